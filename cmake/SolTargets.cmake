@@ -1,0 +1,71 @@
+# Helpers that keep every folder's build description to one line.
+
+# Warnings are errors in our own code.
+function(sol_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...])
+# One static library per folder; its sources are the .cpp files of the folder.
+function(sol_library name folder)
+    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+        sol_warnings(${name})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    endif()
+endfunction()
+
+# sol_test_folder(<folder under tests> LIBS lib...)
+# One test program per folder of tests/, made of every .cpp in it.
+function(sol_test_folder folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    string(REPLACE "/" "_" name "test_${folder}")
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sol_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    sol_warnings(${name})
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests
+        PROPERTIES ENVIRONMENT "SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# sol_benchmark(<name> <source> LIBS lib...)
+function(sol_benchmark name source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    sol_warnings(${name})
+endfunction()
+
+# sol_fuzzer(<name> <source> LIBS lib...)
+# With SOL_FUZZ (clang) it is a libFuzzer target. Otherwise the same entry
+# point is linked with a small driver and every file of fuzz/regressions/<name>
+# runs through it as a test, so each input that once failed stays covered.
+function(sol_fuzzer name source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    sol_warnings(${name})
+    if(SOL_FUZZ)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_main.cpp)
+        if(SOL_TESTS)
+            add_test(NAME fuzz_regressions.${name}
+                     COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
+        endif()
+    endif()
+endfunction()
