@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the property-file reader the way a file arrives
 // (UTF-16LE after FF FE, else one character per byte), then writes the tree
 // and reads the written form again, using the value conversions on the way.
+// Run with the syntax dictionary: fuzz_xml -dict=fuzz/fuzz_xml.dict corpus/
 #include "engine/core/XMLFileSource.h"
 #include "engine/core/XMLNode.h"
 

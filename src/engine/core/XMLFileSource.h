@@ -3,7 +3,8 @@
 // This is the one place the property reader touches files. For now it reads
 // plain files only: the name's UTF-16 code units become UTF-8 and '\' becomes
 // '/'. It will read through the "DEFAULT" search order (loose files, then
-// archives) once that exists, without any change for its callers.
+// archives) once that exists, as a file object named "Vel3DXMLNode_" plus the
+// file name, without any change for its callers.
 //
 // Failure: false when the file cannot be opened or read; `bytes`/`text` are
 // then left empty.
