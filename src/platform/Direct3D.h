@@ -7,7 +7,7 @@
 // always "ok" unless a test simulates a lost device (simulateCooperativeLevel)
 // to drive the engine's lost/reset protocol; a successful reset ends that.
 //
-// The back buffer has the size given in PresentParams; the window's drawable
+// The back buffer has the size given in the present parameters; the window's drawable
 // shows it scaled (full screen on a larger desktop). DeviceTexture is a GL
 // texture made from 32-bit A8R8G8B8 pixels; it must be destroyed while its
 // device exists. Failures are null pointers and false results.
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -40,11 +41,46 @@ struct RECT {
 
 enum class CooperativeLevel { Ok, DeviceLost, DeviceNotReset };
 
-struct PresentParams {
-    int backBufferWidth = 0;
-    int backBufferHeight = 0;
-    bool windowed = true;
-    bool vsync = false; // PresentationInterval other than IMMEDIATE
+// Pixel formats by their Direct3D numbers.
+using D3DFORMAT = std::uint32_t;
+inline constexpr D3DFORMAT D3DFMT_UNKNOWN = 0;
+inline constexpr D3DFORMAT D3DFMT_A8R8G8B8 = 21;
+inline constexpr D3DFORMAT D3DFMT_X8R8G8B8 = 22;
+inline constexpr D3DFORMAT D3DFMT_R5G6B5 = 23;
+inline constexpr D3DFORMAT D3DFMT_X1R5G5B5 = 24;
+inline constexpr D3DFORMAT D3DFMT_A1R5G5B5 = 25;
+inline constexpr D3DFORMAT D3DFMT_A2R10G10B10 = 35;
+inline constexpr D3DFORMAT D3DFMT_D24S8 = 75;
+
+inline constexpr std::uint32_t D3DSWAPEFFECT_DISCARD = 1;
+inline constexpr std::uint32_t D3DPRESENT_INTERVAL_DEFAULT = 0;
+inline constexpr std::uint32_t D3DPRESENT_INTERVAL_ONE = 1;
+inline constexpr std::uint32_t D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+
+struct D3DDISPLAYMODE {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint32_t RefreshRate = 0;
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+};
+
+// The present parameters the device is created and reset with; members the
+// GL device does not use are kept for the configuration file.
+struct D3DPRESENT_PARAMETERS {
+    std::uint32_t BackBufferWidth = 0;
+    std::uint32_t BackBufferHeight = 0;
+    D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
+    std::uint32_t BackBufferCount = 0;
+    std::uint32_t MultiSampleType = 0;
+    std::uint32_t MultiSampleQuality = 0;
+    std::uint32_t SwapEffect = 0;
+    HWND hDeviceWindow = nullptr;
+    bool Windowed = false;
+    bool EnableAutoDepthStencil = false;
+    D3DFORMAT AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+    std::uint32_t Flags = 0;
+    std::uint32_t FullScreen_RefreshRateInHz = 0;
+    std::uint32_t PresentationInterval = 0;
 };
 
 class Direct3DDevice;
@@ -60,10 +96,16 @@ public:
     // Replaces the pixels (same size); false when the size differs.
     bool update(const std::uint32_t *argb);
     unsigned glName() const { return m_name; }
+    // False once its device is gone (the texture must then be made anew).
+    bool isValid() const { return m_device != nullptr; }
 
 private:
     friend class Direct3DDevice;
-    DeviceTexture(unsigned name, int width, int height) : m_name(name), m_width(width), m_height(height) {}
+    DeviceTexture(Direct3DDevice *device, unsigned name, int width, int height)
+        : m_device(device), m_name(name), m_width(width), m_height(height)
+    {
+    }
+    Direct3DDevice *m_device;
     unsigned m_name;
     int m_width;
     int m_height;
@@ -73,14 +115,16 @@ class Direct3DDevice {
 public:
     // Creates the GL context on the window; null (and a reason on stderr) on
     // failure.
-    static std::unique_ptr<Direct3DDevice> create(HWND window, const PresentParams &params);
+    static std::unique_ptr<Direct3DDevice> create(HWND window, const D3DPRESENT_PARAMETERS &params);
     ~Direct3DDevice();
     Direct3DDevice(const Direct3DDevice &) = delete;
     Direct3DDevice &operator=(const Direct3DDevice &) = delete;
 
     CooperativeLevel testCooperativeLevel() const { return m_level; }
-    bool reset(const PresentParams &params);
-    const PresentParams &presentParams() const { return m_params; }
+    bool reset(const D3DPRESENT_PARAMETERS &params);
+    const D3DPRESENT_PARAMETERS &presentParams() const { return m_params; }
+    int backBufferWidth() const { return static_cast<int>(m_params.BackBufferWidth); }
+    int backBufferHeight() const { return static_cast<int>(m_params.BackBufferHeight); }
 
     bool clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     bool beginScene();
@@ -106,13 +150,14 @@ public:
 
 private:
     friend class D3DXSpriteBatch;
+    friend class DeviceTexture;
     Direct3DDevice() = default;
     bool createBackBuffer();
     void destroyBackBuffer();
 
     HWND m_window = nullptr;
     void *m_context = nullptr;
-    PresentParams m_params;
+    D3DPRESENT_PARAMETERS m_params;
     CooperativeLevel m_level = CooperativeLevel::Ok;
     bool m_inScene = false;
     unsigned m_frameBuffer = 0;
@@ -120,6 +165,7 @@ private:
     unsigned m_depthBuffer = 0;
     unsigned m_presents = 0;
     std::function<void()> m_presentHook;
+    std::set<DeviceTexture *> m_textures; // alive, so the device can orphan them
 };
 
 // Begin flags of the sprite batch (the D3DX sprite's values).

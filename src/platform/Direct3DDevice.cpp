@@ -10,13 +10,16 @@ namespace platform {
 
 DeviceTexture::~DeviceTexture()
 {
-    if (m_name)
-        glDeleteTextures(1, &m_name);
+    if (!m_device)
+        return;
+    m_device->m_textures.erase(this);
+    m_device->makeCurrent();
+    glDeleteTextures(1, &m_name);
 }
 
 bool DeviceTexture::update(const std::uint32_t *argb)
 {
-    if (!argb)
+    if (!argb || !m_device)
         return false;
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -24,10 +27,11 @@ bool DeviceTexture::update(const std::uint32_t *argb)
     return glGetError() == GL_NO_ERROR;
 }
 
-std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const PresentParams &params)
+std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRESENT_PARAMETERS &params)
 {
     internal::WindowRecord *record = internal::findWindow(window);
-    if (!record || params.backBufferWidth <= 0 || params.backBufferHeight <= 0)
+    if (!record || params.BackBufferWidth == 0 || params.BackBufferHeight == 0 ||
+        params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384)
         return nullptr;
     SDL_GLContext context = SDL_GL_CreateContext(record->sdl);
     if (!context) {
@@ -38,7 +42,7 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const Presen
     device->m_window = window;
     device->m_context = context;
     device->m_params = params;
-    SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     if (epoxy_gl_version() < 33 || !device->createBackBuffer()) {
         std::fprintf(stderr, "device: OpenGL %d.%d lacks what the device needs\n", epoxy_gl_version() / 10,
                      epoxy_gl_version() % 10);
@@ -54,6 +58,11 @@ Direct3DDevice::~Direct3DDevice()
     if (!m_context)
         return;
     makeCurrent();
+    for (DeviceTexture *texture : m_textures) {
+        glDeleteTextures(1, &texture->m_name);
+        texture->m_name = 0;
+        texture->m_device = nullptr;
+    }
     destroyBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
@@ -70,14 +79,14 @@ bool Direct3DDevice::createBackBuffer()
     glGenRenderbuffers(1, &m_colorBuffer);
     glGenRenderbuffers(1, &m_depthBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_params.backBufferWidth, m_params.backBufferHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, backBufferWidth(), backBufferHeight());
     glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_params.backBufferWidth, m_params.backBufferHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, backBufferWidth(), backBufferHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
+    glViewport(0, 0, backBufferWidth(), backBufferHeight());
     return complete;
 }
 
@@ -90,13 +99,14 @@ void Direct3DDevice::destroyBackBuffer()
     m_frameBuffer = m_colorBuffer = m_depthBuffer = 0;
 }
 
-bool Direct3DDevice::reset(const PresentParams &params)
+bool Direct3DDevice::reset(const D3DPRESENT_PARAMETERS &params)
 {
-    if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0 || !makeCurrent())
+    if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0 ||
+        params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384 || !makeCurrent())
         return false;
     destroyBackBuffer();
     m_params = params;
-    SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
+    SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     m_inScene = false;
     const bool ok = createBackBuffer();
     if (ok)
@@ -137,7 +147,7 @@ bool Direct3DDevice::beginScene()
         return false;
     m_inScene = true;
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glViewport(0, 0, m_params.backBufferWidth, m_params.backBufferHeight);
+    glViewport(0, 0, backBufferWidth(), backBufferHeight());
     return true;
 }
 
@@ -165,7 +175,7 @@ bool Direct3DDevice::present()
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     // Back buffer rows run top-down; the window's bottom-up, so flip on the way.
-    glBlitFramebuffer(0, 0, m_params.backBufferWidth, m_params.backBufferHeight, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+    glBlitFramebuffer(0, 0, backBufferWidth(), backBufferHeight(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                       GL_LINEAR);
     SDL_GL_SwapWindow(record->sdl);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
@@ -194,12 +204,14 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
         glDeleteTextures(1, &name);
         return nullptr;
     }
-    return std::unique_ptr<DeviceTexture>(new DeviceTexture(name, width, height));
+    std::unique_ptr<DeviceTexture> texture(new DeviceTexture(this, name, width, height));
+    m_textures.insert(texture.get());
+    return texture;
 }
 
 bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
 {
-    if (x < 0 || y < 0 || x >= m_params.backBufferWidth || y >= m_params.backBufferHeight)
+    if (x < 0 || y < 0 || x >= backBufferWidth() || y >= backBufferHeight())
         return false;
     // Rows are stored top-down (the sprite projection flips y), so the
     // back-buffer row y is GL row y.

@@ -12,6 +12,9 @@
 #define STBI_NO_LINEAR
 #define STBI_MAX_DIMENSIONS 16384
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
 namespace platform {
@@ -36,6 +39,34 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
     }
     stbi_image_free(rgba);
     return true;
+}
+
+namespace {
+
+void appendBytes(void *context, void *data, int size)
+{
+    auto *out = static_cast<std::vector<std::uint8_t> *>(context);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        return false;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = image.pixels[i];
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
 }
 
 } // namespace platform

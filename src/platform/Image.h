@@ -1,4 +1,5 @@
-// Picture decoding (PNG, JPG, BMP, TGA) into 32-bit A8R8G8B8 pixels.
+// Picture decoding (PNG, JPG, BMP, TGA) into 32-bit A8R8G8B8 pixels, and
+// PNG encoding of such pixels (screenshots, generated pictures).
 //
 // The bytes come from the caller (the file layer reads them); a damaged or
 // unknown picture gives false and leaves the image empty.
@@ -17,5 +18,8 @@ struct Image {
 };
 
 bool decodeImage(const void *bytes, std::size_t size, Image &image);
+
+// Encodes the image as PNG (alpha kept); false for an empty image.
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);
 
 } // namespace platform

@@ -133,7 +133,7 @@ bool D3DXSpriteBatch::begin(DWORD flags)
 
 bool D3DXSpriteBatch::draw(const DeviceTexture &texture, const RECT *source, const Corners &c, D3DCOLOR color)
 {
-    if (!m_open)
+    if (!m_open || !texture.isValid())
         return false;
     if (m_texture != texture.glName() && !m_vertices.empty())
         flush();
@@ -154,9 +154,9 @@ bool D3DXSpriteBatch::flush()
 {
     if (m_vertices.empty() || !m_program)
         return false;
-    const PresentParams &p = m_device.presentParams();
+    const D3DPRESENT_PARAMETERS &p = m_device.presentParams();
     glUseProgram(m_program);
-    glUniform2f(m_sizeUniform, static_cast<float>(p.backBufferWidth), static_cast<float>(p.backBufferHeight));
+    glUniform2f(m_sizeUniform, static_cast<float>(p.BackBufferWidth), static_cast<float>(p.BackBufferHeight));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);

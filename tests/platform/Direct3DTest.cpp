@@ -24,6 +24,16 @@ constexpr int kTolerance = 2;
     return ::testing::AssertionSuccess();
 }
 
+D3DPRESENT_PARAMETERS presentParams(std::uint32_t width, std::uint32_t height)
+{
+    D3DPRESENT_PARAMETERS p;
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.Windowed = true;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return p;
+}
+
 class DeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +43,7 @@ protected:
         desc.height = 60;
         hwnd = createWindow(desc);
         ASSERT_NE(hwnd, nullptr);
-        device = Direct3DDevice::create(hwnd, PresentParams{80, 60, true, false});
+        device = Direct3DDevice::create(hwnd, presentParams(80, 60));
         ASSERT_NE(device, nullptr) << "the off-screen driver must give an OpenGL 3.3 core context";
     }
     void TearDown() override
@@ -106,13 +116,13 @@ TEST_F(DeviceFixture, LostDeviceIsSimulatedUntilReset)
     EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
     device->simulateCooperativeLevel(CooperativeLevel::DeviceNotReset);
     EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::DeviceNotReset);
-    ASSERT_TRUE(device->reset(PresentParams{40, 30, true, false}));
+    ASSERT_TRUE(device->reset(presentParams(40, 30)));
     EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
-    EXPECT_EQ(device->presentParams().backBufferWidth, 40);
+    EXPECT_EQ(device->presentParams().BackBufferWidth, 40u);
     D3DCOLOR px = 0;
     EXPECT_TRUE(device->readBackBufferPixel(39, 29, px));
     EXPECT_FALSE(device->readBackBufferPixel(40, 29, px)) << "the back buffer took the new size";
-    EXPECT_FALSE(device->reset(PresentParams{0, 30, true, false}));
+    EXPECT_FALSE(device->reset(presentParams(0, 30)));
 }
 
 TEST(Image, DecodesAndRejects)
@@ -129,6 +139,18 @@ TEST(Image, DecodesAndRejects)
     EXPECT_EQ(image.height, 1);
     ASSERT_EQ(image.pixels.size(), 1u);
     EXPECT_EQ(image.pixels[0], 0xFF0000FFu);
+
+    Image wide;
+    wide.width = 3;
+    wide.height = 2;
+    wide.pixels = {0xFF102030u, 0x80405060u, 0x00000000u, 0xFFFFFFFFu, 0x01020304u, 0xFEDCBA98u};
+    std::vector<std::uint8_t> encoded;
+    ASSERT_TRUE(encodePng(wide, encoded));
+    Image back;
+    ASSERT_TRUE(decodeImage(encoded.data(), encoded.size(), back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.pixels, wide.pixels) << "PNG round trip keeps every channel";
+    EXPECT_FALSE(encodePng(Image{}, encoded));
 
     EXPECT_FALSE(decodeImage(png, 20, image)) << "truncated";
     EXPECT_TRUE(image.pixels.empty());
