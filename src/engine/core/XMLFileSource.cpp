@@ -1,46 +1,18 @@
 #include "engine/core/XMLFileSource.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstdio>
 
 namespace Vel3D {
 
 std::string propertyFileSystemName(const std::wstring &name)
 {
-    std::string out;
-    out.reserve(name.size());
-    auto put = [&out](std::uint32_t cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    };
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto unit = static_cast<std::uint32_t>(name[i]) & 0xFFFF;
-        if (unit == '\\') {
-            out.push_back('/');
-        } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < name.size() &&
-                   (static_cast<std::uint32_t>(name[i + 1]) & 0xFC00) == 0xDC00) {
-            const auto low = static_cast<std::uint32_t>(name[i + 1]) & 0x3FF;
-            put(0x10000 + ((unit - 0xD800) << 10) + low);
-            ++i;
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            put(0xFFFD);
-        } else {
-            put(unit);
-        }
-    }
-    return out;
+    std::wstring slashed = name;
+    for (wchar_t &c : slashed)
+        if (c == L'\\')
+            c = L'/';
+    return toUtf8(slashed);
 }
 
 bool readPropertyFileBytes(const std::wstring &name, std::string &bytes)
