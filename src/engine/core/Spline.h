@@ -19,12 +19,17 @@
 #include "engine/core/SplineControlPoint.h"
 #include "signals/sigslot.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace Vel3D {
 
 class Spline {
 public:
+    // The most points a spline takes from data (a generous bound that keeps
+    // damaged files from exhausting memory).
+    static constexpr std::size_t kMaxPoints = 65536;
+
     sigslot::signal1<Spline *> signalChanged;
 
     // No points, not looped, averaged directions.
