@@ -1,0 +1,210 @@
+#include "engine/core/Logger.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace Vel3D {
+
+// The log file side: wide text in, UTF-8 out, written through at every sync.
+class VelLogger_buff::FileBuffer : public std::wstreambuf {
+public:
+    explicit FileBuffer(const std::filesystem::path &file)
+    {
+        std::error_code ec;
+        if (std::filesystem::is_directory(file.parent_path(), ec))
+            m_file = std::fopen(file.c_str(), "wb");
+        setp(m_buffer, m_buffer + kSize);
+    }
+    ~FileBuffer() override
+    {
+        sync();
+        if (m_file) {
+            std::string tail;
+            m_encoder.finish(tail);
+            std::fwrite(tail.data(), 1, tail.size(), m_file);
+            std::fclose(m_file);
+        }
+    }
+    FileBuffer(const FileBuffer &) = delete;
+    FileBuffer &operator=(const FileBuffer &) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        drain();
+        if (m_file)
+            std::fflush(m_file);
+        return 0;
+    }
+
+private:
+    void drain()
+    {
+        if (m_file && pptr() > pbase()) {
+            std::string bytes;
+            m_encoder.append(std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())), bytes);
+            std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+        }
+        setp(m_buffer, m_buffer + kSize);
+    }
+
+    static constexpr int kSize = 256;
+    wchar_t m_buffer[kSize];
+    std::FILE *m_file = nullptr;
+    Utf8Encoder m_encoder;
+};
+
+VelLogger_buff &VelLogger_buff::getInstance()
+{
+    static VelLogger_buff instance;
+    return instance;
+}
+
+VelLogger_buff::VelLogger_buff(const std::string &baseFolder)
+{
+    const std::filesystem::path base = baseFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(baseFolder);
+    m_logFile = std::make_unique<FileBuffer>(base / "logs" / "logfile.log");
+    setp(m_consoleBuffer, m_consoleBuffer + kConsoleBufferSize);
+    m_savedOutputBuffer = std::wcout.rdbuf(this);
+    m_savedLogBuffer = std::wclog.rdbuf(m_logFile.get());
+}
+
+VelLogger_buff::~VelLogger_buff()
+{
+    if (std::wcout.rdbuf() == this)
+        std::wcout.rdbuf(m_savedOutputBuffer);
+    if (std::wclog.rdbuf() == m_logFile.get())
+        std::wclog.rdbuf(m_savedLogBuffer);
+    m_logFile.reset();
+    flushConsole();
+    if (m_colourSet && m_consoleShown)
+        std::fputs("\x1b[0m", stderr);
+    std::string tail;
+    m_consoleEncoder.finish(tail);
+    if (m_consoleShown)
+        std::fwrite(tail.data(), 1, tail.size(), stderr);
+}
+
+bool VelLogger_buff::hasLogFile() const { return m_logFile && m_logFile->isOpen(); }
+
+void VelLogger_buff::log(int priority, unsigned kind, const std::wostringstream &message, bool indent)
+{
+    log(priority, kind, std::wstring_view(message.str()), indent);
+}
+
+void VelLogger_buff::log(int priority, unsigned kind, std::wstring_view message, bool indent)
+{
+    if (kind <= Misc) {
+        if (priority < getThreshold(kind))
+            return;
+        setConsoleColour(kind);
+    }
+    if (indent) {
+        for (int i = 0; i < m_indentLevel; ++i)
+            writeBoth(L"\t", L"  ");
+    }
+    if (kind == Error)
+        writeBoth(L"ERROR ", L"ERROR ");
+    writeBoth(message, message);
+    pubsync();
+    m_logFile->pubsync();
+}
+
+void VelLogger_buff::writeBoth(std::wstring_view fileText, std::wstring_view consoleText)
+{
+    sputn(consoleText.data(), static_cast<std::streamsize>(consoleText.size()));
+    m_logFile->sputn(fileText.data(), static_cast<std::streamsize>(fileText.size()));
+}
+
+void VelLogger_buff::setPriority(int value, const unsigned &mask)
+{
+    if (mask & ErrorMask)
+        m_errorThreshold = value;
+    if (mask & WarningMask)
+        m_warningThreshold = value;
+    if (mask & InfoMask)
+        m_infoThreshold = value;
+}
+
+int VelLogger_buff::getThreshold(unsigned kind) const
+{
+    switch (kind) {
+    case Error:
+        return m_errorThreshold;
+    case Warning:
+        return m_warningThreshold;
+    case Info:
+    case Misc:
+        return m_infoThreshold;
+    default:
+        return 0;
+    }
+}
+
+void VelLogger_buff::showConsole(const bool &show)
+{
+    flushConsole();
+    m_consoleShown = show;
+}
+
+void VelLogger_buff::reset()
+{
+    flushConsole();
+    m_infoThreshold = m_warningThreshold = m_errorThreshold = 0;
+    m_consoleShown = false;
+}
+
+void VelLogger_buff::setConsoleColour(unsigned kind)
+{
+    static const char *const colours[] = {"\x1b[31m", "\x1b[33m", "\x1b[32m", "\x1b[37m"};
+    flushConsole();
+    if (m_consoleShown && isatty(fileno(stderr))) {
+        std::fputs(colours[kind], stderr);
+        m_colourSet = true;
+    }
+}
+
+void VelLogger_buff::flushConsole()
+{
+    if (pptr() > pbase()) {
+        std::string bytes;
+        m_consoleEncoder.append(std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())), bytes);
+        if (m_consoleShown) {
+            std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+            std::fflush(stderr);
+        }
+    }
+    setp(m_consoleBuffer, m_consoleBuffer + kConsoleBufferSize);
+}
+
+VelLogger_buff::int_type VelLogger_buff::overflow(int_type c)
+{
+    flushConsole();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int VelLogger_buff::sync()
+{
+    flushConsole();
+    return 0;
+}
+
+} // namespace Vel3D

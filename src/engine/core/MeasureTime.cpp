@@ -1,0 +1,17 @@
+#include "engine/core/MeasureTime.h"
+
+#include "platform/TickSource.h"
+
+namespace Vel3D {
+
+MeasureTime::MeasureTime(const std::wstring &name) : m_name(name), m_lastCount(platform::getTickCount()) {}
+
+double MeasureTime::elapsed()
+{
+    const std::uint32_t now = platform::getTickCount();
+    m_lastElapsed = static_cast<double>(platform::tickDelta(now, m_lastCount)) * m_secondsPerCount;
+    m_lastCount = now;
+    return m_lastElapsed;
+}
+
+} // namespace Vel3D

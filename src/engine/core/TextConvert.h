@@ -1,0 +1,24 @@
+// Wide text helpers: suffix test and the 8-bit conversions.
+//
+// 8-bit text is Windows-1252 (the program's ANSI code page), converted with a
+// fixed table whatever the process locale. toNarrow turns characters the code
+// page has no byte for into a blank (a surrogate pair is one character, so one
+// blank); both conversions end at the first NUL. Wide text holds UTF-16 code
+// units.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Vel3D {
+
+bool endsWith(const std::wstring &text, const std::wstring &suffix);
+
+std::string toNarrow(std::wstring_view text);
+std::wstring toWide(std::string_view text);
+
+// One character each way; unmappable wide characters give ' '.
+wchar_t windows1252ToWide(unsigned char byte);
+char wideToWindows1252(wchar_t unit);
+
+} // namespace Vel3D
