@@ -1,0 +1,80 @@
+// A curve through a list of control points (see SplineControlPoint.h).
+//
+// Evaluated at a parameter u: the integer part selects the control point that
+// starts the segment, the fraction runs to the next point. With n points u
+// runs over [0, n - 1], or [0, n) when looped (the last segment closes the
+// loop). Extension points before the first and after the last point (k = 3
+// per side when looped, else 2) let the interpolation look beyond the ends.
+//
+// Owners edit the points through getControlPoints and then call update, which
+// rebuilds the extension points, the length and the frames and emits
+// signalChanged so that users re-sample. Lengths and distances run along the
+// straight segments between points, not along the curve.
+//
+// No operation fails or reports: an empty spline evaluates to the default
+// control point and has length 0. Evaluation allocates nothing and is
+// reentrant. A copy has its own unconnected signalChanged.
+#pragma once
+
+#include "engine/core/SplineControlPoint.h"
+#include "signals/sigslot.h"
+
+#include <vector>
+
+namespace Vel3D {
+
+class Spline {
+public:
+    sigslot::signal1<Spline *> signalChanged;
+
+    // No points, not looped, averaged directions.
+    Spline();
+    Spline(const Spline &other);
+    Spline &operator=(const Spline &other);
+    virtual ~Spline() = default;
+
+    // The curve at parameter u (a default point when there are no points).
+    SplineControlPoint getPoint(float u) const;
+    float getLength() const { return length; }
+    // Distance along the straight segments up to parameter u.
+    float getDistanceAtParam(float u) const;
+    // The parameter at a distance; open splines clamp to [0, length], looped
+    // ones wrap (a looped spline of length 0 gives 0).
+    float getParamAtDistance(float distance) const;
+    // The nearest point of the curve to (px, pz) in the x/z plane, sampled by
+    // chords every `step` of the parameter up to n. False without points or
+    // with a step that is not above 0.
+    bool findNearestPointXZ(float px, float pz, float &parameter, float &distance, float step) const;
+
+    std::vector<SplineControlPoint> &getControlPoints() { return controlPoints; }
+    const std::vector<SplineControlPoint> &getControlPoints() const { return controlPoints; }
+    // Control point, prefix or suffix point by index (-k .. n + k - 1; beyond
+    // that the outermost extension point); null without points.
+    const SplineControlPoint *getExtendedPoint(int index) const;
+
+    // Rebuilds extension points, length, directions and frames; emits
+    // signalChanged when there are at least two points.
+    void update();
+
+    bool isLooped() const { return loop; }
+    void setLooped(bool looped) { loop = looped; }
+    bool getAverageDirections() const { return averageDirections; }
+    void setAverageDirections(bool on) { averageDirections = on; }
+    const std::vector<SplineControlPoint> &getPrefixPoints() const { return prefixPoints; }
+    const std::vector<SplineControlPoint> &getSuffixPoints() const { return suffixPoints; }
+
+protected:
+    std::vector<SplineControlPoint> controlPoints;
+    std::vector<SplineControlPoint> prefixPoints;
+    std::vector<SplineControlPoint> suffixPoints;
+    float length = 0.0f;
+    bool loop = false;
+    bool averageDirections = true;
+
+private:
+    void buildExtensionPoints();
+    void computeLength();
+    void computeDirections();
+};
+
+} // namespace Vel3D
