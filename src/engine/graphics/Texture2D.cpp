@@ -1,26 +1,22 @@
 #include "engine/graphics/Texture2D.h"
 
+#include "engine/core/File.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TexInitParams.h"
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace Vel3D {
 
 namespace {
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file through the DEFAULT search order (loose files, then
+// archives); false when it cannot be opened or read.
 bool readWholeFile(const std::wstring &name, std::vector<unsigned char> &bytes)
 {
-    std::ifstream in(platform::nativePath(name), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    File file(name);
+    return file.open(name, ArchiveManager::getInstance().getDefaultOrder()) && file.readAll(bytes);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// UTF-16 <-> UTF-8 at the SDL and file-name boundaries of the platform layer.
+// UTF-16 <-> UTF-8 at the SDL and file-name boundaries of the platform layer
+// (short names for the conversions of platform/Utf.h).
 #pragma once
 
 #include <string>

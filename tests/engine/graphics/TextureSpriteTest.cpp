@@ -1,7 +1,10 @@
 #include "GraphicsFixture.h"
 
+#include "GOBWriter.h"
+#include "engine/core/ArchiveManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/Image.h"
+#include "platform/Utf.h"
 #include "support/TestSupport.h"
 
 #include <string>
@@ -53,6 +56,20 @@ TEST(Texture2D, LoadsPixelsAndRejectsBadFiles)
     }
     EXPECT_FALSE(texture.loadFromFile((dir.path() / "missing.png").wstring()));
     EXPECT_FALSE(texture.isLoaded()) << "a failed load leaves the texture empty";
+}
+
+TEST(Texture2D, LoadsThroughTheDefaultOrderFromTheArchive)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(gobpack::writeArchive(dir.path() / "test.gob", {{"textures\\packed.png", png(4, 1, 0xFF00FF00u)}}));
+    Vel3D::ArchiveManager::resetInstance();
+    Vel3D::ArchiveManager &manager = Vel3D::ArchiveManager::getInstance();
+    manager.addArchive(new Vel3D::GOBFile(L"TEST", platform::utf8ToUtf16((dir.path() / "test.gob").string()), 0));
+    manager.rebuildDefaultOrder(0);
+    Vel3D::Texture2D texture;
+    EXPECT_TRUE(texture.loadFromFile(L"TEXTURES/Packed.PNG"));
+    EXPECT_EQ(texture.getWidth(), 4u);
+    Vel3D::ArchiveManager::resetInstance();
 }
 
 TEST_F(OffscreenDevice, SpriteDrawsWholeTextureStretchedAndTinted)
