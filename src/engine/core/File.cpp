@@ -100,12 +100,12 @@ bool File::readAll(std::vector<std::uint8_t> &bytes) const
 
 bool File::readInto(FileBuffer &buffer) const { return readAll(buffer.bytes()); }
 
-std::wstring File::getContentAsString() const
+bool File::readText(std::wstring &text) const
 {
+    text.clear();
     std::vector<std::uint8_t> bytes;
     if (!readAll(bytes))
-        return {};
-    std::wstring text;
+        return false;
     if (m_unicode) {
         text.resize(bytes.size() / 2);
         for (std::size_t i = 0; i < text.size(); ++i)
@@ -113,6 +113,13 @@ std::wstring File::getContentAsString() const
     } else {
         text.assign(bytes.begin(), bytes.end());
     }
+    return true;
+}
+
+std::wstring File::getContentAsString() const
+{
+    std::wstring text;
+    readText(text);
     return text;
 }
 

@@ -71,8 +71,10 @@ public:
     bool readInto(FileBuffer &buffer) const;
     // The content as wide text: UTF-16LE code units when the file starts with
     // FF FE (the mark stays as the first character, a trailing odd byte is
-    // dropped), else one character per byte (0 to 255). Empty when not open
-    // or not readable in full.
+    // dropped), else one character per byte (0 to 255). False (and an empty
+    // text) when not open or not readable in full.
+    bool readText(std::wstring &text) const;
+    // readText's text, or empty.
     std::wstring getContentAsString() const;
 
     const std::wstring &getName() const { return m_name; }
