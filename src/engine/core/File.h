@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
@@ -97,6 +98,11 @@ private:
     std::int32_t m_start = -1;
     std::int32_t m_end = -1;
 };
+
+// Bytes of a file as wide text, as File::readText gives them: UTF-16LE code
+// units when they begin with FF FE (the mark stays, an odd last byte is
+// dropped), else one character per byte.
+std::wstring decodeFileText(std::string_view bytes);
 
 // True when File::open would find the name along the order.
 bool fileExists(const std::wstring &name, const GOBOrder &order);

@@ -17,4 +17,6 @@ bool readPropertyFileText(const std::wstring &name, std::wstring &text)
     return file.open(name, ArchiveManager::getInstance().getOrder(L"DEFAULT")) && file.readText(text);
 }
 
+std::wstring decodePropertyFileText(std::string_view bytes) { return decodeFileText(bytes); }
+
 } // namespace Vel3D

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Vel3D {
 
@@ -22,5 +23,8 @@ std::string propertyFileSystemName(const std::wstring &name);
 // as the first character, an odd last byte is ignored), otherwise one
 // character per byte.
 bool readPropertyFileText(const std::wstring &name, std::wstring &text);
+
+// The same decoding for bytes already in memory (File.h, decodeFileText).
+std::wstring decodePropertyFileText(std::string_view bytes);
 
 } // namespace Vel3D

@@ -1,25 +1,12 @@
 #include "engine/graphics/Texture2D.h"
 
-#include "engine/core/File.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TexInitParams.h"
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
-
+#include "engine/core/File.h"
 
 namespace Vel3D {
-
-namespace {
-
-// Reads a whole file through the DEFAULT search order (loose files, then
-// archives); false when it cannot be opened or read.
-bool readWholeFile(const std::wstring &name, std::vector<unsigned char> &bytes)
-{
-    File file(name);
-    return file.open(name, ArchiveManager::getInstance().getDefaultOrder()) && file.readAll(bytes);
-}
-
-} // namespace
 
 Texture2D::Texture2D() : m_lastUse(TextureSettings::get().textureClock) {}
 
@@ -39,8 +26,9 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
 {
     release();
     m_fileInfo = fileInfo;
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(fileName, bytes))
+    File file;
+    std::vector<std::uint8_t> bytes;
+    if (!file.open(fileName) || !file.readAll(bytes))
         return false;
     platform::Image image;
     if (!platform::decodeImage(bytes.data(), bytes.size(), image))
@@ -52,7 +40,7 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
     m_fileInfo.Height = m_height;
     m_fileInfo.Format = platform::D3DFMT_A8R8G8B8;
     m_rect = RECT{0, 0, image.width, image.height};
-    m_fileName = fileName;
+    m_fileName = file.getPath();
     m_loaded = true;
     return true;
 }

@@ -4,7 +4,6 @@
 #include "engine/core/ArchiveManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/Image.h"
-#include "platform/Utf.h"
 #include "support/TestSupport.h"
 
 #include <string>
@@ -58,17 +57,20 @@ TEST(Texture2D, LoadsPixelsAndRejectsBadFiles)
     EXPECT_FALSE(texture.isLoaded()) << "a failed load leaves the texture empty";
 }
 
-TEST(Texture2D, LoadsThroughTheDefaultOrderFromTheArchive)
+TEST(Texture2D, LoadsArchiveMembersThroughTheDefaultOrder)
 {
     testsupport::TempDir dir;
-    ASSERT_TRUE(gobpack::writeArchive(dir.path() / "test.gob", {{"textures\\packed.png", png(4, 1, 0xFF00FF00u)}}));
+    ASSERT_TRUE(gobpack::writeArchive(dir.path() / "pics.gob", {{"branding\\red.png", png(1, 1, 0xFFFF0000u)}}));
     Vel3D::ArchiveManager::resetInstance();
     Vel3D::ArchiveManager &manager = Vel3D::ArchiveManager::getInstance();
-    manager.addArchive(new Vel3D::GOBFile(L"TEST", platform::utf8ToUtf16((dir.path() / "test.gob").string()), 0));
+    manager.addArchive(new Vel3D::GOBFile(L"PICS", (dir.path() / "pics.gob").wstring(), 0));
     manager.rebuildDefaultOrder(0);
+
     Vel3D::Texture2D texture;
-    EXPECT_TRUE(texture.loadFromFile(L"TEXTURES/Packed.PNG"));
-    EXPECT_EQ(texture.getWidth(), 4u);
+    EXPECT_TRUE(texture.loadFromFile(L"BRANDING/Red.PNG")) << "member names ignore case and slash kind";
+    platform::D3DCOLOR c = 0;
+    EXPECT_TRUE(texture.readPixel(c, 0, 0));
+    EXPECT_EQ(c, 0xFFFF0000u);
     Vel3D::ArchiveManager::resetInstance();
 }
 
