@@ -1,0 +1,72 @@
+#include "platform/Image.h"
+
+#include <climits>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace platform {
+
+bool decodeImage(const void *bytes, std::size_t size, Image &image)
+{
+    image = Image{};
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
+                                          &channels, 4);
+    if (!rgba)
+        return false;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const stbi_uc *p = rgba + i * 4;
+        image.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) |
+                          std::uint32_t(p[2]);
+    }
+    stbi_image_free(rgba);
+    return true;
+}
+
+namespace {
+
+void appendBytes(void *context, void *data, int size)
+{
+    auto *out = static_cast<std::vector<std::uint8_t> *>(context);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        return false;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = image.pixels[i];
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+// Picture decoding (PNG, JPG, BMP, TGA) into 32-bit A8R8G8B8 pixels, and
+// PNG encoding of such pixels (screenshots, generated pictures).
+//
+// The bytes come from the caller (the file layer reads them); a damaged or
+// unknown picture gives false and leaves the image empty.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // rows top-down, A8R8G8B8
+};
+
+bool decodeImage(const void *bytes, std::size_t size, Image &image);
+
+// Encodes the image as PNG (alpha kept); false for an empty image.
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);
+
+} // namespace platform

@@ -1,0 +1,309 @@
+#include "platform/Window.h"
+
+#include "platform/TickSource.h"
+#include "platform/Utf.h"
+#include "platform/internal/VideoState.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The GL driver keeps a few allocations until process exit; they are not ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:_dri.so\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libgallium\n";
+}
+
+namespace platform {
+
+namespace internal {
+
+VideoState &videoState()
+{
+    static VideoState state;
+    return state;
+}
+
+bool startVideo()
+{
+    VideoState &state = videoState();
+    if (state.videoStarted)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char *asked = std::getenv("SDL_VIDEODRIVER");
+        if (asked && *asked)
+            return false;
+        std::fprintf(stderr, "video: no display (%s); drawing off-screen\n", SDL_GetError());
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+    }
+    std::fprintf(stderr, "video: driver %s\n", SDL_GetCurrentVideoDriver());
+    // Keep the GL driver loaded for the whole run: reloading it with every
+    // first window is slow, and its allocations stay attributable.
+    SDL_GL_LoadLibrary(nullptr);
+    state.videoStarted = true;
+    return true;
+}
+
+WindowRecord *findWindow(HWND hwnd)
+{
+    auto &windows = videoState().windows;
+    const auto it = windows.find(fromHandle(hwnd));
+    return it == windows.end() ? nullptr : &it->second;
+}
+
+HWND handleOfSdlWindow(std::uint32_t sdlWindowId)
+{
+    for (const auto &[id, record] : videoState().windows)
+        if (record.sdlId == sdlWindowId)
+            return toHandle(id);
+    return nullptr;
+}
+
+} // namespace internal
+
+using internal::findWindow;
+using internal::videoState;
+
+HWND createWindow(const WindowDesc &desc)
+{
+    if (!internal::startVideo())
+        return nullptr;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (desc.openGL) {
+        flags |= SDL_WINDOW_OPENGL;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    }
+    const std::string title = utf16ToUtf8(desc.title);
+    SDL_Window *window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width > 0 ? desc.width : 1,
+                                          desc.height > 0 ? desc.height : 1, flags);
+    if (!window)
+        return nullptr;
+    internal::VideoState &state = videoState();
+    const std::uintptr_t id = state.nextHandle++;
+    internal::WindowRecord &record = state.windows[id];
+    record.sdl = window;
+    record.proc = desc.proc;
+    record.title = desc.title;
+    record.sdlId = SDL_GetWindowID(window);
+    HWND hwnd = internal::toHandle(id);
+    sendMessage(hwnd, WM_CREATE, 0, 0);
+    if ((desc.style & WS_VISIBLE) && findWindow(hwnd))
+        SDL_ShowWindow(window);
+    return hwnd;
+}
+
+bool destroyWindow(HWND hwnd)
+{
+    if (!findWindow(hwnd))
+        return false;
+    sendMessage(hwnd, WM_DESTROY, 0, 0);
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return true; // the procedure destroyed it already
+    SDL_DestroyWindow(record->sdl);
+    videoState().windows.erase(internal::fromHandle(hwnd));
+    return true;
+}
+
+bool isWindow(HWND hwnd) { return findWindow(hwnd) != nullptr; }
+
+bool setWindowText(HWND hwnd, const std::wstring &title)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    record->title = title;
+    SDL_SetWindowTitle(record->sdl, utf16ToUtf8(title).c_str());
+    return true;
+}
+
+std::wstring getWindowText(HWND hwnd)
+{
+    const internal::WindowRecord *record = findWindow(hwnd);
+    return record ? record->title : std::wstring();
+}
+
+bool setWindowPos(HWND hwnd, int x, int y, int width, int height)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    SDL_SetWindowSize(record->sdl, width > 0 ? width : 1, height > 0 ? height : 1);
+    SDL_SetWindowPosition(record->sdl, x, y);
+    return true;
+}
+
+bool setWindowFullscreen(HWND hwnd, bool fullscreen)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool showWindow(HWND hwnd, bool show)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    if (show)
+        SDL_ShowWindow(record->sdl);
+    else
+        SDL_HideWindow(record->sdl);
+    return true;
+}
+
+bool getClientSize(HWND hwnd, int &width, int &height)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    return true;
+}
+
+bool getWindowRect(HWND hwnd, int &left, int &top, int &right, int &bottom)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetWindowPosition(record->sdl, &left, &top);
+    SDL_GetWindowSize(record->sdl, &w, &h);
+    right = left + w;
+    bottom = top + h;
+    return true;
+}
+
+bool getDrawableSize(HWND hwnd, int &width, int &height)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    SDL_GL_GetDrawableSize(record->sdl, &width, &height);
+    return true;
+}
+
+void getDesktopSize(int &width, int &height)
+{
+    SDL_DisplayMode mode{};
+    if (internal::startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+        width = mode.w;
+        height = mode.h;
+    } else {
+        width = 1024;
+        height = 768;
+    }
+}
+
+void getDesktopWorkArea(int &width, int &height)
+{
+    SDL_Rect area{};
+    if (internal::startVideo() && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
+        width = area.w;
+        height = area.h;
+    } else {
+        getDesktopSize(width, height);
+    }
+}
+
+LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (msg == WM_CLOSE)
+        destroyWindow(hwnd);
+    else if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
+        sendMessage(hwnd, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return 0;
+    if (!record->proc)
+        return defWindowProc(hwnd, msg, wParam, lParam);
+    return record->proc(hwnd, msg, wParam, lParam);
+}
+
+void postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    videoState().queue.push_back(MSG{hwnd, msg, wParam, lParam, getTickCount()});
+}
+
+void postQuitMessage(int exitCode)
+{
+    postMessage(nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<std::uint32_t>(exitCode)), 0);
+}
+
+void pumpEvents()
+{
+    if (!videoState().videoStarted)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        internal::translateEvent(event);
+}
+
+bool peekMessage(MSG &msg, bool remove)
+{
+    internal::VideoState &state = videoState();
+    if (state.queue.empty())
+        pumpEvents();
+    if (state.queue.empty())
+        return false;
+    msg = state.queue.front();
+    if (remove)
+        state.queue.pop_front();
+    return true;
+}
+
+bool getMessage(MSG &msg)
+{
+    internal::VideoState &state = videoState();
+    while (!peekMessage(msg, true)) {
+        if (state.videoStarted)
+            SDL_WaitEventTimeout(nullptr, 100);
+        else
+            sleepMs(10);
+    }
+    return msg.message != WM_QUIT;
+}
+
+void translateMessage(const MSG & /*msg*/) {}
+
+LRESULT dispatchMessage(const MSG &msg)
+{
+    if (msg.message == WM_QUIT)
+        return 0;
+    return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+}
+
+void clearMessageQueue()
+{
+    pumpEvents();
+    videoState().queue.clear();
+}
+
+bool hasVisibleDisplay()
+{
+    if (videoState().videoStarted) {
+        const char *driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    }
+    const char *asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && (std::strcmp(asked, "offscreen") == 0 || std::strcmp(asked, "dummy") == 0))
+        return false;
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+// The application's windows and their message queue, over SDL2.
+//
+// A window is created with a window procedure, as with Win32. SDL events are
+// translated into window messages carrying Win32 codes (platform/WinTypes.h)
+// and queued; getMessage/peekMessage fetch them, dispatchMessage hands one to
+// its window's procedure. postQuitMessage queues WM_QUIT, which makes
+// getMessage return false with the exit code in wParam.
+//
+// Lifetime: a window lives from createWindow until destroyWindow (which sends
+// WM_DESTROY to its procedure). Messages for a handle whose window is gone are
+// dropped. The video subsystem starts with the first window; when no display
+// can be opened and SDL_VIDEODRIVER is unset, the off-screen driver is used.
+// Failures are reported by null handles and false results, never exceptions.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <string>
+
+namespace platform {
+
+struct WindowDesc {
+    std::wstring title;
+    DWORD style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    int x = 0, y = 0;           // outer position on the desktop
+    int width = 100, height = 100; // client size in pixels
+    WNDPROC proc = nullptr;
+    bool openGL = true; // the window can carry a GL context (the device's)
+};
+
+// Creates the window and sends WM_CREATE to its procedure; null on failure.
+HWND createWindow(const WindowDesc &desc);
+// Sends WM_DESTROY and closes the window. False for an unknown handle.
+bool destroyWindow(HWND hwnd);
+bool isWindow(HWND hwnd);
+
+bool setWindowText(HWND hwnd, const std::wstring &title);
+std::wstring getWindowText(HWND hwnd);
+// Moves and sizes a windowed window (outer position, client size).
+bool setWindowPos(HWND hwnd, int x, int y, int width, int height);
+// Full screen at the desktop's size (the back buffer is scaled onto it).
+bool setWindowFullscreen(HWND hwnd, bool fullscreen);
+bool showWindow(HWND hwnd, bool show);
+bool getClientSize(HWND hwnd, int &width, int &height);
+// Outer rectangle (left, top, right, bottom) on the desktop.
+bool getWindowRect(HWND hwnd, int &left, int &top, int &right, int &bottom);
+// Pixel size of the window's drawable (may differ from the client size on
+// scaled displays and in full screen).
+bool getDrawableSize(HWND hwnd, int &width, int &height);
+
+// Desktop size (SM_CXSCREEN/SM_CYSCREEN) and the usable work area
+// (SM_CXFULLSCREEN/SM_CYFULLSCREEN); 1024 x 768 when no display is known.
+void getDesktopSize(int &width, int &height);
+void getDesktopWorkArea(int &width, int &height);
+
+// The default handling of a message (DefWindowProc): WM_CLOSE destroys the
+// window; WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE; everything else 0.
+LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Calls the window's procedure at once (SendMessage); 0 for an unknown window.
+LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Message queue.
+void postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void postQuitMessage(int exitCode);
+// True when a message is waiting (SDL events are translated first). With
+// remove the message is taken out of the queue into msg.
+bool peekMessage(MSG &msg, bool remove);
+// Waits for a message; false for WM_QUIT (msg still receives it).
+bool getMessage(MSG &msg);
+void translateMessage(const MSG &msg);
+LRESULT dispatchMessage(const MSG &msg);
+// Translates pending SDL events into queued messages.
+void pumpEvents();
+
+// For tests: drops every queued message and pending SDL event.
+void clearMessageQueue();
+
+// Whether the video layer draws to a real screen (false for the off-screen
+// and dummy drivers, and before any window exists without a display).
+bool hasVisibleDisplay();
+
+} // namespace platform

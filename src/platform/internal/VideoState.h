@@ -1,0 +1,41 @@
+// Shared state of the SDL window layer (windows by id, the message queue).
+#pragma once
+
+#include "platform/WinTypes.h"
+
+#include <SDL2/SDL.h>
+
+#include <deque>
+#include <map>
+#include <string>
+
+namespace platform::internal {
+
+struct WindowRecord {
+    SDL_Window *sdl = nullptr;
+    WNDPROC proc = nullptr;
+    std::wstring title;
+    std::uint32_t sdlId = 0;
+};
+
+struct VideoState {
+    bool videoStarted = false;
+    std::uintptr_t nextHandle = 1;
+    std::map<std::uintptr_t, WindowRecord> windows;
+    std::deque<MSG> queue;
+    WPARAM buttons = 0; // MK_ flags of the held mouse buttons
+};
+
+VideoState &videoState();
+// Starts SDL's video subsystem once (falling back to the off-screen driver
+// when no display can be opened); false when neither works.
+bool startVideo();
+WindowRecord *findWindow(HWND hwnd);
+HWND handleOfSdlWindow(std::uint32_t sdlWindowId);
+// Translates one SDL event into queued messages.
+void translateEvent(const SDL_Event &event);
+
+inline HWND toHandle(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
+inline std::uintptr_t fromHandle(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
+
+} // namespace platform::internal

@@ -1,0 +1,160 @@
+#include "platform/Direct3D.h"
+#include "platform/Image.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace platform;
+
+namespace {
+
+// Read-back tolerance per 8-bit channel (linear filtering, blending).
+constexpr int kTolerance = 2;
+
+::testing::AssertionResult near(D3DCOLOR actual, D3DCOLOR expected)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > kTolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+D3DPRESENT_PARAMETERS presentParams(std::uint32_t width, std::uint32_t height)
+{
+    D3DPRESENT_PARAMETERS p;
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.Windowed = true;
+    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return p;
+}
+
+class DeviceFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WindowDesc desc;
+        desc.width = 80;
+        desc.height = 60;
+        hwnd = createWindow(desc);
+        ASSERT_NE(hwnd, nullptr);
+        device = Direct3DDevice::create(hwnd, presentParams(80, 60));
+        ASSERT_NE(device, nullptr) << "the off-screen driver must give an OpenGL 3.3 core context";
+    }
+    void TearDown() override
+    {
+        device.reset();
+        destroyWindow(hwnd);
+        clearMessageQueue();
+    }
+    HWND hwnd = nullptr;
+    std::unique_ptr<Direct3DDevice> device;
+};
+
+} // namespace
+
+TEST_F(DeviceFixture, ClearFillsTheBackBuffer)
+{
+    ASSERT_TRUE(device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_ARGB(255, 200, 10, 30),
+                              1.0f, 0));
+    D3DCOLOR px = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(0, 0, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 200, 10, 30)));
+    ASSERT_TRUE(device->readBackBufferPixel(79, 59, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 200, 10, 30)));
+    EXPECT_FALSE(device->readBackBufferPixel(80, 0, px));
+    EXPECT_FALSE(device->clear(0, 0, 1.0f, 0)) << "nothing to clear";
+}
+
+TEST_F(DeviceFixture, SceneBracketsNestOnlyOnce)
+{
+    EXPECT_TRUE(device->beginScene());
+    EXPECT_FALSE(device->beginScene());
+    EXPECT_FALSE(device->present()) << "no present inside a scene";
+    EXPECT_TRUE(device->endScene());
+    EXPECT_FALSE(device->endScene());
+    int hooked = 0;
+    device->setPresentHook([&] { ++hooked; });
+    EXPECT_TRUE(device->present());
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(device->presentCount(), 1u);
+}
+
+TEST_F(DeviceFixture, SpriteDrawsTintedPictureOnItsCorners)
+{
+    // 2 x 1 picture: white, then half-transparent green.
+    const std::uint32_t pixels[] = {0xFFFFFFFFu, 0x8000FF00u};
+    auto texture = device->createTexture(2, 1, pixels);
+    ASSERT_NE(texture, nullptr);
+    auto sprite = D3DXSpriteBatch::create(*device);
+    ASSERT_NE(sprite, nullptr);
+    device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    device->beginScene();
+    EXPECT_FALSE(sprite->draw(*texture, nullptr, {}, 0xFFFFFFFFu)) << "outside a batch";
+    ASSERT_TRUE(sprite->begin(D3DXSPRITE_ALPHABLEND));
+    EXPECT_FALSE(sprite->begin(D3DXSPRITE_ALPHABLEND));
+    // Left texel over the left half (tinted red), right texel over the right half.
+    const RECT left{0, 0, 1, 1}, right{1, 0, 2, 1};
+    EXPECT_TRUE(sprite->draw(*texture, &left, {{0, 40, 0, 40}, {0, 0, 60, 60}}, D3DCOLOR_ARGB(255, 255, 0, 0)));
+    EXPECT_TRUE(sprite->draw(*texture, &right, {{40, 80, 40, 80}, {0, 0, 60, 60}}, 0xFFFFFFFFu));
+    ASSERT_TRUE(sprite->end());
+    device->endScene();
+    D3DCOLOR px = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(10, 5, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 255, 0, 0))) << "white tinted red";
+    ASSERT_TRUE(device->readBackBufferPixel(70, 50, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
+}
+
+TEST_F(DeviceFixture, LostDeviceIsSimulatedUntilReset)
+{
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
+    device->simulateCooperativeLevel(CooperativeLevel::DeviceNotReset);
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::DeviceNotReset);
+    ASSERT_TRUE(device->reset(presentParams(40, 30)));
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
+    EXPECT_EQ(device->presentParams().BackBufferWidth, 40u);
+    D3DCOLOR px = 0;
+    EXPECT_TRUE(device->readBackBufferPixel(39, 29, px));
+    EXPECT_FALSE(device->readBackBufferPixel(40, 29, px)) << "the back buffer took the new size";
+    EXPECT_FALSE(device->reset(presentParams(0, 30)));
+}
+
+TEST(Image, DecodesAndRejects)
+{
+    // A 1 x 1 PNG of opaque pure blue.
+    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                                 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                                 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08,
+                                 0xd7, 0x63, 0x60, 0x60, 0xf8, 0x0f, 0x00, 0x01, 0x03, 0x01, 0x00, 0x5c, 0xa5, 0x7f,
+                                 0xbb, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    Image image;
+    ASSERT_TRUE(decodeImage(png, sizeof png, image));
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.height, 1);
+    ASSERT_EQ(image.pixels.size(), 1u);
+    EXPECT_EQ(image.pixels[0], 0xFF0000FFu);
+
+    Image wide;
+    wide.width = 3;
+    wide.height = 2;
+    wide.pixels = {0xFF102030u, 0x80405060u, 0x00000000u, 0xFFFFFFFFu, 0x01020304u, 0xFEDCBA98u};
+    std::vector<std::uint8_t> encoded;
+    ASSERT_TRUE(encodePng(wide, encoded));
+    Image back;
+    ASSERT_TRUE(decodeImage(encoded.data(), encoded.size(), back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.pixels, wide.pixels) << "PNG round trip keeps every channel";
+    EXPECT_FALSE(encodePng(Image{}, encoded));
+
+    EXPECT_FALSE(decodeImage(png, 20, image)) << "truncated";
+    EXPECT_TRUE(image.pixels.empty());
+    const char garbage[] = "not a picture at all";
+    EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
+    EXPECT_FALSE(decodeImage(nullptr, 0, image));
+}
