@@ -1,7 +1,7 @@
 #include "platform/Shell.h"
 
 #include "platform/Window.h"
-#include "platform/internal/Utf8.h"
+#include "platform/Utf.h"
 
 #include <SDL2/SDL.h>
 
@@ -59,8 +59,8 @@ bool lookup(const std::string &name, std::string &value)
 
 int messageBox(const std::wstring &text, const std::wstring &caption, UINT style)
 {
-    const std::string t = internal::toUtf8(text);
-    const std::string c = internal::toUtf8(caption);
+    const std::string t = utf16ToUtf8(text);
+    const std::string c = utf16ToUtf8(caption);
     if (hasVisibleDisplay()) {
         Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
         if ((style & 0xF0) == MB_ICONERROR)
@@ -101,10 +101,10 @@ std::wstring expandEnvironmentStrings(const std::wstring &text)
             break;
         }
         out.append(text, i, open - i);
-        const std::string name = internal::toUtf8(text.substr(open + 1, close - open - 1));
+        const std::string name = utf16ToUtf8(text.substr(open + 1, close - open - 1));
         std::string value;
         if (!name.empty() && lookup(name, value)) {
-            out += internal::fromUtf8(value);
+            out += utf8ToUtf16(value);
             i = close + 1;
         } else {
             // Not a known name: keep the first '%' and look again from the second.
@@ -117,7 +117,7 @@ std::wstring expandEnvironmentStrings(const std::wstring &text)
 
 std::string nativePath(const std::wstring &path)
 {
-    std::string out = internal::toUtf8(path);
+    std::string out = utf16ToUtf8(path);
     for (char &c : out)
         if (c == '\\')
             c = '/';
@@ -136,14 +136,14 @@ std::wstring currentDirectory()
 {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    return ec ? std::wstring() : internal::fromUtf8(cwd.string());
+    return ec ? std::wstring() : utf8ToUtf16(cwd.string());
 }
 
 std::wstring modulePath()
 {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::wstring() : internal::fromUtf8(self.string());
+    return ec ? std::wstring() : utf8ToUtf16(self.string());
 }
 
 } // namespace platform

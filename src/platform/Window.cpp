@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/TickSource.h"
-#include "platform/internal/Utf8.h"
+#include "platform/Utf.h"
 #include "platform/internal/VideoState.h"
 
 #include <cstdio>
@@ -80,7 +80,7 @@ HWND createWindow(const WindowDesc &desc)
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     }
-    const std::string title = internal::toUtf8(desc.title);
+    const std::string title = utf16ToUtf8(desc.title);
     SDL_Window *window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width > 0 ? desc.width : 1,
                                           desc.height > 0 ? desc.height : 1, flags);
     if (!window)
@@ -120,7 +120,7 @@ bool setWindowText(HWND hwnd, const std::wstring &title)
     if (!record)
         return false;
     record->title = title;
-    SDL_SetWindowTitle(record->sdl, internal::toUtf8(title).c_str());
+    SDL_SetWindowTitle(record->sdl, utf16ToUtf8(title).c_str());
     return true;
 }
 

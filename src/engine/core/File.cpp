@@ -2,11 +2,22 @@
 
 #include "engine/core/FilePaths.h"
 #include "engine/core/GOBFormat.h"
+#include "engine/core/XMLNode.h"
 #include "platform/PathResolver.h"
 
 namespace Vel3D {
 
 File::File(const std::wstring &name) : m_name(name) {}
+
+File::File(const XMLNode &node)
+{
+    if (const XMLAttribute *name = node.getAttribute(L"NAME"))
+        m_name = name->getValue();
+    const XMLAttribute *orderName = node.getAttribute(L"GOBORDER");
+    const GOBOrder &order = ArchiveManager::getInstance().getOrder(orderName ? orderName->getValue() : L"DEFAULT");
+    if (const XMLAttribute *fileName = node.getAttribute(L"FILENAME"))
+        openData(fileName->getValue(), order);
+}
 
 File::~File() = default;
 

@@ -25,6 +25,8 @@
 
 namespace Vel3D {
 
+class XMLNode;
+
 // An owned byte array and its size (empty when the size is 0).
 class FileBuffer {
 public:
@@ -43,6 +45,10 @@ class File {
 public:
     // Names the object; nothing is opened.
     explicit File(const std::wstring &name = std::wstring());
+    // A file element of a data file: the object name from "NAME", the order
+    // named by "GOBORDER" (DEFAULT when missing or unknown), and, when
+    // "FILENAME" is present, that name opened at once through openData.
+    explicit File(const XMLNode &node);
     ~File();
     File(const File &) = delete;
     File &operator=(const File &) = delete;

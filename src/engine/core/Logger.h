@@ -25,8 +25,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Utf8.h"
-
 namespace Vel3D {
 
 class VelLogger_buff : public std::wstreambuf {
@@ -82,7 +80,7 @@ private:
     int m_indentLevel = 0;
     bool m_consoleShown = false;
     bool m_colourSet = false;
-    Utf8Encoder m_consoleEncoder;
+    std::wstring m_consoleCarry; // a high surrogate waiting for its other half
 };
 
 } // namespace Vel3D

@@ -133,34 +133,3 @@ TEST(TextConvert, UnmappableBecomesBlankAndNulEnds)
 
 } // namespace
 
-#include "engine/core/Utf8.h"
-
-namespace {
-
-TEST(Utf8Encoder, PairsAcrossCallsAndReplacesStrayHalves)
-{
-    struct Case {
-        const char *name;
-        std::wstring units;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"ascii and two-byte", L"a\u00e9", "a\xc3\xa9"},
-        {"three-byte", L"\u20ac", "\xe2\x82\xac"},
-        {"pair", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xf0\x9f\x98\x80"},
-        {"lone low", std::wstring{wchar_t(0xDE00), L'a'}, "\xef\xbf\xbd" "a"},
-        {"high then letter", std::wstring{wchar_t(0xD83D), L'a'}, "\xef\xbf\xbd" "a"},
-        {"high at the end", std::wstring{L'a', wchar_t(0xD83D)}, "a\xef\xbf\xbd"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Vel3D::toUtf8(c.units), c.bytes) << c.name;
-
-    Vel3D::Utf8Encoder split;
-    std::string out;
-    split.put(wchar_t(0xD83D), out);
-    EXPECT_EQ(out, "");
-    split.put(wchar_t(0xDE00), out);
-    EXPECT_EQ(out, "\xf0\x9f\x98\x80") << "a pair split over two calls";
-}
-
-} // namespace
