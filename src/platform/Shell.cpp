@@ -1,7 +1,9 @@
 #include "platform/Shell.h"
 
+#include "platform/PathResolver.h"
+
 #include "platform/Window.h"
-#include "platform/internal/Utf8.h"
+#include "platform/Utf.h"
 
 #include <SDL2/SDL.h>
 
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -59,8 +63,8 @@ bool lookup(const std::string &name, std::string &value)
 
 int messageBox(const std::wstring &text, const std::wstring &caption, UINT style)
 {
-    const std::string t = internal::toUtf8(text);
-    const std::string c = internal::toUtf8(caption);
+    const std::string t = utf16ToUtf8(text);
+    const std::string c = utf16ToUtf8(caption);
     if (hasVisibleDisplay()) {
         Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
         if ((style & 0xF0) == MB_ICONERROR)
@@ -101,10 +105,10 @@ std::wstring expandEnvironmentStrings(const std::wstring &text)
             break;
         }
         out.append(text, i, open - i);
-        const std::string name = internal::toUtf8(text.substr(open + 1, close - open - 1));
+        const std::string name = utf16ToUtf8(text.substr(open + 1, close - open - 1));
         std::string value;
         if (!name.empty() && lookup(name, value)) {
-            out += internal::fromUtf8(value);
+            out += utf8ToUtf16(value);
             i = close + 1;
         } else {
             // Not a known name: keep the first '%' and look again from the second.
@@ -117,7 +121,9 @@ std::wstring expandEnvironmentStrings(const std::wstring &text)
 
 std::string nativePath(const std::wstring &path)
 {
-    std::string out = internal::toUtf8(path);
+    if (std::optional<std::string> found = PathResolver::getInstance().resolveForWriting(path))
+        return *found;
+    std::string out = utf16ToUtf8(path);
     for (char &c : out)
         if (c == '\\')
             c = '/';
@@ -132,18 +138,38 @@ bool createDirectories(const std::wstring &path)
     return std::filesystem::is_directory(native, ec);
 }
 
+bool writeFileAtomically(const std::wstring &path, const std::string &bytes)
+{
+    const std::string target = nativePath(path);
+    if (target.empty())
+        return false;
+    const std::string temporary = target + ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(::fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok)
+        ok = std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
+
 std::wstring currentDirectory()
 {
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    return ec ? std::wstring() : internal::fromUtf8(cwd.string());
+    return ec ? std::wstring() : utf8ToUtf16(cwd.string());
 }
 
 std::wstring modulePath()
 {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::wstring() : internal::fromUtf8(self.string());
+    return ec ? std::wstring() : utf8ToUtf16(self.string());
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/TickSource.h"
-#include "platform/internal/Utf8.h"
+#include "platform/Utf.h"
 #include "platform/internal/VideoState.h"
 
 #include <cstdio>
@@ -20,8 +20,10 @@ namespace internal {
 
 VideoState &videoState()
 {
-    static VideoState state;
-    return state;
+    // Never destroyed: windows and devices held by other process-wide objects
+    // may still ask for it while those are destroyed at exit.
+    static VideoState *state = new VideoState();
+    return *state;
 }
 
 bool startVideo()
@@ -80,7 +82,7 @@ HWND createWindow(const WindowDesc &desc)
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     }
-    const std::string title = internal::toUtf8(desc.title);
+    const std::string title = utf16ToUtf8(desc.title);
     SDL_Window *window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width > 0 ? desc.width : 1,
                                           desc.height > 0 ? desc.height : 1, flags);
     if (!window)
@@ -120,7 +122,7 @@ bool setWindowText(HWND hwnd, const std::wstring &title)
     if (!record)
         return false;
     record->title = title;
-    SDL_SetWindowTitle(record->sdl, internal::toUtf8(title).c_str());
+    SDL_SetWindowTitle(record->sdl, utf16ToUtf8(title).c_str());
     return true;
 }
 
@@ -158,6 +160,12 @@ bool showWindow(HWND hwnd, bool show)
     else
         SDL_HideWindow(record->sdl);
     return true;
+}
+
+bool isWindowVisible(HWND hwnd)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    return record && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN) != 0;
 }
 
 bool getClientSize(HWND hwnd, int &width, int &height)
@@ -235,7 +243,7 @@ LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    videoState().queue.push_back(MSG{hwnd, msg, wParam, lParam, getTickCount()});
+    videoState().queue.push_back(MSG{hwnd, msg, wParam, lParam, 0});
 }
 
 void postQuitMessage(int exitCode)

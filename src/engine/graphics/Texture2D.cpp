@@ -4,26 +4,9 @@
 #include "engine/graphics/TexInitParams.h"
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
-#include "platform/Shell.h"
-
-#include <fstream>
-#include <iterator>
+#include "engine/core/File.h"
 
 namespace Vel3D {
-
-namespace {
-
-// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::wstring &name, std::vector<unsigned char> &bytes)
-{
-    std::ifstream in(platform::nativePath(name), std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-} // namespace
 
 Texture2D::Texture2D() : m_lastUse(TextureSettings::get().textureClock) {}
 
@@ -43,8 +26,9 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
 {
     release();
     m_fileInfo = fileInfo;
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(fileName, bytes))
+    File file;
+    std::vector<std::uint8_t> bytes;
+    if (!file.open(fileName) || !file.readAll(bytes))
         return false;
     platform::Image image;
     if (!platform::decodeImage(bytes.data(), bytes.size(), image))
@@ -56,7 +40,7 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
     m_fileInfo.Height = m_height;
     m_fileInfo.Format = platform::D3DFMT_A8R8G8B8;
     m_rect = RECT{0, 0, image.width, image.height};
-    m_fileName = fileName;
+    m_fileName = file.getPath();
     m_loaded = true;
     return true;
 }

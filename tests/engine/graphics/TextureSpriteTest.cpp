@@ -1,5 +1,7 @@
 #include "GraphicsFixture.h"
 
+#include "GOBWriter.h"
+#include "engine/core/ArchiveManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/Image.h"
 #include "support/TestSupport.h"
@@ -53,6 +55,23 @@ TEST(Texture2D, LoadsPixelsAndRejectsBadFiles)
     }
     EXPECT_FALSE(texture.loadFromFile((dir.path() / "missing.png").wstring()));
     EXPECT_FALSE(texture.isLoaded()) << "a failed load leaves the texture empty";
+}
+
+TEST(Texture2D, LoadsArchiveMembersThroughTheDefaultOrder)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(gobpack::writeArchive(dir.path() / "pics.gob", {{"branding\\red.png", png(1, 1, 0xFFFF0000u)}}));
+    Vel3D::ArchiveManager::resetInstance();
+    Vel3D::ArchiveManager &manager = Vel3D::ArchiveManager::getInstance();
+    manager.addArchive(new Vel3D::GOBFile(L"PICS", (dir.path() / "pics.gob").wstring(), 0));
+    manager.rebuildDefaultOrder(0);
+
+    Vel3D::Texture2D texture;
+    EXPECT_TRUE(texture.loadFromFile(L"BRANDING/Red.PNG")) << "member names ignore case and slash kind";
+    platform::D3DCOLOR c = 0;
+    EXPECT_TRUE(texture.readPixel(c, 0, 0));
+    EXPECT_EQ(c, 0xFFFF0000u);
+    Vel3D::ArchiveManager::resetInstance();
 }
 
 TEST_F(OffscreenDevice, SpriteDrawsWholeTextureStretchedAndTinted)

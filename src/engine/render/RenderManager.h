@@ -1,0 +1,28 @@
+// The render manager of the 3D render pipeline: its render passes render a
+// frame of the 3D view. The engine creates one (with -1, -1), owns it and
+// hands it the scene graph after the device steps of init; until the render
+// passes are configured it renders nothing.
+#pragma once
+
+namespace Vel3D {
+
+class SceneGraph;
+
+class RenderManager {
+public:
+    RenderManager(const int &width, const int &height);
+    virtual ~RenderManager();
+    RenderManager(const RenderManager &) = delete;
+    RenderManager &operator=(const RenderManager &) = delete;
+
+    // Hands the scene graph (not owned) to every render pass.
+    void setSceneGraph(SceneGraph *sceneGraph) { m_sceneGraph = sceneGraph; }
+    SceneGraph *getSceneGraph() const { return m_sceneGraph; }
+
+private:
+    int m_width;
+    int m_height;
+    SceneGraph *m_sceneGraph = nullptr;
+};
+
+} // namespace Vel3D
