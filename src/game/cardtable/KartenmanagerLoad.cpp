@@ -1,4 +1,5 @@
 // Reading a game definition into the card table (Kartenmanager::load).
+#include "engine/core/FilePaths.h"
 #include "engine/core/XMLNode.h"
 #include "game/cardtable/DefinitionValues.h"
 #include "game/cardtable/Kartenmanager.h"
@@ -60,7 +61,9 @@ void Kartenmanager::load(const Vel3D::XMLNode &root)
 void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &stack)
 {
     std::wstring file;
-    if (!def::readText(element, L"FILE", file))
+    // An include names a file below the data folders; absolute names and
+    // ".." climbing out count as missing.
+    if (!def::readText(element, L"FILE", file) || !Vel3D::isSafeDataName(file))
         return;
     const std::wstring key = includeKey(file);
     // A file that is being read already (it includes itself, directly or

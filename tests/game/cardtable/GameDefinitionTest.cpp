@@ -344,6 +344,21 @@ TEST_F(CardTableTest, IncludesLoseToTheIncludersKeys)
     EXPECT_EQ(table().findPile(L"MINE")->getId(), 1);
 }
 
+TEST_F(CardTableTest, IncludesStayBelowTheDataFolder)
+{
+    enterTempDir();
+    m_dir.write("outside.def", "<A><STAPEL NAME=\"OUTSIDE\"/></A>");
+    m_dir.write("game/inside.def", "<A><STAPEL NAME=\"INSIDE\"/></A>");
+    std::filesystem::current_path(m_dir.path() / "game");
+    const std::wstring absolute = (m_dir.path() / "outside.def").wstring();
+    loadText(L"<SPIEL><KARTEN_FILE FILE=\"..\\outside.def\"/><KARTEN_FILE FILE=\"" + absolute +
+             L"\"/><KARTEN_FILE FILE=\"data\\..\\inside.def\"/></SPIEL>");
+    std::vector<std::wstring> names;
+    for (const Kartenstapel *pile : table().getPiles())
+        names.push_back(pile->getName());
+    EXPECT_EQ(names, std::vector<std::wstring>{L"INSIDE"});
+}
+
 TEST_F(CardTableTest, IncludesThatLoopEnd)
 {
     enterTempDir();
