@@ -1,6 +1,7 @@
 // Reads arbitrary property text as a spline element and evaluates the
 // spline: damaged elements must never crash, hang or read out of bounds.
 // Run with the key dictionary: fuzz_spline_element -dict=fuzz/fuzz_spline_element.dict corpus/
+#include "SplineExercise.h"
 #include "engine/core/Spline.h"
 #include "engine/core/XMLFileSource.h"
 #include "engine/core/XMLNode.h"
@@ -18,14 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     Vel3D::Spline spline(root);
-    const float n = static_cast<float>(spline.getControlPoints().size());
-    for (float u = -1.0f; u <= n + 1.0f && u < 64.0f; u += 0.37f)
-        (void)spline.getPoint(u);
-    for (float d : {-1.0f, 0.5f, 1e9f})
-        (void)spline.getParamAtDistance(d);
-    (void)spline.getDistanceAtParam(n / 2);
-    float parameter = 0, distance = 0;
-    (void)spline.findNearestPointXZ(1.0f, 2.0f, parameter, distance, 0.5f);
+    exerciseSpline(spline);
     spline.reload();
     return 0;
 }

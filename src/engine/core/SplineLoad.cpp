@@ -2,6 +2,7 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Spline.h"
 #include "engine/core/SplineAse.h"
+#include "engine/core/TextConvert.h"
 #include "engine/core/XMLNode.h"
 
 #include <algorithm>
@@ -11,23 +12,6 @@
 namespace Vel3D {
 
 namespace {
-
-// The pieces of a blank-separated value.
-std::vector<std::wstring> blankPieces(const std::wstring &text)
-{
-    std::vector<std::wstring> pieces;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == L' ')
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != L' ')
-            ++i;
-        if (i > start)
-            pieces.push_back(text.substr(start, i - start));
-    }
-    return pieces;
-}
 
 template <class Each>
 void forEachChild(const XMLNode &node, const wchar_t *name, Each each)
@@ -105,7 +89,7 @@ void readFloats(const XMLAttribute *attribute, std::array<float, 3> &out)
 {
     if (!attribute)
         return;
-    const std::vector<std::wstring> pieces = blankPieces(attribute->getValue());
+    const std::vector<std::wstring> pieces = splitWords(attribute->getValue());
     for (std::size_t i = 0; i < pieces.size() && i < out.size(); ++i)
         out[i] = static_cast<float>(textToDouble(pieces[i]));
 }
@@ -207,7 +191,7 @@ void Spline::buildFrom(const XMLNode &element, int depth)
         const XMLAttribute *indices = group.getAttribute(L"CONTROL_POINTS");
         if (!indices)
             return;
-        for (const std::wstring &piece : blankPieces(indices->getValue())) {
+        for (const std::wstring &piece : splitWords(indices->getValue())) {
             const std::int32_t i = textToInt(piece);
             if (i >= 0 && static_cast<std::size_t>(i) < controlPoints.size())
                 controlPoints[static_cast<std::size_t>(i)].load(group);
@@ -229,7 +213,7 @@ bool Spline::buildAverage(const XMLNode &average, int depth)
 
     long long count = 0;
     if (const XMLAttribute *numbers = average.getAttribute(L"NUMPTS")) {
-        const std::vector<std::wstring> pieces = blankPieces(numbers->getValue());
+        const std::vector<std::wstring> pieces = splitWords(numbers->getValue());
         const std::int32_t mode = pieces.empty() ? 0 : textToInt(pieces[0]);
         if (mode == 1)
             count = static_cast<long long>(std::max(c1, c2));
