@@ -176,43 +176,79 @@ PathResolver::~PathResolver() = default;
 
 void PathResolver::clearCache() { m_cache = std::make_unique<Cache>(); }
 
-std::optional<std::string> PathResolver::resolve(std::wstring_view name)
+namespace {
+
+// ".." is applied to the text first, as Windows does.
+std::vector<std::wstring> lexicalComponents(std::wstring_view name, bool &absolute)
 {
-    bool absolute = false;
-    const std::vector<std::wstring> parts = splitPathComponents(name, &absolute);
-    // ".." is applied to the text first, as Windows does.
     std::vector<std::wstring> kept;
-    for (const std::wstring &part : parts) {
+    for (std::wstring &part : splitPathComponents(name, &absolute)) {
         if (part == L"..") {
             if (!kept.empty() && kept.back() != L"..")
                 kept.pop_back();
             else if (!absolute)
-                kept.push_back(part);
+                kept.push_back(std::move(part));
         } else {
-            kept.push_back(part);
+            kept.push_back(std::move(part));
         }
     }
+    return kept;
+}
+
+} // namespace
+
+std::optional<std::string> PathResolver::step(const std::string &folder, const std::wstring &part)
+{
+    const std::string wanted = utf16ToUtf8(part);
+    if (wanted.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::string exact = join(folder, wanted);
+    struct stat info {};
+    if (part == L".." || lstat(exact.c_str(), &info) == 0)
+        return exact;
+    const std::vector<std::string> *names = m_cache->names(folder);
+    if (!names)
+        return std::nullopt;
+    auto match = std::find_if(names->begin(), names->end(),
+                              [&](const std::string &candidate) { return equalIgnoringAsciiCase(candidate, wanted); });
+    if (match == names->end())
+        return std::nullopt;
+    return join(folder, *match);
+}
+
+std::optional<std::string> PathResolver::resolve(std::wstring_view name)
+{
+    bool absolute = false;
+    const std::vector<std::wstring> parts = lexicalComponents(name, absolute);
     std::string path = absolute ? std::string("/") : currentFolder();
-    for (const std::wstring &part : kept) {
-        const std::string wanted = utf16ToUtf8(part);
-        if (wanted.find('\0') != std::string::npos)
+    for (const std::wstring &part : parts) {
+        std::optional<std::string> next = step(path, part);
+        if (!next)
             return std::nullopt;
-        std::string exact = join(path, wanted);
-        struct stat info {};
-        if (part == L".." || lstat(exact.c_str(), &info) == 0) {
-            path = std::move(exact);
-            continue;
-        }
-        const std::vector<std::string> *names = m_cache->names(path);
-        if (!names)
-            return std::nullopt;
-        auto match = std::find_if(names->begin(), names->end(),
-                                  [&](const std::string &candidate) { return equalIgnoringAsciiCase(candidate, wanted); });
-        if (match == names->end())
-            return std::nullopt;
-        path = join(path, *match);
+        path = std::move(*next);
     }
     return path;
+}
+
+std::optional<std::string> PathResolver::resolveForWriting(std::wstring_view name)
+{
+    bool absolute = false;
+    const std::vector<std::wstring> parts = lexicalComponents(name, absolute);
+    if (parts.empty() || parts.back() == L"..")
+        return std::nullopt;
+    std::string path = absolute ? std::string("/") : currentFolder();
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::optional<std::string> next = step(path, parts[i]);
+        if (!next)
+            return std::nullopt;
+        path = std::move(*next);
+    }
+    if (std::optional<std::string> existing = step(path, parts.back()))
+        return existing;
+    const std::string last = utf16ToUtf8(parts.back());
+    if (last.find('\0') != std::string::npos)
+        return std::nullopt;
+    return join(path, last);
 }
 
 std::vector<std::wstring> PathResolver::list(std::wstring_view folder, std::wstring_view pattern)

@@ -46,6 +46,12 @@ public:
     // nullopt when a component cannot be found.
     std::optional<std::string> resolve(std::wstring_view name);
 
+    // Where a file of that name is to be written: the folders resolved as
+    // above, the last component an existing entry of that name (exact, else
+    // ignoring case) or, when there is none, the name as given. Nullopt when
+    // a folder cannot be found or the name is empty.
+    std::optional<std::string> resolveForWriting(std::wstring_view name);
+
     // The names of the entries of `folder` (resolved as above) that match the
     // wildcard `pattern`, folders included, without "." and "..", sorted by
     // their upper-cased form. Empty when the folder cannot be found.
@@ -55,6 +61,8 @@ public:
 
 private:
     struct Cache;
+    // One component further from an existing folder, or nullopt.
+    std::optional<std::string> step(const std::string &folder, const std::wstring &part);
     std::unique_ptr<Cache> m_cache;
 };
 

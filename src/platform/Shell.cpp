@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/PathResolver.h"
+
 #include "platform/Window.h"
 #include "platform/Utf.h"
 
@@ -119,6 +121,8 @@ std::wstring expandEnvironmentStrings(const std::wstring &text)
 
 std::string nativePath(const std::wstring &path)
 {
+    if (std::optional<std::string> found = PathResolver::getInstance().resolveForWriting(path))
+        return *found;
     std::string out = utf16ToUtf8(path);
     for (char &c : out)
         if (c == '\\')

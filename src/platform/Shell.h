@@ -25,7 +25,8 @@ void resetCursorCounter();
 // environment; an unknown name stays as written.
 std::wstring expandEnvironmentStrings(const std::wstring &text);
 
-// A Windows-style path ('\' or '/') as a native one ('/').
+// A Windows-style path ('\' or '/') as a native one ('/'), its existing
+// parts found as Windows would find them (platform/PathResolver.h).
 std::string nativePath(const std::wstring &path);
 
 // Creates the folder and every missing parent; true when it exists afterwards.

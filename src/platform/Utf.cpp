@@ -9,7 +9,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string &out, char32_t cp)
+} // namespace
+
+void appendUtf8(char32_t cp, std::string &out)
 {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -27,6 +29,8 @@ void appendUtf8(std::string &out, char32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 void appendUtf16(std::wstring &out, char32_t cp)
 {
@@ -54,17 +58,17 @@ std::string utf16ToUtf8(std::wstring_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto unit = static_cast<std::uint32_t>(text[i]);
         if (unit > 0xFFFF) {
-            appendUtf8(out, kReplacement);
+            appendUtf8(kReplacement, out);
         } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
                    static_cast<std::uint32_t>(text[i + 1]) >= 0xDC00 &&
                    static_cast<std::uint32_t>(text[i + 1]) <= 0xDFFF) {
             const auto low = static_cast<std::uint32_t>(text[i + 1]);
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            appendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
+            appendUtf8(kReplacement, out);
         } else {
-            appendUtf8(out, unit);
+            appendUtf8(unit, out);
         }
     }
     return out;
@@ -115,25 +119,29 @@ std::wstring utf8ToUtf16(std::string_view text)
     return out;
 }
 
+wchar_t windows1252Char(unsigned char byte)
+{
+    return (byte >= 0x80 && byte < 0xA0) ? static_cast<wchar_t>(kHigh[byte - 0x80]) : static_cast<wchar_t>(byte);
+}
+
+char windows1252Byte(wchar_t c, char replacement)
+{
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<char>(unit);
+    for (std::size_t k = 0; k < kHigh.size(); ++k) {
+        if (kHigh[k] == unit)
+            return static_cast<char>(0x80 + k);
+    }
+    return replacement;
+}
+
 std::string utf16ToWindows1252(std::wstring_view text, char replacement)
 {
     std::string out;
     out.reserve(text.size());
-    for (const wchar_t c : text) {
-        const auto unit = static_cast<std::uint32_t>(c);
-        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
-            out += static_cast<char>(unit);
-            continue;
-        }
-        char byte = replacement;
-        for (std::size_t k = 0; k < kHigh.size(); ++k) {
-            if (kHigh[k] == unit) {
-                byte = static_cast<char>(0x80 + k);
-                break;
-            }
-        }
-        out += byte;
-    }
+    for (const wchar_t c : text)
+        out += windows1252Byte(c, replacement);
     return out;
 }
 
@@ -141,10 +149,8 @@ std::wstring windows1252ToUtf16(std::string_view bytes)
 {
     std::wstring out;
     out.reserve(bytes.size());
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        out += (byte >= 0x80 && byte < 0xA0) ? static_cast<wchar_t>(kHigh[byte - 0x80]) : static_cast<wchar_t>(byte);
-    }
+    for (const char b : bytes)
+        out += windows1252Char(static_cast<unsigned char>(b));
     return out;
 }
 

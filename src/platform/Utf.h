@@ -29,6 +29,12 @@ std::string utf16ToWindows1252(std::wstring_view text, char replacement = ' ');
 // Windows-1252 bytes to UTF-16 code units; every byte has a character.
 std::wstring windows1252ToUtf16(std::string_view bytes);
 
+// One character of each conversion.
+wchar_t windows1252Char(unsigned char byte);
+char windows1252Byte(wchar_t unit, char replacement = ' ');
+// Appends one code point (at most U+10FFFF) in UTF-8.
+void appendUtf8(char32_t codePoint, std::string &out);
+
 // Lower-cases the ASCII letters A to Z only (file and member names).
 inline wchar_t asciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
 inline char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

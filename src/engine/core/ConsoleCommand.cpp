@@ -1,5 +1,7 @@
 #include "engine/core/ConsoleCommand.h"
 
+#include "platform/Utf.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -83,10 +85,8 @@ double parseDecimal(const std::wstring &s)
 
 std::wstring toLowerAscii(std::wstring text)
 {
-    for (wchar_t &c : text) {
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
+    for (wchar_t &c : text)
+        c = platform::asciiLower(c);
     return text;
 }
 

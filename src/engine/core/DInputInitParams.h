@@ -1,35 +1,41 @@
-// The input settings: the record of the node DINPUTINITPARAMS of
-// "config.cfg", held by value in the engine's parameter block.
+// The input settings block "DINPUTINITPARAMS" of the configuration file.
 //
-// A plain record; load reads each attribute only when present, save writes
-// them all. The input interface takes its poll intervals, key repeat and
-// mouse settings from here at init.
+// A plain record: the engine's parameter block holds it by value and hands
+// its address to DirectInputInterface::init, which keeps the pointer and
+// reads it on every poll (repeat timing, the window-message mode). init
+// clears a buffered flag whose device refuses the buffer, so the change
+// reaches the file when it is written back.
+//
+// load reads the attributes of the node and leaves a field whose attribute
+// is missing unchanged; save appends the attributes, taking the values the
+// player can change at run time from the input state. Neither fails.
 #pragma once
+
+#include <cstdint>
 
 namespace Vel3D {
 
 class AppWindow;
 class XMLNode;
 
-class DInputInitParams {
-public:
-    explicit DInputInitParams(AppWindow *window) : window(window) {}
+struct DInputInitParams {
+    explicit DInputInitParams(AppWindow *window = nullptr) : appWindow(window) {}
 
     bool load(const XMLNode &node);
-    bool save(XMLNode &node) const;
+    bool save(XMLNode &node);
 
-    AppWindow *window;
-    float mouseSensitivity = 1.0f;   // MOUSE_SENSITIVITY
-    bool bufferedKeyboard = false;   // BUFFERED_KEYBOARD
-    bool bufferedMouse = false;      // BUFFERED_MOUSE
-    int mousePollInterval = 20;      // MAX_POLL_RATE_MOUSE, milliseconds
-    int keyboardPollInterval = 20;   // MAX_POLL_RATE_KEYBOARD, milliseconds
-    int keyRepeatDelay = 500;        // KEY_REPEAT_RATE, first number
-    int keyRepeatInterval = 200;     // KEY_REPEAT_RATE, second number
-    int swapMouse = -1;              // SWAP_MOUSE
-    bool useWinApi = false;          // USE_WINAPI
-    bool scanDoubleClicks = true;    // SCAN_DBL_CLICKS
-    bool useHardwareCursor = false;  // USE_HW_CURSOR
+    AppWindow *appWindow;
+    float mouseSensitivity = 1.0f;
+    bool bufferedKeyboard = false;
+    bool bufferedMouse = false;
+    std::int32_t mousePollInterval = 20;
+    std::int32_t keyboardPollInterval = 20;
+    std::int32_t keyRepeatDelay = 500;
+    std::int32_t keyRepeatInterval = 200;
+    std::int32_t swapMouse = -1;
+    bool useWinapi = false;
+    bool scanDoubleClicks = true;
+    bool useHardwareCursor = false;
 };
 
 } // namespace Vel3D

@@ -21,9 +21,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
+
+class XMLNode;
 
 // An owned byte array and its size (empty when the size is 0).
 class FileBuffer {
@@ -43,6 +46,10 @@ class File {
 public:
     // Names the object; nothing is opened.
     explicit File(const std::wstring &name = std::wstring());
+    // A file element of a data file: the object name from "NAME", the order
+    // named by "GOBORDER" (DEFAULT when missing or unknown), and, when
+    // "FILENAME" is present, that name opened at once through openData.
+    explicit File(const XMLNode &node);
     ~File();
     File(const File &) = delete;
     File &operator=(const File &) = delete;
@@ -65,8 +72,10 @@ public:
     bool readInto(FileBuffer &buffer) const;
     // The content as wide text: UTF-16LE code units when the file starts with
     // FF FE (the mark stays as the first character, a trailing odd byte is
-    // dropped), else one character per byte (0 to 255). Empty when not open
-    // or not readable in full.
+    // dropped), else one character per byte (0 to 255). False (and an empty
+    // text) when not open or not readable in full.
+    bool readText(std::wstring &text) const;
+    // readText's text, or empty.
     std::wstring getContentAsString() const;
 
     const std::wstring &getName() const { return m_name; }
@@ -89,6 +98,11 @@ private:
     std::int32_t m_start = -1;
     std::int32_t m_end = -1;
 };
+
+// Bytes of a file as wide text, as File::readText gives them: UTF-16LE code
+// units when they begin with FF FE (the mark stays, an odd last byte is
+// dropped), else one character per byte.
+std::wstring decodeFileText(std::string_view bytes);
 
 // True when File::open would find the name along the order.
 bool fileExists(const std::wstring &name, const GOBOrder &order);

@@ -6,24 +6,50 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/PathResolver.h"
+#include "platform/Utf.h"
+
 namespace Vel3D {
+
+namespace {
+
+// UTF-8 of carry + chunk; a high surrogate at the very end waits in carry for
+// the low half that the next chunk brings.
+std::string encodeChunk(std::wstring &carry, std::wstring_view chunk)
+{
+    carry.append(chunk);
+    std::wstring_view ready = carry;
+    std::wstring held;
+    if (!ready.empty() && ready.back() >= 0xD800 && ready.back() <= 0xDBFF) {
+        held.assign(1, ready.back());
+        ready.remove_suffix(1);
+    }
+    std::string bytes = platform::utf16ToUtf8(ready);
+    carry = held;
+    return bytes;
+}
+
+} // namespace
 
 // The log file side: wide text in, UTF-8 out, written through at every sync.
 class VelLogger_buff::FileBuffer : public std::wstreambuf {
 public:
-    explicit FileBuffer(const std::filesystem::path &file)
+    // name: the log file as Windows would open it ("logs\\logfile.log"); the
+    // folder must exist already (found ignoring case).
+    explicit FileBuffer(const std::wstring &name)
     {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file.parent_path(), ec))
-            m_file = std::fopen(file.c_str(), "wb");
+        if (const auto path = platform::PathResolver::getInstance().resolveForWriting(name)) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(std::filesystem::path(*path).parent_path(), ec))
+                m_file = std::fopen(path->c_str(), "wb");
+        }
         setp(m_buffer, m_buffer + kSize);
     }
     ~FileBuffer() override
     {
         sync();
         if (m_file) {
-            std::string tail;
-            m_encoder.finish(tail);
+            const std::string tail = platform::utf16ToUtf8(m_carry);
             std::fwrite(tail.data(), 1, tail.size(), m_file);
             std::fclose(m_file);
         }
@@ -55,8 +81,8 @@ private:
     void drain()
     {
         if (m_file && pptr() > pbase()) {
-            std::string bytes;
-            m_encoder.append(std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())), bytes);
+            const std::string bytes =
+                encodeChunk(m_carry, std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
             std::fwrite(bytes.data(), 1, bytes.size(), m_file);
         }
         setp(m_buffer, m_buffer + kSize);
@@ -65,7 +91,7 @@ private:
     static constexpr int kSize = 256;
     wchar_t m_buffer[kSize];
     std::FILE *m_file = nullptr;
-    Utf8Encoder m_encoder;
+    std::wstring m_carry;
 };
 
 VelLogger_buff &VelLogger_buff::getInstance()
@@ -76,8 +102,10 @@ VelLogger_buff &VelLogger_buff::getInstance()
 
 VelLogger_buff::VelLogger_buff(const std::string &baseFolder)
 {
-    const std::filesystem::path base = baseFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(baseFolder);
-    m_logFile = std::make_unique<FileBuffer>(base / "logs" / "logfile.log");
+    std::wstring name = L"logs\\logfile.log";
+    if (!baseFolder.empty())
+        name = platform::utf8ToUtf16(baseFolder) + L"\\" + name;
+    m_logFile = std::make_unique<FileBuffer>(name);
     setp(m_consoleBuffer, m_consoleBuffer + kConsoleBufferSize);
     m_savedOutputBuffer = std::wcout.rdbuf(this);
     m_savedLogBuffer = std::wclog.rdbuf(m_logFile.get());
@@ -93,8 +121,7 @@ VelLogger_buff::~VelLogger_buff()
     flushConsole();
     if (m_colourSet && m_consoleShown)
         std::fputs("\x1b[0m", stderr);
-    std::string tail;
-    m_consoleEncoder.finish(tail);
+    const std::string tail = platform::utf16ToUtf8(m_consoleCarry);
     if (m_consoleShown)
         std::fwrite(tail.data(), 1, tail.size(), stderr);
 }
@@ -181,8 +208,8 @@ void VelLogger_buff::setConsoleColour(unsigned kind)
 void VelLogger_buff::flushConsole()
 {
     if (pptr() > pbase()) {
-        std::string bytes;
-        m_consoleEncoder.append(std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())), bytes);
+        const std::string bytes =
+            encodeChunk(m_consoleCarry, std::wstring_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
         if (m_consoleShown) {
             std::fwrite(bytes.data(), 1, bytes.size(), stderr);
             std::fflush(stderr);

@@ -3,8 +3,9 @@
 // VelLogger_buff is a wide stream buffer: it is the console side of the log
 // and takes over std::wcout while it lives; std::wclog is pointed at the log
 // file "logs\logfile.log" below the working directory. The file is created
-// empty at construction, and only when the folder "logs" exists (it is never
-// created); without it file output is dropped silently. The console side
+// empty at construction, and only when the folder "logs" exists (found
+// ignoring case, as Windows would; it is never created); without it file
+// output is dropped silently. The console side
 // writes to stderr only after showConsole(true); otherwise its text is
 // discarded. Both sides write UTF-8.
 //
@@ -25,8 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Utf8.h"
-
 namespace Vel3D {
 
 class VelLogger_buff : public std::wstreambuf {
@@ -37,8 +36,8 @@ public:
 
     static VelLogger_buff &getInstance();
 
-    // baseFolder: the folder whose "logs" sub-folder receives the log file;
-    // empty means the working directory.
+    // baseFolder: the (native) folder whose "logs" sub-folder receives the
+    // log file; empty means the working directory.
     explicit VelLogger_buff(const std::string &baseFolder = {});
     ~VelLogger_buff() override;
     VelLogger_buff(const VelLogger_buff &) = delete;
@@ -82,7 +81,7 @@ private:
     int m_indentLevel = 0;
     bool m_consoleShown = false;
     bool m_colourSet = false;
-    Utf8Encoder m_consoleEncoder;
+    std::wstring m_consoleCarry; // a high surrogate waiting for its other half
 };
 
 } // namespace Vel3D

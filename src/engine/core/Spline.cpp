@@ -28,7 +28,8 @@ Spline::Spline() { update(); }
 
 Spline::Spline(const Spline &other)
     : controlPoints(other.controlPoints), prefixPoints(other.prefixPoints), suffixPoints(other.suffixPoints),
-      length(other.length), loop(other.loop), averageDirections(other.averageDirections)
+      length(other.length), loop(other.loop), averageDirections(other.averageDirections),
+      reloadable(other.reloadable), name(other.name)
 {
 }
 
@@ -41,6 +42,8 @@ Spline &Spline::operator=(const Spline &other)
         length = other.length;
         loop = other.loop;
         averageDirections = other.averageDirections;
+        reloadable = other.reloadable;
+        name = other.name;
     }
     return *this;
 }
@@ -102,6 +105,13 @@ void Spline::update()
     computeLength();
     computeDirections();
     signalChanged.emit(this);
+}
+
+void Spline::reload()
+{
+    if (!reloadable)
+        return;
+    update();
 }
 
 void Spline::buildExtensionPoints()

@@ -19,12 +19,18 @@
 #include "engine/core/SplineControlPoint.h"
 #include "signals/sigslot.h"
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace Vel3D {
 
 class Spline {
 public:
+    // The most points a spline takes from data (a generous bound that keeps
+    // damaged files from exhausting memory).
+    static constexpr std::size_t kMaxPoints = 65536;
+
     sigslot::signal1<Spline *> signalChanged;
 
     // No points, not looped, averaged directions.
@@ -55,6 +61,13 @@ public:
     // Rebuilds extension points, length, directions and frames; emits
     // signalChanged when there are at least two points.
     void update();
+    // Rebuilds the spline from the element it was read from (nothing for a
+    // spline that was not read from one) and runs update.
+    void reload();
+    bool isReloadable() const { return reloadable; }
+
+    const std::wstring &getName() const { return name; }
+    void setName(const std::wstring &newName) { name = newName; }
 
     bool isLooped() const { return loop; }
     void setLooped(bool looped) { loop = looped; }
@@ -70,6 +83,8 @@ protected:
     float length = 0.0f;
     bool loop = false;
     bool averageDirections = true;
+    bool reloadable = false;
+    std::wstring name;
 
 private:
     void buildExtensionPoints();

@@ -10,6 +10,7 @@
 // the group list.
 #pragma once
 
+#include "engine/core/FlagSet.h"
 #include "platform/D3DXMath.h"
 
 #include <array>
@@ -42,7 +43,7 @@ struct SplineControlPoint {
     D3DXVECTOR3 normal{0, 1, 0};
     D3DXVECTOR3 binormal{1, 0, 0};
     D3DXVECTOR3 userData{1, 1, 1};
-    std::uint32_t flags = 0;
+    FlagSet flags;
     std::array<SplineInterpolationFunction, kGroups> interpolationFunction{};
     std::array<std::int32_t, kGroups> interpolationType{};
     std::array<std::int32_t, kGroups> componentMask{};

@@ -17,8 +17,4 @@ bool endsWith(const std::wstring &text, const std::wstring &suffix);
 std::string toNarrow(std::wstring_view text);
 std::wstring toWide(std::string_view text);
 
-// One character each way; unmappable wide characters give ' '.
-wchar_t windows1252ToWide(unsigned char byte);
-char wideToWindows1252(wchar_t unit);
-
 } // namespace Vel3D

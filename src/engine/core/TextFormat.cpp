@@ -319,10 +319,10 @@ std::wstring formatText(std::wstring_view pattern, std::span<const FormatArg> ar
     std::size_t next = 0; // next argument
     std::size_t i = 0;
     while (i < pattern.size()) {
-        const wchar_t c = pattern[i];
-        if (c != L'%') {
-            out.push_back(c);
-            ++i;
+        if (pattern[i] != L'%') {
+            const std::size_t percent = std::min(pattern.find(L'%', i), pattern.size());
+            out.append(pattern.substr(i, percent - i));
+            i = percent;
             continue;
         }
         const std::size_t start = i++;

@@ -101,24 +101,38 @@ std::size_t XMLNode::countChildren(const std::wstring &name) const
     return count;
 }
 
+namespace {
+
+// Most nodes hold a few items of each kind; starting with room for four
+// saves the reader most of the small regrowths.
+template <class T>
+void append(std::vector<T *> &items, T *item)
+{
+    if (items.capacity() == 0)
+        items.reserve(4);
+    items.push_back(item);
+}
+
+} // namespace
+
 XMLAttribute *XMLNode::addAttribute(XMLAttribute *attribute)
 {
     if (attribute)
-        m_attributes.push_back(attribute);
+        append(m_attributes, attribute);
     return attribute;
 }
 
 XMLProperty *XMLNode::addValue(XMLProperty *value)
 {
     if (value)
-        m_values.push_back(value);
+        append(m_values, value);
     return value;
 }
 
 XMLNode *XMLNode::addChild(XMLNode *child)
 {
     if (child && child != this)
-        m_children.push_back(child);
+        append(m_children, child);
     return child;
 }
 

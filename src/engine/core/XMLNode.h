@@ -23,6 +23,7 @@
 #include "engine/core/XMLPropertyList.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
@@ -31,6 +32,7 @@ class XMLNode {
 public:
     XMLNode() = default;
     explicit XMLNode(const std::wstring &name) : m_name(name) {}
+    explicit XMLNode(std::wstring &&name) : m_name(std::move(name)) {}
     explicit XMLNode(const wchar_t *name) : m_name(name ? name : L"") {}
     XMLNode(const XMLNode &other);
     XMLNode &operator=(const XMLNode &other);
@@ -92,7 +94,7 @@ enum XMLSourceKind {
 // replaced and what is read is appended. True when a tree was built; false,
 // with the node unchanged, when the file cannot be opened, the text has no
 // token, the first token is not an element, or the kind is unknown.
-bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind);
+bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind = XML_SOURCE_FILE);
 
 // Writes the file by that name directly (no search order): the bytes FF FE,
 // then the node's written form as UTF-16LE. False when the file cannot be

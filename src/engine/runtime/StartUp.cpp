@@ -29,7 +29,7 @@ void applyForcedSettings(VelEngineParams &params)
     input.keyboardPollInterval = 10;
     input.keyRepeatDelay = 500;
     input.keyRepeatInterval = 100;
-    input.useWinApi = true;
+    input.useWinapi = true;
     input.scanDoubleClicks = true;
     D3DInitParams &d3d = params.d3d;
     d3d.autoDegrade = true;

@@ -31,7 +31,8 @@ public:
 
     D3DInitParams d3d;
     Vel3DNew::SoundInitParams sound;
-    DInputInitParams input;
+    // Saving copies the key repeat the player set at run time into the record.
+    mutable DInputInitParams input;
     TexInitParams textures;
     bool showVideo = true; // SHOW_VIDEO; nothing reads it
 

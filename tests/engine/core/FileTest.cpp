@@ -2,6 +2,7 @@
 
 #include "GOBWriter.h"
 #include "engine/core/FilePaths.h"
+#include "engine/core/XMLNode.h"
 #include "platform/Utf.h"
 #include "support/TestSupport.h"
 
@@ -179,6 +180,9 @@ TEST_F(FileTest, ShortReadsFailWithoutBytes)
         EXPECT_EQ(buffer.getData(), nullptr);
         EXPECT_EQ(buffer.getSize(), 0u);
         EXPECT_EQ(file->getContentAsString(), L"");
+        std::wstring text = L"old";
+        EXPECT_FALSE(file->readText(text));
+        EXPECT_TRUE(text.empty());
     }
 }
 
@@ -275,6 +279,74 @@ TEST_F(FileTest, FindFilesListsLooseAndPackedEntries)
     ASSERT_EQ(found.size(), 1u);
     File file;
     EXPECT_TRUE(file.open(found[0], order)) << narrow(found[0]);
+}
+
+TEST_F(FileTest, OpensFromAFileElement)
+{
+    writeArchive({{"data\\font.ttf", "packed font"}});
+    dir.write("data/loose.ttf", "loose font");
+    dir.write("secret.ttf", "outside");
+    startUp();
+    auto *packedOnly = new GOBOrder(L"PACKED");
+    packedOnly->entries = {ArchiveManager::getInstance().findArchive(L"BASEGOB")};
+    ArchiveManager::getInstance().addOrder(packedOnly);
+    std::filesystem::create_directories(dir.path() / "game");
+    struct Case {
+        const wchar_t *element;
+        const char *name;
+        std::wstring content;
+    };
+    const Case cases[] = {
+        {L"<FILE NAME=\"F\" FILENAME=\"DATA\\FONT.TTF\"/>", "F", L"packed font"},
+        {L"<FILE NAME=\"F\" FILENAME=\"data\\loose.ttf\" GOBORDER=\"PACKED\"/>", "F", L""},
+        {L"<FILE NAME=\"F\" FILENAME=\"data\\font.ttf\" GOBORDER=\"PACKED\"/>", "F", L"packed font"},
+        {L"<FILE NAME=\"F\" FILENAME=\"data\\loose.ttf\" GOBORDER=\"UNKNOWN\"/>", "F", L"loose font"},
+        {L"<FILE NAME=\"F\" FILENAME=\"data\\..\\..\\secret.ttf\"/>", "F", L""},
+        {L"<FILE NAME=\"G\"/>", "G", L""},
+    };
+    for (const Case &c : cases) {
+        Vel3D::XMLNode node;
+        ASSERT_TRUE(Vel3D::parseXMLNode(node, c.element, Vel3D::XML_SOURCE_TEXT)) << narrow(c.element);
+        File file(node);
+        EXPECT_EQ(narrow(file.getName()), c.name) << narrow(c.element);
+        EXPECT_EQ(file.isOpen(), !c.content.empty()) << narrow(c.element);
+        EXPECT_EQ(file.getContentAsString(), c.content) << narrow(c.element);
+    }
+}
+
+TEST_F(FileTest, PropertyFilesReadThroughTheDefaultOrder)
+{
+    writeArchive({{"data\\gui\\menus.mnu", "<MENUS FROM=\"archive\"/>"}, {"data\\texte.lng", "<TEXTE FROM=\"archive\"/>"}});
+    dir.write("data/GUI/Menus.MNU", "<MENUS FROM=\"loose\"/>");
+    startUp();
+    struct Case {
+        std::wstring name;
+        std::wstring from;
+    };
+    const Case cases[] = {
+        {L"data\\GUI\\menus.mnu", L"loose"},
+        {L"DATA/gui/MENUS.MNU", L"loose"},
+        {L"data\\texte.lng", L"archive"},
+        {L"data\\missing.lng", L""},
+    };
+    for (const Case &c : cases) {
+        Vel3D::XMLNode node;
+        EXPECT_EQ(Vel3D::parseXMLNode(node, c.name, Vel3D::XML_SOURCE_FILE), !c.from.empty()) << narrow(c.name);
+        const Vel3D::XMLAttribute *from = node.getAttribute(L"FROM");
+        EXPECT_EQ(from ? from->getValue() : L"", c.from) << narrow(c.name);
+    }
+
+    // Saving finds the folders as Windows would and never writes into the archive.
+    Vel3D::XMLNode saved(L"SAVED");
+    ASSERT_TRUE(Vel3D::saveXMLNode(saved, L"DATA\\gui\\saved.xml"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "GUI" / "saved.xml"));
+    ASSERT_TRUE(Vel3D::saveXMLNode(saved, L"DATA\\GUI\\MENUS.MNU"));
+    EXPECT_EQ(testsupport::readBytes(dir.path() / "data" / "GUI" / "Menus.MNU").substr(0, 2), "\xFF\xFE")
+        << "an existing file of another case is replaced";
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path() / "data" / "GUI"),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2) << "no second file of the same name in another case";
+    EXPECT_FALSE(Vel3D::saveXMLNode(saved, L"nowhere\\saved.xml"));
 }
 
 TEST(ArchiveManager, DefaultOrderFollowsPriorityAndThreshold)

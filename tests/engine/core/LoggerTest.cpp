@@ -127,3 +127,44 @@ TEST_F(Logger, ResetRestoresTheStartState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Logger, PairSplitByABufferStaysOneCharacter)
+{
+    const std::wstring pair{wchar_t(0xD83D), wchar_t(0xDE00)};
+    const std::string encoded = "\xf0\x9f\x98\x80";
+    {
+        VelLogger_buff logger(dir.path().string());
+        logger.showConsole(true);
+        testing::internal::CaptureStderr();
+        std::wcout << std::wstring(99, L'x') << pair << std::flush;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(99, 'x') + encoded);
+        std::wclog << std::wstring(255, L'y') << pair << L'z' << wchar_t(0xD800) << std::flush;
+        logger.showConsole(false);
+    }
+    EXPECT_EQ(logText(), std::string(255, 'y') + encoded + "z\xef\xbf\xbd") << "a lone half at the end is replaced";
+}
+
+} // namespace
+
+namespace {
+
+TEST(LoggerFolder, FoundIgnoringCaseAsWindowsWould)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Logs");
+    {
+        VelLogger_buff logger(dir.path().string());
+        EXPECT_TRUE(logger.hasLogFile());
+        logger.log(0, VelLogger_buff::Info, L"x", false);
+    }
+    EXPECT_EQ(testsupport::readBytes(dir.path() / "Logs" / "logfile.log"), "x");
+
+    testsupport::TempDir notAFolder;
+    notAFolder.write("logs", "a file, not a folder");
+    VelLogger_buff logger(notAFolder.path().string());
+    EXPECT_FALSE(logger.hasLogFile());
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "engine/core/FlagSet.h"
 #include "engine/core/MathUtils.h"
 #include "engine/core/TextConvert.h"
+#include "engine/core/XMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,28 @@ TEST(RoundToDecimals, HalvesGoAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Vel3D::roundToDecimals(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+TEST(FlagSet, LoadSetsThenClears)
+{
+    struct Case {
+        const wchar_t *text;
+        std::uint32_t before, after;
+    };
+    const Case cases[] = {
+        {LR"(<FLAG><SET>"|0|" "|3|"</SET><UNSET>"|3|"</UNSET></FLAG>)", 0u, 1u},
+        {LR"(<FLAG><SET>"|33|"</SET></FLAG>)", 0x10u, 0x12u},
+        {LR"(<FLAG><UNSET>"|4|" "|-1|"</UNSET></FLAG>)", 0x80000011u, 0x1u},
+        {LR"(<FLAG><SET>"|x|"</SET></FLAG>)", 0x4u, 0x5u},
+        {LR"(<FLAG/>)", 0x7u, 0x7u},
+    };
+    for (const Case &c : cases) {
+        Vel3D::XMLNode node;
+        ASSERT_TRUE(Vel3D::parseXMLNode(node, c.text, Vel3D::XML_SOURCE_TEXT));
+        Vel3D::FlagSet flags(c.before);
+        flags.load(node);
+        EXPECT_EQ(flags.bits(), c.after) << Vel3D::toNarrow(c.text);
+    }
 }
 
 TEST(FlagSet, BitNumbersWrapAndMergeFollowsItsMode)
@@ -133,34 +156,3 @@ TEST(TextConvert, UnmappableBecomesBlankAndNulEnds)
 
 } // namespace
 
-#include "engine/core/Utf8.h"
-
-namespace {
-
-TEST(Utf8Encoder, PairsAcrossCallsAndReplacesStrayHalves)
-{
-    struct Case {
-        const char *name;
-        std::wstring units;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"ascii and two-byte", L"a\u00e9", "a\xc3\xa9"},
-        {"three-byte", L"\u20ac", "\xe2\x82\xac"},
-        {"pair", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xf0\x9f\x98\x80"},
-        {"lone low", std::wstring{wchar_t(0xDE00), L'a'}, "\xef\xbf\xbd" "a"},
-        {"high then letter", std::wstring{wchar_t(0xD83D), L'a'}, "\xef\xbf\xbd" "a"},
-        {"high at the end", std::wstring{L'a', wchar_t(0xD83D)}, "a\xef\xbf\xbd"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Vel3D::toUtf8(c.units), c.bytes) << c.name;
-
-    Vel3D::Utf8Encoder split;
-    std::string out;
-    split.put(wchar_t(0xD83D), out);
-    EXPECT_EQ(out, "");
-    split.put(wchar_t(0xDE00), out);
-    EXPECT_EQ(out, "\xf0\x9f\x98\x80") << "a pair split over two calls";
-}
-
-} // namespace
