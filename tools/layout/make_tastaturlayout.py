@@ -4,11 +4,16 @@ for indentation, as the property writer lays a file out."""
 import pathlib
 import sys
 
-# Backspace and Delete erase in the console and the edit fields; the other
-# keys keep the built-in names that menus look keys up by.
+# Backspace and Delete erase in the console and the edit fields; the keys of
+# '-', '_' and '.' (German and US places) count as typable so that command
+# names and decimal numbers can be typed into the console. The other keys
+# keep the built-in names that menus look keys up by.
 KEYS = [
     ("DIK_BACK", {"KEY_TYPE": "BACKSPACE"}),
     ("DIK_DELETE", {"KEY_TYPE": "DEL"}),
+    ("DIK_MINUS", {"KEY_TYPE": "SONDER"}),
+    ("DIK_SLASH", {"KEY_TYPE": "SONDER"}),
+    ("DIK_PERIOD", {"KEY_TYPE": "SONDER"}),
     ("DIK_NUMPADENTER", {"STRING": "Enter (Ziffernblock)"}),
 ]
 MOUSE_BUTTONS = [("MB_0", "Linke Maustaste"), ("MB_1", "Rechte Maustaste"), ("MB_2", "Mittlere Maustaste")]

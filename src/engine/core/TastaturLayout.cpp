@@ -226,11 +226,11 @@ std::uint32_t TastaturLayout::keyTypeFromName(const std::wstring &name)
     return KT_REST;
 }
 
-int TastaturLayout::column(const InputState *state) const
+int TastaturLayout::column(const KeyState *keys) const
 {
-    if (!state)
+    if (!keys)
         return 0;
-    const KeyState &k = state->keyState;
+    const KeyState &k = *keys;
     if (k.isKeyDown(platform::DIK_LSHIFT, true) || k.isKeyDown(platform::DIK_RSHIFT, true))
         return 1;
     if (k.isKeyDown(platform::DIK_RMENU, true))
@@ -240,16 +240,26 @@ int TastaturLayout::column(const InputState *state) const
 
 bool TastaturLayout::getChar(const unsigned char &key, wchar_t &out, const InputState *state) const
 {
-    const wchar_t c = m_chars[key][column(state)];
+    return getCharOfKeys(key, out, state ? &state->keyState : nullptr);
+}
+
+std::uint32_t TastaturLayout::getKeyType(const unsigned char &key, const InputState *state) const
+{
+    return getKeyTypeOfKeys(key, state ? &state->keyState : nullptr);
+}
+
+bool TastaturLayout::getCharOfKeys(const unsigned char &key, wchar_t &out, const KeyState *keys) const
+{
+    const wchar_t c = m_chars[key][column(keys)];
     if (c == 0)
         return false;
     out = c;
     return true;
 }
 
-std::uint32_t TastaturLayout::getKeyType(const unsigned char &key, const InputState *state) const
+std::uint32_t TastaturLayout::getKeyTypeOfKeys(const unsigned char &key, const KeyState *keys) const
 {
-    return m_types[key][column(state)];
+    return m_types[key][column(keys)];
 }
 
 bool TastaturLayout::findKeyByChar(const wchar_t &c, unsigned char &out) const

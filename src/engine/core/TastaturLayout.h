@@ -67,6 +67,9 @@ public:
     // without a state the plain one. False when that column has no character.
     bool getChar(const unsigned char &key, wchar_t &out, const InputState *state) const;
     std::uint32_t getKeyType(const unsigned char &key, const InputState *state) const;
+    // The same over a keyboard state alone.
+    bool getCharOfKeys(const unsigned char &key, wchar_t &out, const KeyState *keys) const;
+    std::uint32_t getKeyTypeOfKeys(const unsigned char &key, const KeyState *keys) const;
     bool findKeyByChar(const wchar_t &c, unsigned char &out) const;
     bool findKeyByName(const std::wstring &name, unsigned char &out) const;
     std::wstring getKeyString(const unsigned char &key) const { return m_names[key][0]; }
@@ -87,7 +90,7 @@ public:
     static std::uint32_t keyTypeFromName(const std::wstring &name);
 
 private:
-    int column(const InputState *state) const;
+    int column(const KeyState *keys) const;
     void buildDefaults();
     void readNode(const XMLNode &node);
     void readKey(const XMLNode &key);
