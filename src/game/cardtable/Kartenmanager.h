@@ -1,0 +1,226 @@
+// The card table: every card and pile of the running variant, its game keys,
+// score, credit and time, and the fifteen signals through which it talks to
+// the game.
+//
+// One card table exists (getInstance, a function-local singleton built on
+// first use; resetInstance gives tests a fresh one). It holds one reference
+// to each card, pile and template pile and releases them on reset. Reading a
+// game definition (load) adds to what is there, so callers reset first; the
+// reader never fails: missing include files add nothing, unknown keywords
+// take their fallback codes, absent keys keep their values. An include that
+// is already being read (directly or through other files) is skipped, and
+// includes nest at most kMaxIncludeDepth deep.
+//
+// Second base: has_slots, for the style manager's signals (card set, game
+// style, card back), which the table follows from its construction.
+#pragma once
+
+#include "game/cardtable/UndoObjekt.h"
+#include "platform/D3DXMath.h"
+#include "signals/sigslot.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vel3D {
+class XMLNode;
+}
+
+namespace Solitaire {
+
+class GameStyle;
+class Karte;
+class KartenObjekt;
+class Kartenset;
+class Kartenstapel;
+class SolitaireCamera;
+
+enum ClickMode : std::int32_t {
+    CLICK_NORMAL = 0,
+    CLICK_MAKE_VISIBLE = 1,
+    CLICK_REMOVE = 2,
+    CLICK_SHUFFLE = 3,
+    CLICK_FREE_UNDO = 4,
+};
+
+// One STAPEL_POS of DYNAMIC_STAPEL_POSES: a pile pinned to the screen.
+struct DynamicPose {
+    std::wstring pileName;
+    float relativeX = 0.0f, relativeY = 0.0f;
+    float renderIndex = 0.5f;
+    float scale = 1.0f;
+    bool isEndSize = false;
+    bool drawIfEmpty = true;
+};
+
+using CardPair = std::pair<std::uint32_t, std::uint32_t>; // suit, value
+
+class Kartenmanager : public UndoObjekt, public sigslot::has_slots<sigslot::single_threaded> {
+public:
+    static constexpr int kMaxIncludeDepth = 16;
+
+    // The table's snapshot in the undo history; holds a reference to every
+    // card of its copy of the card list.
+    class KartenmanagerUndoData : public UndoData {
+    public:
+        explicit KartenmanagerUndoData(Kartenmanager &table);
+        ~KartenmanagerUndoData() override;
+        void restore() override;
+        std::uint32_t starsFound;
+        float credit;
+        std::uint32_t goalCardsScored, goalCardsUnscored, goalCards;
+        std::vector<Karte *> cards;
+    };
+
+    static Kartenmanager &getInstance();
+    static void resetInstance();
+    ~Kartenmanager() override;
+    Kartenmanager(const Kartenmanager &) = delete;
+    Kartenmanager &operator=(const Kartenmanager &) = delete;
+
+    // The fifteen signals, in the order they are built.
+    sigslot::signal6<bool const &, float const &, float const &, unsigned long const &, unsigned long const &,
+                     float const &>
+        signalGameEnd;
+    sigslot::signal2<std::wstring const &, bool const &> signalTooltip;
+    sigslot::signal1<D3DXVECTOR4 const &> signalLockState;
+    sigslot::signal1<D3DXVECTOR4 const &> signalUnlocked;
+    sigslot::signal1<Karte &> signalWildcardFound;
+    sigslot::signal1<Karte &> signalJokerFound;
+    sigslot::signal3<Karte &, unsigned long, unsigned long> signalStarFound;
+    sigslot::signal1<unsigned long const &> signalCardsToGoal;
+    sigslot::signal1<Karte &> signalCardToGoal;
+    sigslot::signal2<KartenObjekt &, bool> signalPicked;
+    sigslot::signal1<unsigned long const &> signalCombo;
+    sigslot::signal0<> signalNoSpecialPile;
+    sigslot::signal1<Kartenstapel &> signalSpecialPileEmptied;
+    sigslot::signal1<Kartenstapel &> signalSpecialPileFilled;
+    sigslot::signal1<ClickMode const &> signalClickMode;
+
+    // Back to the empty table before a definition is read.
+    void reset();
+    // Reads a game definition's root element, adding to the table.
+    void load(const Vel3D::XMLNode &root);
+    // Parses the file through the DEFAULT search order and loads its root;
+    // false (nothing added) when the file cannot be opened or read.
+    bool loadFile(const std::wstring &fileName);
+
+    // UndoObjekt: the base step, then the table's snapshot.
+    void saveState() override;
+
+    // Finders (exact names; "first" in list order).
+    Kartenstapel *findPile(const std::wstring &name) const;
+    std::vector<Kartenstapel *> getPilesByName(const std::wstring &name) const;
+    std::vector<Kartenstapel *> getPilesOfType(std::int32_t pileType) const;
+    Kartenstapel *findTemplate(const std::wstring &name) const;
+    Kartenstapel *findWildcardPile() const;
+    Kartenstapel *findJokerPile() const;
+    std::vector<CardPair> getWildcards() const;
+    std::vector<CardPair> getJokers() const;
+    const std::vector<std::wstring> &getAllowedCards() const { return allowedCards; }
+    const std::vector<std::wstring> &getAllowedPiles() const { return allowedPiles; }
+    void setAllowedCards(std::vector<std::wstring> names) { allowedCards = std::move(names); }
+    void setAllowedPiles(std::vector<std::wstring> names) { allowedPiles = std::move(names); }
+
+    // Creates a wildcard (joker) on the wildcard (joker) pile when there is
+    // one; records the pair and raises the card count in every case.
+    Karte *addWildcard(std::uint32_t suit, std::uint32_t value);
+    Karte *addJoker(std::uint32_t suit, std::uint32_t value);
+
+    // Getters.
+    float getScore() const { return scorePlus + scoreMinus; }
+    float getScorePlus() const { return scorePlus; }
+    float getScoreMinus() const { return scoreMinus; }
+    float getShownScore() const { return shownScorePlus + shownScoreMinus; }
+    float getCredit() const { return credit; }
+    float getShownCredit() const { return shownCredit; }
+    float getTime() const { return time; }
+    std::uint32_t getStarsFound() const { return starsFound; }
+    // Cards on goal piles / all cards; 0 without cards.
+    float getProgress() const;
+    std::int32_t getCardsNotInGoal() const { return cardCount - static_cast<std::int32_t>(goalCards); }
+    std::wstring getGameName() const { return gameNumber; }
+    ClickMode getClickMode() const { return static_cast<ClickMode>(clickMode); }
+
+    const std::vector<Karte *> &getCards() const { return cards; }
+    const std::vector<Kartenstapel *> &getPiles() const { return piles; }
+    const std::vector<Kartenstapel *> &getTemplates() const { return templates; }
+    const std::vector<DynamicPose> &getDynamicPoses() const { return dynamicPoses; }
+    GameStyle *getGameStyle() const { return gameStyle; }
+
+    // Style manager signals.
+    void onKartenset(Kartenset *set);
+    void onGameStyle(GameStyle *style);
+    void onCardBack(int back);
+
+    // Game keys and state (names of the definition's keys in the comments).
+    std::vector<Karte *> cards;
+    std::vector<Kartenstapel *> piles;     // STAPEL
+    std::vector<Kartenstapel *> templates; // STAPEL_VORLAGE
+    float scorePlus = 1000.0f, shownScorePlus = 1000.0f;
+    float scoreMinus = 0.0f, shownScoreMinus = 0.0f;
+    std::uint32_t starsFound = 0;
+    float credit = 0.0f, shownCredit = 0.0f;
+    float time = 0.0f;
+    std::wstring gameName;            // NAME
+    std::int32_t cardCount = 52;      // ANZAHL_KARTEN
+    std::int32_t deckSuitRule = 9;    // KARTEN_FARBE
+    std::int32_t deckValueRules[2] = {17, 17}; // KARTEN_WERT
+    bool alternateCardCreation = false;
+    std::uint32_t starCount = 0; // ANZAHL_STERNE
+    std::int32_t starType = 0;   // STERNETYP
+    SolitaireCamera *tableCamera = nullptr;
+    float extraSpace[4] = {0.05f, 0.05f, 0.05f, 0.05f}; // left, top, right, bottom
+    bool newBorderCalc = false;
+    std::int8_t gameStatus = 0;
+    bool gameEndSent = false;
+    bool consequencesPending = false;
+    float consequenceDelay = -1.0f;
+    bool posesDirty = false;
+    bool useRightMouse = true;
+    bool autoCheckEnd = true;
+    std::int32_t tipPosition = 0;
+    std::wstring gameNumber;
+    float makeVisibleChance = 0.0f, wildcardChance = 0.0f, jokerChance = 0.0f;
+    std::uint32_t goalCardsScored = 0, goalCardsUnscored = 0, goalCards = 0;
+    std::vector<CardPair> wildcards, jokers;
+    std::vector<DynamicPose> dynamicPoses;
+    std::int32_t clickMode = CLICK_NORMAL;
+    std::int32_t showPileType = 3, removeSourceType = 3; // SHOW_STAPEL_TYP, REMOVE_QUELLSTAPEL_TYP
+    std::wstring removeTargetName = L"STAPEL_ABLAGE";     // REMOVE_ZIELSTAPEL_NAME
+    std::wstring shuffleTargetName = L"STAPEL_ABLAGE";    // SHUFFLE_STAPEL_NAME
+    std::wstring specialPileName;                         // SPECIAL_STAPEL
+    std::int32_t specialPileState = 0;
+    bool doubleClickGoalOnly = false;
+    std::vector<std::wstring> allowedCards, allowedPiles;
+    std::int32_t notInGoalCount = 0; // ANZ_NOT_IN_GOAL
+    std::int32_t autoMoveCount = -1;
+
+    // Input state of the table (filled by the press and drag handling).
+    std::vector<std::pair<Karte *, std::int32_t>> heldRun;
+    Karte *heldCard = nullptr;
+    Karte *lastPressedCard = nullptr;
+    Karte *hoveredCard = nullptr;
+    Kartenstapel *hoveredPile = nullptr;
+    Kartenstapel *dragSource = nullptr;
+    std::wstring lastTooltip;
+
+private:
+    Kartenmanager();
+    static std::unique_ptr<Kartenmanager> &slot();
+
+    void loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
+    void loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &includeStack);
+    void readGameKeys(const Vel3D::XMLNode &root);
+    void readPoses(const Vel3D::XMLNode &element);
+    void clearObjects();
+
+    GameStyle *gameStyle = nullptr;
+
+    friend struct std::default_delete<Kartenmanager>;
+};
+
+} // namespace Solitaire

@@ -1,0 +1,46 @@
+// Everything drawn on the card table: a named object that queues itself for
+// drawing, draws itself, and has bounds, a texture and a draw-order key.
+//
+// Reference-counted (NamedObject). Concrete classes supply the four drawing
+// operations; the card table's logic never needs a device: drawing reaches
+// the graphics only through RenderList and RenderContext, which belong to the
+// table renderer. An object without a key of its own is drawn last.
+#pragma once
+
+#include "engine/core/NamedObject.h"
+#include "platform/D3DXMath.h"
+
+namespace Vel3D {
+class BaseTexture;
+class XMLNode;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+class RenderList;
+class RenderContext;
+
+// A rectangle in table coordinates (left, top, right, bottom) turned by
+// `rotation` degrees about `pivot` (relative, 0.5/0.5 is the centre).
+struct TableBounds {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    float rotation = 0;
+    D3DXVECTOR2 pivot{0.5f, 0.5f};
+};
+
+class RenderObjekt : public Vel3D::NamedObject {
+public:
+    static constexpr float kDefaultSortKey = 8.5070587e37f;
+
+    RenderObjekt() = default;
+    explicit RenderObjekt(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node) {}
+    explicit RenderObjekt(const Vel3D::NamedObject &other) : Vel3D::NamedObject(other) {}
+
+    virtual void addToRenderList(RenderList &list) = 0;
+    virtual void render(RenderContext &context) = 0;
+    virtual TableBounds getBounds() = 0;
+    virtual Vel3D::BaseTexture *getTexture() = 0;
+    virtual float getSortKey() { return kDefaultSortKey; }
+};
+
+} // namespace Solitaire

@@ -1,0 +1,78 @@
+// A game style: the scoring constants of a variant, its combo multiplier and
+// the cue names of its sound events.
+//
+// Reference-counted named object; the style manager holds one reference and
+// the card table one more while it is current. The styles loader fills the
+// values; the defaults below are those a game style starts with. The combo
+// multiplier is driven by the card table (advanceMultiplier on each paid
+// goal card, resetMultiplier on penalties) and announced on the signals.
+#pragma once
+
+#include "engine/core/NamedObject.h"
+#include "signals/sigslot.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Solitaire {
+
+class GameStyle : public Vel3D::NamedObject {
+public:
+    GameStyle();
+    explicit GameStyle(const std::wstring &name);
+
+    float undoPenalty = -100.0f;
+    float wrongDblPenalty = -50.0f;
+    float moveOnZiel = 100.0f;
+    float moveFromZielPenalty = -150.0f;
+    float win = 500.0f;
+    float mischenPenalty = -500.0f;
+    float tippPenalty = 0.0f;
+    bool autoMultiplier = true;
+    float multiplierBonus = 0.1f;
+    std::uint32_t minMultipliersForBonus = 0;
+    std::uint32_t maxMultipliersForBonus = 10;
+    float scoreDownMultiplier = 1.0f;
+    // Compared unsigned: -1 means no cap.
+    std::int32_t maxWildcards = -1;
+    std::int32_t maxJokers = -1;
+
+    // WRONG_DBL_PENALTY; with AUTO_MULTIPLIER it also resets the multiplier.
+    float getWrongDblPenalty();
+
+    // The cue name of a sound event key of the SOUNDS block ("MOVE",
+    // "UNLOCKED1", ...): the style's own entry, else the key's default.
+    std::wstring getSoundName(const std::wstring &eventKey) const;
+    void setSoundName(const std::wstring &eventKey, const std::wstring &cue);
+
+    // One combo step; see the header comment.
+    void advanceMultiplier();
+    // Back to no combo.
+    void resetMultiplier();
+    // The start of a game: the combo length and the longest combo become 0.
+    void clearComboCounters();
+
+    float getMultiplier() const { return m_multiplier; }
+    std::uint32_t getStepCount() const { return m_stepCount; }
+    unsigned long getComboLength() const { return m_comboLength; }
+    unsigned long getLongestCombo() const { return m_longestCombo; }
+
+    sigslot::signal1<float> signalMultiplier;
+    sigslot::signal1<float> signalMultiplierReset;
+    sigslot::signal1<unsigned long> signalComboLength;
+    sigslot::signal1<unsigned long> signalComboEnded;
+    sigslot::signal1<unsigned long> signalMaxCombo;
+    sigslot::signal0<> signalComboStep;
+    // Old and new multiplier.
+    sigslot::signal2<float, float> signalMultiplierChanged;
+
+private:
+    std::map<std::wstring, std::wstring> m_sounds;
+    float m_multiplier = 1.0f;
+    std::uint32_t m_stepCount = 0;
+    unsigned long m_comboLength = 0;
+    unsigned long m_longestCombo = 0;
+};
+
+} // namespace Solitaire

@@ -1,0 +1,62 @@
+// A table style: animation speeds, pile offsets, card shading and marks.
+//
+// Reference-counted named object; the style manager holds one reference, and
+// every card and pile that uses the current style one more. The styles loader
+// fills the values; the defaults below are those a style starts with.
+#pragma once
+
+#include "engine/core/NamedObject.h"
+#include "platform/D3DXMath.h"
+
+#include <string>
+
+namespace Solitaire {
+
+class Style : public Vel3D::NamedObject {
+public:
+    Style() = default;
+    explicit Style(const std::wstring &name) : Vel3D::NamedObject(name) {}
+
+    // SPEEDS
+    float anordnenSpeed = 1.0f;
+    float anordnenSpeedAufdecken = 1.0f;
+    float anordnenSpeedMove = 0.0f;
+    float anordnenSpeedAuto = 2.0f;
+    float anordnenSpeedUndo = 2.0f;
+    float anordnenSpeedMult = 1.0f;
+    float anordnenMaxLinDist = 0.0f;
+    float aufdeckenWaitTimer = 0.75f;
+    float aufdeckenWaitTimer2 = 0.0f;
+    float makeInvisibleSpeed = 4.0f;
+    float makeVisibleSpeed = 2.0f;
+    float undoVisibilitySpeed = 4.0f;
+    float makeAlpha0Speed = 1.0f;
+    float undoAlphaSpeed = 4.0f;
+    float fadeoutRotation = 450.0f;
+    float fadeoutScale = 10.0f;
+    float fadeoutSpeed = 1.0f;
+
+    // STAPEL: effective card offset factors, random offsets and rotation.
+    D3DXVECTOR2 offsetFactor{0.25f, 0.25f};
+    D3DXVECTOR2 randomOffset{4.0f, 4.0f};
+    float randomRotation = 5.0f;
+    bool hideExtraCards = false;
+    bool useAutoCheckAutoFinish = false;
+
+    // KARTEN
+    bool useStyleBackground = false;
+    float markFalloff = 0.0f;
+    float markMin = 0.0f;
+
+    // TIP
+    float tipDauer = 0.0f;
+
+    // Names of the fly splines of the cards after a won and a lost game.
+    std::wstring flyWin;
+    std::wstring flyLose;
+
+    // All new cards take the chosen back.
+    bool oneBack = false;
+};
+
+} // namespace Solitaire
