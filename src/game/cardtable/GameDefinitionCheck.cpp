@@ -54,21 +54,6 @@ const Keys kValueKeys = {L"KARTEN_WERT", L"INIT_KARTEN_WERT", L"ACCEPT_KARTEN_WE
                          L"MOVE_STAPEL_WERT", L"WERT"};
 const Keys kPileTypeKeys = {L"STAPELTYP", L"REMOVE_QUELLSTAPEL_TYP", L"SHOW_STAPEL_TYP"};
 
-std::vector<std::wstring> words(const std::wstring &text)
-{
-    std::vector<std::wstring> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L' ', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > start)
-            out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 bool knownWord(const std::wstring &key, const std::wstring &word)
 {
     if (kSuitKeys.count(key))
@@ -101,7 +86,7 @@ public:
                 warn(where + L": unknown key " + a->getName());
                 continue;
             }
-            for (const std::wstring &word : words(a->getValue()))
+            for (const std::wstring &word : def::splitWords(a->getValue()))
                 if (!knownWord(a->getName(), word))
                     warn(where + L": " + a->getName() + L" has no keyword " + word);
         }

@@ -1,4 +1,5 @@
 #include "CardTableFixture.h"
+#include "TestText.h"
 
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/GameDefinitionCheck.h"
@@ -11,14 +12,6 @@
 using namespace Solitaire;
 
 namespace {
-
-std::string narrow(const std::wstring &text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 class ShippedVariants : public CardTableTest {
 protected:
