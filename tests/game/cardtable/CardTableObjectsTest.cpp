@@ -5,6 +5,7 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/Kartenset.h"
+#include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
 
 #include <cmath>
@@ -409,4 +410,31 @@ TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
     table().reset();
     EXPECT_EQ(card->getRefCount(), 1) << "the reset released the list and the snapshot";
     card->release();
+}
+
+TEST_F(CardTableTest, TableFollowsTheStyleManager)
+{
+    Style *style = new Style(L"S");
+    style->useStyleBackground = true;
+    StyleManager::getInstance().setStyle(style);
+    style->release();
+    Karte *card = new Karte(0, 0, 0, 0);
+    table().cards.push_back(card);
+    StyleManager::getInstance().setCardBack(3);
+    EXPECT_EQ(card->getBackNumber(), 3);
+    style->useStyleBackground = false;
+    StyleManager::getInstance().setCardBack(1);
+    EXPECT_EQ(card->getBackNumber(), 3) << "only a style that allows it changes the backs";
+
+    GameStyle *gameStyle = new GameStyle(L"G");
+    StyleManager::getInstance().setGameStyle(gameStyle);
+    EXPECT_EQ(table().getGameStyle(), gameStyle);
+    EXPECT_EQ(gameStyle->getRefCount(), 3) << "creator, style manager, table";
+    gameStyle->release();
+
+    table().posesDirty = false;
+    Kartenset *set = new Kartenset(L"K");
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    EXPECT_TRUE(table().posesDirty);
 }
