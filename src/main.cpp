@@ -1,9 +1,60 @@
-// The program's entry point. It grows with the engine: for now it starts the
-// pieces that exist and exits cleanly.
-#include <cstdio>
+// The program's entry point: the start-up sequence around the engine. The
+// game application joins here; until it exists the program shows the splash
+// pictures of "branding\" and then keeps a blank window open until it is
+// closed (off-screen, where nobody can close it, it ends by itself).
+#include "engine/graphics/D3DInterface.h"
+#include "engine/runtime/StartUp.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/presentation/VelGlobals.h"
+#include "platform/Direct3D.h"
+#include "platform/Window.h"
 
-int main(int /*argc*/, char ** /*argv*/)
+#include <string>
+
+namespace {
+
+// Clears and presents the screen on every render step.
+class BlankScreen : public sigslot::has_slots<> {
+public:
+    explicit BlankScreen(Vel3D::Vel3DEngine &engine) { engine.render.connect(this, &BlankScreen::draw); }
+
+    void draw()
+    {
+        platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
+        if (!device)
+            return;
+        device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        device->present();
+    }
+};
+
+std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)
 {
-    std::puts("Solitaire: engine core only; nothing to show yet.");
-    return 0;
+    engine.setUpdateRate(60.0);
+    engine.setRenderRate(60.0);
+    engine.showSplashImages(L"branding\\", 2000, 0, 0);
+    if (!platform::hasVisibleDisplay())
+        platform::postQuitMessage(0);
+    BlankScreen blank(engine);
+    return engine.run();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    Vel3D::StartUpHooks hooks;
+    hooks.createUserGlobals = [] {
+        auto *globals = new Solitaire::VelGlobals();
+        globals->setGodCount(4);
+        return globals;
+    };
+    hooks.playGame = playWithoutGame;
+    return Vel3D::runProgram(commandLine, hooks);
 }

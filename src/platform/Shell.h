@@ -25,11 +25,17 @@ void resetCursorCounter();
 // environment; an unknown name stays as written.
 std::wstring expandEnvironmentStrings(const std::wstring &text);
 
-// A Windows-style path ('\' or '/') as a native one ('/').
+// A Windows-style path ('\' or '/') as a native one ('/'), its existing
+// parts found as Windows would find them (platform/PathResolver.h).
 std::string nativePath(const std::wstring &path);
 
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool createDirectories(const std::wstring &path);
+
+// Writes the bytes to a temporary file beside the path and renames it over
+// the path, so the old file stays whole until the new one is complete.
+// False (the old file untouched, no temporary left) when that fails.
+bool writeFileAtomically(const std::wstring &path, const std::string &bytes);
 
 // The current working folder and the running program's full path.
 std::wstring currentDirectory();

@@ -20,8 +20,10 @@ namespace internal {
 
 VideoState &videoState()
 {
-    static VideoState state;
-    return state;
+    // Never destroyed: windows and devices held by other process-wide objects
+    // may still ask for it while those are destroyed at exit.
+    static VideoState *state = new VideoState();
+    return *state;
 }
 
 bool startVideo()
@@ -160,6 +162,12 @@ bool showWindow(HWND hwnd, bool show)
     return true;
 }
 
+bool isWindowVisible(HWND hwnd)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    return record && (SDL_GetWindowFlags(record->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
 bool getClientSize(HWND hwnd, int &width, int &height)
 {
     internal::WindowRecord *record = findWindow(hwnd);
@@ -235,7 +243,7 @@ LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    videoState().queue.push_back(MSG{hwnd, msg, wParam, lParam, getTickCount()});
+    videoState().queue.push_back(MSG{hwnd, msg, wParam, lParam, 0});
 }
 
 void postQuitMessage(int exitCode)

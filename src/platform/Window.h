@@ -41,6 +41,7 @@ bool setWindowPos(HWND hwnd, int x, int y, int width, int height);
 // Full screen at the desktop's size (the back buffer is scaled onto it).
 bool setWindowFullscreen(HWND hwnd, bool fullscreen);
 bool showWindow(HWND hwnd, bool show);
+bool isWindowVisible(HWND hwnd);
 bool getClientSize(HWND hwnd, int &width, int &height);
 // Outer rectangle (left, top, right, bottom) on the desktop.
 bool getWindowRect(HWND hwnd, int &left, int &top, int &right, int &bottom);

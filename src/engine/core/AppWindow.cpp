@@ -1,5 +1,6 @@
 #include "engine/core/AppWindow.h"
 
+#include "engine/core/XMLNode.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
 
@@ -135,6 +136,22 @@ int AppWindow::getHeight() const
     return h;
 }
 
+bool AppWindow::loadSize(const XMLNode &node)
+{
+    if (const XMLAttribute *x = node.getAttribute(L"SIZE_X"))
+        m_wantedWidth = x->getInt();
+    if (const XMLAttribute *y = node.getAttribute(L"SIZE_Y"))
+        m_wantedHeight = y->getInt();
+    return true;
+}
+
+bool AppWindow::saveSize(XMLNode &node) const
+{
+    node.addAttribute(new XMLAttribute(L"SIZE_X", m_wantedWidth));
+    node.addAttribute(new XMLAttribute(L"SIZE_Y", m_wantedHeight));
+    return true;
+}
+
 namespace {
 
 struct WindowProcState {
@@ -152,7 +169,7 @@ WindowProcState &procState()
 void reportActive(bool active)
 {
     if (WindowMessageSink *sink = procState().sink)
-        sink->onActiveChanged(active);
+        sink->onWindowActivity(active);
 }
 
 } // namespace

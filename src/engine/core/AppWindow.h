@@ -19,6 +19,7 @@
 
 namespace Vel3D {
 
+class XMLNode;
 using platform::HWND;
 using platform::LPARAM;
 using platform::LRESULT;
@@ -64,13 +65,10 @@ public:
     // without it every apply hides the system cursor once more.
     void setUseHardwareCursor(bool on) { m_useHardwareCursor = on; }
 
-    // SIZE_X and SIZE_Y of the WINDOW node are read and written by the device
-    // settings through these (the wanted size).
-    void setWantedSize(int width, int height)
-    {
-        m_wantedWidth = width;
-        m_wantedHeight = height;
-    }
+    // SIZE_X and SIZE_Y of the device settings' WINDOW node into the wanted
+    // size (each when present), and back. Both always true.
+    bool loadSize(const XMLNode &node);
+    bool saveSize(XMLNode &node) const;
 
 private:
     void centreOnDesktop(int outerWidth, int outerHeight, int &x, int &y) const;
@@ -94,7 +92,7 @@ public:
     virtual ~WindowMessageSink() = default;
     // Every message, before the procedure handles it.
     virtual void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) = 0;
-    virtual void onActiveChanged(const bool &active) = 0;
+    virtual void onWindowActivity(const bool &active) = 0;
 };
 
 // Installs the sink (null: none); not owned.

@@ -1,20 +1,11 @@
 #include "engine/core/EnumNameTable.h"
 
 #include "engine/core/NumberText.h"
+#include "engine/core/TextConvert.h"
 
 namespace Vel3D {
 
 namespace {
-
-// Declarations are plain ASCII source text; each byte becomes the character
-// of the same number.
-std::wstring widenItem(std::string_view item)
-{
-    std::wstring out(item.size(), L'\0');
-    for (std::size_t i = 0; i < item.size(); ++i)
-        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(item[i]));
-    return out;
-}
 
 // Every item in order with its value, as both makers walk the declaration.
 template <class Visit>
@@ -24,7 +15,7 @@ void walkDeclaration(std::string_view declaration, char separator, Visit visit)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = declaration.find(separator, start);
-        std::wstring item = widenItem(declaration.substr(start, end == std::string_view::npos ? std::string_view::npos
+        std::wstring item = toWide(declaration.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                                                 : end - start));
         trimEnumItem(item);
         splitEnumAssignment(item, value);

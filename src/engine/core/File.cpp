@@ -100,18 +100,35 @@ bool File::readAll(std::vector<std::uint8_t> &bytes) const
 
 bool File::readInto(FileBuffer &buffer) const { return readAll(buffer.bytes()); }
 
-std::wstring File::getContentAsString() const
+bool File::readText(std::wstring &text) const
 {
+    text.clear();
     std::vector<std::uint8_t> bytes;
     if (!readAll(bytes))
-        return {};
+        return false;
+    text = decodeFileText(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+    return true;
+}
+
+std::wstring File::getContentAsString() const
+{
     std::wstring text;
-    if (m_unicode) {
+    readText(text);
+    return text;
+}
+
+std::wstring decodeFileText(std::string_view bytes)
+{
+    std::wstring text;
+    const auto byteAt = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
         text.resize(bytes.size() / 2);
         for (std::size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<wchar_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+            text[i] = static_cast<wchar_t>(byteAt(2 * i) | (byteAt(2 * i + 1) << 8));
     } else {
-        text.assign(bytes.begin(), bytes.end());
+        text.assign(bytes.size(), L'\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            text[i] = static_cast<wchar_t>(byteAt(i));
     }
     return text;
 }

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
@@ -71,8 +72,10 @@ public:
     bool readInto(FileBuffer &buffer) const;
     // The content as wide text: UTF-16LE code units when the file starts with
     // FF FE (the mark stays as the first character, a trailing odd byte is
-    // dropped), else one character per byte (0 to 255). Empty when not open
-    // or not readable in full.
+    // dropped), else one character per byte (0 to 255). False (and an empty
+    // text) when not open or not readable in full.
+    bool readText(std::wstring &text) const;
+    // readText's text, or empty.
     std::wstring getContentAsString() const;
 
     const std::wstring &getName() const { return m_name; }
@@ -95,6 +98,11 @@ private:
     std::int32_t m_start = -1;
     std::int32_t m_end = -1;
 };
+
+// Bytes of a file as wide text, as File::readText gives them: UTF-16LE code
+// units when they begin with FF FE (the mark stays, an odd last byte is
+// dropped), else one character per byte.
+std::wstring decodeFileText(std::string_view bytes);
 
 // True when File::open would find the name along the order.
 bool fileExists(const std::wstring &name, const GOBOrder &order);

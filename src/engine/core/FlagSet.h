@@ -27,6 +27,10 @@ public:
     // mask is cleared (the flags become flags AND mask).
     void merge(std::uint32_t mask, bool on) { m_bits = on ? (m_bits | mask) : (m_bits & mask); }
 
+    // Sets the bits named by the values of the child "SET", then clears those
+    // of "UNSET" (each value an integer taken modulo 32).
+    void load(const XMLNode &element);
+
     std::uint32_t bits() const { return m_bits; }
     bool operator==(const FlagSet &) const = default;
 

@@ -1,5 +1,8 @@
 #include "engine/core/LanguageManager.h"
 
+#include "engine/core/TextConvert.h"
+#include "engine/core/XMLNode.h"
+
 #include <unordered_set>
 
 namespace Vel3D {
@@ -7,9 +10,22 @@ namespace Vel3D {
 // ---- Text ----
 
 Text::Text(const std::wstring &id, const std::wstring &language, const std::string &locale)
-    : m_id(id), m_language(language), m_locale(locale),
+    : NamedObject(id), m_language(language), m_locale(locale),
       m_decimalPoint(locale.empty() ? L'.' : decimalPointOfLocale(locale))
 {
+}
+
+Text::Text(const XMLNode &node) : NamedObject(node)
+{
+    if (const XMLAttribute *lang = node.getAttribute(L"LANG"))
+        m_language = lang->getValue();
+    if (const XMLAttribute *locale = node.getAttribute(L"SET_LOCALE"))
+        m_locale = toNarrow(locale->getValue());
+    if (const XMLAttribute *comma = node.getAttribute(L"USE_COMMA"); comma && comma->getInt() != 0)
+        m_locale = kCommaLocale;
+    m_decimalPoint = m_locale.empty() ? L'.' : decimalPointOfLocale(m_locale);
+    for (const XMLProperty *value : node.getValues())
+        addLine(value->getValue());
 }
 
 void Text::addLine(const std::wstring &line)
@@ -35,19 +51,28 @@ void Text::collectCharacters(std::vector<wchar_t> &set) const
 
 // ---- Language ----
 
+Language::~Language()
+{
+    std::vector<Text *> texts;
+    texts.swap(m_order);
+    m_texts.clear();
+    for (Text *text : texts)
+        text->release();
+}
+
 Text *Language::getText(const std::wstring &id) const
 {
     const auto it = m_texts.find(id);
-    return it == m_texts.end() ? nullptr : it->second.get();
+    return it == m_texts.end() ? nullptr : it->second;
 }
 
-bool Language::addText(std::unique_ptr<Text> text)
+bool Language::addText(Text *text)
 {
     if (!text || m_texts.count(text->getName()))
         return false;
-    Text *raw = text.get();
-    m_texts.emplace(text->getName(), std::move(text));
-    m_order.push_back(raw);
+    text->addRef();
+    m_texts.emplace(text->getName(), text);
+    m_order.push_back(text);
     return true;
 }
 
@@ -64,7 +89,21 @@ Language *LanguageManager::getLanguage(const std::wstring &name) const
     return nullptr;
 }
 
-bool LanguageManager::addText(std::unique_ptr<Text> text)
+void LanguageManager::load(const XMLNode &node)
+{
+    for (const XMLNode *child : node.getChildren()) {
+        if (child->getName() != L"TEXT")
+            continue;
+        Text *text = new Text(*child);
+        addText(text);
+        text->release(); // a dropped text goes here
+    }
+    const XMLAttribute *defaultLanguage = node.getAttribute(L"DEF_LANGUAGE");
+    const std::wstring name = defaultLanguage ? defaultLanguage->getValue() : std::wstring();
+    finishLoad(defaultLanguage ? &name : nullptr);
+}
+
+bool LanguageManager::addText(Text *text)
 {
     if (!text)
         return false;
@@ -73,7 +112,7 @@ bool LanguageManager::addText(std::unique_ptr<Text> text)
         m_languages.push_back(std::make_unique<Language>(text->getLanguage()));
         language = m_languages.back().get();
     }
-    return language->addText(std::move(text));
+    return language->addText(text);
 }
 
 void LanguageManager::finishLoad(const std::wstring *defaultLanguage)

@@ -1,12 +1,15 @@
 // Language texts: every text the user reads, by text id, in the current
 // language.
 //
-// Text is one text of one language: its id, its lines (joined into the text)
-// and the number locale it is formatted under. A Language owns its texts; the
-// LanguageManager (held by value in the engine) owns the languages, in the
-// order each name was first met, keeps one current and the set of every
-// character of all texts (for the fonts). Texts only accumulate: the first
-// text of an id and language wins, also across several loads.
+// Text is one text of one language (a named object named by its id): its
+// lines (joined into the text) and the number locale it is formatted under.
+// A Language holds one reference to each of its texts and releases them when
+// it goes; the LanguageManager (held by value in the engine) owns the
+// languages, in the order each name was first met, keeps one current and the
+// set of every character of all texts (for the fonts). Texts only
+// accumulate: the first text of an id and language wins, also across several
+// loads. load() reads the TEXT children of a node ("data\texte.lng"); a
+// missing or damaged file gives an empty node and changes nothing.
 //
 // Lookups: getText gives the "Default_Error" text (empty) while no language
 // is current, and null for an id the current language lacks. Pointers stay
@@ -18,6 +21,7 @@
 // 1.5 as "1,5"; the process locale is never touched.
 #pragma once
 
+#include "engine/core/NamedObject.h"
 #include "engine/core/TextFormat.h"
 #include "signals/sigslot.h"
 
@@ -28,14 +32,17 @@
 
 namespace Vel3D {
 
-class Text {
+class XMLNode;
+
+class Text : public NamedObject {
 public:
     // The locale a TEXT node gets from USE_COMMA.
     static constexpr const char *kCommaLocale = "French_Canada.1252";
 
     Text(const std::wstring &id, const std::wstring &language, const std::string &locale);
-
-    const std::wstring &getName() const { return m_id; }
+    // From a TEXT node: NAME (else the object's identifier), LANG,
+    // SET_LOCALE, USE_COMMA and the values as lines.
+    explicit Text(const XMLNode &node);
     const std::wstring &getString() const { return m_text; }
     const std::vector<std::wstring> &getLines() const { return m_lines; }
     const std::wstring &getLanguage() const { return m_language; }
@@ -59,7 +66,6 @@ public:
     void collectCharacters(std::vector<wchar_t> &set) const;
 
 private:
-    std::wstring m_id;
     std::wstring m_text;
     std::vector<std::wstring> m_lines;
     std::wstring m_language;
@@ -67,20 +73,23 @@ private:
     wchar_t m_decimalPoint;
 };
 
-class Language {
+class Language : public NamedObject {
 public:
-    explicit Language(const std::wstring &name) : m_name(name) {}
-    const std::wstring &getName() const { return m_name; }
+    explicit Language(const std::wstring &name) : NamedObject(name) {}
+    ~Language() override;
+    Language(const Language &) = delete;
+    Language &operator=(const Language &) = delete;
+
     // Null when the language has no text of that id (exact, case counts).
     Text *getText(const std::wstring &id) const;
-    // Takes the text; false (and the text is dropped) when the id is taken.
-    bool addText(std::unique_ptr<Text> text);
+    // Stores the text with a reference of its own; false (nothing taken)
+    // when the id is taken already.
+    bool addText(Text *text);
     // Texts in the order they were added.
     const std::vector<Text *> &getTexts() const { return m_order; }
 
 private:
-    std::wstring m_name;
-    std::unordered_map<std::wstring, std::unique_ptr<Text>> m_texts;
+    std::unordered_map<std::wstring, Text *> m_texts;
     std::vector<Text *> m_order;
 };
 
@@ -93,11 +102,15 @@ public:
     // Name of the language made current.
     sigslot::signal1<const std::wstring &> languageChanged;
 
-    // Loading: add each text (false when its language already has the id),
-    // then finish with the node's DEF_LANGUAGE (null for none): it becomes
-    // current when such a language exists; without a current language the
-    // first one met does. Finishing also rebuilds the character set.
-    bool addText(std::unique_ptr<Text> text);
+    // Adds the node's TEXT children and chooses the current language.
+    void load(const XMLNode &node);
+
+    // The pieces of load: add one text (the language takes a reference of
+    // its own; false when it already has the id), then finish with the
+    // node's DEF_LANGUAGE (null for none): it becomes current when such a
+    // language exists; without a current language the first one met does.
+    // Finishing also rebuilds the character set.
+    bool addText(Text *text);
     void finishLoad(const std::wstring *defaultLanguage);
 
     Text *getText(const std::wstring &id) const;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "platform/PathResolver.h"
 #include "platform/Utf.h"
 
 namespace Vel3D {
@@ -33,11 +34,15 @@ std::string encodeChunk(std::wstring &carry, std::wstring_view chunk)
 // The log file side: wide text in, UTF-8 out, written through at every sync.
 class VelLogger_buff::FileBuffer : public std::wstreambuf {
 public:
-    explicit FileBuffer(const std::filesystem::path &file)
+    // name: the log file as Windows would open it ("logs\\logfile.log"); the
+    // folder must exist already (found ignoring case).
+    explicit FileBuffer(const std::wstring &name)
     {
-        std::error_code ec;
-        if (std::filesystem::is_directory(file.parent_path(), ec))
-            m_file = std::fopen(file.c_str(), "wb");
+        if (const auto path = platform::PathResolver::getInstance().resolveForWriting(name)) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(std::filesystem::path(*path).parent_path(), ec))
+                m_file = std::fopen(path->c_str(), "wb");
+        }
         setp(m_buffer, m_buffer + kSize);
     }
     ~FileBuffer() override
@@ -97,8 +102,10 @@ VelLogger_buff &VelLogger_buff::getInstance()
 
 VelLogger_buff::VelLogger_buff(const std::string &baseFolder)
 {
-    const std::filesystem::path base = baseFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(baseFolder);
-    m_logFile = std::make_unique<FileBuffer>(base / "logs" / "logfile.log");
+    std::wstring name = L"logs\\logfile.log";
+    if (!baseFolder.empty())
+        name = platform::utf8ToUtf16(baseFolder) + L"\\" + name;
+    m_logFile = std::make_unique<FileBuffer>(name);
     setp(m_consoleBuffer, m_consoleBuffer + kConsoleBufferSize);
     m_savedOutputBuffer = std::wcout.rdbuf(this);
     m_savedLogBuffer = std::wclog.rdbuf(m_logFile.get());

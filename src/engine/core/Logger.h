@@ -3,8 +3,9 @@
 // VelLogger_buff is a wide stream buffer: it is the console side of the log
 // and takes over std::wcout while it lives; std::wclog is pointed at the log
 // file "logs\logfile.log" below the working directory. The file is created
-// empty at construction, and only when the folder "logs" exists (it is never
-// created); without it file output is dropped silently. The console side
+// empty at construction, and only when the folder "logs" exists (found
+// ignoring case, as Windows would; it is never created); without it file
+// output is dropped silently. The console side
 // writes to stderr only after showConsole(true); otherwise its text is
 // discarded. Both sides write UTF-8.
 //
@@ -35,8 +36,8 @@ public:
 
     static VelLogger_buff &getInstance();
 
-    // baseFolder: the folder whose "logs" sub-folder receives the log file;
-    // empty means the working directory.
+    // baseFolder: the (native) folder whose "logs" sub-folder receives the
+    // log file; empty means the working directory.
     explicit VelLogger_buff(const std::string &baseFolder = {});
     ~VelLogger_buff() override;
     VelLogger_buff(const VelLogger_buff &) = delete;

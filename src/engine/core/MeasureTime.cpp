@@ -4,7 +4,9 @@
 
 namespace Vel3D {
 
-MeasureTime::MeasureTime(const std::wstring &name) : m_name(name), m_lastCount(platform::getTickCount()) {}
+MeasureTime::MeasureTime() : m_lastCount(platform::getTickCount()) {}
+
+MeasureTime::MeasureTime(const std::wstring &name) : NamedObject(name), m_lastCount(platform::getTickCount()) {}
 
 double MeasureTime::elapsed()
 {

@@ -8,13 +8,13 @@ bool Measures::keepSamples = false;
 bool MeasureManager::enabled = false;
 
 Measures::Measures(const std::wstring &name, const std::wstring &parentPath, int level)
-    : m_name(name), m_parentPath(parentPath), m_level(level), m_stopwatch(name)
+    : NamedObject(name), m_parentPath(parentPath), m_level(level), m_stopwatch(name)
 {
     swapBuffers();
     swapBuffers();
 }
 
-Measures::~Measures() = default;
+Measures::~Measures() { clearChildren(); }
 
 void Measures::begin()
 {
@@ -72,9 +72,9 @@ Measures *Measures::getChild(const std::wstring &path, const bool &create)
     } else {
         if (!create)
             return nullptr;
-        const std::wstring childParentPath = m_level <= 1 ? m_name : m_parentPath + L"." + m_name;
-        m_children.push_back(std::make_unique<Measures>(name, childParentPath, m_level + 1));
-        child = m_children.back().get();
+        const std::wstring childParentPath = m_level <= 1 ? getName() : m_parentPath + L"." + getName();
+        child = new Measures(name, childParentPath, m_level + 1);
+        m_children.push_back(child);
         m_childByName.emplace(name, child);
     }
     if (dot == std::wstring::npos)
@@ -86,23 +86,26 @@ void Measures::collect(std::vector<Measures *> &out, const int &depth, const boo
 {
     if (depth == 0)
         return;
-    for (const auto &child : m_children)
-        out.push_back(child.get());
+    for (Measures *child : m_children)
+        out.push_back(child);
     const int below = depth - 1;
-    for (const auto &child : m_children)
+    for (Measures *child : m_children)
         child->collect(out, below, sort);
     if (sort)
         std::stable_sort(out.begin(), out.end(), &Measures::lessByFullName);
 }
 
-std::wstring Measures::getFullName() const { return m_parentPath + L"." + m_name; }
+std::wstring Measures::getFullName() const { return m_parentPath + L"." + getName(); }
 
 bool Measures::lessByFullName(const Measures *a, const Measures *b) { return a->getFullName() < b->getFullName(); }
 
 void Measures::clearChildren()
 {
+    std::vector<Measures *> children;
+    children.swap(m_children);
     m_childByName.clear();
-    m_children.clear();
+    for (Measures *child : children)
+        child->release();
 }
 
 // ---- MeasureManager ----

@@ -2,9 +2,10 @@
 //
 // Every measure times its outermost begin/end pairs into the current of two
 // buffers; frameEnd swaps them, so the other buffer holds the finished frame.
-// Children are found or created by dotted path ("UpdateLoop.Sort") and are
-// owned by their parent, which deletes them in its destructor; pointers
-// handed out stay valid while the root lives (or until MeasureManager::reset).
+// Children are found or created by dotted path ("UpdateLoop.Sort"); each is
+// a named object created with a count of 1 that its parent releases in its
+// destructor. Pointers handed out stay valid while the root lives (or until
+// MeasureManager::reset).
 //
 // MeasureManager is the root, a function-local singleton. While
 // MeasureManager::enabled is false (the start value) its child lookup and
@@ -15,17 +16,16 @@
 #include "engine/core/MeasureTime.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace Vel3D {
 
-class Measures {
+class Measures : public NamedObject {
 public:
     Measures(const std::wstring &name, const std::wstring &parentPath, int level);
-    virtual ~Measures();
+    ~Measures() override;
     Measures(const Measures &) = delete;
     Measures &operator=(const Measures &) = delete;
 
@@ -45,7 +45,6 @@ public:
     // levels; sort orders the whole list by full name.
     virtual void collect(std::vector<Measures *> &out, const int &depth, const bool &sort);
 
-    const std::wstring &getName() const { return m_name; }
     std::wstring getFullName() const;
     static bool lessByFullName(const Measures *a, const Measures *b);
 
@@ -70,7 +69,6 @@ protected:
     void clearChildren();
 
 private:
-    std::wstring m_name;
     std::vector<double> m_samples[2];
     double m_time[2] = {0.0, 0.0};
     std::int32_t m_count[2] = {0, 0};
@@ -80,7 +78,7 @@ private:
     int m_level;
     bool m_ownFrame = false;
     MeasureTime m_stopwatch;
-    std::vector<std::unique_ptr<Measures>> m_children; // creation order
+    std::vector<Measures *> m_children; // creation order, one reference each
     std::unordered_map<std::wstring, Measures *> m_childByName;
 };
 

@@ -5,8 +5,8 @@
 // Vel3D::File named "Vel3DXMLNode_" followed by the file name. Saving writes
 // to the name itself (propertyFileSystemName), never into an archive.
 //
-// Failure: false when the file cannot be opened or read in full;
-// `bytes`/`text` are then left empty.
+// Failure: false when the file cannot be opened or read in full; `text` is
+// then left empty.
 #pragma once
 
 #include <string>
@@ -19,13 +19,12 @@ namespace Vel3D {
 // Empty when a folder of the name does not exist.
 std::string propertyFileSystemName(const std::wstring &name);
 
-bool readPropertyFileBytes(const std::wstring &name, std::string &bytes);
-
 // The file's text: UTF-16LE when its bytes begin with FF FE (the mark stays
 // as the first character, an odd last byte is ignored), otherwise one
 // character per byte.
 bool readPropertyFileText(const std::wstring &name, std::wstring &text);
 
+// The same decoding for bytes already in memory (File.h, decodeFileText).
 std::wstring decodePropertyFileText(std::string_view bytes);
 
 } // namespace Vel3D

@@ -23,6 +23,7 @@
 #include "engine/core/XMLPropertyList.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
@@ -31,6 +32,7 @@ class XMLNode {
 public:
     XMLNode() = default;
     explicit XMLNode(const std::wstring &name) : m_name(name) {}
+    explicit XMLNode(std::wstring &&name) : m_name(std::move(name)) {}
     explicit XMLNode(const wchar_t *name) : m_name(name ? name : L"") {}
     XMLNode(const XMLNode &other);
     XMLNode &operator=(const XMLNode &other);

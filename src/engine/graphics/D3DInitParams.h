@@ -16,6 +16,7 @@
 namespace Vel3D {
 
 class AppWindow;
+class XMLNode;
 using platform::D3DDISPLAYMODE;
 using platform::D3DFORMAT;
 using platform::D3DPRESENT_PARAMETERS;
@@ -29,6 +30,15 @@ struct D3DResolution {
 class D3DInitParams {
 public:
     explicit D3DInitParams(AppWindow *window);
+
+    // Reads the node D3DINITPARAMS; a missing key or child leaves its field
+    // as it was, except that DISP_MODE and PRESENTER_PARAMS, when present,
+    // first clear the whole mode or the present parameters. Always true.
+    bool load(const XMLNode &node);
+    // Appends WINDOW, DISP_MODE, BACKBUFFER_FORMATS, BACKBUFFER_SIZES,
+    // PRESENTER_PARAMS and MISC to the node. While a mode change waits for
+    // confirmation the mode to return to is written. Always true.
+    bool save(XMLNode &node) const;
 
     D3DDISPLAYMODE desiredMode;
     D3DPRESENT_PARAMETERS presentParams;

@@ -92,7 +92,10 @@ bool D3DInterface::init(D3DInitParams *params)
     AppWindow &window = *params->window;
     pp.hDeviceWindow = window.getHandle();
 
+    // A repeated init (after a failed one) builds the device anew.
     m_sprites.OnLostDevice();
+    m_device.reset();
+    m_initDone = false;
     m_device = platform::Direct3DDevice::create(pp.hDeviceWindow, pp);
     if (!m_device) {
         reportFailure(L"CreateDevice() schlug fehl");

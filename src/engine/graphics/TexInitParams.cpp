@@ -1,5 +1,6 @@
 #include "engine/graphics/TexInitParams.h"
 
+#include "engine/core/XMLNode.h"
 #include "platform/TickSource.h"
 
 namespace Vel3D {
@@ -11,6 +12,31 @@ TextureSettings &TextureSettings::get()
 }
 
 void TextureSettings::reset() { get() = TextureSettings{false, false, false, 5000, platform::getTickCount()}; }
+
+bool TexInitParams::load(const XMLNode &node)
+{
+    if (const XMLAttribute *a = node.getAttribute(L"SUSPEND_ON_TEX_CREATE"))
+        suspendOnCreate = a->getBool();
+    if (const XMLAttribute *a = node.getAttribute(L"SUSPEND_ON_TEX_LOAD"))
+        suspendOnLoad = a->getBool();
+    if (const XMLAttribute *a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND"))
+        overrideAutoSuspend = a->getBool();
+    if (const XMLAttribute *a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND_TIME"))
+        autoSuspendTime = static_cast<std::uint32_t>(a->getLong());
+    if (const XMLAttribute *a = node.getAttribute(L"ACTUAL_TICKCOUNT"))
+        tickCount = a->getLong();
+    return true;
+}
+
+bool TexInitParams::save(XMLNode &node) const
+{
+    node.addAttribute(new XMLAttribute(L"SUSPEND_ON_TEX_CREATE", suspendOnCreate));
+    node.addAttribute(new XMLAttribute(L"SUSPEND_ON_TEX_LOAD", suspendOnLoad));
+    node.addAttribute(new XMLAttribute(L"OVERRIDE_AUTO_SUSPEND", overrideAutoSuspend));
+    node.addAttribute(new XMLAttribute(L"OVERRIDE_AUTO_SUSPEND_TIME", static_cast<int>(autoSuspendTime)));
+    node.addAttribute(new XMLAttribute(L"ACTUAL_TICKCOUNT", static_cast<int>(tickCount)));
+    return true;
+}
 
 void TexInitParams::apply() const
 {

@@ -11,6 +11,8 @@
 
 namespace Vel3D {
 
+class XMLNode;
+
 struct TextureSettings {
     bool suspendOnCreate = false;
     bool suspendOnLoad = false;
@@ -31,6 +33,10 @@ public:
     std::uint32_t autoSuspendTime = 5000; // OVERRIDE_AUTO_SUSPEND_TIME
     std::int32_t tickCount = -1;      // ACTUAL_TICKCOUNT
 
+    // The attributes of TEXINITPARAMS, each read only when present; always true.
+    bool load(const XMLNode &node);
+    // Appends the five attributes in the same order; always true.
+    bool save(XMLNode &node) const;
     // Hands the settings to the textures; the clock takes the tick count, or
     // the system's tick count when it is -1.
     void apply() const;

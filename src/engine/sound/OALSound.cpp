@@ -1,5 +1,7 @@
 #include "engine/sound/OALSound.h"
 
+#include "engine/core/XMLNode.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -16,6 +18,19 @@ std::unique_ptr<OALSound> &instanceSlot()
 }
 
 } // namespace
+
+bool SoundInitParams::load(const Vel3D::XMLNode &node)
+{
+    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"INIT_3D"))
+        INIT_3D = a->getBool();
+    return true;
+}
+
+bool SoundInitParams::save(Vel3D::XMLNode &node) const
+{
+    node.addAttribute(new Vel3D::XMLAttribute(L"INIT_3D", INIT_3D));
+    return true;
+}
 
 OALSound &OALSound::getInstance()
 {

@@ -8,6 +8,10 @@
 // nothing. Failures are false results.
 #pragma once
 
+namespace Vel3D {
+class XMLNode;
+}
+
 namespace Vel3DNew {
 
 class OALWavebank;
@@ -15,6 +19,10 @@ class OALWavebank;
 // The sound settings: the node SOUNDINITPARAMS of "config.cfg".
 struct SoundInitParams {
     bool INIT_3D = true;
+
+    // INIT_3D when present; always true.
+    bool load(const Vel3D::XMLNode &node);
+    bool save(Vel3D::XMLNode &node) const;
 };
 
 class ISound {

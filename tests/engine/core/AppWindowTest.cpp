@@ -30,7 +30,7 @@ struct RecordingSink : WindowMessageSink {
     {
         calls.push_back("msg " + std::to_string(message));
     }
-    void onActiveChanged(const bool &active) override { calls.push_back(active ? "active" : "inactive"); }
+    void onWindowActivity(const bool &active) override { calls.push_back(active ? "active" : "inactive"); }
 };
 
 } // namespace

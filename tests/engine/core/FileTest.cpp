@@ -180,6 +180,9 @@ TEST_F(FileTest, ShortReadsFailWithoutBytes)
         EXPECT_EQ(buffer.getData(), nullptr);
         EXPECT_EQ(buffer.getSize(), 0u);
         EXPECT_EQ(file->getContentAsString(), L"");
+        std::wstring text = L"old";
+        EXPECT_FALSE(file->readText(text));
+        EXPECT_TRUE(text.empty());
     }
 }
 

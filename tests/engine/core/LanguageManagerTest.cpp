@@ -10,13 +10,17 @@ namespace {
 using Vel3D::LanguageManager;
 using Vel3D::Text;
 
-std::unique_ptr<Text> makeText(const std::wstring &id, const std::wstring &lang, std::vector<std::wstring> lines,
-                               const std::string &locale = {})
+// Adds a text as a loader does: create, hand over, release the creator's
+// reference (which deletes a dropped text).
+bool addText(LanguageManager &manager, const std::wstring &id, const std::wstring &lang,
+             std::vector<std::wstring> lines)
 {
-    auto text = std::make_unique<Text>(id, lang, locale);
+    Text *text = new Text(id, lang, std::string());
     for (const auto &l : lines)
         text->addLine(l);
-    return text;
+    const bool stored = manager.addText(text);
+    text->release();
+    return stored;
 }
 
 struct ChangeRecorder : sigslot::has_slots<> {
@@ -51,8 +55,8 @@ TEST(LanguageManager, ChoosesTheCurrentLanguage)
         LanguageManager manager;
         ChangeRecorder rec;
         manager.languageChanged.connect(&rec, &ChangeRecorder::onChanged);
-        manager.addText(makeText(L"HELLO", L"DE", {L"Hallo"}));
-        manager.addText(makeText(L"HELLO", L"EN", {L"Hello"}));
+        addText(manager, L"HELLO", L"DE", {L"Hallo"});
+        addText(manager, L"HELLO", L"EN", {L"Hello"});
         const std::wstring def = c.defLanguage ? c.defLanguage : L"";
         manager.finishLoad(c.defLanguage ? &def : nullptr);
         EXPECT_EQ(manager.getLanguageName(), c.expected) << c.name;
@@ -66,11 +70,11 @@ TEST(LanguageManager, ChoosesTheCurrentLanguage)
 TEST(LanguageManager, FirstTextOfAnIdWinsAcrossLoads)
 {
     LanguageManager manager;
-    EXPECT_TRUE(manager.addText(makeText(L"A", L"DE", {L"first"})));
-    EXPECT_FALSE(manager.addText(makeText(L"A", L"DE", {L"second"})));
+    EXPECT_TRUE(addText(manager, L"A", L"DE", {L"first"}));
+    EXPECT_FALSE(addText(manager, L"A", L"DE", {L"second"}));
     manager.finishLoad(nullptr);
-    EXPECT_FALSE(manager.addText(makeText(L"A", L"DE", {L"third"})));
-    EXPECT_TRUE(manager.addText(makeText(L"A", L"EN", {L"english"})));
+    EXPECT_FALSE(addText(manager, L"A", L"DE", {L"third"}));
+    EXPECT_TRUE(addText(manager, L"A", L"EN", {L"english"}));
     const std::wstring en = L"EN";
     manager.finishLoad(&en);
     EXPECT_EQ(manager.getLanguage(L"DE")->getText(L"A")->getString(), L"first");
@@ -82,8 +86,8 @@ TEST(LanguageManager, FirstTextOfAnIdWinsAcrossLoads)
 TEST(LanguageManager, TextJoinsItsValuesAndCharactersAreCollectedInOrder)
 {
     LanguageManager manager;
-    manager.addText(makeText(L"T", L"DE", {L"ab", L"c", L"ba"}));
-    manager.addText(makeText(L"U", L"EN", {L"dca\u00e4"}));
+    addText(manager, L"T", L"DE", {L"ab", L"c", L"ba"});
+    addText(manager, L"U", L"EN", {L"dca\u00e4"});
     manager.finishLoad(nullptr);
     const Text *t = manager.getText(L"T");
     ASSERT_NE(t, nullptr);
@@ -129,6 +133,81 @@ TEST(Text, HostilePatternsFromTheFileStaySafe)
     std::wstring none;
     text.format(none, 0);
     EXPECT_EQ(none, L"%s %n %d%d%d%d%d%d%d%d%d%d");
+}
+
+} // namespace
+
+#include "engine/core/XMLNode.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Vel3D::parseXMLNode;
+using Vel3D::XMLNode;
+
+TEST(LanguageManagerLoad, ReadsTextNodes)
+{
+    XMLNode node;
+    ASSERT_TRUE(parseXMLNode(node, LR"(<TEXTE DEF_LANGUAGE="EN">
+        <TEXT NAME="GREET" LANG="DE">"|Hallo |" "|%s|"</TEXT>
+        <TEXT NAME="GREET" LANG="DE">"|zweiter|"</TEXT>
+        <TEXT NAME="GREET" LANG="EN">"|Hello %s|"</TEXT>
+        <TEXT NAME="TIME" LANG="EN" USE_COMMA="1" SET_LOCALE="C">"|%.1f|"</TEXT>
+        <TEXT NAME="PLAIN" LANG="EN" SET_LOCALE="German_Germany.1252">"|%.2f|"</TEXT>
+        <TEXT LANG="EN">"|no name|"</TEXT>
+        <OTHER NAME="X" LANG="EN">"|ignored|"</OTHER>
+    </TEXTE>)",
+                             Vel3D::XML_SOURCE_TEXT));
+    LanguageManager manager;
+    ChangeRecorder rec;
+    manager.languageChanged.connect(&rec, &ChangeRecorder::onChanged);
+    manager.load(node);
+    EXPECT_EQ(rec.names, std::vector<std::wstring>{L"EN"});
+    EXPECT_EQ(manager.getLanguageCount(), 2u);
+    const Text *de = manager.getLanguage(L"DE")->getText(L"GREET");
+    ASSERT_NE(de, nullptr);
+    EXPECT_EQ(de->getString(), L"Hallo %s");
+    EXPECT_EQ(de->getLines(), (std::vector<std::wstring>{L"Hallo ", L"%s"}));
+    std::wstring out;
+    EXPECT_EQ(manager.getText(L"GREET")->format(out, 1, L"Welt"), L"Hello Welt");
+    EXPECT_EQ(manager.getText(L"TIME")->getLocale(), Text::kCommaLocale) << "USE_COMMA wins over SET_LOCALE";
+    EXPECT_EQ(manager.getText(L"TIME")->format(out, 1, 1.5), L"1,5");
+    EXPECT_EQ(manager.getText(L"PLAIN")->format(out, 1, 2.0), L"2,00");
+    EXPECT_EQ(manager.getText(L"X"), nullptr) << "only TEXT children are read";
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+
+    const auto &texts = manager.getLanguage(L"EN")->getTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts.back()->getString(), L"no name");
+    EXPECT_EQ(texts.back()->getName(), std::to_wstring(texts.back()->getID())) << "named by its identifier";
+}
+
+TEST(LanguageManagerLoad, LaterFilesAddAndMayChangeTheLanguage)
+{
+    LanguageManager manager;
+    XMLNode first, second, empty;
+    ASSERT_TRUE(parseXMLNode(first, LR"(<T><TEXT NAME="A" LANG="DE">"|a|"</TEXT></T>)", Vel3D::XML_SOURCE_TEXT));
+    ASSERT_TRUE(parseXMLNode(second,
+                             LR"(<T DEF_LANGUAGE="EN"><TEXT NAME="A" LANG="DE">"|x|"</TEXT><TEXT NAME="B" LANG="EN">"|b|"</TEXT></T>)",
+                             Vel3D::XML_SOURCE_TEXT));
+    manager.load(first);
+    EXPECT_EQ(manager.getLanguageName(), L"DE");
+    manager.load(empty);
+    EXPECT_EQ(manager.getLanguageName(), L"DE") << "an empty node (missing file) changes nothing";
+    manager.load(second);
+    EXPECT_EQ(manager.getLanguageName(), L"EN");
+    EXPECT_EQ(manager.getLanguage(L"DE")->getText(L"A")->getString(), L"a");
+    EXPECT_EQ(manager.getCharacterSet(), (std::vector<wchar_t>{L'a', L'b'}));
+}
+
+TEST(LanguageManagerLoad, MissingFileKeepsTheDefaults)
+{
+    testsupport::TempDir dir;
+    XMLNode node;
+    EXPECT_FALSE(parseXMLNode(node, (dir.path() / "data" / "texte.lng").wstring(), Vel3D::XML_SOURCE_FILE));
+    LanguageManager manager;
+    manager.load(node);
+    EXPECT_EQ(manager.getText(L"ANY")->getName(), L"Default_Error");
 }
 
 } // namespace

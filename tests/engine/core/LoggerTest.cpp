@@ -147,3 +147,24 @@ TEST_F(Logger, PairSplitByABufferStaysOneCharacter)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoggerFolder, FoundIgnoringCaseAsWindowsWould)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Logs");
+    {
+        VelLogger_buff logger(dir.path().string());
+        EXPECT_TRUE(logger.hasLogFile());
+        logger.log(0, VelLogger_buff::Info, L"x", false);
+    }
+    EXPECT_EQ(testsupport::readBytes(dir.path() / "Logs" / "logfile.log"), "x");
+
+    testsupport::TempDir notAFolder;
+    notAFolder.write("logs", "a file, not a folder");
+    VelLogger_buff logger(notAFolder.path().string());
+    EXPECT_FALSE(logger.hasLogFile());
+}
+
+} // namespace

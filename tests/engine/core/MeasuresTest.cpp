@@ -151,3 +151,21 @@ TEST_F(Profiler, CollectWalksDownToTheDepthAndSorts)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MeasureTime, ElapsedRestartsAndCrossesTheWrap)
+{
+    platform::FakeTickSource ticks(0xFFFFFFF0u);
+    platform::ScopedTickSource scope(ticks);
+    Vel3D::MeasureTime watch(L"Frame");
+    ticks.set(0x10);
+    EXPECT_DOUBLE_EQ(watch.elapsed(), 0.032);
+    EXPECT_DOUBLE_EQ(watch.elapsed(), 0.0);
+    ticks.advance(250);
+    EXPECT_DOUBLE_EQ(watch.elapsed(), 0.25);
+    EXPECT_DOUBLE_EQ(watch.getLastElapsed(), 0.25);
+    EXPECT_EQ(watch.getName(), L"Frame");
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 #include "engine/core/FlagSet.h"
 #include "engine/core/MathUtils.h"
 #include "engine/core/TextConvert.h"
+#include "engine/core/XMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,28 @@ TEST(RoundToDecimals, HalvesGoAwayFromZero)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(Vel3D::roundToDecimals(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+TEST(FlagSet, LoadSetsThenClears)
+{
+    struct Case {
+        const wchar_t *text;
+        std::uint32_t before, after;
+    };
+    const Case cases[] = {
+        {LR"(<FLAG><SET>"|0|" "|3|"</SET><UNSET>"|3|"</UNSET></FLAG>)", 0u, 1u},
+        {LR"(<FLAG><SET>"|33|"</SET></FLAG>)", 0x10u, 0x12u},
+        {LR"(<FLAG><UNSET>"|4|" "|-1|"</UNSET></FLAG>)", 0x80000011u, 0x1u},
+        {LR"(<FLAG><SET>"|x|"</SET></FLAG>)", 0x4u, 0x5u},
+        {LR"(<FLAG/>)", 0x7u, 0x7u},
+    };
+    for (const Case &c : cases) {
+        Vel3D::XMLNode node;
+        ASSERT_TRUE(Vel3D::parseXMLNode(node, c.text, Vel3D::XML_SOURCE_TEXT));
+        Vel3D::FlagSet flags(c.before);
+        flags.load(node);
+        EXPECT_EQ(flags.bits(), c.after) << Vel3D::toNarrow(c.text);
+    }
 }
 
 TEST(FlagSet, BitNumbersWrapAndMergeFollowsItsMode)

@@ -1,0 +1,41 @@
+// Feeds arbitrary text to the ASE shape import and evaluates the spline it
+// gives: nothing may crash, hang or read out of bounds.
+#include "engine/core/Spline.h"
+#include "engine/core/SplineAse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    // The first two bytes pick the options, the rest is the text (one
+    // character per byte, as an 8-bit file reads).
+    const std::uint8_t mode = data[0];
+    const std::uint8_t existing = data[1];
+    std::wstring text(data + 2, data + size);
+
+    Vel3D::AseShapeImport options;
+    options.interpolationVerticesToo = mode & 1;
+    if (mode & 2)
+        options.shape = L"A";
+    options.factor = {mode & 4 ? -2.5f : 1.0f, 1.0f, mode & 8 ? 0.0f : 3.0f};
+
+    Vel3D::Spline spline;
+    spline.setLooped(mode & 16);
+    spline.getControlPoints().resize(existing % 8);
+    Vel3D::importAseShape(text, options, Vel3D::SplineControlPoint(), spline.getControlPoints());
+    spline.update();
+
+    const float n = static_cast<float>(spline.getControlPoints().size());
+    for (float u = -1.0f; u <= n + 1.0f; u += 0.37f)
+        (void)spline.getPoint(u);
+    for (float d : {-1.0f, 0.5f, 1e9f})
+        (void)spline.getParamAtDistance(d);
+    (void)spline.getDistanceAtParam(n / 2);
+    float parameter = 0, distance = 0;
+    (void)spline.findNearestPointXZ(1.0f, 2.0f, parameter, distance, 0.25f);
+    return 0;
+}

@@ -1,0 +1,167 @@
+// The command line and the configuration file "config.cfg".
+#include "engine/runtime/Vel3DEngine.h"
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/File.h"
+#include "engine/core/FilePaths.h"
+#include "engine/core/Logger.h"
+#include "engine/core/XMLNode.h"
+#include "engine/runtime/UserGlobals.h"
+#include "platform/Shell.h"
+#include "platform/Utf.h"
+
+#include <climits>
+#include <vector>
+
+namespace Vel3D {
+
+namespace {
+
+// As atoi reads a number: leading blanks, an optional sign, digits; anything
+// else gives 0. Saturates instead of overflowing.
+int readNumber(const std::string &text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                               text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        value = INT_MAX;
+    return static_cast<int>(value);
+}
+
+std::string trimBlanks(const std::string &text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The options of a command line: each starts at a '-' at the beginning or
+// after a blank and runs to the next such '-', so values may hold '-'.
+std::vector<std::string> splitOptions(const std::string &line)
+{
+    std::vector<std::string> options;
+    std::size_t start = std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '-' && (i == 0 || line[i - 1] == ' ')) {
+            if (start != std::string::npos)
+                options.push_back(line.substr(start, i - start));
+            start = i;
+        }
+    }
+    if (start != std::string::npos)
+        options.push_back(line.substr(start));
+    return options;
+}
+
+// The text ends with the closing tag of its root element (what a complete
+// write leaves); a cut-off file does not.
+bool endsWithRootClose(const std::wstring &text, const std::wstring &rootName)
+{
+    const std::size_t last = text.find_last_not_of(L" \t\r\n");
+    if (last == std::wstring::npos)
+        return false;
+    const std::wstring close = L"</" + rootName + L">";
+    return last + 1 >= close.size() && text.compare(last + 1 - close.size(), close.size(), close) == 0;
+}
+
+} // namespace
+
+bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
+{
+    if (m_initialised)
+        return false;
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    logger.setPriority(200, VelLogger_buff::ErrorMask | VelLogger_buff::WarningMask | VelLogger_buff::InfoMask);
+    bool showVideo = true, showConsole = false, showConsoleFirst = false, debug = false;
+    instancingSwitch() = false;
+
+    for (std::string option : splitOptions(commandLine)) {
+        const std::size_t keyStart = option.find_first_not_of("- ");
+        if (keyStart == std::string::npos)
+            continue;
+        option.erase(0, keyStart);
+        const std::size_t blank = option.find(' ', 1);
+        if (blank == std::string::npos)
+            continue; // every option needs a value
+        const std::string key = option.substr(0, blank);
+        const std::string value = trimBlanks(option.substr(blank + 1));
+        const int number = readNumber(value);
+        if (key == "LOG_MISC")
+            logger.setPriority(number, VelLogger_buff::InfoMask);
+        else if (key == "LOG_WARNING")
+            logger.setPriority(number, VelLogger_buff::WarningMask);
+        else if (key == "LOG_ERROR")
+            logger.setPriority(number, VelLogger_buff::ErrorMask);
+        else if (key == "SHOW_CONSOLE")
+            showConsole = number != 0;
+        else if (key == "ENABLE_INGAME_CONSOLE")
+            m_inGameConsoleEnabled = number != 0;
+        else if (key == "SHOW_CONSOLE_FIRST")
+            showConsoleFirst = number != 0;
+        else if (key == "SHOW_VIDEO")
+            showVideo = number != 0;
+        else if (key == "DEBUG")
+            debug = number != 0;
+        else if (key == "INSTANCING")
+            instancingSwitch() = number != 0;
+        else if (key == "SEARCHPATH")
+            addSearchFolder(platform::utf8ToUtf16(value));
+        else if (key == "APPPATH")
+            m_appInfo->setSaveFolder(platform::utf8ToUtf16(value));
+        else if (key == "APPTITLE")
+            m_window.setTitle(platform::utf8ToUtf16(value), true);
+        // VISUAL_DEBUGGER is read and has no effect; other keys are ignored.
+    }
+    m_params.showVideo = showVideo;
+    m_showConsole = showConsole;
+    m_showConsoleFirst = showConsoleFirst;
+    m_debug = debug;
+    return true;
+}
+
+bool Vel3DEngine::loadConfig(const std::wstring &path)
+{
+    File file;
+    if (!file.open(path))
+        return false;
+    std::wstring text = file.getContentAsString();
+    if (!text.empty() && text[0] == 0xFEFF)
+        text.erase(0, 1);
+    XMLNode root;
+    if (!parseXMLNode(root, text, XML_SOURCE_TEXT) || !endsWithRootClose(text, root.getName()))
+        return false;
+    if (const XMLNode *engineParams = root.getChild(L"ENGINE_PARAMS"))
+        m_params.load(*engineParams);
+    const XMLNode *apiParams = root.getChild(L"API_PARAMS");
+    if (apiParams && m_userGlobals)
+        return m_userGlobals->load(*apiParams);
+    return true;
+}
+
+bool Vel3DEngine::saveConfig(const std::wstring &path)
+{
+    XMLNode root(L"VelEngineParams");
+    XMLNode *apiParams = root.addChild(new XMLNode(L"API_PARAMS"));
+    if (m_userGlobals)
+        m_userGlobals->save(*apiParams);
+    m_params.save(*root.addChild(new XMLNode(L"ENGINE_PARAMS")));
+    std::string bytes("\xFF\xFE", 2);
+    root.writeBinary(bytes);
+    return platform::writeFileAtomically(path, bytes);
+}
+
+} // namespace Vel3D

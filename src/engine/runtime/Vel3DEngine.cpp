@@ -1,0 +1,316 @@
+#include "engine/runtime/Vel3DEngine.h"
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Measures.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/D3DXFontInterface.h"
+#include "engine/render/RenderManager.h"
+#include "engine/runtime/UserGlobals.h"
+#include "engine/scene/ObjektManager.h"
+#include "engine/scene/SceneGraph.h"
+#include "engine/sound/OALSound.h"
+#include "platform/TickSource.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace Vel3D {
+
+namespace {
+
+std::unique_ptr<Vel3DEngine> &instanceSlot()
+{
+    static std::unique_ptr<Vel3DEngine> instance;
+    return instance;
+}
+
+// A stall never causes catch-up: the accumulator loses one interval, and at
+// least half of what it held.
+double reduce(double accumulator, double interval)
+{
+    return std::max(0.0, std::min(accumulator - interval, accumulator * 0.5));
+}
+
+// Milliseconds to the next step, truncated toward zero (INT_MAX when far).
+int millisecondsTo(double interval, double accumulator)
+{
+    const double ms = (interval - accumulator) * 1000.0;
+    if (ms >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(ms);
+}
+
+struct CommandSpec {
+    const wchar_t *name;
+    const wchar_t *help;
+};
+
+const CommandSpec kCommands[] = {
+    {L"E_Exit", L"E_Exit 1; um Anwendung zu beenden"},
+    {L"E_MaxConsoleHistory", L"E_MaxConsoleHistory anz; um Länge der Consolenhistory zu setzen"},
+    {L"E_Debug", L"E_Debug 0/1; um Debugeinstellungen zu aktivieren"},
+    {L"E_ShowOutputWindow", L"E_ShowOutputWindow 0/1; um Ausgabefenster zu zeigen/verstecken"},
+    {L"E_SetErrorOutputPriority",
+     L"E_SetErrorOutputPriority 0 - 100; zum Fehlermeldungen filtern 0- viele 100 wenige"},
+    {L"E_SetWarningOutputPriority",
+     L"E_SetWarningOutputPriority 0 - 100; zum Warnmeldungen filtern 0- viele 100 wenige"},
+    {L"E_SetInfoOutputPriority", L"E_SetInfoOutputPriority 0 - 100; zum Infomeldungen filtern 0- viele 100 wenige"},
+};
+
+} // namespace
+
+bool &instancingSwitch()
+{
+    static bool on = false;
+    return on;
+}
+
+Vel3DEngine &Vel3DEngine::getInstance()
+{
+    std::unique_ptr<Vel3DEngine> &slot = instanceSlot();
+    if (!slot)
+        slot.reset(new Vel3DEngine());
+    return *slot;
+}
+
+void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
+
+Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
+{
+    // The services, in this order (the input interface and input manager,
+    // the GUI system, language manager and spline manager join with their
+    // subsystems).
+    m_device = &D3DInterface::getInstance();
+    m_device->setInitParams(&m_params.d3d);
+    m_sound = &Vel3DNew::OALSound::getInstance();
+    m_fontInterface = &D3DXFontInterface::getInstance();
+    m_objektManager = new ObjektManager();
+    m_sceneGraph = new SceneGraph();
+    m_renderManager = new RenderManager(-1, -1);
+    m_appInfo = &AppInfo::getInstance();
+    m_profiler = &MeasureManager::getInstance();
+    m_cameraManager = &CameraManager::getInstance();
+    setWindowMessageSink(this);
+
+    m_active = true;
+    m_historyLength = 10;
+    for (const CommandSpec &c : kCommands)
+        registerCommand(new ConsoleCommand(c.name, 1, c.help));
+
+    m_window.setTitle(m_appInfo->getProductName(), true);
+}
+
+Vel3DEngine::~Vel3DEngine()
+{
+    setWindowMessageSink(nullptr);
+    delete m_userGlobals;
+    m_userGlobals = nullptr;
+    delete m_objektManager;
+    m_objektManager = nullptr;
+    delete m_sceneGraph;
+    m_sceneGraph = nullptr;
+    delete m_renderManager;
+    m_renderManager = nullptr;
+}
+
+void Vel3DEngine::setUserGlobals(UserGlobals *globals)
+{
+    if (globals == m_userGlobals)
+        return;
+    delete m_userGlobals;
+    m_userGlobals = globals;
+}
+
+bool Vel3DEngine::init()
+{
+    if (m_initialised)
+        return true;
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    if (m_showConsoleFirst)
+        logger.showConsole(m_showConsole);
+
+    bool ok = true;
+    m_params.beforeInit(ok);
+    if (m_userGlobals && ok)
+        ok = m_userGlobals->beforeInit(m_params) && ok;
+
+    m_params.textures.apply();
+
+    // Every device step runs whatever the earlier ones gave.
+    ok = m_device->init(&m_params.d3d) && ok;
+    ok = m_sound->init(m_params.sound) && ok;
+
+    if (ok) {
+        m_fontInterface->initFonts();
+        m_objektManager->createBoundingBoxBuffers();
+        m_renderManager->setSceneGraph(m_sceneGraph);
+    }
+    if (m_userGlobals && ok)
+        ok = m_userGlobals->afterInit(m_params) && ok;
+    m_params.afterInit(ok);
+
+    if (ok) {
+        activeChanged.disconnect(this);
+        activeChanged.connect(this, &Vel3DEngine::onActiveChanged);
+        m_initialised = true;
+    }
+    if (!m_showConsoleFirst) {
+        logger.showConsole(m_showConsole);
+        m_window.show();
+    }
+    return ok;
+}
+
+int Vel3DEngine::quit(const std::uint32_t &code)
+{
+    m_exitCode = code;
+    m_runState = m_runState != 0 ? 0 : -1;
+    return m_runState;
+}
+
+bool Vel3DEngine::startLoop()
+{
+    if (!init() || m_runState < 0)
+        return false;
+    m_runState = 1;
+    m_exitCode = 0;
+    m_frameClock.elapsed();
+    m_renderMeasure = m_profiler->getChild(L"RenderLoop", true);
+    m_updateMeasure = m_profiler->getChild(L"UpdateLoop", true);
+    m_renderMeasure->setOwnFrame(true);
+    m_updateMeasure->setOwnFrame(true);
+    m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
+    return true;
+}
+
+void Vel3DEngine::runPass()
+{
+    platform::MSG msg;
+    if (platform::peekMessage(msg, false)) {
+        if (!platform::getMessage(msg)) {
+            m_exitCode = static_cast<std::uint32_t>(msg.wParam);
+            m_runState = 0;
+        }
+        platform::translateMessage(msg);
+        platform::dispatchMessage(msg);
+        return;
+    }
+    if (!m_device->isDeviceReady())
+        return;
+
+    const double dt = m_frameClock.elapsed();
+    m_tickAccumulator += dt;
+    m_updateAccumulator += dt;
+    m_renderAccumulator += dt;
+    int wait = INT_MAX;
+
+    if (m_tickAccumulator >= m_tickInterval) {
+        m_tickAccumulator = reduce(m_tickAccumulator, m_tickInterval);
+        tick();
+        if (m_updateAccumulator >= m_updateInterval) {
+            preUpdate();
+            m_updateMeasure->begin();
+            m_timer.update();
+            m_sound->update();
+            m_device->updateModeChange();
+            update();
+            m_updateAccumulator = reduce(m_updateAccumulator, m_updateInterval);
+            m_updateMeasure->end();
+            m_updateMeasure->frameEnd(2);
+            wait = millisecondsTo(m_updateInterval, m_updateAccumulator);
+            postUpdate();
+        }
+        if (m_renderAccumulator >= m_renderInterval) {
+            preRender();
+            m_renderMeasure->begin();
+            render();
+            m_renderAccumulator = reduce(m_renderAccumulator, m_renderInterval);
+            m_renderMeasure->end();
+            m_renderMeasure->frameEnd(2);
+            wait = std::min(wait, millisecondsTo(m_renderInterval, m_renderAccumulator));
+            postRender();
+        }
+        m_profiler->frameEnd(2);
+    }
+
+    const int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
+    if (ms > 0)
+        platform::sleepMs(static_cast<std::uint32_t>(ms));
+}
+
+std::uint32_t Vel3DEngine::finishLoop()
+{
+    exited(m_exitCode);
+    return m_exitCode;
+}
+
+std::uint32_t Vel3DEngine::run()
+{
+    if (!startLoop())
+        return static_cast<std::uint32_t>(-1);
+    while (m_runState > 0)
+        runPass();
+    return finishLoop();
+}
+
+void Vel3DEngine::getAccumulators(double &tickAcc, double &updateAcc, double &renderAcc) const
+{
+    tickAcc = m_tickAccumulator;
+    updateAcc = m_updateAccumulator;
+    renderAcc = m_renderAccumulator;
+}
+
+void Vel3DEngine::onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam)
+{
+    if (m_runState > 0)
+        windowMessage(hwnd, message, wParam, lParam);
+}
+
+void Vel3DEngine::onWindowActivity(const bool &active) { activeChanged(active); }
+
+void Vel3DEngine::trimConsoleHistory()
+{
+    // The console lines themselves live with the in-game console; the length
+    // never goes below 2 once applied.
+    if (m_historyLength < 2)
+        m_historyLength = 2;
+}
+
+void Vel3DEngine::execute(ConsoleCommand &command, TypedConsoleCommand &line)
+{
+    if (line.getParameterCount() < 1) {
+        line.result = command.getHelp();
+        return;
+    }
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    if (command.is(L"E_Exit")) {
+        if (line.getBool(0))
+            quit(0);
+        else
+            line.result = L" still running!";
+        return;
+    }
+    line.result.clear();
+    if (command.is(L"E_MaxConsoleHistory")) {
+        m_historyLength = line.getInt(0);
+        trimConsoleHistory();
+    } else if (command.is(L"E_Debug")) {
+        m_debug = line.getBool(0);
+    } else if (command.is(L"E_ShowOutputWindow")) {
+        const bool show = line.getBool(0);
+        logger.showConsole(show);
+        if (show)
+            m_window.show();
+    } else if (command.is(L"E_SetErrorOutputPriority")) {
+        logger.setPriority(line.getInt(0), VelLogger_buff::ErrorMask);
+    } else if (command.is(L"E_SetWarningOutputPriority")) {
+        logger.setPriority(line.getInt(0), VelLogger_buff::WarningMask);
+    } else if (command.is(L"E_SetInfoOutputPriority")) {
+        logger.setPriority(line.getInt(0), VelLogger_buff::InfoMask);
+    }
+}
+
+} // namespace Vel3D

@@ -1,0 +1,179 @@
+// The engine object: the root of the program.
+//
+// There is one, built on first use by getInstance and destroyed at process
+// exit after everything created later (tests destroy it with
+// destroyInstance). Its constructor fetches the process-wide services in a
+// fixed order and creates the object manager, scene graph and render
+// manager, which it owns; it owns the parameter block, the game clock and
+// the application window by value, and the user globals handed to it.
+//
+// init initialises the device, the sound device and the rest in a fixed
+// order and reports failure only through its result. run is the
+// fixed-interval main loop: window messages first, then the device test,
+// then the tick, update and render steps on three accumulators that never
+// catch up lost time, then a sleep until the next step (at most 100 ms).
+// The frame signals are emitted synchronously on the one thread. Nothing
+// throws; the exit code of run is unsigned (-1 reads 4294967295).
+#pragma once
+
+#include "engine/core/AppWindow.h"
+#include "engine/core/ConsoleCommand.h"
+#include "engine/core/MeasureTime.h"
+#include "engine/core/PerfTimer.h"
+#include "engine/runtime/VelEngineParams.h"
+#include "signals/sigslot.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Vel3DNew {
+class OALSound;
+}
+
+namespace Vel3D {
+
+class AppInfo;
+class CameraManager;
+class D3DInterface;
+class D3DXFontInterface;
+class MeasureManager;
+class Measures;
+class ObjektManager;
+class RenderManager;
+class SceneGraph;
+class UserGlobals;
+
+class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink {
+public:
+    static Vel3DEngine &getInstance();
+    // For tests: destroys the engine (the next getInstance builds a new one).
+    static void destroyInstance();
+    ~Vel3DEngine() override;
+
+    sigslot::signal1<const std::uint32_t &> exited;
+    VelEngineParams &getParams() { return m_params; }
+    sigslot::signal0<> update;
+    sigslot::signal0<> preUpdate;
+    sigslot::signal0<> postUpdate;
+    sigslot::signal0<> render;
+    sigslot::signal0<> preRender;
+    sigslot::signal0<> postRender;
+    sigslot::signal0<> tick;
+    sigslot::signal4<HWND &, UINT &, WPARAM &, LPARAM &> windowMessage;
+    sigslot::signal1<const bool &> activeChanged;
+    sigslot::signal1<const bool &> consoleToggled;
+    sigslot::signal1<TypedConsoleCommand *> consoleLineChanged;
+    sigslot::signal1<TypedConsoleCommand *> consoleLineRemoved;
+    sigslot::signal2<TypedConsoleCommand *, const int &> consoleLineAdded;
+    // Emitted by the game's update about once a second.
+    sigslot::signal0<> maintenance;
+
+    // Initialises the devices once; a second call after success returns true.
+    bool init();
+    // The main loop; calls init first. -1 when init fails or quit was asked
+    // before the loop started.
+    std::uint32_t run();
+    // Stores the exit code; stops a running loop (state 0), or before/after
+    // the loop marks the next run to return -1. Returns the new run state.
+    int quit(const std::uint32_t &code);
+    bool isRunning() const { return m_runState > 0; }
+    int getRunState() const { return m_runState; }
+
+    // The main loop in its parts, for run and for tests that drive passes:
+    // startLoop (false: run returns -1), one pass, and the end (exited).
+    bool startLoop();
+    void runPass();
+    std::uint32_t finishLoop();
+    void getAccumulators(double &tick, double &update, double &render) const;
+
+    void setUpdateRate(const double &hertz) { m_updateInterval = 1.0 / hertz; }
+    void setRenderRate(const double &hertz) { m_renderInterval = 1.0 / hertz; }
+    double getUpdateInterval() const { return m_updateInterval; }
+    double getRenderInterval() const { return m_renderInterval; }
+    double getTickInterval() const { return m_tickInterval; }
+
+    bool isActive() const { return m_active; }
+    void onActiveChanged(const bool &active) { m_active = active; }
+    bool isConsoleVisible() const { return m_consoleVisible; }
+    bool isInGameConsoleEnabled() const { return m_inGameConsoleEnabled; }
+    bool isDebug() const { return m_debug; }
+    int getHistoryLength() const { return m_historyLength; }
+    bool isInitialised() const { return m_initialised; }
+    bool getShowConsole() const { return m_showConsole; }
+    bool getShowConsoleFirst() const { return m_showConsoleFirst; }
+
+    // Takes ownership (a previous one is deleted).
+    void setUserGlobals(UserGlobals *globals);
+    UserGlobals *getUserGlobals() const { return m_userGlobals; }
+
+    D3DInterface *getD3DInterface() const { return m_device; }
+    Vel3DNew::OALSound *getSound() const { return m_sound; }
+    D3DXFontInterface *getFontInterface() const { return m_fontInterface; }
+    ObjektManager *getObjektManager() const { return m_objektManager; }
+    SceneGraph *getSceneGraph() const { return m_sceneGraph; }
+    RenderManager *getRenderManager() const { return m_renderManager; }
+    AppInfo *getAppInfo() const { return m_appInfo; }
+    PerfTimer &getTimer() { return m_timer; }
+    AppWindow &getWindow() { return m_window; }
+
+    // Command line, configuration file (EngineConfig.cpp).
+    bool parseCommandLine(const std::string &commandLine);
+    bool loadConfig(const std::wstring &path);
+    bool saveConfig(const std::wstring &path);
+
+    // Shows the pictures of a folder full screen (SplashImages.cpp).
+    void showSplashImages(const std::wstring &folder, const std::uint32_t &total, const std::uint32_t &fadeIn,
+                          const std::uint32_t &fadeOut);
+
+    // The engine's console commands (E_*).
+    void execute(ConsoleCommand &command, TypedConsoleCommand &line) override;
+
+    // From the window procedure.
+    void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) override;
+    void onWindowActivity(const bool &active) override;
+
+private:
+    Vel3DEngine();
+    void trimConsoleHistory();
+
+    VelEngineParams m_params;
+    bool m_debug = false;
+    bool m_consoleVisible = false;
+    bool m_inGameConsoleEnabled = false;
+    D3DInterface *m_device = nullptr;
+    Vel3DNew::OALSound *m_sound = nullptr;
+    PerfTimer m_timer;
+    D3DXFontInterface *m_fontInterface = nullptr;
+    ObjektManager *m_objektManager = nullptr;
+    SceneGraph *m_sceneGraph = nullptr;
+    RenderManager *m_renderManager = nullptr;
+    AppInfo *m_appInfo = nullptr;
+    MeasureManager *m_profiler = nullptr;
+    CameraManager *m_cameraManager = nullptr;
+    AppWindow m_window;
+    UserGlobals *m_userGlobals = nullptr;
+    std::uint32_t m_exitCode = 0;
+    int m_runState = 0;
+    bool m_initialised = false;
+    double m_updateInterval = 1.0 / 600.0;
+    double m_renderInterval = 0.025;
+    double m_tickInterval = 1.0 / 600.0;
+    bool m_showConsole = false;
+    bool m_showConsoleFirst = false;
+    int m_historyLength = 10;
+    bool m_active = true;
+
+    // Main-loop state.
+    MeasureTime m_frameClock;
+    Measures *m_renderMeasure = nullptr;
+    Measures *m_updateMeasure = nullptr;
+    double m_tickAccumulator = 0.0;
+    double m_updateAccumulator = 0.0;
+    double m_renderAccumulator = 0.0;
+};
+
+// The process-wide instancing switch (command-line option INSTANCING); read
+// by nothing.
+bool &instancingSwitch();
+
+} // namespace Vel3D

@@ -1,0 +1,52 @@
+#include "game/presentation/VelGlobals.h"
+
+#include "engine/runtime/VelEngineParams.h"
+
+#include <algorithm>
+
+namespace Solitaire {
+
+using Vel3D::XMLAttribute;
+using Vel3D::XMLNode;
+
+bool VelGlobals::load(const XMLNode &apiParams)
+{
+    if (const XMLNode *volume = apiParams.getChild(L"VOLUME")) {
+        if (const XMLAttribute *a = volume->getAttribute(L"SOUNDVOLUME"))
+            m_soundVolume = a->getFloat();
+        if (const XMLAttribute *a = volume->getAttribute(L"MUSICVOLUME"))
+            m_musicVolume = a->getFloat();
+    }
+    if (const XMLAttribute *a = apiParams.getAttribute(L"MOUSE_CURSOR"))
+        m_mouseCursor = a->getInt();
+    if (const XMLNode *solitaire = apiParams.getChild(L"SOLITAIRE")) {
+        m_solitaire.clear();
+        m_solitaire = *solitaire;
+    }
+    return true;
+}
+
+bool VelGlobals::save(XMLNode &apiParams)
+{
+    XMLNode *volume = apiParams.addChild(new XMLNode(L"VOLUME"));
+    volume->addAttribute(new XMLAttribute(L"SOUNDVOLUME", m_soundVolume));
+    volume->addAttribute(new XMLAttribute(L"MUSICVOLUME", m_musicVolume));
+    apiParams.addAttribute(new XMLAttribute(L"MOUSE_CURSOR", m_mouseCursor));
+    XMLNode *solitaire = apiParams.addChild(new XMLNode(m_solitaire));
+    solitaire->setName(L"SOLITAIRE");
+    return true;
+}
+
+bool VelGlobals::beforeInit(Vel3D::VelEngineParams &params)
+{
+    params.sound.INIT_3D = false;
+    return true;
+}
+
+bool VelGlobals::afterInit(Vel3D::VelEngineParams & /*params*/) { return true; }
+
+void VelGlobals::setMusicVolume(const float &volume) { m_musicVolume = std::clamp(volume, 0.0f, 100.0f); }
+
+void VelGlobals::setSoundVolume(const float &volume) { m_soundVolume = std::clamp(volume, 0.0f, 100.0f); }
+
+} // namespace Solitaire

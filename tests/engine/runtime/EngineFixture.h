@@ -1,0 +1,60 @@
+// A fresh engine for each test, on the off-screen device, a silent sound
+// device and (when asked) a fake clock.
+#pragma once
+
+#include "engine/core/AppInfo.h"
+#include "engine/core/ArchiveManager.h"
+#include "engine/core/FilePaths.h"
+#include "engine/core/Logger.h"
+#include "engine/core/Measures.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "engine/sound/OALSound.h"
+#include "platform/Shell.h"
+#include "platform/TickSource.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace runtimetest {
+
+// Tears every process-wide object of the engine down, in the order that
+// keeps each one's references valid.
+inline void destroyEngine()
+{
+    Vel3D::D3DInterface::destroyInstance();
+    Vel3D::Vel3DEngine::destroyInstance();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3D::AppInfo::resetInstance();
+    Vel3D::ArchiveManager::resetInstance();
+    Vel3D::MeasureManager::getInstance().reset();
+    Vel3D::VelLogger_buff::getInstance().reset();
+    Vel3D::clearSearchFolders();
+    platform::clearMessageQueue();
+    platform::resetCursorCounter();
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        destroyEngine();
+        engine = &Vel3D::Vel3DEngine::getInstance();
+        Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
+        d3d.desiredMode.Width = 64;
+        d3d.desiredMode.Height = 48;
+        d3d.presentParams.Windowed = true;
+    }
+    void TearDown() override { destroyEngine(); }
+
+    // Window, device and sound, then an empty message queue.
+    void initEngine()
+    {
+        ASSERT_TRUE(engine->init()) << "off-screen device and null sound device";
+        platform::clearMessageQueue();
+    }
+
+    Vel3D::Vel3DEngine *engine = nullptr;
+};
+
+} // namespace runtimetest

@@ -1,0 +1,260 @@
+#include "EngineFixture.h"
+
+#include "engine/render/RenderManager.h"
+#include "engine/runtime/UserGlobals.h"
+#include "engine/scene/ObjektManager.h"
+
+#include <string>
+#include <vector>
+
+using runtimetest::EngineTest;
+
+namespace {
+
+// Counts the frame signals of the engine.
+struct FrameLog : sigslot::has_slots<> {
+    int ticks = 0, updates = 0, renders = 0, preUpdates = 0, postRenders = 0, exits = 0;
+    std::uint32_t exitCode = 0;
+    void onTick() { ++ticks; }
+    void onUpdate() { ++updates; }
+    void onRender() { ++renders; }
+    void onPreUpdate() { ++preUpdates; }
+    void onPostRender() { ++postRenders; }
+    void onExited(const std::uint32_t &code)
+    {
+        ++exits;
+        exitCode = code;
+    }
+    void listen(Vel3D::Vel3DEngine &e)
+    {
+        e.tick.connect(this, &FrameLog::onTick);
+        e.update.connect(this, &FrameLog::onUpdate);
+        e.render.connect(this, &FrameLog::onRender);
+        e.preUpdate.connect(this, &FrameLog::onPreUpdate);
+        e.postRender.connect(this, &FrameLog::onPostRender);
+        e.exited.connect(this, &FrameLog::onExited);
+    }
+    int frames() const { return ticks + updates + renders; }
+};
+
+class MainLoop : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        initEngine();
+        engine->setUpdateRate(60.0);
+        engine->setRenderRate(60.0);
+        log.listen(*engine);
+        ASSERT_TRUE(engine->startLoop());
+    }
+    void TearDown() override
+    {
+        clockScope.reset();
+        EngineTest::TearDown();
+    }
+    platform::FakeTickSource clock{1000};
+    std::unique_ptr<platform::ScopedTickSource> clockScope = std::make_unique<platform::ScopedTickSource>(clock);
+    FrameLog log;
+};
+
+} // namespace
+
+TEST_F(MainLoop, OneFrameOfSeventeenMillisecondsRunsOneOfEach)
+{
+    clock.advance(17);
+    engine->runPass();
+    EXPECT_EQ(log.ticks, 1);
+    EXPECT_EQ(log.updates, 1);
+    EXPECT_EQ(log.renders, 1);
+    double t = 0, u = 0, r = 0;
+    engine->getAccumulators(t, u, r);
+    EXPECT_NEAR(t, 0.0085, 1e-12) << "min(0.017 - 1/600, 0.017 / 2)";
+    EXPECT_NEAR(u, 0.017 - 1.0 / 60.0, 1e-12);
+    EXPECT_NEAR(r, 0.017 - 1.0 / 60.0, 1e-12);
+    // Sleep: min((1/600 - 0.0085) ms < 0, ...) is not above 0: no sleep.
+    EXPECT_EQ(clock.slept(), 0u);
+}
+
+TEST_F(MainLoop, SixteenMillisecondsTickWithoutUpdateOrRender)
+{
+    clock.advance(16);
+    engine->runPass();
+    EXPECT_EQ(log.ticks, 1);
+    EXPECT_EQ(log.updates, 0);
+    EXPECT_EQ(log.renders, 0);
+}
+
+TEST_F(MainLoop, QuietPassSleepsUntilTheNextTick)
+{
+    engine->runPass();
+    EXPECT_EQ(log.frames(), 0);
+    EXPECT_EQ(clock.slept(), 1u) << "(1/600 s - 0) truncated to whole milliseconds";
+}
+
+TEST_F(MainLoop, StallNeverCatchesUp)
+{
+    clock.advance(10000);
+    double previous = 10.0;
+    for (int pass = 0; pass < 12; ++pass) {
+        const FrameLog before = log;
+        engine->runPass();
+        EXPECT_LE(log.ticks - before.ticks, 1) << "pass " << pass;
+        EXPECT_LE(log.updates - before.updates, 1) << "pass " << pass;
+        EXPECT_LE(log.renders - before.renders, 1) << "pass " << pass;
+        double t = 0, u = 0, r = 0;
+        engine->getAccumulators(t, u, r);
+        if (log.updates > before.updates) {
+            EXPECT_LE(u, previous / 2 + 1e-9) << "an update at least halves the accumulator, pass " << pass;
+        }
+        previous = u;
+    }
+    // 10 s at 1/60 s: the halving runs out after about log2(600) passes.
+    EXPECT_EQ(log.updates, 10);
+}
+
+TEST_F(MainLoop, LostDeviceRunsNoFrameAndDoesNotSleep)
+{
+    platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+    device->simulateCooperativeLevel(platform::CooperativeLevel::DeviceLost);
+    for (int pass = 0; pass < 10; ++pass) {
+        clock.advance(50);
+        engine->runPass();
+    }
+    EXPECT_EQ(log.frames(), 0);
+    EXPECT_EQ(clock.slept(), 0u);
+
+    device->simulateCooperativeLevel(platform::CooperativeLevel::DeviceNotReset);
+    engine->runPass();
+    EXPECT_EQ(log.frames(), 0) << "the resetting pass does no frame work";
+    engine->runPass();
+    EXPECT_EQ(log.ticks, 1) << "the time of the lost passes arrives as one stall";
+    EXPECT_EQ(log.updates, 1);
+}
+
+TEST_F(MainLoop, QuitMessageEndsTheLoopWithItsCode)
+{
+    platform::postQuitMessage(5);
+    EXPECT_EQ(engine->run(), 5u);
+    EXPECT_EQ(log.exits, 1);
+    EXPECT_EQ(log.exitCode, 5u);
+    EXPECT_FALSE(engine->isRunning());
+}
+
+TEST_F(MainLoop, ConsoleCommandsOfTheEngine)
+{
+    struct Case {
+        const wchar_t *line;
+        const wchar_t *reply;
+    };
+    const Case cases[] = {
+        {L"E_Exit 0", L" still running!"},
+        {L"E_Debug 1", L""},
+        {L"e_maxconsolehistory 0", L""},
+        {L"E_SetErrorOutputPriority 42", L""},
+        {L"E_Debug", L"E_Debug 0/1; um Debugeinstellungen zu aktivieren"},
+    };
+    for (const Case &c : cases) {
+        Vel3D::TypedConsoleCommand line(c.line);
+        Vel3D::ConsoleCommandBus::getInstance().run(line);
+        EXPECT_EQ(line.result, c.reply) << std::wstring(c.line).size();
+    }
+    EXPECT_TRUE(engine->isDebug());
+    EXPECT_EQ(engine->getHistoryLength(), 2) << "never below 2";
+    EXPECT_EQ(Vel3D::VelLogger_buff::getInstance().getThreshold(Vel3D::VelLogger_buff::Error), 42);
+    EXPECT_TRUE(engine->isRunning());
+
+    Vel3D::TypedConsoleCommand exit(L"E_Exit 1");
+    Vel3D::ConsoleCommandBus::getInstance().run(exit);
+    EXPECT_FALSE(engine->isRunning());
+    EXPECT_EQ(engine->finishLoop(), 0u);
+}
+
+TEST_F(EngineTest, QuitBeforeRunReturnsMinusOneSilently)
+{
+    FrameLog log;
+    log.listen(*engine);
+    EXPECT_EQ(engine->quit(3), -1);
+    EXPECT_EQ(engine->run(), 4294967295u);
+    EXPECT_EQ(log.exits, 0);
+    EXPECT_EQ(log.frames(), 0);
+}
+
+namespace {
+
+// Records the init steps as the hooks and signals see them.
+struct InitRecorder : Vel3D::UserGlobals, sigslot::has_slots<> {
+    std::vector<std::string> *steps;
+    explicit InitRecorder(std::vector<std::string> *s) : steps(s) {}
+    bool beforeInit(Vel3D::VelEngineParams &) override
+    {
+        steps->push_back(Vel3D::D3DInterface::getInstance().isDeviceCreated() ? "hook before (device!)"
+                                                                               : "hook before");
+        return true;
+    }
+    bool afterInit(Vel3D::VelEngineParams &) override
+    {
+        Vel3D::Vel3DEngine &e = Vel3D::Vel3DEngine::getInstance();
+        const bool ready = e.getSound()->hasContext() && e.getObjektManager()->hasBoundingBoxBuffers() &&
+                           e.getRenderManager()->getSceneGraph() == e.getSceneGraph();
+        steps->push_back(ready ? "hook after" : "hook after (not ready)");
+        return true;
+    }
+};
+
+struct SignalRecorder : sigslot::has_slots<> {
+    std::vector<std::string> *steps;
+    void before(bool &) { steps->push_back("signal before"); }
+    void after(bool &ok) { steps->push_back(ok ? "signal after ok" : "signal after failed"); }
+    void created() { steps->push_back("device created"); }
+};
+
+} // namespace
+
+TEST_F(EngineTest, ConstructionGathersServicesAndInitRunsInOrder)
+{
+    EXPECT_NE(engine->getD3DInterface(), nullptr);
+    EXPECT_NE(engine->getSound(), nullptr);
+    EXPECT_NE(engine->getObjektManager(), nullptr);
+    EXPECT_NE(engine->getRenderManager(), nullptr);
+    EXPECT_EQ(engine->getRenderManager()->getSceneGraph(), nullptr) << "handed over by init";
+    EXPECT_DOUBLE_EQ(engine->getUpdateInterval(), 1.0 / 600.0);
+    EXPECT_DOUBLE_EQ(engine->getRenderInterval(), 0.025);
+    EXPECT_DOUBLE_EQ(engine->getTickInterval(), 1.0 / 600.0);
+    EXPECT_NE(engine->findCommand(L"e_exit"), nullptr);
+    EXPECT_EQ(engine->getRunState(), 0);
+
+    std::vector<std::string> steps;
+    engine->setUserGlobals(new InitRecorder(&steps));
+    SignalRecorder signals;
+    signals.steps = &steps;
+    engine->getParams().beforeInit.connect(&signals, &SignalRecorder::before);
+    engine->getParams().afterInit.connect(&signals, &SignalRecorder::after);
+    engine->getD3DInterface()->deviceCreated.connect(&signals, &SignalRecorder::created);
+    ASSERT_TRUE(engine->init());
+    EXPECT_EQ(steps, (std::vector<std::string>{"signal before", "hook before", "device created", "hook after",
+                                               "signal after ok"}));
+    EXPECT_TRUE(platform::isWindowVisible(engine->getWindow().getHandle()));
+    EXPECT_EQ(engine->getWindow().getTitle(), L"Solitaire") << "the product name";
+    EXPECT_TRUE(engine->init()) << "a second init returns at once";
+    EXPECT_EQ(steps.size(), 5u);
+}
+
+TEST_F(EngineTest, FailingSoundInitStillShowsTheWindow)
+{
+    engine->getSound()->simulateMissingDevice(true);
+    EXPECT_FALSE(engine->init());
+    EXPECT_FALSE(engine->isInitialised());
+    EXPECT_TRUE(engine->getD3DInterface()->isDeviceCreated()) << "every device step runs";
+    EXPECT_TRUE(platform::isWindowVisible(engine->getWindow().getHandle()));
+    EXPECT_EQ(engine->run(), 4294967295u);
+}
+
+TEST_F(EngineTest, BeforeInitSlotCanFailTheInit)
+{
+    struct Veto : sigslot::has_slots<> {
+        void no(bool &ok) { ok = false; }
+    } veto;
+    engine->getParams().beforeInit.connect(&veto, &Veto::no);
+    EXPECT_FALSE(engine->init());
+}
