@@ -8,6 +8,8 @@
 #include "game/presentation/StyleManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Solitaire {
 
@@ -145,8 +147,9 @@ void Kartenmanager::readGameKeys(const Vel3D::XMLNode &root)
         starCount = static_cast<std::uint32_t>(stars);
     def::readInt(root, L"STERNETYP", starType);
     def::readCount(root, L"ANZ_NOT_IN_GOAL", notInGoalCount, -kMaxCardCount, kMaxCardCount);
-    float start = 0.0f;
-    if (def::attribute(root, L"SCORE_START") && def::readFloat(root, L"SCORE_START", start)) {
+    // A start score that is not a finite number is not taken.
+    float start = std::numeric_limits<float>::quiet_NaN();
+    if (def::readFloat(root, L"SCORE_START", start) && std::isfinite(start)) {
         start = std::clamp(start, -kMaxScore, kMaxScore);
         scorePlus = shownScorePlus = credit = shownCredit = start;
     }

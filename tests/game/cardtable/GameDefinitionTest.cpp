@@ -264,7 +264,8 @@ TEST_F(CardTableTest, GameKeysAndExtraSpace)
     EXPECT_EQ(table().specialPileName, L"S");
     EXPECT_TRUE(table().doubleClickGoalOnly);
     EXPECT_FALSE(table().autoCheckEnd);
-    EXPECT_TRUE(std::isfinite(table().getCredit())) << "a non-finite start score is not taken";
+    EXPECT_EQ(table().getCredit(), 0.0f) << "a non-finite start score is not taken";
+    EXPECT_EQ(table().getScorePlus(), 1000.0f);
     EXPECT_EQ(table().gameName, L"First");
     loadText(LR"(<SPIEL ANZAHL_KARTEN="104"/>)");
     EXPECT_EQ(table().gameName, L"First") << "a second definition without NAME keeps the name";
