@@ -109,6 +109,8 @@ public:
     bool isJoker() const { return joker; }
     void setWildcard(bool on) { wildcard = on; }
     void setJoker(bool on) { joker = on; }
+    // The IS_ZIELSTAPEL value of its pile at the last judgement of the table.
+    std::int32_t goalMarker = 0;
 
     Kartenstapel *getPile() const { return pile; }
     const std::wstring &getPileName() const { return pileName; }

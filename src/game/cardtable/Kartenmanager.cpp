@@ -76,9 +76,24 @@ void Kartenmanager::onGameStyle(GameStyle *next)
 {
     if (next)
         next->addRef();
-    if (gameStyle)
+    if (gameStyle) {
+        gameStyle->signalMultiplier.disconnect(this);
+        gameStyle->signalMultiplierReset.disconnect(this);
+        gameStyle->signalComboLength.disconnect(this);
+        gameStyle->signalComboEnded.disconnect(this);
+        gameStyle->signalMaxCombo.disconnect(this);
+        gameStyle->signalComboStep.disconnect(this);
         gameStyle->release();
+    }
     gameStyle = next;
+    if (gameStyle) {
+        gameStyle->signalMultiplier.connect(this, &Kartenmanager::onMultiplier);
+        gameStyle->signalMultiplierReset.connect(this, &Kartenmanager::onMultiplierReset);
+        gameStyle->signalComboLength.connect(this, &Kartenmanager::onComboLength);
+        gameStyle->signalComboEnded.connect(this, &Kartenmanager::onComboEnded);
+        gameStyle->signalMaxCombo.connect(this, &Kartenmanager::onMaxCombo);
+        gameStyle->signalComboStep.connect(this, &Kartenmanager::onComboStep);
+    }
 }
 
 void Kartenmanager::onCardBack(int back)
@@ -124,6 +139,11 @@ void Kartenmanager::reset()
     removeTargetName = shuffleTargetName = L"STAPEL_ABLAGE";
     removeSourceType = showPileType = STAPEL_TABLEAU;
     autoCheckEnd = true;
+    gameStatus = 0;
+    gameEndSent = endTooltipCleared = false;
+    consequencesPending = false;
+    consequenceDelay = -1.0f;
+    timedCues.clear();
     specialPileName.clear();
     doubleClickGoalOnly = false;
     for (float &side : extraSpace)
@@ -270,12 +290,6 @@ void Kartenmanager::KartenmanagerUndoData::restore()
         card->addRef();
     releaseAll(table.cards);
     table.cards = cards;
-}
-
-void Kartenmanager::saveState()
-{
-    UndoObjekt::saveState();
-    appendSnapshot(new KartenmanagerUndoData(*this));
 }
 
 } // namespace Solitaire

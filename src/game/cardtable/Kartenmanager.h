@@ -20,6 +20,7 @@
 #include "signals/sigslot.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -108,7 +109,9 @@ public:
     // false (nothing added) when the file cannot be opened or read.
     bool loadFile(const std::wstring &fileName);
 
-    // UndoObjekt: the base step, then the table's snapshot.
+    // One undo snapshot of the whole table: the pending judgement is
+    // scheduled, then the table, every card and every pile (with its slots)
+    // append their snapshots.
     void saveState() override;
 
     // Finders (exact names; "first" in list order).
@@ -150,6 +153,67 @@ public:
     const std::vector<Kartenstapel *> &getTemplates() const { return templates; }
     const std::vector<DynamicPose> &getDynamicPoses() const { return dynamicPoses; }
     GameStyle *getGameStyle() const { return gameStyle; }
+
+    // ---- consequences of a move, score and end of game (Consequences.cpp) ----
+    // Adds points (or a penalty) to score plus and credit, neither below 0.
+    void addPoints(float amount);
+    // The factor (1 + m) of a goal or win payment under the current game
+    // style's combo multiplier; advances the multiplier when it is automatic.
+    float takeComboFactor();
+    // Schedules the judgement of the table after a change (see update).
+    void scheduleResolve();
+    // Frees locked cards, collects stars, sends free wildcards and jokers to
+    // their piles and, with countGoals, pays for cards reaching or leaving
+    // goal piles; the goal counts are refreshed in every case.
+    void resolveMove(bool countGoals);
+    // The per-frame update: step drives decay, time and the pending
+    // judgement; step2 the cues, cards, piles and easing. point is the mouse
+    // in table-view screen coordinates. Nothing happens without a camera.
+    void update(float step, float step2, const D3DXVECTOR2 &point);
+    // End tests; both report whether the game status is set.
+    bool checkWin();
+    bool checkGameOver();
+    // The game's end button: sends the game end once, won only after a win.
+    void endGame();
+    void checkSpecialPile(bool emit);
+    void emitLockState();
+    void setCredit(float value, bool alsoShown);
+    // Cards on piles whose IS_ZIELSTAPEL equals goalKind.
+    std::uint32_t countCardsOnGoalKind(std::int32_t goalKind) const;
+    // Rebuilds the list of possible moves and gives its length; the loss
+    // test asks it. Without it the table always has a move left.
+    std::function<std::int32_t()> candidateMoves;
+    // Head-up display points (screen) and the star point (table).
+    D3DXVECTOR2 scorePoint{-1000.0f, -1000.0f}, multiplierPoint{-1000.0f, -1000.0f};
+    D3DXVECTOR2 comboPoint{-1000.0f, -1000.0f}, starPoint{-1000.0f, -1000.0f};
+    // Cues waiting to be played: seconds left, cue name.
+    std::vector<std::pair<float, std::wstring>> timedCues;
+    bool endTooltipCleared = false;
+    // The current game style's combo signals (connected by onGameStyle).
+    void onMultiplier(float multiplier);
+    void onMultiplierReset(float multiplier);
+    void onComboLength(unsigned long length);
+    void onComboEnded(unsigned long length);
+    void onMaxCombo(unsigned long length);
+    void onComboStep();
+    // Safety cap of the passes of one resolution.
+    static constexpr int kMaxResolvePasses = 4096;
+
+    // ---- undo history (UndoHistory.cpp) ----
+    // Steps the table, every card and every pile by n snapshots; free skips
+    // cost, charges and the multiplier reset (charge still counts and
+    // charges). Returns the table's own steps (negative backwards); 0 when
+    // the game has ended, the cost exceeds the score or nothing moved.
+    std::int32_t undo(std::int32_t n, bool free, bool charge);
+
+    // ---- quick save (QuickSave.cpp) ----
+    // Writes cards, slots, score, time, status and game number into node
+    // (the caller clears it); nothing while the game is not running.
+    void saveQuickSave(Vel3D::XMLNode &node) const;
+    // Reads such a node into the dealt table of the same variant; entries
+    // naming no object are skipped, a card is never placed twice nor left
+    // out of every slot; every undo history starts afresh at the loaded state.
+    void loadQuickSave(const Vel3D::XMLNode &node);
 
     // Style manager signals.
     void onKartenset(Kartenset *set);

@@ -108,6 +108,9 @@ public:
                      bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
     // Pick-up test: whether the card may be lifted from this pile.
     bool canPickUp(const Karte &card) const;
+    // Whether the slot chain holds a star card (suit 4); with take, each
+    // one is collected into `taken` (Consequences.cpp).
+    bool collectStars(bool take, std::vector<Karte *> *taken = nullptr) const;
 
     // Style manager signals.
     void onKartenset(Kartenset *set);

@@ -387,10 +387,10 @@ TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
     card->setFaceUpNow(true);
     table().starsFound = 2;
 
-    table().saveState();
-    pile->saveState();
-    card->saveState();
+    table().saveState(); // the table, every card and every pile
     EXPECT_EQ(card->getRefCount(), 2) << "the table's snapshot holds the card";
+    EXPECT_EQ(card->getHistoryIndex(), 0);
+    EXPECT_EQ(pile->getHistoryIndex(), 0);
     EXPECT_EQ(pile->getRootSlot()->getHistoryIndex(), 0) << "a pile's snapshot takes its slots along";
 
     pile->removeCard(card);

@@ -1,0 +1,110 @@
+// A card table ready for play: a game style whose combo bookkeeping is
+// watched, a camera (the per-frame update needs one), a registered
+// statistic, a cue recorder, and cards built by hand on the piles of an
+// inline definition.
+#pragma once
+
+#include "CardTableFixture.h"
+#include "TestText.h"
+
+#include "game/cardtable/Anordnung.h"
+#include "game/cardtable/Karte.h"
+#include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/PlaySound.h"
+#include "game/cardtable/RuleCodes.h"
+#include "game/presentation/GameStyle.h"
+#include "game/presentation/SolitaireCamera.h"
+#include "game/progress/StatistikManager.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+// Tableau T1 and T2, goal Z1 (paid), goal Z2 (paid at the win), and the
+// shared wildcard and joker pile W.
+inline constexpr const wchar_t *kPlayTable = LR"(<SPIEL>
+    <STAPEL NAME="T1"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="T2"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="Z1" IS_ZIELSTAPEL="1"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="Z2" IS_ZIELSTAPEL="2"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="W" STAPELTYP="WILDCARD_JOKER"><ANORDNUNG NAME="A"/></STAPEL>
+</SPIEL>)";
+
+class PlayTest : public CardTableTest {
+protected:
+    void SetUp() override
+    {
+        CardTableTest::SetUp();
+        Solitaire::StatistikManager::resetInstance();
+        Solitaire::StatistikManager::getInstance().registerStatistik(&m_statistic);
+        m_style = new Solitaire::GameStyle(L"TEST");
+        Solitaire::StyleManager::getInstance().setGameStyle(m_style);
+        Solitaire::setCuePlayer([this](const std::wstring &cue) { m_cues.push_back(cue); });
+    }
+
+    void TearDown() override
+    {
+        Solitaire::setCuePlayer(nullptr);
+        Solitaire::StatistikManager::getInstance().unregisterStatistik(&m_statistic);
+        CardTableTest::TearDown();
+        if (m_style)
+            m_style->release();
+    }
+
+    // Loads the definition and gives the table the camera.
+    void loadTable(const wchar_t *text = kPlayTable)
+    {
+        loadText(text);
+        table().tableCamera = &m_camera;
+    }
+
+    Solitaire::Kartenstapel &pile(const wchar_t *name)
+    {
+        Solitaire::Kartenstapel *found = table().findPile(name);
+        EXPECT_NE(found, nullptr) << "no pile " << narrow(name);
+        return *found;
+    }
+
+    // A face-up card of the table (held by the table) on the pile.
+    Solitaire::Karte *put(const wchar_t *pileName, std::int32_t suit, std::int32_t rank, bool faceUp = true)
+    {
+        auto *card = new Solitaire::Karte(suit, rank, m_nextId++, 0);
+        table().cards.push_back(card);
+        card->setFaceUpNow(faceUp);
+        pile(pileName).addCard(card);
+        pile(pileName).rebuildLinks();
+        return card;
+    }
+
+    // Moves the card (and nothing else) onto another pile.
+    void moveCard(Solitaire::Karte *card, const wchar_t *to)
+    {
+        Solitaire::Kartenstapel *from = card->getPile();
+        from->removeCard(card);
+        card->unlinkAll();
+        from->rebuildLinks();
+        pile(to).addCard(card);
+        pile(to).rebuildLinks();
+    }
+
+    // How many slots of the table hold the card.
+    int slotsHolding(const Solitaire::Karte *card)
+    {
+        int count = 0;
+        for (Solitaire::Kartenstapel *p : table().getPiles())
+            for (Solitaire::Kartenstapel::Anordnung *slot : p->getSlots())
+                count += static_cast<int>(std::count(slot->cards.begin(), slot->cards.end(), card));
+        return count;
+    }
+
+    int cueCount(const std::wstring &cue) const
+    {
+        return static_cast<int>(std::count(m_cues.begin(), m_cues.end(), cue));
+    }
+
+    Solitaire::GameStyle *m_style = nullptr;
+    Solitaire::SolitaireCamera m_camera;
+    Solitaire::Statistik m_statistic;
+    std::vector<std::wstring> m_cues;
+    std::int32_t m_nextId = 100;
+};
