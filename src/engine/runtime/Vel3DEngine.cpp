@@ -239,7 +239,12 @@ void Vel3DEngine::runPass()
         m_profiler->frameEnd(2);
     }
 
-    const int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
+    int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
+    // Less than a millisecond to the next tick truncates to 0; sleeping
+    // nothing would spin until the millisecond counter moves (about half the
+    // time at the 1/600 s tick), so the shortest sleep is 1 ms then.
+    if (ms == 0 && m_tickAccumulator < m_tickInterval)
+        ms = 1;
     if (ms > 0)
         platform::sleepMs(static_cast<std::uint32_t>(ms));
 }
