@@ -1,6 +1,8 @@
 #include "engine/runtime/Vel3DEngine.h"
 
 #include "engine/core/AppInfo.h"
+#include "engine/core/DirectInputInterface.h"
+#include "engine/core/Inputmanager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Measures.h"
 #include "engine/graphics/D3DInterface.h"
@@ -26,6 +28,34 @@ std::unique_ptr<Vel3DEngine> &instanceSlot()
     static std::unique_ptr<Vel3DEngine> instance;
     return instance;
 }
+
+// What the input interface needs of the engine and the device.
+class EngineInputHost final : public InputHost {
+public:
+    explicit EngineInputHost(Vel3DEngine &engine) : m_engine(engine) {}
+    bool isConsoleVisible() const override { return m_engine.isConsoleVisible(); }
+    void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override
+    {
+        const D3DInterface &device = D3DInterface::getInstance();
+        width = static_cast<std::uint32_t>(std::max(0, device.getScreenWidth()));
+        height = static_cast<std::uint32_t>(std::max(0, device.getScreenHeight()));
+    }
+    void connectInput(DirectInputInterface &input) override
+    {
+        m_engine.windowMessage.disconnect(&input);
+        m_engine.consoleToggled.disconnect(&input);
+        m_engine.windowMessage.connect(&input, &DirectInputInterface::onWindowMessage);
+        m_engine.consoleToggled.connect(&input, &DirectInputInterface::onConsoleShown);
+        D3DInterface &device = D3DInterface::getInstance();
+        device.deviceLost.disconnect(&input);
+        device.deviceReset.disconnect(&input);
+        device.deviceLost.connect(&input, &DirectInputInterface::onDeviceLost);
+        device.deviceReset.connect(&input, &DirectInputInterface::onDeviceReset);
+    }
+
+private:
+    Vel3DEngine &m_engine;
+};
 
 // A stall never causes catch-up: the accumulator loses one interval, and at
 // least half of what it held.
@@ -85,6 +115,11 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     // subsystems).
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    m_inputHost = std::make_unique<EngineInputHost>(*this);
+    DirectInputInterface::setHost(m_inputHost.get());
+    m_input = &DirectInputInterface::getInstance();
+    m_inputManager = &Inputmanager::getInstance();
+    update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
@@ -96,6 +131,11 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     setWindowMessageSink(this);
 
     m_active = true;
+    DirectInputInterface::getInputState().keyState.consoleKey.connect(this, &Vel3DEngine::onConsoleKey);
+    m_console.consoleToggled.connect(this, &Vel3DEngine::forwardConsoleToggled);
+    m_console.consoleLineChanged.connect(this, &Vel3DEngine::forwardConsoleLineChanged);
+    m_console.consoleLineRemoved.connect(this, &Vel3DEngine::forwardConsoleLineRemoved);
+    m_console.consoleLineAdded.connect(this, &Vel3DEngine::forwardConsoleLineAdded);
     m_historyLength = 10;
     for (const CommandSpec &c : kCommands)
         registerCommand(new ConsoleCommand(c.name, 1, c.help));
@@ -106,6 +146,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 Vel3DEngine::~Vel3DEngine()
 {
     setWindowMessageSink(nullptr);
+    DirectInputInterface::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;
@@ -141,6 +182,7 @@ bool Vel3DEngine::init()
 
     // Every device step runs whatever the earlier ones gave.
     ok = m_device->init(&m_params.d3d) && ok;
+    ok = m_input->init(&m_params.input) && ok;
     ok = m_sound->init(m_params.sound) && ok;
 
     if (ok) {
@@ -273,10 +315,21 @@ void Vel3DEngine::onWindowActivity(const bool &active) { activeChanged(active); 
 
 void Vel3DEngine::trimConsoleHistory()
 {
-    // The console lines themselves live with the in-game console; the length
-    // never goes below 2 once applied.
-    if (m_historyLength < 2)
-        m_historyLength = 2;
+    // Never below 2 once applied.
+    m_console.setHistoryLength(m_historyLength);
+    m_historyLength = m_console.getHistoryLength();
+}
+
+void Vel3DEngine::onConsoleKey(KeyState &keys, const unsigned char &key)
+{
+    m_console.setEnabled(m_inGameConsoleEnabled);
+    m_console.onConsoleKey(keys, key);
+}
+
+void Vel3DEngine::forwardConsoleToggled(const bool &shown)
+{
+    m_consoleVisible = shown;
+    consoleToggled.emit(shown);
 }
 
 void Vel3DEngine::execute(ConsoleCommand &command, TypedConsoleCommand &line)
