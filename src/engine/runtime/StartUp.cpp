@@ -2,7 +2,6 @@
 
 #include "engine/core/AppInfo.h"
 #include "engine/core/ArchiveManager.h"
-#include "engine/core/DirectInputInterface.h"
 #include "engine/core/Logger.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/UserGlobals.h"
@@ -67,12 +66,13 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
     engine.getWindow().setUseHardwareCursor(params.input.useHardwareCursor);
 
     D3DInterface::getInstance().createWindow();
-    DirectInputInterface::getInstance().centreMouse();
 
     std::uint32_t exitCode = static_cast<std::uint32_t>(-1);
     VideoPlayer intro(L"intro.wmv");
-    if (!intro.play().first && engine.init())
+    if (!intro.play().first && engine.init()) {
+        engine.getDirectInputInterface()->centreMouse();
         exitCode = hooks.playGame ? hooks.playGame(engine) : engine.run();
+    }
 
     engine.saveConfig(path);
     return static_cast<int>(exitCode);

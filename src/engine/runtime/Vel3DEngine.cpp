@@ -29,34 +29,6 @@ std::unique_ptr<Vel3DEngine> &instanceSlot()
     return instance;
 }
 
-// What the input interface needs of the engine and the device.
-class EngineInputHost final : public InputHost {
-public:
-    explicit EngineInputHost(Vel3DEngine &engine) : m_engine(engine) {}
-    bool isConsoleVisible() const override { return m_engine.isConsoleVisible(); }
-    void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override
-    {
-        const D3DInterface &device = D3DInterface::getInstance();
-        width = static_cast<std::uint32_t>(std::max(0, device.getScreenWidth()));
-        height = static_cast<std::uint32_t>(std::max(0, device.getScreenHeight()));
-    }
-    void connectInput(DirectInputInterface &input) override
-    {
-        m_engine.windowMessage.disconnect(&input);
-        m_engine.consoleToggled.disconnect(&input);
-        m_engine.windowMessage.connect(&input, &DirectInputInterface::onWindowMessage);
-        m_engine.consoleToggled.connect(&input, &DirectInputInterface::onConsoleShown);
-        D3DInterface &device = D3DInterface::getInstance();
-        device.deviceLost.disconnect(&input);
-        device.deviceReset.disconnect(&input);
-        device.deviceLost.connect(&input, &DirectInputInterface::onDeviceLost);
-        device.deviceReset.connect(&input, &DirectInputInterface::onDeviceReset);
-    }
-
-private:
-    Vel3DEngine &m_engine;
-};
-
 // A stall never causes catch-up: the accumulator loses one interval, and at
 // least half of what it held.
 double reduce(double accumulator, double interval)
@@ -110,14 +82,12 @@ void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
 
 Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 {
-    // The services, in this order (the input interface and input manager,
-    // the GUI system, language manager and spline manager join with their
-    // subsystems).
+    // The services, in this order (the input manager, the GUI system, the
+    // language manager and the spline manager join with their subsystems).
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
-    m_inputHost = std::make_unique<EngineInputHost>(*this);
-    DirectInputInterface::setHost(m_inputHost.get());
     m_input = &DirectInputInterface::getInstance();
+    DirectInputInterface::setHost(this);
     m_inputManager = &Inputmanager::getInstance();
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
@@ -312,6 +282,25 @@ void Vel3DEngine::onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPA
 }
 
 void Vel3DEngine::onWindowActivity(const bool &active) { activeChanged(active); }
+
+void Vel3DEngine::getScreenSize(std::uint32_t &width, std::uint32_t &height) const
+{
+    width = static_cast<std::uint32_t>(m_device->getScreenWidth());
+    height = static_cast<std::uint32_t>(m_device->getScreenHeight());
+}
+
+void Vel3DEngine::connectInput(DirectInputInterface &input)
+{
+    // A repeated init connects once.
+    windowMessage.disconnect(&input);
+    consoleToggled.disconnect(&input);
+    m_device->deviceLost.disconnect(&input);
+    m_device->deviceReset.disconnect(&input);
+    windowMessage.connect(&input, &DirectInputInterface::onWindowMessage);
+    consoleToggled.connect(&input, &DirectInputInterface::onConsoleShown);
+    m_device->deviceLost.connect(&input, &DirectInputInterface::onDeviceLost);
+    m_device->deviceReset.connect(&input, &DirectInputInterface::onDeviceReset);
+}
 
 void Vel3DEngine::trimConsoleHistory()
 {

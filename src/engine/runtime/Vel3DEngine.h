@@ -18,6 +18,7 @@
 
 #include "engine/core/AppWindow.h"
 #include "engine/core/ConsoleCommand.h"
+#include "engine/core/DirectInputInterface.h"
 #include "engine/core/InGameConsole.h"
 #include "engine/core/MeasureTime.h"
 #include "engine/core/PerfTimer.h"
@@ -25,7 +26,6 @@
 #include "signals/sigslot.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace Vel3DNew {
@@ -38,8 +38,6 @@ class AppInfo;
 class CameraManager;
 class D3DInterface;
 class D3DXFontInterface;
-class DirectInputInterface;
-class InputHost;
 class Inputmanager;
 class MeasureManager;
 class Measures;
@@ -48,7 +46,7 @@ class RenderManager;
 class SceneGraph;
 class UserGlobals;
 
-class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink {
+class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink, public InputHost {
 public:
     static Vel3DEngine &getInstance();
     // For tests: destroys the engine (the next getInstance builds a new one).
@@ -99,7 +97,7 @@ public:
 
     bool isActive() const { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }
-    bool isConsoleVisible() const { return m_consoleVisible; }
+    bool isConsoleVisible() const override { return m_consoleVisible; }
     bool isInGameConsoleEnabled() const { return m_inGameConsoleEnabled; }
     bool isDebug() const { return m_debug; }
     int getHistoryLength() const { return m_historyLength; }
@@ -148,6 +146,10 @@ public:
     void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) override;
     void onWindowActivity(const bool &active) override;
 
+    // What the input interface asks of the engine and the device.
+    void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override;
+    void connectInput(DirectInputInterface &input) override;
+
 private:
     Vel3DEngine();
     void forwardConsoleToggled(const bool &shown);
@@ -165,7 +167,6 @@ private:
     D3DInterface *m_device = nullptr;
     DirectInputInterface *m_input = nullptr;
     Inputmanager *m_inputManager = nullptr;
-    std::unique_ptr<InputHost> m_inputHost;
     InGameConsole m_console;
     Vel3DNew::OALSound *m_sound = nullptr;
     PerfTimer m_timer;

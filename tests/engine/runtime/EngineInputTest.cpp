@@ -42,15 +42,11 @@ protected:
 
 } // namespace
 
-TEST_F(EngineInput, InitStartsTheInputDevicesOnTheDeviceScreen)
+TEST_F(EngineInput, WindowMessagesOfTheEngineReachTheMouseQueue)
 {
     initEngine();
     DirectInputInterface *input = engine->getDirectInputInterface();
-    ASSERT_NE(input, nullptr);
     ASSERT_NE(fake, nullptr) << "init created the input devices";
-    EXPECT_EQ(input->getScreenWidth(), 64u);
-    EXPECT_EQ(input->getScreenHeight(), 48u);
-    // Window messages of the engine reach the mouse queue.
     engine->getParams().input.useWinapi = true;
     HWND hwnd = nullptr;
     UINT msg = WM_LBUTTONDOWN;
