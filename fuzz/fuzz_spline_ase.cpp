@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the ASE shape import and evaluates the spline it
 // gives: nothing may crash, hang or read out of bounds.
+#include "SplineExercise.h"
 #include "engine/core/Spline.h"
 #include "engine/core/SplineAse.h"
 
@@ -28,14 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     spline.getControlPoints().resize(existing % 8);
     Vel3D::importAseShape(text, options, Vel3D::SplineControlPoint(), spline.getControlPoints());
     spline.update();
-
-    const float n = static_cast<float>(spline.getControlPoints().size());
-    for (float u = -1.0f; u <= n + 1.0f; u += 0.37f)
-        (void)spline.getPoint(u);
-    for (float d : {-1.0f, 0.5f, 1e9f})
-        (void)spline.getParamAtDistance(d);
-    (void)spline.getDistanceAtParam(n / 2);
-    float parameter = 0, distance = 0;
-    (void)spline.findNearestPointXZ(1.0f, 2.0f, parameter, distance, 0.25f);
+    exerciseSpline(spline);
     return 0;
 }

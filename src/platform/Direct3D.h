@@ -6,6 +6,7 @@
 // begin/end the scene, present. GL never loses its device, so the level is
 // always "ok" unless a test simulates a lost device (simulateCooperativeLevel)
 // to drive the engine's lost/reset protocol; a successful reset ends that.
+// A device whose window was closed counts as lost and makes no GL calls.
 //
 // The back buffer has the size given in the present parameters; the window's drawable
 // shows it scaled (full screen on a larger desktop). DeviceTexture is a GL
@@ -120,7 +121,8 @@ public:
     Direct3DDevice(const Direct3DDevice &) = delete;
     Direct3DDevice &operator=(const Direct3DDevice &) = delete;
 
-    CooperativeLevel testCooperativeLevel() const { return m_level; }
+    // Lost as well while the device's window is gone (closed).
+    CooperativeLevel testCooperativeLevel() const;
     bool reset(const D3DPRESENT_PARAMETERS &params);
     const D3DPRESENT_PARAMETERS &presentParams() const { return m_params; }
     int backBufferWidth() const { return static_cast<int>(m_params.BackBufferWidth); }
@@ -141,6 +143,8 @@ public:
     bool readBackBufferPixel(int x, int y, D3DCOLOR &argb);
 
     HWND window() const { return m_window; }
+    // The window still exists, so GL may be called.
+    bool alive() const;
     bool makeCurrent();
 
     // Test hooks.

@@ -13,13 +13,13 @@ DeviceTexture::~DeviceTexture()
     if (!m_device)
         return;
     m_device->m_textures.erase(this);
-    m_device->makeCurrent();
-    glDeleteTextures(1, &m_name);
+    if (m_device->makeCurrent())
+        glDeleteTextures(1, &m_name);
 }
 
 bool DeviceTexture::update(const std::uint32_t *argb)
 {
-    if (!argb || !m_device)
+    if (!argb || !m_device || !m_device->makeCurrent())
         return false;
     glBindTexture(GL_TEXTURE_2D, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -57,14 +57,25 @@ Direct3DDevice::~Direct3DDevice()
 {
     if (!m_context)
         return;
-    makeCurrent();
+    // Without its window the context cannot be made current; its objects
+    // then go with the context.
+    const bool current = makeCurrent();
     for (DeviceTexture *texture : m_textures) {
-        glDeleteTextures(1, &texture->m_name);
+        if (current)
+            glDeleteTextures(1, &texture->m_name);
         texture->m_name = 0;
         texture->m_device = nullptr;
     }
-    destroyBackBuffer();
+    if (current)
+        destroyBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool Direct3DDevice::alive() const { return internal::findWindow(m_window) != nullptr; }
+
+CooperativeLevel Direct3DDevice::testCooperativeLevel() const
+{
+    return alive() ? m_level : CooperativeLevel::DeviceLost;
 }
 
 bool Direct3DDevice::makeCurrent()
@@ -132,7 +143,7 @@ bool Direct3DDevice::clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
         glStencilMask(0xFF);
         mask |= GL_STENCIL_BUFFER_BIT;
     }
-    if (!mask)
+    if (!mask || !alive())
         return false;
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glDisable(GL_SCISSOR_TEST);
@@ -143,7 +154,7 @@ bool Direct3DDevice::clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 
 bool Direct3DDevice::beginScene()
 {
-    if (m_inScene)
+    if (m_inScene || !alive())
         return false;
     m_inScene = true;
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
@@ -161,7 +172,7 @@ bool Direct3DDevice::endScene()
 
 bool Direct3DDevice::present()
 {
-    if (m_inScene)
+    if (m_inScene || !alive())
         return false;
     if (m_presentHook)
         m_presentHook();
@@ -185,7 +196,7 @@ bool Direct3DDevice::present()
 
 std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int height, const std::uint32_t *argb)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || !alive())
         return nullptr;
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -211,7 +222,7 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
 
 bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
 {
-    if (x < 0 || y < 0 || x >= backBufferWidth() || y >= backBufferHeight())
+    if (x < 0 || y < 0 || x >= backBufferWidth() || y >= backBufferHeight() || !alive())
         return false;
     // Rows are stored top-down (the sprite projection flips y), so the
     // back-buffer row y is GL row y.

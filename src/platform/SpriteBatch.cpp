@@ -73,16 +73,17 @@ void D3DXSpriteBatch::onLostDevice()
     m_vertices.clear();
     if (!m_program)
         return;
-    m_device.makeCurrent();
-    glDeleteProgram(m_program);
-    glDeleteBuffers(1, &m_vertexBuffer);
-    glDeleteVertexArrays(1, &m_vertexArray);
+    if (m_device.makeCurrent()) {
+        glDeleteProgram(m_program);
+        glDeleteBuffers(1, &m_vertexBuffer);
+        glDeleteVertexArrays(1, &m_vertexArray);
+    }
     m_program = m_vertexBuffer = m_vertexArray = 0;
 }
 
 void D3DXSpriteBatch::onResetDevice()
 {
-    if (m_program)
+    if (m_program || !m_device.makeCurrent())
         return;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -152,8 +153,10 @@ bool D3DXSpriteBatch::draw(const DeviceTexture &texture, const RECT *source, con
 
 bool D3DXSpriteBatch::flush()
 {
-    if (m_vertices.empty() || !m_program)
+    if (m_vertices.empty() || !m_program || !m_device.alive()) {
+        m_vertices.clear();
         return false;
+    }
     const D3DPRESENT_PARAMETERS &p = m_device.presentParams();
     glUseProgram(m_program);
     glUniform2f(m_sizeUniform, static_cast<float>(p.BackBufferWidth), static_cast<float>(p.BackBufferHeight));

@@ -158,3 +158,21 @@ TEST(Image, DecodesAndRejects)
     EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
     EXPECT_FALSE(decodeImage(nullptr, 0, image));
 }
+
+TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
+{
+    const std::uint32_t white = 0xFFFFFFFFu;
+    auto texture = device->createTexture(1, 1, &white);
+    auto sprite = D3DXSpriteBatch::create(*device);
+    ASSERT_TRUE(texture && sprite);
+    ASSERT_TRUE(destroyWindow(hwnd));
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::DeviceLost);
+    EXPECT_FALSE(device->clear(D3DCLEAR_TARGET, 0, 1.0f, 0));
+    EXPECT_FALSE(device->beginScene());
+    EXPECT_FALSE(device->present());
+    EXPECT_EQ(device->createTexture(1, 1, &white), nullptr);
+    EXPECT_FALSE(texture->update(&white));
+    sprite.reset();
+    device.reset(); // no GL call without the window; the texture is orphaned
+    EXPECT_FALSE(texture->isValid());
+}

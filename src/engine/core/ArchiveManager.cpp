@@ -14,7 +14,7 @@ std::unique_ptr<ArchiveManager> &instanceSlot()
 
 } // namespace
 
-GOBOrder::GOBOrder(const std::wstring &name) : entries{nullptr}, m_name(name) {}
+GOBOrder::GOBOrder(const std::wstring &name) : NamedObject(name), entries{nullptr} {}
 
 ArchiveManager &ArchiveManager::getInstance()
 {
@@ -32,7 +32,7 @@ ArchiveManager::~ArchiveManager()
 {
     m_defaultOrder.entries.clear();
     for (GOBOrder *order : m_orders)
-        delete order;
+        order->release();
     for (GOBFile *archive : m_archives)
         archive->release();
 }

@@ -19,16 +19,12 @@
 
 namespace Vel3D {
 
-class GOBOrder {
+class GOBOrder : public NamedObject {
 public:
     // A new order holds the file system only.
     explicit GOBOrder(const std::wstring &name = L"DEFAULT");
 
-    const std::wstring &getName() const { return m_name; }
     std::vector<GOBFile *> entries; // null = the plain file system; not owned
-
-private:
-    std::wstring m_name;
 };
 
 class ArchiveManager {
@@ -52,7 +48,8 @@ public:
     // threshold, or last when there is none.
     void rebuildDefaultOrder(std::uint32_t threshold);
 
-    // Registers a further named order; the manager owns it.
+    // Registers a further named order; the creator's reference passes to
+    // the manager.
     void addOrder(GOBOrder *order);
 
     // The order whose name equals `name` exactly, else the DEFAULT order.

@@ -1,5 +1,7 @@
 #include "engine/core/ConsoleCommand.h"
 
+#include "engine/core/TextConvert.h"
+
 #include "platform/Utf.h"
 
 #include <charconv>
@@ -97,17 +99,7 @@ void TypedConsoleCommand::parse(const std::wstring &text)
     line = text;
     lowerLine = toLowerAscii(text);
     parameters.clear();
-    std::vector<std::wstring> words;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && text[i] == L' ')
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] != L' ')
-            ++i;
-        if (i > start)
-            words.push_back(text.substr(start, i - start));
-    }
+    const std::vector<std::wstring> words = splitWords(text);
     if (words.empty()) {
         command = text;
     } else {

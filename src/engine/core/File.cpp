@@ -7,12 +7,12 @@
 
 namespace Vel3D {
 
-File::File(const std::wstring &name) : m_name(name) {}
+File::File() = default;
 
-File::File(const XMLNode &node)
+File::File(const std::wstring &name) : NamedObject(name) {}
+
+File::File(const XMLNode &node) : NamedObject(node)
 {
-    if (const XMLAttribute *name = node.getAttribute(L"NAME"))
-        m_name = name->getValue();
     const XMLAttribute *orderName = node.getAttribute(L"GOBORDER");
     const GOBOrder &order = ArchiveManager::getInstance().getOrder(orderName ? orderName->getValue() : L"DEFAULT");
     if (const XMLAttribute *fileName = node.getAttribute(L"FILENAME"))

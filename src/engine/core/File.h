@@ -18,6 +18,7 @@
 
 #include "engine/core/ArchiveManager.h"
 #include "engine/core/FileHandle.h"
+#include "engine/core/NamedObject.h"
 
 #include <cstdint>
 #include <string>
@@ -26,10 +27,9 @@
 
 namespace Vel3D {
 
-class XMLNode;
-
-// An owned byte array and its size (empty when the size is 0).
-class FileBuffer {
+// An owned byte array and its size (empty when the size is 0), named by its
+// identifier.
+class FileBuffer : public NamedObject {
 public:
     explicit FileBuffer(std::uint32_t size = 0) : m_bytes(size) {}
 
@@ -42,15 +42,16 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-class File {
+class File : public NamedObject {
 public:
-    // Names the object; nothing is opened.
-    explicit File(const std::wstring &name = std::wstring());
+    // Nothing is opened; without a name the file is named by its identifier.
+    File();
+    explicit File(const std::wstring &name);
     // A file element of a data file: the object name from "NAME", the order
     // named by "GOBORDER" (DEFAULT when missing or unknown), and, when
     // "FILENAME" is present, that name opened at once through openData.
     explicit File(const XMLNode &node);
-    ~File();
+    ~File() override;
     File(const File &) = delete;
     File &operator=(const File &) = delete;
 
@@ -78,7 +79,6 @@ public:
     // readText's text, or empty.
     std::wstring getContentAsString() const;
 
-    const std::wstring &getName() const { return m_name; }
     const std::wstring &getPath() const { return m_path; }
     bool isUnicode() const { return m_unicode; }
     bool ownsHandle() const { return m_ownsHandle; }
@@ -90,7 +90,6 @@ private:
     void close();
     bool openPlain(const std::wstring &name);
 
-    std::wstring m_name;
     std::wstring m_path;
     bool m_unicode = false;
     bool m_ownsHandle = false;

@@ -36,20 +36,12 @@ std::string lookupKey(const std::wstring &name)
 } // namespace
 
 GOBFile::GOBFile(const std::wstring &name, const std::wstring &path, std::int32_t priority)
-    : m_name(name), m_priority(priority)
+    : NamedObject(name), m_priority(priority)
 {
     open(path);
 }
 
 GOBFile::~GOBFile() = default;
-
-void GOBFile::release()
-{
-    if (m_refCount == 0)
-        return;
-    if (--m_refCount == 0)
-        delete this;
-}
 
 bool GOBFile::open(const std::wstring &path)
 {

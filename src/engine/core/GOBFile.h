@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/core/FileHandle.h"
+#include "engine/core/NamedObject.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@
 
 namespace Vel3D {
 
-class GOBFile {
+class GOBFile : public NamedObject {
 public:
     // One directory record as it stands in the file (name lower-cased).
     struct Record {
@@ -34,7 +35,7 @@ public:
 
     // Opens `path` at once; an archive that cannot be opened stays empty.
     GOBFile(const std::wstring &name, const std::wstring &path, std::int32_t priority);
-    ~GOBFile();
+    ~GOBFile() override;
     GOBFile(const GOBFile &) = delete;
     GOBFile &operator=(const GOBFile &) = delete;
 
@@ -49,25 +50,18 @@ public:
     // piece of the pattern (ASCII case ignored); gives the number appended.
     std::size_t listMatching(const std::wstring &pattern, std::vector<std::wstring> &out) const;
 
-    const std::wstring &getName() const { return m_name; }
     const std::wstring &getPath() const { return m_path; }
     std::int32_t getPriority() const { return m_priority; }
     const std::vector<Record> &getDirectory() const { return m_directory; }
 
-    // Intrusive reference count: 1 for the creator; the last release deletes.
-    void addRef() { ++m_refCount; }
-    void release();
-
 private:
     const Record *lookup(const std::wstring &name) const;
 
-    std::wstring m_name;
     FileHandle m_handle;
     std::wstring m_path;
     std::int32_t m_priority = 0;
     std::vector<Record> m_directory;
     std::unordered_map<std::string, std::size_t> m_index; // normalised name -> first record
-    std::int32_t m_refCount = 1;
 };
 
 } // namespace Vel3D

@@ -1,5 +1,7 @@
 #include "engine/core/Spline.h"
 
+#include "engine/core/XMLNode.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -27,15 +29,19 @@ float squaredXZ(float x0, float z0, float x1, float z1) { return (x1 - x0) * (x1
 Spline::Spline() { update(); }
 
 Spline::Spline(const Spline &other)
-    : controlPoints(other.controlPoints), prefixPoints(other.prefixPoints), suffixPoints(other.suffixPoints),
-      length(other.length), loop(other.loop), averageDirections(other.averageDirections),
-      reloadable(other.reloadable), name(other.name)
+    : NamedObject(other), controlPoints(other.controlPoints), prefixPoints(other.prefixPoints),
+      suffixPoints(other.suffixPoints), length(other.length), loop(other.loop),
+      averageDirections(other.averageDirections), reloadable(other.reloadable),
+      source(other.source ? std::make_unique<XMLNode>(*other.source) : nullptr)
 {
 }
+
+Spline::~Spline() = default;
 
 Spline &Spline::operator=(const Spline &other)
 {
     if (this != &other) {
+        NamedObject::operator=(other);
         controlPoints = other.controlPoints;
         prefixPoints = other.prefixPoints;
         suffixPoints = other.suffixPoints;
@@ -43,7 +49,7 @@ Spline &Spline::operator=(const Spline &other)
         loop = other.loop;
         averageDirections = other.averageDirections;
         reloadable = other.reloadable;
-        name = other.name;
+        source = other.source ? std::make_unique<XMLNode>(*other.source) : nullptr;
     }
     return *this;
 }
@@ -105,13 +111,6 @@ void Spline::update()
     computeLength();
     computeDirections();
     signalChanged.emit(this);
-}
-
-void Spline::reload()
-{
-    if (!reloadable)
-        return;
-    update();
 }
 
 void Spline::buildExtensionPoints()

@@ -11,33 +11,50 @@
 // signalChanged so that users re-sample. Lengths and distances run along the
 // straight segments between points, not along the curve.
 //
-// No operation fails or reports: an empty spline evaluates to the default
-// control point and has length 0. Evaluation allocates nothing and is
-// reentrant. A copy has its own unconnected signalChanged.
+// A spline read from a property element keeps a deep copy of it, so that
+// reload can rebuild it (the console command "SPL_reload", SplineManager.h).
+// The element gives the points directly (CONTROLPOINT children, each after
+// the DEFAULT child), from an ASE shape export (CREATE_FROM_ASE, SplineAse.h)
+// or as the average of two nested splines (AVERAGE); PARAM_GROUP children
+// change listed points afterwards.
+//
+// No operation fails or reports: missing keys keep their defaults, damaged
+// values read as 0, out-of-range indices are ignored, point counts from data
+// stop at kMaxPoints and averages nest at most kMaxNesting deep. An empty
+// spline evaluates to the default control point and has length 0.
+// Evaluation allocates nothing and is reentrant. A copy has its own
+// unconnected signalChanged.
 #pragma once
 
+#include "engine/core/NamedObject.h"
 #include "engine/core/SplineControlPoint.h"
 #include "signals/sigslot.h"
 
 #include <cstddef>
-#include <string>
+#include <memory>
 #include <vector>
 
 namespace Vel3D {
 
-class Spline {
+class XMLNode;
+
+class Spline : public NamedObject {
 public:
     // The most points a spline takes from data (a generous bound that keeps
     // damaged files from exhausting memory).
     static constexpr std::size_t kMaxPoints = 65536;
+    // How deep averages of averages may nest in one element.
+    static constexpr int kMaxNesting = 16;
 
     sigslot::signal1<Spline *> signalChanged;
 
-    // No points, not looped, averaged directions.
+    // No points, not looped, averaged directions, not reloadable.
     Spline();
+    // Reads the element (NAME, points, LOOP, AVERAGE, ...) and runs update.
+    explicit Spline(const XMLNode &element);
     Spline(const Spline &other);
     Spline &operator=(const Spline &other);
-    virtual ~Spline() = default;
+    ~Spline() override;
 
     // The curve at parameter u (a default point when there are no points).
     SplineControlPoint getPoint(float u) const;
@@ -66,9 +83,6 @@ public:
     void reload();
     bool isReloadable() const { return reloadable; }
 
-    const std::wstring &getName() const { return name; }
-    void setName(const std::wstring &newName) { name = newName; }
-
     bool isLooped() const { return loop; }
     void setLooped(bool looped) { loop = looped; }
     bool getAverageDirections() const { return averageDirections; }
@@ -84,9 +98,16 @@ protected:
     bool loop = false;
     bool averageDirections = true;
     bool reloadable = false;
-    std::wstring name;
+    // Deep copy of the element the spline was read from (null otherwise).
+    std::unique_ptr<XMLNode> source;
 
 private:
+    Spline(const XMLNode &element, int depth);
+    void buildFrom(const XMLNode &element, int depth);
+    // Fills the points from an AVERAGE element; true when it named both
+    // splines (then the element's own points are not read).
+    bool buildAverage(const XMLNode &average, int depth);
+
     void buildExtensionPoints();
     void computeLength();
     void computeDirections();

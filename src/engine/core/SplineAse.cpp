@@ -1,50 +1,23 @@
 #include "engine/core/SplineAse.h"
 
 #include "engine/core/File.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Spline.h"
+#include "engine/core/TextConvert.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstddef>
 
 namespace Vel3D {
 
 namespace {
 
-bool isBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-std::vector<std::wstring> splitTokens(const std::wstring &line)
+// The leading decimal number of a coordinate token ('.' as decimal point,
+// whatever the locale); 0 when there is none or it does not fit a float.
+float coordinate(const std::wstring &token)
 {
-    std::vector<std::wstring> tokens;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (i > start)
-            tokens.push_back(line.substr(start, i - start));
-    }
-    return tokens;
-}
-
-// The longest leading number of the token, '.' as decimal point; 0 when
-// there is none.
-template <class Number>
-Number leadingNumber(const std::wstring &token)
-{
-    std::string narrow;
-    for (wchar_t c : token) {
-        if (c > 0x7F)
-            break;
-        narrow.push_back(static_cast<char>(c));
-    }
-    std::size_t start = 0;
-    if (!narrow.empty() && narrow[0] == '+')
-        start = 1;
-    Number value{};
-    const auto result = std::from_chars(narrow.data() + start, narrow.data() + narrow.size(), value);
-    return result.ec == std::errc() ? value : Number{};
+    const float value = static_cast<float>(textToDouble(token));
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 // The shape object named `name`, or the whole text when none is.
@@ -78,11 +51,11 @@ void importAseShape(const std::wstring &fullText, const AseShapeImport &options,
         const std::wstring line = text.substr(at, lineEnd == std::wstring::npos ? std::wstring::npos : lineEnd - at);
         at = lineEnd == std::wstring::npos ? lineEnd : text.find(keyword, lineEnd);
 
-        const std::vector<std::wstring> tokens = splitTokens(line);
+        const std::vector<std::wstring> tokens = splitWords(line, L" \t");
         SplineControlPoint fresh = defaultPoint;
         SplineControlPoint *target = &fresh;
         if (existing) {
-            const int index = tokens.size() > 1 ? leadingNumber<int>(tokens[1]) : 0;
+            const int index = tokens.size() > 1 ? textToInt(tokens[1]) : 0;
             if (index < 0 || static_cast<std::size_t>(index) >= points.size())
                 continue;
             target = &points[static_cast<std::size_t>(index)];
@@ -90,10 +63,10 @@ void importAseShape(const std::wstring &fullText, const AseShapeImport &options,
             break;
         }
         // Token 2 is x, token 3 goes to z, token 4 to y.
-        float *const coordinate[3] = {&target->position.x, &target->position.z, &target->position.y};
+        float *const axis[3] = {&target->position.x, &target->position.z, &target->position.y};
         for (std::size_t c = 0; c < 3; ++c)
             if (tokens.size() > c + 2)
-                *coordinate[c] = leadingNumber<float>(tokens[c + 2]) * options.factor[c] + options.displace[c];
+                *axis[c] = coordinate(tokens[c + 2]) * options.factor[c] + options.displace[c];
         if (!existing)
             points.push_back(fresh);
     }

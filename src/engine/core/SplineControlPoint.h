@@ -19,6 +19,7 @@
 namespace Vel3D {
 
 class Spline;
+class XMLNode;
 struct SplineControlPoint;
 
 // Evaluates a spline at parameter u; param is the group's PARAM.
@@ -50,6 +51,13 @@ struct SplineControlPoint {
     std::array<float, kGroups> interpolationParam{};
 
     SplineControlPoint();
+
+    // Applies the keys present in a control-point element (CONTROLPOINT,
+    // DEFAULT or PARAM_GROUP); absent keys leave the point as it is:
+    // POSITION and USERDATA children (attributes X, Y, Z), FLAG (SET / UNSET
+    // bit numbers) and INTERPOL_TYPE children, the i-th defining group i
+    // (attributes TYPE and PARAM, values naming the components it replaces).
+    void load(const XMLNode &element);
 
     // Component 0..14 in mask order.
     float component(int index) const;

@@ -4,12 +4,6 @@
 
 namespace Vel3D {
 
-namespace {
-
-void releaseSpline(Spline *spline) { delete spline; }
-
-} // namespace
-
 SplineManager::SplineManager()
 {
     registerCommand(new ConsoleCommand(L"SPL_reload", 1, L"SPL_reload Name; lädt das Objekt erneut"));
@@ -18,7 +12,7 @@ SplineManager::SplineManager()
 SplineManager::~SplineManager()
 {
     for (Spline *spline : splines)
-        releaseSpline(spline);
+        spline->release();
     splines.clear();
 }
 

@@ -25,7 +25,8 @@ public:
     SplineManager();
     ~SplineManager() override;
 
-    // Takes over the caller's reference (null is ignored).
+    // Takes over the caller's reference, which the manager releases when it
+    // goes (null is ignored).
     void addSpline(Spline *spline);
     // The first spline with exactly that name, or null.
     Spline *getSpline(const std::wstring &name) const;

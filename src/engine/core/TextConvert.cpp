@@ -33,6 +33,22 @@ std::string toNarrow(std::wstring_view text)
     return platform::utf16ToWindows1252(joined, ' ');
 }
 
+std::vector<std::wstring> splitWords(std::wstring_view text, std::wstring_view separators)
+{
+    std::vector<std::wstring> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && separators.find(text[i]) != std::wstring_view::npos)
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && separators.find(text[i]) == std::wstring_view::npos)
+            ++i;
+        if (i > start)
+            words.emplace_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
 std::wstring toWide(std::string_view text) { return platform::windows1252ToUtf16(untilNul(text)); }
 
 } // namespace Vel3D

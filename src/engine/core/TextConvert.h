@@ -1,4 +1,5 @@
-// Wide text helpers: suffix test and the 8-bit conversions.
+// Wide text helpers: suffix test, splitting into words and the 8-bit
+// conversions.
 //
 // 8-bit text is Windows-1252 (the program's ANSI code page), converted with a
 // fixed table whatever the process locale. toNarrow turns characters the code
@@ -9,10 +10,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Vel3D {
 
 bool endsWith(const std::wstring &text, const std::wstring &suffix);
+
+// The words of the text between runs of the separator characters (a blank
+// unless told otherwise); no empty words.
+std::vector<std::wstring> splitWords(std::wstring_view text, std::wstring_view separators = L" ");
 
 std::string toNarrow(std::wstring_view text);
 std::wstring toWide(std::string_view text);

@@ -69,8 +69,10 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
 
     std::uint32_t exitCode = static_cast<std::uint32_t>(-1);
     VideoPlayer intro(L"intro.wmv");
-    if (!intro.play().first && engine.init())
+    if (!intro.play().first && engine.init()) {
+        engine.getDirectInputInterface()->centreMouse();
         exitCode = hooks.playGame ? hooks.playGame(engine) : engine.run();
+    }
 
     engine.saveConfig(path);
     return static_cast<int>(exitCode);

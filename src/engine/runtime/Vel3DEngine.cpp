@@ -80,11 +80,12 @@ void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
 
 Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 {
-    // The services, in this order (the input interface and input manager,
-    // the GUI system, language manager and spline manager join with their
-    // subsystems).
+    // The services, in this order (the input manager, the GUI system, the
+    // language manager and the spline manager join with their subsystems).
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    m_input = &DirectInputInterface::getInstance();
+    DirectInputInterface::setHost(this);
     m_sound = &Vel3DNew::OALSound::getInstance();
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
@@ -106,6 +107,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 Vel3DEngine::~Vel3DEngine()
 {
     setWindowMessageSink(nullptr);
+    DirectInputInterface::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;
@@ -141,6 +143,7 @@ bool Vel3DEngine::init()
 
     // Every device step runs whatever the earlier ones gave.
     ok = m_device->init(&m_params.d3d) && ok;
+    ok = m_input->init(&m_params.input) && ok;
     ok = m_sound->init(m_params.sound) && ok;
 
     if (ok) {
@@ -270,6 +273,25 @@ void Vel3DEngine::onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPA
 }
 
 void Vel3DEngine::onWindowActivity(const bool &active) { activeChanged(active); }
+
+void Vel3DEngine::getScreenSize(std::uint32_t &width, std::uint32_t &height) const
+{
+    width = static_cast<std::uint32_t>(m_device->getScreenWidth());
+    height = static_cast<std::uint32_t>(m_device->getScreenHeight());
+}
+
+void Vel3DEngine::connectInput(DirectInputInterface &input)
+{
+    // A repeated init connects once.
+    windowMessage.disconnect(&input);
+    consoleToggled.disconnect(&input);
+    m_device->deviceLost.disconnect(&input);
+    m_device->deviceReset.disconnect(&input);
+    windowMessage.connect(&input, &DirectInputInterface::onWindowMessage);
+    consoleToggled.connect(&input, &DirectInputInterface::onConsoleShown);
+    m_device->deviceLost.connect(&input, &DirectInputInterface::onDeviceLost);
+    m_device->deviceReset.connect(&input, &DirectInputInterface::onDeviceReset);
+}
 
 void Vel3DEngine::trimConsoleHistory()
 {

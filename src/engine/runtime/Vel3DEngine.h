@@ -18,6 +18,7 @@
 
 #include "engine/core/AppWindow.h"
 #include "engine/core/ConsoleCommand.h"
+#include "engine/core/DirectInputInterface.h"
 #include "engine/core/MeasureTime.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/runtime/VelEngineParams.h"
@@ -43,7 +44,7 @@ class RenderManager;
 class SceneGraph;
 class UserGlobals;
 
-class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink {
+class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink, public InputHost {
 public:
     static Vel3DEngine &getInstance();
     // For tests: destroys the engine (the next getInstance builds a new one).
@@ -94,7 +95,7 @@ public:
 
     bool isActive() const { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }
-    bool isConsoleVisible() const { return m_consoleVisible; }
+    bool isConsoleVisible() const override { return m_consoleVisible; }
     bool isInGameConsoleEnabled() const { return m_inGameConsoleEnabled; }
     bool isDebug() const { return m_debug; }
     int getHistoryLength() const { return m_historyLength; }
@@ -107,6 +108,7 @@ public:
     UserGlobals *getUserGlobals() const { return m_userGlobals; }
 
     D3DInterface *getD3DInterface() const { return m_device; }
+    DirectInputInterface *getDirectInputInterface() const { return m_input; }
     Vel3DNew::OALSound *getSound() const { return m_sound; }
     D3DXFontInterface *getFontInterface() const { return m_fontInterface; }
     ObjektManager *getObjektManager() const { return m_objektManager; }
@@ -132,6 +134,10 @@ public:
     void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) override;
     void onWindowActivity(const bool &active) override;
 
+    // What the input interface asks of the engine and the device.
+    void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override;
+    void connectInput(DirectInputInterface &input) override;
+
 private:
     Vel3DEngine();
     void trimConsoleHistory();
@@ -141,6 +147,7 @@ private:
     bool m_consoleVisible = false;
     bool m_inGameConsoleEnabled = false;
     D3DInterface *m_device = nullptr;
+    DirectInputInterface *m_input = nullptr;
     Vel3DNew::OALSound *m_sound = nullptr;
     PerfTimer m_timer;
     D3DXFontInterface *m_fontInterface = nullptr;

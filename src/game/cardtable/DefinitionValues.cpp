@@ -66,13 +66,9 @@ bool readFloat(const Vel3D::XMLNode &node, const wchar_t *key, float &out)
     return true;
 }
 
-bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out)
+std::vector<std::wstring> splitWords(const std::wstring &text)
 {
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
-        return false;
-    out.clear();
-    const std::wstring &text = a->getValue();
+    std::vector<std::wstring> out;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(L' ', start);
@@ -82,6 +78,15 @@ bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::w
             out.push_back(text.substr(start, end - start));
         start = end + 1;
     }
+    return out;
+}
+
+bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out)
+{
+    const Vel3D::XMLAttribute *a = attribute(node, key);
+    if (!a)
+        return false;
+    out = splitWords(a->getValue());
     return true;
 }
 

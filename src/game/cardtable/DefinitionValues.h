@@ -50,6 +50,8 @@ bool readFloats(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<floa
 // Values of the first child element of that name, as names.
 bool readNames(const Vel3D::XMLNode &node, const wchar_t *child, std::vector<std::wstring> &out);
 
+// Blank-separated pieces of a text, empty ones skipped.
+std::vector<std::wstring> splitWords(const std::wstring &text);
 float toFiniteFloat(const std::wstring &text);
 bool toBool(const std::wstring &text);
 

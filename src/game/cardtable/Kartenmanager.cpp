@@ -36,6 +36,9 @@ std::vector<CardPair> flaggedCards(const Kartenstapel *pile, bool wildcard, cons
 
 std::unique_ptr<Kartenmanager> &Kartenmanager::slot()
 {
+    // The style manager is built first, so it is destroyed after the table at
+    // process exit (the table's reset still reaches it then).
+    StyleManager::getInstance();
     static std::unique_ptr<Kartenmanager> instance;
     return instance;
 }

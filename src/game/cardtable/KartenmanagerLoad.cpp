@@ -1,4 +1,5 @@
 // Reading a game definition into the card table (Kartenmanager::load).
+#include "engine/core/FilePaths.h"
 #include "engine/core/XMLNode.h"
 #include "game/cardtable/DefinitionValues.h"
 #include "game/cardtable/Kartenmanager.h"
@@ -7,6 +8,8 @@
 #include "game/presentation/StyleManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Solitaire {
 
@@ -60,7 +63,9 @@ void Kartenmanager::load(const Vel3D::XMLNode &root)
 void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &stack)
 {
     std::wstring file;
-    if (!def::readText(element, L"FILE", file))
+    // An include names a file below the data folders; absolute names and
+    // ".." climbing out count as missing.
+    if (!def::readText(element, L"FILE", file) || !Vel3D::isSafeDataName(file))
         return;
     const std::wstring key = includeKey(file);
     // A file that is being read already (it includes itself, directly or
@@ -142,8 +147,9 @@ void Kartenmanager::readGameKeys(const Vel3D::XMLNode &root)
         starCount = static_cast<std::uint32_t>(stars);
     def::readInt(root, L"STERNETYP", starType);
     def::readCount(root, L"ANZ_NOT_IN_GOAL", notInGoalCount, -kMaxCardCount, kMaxCardCount);
-    float start = 0.0f;
-    if (def::attribute(root, L"SCORE_START") && def::readFloat(root, L"SCORE_START", start)) {
+    // A start score that is not a finite number is not taken.
+    float start = std::numeric_limits<float>::quiet_NaN();
+    if (def::readFloat(root, L"SCORE_START", start) && std::isfinite(start)) {
         start = std::clamp(start, -kMaxScore, kMaxScore);
         scorePlus = shownScorePlus = credit = shownCredit = start;
     }

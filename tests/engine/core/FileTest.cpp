@@ -312,6 +312,11 @@ TEST_F(FileTest, OpensFromAFileElement)
         EXPECT_EQ(file.isOpen(), !c.content.empty()) << narrow(c.element);
         EXPECT_EQ(file.getContentAsString(), c.content) << narrow(c.element);
     }
+    Vel3D::XMLNode unnamed;
+    ASSERT_TRUE(Vel3D::parseXMLNode(unnamed, L"<FILE FILENAME=\"data\\font.ttf\"/>", Vel3D::XML_SOURCE_TEXT));
+    File file(unnamed);
+    EXPECT_EQ(file.getName(), std::to_wstring(file.getID())) << "without NAME the identifier names it";
+    EXPECT_TRUE(file.isOpen());
 }
 
 TEST_F(FileTest, PropertyFilesReadThroughTheDefaultOrder)

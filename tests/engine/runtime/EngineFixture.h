@@ -24,6 +24,7 @@ inline void destroyEngine()
 {
     Vel3D::D3DInterface::destroyInstance();
     Vel3D::Vel3DEngine::destroyInstance();
+    Vel3D::DirectInputInterface::destroyInstance();
     Vel3DNew::OALSound::destroyInstance();
     Vel3D::AppInfo::resetInstance();
     Vel3D::ArchiveManager::resetInstance();

@@ -235,6 +235,7 @@ TEST_F(EngineTest, ConstructionGathersServicesAndInitRunsInOrder)
     EXPECT_EQ(steps, (std::vector<std::string>{"signal before", "hook before", "device created", "hook after",
                                                "signal after ok"}));
     EXPECT_TRUE(platform::isWindowVisible(engine->getWindow().getHandle()));
+    EXPECT_EQ(engine->getDirectInputInterface()->getScreenWidth(), 64u) << "input init asked the engine as its host";
     EXPECT_EQ(engine->getWindow().getTitle(), L"Solitaire") << "the product name";
     EXPECT_TRUE(engine->init()) << "a second init returns at once";
     EXPECT_EQ(steps.size(), 5u);

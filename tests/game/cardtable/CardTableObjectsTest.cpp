@@ -5,6 +5,7 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/Kartenset.h"
+#include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
 
 #include <cmath>
@@ -374,4 +375,66 @@ TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
     EXPECT_EQ(table().getCredit(), 50.0f) << "the credit is not reset";
     EXPECT_EQ(table().gameName, L"X") << "NAME is not reset";
     EXPECT_EQ(table().getHistoryIndex(), -1);
+}
+
+TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P" POSITION_REL="1 1"><ANORDNUNG NAME="A" MAX_CARDS="-1"/></STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"P");
+    Karte *card = new Karte(FARBE_HERZ, 4, 0, 0);
+    table().cards.push_back(card);
+    pile->addCard(card);
+    card->setFaceUpNow(true);
+    table().starsFound = 2;
+
+    table().saveState();
+    pile->saveState();
+    card->saveState();
+    EXPECT_EQ(card->getRefCount(), 2) << "the table's snapshot holds the card";
+    EXPECT_EQ(pile->getRootSlot()->getHistoryIndex(), 0) << "a pile's snapshot takes its slots along";
+
+    pile->removeCard(card);
+    card->setFaceUpNow(false);
+    table().starsFound = 5;
+    pile->setRelativePosition(D3DXVECTOR2(4, 4));
+    table().stepHistory(0);
+    pile->stepHistory(0);
+    card->stepHistory(0);
+    EXPECT_EQ(table().getStarsFound(), 2u);
+    EXPECT_EQ(pile->getRelativePosition(), D3DXVECTOR2(1, 1));
+    EXPECT_EQ(pile->getRootSlot()->cards, std::vector<Karte *>{card});
+    EXPECT_TRUE(card->isFaceUp());
+    EXPECT_EQ(card->getPile(), pile);
+
+    card->addRef();
+    table().reset();
+    EXPECT_EQ(card->getRefCount(), 1) << "the reset released the list and the snapshot";
+    card->release();
+}
+
+TEST_F(CardTableTest, TableFollowsTheStyleManager)
+{
+    Style *style = new Style(L"S");
+    style->useStyleBackground = true;
+    StyleManager::getInstance().setStyle(style);
+    style->release();
+    Karte *card = new Karte(0, 0, 0, 0);
+    table().cards.push_back(card);
+    StyleManager::getInstance().setCardBack(3);
+    EXPECT_EQ(card->getBackNumber(), 3);
+    style->useStyleBackground = false;
+    StyleManager::getInstance().setCardBack(1);
+    EXPECT_EQ(card->getBackNumber(), 3) << "only a style that allows it changes the backs";
+
+    GameStyle *gameStyle = new GameStyle(L"G");
+    StyleManager::getInstance().setGameStyle(gameStyle);
+    EXPECT_EQ(table().getGameStyle(), gameStyle);
+    EXPECT_EQ(gameStyle->getRefCount(), 3) << "creator, style manager, table";
+    gameStyle->release();
+
+    table().posesDirty = false;
+    Kartenset *set = new Kartenset(L"K");
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    EXPECT_TRUE(table().posesDirty);
 }

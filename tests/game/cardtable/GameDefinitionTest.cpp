@@ -264,7 +264,8 @@ TEST_F(CardTableTest, GameKeysAndExtraSpace)
     EXPECT_EQ(table().specialPileName, L"S");
     EXPECT_TRUE(table().doubleClickGoalOnly);
     EXPECT_FALSE(table().autoCheckEnd);
-    EXPECT_TRUE(std::isfinite(table().getCredit())) << "a non-finite start score is not taken";
+    EXPECT_EQ(table().getCredit(), 0.0f) << "a non-finite start score is not taken";
+    EXPECT_EQ(table().getScorePlus(), 1000.0f);
     EXPECT_EQ(table().gameName, L"First");
     loadText(LR"(<SPIEL ANZAHL_KARTEN="104"/>)");
     EXPECT_EQ(table().gameName, L"First") << "a second definition without NAME keeps the name";
@@ -342,6 +343,21 @@ TEST_F(CardTableTest, IncludesLoseToTheIncludersKeys)
     EXPECT_EQ(table().findPile(L"MINE")->acceptValueRule, 20) << "templates of an include serve the includer";
     EXPECT_EQ(table().findPile(L"TOO_EARLY")->getSlots().size(), 0u);
     EXPECT_EQ(table().findPile(L"MINE")->getId(), 1);
+}
+
+TEST_F(CardTableTest, IncludesStayBelowTheDataFolder)
+{
+    enterTempDir();
+    m_dir.write("outside.def", "<A><STAPEL NAME=\"OUTSIDE\"/></A>");
+    m_dir.write("game/inside.def", "<A><STAPEL NAME=\"INSIDE\"/></A>");
+    std::filesystem::current_path(m_dir.path() / "game");
+    const std::wstring absolute = (m_dir.path() / "outside.def").wstring();
+    loadText(L"<SPIEL><KARTEN_FILE FILE=\"..\\outside.def\"/><KARTEN_FILE FILE=\"" + absolute +
+             L"\"/><KARTEN_FILE FILE=\"data\\..\\inside.def\"/></SPIEL>");
+    std::vector<std::wstring> names;
+    for (const Kartenstapel *pile : table().getPiles())
+        names.push_back(pile->getName());
+    EXPECT_EQ(names, std::vector<std::wstring>{L"INSIDE"});
 }
 
 TEST_F(CardTableTest, IncludesThatLoopEnd)

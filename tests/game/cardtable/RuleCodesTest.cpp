@@ -1,6 +1,8 @@
 #include "game/cardtable/RuleCodes.h"
 #include "game/cardtable/TableTexts.h"
 
+#include "TestText.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,14 +11,6 @@
 using namespace Solitaire;
 
 namespace {
-
-std::string narrow(const std::wstring &text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 struct WordCase {
     const wchar_t *text;

@@ -1,0 +1,103 @@
+#include "EngineFixture.h"
+
+#include "engine/core/XMLNode.h"
+#include "engine/runtime/StartUp.h"
+#include "game/presentation/VelGlobals.h"
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The user data folder below a temporary folder, for one test.
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        runtimetest::destroyEngine();
+        if (const char *old = std::getenv("XDG_DATA_HOME"))
+            oldXdg = old;
+        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        hooks.createUserGlobals = [] { return new Solitaire::VelGlobals(); };
+        hooks.playGame = [this](Vel3D::Vel3DEngine &engine) {
+            ++played;
+            windowed = engine.getParams().d3d.presentParams.Windowed;
+            return 7u;
+        };
+    }
+    void TearDown() override
+    {
+        runtimetest::destroyEngine();
+        if (oldXdg.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    }
+    std::filesystem::path config(const char *folder = "Solitaire") const { return dir.path() / folder / "config.cfg"; }
+    int attribute(const wchar_t *block, const wchar_t *child, const wchar_t *key, const char *folder = "Solitaire")
+    {
+        Vel3D::XMLNode root;
+        EXPECT_TRUE(Vel3D::parseXMLNode(root, config(folder).wstring(), Vel3D::XML_SOURCE_FILE));
+        const Vel3D::XMLNode *node = root.getChild(L"ENGINE_PARAMS");
+        node = node ? node->getChild(block) : nullptr;
+        if (node && child)
+            node = node->getChild(child);
+        const Vel3D::XMLAttribute *a = node ? node->getAttribute(key) : nullptr;
+        return a ? a->getInt() : -12345;
+    }
+    void writeConfig(const std::wstring &text)
+    {
+        std::string bytes("\xFF\xFE", 2);
+        Vel3D::appendUtf16LE(bytes, text);
+        std::filesystem::create_directories(config().parent_path());
+        std::FILE *f = std::fopen(config().c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    testsupport::TempDir dir;
+    std::string oldXdg;
+    Vel3D::StartUpHooks hooks;
+    int played = 0;
+    bool windowed = false;
+};
+
+} // namespace
+
+TEST_F(StartUp, FirstStartUsesDefaultsAndWritesTheConfig)
+{
+    EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
+    EXPECT_EQ(played, 1);
+    EXPECT_FALSE(windowed) << "without config.cfg the display is full screen";
+    ASSERT_TRUE(std::filesystem::exists(config())) << "the save folder and its parents were created";
+    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 1024);
+    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"REFRESH_RATE"), 75);
+    EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"MAX_POLL_RATE_MOUSE"), 10);
+    EXPECT_EQ(attribute(L"TEXINITPARAMS", nullptr, L"SUSPEND_ON_TEX_LOAD"), 1);
+}
+
+TEST_F(StartUp, ConfigIsReadAndForcedValuesWin)
+{
+    writeConfig(L"<VelEngineParams><ENGINE_PARAMS><D3DINITPARAMS><DISP_MODE RES_X=\"640\" RES_Y=\"480\"/>"
+                L"<PRESENTER_PARAMS FULLSCREEN=\"0\"/><BACKBUFFER_SIZES USE_LARGER_RES=\"1\">"
+                L"<INCLUDE_RES WIDTH=\"1\" HEIGHT=\"2\"/></BACKBUFFER_SIZES></D3DINITPARAMS>"
+                L"<DINPUTINITPARAMS MAX_POLL_RATE_MOUSE=\"33\" SWAP_MOUSE=\"1\"/></ENGINE_PARAMS>"
+                L"</VelEngineParams>");
+    EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
+    EXPECT_TRUE(windowed);
+    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 640);
+    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"BACKBUFFER_SIZES", L"USE_LARGER_RES"), 0);
+    EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"MAX_POLL_RATE_MOUSE"), 10);
+    EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"SWAP_MOUSE"), 1) << "not forced: kept";
+}
+
+TEST_F(StartUp, FailedStartEndsWithMinusOneAndStillWritesTheConfig)
+{
+    Vel3DNew::OALSound::getInstance().simulateMissingDevice(true);
+    EXPECT_EQ(Vel3D::runProgram("-APPPATH Anders", hooks), -1);
+    EXPECT_EQ(played, 0);
+    EXPECT_TRUE(std::filesystem::exists(config("Anders")));
+    EXPECT_FALSE(std::filesystem::exists(config()));
+}
