@@ -8,6 +8,7 @@
 #include "game/cardtable/PlaySound.h"
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/GameStyle.h"
+#include "game/presentation/SolitaireCamera.h"
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
 #include "game/progress/AchivementManager.h"
@@ -64,6 +65,14 @@ void setChannel(D3DXVECTOR4 &v, int n, float value)
     (n == 0 ? v.x : n == 1 ? v.y : n == 2 ? v.z : v.w) = value;
 }
 
+const Style *currentStyle() { return StyleManager::getInstance().getStyle(); }
+
+float fadeoutSpeed()
+{
+    const Style *style = currentStyle();
+    return style ? style->fadeoutSpeed : 1.0f;
+}
+
 // Takes the card out of its pile's slots and moves it onto `target`.
 void moveToPile(Karte &card, Kartenstapel &target)
 {
@@ -71,9 +80,12 @@ void moveToPile(Karte &card, Kartenstapel &target)
         source->removeCard(&card);
         source->rebuildLinks();
     }
-    card.unlinkAll();
-    target.addCard(&card);
+    card.detach(true, true, true);
+    target.addCard(&card, nullptr, false, true);
     target.rebuildLinks();
+    card.updateOffsets();
+    const Style *style = currentStyle();
+    target.layout(style ? style->anordnenSpeedAufdecken : 1.0f, {});
 }
 
 } // namespace
@@ -177,9 +189,14 @@ void Kartenmanager::resolveMove(bool countGoals)
             for (Karte *star : stars) {
                 pile->removeCard(star);
                 pile->rebuildLinks();
-                star->unlinkAll();
+                star->detach(true, true, true);
                 star->setPile(nullptr);
-                star->setPositionNow(starPoint);
+                const Style *style = currentStyle();
+                star->setDelay(1.0f, -1);
+                star->moveTo(starPoint, fadeoutSpeed(), 0.0f);
+                star->setAlpha(0.0f, style ? style->makeAlpha0Speed : 1.0f, 0.0f);
+                star->rotateTo(style ? style->fadeoutRotation : 450.0f, fadeoutSpeed(), 0.0f, false);
+                star->setScale(style ? style->fadeoutScale : 10.0f, fadeoutSpeed(), 0.0f);
                 star->setChainIndex(100000);
                 ++starsFound;
                 signalStarFound.emit(*star, starsFound, starCount);
@@ -197,7 +214,7 @@ void Kartenmanager::resolveMove(bool countGoals)
                 for (int n = 0; n < 4; ++n)
                     if (channel(key, n) != 0.0f)
                         playStyleCue(gameStyle, L"UNKEYED" + std::to_wstring(n + 1));
-                card->setKeyNow(D3DXVECTOR4(0, 0, 0, 0));
+                card->setKey(D3DXVECTOR4(0, 0, 0, 0), fadeoutSpeed(), 0.0f);
             }
         }
         for (const Karte *card : cards) {
@@ -221,7 +238,7 @@ void Kartenmanager::resolveMove(bool countGoals)
                 }
             if (!any)
                 continue;
-            card->setLockNow(lock);
+            card->setLock(lock, fadeoutSpeed(), 0.0f);
             if (!anyKey(lock))
                 unlocked = changed = true;
         }
@@ -300,6 +317,11 @@ void Kartenmanager::resolveMove(bool countGoals)
     goalCards = scored + unscored;
 }
 
+std::int32_t Kartenmanager::countCandidateMoves()
+{
+    return candidateMoves ? candidateMoves() : findCandidateMoves();
+}
+
 // ---- end of game ----
 
 bool Kartenmanager::checkWin()
@@ -341,7 +363,7 @@ bool Kartenmanager::checkGameOver()
     if (checkWin())
         return true;
     // Without a list of possible moves the table always has one left.
-    if (!candidateMoves || candidateMoves() != 0)
+    if (countCandidateMoves() != 0)
         return false;
     playStyleCue(gameStyle, L"END");
     gameStatus = -1;
@@ -443,9 +465,9 @@ void Kartenmanager::update(float step, float step2, const D3DXVECTOR2 &)
     }
 
     for (Kartenstapel *pile : piles)
-        pile->updateMark(step2);
+        pile->update(step2);
     for (Karte *card : cards)
-        card->updateMark(step2);
+        card->update(step2);
 
     shownScorePlus += (scorePlus - shownScorePlus) * step2 * 5.0f;
     shownScoreMinus += (scoreMinus - shownScoreMinus) * step2 * 5.0f;
@@ -465,20 +487,34 @@ void Kartenmanager::update(float step, float step2, const D3DXVECTOR2 &)
         StatistikManager::getInstance().addTime(step);
     }
 
+    if (posesDirty) {
+        const TableBounds b = tableExtent(false);
+        const float width = b.right - b.left, height = b.bottom - b.top;
+        cameraLimits[0] = b.left - extraSpace[0] * width;
+        cameraLimits[1] = b.top - extraSpace[1] * height;
+        cameraLimits[2] = b.right + extraSpace[2] * width;
+        cameraLimits[3] = b.bottom + extraSpace[3] * height;
+        tableCamera->setBounds(cameraLimits[0], cameraLimits[1], cameraLimits[2], cameraLimits[3]);
+        updateCameraBounds();
+        posesDirty = false;
+    }
+
     if (consequencesPending) {
         if (consequenceDelay > 0.0f)
             consequenceDelay -= step;
         if (consequenceDelay <= 0.0f) {
             consequenceDelay = -1.0f;
             consequencesPending = false;
+            updateCameraBounds();
             resolveMove(true);
-            if (candidateMoves)
-                candidateMoves();
+            countCandidateMoves();
             checkWin();
             if (autoCheckEnd)
                 checkGameOver();
         }
     }
+
+    placeDynamicPiles();
 }
 
 } // namespace Solitaire

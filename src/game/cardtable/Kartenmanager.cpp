@@ -58,6 +58,9 @@ Kartenmanager::Kartenmanager()
     styles.signalKartenset.connect(this, &Kartenmanager::onKartenset);
     styles.signalGameStyle.connect(this, &Kartenmanager::onGameStyle);
     styles.signalCardBack.connect(this, &Kartenmanager::onCardBack);
+    services.addPoints = [this](float points) { addPoints(points); };
+    services.scheduleResolve = [this] { scheduleResolve(); };
+    services.undo = [this](std::int32_t n, bool free, bool charge) { return undo(n, free, charge); };
     reset();
 }
 
@@ -154,6 +157,7 @@ void Kartenmanager::reset()
     specialPileState = 0;
     autoMoveCount = -1;
     tipPosition = 0;
+    candidates.clear();
     wildcards.clear();
     jokers.clear();
     dynamicPoses.clear();

@@ -15,6 +15,8 @@
 // style, card back), which the table follows from its construction.
 #pragma once
 
+#include "game/cardtable/MoveCandidate.h"
+#include "game/cardtable/RenderObjekt.h"
 #include "game/cardtable/UndoObjekt.h"
 #include "platform/D3DXMath.h"
 #include "signals/sigslot.h"
@@ -128,10 +130,70 @@ public:
     void setAllowedCards(std::vector<std::wstring> names) { allowedCards = std::move(names); }
     void setAllowedPiles(std::vector<std::wstring> names) { allowedPiles = std::move(names); }
 
+    // The tutorial's allowed lists: true for null, for an empty list, or when
+    // the object's USERNAME is in the list.
+    bool isCardAllowed(const Karte *card) const;
+    bool isPileAllowed(const Kartenstapel *pile) const;
+    // Piles (pile order), then cards (card order) whose USERNAME is one of the names.
+    std::vector<KartenObjekt *> findObjectsByUserName(const std::vector<std::wstring> &names) const;
+
+    // Possible moves: rebuilds the list (heaviest first, enumeration order
+    // among equals), sets the tip position to 0 and gives the list length.
+    std::int32_t findCandidateMoves();
+    const std::vector<MoveCandidate> &getCandidates() const { return candidates; }
+    // The tip button (automatic false: next candidate, statistics, penalty)
+    // or the automatic tip (first candidate towards a goal; nothing else).
+    void showTip(bool automatic);
+    // Bonus actions of the click modes; see ClickMode.
+    bool setClickMode(std::int32_t mode);
+
+    // Services of the move resolution and the undo history, plugged in by
+    // them (tests plug in their own); a missing one does nothing (undo: 0).
+    struct Services {
+        std::function<void(float points)> addPoints;
+        std::function<void()> scheduleResolve;
+        std::function<std::int32_t(std::int32_t n, bool free, bool charge)> undo;
+    } services;
+
     // Creates a wildcard (joker) on the wildcard (joker) pile when there is
     // one; records the pair and raises the card count in every case.
     Karte *addWildcard(std::uint32_t suit, std::uint32_t value);
     Karte *addJoker(std::uint32_t suit, std::uint32_t value);
+
+    // ---- seed and deal (KartenmanagerDeal.cpp) ----
+    // Deals the loaded variant: seeds the runtime generator from the game
+    // number text (empty: from the tick count, whose text becomes the game
+    // number), creates the deck, deals every pile, adds the player's
+    // wildcards and jokers, turns cards up by chance, places the dynamic
+    // piles, fixes the camera limits and takes the first undo snapshot.
+    // Between the seeding and the end of the deal nothing else may draw from
+    // the runtime generator. camera may be null (no camera limits).
+    void startGame(SolitaireCamera *camera, const std::wstring &gameNumberText, bool instant,
+                   std::vector<CardPair> wildcardStock, const std::vector<CardPair> &jokerStock, float startCredit);
+    // Creates ANZAHL_KARTEN deck cards (suit-major, or rank-major with
+    // ALTERNATE_CARD_CREATION) and the ANZAHL_STERNE extra cards; stops after
+    // a pass that adds nothing.
+    void createDeck();
+    // Shuffles the cards and deals every pile by its rules and wishes.
+    void deal(std::size_t ownedWildcards, std::size_t ownedJokers, bool instant);
+    // The deck filters of KARTEN_FARBE and KARTEN_WERT.
+    bool isSuitInDeck(std::int32_t suit) const;
+    bool isRankInDeck(std::int32_t rank) const;
+    // Places the piles of DYNAMIC_STAPEL_POSES through the camera.
+    void placeDynamicPiles();
+    // Widens the camera's bounds to the current table where needed.
+    void updateCameraBounds();
+    bool isGameOver() const { return gameEndSent; }
+    // The union of the extents of all piles but the posed ones, drawn or
+    // settled; all zero without such piles.
+    TableBounds tableExtent(bool drawn) const;
+    // The table, every card and every pile take one undo snapshot.
+    void saveTableState();
+    // The seed of the running deal and the camera limits fixed at its start
+    // (left, top, right, bottom).
+    std::uint32_t dealSeed = 0;
+    float cameraLimits[4] = {0, 0, 0, 0};
+    bool cameraLimitsDirty = false;
 
     // Getters.
     float getScore() const { return scorePlus + scoreMinus; }
@@ -180,8 +242,9 @@ public:
     void setCredit(float value, bool alsoShown);
     // Cards on piles whose IS_ZIELSTAPEL equals goalKind.
     std::uint32_t countCardsOnGoalKind(std::int32_t goalKind) const;
-    // Rebuilds the list of possible moves and gives its length; the loss
-    // test asks it. Without it the table always has a move left.
+    // Rebuilds the list of possible moves and gives its length: through
+    // candidateMoves when set (tests), else findCandidateMoves.
+    std::int32_t countCandidateMoves();
     std::function<std::int32_t()> candidateMoves;
     // Head-up display points (screen) and the star point (table).
     D3DXVECTOR2 scorePoint{-1000.0f, -1000.0f}, multiplierPoint{-1000.0f, -1000.0f};
@@ -247,6 +310,7 @@ public:
     bool useRightMouse = true;
     bool autoCheckEnd = true;
     std::int32_t tipPosition = 0;
+    std::vector<MoveCandidate> candidates;
     std::wstring gameNumber;
     float makeVisibleChance = 0.0f, wildcardChance = 0.0f, jokerChance = 0.0f;
     std::uint32_t goalCardsScored = 0, goalCardsUnscored = 0, goalCards = 0;

@@ -28,8 +28,10 @@ namespace Solitaire {
 
 class Karte;
 class Kartenmanager;
+struct DealWish;
 class Kartenset;
 class Style;
+struct MoveCandidate;
 
 class Kartenstapel : public KartenObjekt {
 public:
@@ -102,12 +104,73 @@ public:
     // Links every card of the chain with its neighbours.
     void rebuildLinks();
 
+    // ---- placing cards (KartenstapelPlace.cpp) ----
+    // Puts the card into the first slot with room from the slot holding
+    // onCard (else the root slot); its scale moves to SCALE. relayout: the
+    // chain is linked and laid out again. Without quiet, a PAIRS pile sends
+    // the new card and the first card that was uncovered before to the first
+    // existing PAIR_GOAL pile in shuffled order (runtime generator). False
+    // when no slot has room: the card stays where it was.
+    bool addCard(Karte *card, Karte *onCard, bool relayout, bool quiet);
+    // A run (bottom card first) card by card, each on the previous one (the
+    // first on onCard). False, changing nothing, when the chain from the
+    // start slot lacks room for the whole run or there is no root slot.
+    bool addCards(const std::vector<std::pair<Karte *, std::int32_t>> &run, Karte *onCard);
+    // Links the chain again and lays the pile out.
+    void layoutRoot(float speed);
+
+    // ---- layout (KartenstapelLayout.cpp) ----
+    // Refreshes every slot's fill ratio (MAX_ANZ_FILL_KARTEN; 0 or -1 means
+    // no compression) and places every card but the excluded ones.
+    void layout(float speed, const std::vector<Karte *> &excluded);
+    // The pile's rectangle widened by every card's rectangle, drawn or
+    // settled.
+    TableBounds extent(bool drawn);
+    // Moves the pile; its cards shift with it at once, animations intact.
+    void setPosition(float x, float y);
+    // SCALE; the cards take a changed scale at once.
+    void setScale(float value);
+
+    // ---- deal (KartenstapelDeal.cpp) ----
+    // Appends this pile's deal wishes (rules resolved against the card below
+    // the wish's place where there is one).
+    void collectDealWishes(std::vector<DealWish> &list) const;
+    // Turns each face-down card up with chance MAKE_KARTEN_VISIBLE_VERH x
+    // globalFactor (engine generator; nothing drawn when that is 0).
+    void revealRandomly(float globalFactor);
+
     // The rule test of a pair of cards (upper null: the lower card alone);
     // fullRunSeen is set by the full-run value rules.
     bool matchesRule(const Karte &lower, const Karte *upper, std::int32_t suitRule, std::int32_t valueRule,
                      bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
     // Pick-up test: whether the card may be lifted from this pile.
     bool canPickUp(const Karte &card) const;
+    // Accept test: whether the pile takes the run (bottom card first, taken
+    // by value) dropped onto onCard, an uncovered card of this pile, or
+    // anywhere on the pile (null). Runs from wildcard and joker piles skip
+    // the card rules but still need room.
+    bool accepts(std::vector<std::pair<Karte *, std::int32_t>> run, const Karte *onCard) const;
+    // Whether the card already lies as the accept rules ask (the shuffle's
+    // in-place test).
+    bool isCardInSequence(const Karte &card) const;
+    // The cards the shuffle may take, as MISCHEN_MODE selects them.
+    std::vector<Karte *> getShuffleCards() const;
+    // Appends this pile's possible actions against `allPiles` (see
+    // MoveCandidate.h); 1 reveals, 2 the empty-pile click, moves + 2, else 0.
+    std::int32_t enumerateMoves(const std::vector<Kartenstapel *> &allPiles, std::vector<MoveCandidate> &candidates,
+                                float revealOther, float revealTableau, float toGoal, float goalToOther,
+                                float goalToGoal, float between, float alreadyWell) const;
+    // ---- click actions (ClickActions.cpp) ----
+    // CLICK_ON_VERDECKT for an open face-down card of this pile; false,
+    // changing nothing, when the card is no such card, is locked or the pile
+    // has no action.
+    bool clickCard(Karte *card);
+    // CLICK_ON_LEER; false when the pile has none or HOLEN_xMULT finds the
+    // REST_COUNT_HOLEN refills used up (the count then stays at 0).
+    bool clickPile();
+    // Per frame: mark expiry, automatic turning of open cards, AUTO_FILL.
+    void update(float step);
+
     // Whether the slot chain holds a star card (suit 4); with take, each
     // one is collected into `taken` (Consequences.cpp).
     bool collectStars(bool take, std::vector<Karte *> *taken = nullptr) const;

@@ -14,6 +14,8 @@
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
 
 #include <cmath>
 #include <cstdint>
@@ -214,10 +216,15 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
         slot->appendCard(card);
         card->setPile(slot->pile);
     }
-    for (Kartenstapel *pile : touched) {
-        for (Karte *card : pile->getCards(true, true))
+    for (Kartenstapel *pile : touched)
+        for (Karte *card : pile->getCards(true, true)) {
             card->setPile(pile);
+            card->setScale(pile->scale, 0.0f, 0.0f);
+        }
+    const Style *style = StyleManager::getInstance().getStyle();
+    for (Kartenstapel *pile : piles) {
         pile->rebuildLinks();
+        pile->layout(style ? style->anordnenSpeed : 1.0f, {});
     }
 
     float value = 0.0f;

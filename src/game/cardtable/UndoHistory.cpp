@@ -34,10 +34,10 @@ std::int32_t stepInLine(UndoObjekt &object, std::int32_t tableIndex, std::size_t
     return object.stepHistory(static_cast<std::int32_t>(delta));
 }
 
-void layoutPiles(const std::vector<Kartenstapel *> &, float)
+void layoutPiles(const std::vector<Kartenstapel *> &piles, float speed)
 {
-    // Cards take their restored places at once; the piles' animated layout
-    // lays them out at the style's undo speed.
+    for (Kartenstapel *pile : piles)
+        pile->layout(speed, {});
 }
 
 } // namespace

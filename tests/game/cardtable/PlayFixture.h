@@ -51,11 +51,13 @@ protected:
             m_style->release();
     }
 
-    // Loads the definition and gives the table the camera.
+    // Loads the definition and gives the table the camera. The hand-built
+    // tables often have no move left: the loss test is off unless asked for.
     void loadTable(const wchar_t *text = kPlayTable)
     {
         loadText(text);
         table().tableCamera = &m_camera;
+        table().autoCheckEnd = false;
     }
 
     Solitaire::Kartenstapel &pile(const wchar_t *name)

@@ -12,8 +12,8 @@ protected:
     void deal()
     {
         loadTable();
+        b = put(L"T1", FARBE_HERZ, 5, false); // covered: stays face down
         a = put(L"T1", FARBE_PIK, 4);
-        b = put(L"T1", FARBE_HERZ, 5, false);
         c = put(L"T2", FARBE_KARO, 6);
         table().saveState();
     }
@@ -66,7 +66,7 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     table().gameNumber = L"99";
 
     table().loadQuickSave(throughText(save));
-    EXPECT_EQ(pile(L"T1").getCards(true, true), (std::vector<Karte *>{a, b}));
+    EXPECT_EQ(pile(L"T1").getCards(true, true), (std::vector<Karte *>{b, a}));
     EXPECT_EQ(pile(L"T2").getCards(true, true), std::vector<Karte *>{c});
     EXPECT_EQ(pile(L"Z1").countCards(), 0u);
     EXPECT_EQ(a->getPile(), &pile(L"T1"));
@@ -80,7 +80,7 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     EXPECT_FLOAT_EQ(table().time, 61.5f);
     EXPECT_EQ(table().gameNumber, L"4711");
     EXPECT_EQ(table().goalCardsScored, 0u);
-    EXPECT_EQ(b->getCardsBelow(), std::vector<Karte *>{a}) << "links are rebuilt";
+    EXPECT_EQ(a->getCardsBelow(), std::vector<Karte *>{b}) << "links are rebuilt";
 
     EXPECT_EQ(table().getHistorySize(), 1u);
     EXPECT_EQ(table().undo(-1, false, false), 0) << "nothing to undo after a load";
