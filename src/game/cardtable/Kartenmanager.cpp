@@ -134,6 +134,7 @@ void Kartenmanager::reset()
     specialPileState = 0;
     autoMoveCount = -1;
     tipPosition = 0;
+    candidates.clear();
     wildcards.clear();
     jokers.clear();
     dynamicPoses.clear();

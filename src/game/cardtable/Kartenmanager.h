@@ -15,12 +15,14 @@
 // style, card back), which the table follows from its construction.
 #pragma once
 
+#include "game/cardtable/MoveCandidate.h"
 #include "game/cardtable/RenderObjekt.h"
 #include "game/cardtable/UndoObjekt.h"
 #include "platform/D3DXMath.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -126,6 +128,31 @@ public:
     void setAllowedCards(std::vector<std::wstring> names) { allowedCards = std::move(names); }
     void setAllowedPiles(std::vector<std::wstring> names) { allowedPiles = std::move(names); }
 
+    // The tutorial's allowed lists: true for null, for an empty list, or when
+    // the object's USERNAME is in the list.
+    bool isCardAllowed(const Karte *card) const;
+    bool isPileAllowed(const Kartenstapel *pile) const;
+    // Piles (pile order), then cards (card order) whose USERNAME is one of the names.
+    std::vector<KartenObjekt *> findObjectsByUserName(const std::vector<std::wstring> &names) const;
+
+    // Possible moves: rebuilds the list (heaviest first, enumeration order
+    // among equals), sets the tip position to 0 and gives the list length.
+    std::int32_t findCandidateMoves();
+    const std::vector<MoveCandidate> &getCandidates() const { return candidates; }
+    // The tip button (automatic false: next candidate, statistics, penalty)
+    // or the automatic tip (first candidate towards a goal; nothing else).
+    void showTip(bool automatic);
+    // Bonus actions of the click modes; see ClickMode.
+    bool setClickMode(std::int32_t mode);
+
+    // Services of the move resolution and the undo history, plugged in by
+    // them (tests plug in their own); a missing one does nothing (undo: 0).
+    struct Services {
+        std::function<void(float points)> addPoints;
+        std::function<void()> scheduleResolve;
+        std::function<std::int32_t(std::int32_t n, bool free, bool charge)> undo;
+    } services;
+
     // Creates a wildcard (joker) on the wildcard (joker) pile when there is
     // one; records the pair and raises the card count in every case.
     Karte *addWildcard(std::uint32_t suit, std::uint32_t value);
@@ -219,6 +246,7 @@ public:
     bool useRightMouse = true;
     bool autoCheckEnd = true;
     std::int32_t tipPosition = 0;
+    std::vector<MoveCandidate> candidates;
     std::wstring gameNumber;
     float makeVisibleChance = 0.0f, wildcardChance = 0.0f, jokerChance = 0.0f;
     std::uint32_t goalCardsScored = 0, goalCardsUnscored = 0, goalCards = 0;

@@ -31,6 +31,7 @@ class Kartenmanager;
 struct DealWish;
 class Kartenset;
 class Style;
+struct MoveCandidate;
 
 class Kartenstapel : public KartenObjekt {
 public:
@@ -144,6 +145,21 @@ public:
                      bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
     // Pick-up test: whether the card may be lifted from this pile.
     bool canPickUp(const Karte &card) const;
+    // Accept test: whether the pile takes the run (bottom card first, taken
+    // by value) dropped onto onCard, an uncovered card of this pile, or
+    // anywhere on the pile (null). Runs from wildcard and joker piles skip
+    // the card rules but still need room.
+    bool accepts(std::vector<std::pair<Karte *, std::int32_t>> run, const Karte *onCard) const;
+    // Whether the card already lies as the accept rules ask (the shuffle's
+    // in-place test).
+    bool isCardInSequence(const Karte &card) const;
+    // The cards the shuffle may take, as MISCHEN_MODE selects them.
+    std::vector<Karte *> getShuffleCards() const;
+    // Appends this pile's possible actions against `allPiles` (see
+    // MoveCandidate.h); 1 reveals, 2 the empty-pile click, moves + 2, else 0.
+    std::int32_t enumerateMoves(const std::vector<Kartenstapel *> &allPiles, std::vector<MoveCandidate> &candidates,
+                                float revealOther, float revealTableau, float toGoal, float goalToOther,
+                                float goalToGoal, float between, float alreadyWell) const;
 
     // Style manager signals.
     void onKartenset(Kartenset *set);
