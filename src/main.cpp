@@ -13,19 +13,34 @@
 
 namespace {
 
-// Clears and presents the screen on every render step.
+// Keeps the window black: draws once, and again whenever the window asks to
+// be painted, was activated or resized (nothing else changes on it).
 class BlankScreen : public sigslot::has_slots<> {
 public:
-    explicit BlankScreen(Vel3D::Vel3DEngine &engine) { engine.render.connect(this, &BlankScreen::draw); }
+    explicit BlankScreen(Vel3D::Vel3DEngine &engine)
+    {
+        engine.render.connect(this, &BlankScreen::draw);
+        engine.windowMessage.connect(this, &BlankScreen::onMessage);
+    }
+
+    void onMessage(platform::HWND &, platform::UINT &message, platform::WPARAM &, platform::LPARAM &)
+    {
+        if (message == platform::WM_PAINT || message == platform::WM_ACTIVATE || message == platform::WM_SIZE)
+            m_dirty = true;
+    }
 
     void draw()
     {
         platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
-        if (!device)
+        if (!device || !m_dirty)
             return;
+        m_dirty = false;
         device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
         device->present();
     }
+
+private:
+    bool m_dirty = true;
 };
 
 std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)

@@ -114,6 +114,11 @@ void Vel3DEngine::showSplashImages(const std::wstring &folder, const std::uint32
             continue;
         timeline.setPosition(0.0f);
         std::uint32_t noted = platform::getTickCount();
+        // A frame is drawn when the picture or its tint changed, or after a
+        // window message (the window may need painting); a frame equal to the
+        // one on screen is not drawn again.
+        bool redraw = true;
+        D3DCOLOR shown = 0;
         while (timeline.position < timeline.total) {
             platform::MSG msg;
             if (platform::peekMessage(msg, false)) {
@@ -126,14 +131,19 @@ void Vel3DEngine::showSplashImages(const std::wstring &folder, const std::uint32
                 }
                 platform::translateMessage(msg);
                 platform::dispatchMessage(msg);
+                redraw = true;
                 if (isSkipMessage(msg.message)) {
                     float progress = 0.0f;
                     const int segment = timeline.findSegment(progress, timeline.position);
                     timeline.setSegmentProgress(2, segment == 0 ? 1.0f - progress : 0.0f);
                 }
             } else {
-                if (m_device->isDeviceReady())
-                    drawPicture(picture, timeline.segment.value.toARGB());
+                const D3DCOLOR tint = timeline.segment.value.toARGB();
+                if ((redraw || tint != shown) && m_device->isDeviceReady()) {
+                    drawPicture(picture, tint);
+                    shown = tint;
+                    redraw = false;
+                }
                 const std::uint32_t spent = platform::tickDelta(platform::getTickCount(), noted);
                 if (spent < kFrameMilliseconds)
                     platform::sleepMs(kFrameMilliseconds - spent);

@@ -1,6 +1,8 @@
 #include "engine/runtime/Vel3DEngine.h"
 
 #include "engine/core/AppInfo.h"
+#include "engine/core/DirectInputInterface.h"
+#include "engine/core/Inputmanager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Measures.h"
 #include "engine/graphics/D3DInterface.h"
@@ -86,6 +88,8 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_device->setInitParams(&m_params.d3d);
     m_input = &DirectInputInterface::getInstance();
     DirectInputInterface::setHost(this);
+    m_inputManager = &Inputmanager::getInstance();
+    update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
@@ -97,6 +101,11 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     setWindowMessageSink(this);
 
     m_active = true;
+    DirectInputInterface::getInputState().keyState.consoleKey.connect(this, &Vel3DEngine::onConsoleKey);
+    m_console.consoleToggled.connect(this, &Vel3DEngine::forwardConsoleToggled);
+    m_console.consoleLineChanged.connect(this, &Vel3DEngine::forwardConsoleLineChanged);
+    m_console.consoleLineRemoved.connect(this, &Vel3DEngine::forwardConsoleLineRemoved);
+    m_console.consoleLineAdded.connect(this, &Vel3DEngine::forwardConsoleLineAdded);
     m_historyLength = 10;
     for (const CommandSpec &c : kCommands)
         registerCommand(new ConsoleCommand(c.name, 1, c.help));
@@ -239,7 +248,12 @@ void Vel3DEngine::runPass()
         m_profiler->frameEnd(2);
     }
 
-    const int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
+    int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
+    // Less than a millisecond to the next tick truncates to 0; sleeping
+    // nothing would spin until the millisecond counter moves (about half the
+    // time at the 1/600 s tick), so the shortest sleep is 1 ms then.
+    if (ms == 0 && m_tickAccumulator < m_tickInterval)
+        ms = 1;
     if (ms > 0)
         platform::sleepMs(static_cast<std::uint32_t>(ms));
 }
@@ -295,10 +309,21 @@ void Vel3DEngine::connectInput(DirectInputInterface &input)
 
 void Vel3DEngine::trimConsoleHistory()
 {
-    // The console lines themselves live with the in-game console; the length
-    // never goes below 2 once applied.
-    if (m_historyLength < 2)
-        m_historyLength = 2;
+    // Never below 2 once applied.
+    m_console.setHistoryLength(m_historyLength);
+    m_historyLength = m_console.getHistoryLength();
+}
+
+void Vel3DEngine::onConsoleKey(KeyState &keys, const unsigned char &key)
+{
+    m_console.setEnabled(m_inGameConsoleEnabled);
+    m_console.onConsoleKey(keys, key);
+}
+
+void Vel3DEngine::forwardConsoleToggled(const bool &shown)
+{
+    m_consoleVisible = shown;
+    consoleToggled.emit(shown);
 }
 
 void Vel3DEngine::execute(ConsoleCommand &command, TypedConsoleCommand &line)

@@ -19,6 +19,7 @@
 #include "engine/core/AppWindow.h"
 #include "engine/core/ConsoleCommand.h"
 #include "engine/core/DirectInputInterface.h"
+#include "engine/core/InGameConsole.h"
 #include "engine/core/MeasureTime.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/runtime/VelEngineParams.h"
@@ -37,6 +38,7 @@ class AppInfo;
 class CameraManager;
 class D3DInterface;
 class D3DXFontInterface;
+class Inputmanager;
 class MeasureManager;
 class Measures;
 class ObjektManager;
@@ -109,6 +111,16 @@ public:
 
     D3DInterface *getD3DInterface() const { return m_device; }
     DirectInputInterface *getDirectInputInterface() const { return m_input; }
+    Inputmanager *getInputManager() const { return m_inputManager; }
+    // The in-game console whose lines and signals the engine's are.
+    InGameConsole &getConsole() { return m_console; }
+
+    // The in-game console (ENABLE_INGAME_CONSOLE): slot on the keyboard
+    // state's console key, and the operations on its lines.
+    void onConsoleKey(KeyState &keys, const unsigned char &key);
+    void addConsoleLine(const int &position) { m_console.addConsoleLine(position); }
+    void trimConsoleHistory();
+    void insertConsoleText(const std::wstring &text) { m_console.insertConsoleText(text); }
     Vel3DNew::OALSound *getSound() const { return m_sound; }
     D3DXFontInterface *getFontInterface() const { return m_fontInterface; }
     ObjektManager *getObjektManager() const { return m_objektManager; }
@@ -140,7 +152,13 @@ public:
 
 private:
     Vel3DEngine();
-    void trimConsoleHistory();
+    void forwardConsoleToggled(const bool &shown);
+    void forwardConsoleLineChanged(TypedConsoleCommand *line) { consoleLineChanged.emit(line); }
+    void forwardConsoleLineRemoved(TypedConsoleCommand *line) { consoleLineRemoved.emit(line); }
+    void forwardConsoleLineAdded(TypedConsoleCommand *line, const int &position)
+    {
+        consoleLineAdded.emit(line, position);
+    }
 
     VelEngineParams m_params;
     bool m_debug = false;
@@ -148,6 +166,8 @@ private:
     bool m_inGameConsoleEnabled = false;
     D3DInterface *m_device = nullptr;
     DirectInputInterface *m_input = nullptr;
+    Inputmanager *m_inputManager = nullptr;
+    InGameConsole m_console;
     Vel3DNew::OALSound *m_sound = nullptr;
     PerfTimer m_timer;
     D3DXFontInterface *m_fontInterface = nullptr;

@@ -79,6 +79,20 @@ public:
     // place 0 only became an extra-card wish.
     bool addExtraCardWish();
 
+    // ---- layout (KartenstapelLayout.cpp) ----
+    // Moves and turns the slot's cards (but the excluded ones) to their
+    // places at `speed`.
+    void layoutCards(float speed, const std::vector<Karte *> &excluded);
+    // Where the slot's cards are placed from: the pile's position without
+    // previous slots, else a point of the previous slots' end points chosen
+    // by the centre modes.
+    D3DXVECTOR2 anchor() const;
+    // Offset (x, y, rotation) of the card at `place` when the slot lays out
+    // `count` places.
+    D3DXVECTOR3 cardOffset(std::int32_t place, std::int32_t count) const;
+    // Where a card after the slot's last card would go (no jitter).
+    D3DXVECTOR2 endPoint() const;
+
     // Fields (keys of the game definition in the comments).
     std::unique_ptr<Vel3D::Spline> spline; // SPLINE
     bool splineStartAtZero = true, splineEndAtEnd = true;
@@ -109,6 +123,8 @@ private:
     void computeWeights();
     bool hasRoom() const;
     Anordnung *findSlotFrom(std::int32_t &depth, std::vector<const Anordnung *> &visited);
+    D3DXVECTOR2 anchorFrom(std::vector<const Anordnung *> &visited) const;
+    D3DXVECTOR2 endPointFrom(std::vector<const Anordnung *> &visited) const;
 };
 
 } // namespace Solitaire

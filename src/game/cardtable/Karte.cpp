@@ -122,7 +122,6 @@ Vel3D::BaseTexture *Karte::getTexture()
     return cardSetPictures[0];
 }
 
-void Karte::setMark(std::int32_t kind, float time) { KartenObjekt::setMark(kind, time); }
 
 D3DXVECTOR2 Karte::getPosition(bool drawn) const
 {

@@ -139,6 +139,65 @@ public:
     Kartenset *getKartenset() const { return cardSet; }
     Style *getStyle() const { return style; }
 
+    // ---- card changes (CardChanges.cpp) ----
+    // A change stores its target and speed as pending. With delay > 0 it
+    // waits for the change delay; while a delay runs and the change is
+    // pending only the target is replaced; otherwise it starts now from the
+    // shown value (speed 0 or less: at once). A target equal to the current
+    // end restarts nothing.
+    void setFaceUp(bool up, float speed, float delay);
+    void setLock(const D3DXVECTOR4 &lock, float speed, float delay);
+    void setKey(const D3DXVECTOR4 &key, float speed, float delay);
+    void setAlpha(float value, float speed, float delay);
+    void setScale(float value, float speed, float delay);
+    // Moves towards target; the rate is speed over the distance (capped by
+    // the style's ANORDNENSPEED_MAX_LIN_DIST) times ANORDNENSPEED_SPEED_MULT.
+    void moveTo(const D3DXVECTOR2 &target, float speed, float delay);
+    // Turns towards angle; with fold the angle is first brought into -90..90.
+    void rotateTo(float angle, float speed, float delay, bool fold);
+    // Sets the change delay and adds pending bits (-1 all). A running delay
+    // that is ended (new delay 0 or less) applies every pending change now.
+    void setDelay(float delay, std::int32_t bits);
+    float getDelay() const { return pendingDelay; }
+    std::uint8_t getPendingFlags() const { return pendingFlags; }
+    // One frame: animations, mark expiry, change delay, selectable timer,
+    // start delay.
+    void update(float step);
+    // The start delay counted down by update (-1 none).
+    float getRevealDelay() const { return revealDelay; }
+    void setRevealDelay(float delay) { revealDelay = delay; }
+    // Drawn (true) or settled (false) rotation and scale; the drawn face.
+    float getRotation(bool drawn) const { return drawn ? rotation.value : getSettledRotation(); }
+    float getScale(bool drawn) const { return drawn ? scale.value : getSettledScale(); }
+    float getShownFace() const { return face.value; }
+    float getPositionProgress() const { return position.progress; }
+    const D3DXVECTOR2 &getMarkOffset() const { return markOffset.value; }
+    // Starts the wobble of the current mark (back to rest without a mark).
+    void applyMarkMotion();
+    // Shifts shown position, animation ends and pending target at once.
+    void shiftBy(const D3DXVECTOR2 &delta);
+
+    // ---- links and draw order (KartenLinks.cpp) ----
+    void linkBelow(Karte *card) { if (card) card->linkAbove(this); }
+    void unlinkBelow(Karte *card) { if (card) card->unlinkAbove(this); }
+    // Cuts links: all three set lifts the card out and links every former
+    // card below with every former card above; else below and above cut
+    // their side. Then updateOffsets.
+    void detach(bool bridge, bool below, bool above);
+    // Cuts each link to a card outside `set` (keepInside) or inside it.
+    void cutLinks(const std::vector<Karte *> &set, bool keepInside);
+    // Offsets of the linked cards' targets from this card's target.
+    void updateOffsets();
+    const std::vector<D3DXVECTOR2> &getOffsetsBelow() const { return offsetsBelow; }
+    const std::vector<D3DXVECTOR2> &getOffsetsAbove() const { return offsetsAbove; }
+    // A card on a pile lays its pile out; a loose card moves the cards
+    // linked with it to keep their offsets.
+    void relayout(float speed);
+    std::int32_t getLifted() const { return lifted; }
+    void setLifted(std::int32_t value) { lifted = value; }
+    // The draw-order key, computed at most once per stamp.
+    float computeSortKey(std::int32_t stamp);
+
     // Style manager signals.
     void onKartenset(Kartenset *set);
     void onStyle(Style *style);
@@ -188,6 +247,16 @@ private:
     Style *style = nullptr;
     std::int32_t drawFlag = 0;
     bool linking = false; // re-entrancy guard of the link operations
+    // Speeds of the pending changes, by bit number (position 0 ... alpha 6).
+    float pendingSpeeds[7] = {0, 0, 0, 0, 0, 0, 0};
+    bool pendingFold = false;
+
+    template <class T>
+    void applyChange(Vel3D::Interpolation<T, float> &animation, const T &target, float speed);
+    bool deferChange(std::uint8_t bit, float speed, float delay);
+    void startMove(const D3DXVECTOR2 &target, float speed);
+    void startRotation(float angle, float speed);
+    void applyPendingChanges();
 
     friend class KartenUndoData;
 };

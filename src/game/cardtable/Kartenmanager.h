@@ -16,6 +16,7 @@
 #pragma once
 
 #include "game/cardtable/MoveCandidate.h"
+#include "game/cardtable/RenderObjekt.h"
 #include "game/cardtable/UndoObjekt.h"
 #include "platform/D3DXMath.h"
 #include "signals/sigslot.h"
@@ -156,6 +157,41 @@ public:
     // one; records the pair and raises the card count in every case.
     Karte *addWildcard(std::uint32_t suit, std::uint32_t value);
     Karte *addJoker(std::uint32_t suit, std::uint32_t value);
+
+    // ---- seed and deal (KartenmanagerDeal.cpp) ----
+    // Deals the loaded variant: seeds the runtime generator from the game
+    // number text (empty: from the tick count, whose text becomes the game
+    // number), creates the deck, deals every pile, adds the player's
+    // wildcards and jokers, turns cards up by chance, places the dynamic
+    // piles, fixes the camera limits and takes the first undo snapshot.
+    // Between the seeding and the end of the deal nothing else may draw from
+    // the runtime generator. camera may be null (no camera limits).
+    void startGame(SolitaireCamera *camera, const std::wstring &gameNumberText, bool instant,
+                   std::vector<CardPair> wildcardStock, const std::vector<CardPair> &jokerStock, float startCredit);
+    // Creates ANZAHL_KARTEN deck cards (suit-major, or rank-major with
+    // ALTERNATE_CARD_CREATION) and the ANZAHL_STERNE extra cards; stops after
+    // a pass that adds nothing.
+    void createDeck();
+    // Shuffles the cards and deals every pile by its rules and wishes.
+    void deal(std::size_t ownedWildcards, std::size_t ownedJokers, bool instant);
+    // The deck filters of KARTEN_FARBE and KARTEN_WERT.
+    bool isSuitInDeck(std::int32_t suit) const;
+    bool isRankInDeck(std::int32_t rank) const;
+    // Places the piles of DYNAMIC_STAPEL_POSES through the camera.
+    void placeDynamicPiles();
+    // Widens the camera's bounds to the current table where needed.
+    void updateCameraBounds();
+    bool isGameOver() const { return gameEndSent; }
+    // The union of the extents of all piles but the posed ones, drawn or
+    // settled; all zero without such piles.
+    TableBounds tableExtent(bool drawn) const;
+    // The table, every card and every pile take one undo snapshot.
+    void saveTableState();
+    // The seed of the running deal and the camera limits fixed at its start
+    // (left, top, right, bottom).
+    std::uint32_t dealSeed = 0;
+    float cameraLimits[4] = {0, 0, 0, 0};
+    bool cameraLimitsDirty = false;
 
     // Getters.
     float getScore() const { return scorePlus + scoreMinus; }

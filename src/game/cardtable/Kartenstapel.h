@@ -28,6 +28,7 @@ namespace Solitaire {
 
 class Karte;
 class Kartenmanager;
+struct DealWish;
 class Kartenset;
 class Style;
 struct MoveCandidate;
@@ -102,6 +103,41 @@ public:
     bool removeCard(Karte *card);
     // Links every card of the chain with its neighbours.
     void rebuildLinks();
+
+    // ---- placing cards (KartenstapelPlace.cpp) ----
+    // Puts the card into the first slot with room from the slot holding
+    // onCard (else the root slot); its scale moves to SCALE. relayout: the
+    // chain is linked and laid out again. Without quiet, a PAIRS pile sends
+    // the new card and the first card that was uncovered before to the first
+    // existing PAIR_GOAL pile in shuffled order (runtime generator). False
+    // when no slot has room: the card stays where it was.
+    bool addCard(Karte *card, Karte *onCard, bool relayout, bool quiet);
+    // A run (bottom card first) card by card, each on the previous one (the
+    // first on onCard). False, changing nothing, when the chain from the
+    // start slot lacks room for the whole run or there is no root slot.
+    bool addCards(const std::vector<std::pair<Karte *, std::int32_t>> &run, Karte *onCard);
+    // Links the chain again and lays the pile out.
+    void layoutRoot(float speed);
+
+    // ---- layout (KartenstapelLayout.cpp) ----
+    // Refreshes every slot's fill ratio (MAX_ANZ_FILL_KARTEN; 0 or -1 means
+    // no compression) and places every card but the excluded ones.
+    void layout(float speed, const std::vector<Karte *> &excluded);
+    // The pile's rectangle widened by every card's rectangle, drawn or
+    // settled.
+    TableBounds extent(bool drawn);
+    // Moves the pile; its cards shift with it at once, animations intact.
+    void setPosition(float x, float y);
+    // SCALE; the cards take a changed scale at once.
+    void setScale(float value);
+
+    // ---- deal (KartenstapelDeal.cpp) ----
+    // Appends this pile's deal wishes (rules resolved against the card below
+    // the wish's place where there is one).
+    void collectDealWishes(std::vector<DealWish> &list) const;
+    // Turns each face-down card up with chance MAKE_KARTEN_VISIBLE_VERH x
+    // globalFactor (engine generator; nothing drawn when that is 0).
+    void revealRandomly(float globalFactor);
 
     // The rule test of a pair of cards (upper null: the lower card alone);
     // fullRunSeen is set by the full-run value rules.

@@ -8,6 +8,7 @@
 #include "engine/core/NamedObject.h"
 #include "platform/D3DXMath.h"
 
+#include <map>
 #include <string>
 
 namespace Solitaire {
@@ -57,6 +58,16 @@ public:
 
     // All new cards take the chosen back.
     bool oneBack = false;
+    // The wobble of a marked card: the SELECT_* blocks by mark kind (1
+    // SELECT_ERROR, 2 SELECT_MOVEABLE, 4 SELECT_ACCEPT, 8 SELECT_NACCEPT, 16
+    // SELECT_HASLEGALMOVE, 32 SELECT_HASGOALMOVE) and the TIP block (64 and
+    // 128). A kind without a block has no wobble.
+    struct MarkMotion {
+        float amplitudeX = 0.0f, amplitudeY = 0.0f;
+        float speed = 4.0f;
+        float rotation = 0.0f;
+    };
+    std::map<int, MarkMotion> markMotions;
 };
 
 } // namespace Solitaire

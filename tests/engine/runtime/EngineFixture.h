@@ -4,6 +4,8 @@
 
 #include "engine/core/AppInfo.h"
 #include "engine/core/ArchiveManager.h"
+#include "engine/core/DirectInputInterface.h"
+#include "engine/core/Inputmanager.h"
 #include "engine/core/FilePaths.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Measures.h"
@@ -25,6 +27,7 @@ inline void destroyEngine()
     Vel3D::D3DInterface::destroyInstance();
     Vel3D::Vel3DEngine::destroyInstance();
     Vel3D::DirectInputInterface::destroyInstance();
+    Vel3D::Inputmanager::destroyInstance();
     Vel3DNew::OALSound::destroyInstance();
     Vel3D::AppInfo::resetInstance();
     Vel3D::ArchiveManager::resetInstance();

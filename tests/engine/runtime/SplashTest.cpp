@@ -63,6 +63,7 @@ protected:
         platform::D3DCOLOR c = 0;
         engine->getD3DInterface()->getDevice()->readBackBufferPixel(32, 24, c);
         frames.push_back(c);
+        times.push_back(clock.ticks());
         if (static_cast<int>(frames.size()) == postAtFrame)
             platform::postMessage(engine->getWindow().getHandle(), postMessage, postWParam, 0);
     }
@@ -82,12 +83,25 @@ protected:
             n += near(c, colour) ? 1 : 0;
         return n;
     }
+    // Milliseconds from the first frame of one colour to the first of another.
+    std::uint32_t between(platform::D3DCOLOR from, platform::D3DCOLOR to) const
+    {
+        std::size_t a = frames.size(), b = frames.size();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (a == frames.size() && near(frames[i], from))
+                a = i;
+            if (b == frames.size() && near(frames[i], to))
+                b = i;
+        }
+        return a < frames.size() && b < frames.size() ? platform::tickDelta(times[b], times[a]) : 0xFFFFFFFFu;
+    }
 
     testsupport::TempDir dir;
     std::wstring oldAppFolder;
     platform::FakeTickSource clock{5000};
     std::unique_ptr<platform::ScopedTickSource> clockScope;
     std::vector<platform::D3DCOLOR> frames;
+    std::vector<std::uint32_t> times; // of each presented frame
     int postAtFrame = -1;
     platform::UINT postMessage = 0;
     platform::WPARAM postWParam = 0;
@@ -102,29 +116,30 @@ TEST_F(Splash, ShowsEachPictureForItsTimeInNameOrder)
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(near(seen[0], kRed));
     EXPECT_TRUE(near(seen[1], kBlue));
-    // 2000 ms at one frame per 16 ms: 125 frames each.
-    EXPECT_EQ(count(kRed), 125);
-    EXPECT_EQ(count(kBlue), 125);
+    EXPECT_EQ(between(kRed, kBlue), 2000u) << "the red picture stands its 2000 ms";
+    EXPECT_EQ(count(kRed), 1) << "an unchanged frame is not drawn again";
     platform::MSG msg;
     EXPECT_FALSE(platform::peekMessage(msg, false));
 }
 
 TEST_F(Splash, KeySkipsToTheNextPicture)
 {
-    postAtFrame = 3;
+    postAtFrame = 1;
     postMessage = platform::WM_KEYDOWN;
     postWParam = platform::VK_SPACE;
+    const std::uint32_t start = clock.ticks();
     engine->showSplashImages(L"branding\\", 2000, 0, 0);
     const std::vector<platform::D3DCOLOR> seen = runs();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(near(seen[1], kBlue));
-    EXPECT_EQ(count(kRed), 3) << "no red frame after the key";
-    EXPECT_EQ(count(kBlue), 125);
+    EXPECT_LE(between(kRed, kBlue), 32u) << "blue follows at once";
+    EXPECT_EQ(platform::tickDelta(clock.ticks(), start), between(kRed, kBlue) + 2000u)
+        << "the blue picture keeps its full time";
 }
 
 TEST_F(Splash, ClosingTheWindowEndsTheProgram)
 {
-    postAtFrame = 3;
+    postAtFrame = 1;
     postMessage = platform::WM_SYSCOMMAND;
     postWParam = platform::SC_CLOSE;
     engine->showSplashImages(L"branding\\", 2000, 0, 0);
@@ -141,7 +156,8 @@ TEST_F(Splash, FadesInAndOutFromBlack)
     engine->showSplashImages(L"branding\\", 1000, 160, 160);
     ASSERT_GE(frames.size(), 2u);
     EXPECT_TRUE(near(frames.front(), kBlack)) << "the first frame of a fade-in is black";
-    EXPECT_GT(count(kRed), 30) << "the hold shows the picture fully";
+    EXPECT_GE(count(kRed), 1) << "the hold shows the picture fully";
+    EXPECT_GT(frames.size(), 2u * 160 / 16 - 2) << "every pass of the fades draws (the tint changes)";
     const platform::D3DCOLOR last = frames.back();
     EXPECT_LT(last & 0xFF, 0x40u) << "the last frame is nearly black again";
     EXPECT_EQ(last & 0xFFFF00u, 0u);
