@@ -47,7 +47,7 @@ double FormatArg::asDouble() const
 
 namespace {
 
-struct Spec {
+struct Field {
     bool left = false, plus = false, blank = false, alternate = false, zero = false;
     int width = 0;
     int precision = -1;
@@ -61,31 +61,31 @@ wchar_t asciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wcha
 
 
 // Sign or prefix, zero padding, digits, blank padding.
-void emitField(std::wstring &out, const Spec &spec, std::wstring_view prefix, std::wstring_view body, bool zeroPad)
+void emitField(std::wstring &out, const Field &field, std::wstring_view prefix, std::wstring_view body, bool zeroPad)
 {
     const std::size_t length = prefix.size() + body.size();
-    const std::size_t width = static_cast<std::size_t>(spec.width);
+    const std::size_t width = static_cast<std::size_t>(field.width);
     const std::size_t pad = width > length ? width - length : 0;
-    if (!spec.left && !zeroPad)
+    if (!field.left && !zeroPad)
         out.append(pad, L' ');
     out.append(prefix);
-    if (!spec.left && zeroPad)
+    if (!field.left && zeroPad)
         out.append(pad, L'0');
     out.append(body);
-    if (spec.left)
+    if (field.left)
         out.append(pad, L' ');
 }
 
-void formatInteger(std::wstring &out, const Spec &spec, const FormatArg &arg)
+void formatInteger(std::wstring &out, const Field &field, const FormatArg &arg)
 {
-    const wchar_t conv = spec.conversion;
+    const wchar_t conv = field.conversion;
     const bool isSigned = conv == L'd' || conv == L'i';
     std::uint64_t bits = arg.asBits();
     bool negative = false;
-    if (spec.bits < 64) {
-        const std::uint64_t mask = (std::uint64_t{1} << spec.bits) - 1;
+    if (field.bits < 64) {
+        const std::uint64_t mask = (std::uint64_t{1} << field.bits) - 1;
         bits &= mask;
-        if (isSigned && (bits >> (spec.bits - 1)) & 1u) {
+        if (isSigned && (bits >> (field.bits - 1)) & 1u) {
             negative = true;
             bits = (~bits + 1) & mask;
         }
@@ -96,29 +96,29 @@ void formatInteger(std::wstring &out, const Spec &spec, const FormatArg &arg)
     const int base = conv == L'o' ? 8 : (conv == L'x' || conv == L'X') ? 16 : 10;
     char digits[80];
     std::size_t n = 0;
-    if (!(bits == 0 && spec.precision == 0)) {
+    if (!(bits == 0 && field.precision == 0)) {
         const auto res = std::to_chars(digits, digits + sizeof digits, bits, base);
         n = static_cast<std::size_t>(res.ptr - digits);
     }
     std::wstring body;
-    if (spec.precision > static_cast<int>(n))
-        body.append(static_cast<std::size_t>(spec.precision) - n, L'0');
+    if (field.precision > static_cast<int>(n))
+        body.append(static_cast<std::size_t>(field.precision) - n, L'0');
     for (std::size_t i = 0; i < n; ++i)
         body.push_back(conv == L'X' ? asciiUpper(static_cast<wchar_t>(digits[i])) : static_cast<wchar_t>(digits[i]));
     std::wstring prefix;
     if (isSigned) {
         if (negative)
             prefix = L"-";
-        else if (spec.plus)
+        else if (field.plus)
             prefix = L"+";
-        else if (spec.blank)
+        else if (field.blank)
             prefix = L" ";
-    } else if (spec.alternate && base == 8 && (body.empty() || body[0] != L'0')) {
+    } else if (field.alternate && base == 8 && (body.empty() || body[0] != L'0')) {
         body.insert(body.begin(), L'0');
-    } else if (spec.alternate && base == 16 && bits != 0) {
+    } else if (field.alternate && base == 16 && bits != 0) {
         prefix = conv == L'X' ? L"0X" : L"0x";
     }
-    emitField(out, spec, prefix, body, spec.zero && spec.precision < 0);
+    emitField(out, field, prefix, body, field.zero && field.precision < 0);
 }
 
 // Old-runtime exponent form: at least three digits.
@@ -159,19 +159,19 @@ void stripTrailingZeros(std::string &s)
     s = head + tail;
 }
 
-void formatFloating(std::wstring &out, const Spec &spec, double value, wchar_t decimalPoint)
+void formatFloating(std::wstring &out, const Field &field, double value, wchar_t decimalPoint)
 {
-    const wchar_t conv = spec.conversion;
+    const wchar_t conv = field.conversion;
     const bool upper = conv == L'F' || conv == L'E' || conv == L'G' || conv == L'A';
     const bool negative = std::signbit(value);
     const double magnitude = std::fabs(value);
-    std::wstring prefix = negative ? L"-" : spec.plus ? L"+" : spec.blank ? L" " : L"";
+    std::wstring prefix = negative ? L"-" : field.plus ? L"+" : field.blank ? L" " : L"";
     std::string digits;
     bool finite = std::isfinite(value);
     if (!finite) {
         digits = std::isnan(value) ? "nan" : "inf";
     } else {
-        const int precision = spec.precision < 0 ? 6 : spec.precision;
+        const int precision = field.precision < 0 ? 6 : field.precision;
         const wchar_t lower = asciiLower(conv);
         if (lower == L'f') {
             digits = toChars(magnitude, std::chars_format::fixed, precision);
@@ -185,10 +185,10 @@ void formatFloating(std::wstring &out, const Spec &spec, double value, wchar_t d
                 digits = toChars(magnitude, std::chars_format::fixed, p - 1 - exponent);
             else
                 digits = widenExponent(sci);
-            if (!spec.alternate)
+            if (!field.alternate)
                 stripTrailingZeros(digits);
         } else { // a
-            if (spec.precision < 0) {
+            if (field.precision < 0) {
                 char buf[64];
                 const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::hex);
                 digits.assign(buf, res.ptr);
@@ -197,7 +197,7 @@ void formatFloating(std::wstring &out, const Spec &spec, double value, wchar_t d
             }
             prefix += L"0x";
         }
-        if (spec.alternate && digits.find('.') == std::string::npos) {
+        if (field.alternate && digits.find('.') == std::string::npos) {
             const std::size_t e = digits.find_first_of("ep");
             digits.insert(e == std::string::npos ? digits.size() : e, 1, '.');
         }
@@ -212,10 +212,10 @@ void formatFloating(std::wstring &out, const Spec &spec, double value, wchar_t d
     if (upper)
         for (wchar_t &c : prefix)
             c = asciiUpper(c);
-    emitField(out, spec, prefix, body, spec.zero && finite);
+    emitField(out, field, prefix, body, field.zero && finite);
 }
 
-void formatString(std::wstring &out, const Spec &spec, const FormatArg &arg)
+void formatString(std::wstring &out, const Field &field, const FormatArg &arg)
 {
     std::wstring text;
     if (arg.isNullText())
@@ -224,12 +224,12 @@ void formatString(std::wstring &out, const Spec &spec, const FormatArg &arg)
         text.assign(arg.wide());
     else
         text = toWide(arg.narrow());
-    if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
-        text.resize(static_cast<std::size_t>(spec.precision));
-    emitField(out, spec, L"", text, false);
+    if (field.precision >= 0 && text.size() > static_cast<std::size_t>(field.precision))
+        text.resize(static_cast<std::size_t>(field.precision));
+    emitField(out, field, L"", text, false);
 }
 
-void formatChar(std::wstring &out, const Spec &spec, const FormatArg &arg)
+void formatChar(std::wstring &out, const Field &field, const FormatArg &arg)
 {
     const auto v = static_cast<std::int64_t>(arg.asBits());
     std::wstring text;
@@ -237,17 +237,17 @@ void formatChar(std::wstring &out, const Spec &spec, const FormatArg &arg)
         text.push_back(static_cast<wchar_t>(v));
     else if (v != 0)
         text.push_back(static_cast<wchar_t>(0xFFFD));
-    emitField(out, spec, L"", text, false);
+    emitField(out, field, L"", text, false);
 }
 
-void formatPointer(std::wstring &out, const Spec &spec, const FormatArg &arg)
+void formatPointer(std::wstring &out, const Field &field, const FormatArg &arg)
 {
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, reinterpret_cast<std::uintptr_t>(arg.pointer()), 16);
     std::wstring body(2 * sizeof(void *) - static_cast<std::size_t>(res.ptr - buf), L'0');
     for (const char *p = buf; p != res.ptr; ++p)
         body.push_back(asciiUpper(static_cast<wchar_t>(*p)));
-    emitField(out, spec, L"", body, false);
+    emitField(out, field, L"", body, false);
 }
 
 int readNumber(std::wstring_view p, std::size_t &i)
@@ -326,20 +326,20 @@ std::wstring formatText(std::wstring_view pattern, std::span<const FormatArg> ar
             continue;
         }
         const std::size_t start = i++;
-        Spec spec;
+        Field field;
         bool valid = true;
         for (; i < pattern.size(); ++i) {
             const wchar_t f = pattern[i];
             if (f == L'-')
-                spec.left = true;
+                field.left = true;
             else if (f == L'+')
-                spec.plus = true;
+                field.plus = true;
             else if (f == L' ')
-                spec.blank = true;
+                field.blank = true;
             else if (f == L'#')
-                spec.alternate = true;
+                field.alternate = true;
             else if (f == L'0')
-                spec.zero = true;
+                field.zero = true;
             else
                 break;
         }
@@ -362,31 +362,31 @@ std::wstring formatText(std::wstring_view pattern, std::span<const FormatArg> ar
             int w = 0;
             starArgument(w);
             if (w < 0) {
-                spec.left = true;
+                field.left = true;
                 w = -w;
             }
-            spec.width = w;
+            field.width = w;
         } else {
-            spec.width = readNumber(pattern, i);
+            field.width = readNumber(pattern, i);
         }
         if (i < pattern.size() && pattern[i] == L'.') {
             ++i;
             if (i < pattern.size() && pattern[i] == L'*') {
                 int p = 0;
                 starArgument(p);
-                spec.precision = p < 0 ? -1 : p;
+                field.precision = p < 0 ? -1 : p;
             } else {
-                spec.precision = readNumber(pattern, i);
+                field.precision = readNumber(pattern, i);
             }
         }
-        spec.bits = readLength(pattern, i);
+        field.bits = readLength(pattern, i);
         if (i >= pattern.size()) {
             out.append(pattern.substr(start));
             break;
         }
-        spec.conversion = pattern[i++];
+        field.conversion = pattern[i++];
         const std::wstring_view written = pattern.substr(start, i - start);
-        const wchar_t conv = spec.conversion;
+        const wchar_t conv = field.conversion;
 
         if (conv == L'%') {
             out.push_back(L'%');
@@ -400,16 +400,16 @@ std::wstring formatText(std::wstring_view pattern, std::span<const FormatArg> ar
         }
         const FormatArg &arg = args[next++];
         if (isIntegerConversion(conv) && arg.isNumber())
-            formatInteger(out, spec, arg);
+            formatInteger(out, field, arg);
         else if (isFloatingConversion(conv) && arg.isNumber())
-            formatFloating(out, spec, arg.asDouble(), decimalPoint);
+            formatFloating(out, field, arg.asDouble(), decimalPoint);
         else if ((conv == L's' || conv == L'S') && arg.isText())
-            formatString(out, spec, arg);
+            formatString(out, field, arg);
         else if ((conv == L'c' || conv == L'C') &&
                  (arg.kind() == FormatArg::Kind::Signed || arg.kind() == FormatArg::Kind::Unsigned))
-            formatChar(out, spec, arg);
+            formatChar(out, field, arg);
         else if (conv == L'p' && arg.kind() == FormatArg::Kind::Pointer)
-            formatPointer(out, spec, arg);
+            formatPointer(out, field, arg);
         else
             out.append(written);
     }

@@ -8,6 +8,7 @@
 // Colours are 32-bit A8R8G8B8.
 #pragma once
 
+#include "platform/D3DXMath.h"
 #include "platform/Direct3D.h"
 #include "signals/sigslot.h"
 
@@ -32,6 +33,17 @@ public:
     virtual bool IsOpen() const = 0;
     virtual void OnLostDevice() = 0;
     virtual void OnResetDevice() = 0;
+    // One screen-space sprite: the source rectangle placed with its top-left
+    // corner at the origin, one pixel per texel, then scaled, rotated by
+    // `rotation` radians about `rotationCentre` and moved by `translation`
+    // (the D3DX 2D transformation). Null vectors and rotation mean none.
+    virtual bool DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                              const D3DXVECTOR2 *rotationCentre, const float *rotation,
+                              const D3DXVECTOR2 *translation, D3DCOLOR color) = 0;
+    // The same for a texture; a null rectangle means the texture's whole one.
+    virtual bool DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                               const D3DXVECTOR2 *rotationCentre, const float *rotation,
+                               const D3DXVECTOR2 *translation, D3DCOLOR color) = 0;
 };
 
 } // namespace Vel3D

@@ -4,6 +4,8 @@
 #include "engine/graphics/Texture2D.h"
 #include "platform/Direct3D.h"
 
+#include <cmath>
+
 namespace Vel3D {
 
 D3DXSprite::D3DXSprite() = default;
@@ -81,17 +83,39 @@ void D3DXSprite::OnResetDevice()
         m_sprite->onResetDevice();
 }
 
-bool D3DXSprite::DrawTextureStretched(Texture2D *texture, const RECT *source, float left, float top, float right,
-                                      float bottom, D3DCOLOR color)
+bool D3DXSprite::DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                              const D3DXVECTOR2 *rotationCentre, const float *rotation,
+                              const D3DXVECTOR2 *translation, D3DCOLOR color)
 {
-    if (!texture || !m_sprite)
+    if (!texture || !m_sprite || !IsOpen())
+        return false;
+    const RECT rect = source ? *source : RECT{0, 0, texture->width(), texture->height()};
+    const D3DXVECTOR2 scale = scaling ? *scaling : D3DXVECTOR2(1.0f, 1.0f);
+    const D3DXVECTOR2 centre = rotationCentre ? *rotationCentre : D3DXVECTOR2(0.0f, 0.0f);
+    const D3DXVECTOR2 move = translation ? *translation : D3DXVECTOR2(0.0f, 0.0f);
+    const float angle = rotation ? *rotation : 0.0f;
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    const float w = static_cast<float>(rect.right - rect.left), h = static_cast<float>(rect.bottom - rect.top);
+    // Scale, then rotate about the centre (row vectors: x' = x cos - y sin,
+    // y' = x sin + y cos), then translate.
+    const float xs[4] = {0.0f, w, 0.0f, w}, ys[4] = {0.0f, 0.0f, h, h};
+    platform::D3DXSpriteBatch::Corners corners{};
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i] * scale.x - centre.x, y = ys[i] * scale.y - centre.y;
+        corners.x[i] = x * cs - y * sn + centre.x + move.x;
+        corners.y[i] = x * sn + y * cs + centre.y + move.y;
+    }
+    return m_sprite->draw(*texture, &rect, corners, color);
+}
+
+bool D3DXSprite::DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                               const D3DXVECTOR2 *rotationCentre, const float *rotation,
+                               const D3DXVECTOR2 *translation, D3DCOLOR color)
+{
+    if (!texture)
         return false;
     const RECT rect = source ? *source : texture->getRect();
-    platform::DeviceTexture *deviceTexture = texture->getD3DTexture();
-    if (!deviceTexture)
-        return false;
-    const platform::D3DXSpriteBatch::Corners corners{{left, right, left, right}, {top, top, bottom, bottom}};
-    return m_sprite->draw(*deviceTexture, &rect, corners, color);
+    return DrawSprite2D(texture->getD3DTexture(), &rect, scaling, rotationCentre, rotation, translation, color);
 }
 
 } // namespace Vel3D

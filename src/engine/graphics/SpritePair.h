@@ -30,11 +30,12 @@ public:
     bool IsOpen() const override { return m_depth != 0; }
     void OnLostDevice() override;
     void OnResetDevice() override;
-    // Draws the source rectangle of the texture (null: all of it) stretched
-    // over the destination (left, top, right, bottom in back-buffer pixels),
-    // tinted with the colour.
-    bool DrawTextureStretched(Texture2D *texture, const RECT *source, float left, float top, float right,
-                              float bottom, D3DCOLOR color);
+    bool DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                      const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
+                      D3DCOLOR color) override;
+    bool DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                       const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
+                       D3DCOLOR color) override;
 
     // The platform batch (null before Init or when its creation failed).
     platform::D3DXSpriteBatch *getInterface() const { return m_sprite.get(); }

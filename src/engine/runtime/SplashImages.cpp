@@ -85,8 +85,10 @@ void drawPicture(Texture2D &picture, D3DCOLOR tint)
                   platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
     device->beginScene();
     sprites->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
-    sprites->DrawTextureStretched(&picture, nullptr, 0.0f, 0.0f, static_cast<float>(screen.right),
-                                  static_cast<float>(screen.bottom), tint);
+    const RECT whole = picture.getRect();
+    const D3DXVECTOR2 scaling(static_cast<float>(screen.right) / static_cast<float>(whole.right - whole.left),
+                              static_cast<float>(screen.bottom) / static_cast<float>(whole.bottom - whole.top));
+    sprites->DrawTexture2D(&picture, &whole, &scaling, nullptr, nullptr, nullptr, tint);
     sprites->End();
     device->endScene();
     device->present();

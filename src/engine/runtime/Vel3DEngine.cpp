@@ -5,6 +5,7 @@
 #include "engine/core/Inputmanager.h"
 #include "engine/core/Logger.h"
 #include "engine/core/Measures.h"
+#include "engine/core/SplineManager.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "engine/render/RenderManager.h"
@@ -82,8 +83,9 @@ void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
 
 Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 {
-    // The services, in this order (the input manager, the GUI system, the
-    // language manager and the spline manager join with their subsystems).
+    // The services, in this order (the input manager and the GUI system join
+    // with their subsystems); the game clock and the language manager are
+    // members.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
     m_input = &DirectInputInterface::getInstance();
@@ -95,6 +97,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
     m_renderManager = new RenderManager(-1, -1);
+    m_splineManager = new SplineManager();
     m_appInfo = &AppInfo::getInstance();
     m_profiler = &MeasureManager::getInstance();
     m_cameraManager = &CameraManager::getInstance();
@@ -125,6 +128,8 @@ Vel3DEngine::~Vel3DEngine()
     m_sceneGraph = nullptr;
     delete m_renderManager;
     m_renderManager = nullptr;
+    delete m_splineManager;
+    m_splineManager = nullptr;
 }
 
 void Vel3DEngine::setUserGlobals(UserGlobals *globals)

@@ -20,6 +20,7 @@
 #include "engine/core/ConsoleCommand.h"
 #include "engine/core/DirectInputInterface.h"
 #include "engine/core/InGameConsole.h"
+#include "engine/core/LanguageManager.h"
 #include "engine/core/MeasureTime.h"
 #include "engine/core/PerfTimer.h"
 #include "engine/runtime/VelEngineParams.h"
@@ -44,6 +45,7 @@ class Measures;
 class ObjektManager;
 class RenderManager;
 class SceneGraph;
+class SplineManager;
 class UserGlobals;
 
 class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink, public InputHost {
@@ -126,6 +128,8 @@ public:
     ObjektManager *getObjektManager() const { return m_objektManager; }
     SceneGraph *getSceneGraph() const { return m_sceneGraph; }
     RenderManager *getRenderManager() const { return m_renderManager; }
+    SplineManager *getSplineManager() const { return m_splineManager; }
+    LanguageManager &getLanguageManager() { return m_languageManager; }
     AppInfo *getAppInfo() const { return m_appInfo; }
     PerfTimer &getTimer() { return m_timer; }
     AppWindow &getWindow() { return m_window; }
@@ -170,10 +174,12 @@ private:
     InGameConsole m_console;
     Vel3DNew::OALSound *m_sound = nullptr;
     PerfTimer m_timer;
+    LanguageManager m_languageManager;
     D3DXFontInterface *m_fontInterface = nullptr;
     ObjektManager *m_objektManager = nullptr;
     SceneGraph *m_sceneGraph = nullptr;
     RenderManager *m_renderManager = nullptr;
+    SplineManager *m_splineManager = nullptr;
     AppInfo *m_appInfo = nullptr;
     MeasureManager *m_profiler = nullptr;
     CameraManager *m_cameraManager = nullptr;

@@ -1,7 +1,7 @@
 // The bonus actions of the click modes: turn-up, free undo and the shuffle
 // bonus with its search for a playable shuffle.
-#include "engine/core/Random.h"
 #include "game/cardtable/Anordnung.h"
+#include "game/cardtable/Deal.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -9,6 +9,7 @@
 #include "game/cardtable/PlaySound.h"
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/GameStyle.h"
+#include "game/presentation/Style.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,28 +17,6 @@
 namespace Solitaire {
 
 namespace {
-
-// A uniform index below n from the runtime-style generator, with the
-// rejection rule of the table's shuffles.
-std::uint32_t uniformIndexBelow(std::uint32_t n)
-{
-    for (;;) {
-        std::uint64_t value = static_cast<std::uint64_t>(Vel3D::runtimeRand());
-        std::uint64_t mask = 32767;
-        while (n - 1 > mask) {
-            value = value * 32768 + static_cast<std::uint64_t>(Vel3D::runtimeRand());
-            mask = mask * 32768 + 32767;
-        }
-        if (value / n < mask / n || mask % n == n - 1)
-            return static_cast<std::uint32_t>(value % n);
-    }
-}
-
-void runtimeShuffle(std::vector<Karte *> &cards)
-{
-    for (std::size_t i = 2; i <= cards.size(); ++i)
-        std::swap(cards[i - 1], cards[uniformIndexBelow(static_cast<std::uint32_t>(i))]);
-}
 
 bool swappable(const Karte &card) { return !card.isExtraCard() && !card.isWildcard() && !card.isJoker(); }
 
@@ -172,9 +151,11 @@ bool Kartenmanager::setClickMode(std::int32_t mode)
             if (attempt >= attemptLimit || hasMoveWith(*this, pile, wild, joker))
                 break;
         }
+        const Style *style = pile->getStyle();
+        pile->layoutRoot(style ? style->anordnenSpeed : 0.0f);
         if (services.scheduleResolve)
             services.scheduleResolve();
-        saveState();
+        saveTableState();
         if (gameStyle)
             playSound(gameStyle->getSoundName(L"BONI_SHUFFLE"));
         signalClickMode.emit(CLICK_SHUFFLE);

@@ -87,8 +87,10 @@ TEST_F(OffscreenDevice, SpriteDrawsWholeTextureStretchedAndTinted)
     d->beginScene();
     ASSERT_TRUE(sprites->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
     ASSERT_TRUE(sprites->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr)) << "nested Begin";
-    EXPECT_TRUE(sprites->DrawTextureStretched(&texture, nullptr, 0, 0, 32, 48, 0xFF00FF00u));
-    EXPECT_TRUE(sprites->DrawTextureStretched(&texture, nullptr, 32, 0, 64, 48, 0x80FF0000u));
+    const D3DXVECTOR2 half(16.0f, 24.0f); // 2 x 2 texels over 32 x 48 pixels
+    const D3DXVECTOR2 right(32.0f, 0.0f);
+    EXPECT_TRUE(sprites->DrawTexture2D(&texture, nullptr, &half, nullptr, nullptr, nullptr, 0xFF00FF00u));
+    EXPECT_TRUE(sprites->DrawTexture2D(&texture, nullptr, &half, nullptr, nullptr, &right, 0x80FF0000u));
     EXPECT_FALSE(sprites->End()) << "inner End draws nothing";
     EXPECT_TRUE(sprites->IsOpen());
     EXPECT_TRUE(sprites->End());
@@ -98,7 +100,22 @@ TEST_F(OffscreenDevice, SpriteDrawsWholeTextureStretchedAndTinted)
     EXPECT_TRUE(nearColor(pixel(1, 1), 0xFF00FF00u)) << "white tinted green";
     EXPECT_TRUE(nearColor(pixel(16, 46), 0xFF00FF00u));
     EXPECT_TRUE(nearColor(pixel(63, 0), 0xFF800000u)) << "half-transparent red over black";
-    EXPECT_FALSE(sprites->DrawTextureStretched(nullptr, nullptr, 0, 0, 1, 1, 0)) << "no texture";
+    EXPECT_FALSE(sprites->DrawTexture2D(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0)) << "no texture";
     Vel3D::Texture2D empty;
-    EXPECT_FALSE(sprites->DrawTextureStretched(&empty, nullptr, 0, 0, 1, 1, 0)) << "an empty texture";
+    EXPECT_FALSE(sprites->DrawTexture2D(&empty, nullptr, nullptr, nullptr, nullptr, nullptr, 0)) << "empty";
+    EXPECT_FALSE(sprites->DrawTexture2D(&texture, nullptr, nullptr, nullptr, nullptr, nullptr, 0))
+        << "outside a batch";
+
+    // A quarter turn about the sprite's own centre: a 2 x 1 strip stands upright.
+    d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(sprites->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
+    const platform::RECT strip{0, 0, 2, 1};
+    const D3DXVECTOR2 scale(10.0f, 10.0f), centre(10.0f, 5.0f), at(22.0f, 19.0f);
+    const float quarter = D3DX_PI / 2;
+    EXPECT_TRUE(sprites->DrawTexture2D(&texture, &strip, &scale, &centre, &quarter, &at, 0xFFFFFFFFu));
+    sprites->End();
+    EXPECT_TRUE(nearColor(pixel(32, 16), 0xFFFFFFFFu)) << "inside the turned strip (x 27-37, y 14-34)";
+    EXPECT_TRUE(nearColor(pixel(32, 32), 0xFFFFFFFFu));
+    EXPECT_TRUE(nearColor(pixel(24, 24), 0xFF000000u)) << "left of it";
+    EXPECT_TRUE(nearColor(pixel(40, 24), 0xFF000000u)) << "right of it";
 }

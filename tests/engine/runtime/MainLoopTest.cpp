@@ -217,6 +217,7 @@ TEST_F(EngineTest, ConstructionGathersServicesAndInitRunsInOrder)
     EXPECT_NE(engine->getSound(), nullptr);
     EXPECT_NE(engine->getObjektManager(), nullptr);
     EXPECT_NE(engine->getRenderManager(), nullptr);
+    EXPECT_NE(engine->getSplineManager(), nullptr);
     EXPECT_EQ(engine->getRenderManager()->getSceneGraph(), nullptr) << "handed over by init";
     EXPECT_DOUBLE_EQ(engine->getUpdateInterval(), 1.0 / 600.0);
     EXPECT_DOUBLE_EQ(engine->getRenderInterval(), 0.025);

@@ -203,6 +203,7 @@ TEST_F(CardTableTest, WildcardCapsAndLastCardRule)
         auto *style = new GameStyle(L"g");
         style->maxWildcards = std::stoi(maxWildcards);
         StyleManager::getInstance().addGameStyle(style);
+        style->release();
         StyleManager::getInstance().setGameStyle(style);
         style->release(); // the style manager holds it
         loadText(L"<SPIEL GLOBAL_MAKE_WILDCARD_VERH=\"2\"><STAPEL NAME=\"P\" INIT_KARTEN_SICHTBAR=\"4\" "

@@ -265,3 +265,30 @@ TEST_F(MoveLegalityTest, AllowedListsAndUserNames)
     const std::vector<KartenObjekt *> expected = {table().findPile(L"A"), table().findPile(L"B"), cards[1]};
     EXPECT_EQ(found, expected) << "piles in pile order, then cards";
 }
+
+TEST_F(MoveLegalityTest, CollectLinkedWalksBothDirectionsWithinLimits)
+{
+    // a under b under c under d, and e lying on a beside b.
+    const std::vector<Karte *> cards = make({{KR, 0}, {KR, 1}, {KR, 2}, {KR, 3}, {KR, 4}});
+    Karte *a = cards[0], *b = cards[1], *c = cards[2], *d = cards[3], *e = cards[4];
+    a->linkAbove(b);
+    b->linkAbove(c);
+    c->linkAbove(d);
+    a->linkAbove(e);
+    struct Case {
+        const char *name;
+        bool breadth;
+        std::int32_t maxBelow, maxAbove;
+        Karte::Run expected;
+    };
+    const Case cases[] = {
+        {"breadth, below first", true, -1, -1, {{b, 0}, {a, 1}, {c, 1}, {e, 2}, {d, 2}}},
+        {"two queues, above first, each its own way", false, -1, -1, {{b, 0}, {c, 1}, {a, 1}, {d, 2}}},
+        {"what lifting b takes along", false, 0, -1, {{b, 0}, {c, 1}, {d, 2}}},
+        {"at most one above", true, 0, 1, {{b, 0}, {c, 1}}},
+        {"one below only", true, 1, 0, {{b, 0}, {a, 1}}},
+        {"nothing either way", false, 0, 0, {{b, 0}}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(b->collectLinked(c.breadth, c.maxBelow, c.maxAbove), c.expected) << c.name;
+}

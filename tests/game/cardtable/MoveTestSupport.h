@@ -37,25 +37,25 @@ protected:
     virtual ~TableBuilder() = default;
     virtual Solitaire::Kartenmanager &builderTable() = 0;
 
-    std::vector<Solitaire::Karte *> make(const std::vector<C> &specs)
+    std::vector<Solitaire::Karte *> make(const std::vector<C> &cardList)
     {
         std::vector<Solitaire::Karte *> made;
-        for (const C &spec : specs) {
-            Solitaire::Karte *card = new Solitaire::Karte(spec.suit, spec.rank, m_nextId++, 0);
+        for (const C &entry : cardList) {
+            Solitaire::Karte *card = new Solitaire::Karte(entry.suit, entry.rank, m_nextId++, 0);
             builderTable().cards.push_back(card);
-            card->setFaceUpNow((spec.flags & DOWN) == 0);
-            if (spec.flags & LOCKED)
+            card->setFaceUpNow((entry.flags & DOWN) == 0);
+            if (entry.flags & LOCKED)
                 card->setLockNow({1.0f, 0.0f, 0.0f, 0.0f});
-            card->setJoker((spec.flags & JOKER) != 0);
+            card->setJoker((entry.flags & JOKER) != 0);
             made.push_back(card);
         }
         return made;
     }
 
     // Lays the cards on the pile, bottom first, and links the pile.
-    std::vector<Solitaire::Karte *> put(Solitaire::Kartenstapel &pile, const std::vector<C> &specs)
+    std::vector<Solitaire::Karte *> put(Solitaire::Kartenstapel &pile, const std::vector<C> &cardList)
     {
-        std::vector<Solitaire::Karte *> made = make(specs);
+        std::vector<Solitaire::Karte *> made = make(cardList);
         for (Solitaire::Karte *card : made)
             pile.addCard(card);
         pile.rebuildLinks();

@@ -48,6 +48,12 @@ std::string describe(const std::vector<MoveCandidate> &list)
     return out.str();
 }
 
+// The click modes the table announces.
+struct ModeRecorder : sigslot::has_slots<> {
+    std::vector<ClickMode> seen;
+    void onMode(const ClickMode &mode) { seen.push_back(mode); }
+};
+
 class PossibleMovesTest : public CardTableTest, public TableBuilder {
 protected:
     Kartenmanager &builderTable() override { return table(); }
@@ -218,13 +224,8 @@ TEST_F(PossibleMovesTest, ClickModesOneAndFour)
 {
     buildPiles({{L"A", kTableau}, {L"R", LR"(STAPELTYP="RESERVE")"}});
     put(pile(L"R"), {{KR, 1, DOWN}});
-    std::vector<ClickMode> signalled;
-    struct Receiver : sigslot::has_slots<> {
-        std::vector<ClickMode> *seen;
-        void onMode(const ClickMode &m) { seen->push_back(m); }
-    } receiver;
-    receiver.seen = &signalled;
-    table().signalClickMode.connect(&receiver, &Receiver::onMode);
+    ModeRecorder modes;
+    table().signalClickMode.connect(&modes, &ModeRecorder::onMode);
 
     EXPECT_FALSE(table().setClickMode(CLICK_MAKE_VISIBLE)) << "no face-down card on a tableau pile";
     EXPECT_EQ(table().getClickMode(), CLICK_NORMAL);
@@ -243,19 +244,14 @@ TEST_F(PossibleMovesTest, ClickModesOneAndFour)
     EXPECT_EQ(undos, 1);
     EXPECT_TRUE(table().setClickMode(CLICK_REMOVE));
     EXPECT_EQ(table().getClickMode(), CLICK_REMOVE);
-    EXPECT_EQ(signalled, std::vector<ClickMode>{CLICK_FREE_UNDO});
+    EXPECT_EQ(modes.seen, std::vector<ClickMode>{CLICK_FREE_UNDO});
 }
 
 TEST_F(PossibleMovesTest, ShuffleBonusBringsCoveredCardsToLight)
 {
     buildPiles({{L"STAPEL_ABLAGE", kTableau}, {L"T", LR"(STAPELTYP="TABLEAU")"}});
-    std::vector<ClickMode> signalled;
-    struct Receiver : sigslot::has_slots<> {
-        std::vector<ClickMode> *seen;
-        void onMode(const ClickMode &m) { seen->push_back(m); }
-    } receiver;
-    receiver.seen = &signalled;
-    table().signalClickMode.connect(&receiver, &Receiver::onMode);
+    ModeRecorder modes;
+    table().signalClickMode.connect(&modes, &ModeRecorder::onMode);
     Kartenstapel &shuffled = pile(L"STAPEL_ABLAGE");
 
     put(shuffled, {{KR, 4}});
@@ -271,7 +267,7 @@ TEST_F(PossibleMovesTest, ShuffleBonusBringsCoveredCardsToLight)
     Karte *oldTop = before.back();
     Vel3D::resetRandomGenerators();
     EXPECT_TRUE(table().setClickMode(CLICK_SHUFFLE));
-    EXPECT_EQ(signalled, std::vector<ClickMode>{CLICK_SHUFFLE});
+    EXPECT_EQ(modes.seen, std::vector<ClickMode>{CLICK_SHUFFLE});
 
     const std::vector<Karte *> after = shuffled.getCards(true, true);
     ASSERT_EQ(after.size(), before.size());

@@ -1,0 +1,52 @@
+// The cost of dealing a game number: deck creation, shuffle, the deal of
+// every pile with its layout and the first undo snapshot, for a 104-card
+// two-deck Spider layout (stock of 50, ten tableau piles, eight goals).
+#include "engine/core/XMLNode.h"
+#include "game/cardtable/Kartenmanager.h"
+#include "game/presentation/StyleManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::wstring spiderDefinition()
+{
+    std::wstring text = L"<SPIEL NAME=\"SPIDER\" ANZAHL_KARTEN=\"104\">"
+                        L"<STAPEL NAME=\"STOCK\" INIT_KARTEN_VERDECKT=\"50\"><ANORDNUNG NAME=\"r\" "
+                        L"DELTA_INVISIBLE=\"0.01 0\"/></STAPEL>";
+    for (int i = 1; i <= 8; ++i)
+        text += L"<STAPEL NAME=\"G" + std::to_wstring(i) + L"\" POSITION_REL=\"" + std::to_wstring(i + 1) +
+                L" 0\"><ANORDNUNG NAME=\"r\" DELTA_VISIBLE=\"0 0\"/></STAPEL>";
+    for (int i = 1; i <= 10; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i) + L"\" POSITION_REL=\"" + std::to_wstring(i) +
+                L" 1.5\" INIT_KARTEN_VERDECKT=\"" + (i <= 4 ? L"5" : L"4") +
+                L"\" INIT_KARTEN_SICHTBAR=\"1\"><ANORDNUNG NAME=\"r\" DELTA_VISIBLE=\"0 0.3\"/></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
+void BM_DealSpider(benchmark::State &state)
+{
+    Vel3D::XMLNode root;
+    if (!Vel3D::parseXMLNode(root, spiderDefinition(), Vel3D::XML_SOURCE_TEXT)) {
+        state.SkipWithError("definition does not parse");
+        return;
+    }
+    const bool instant = state.range(0) != 0;
+    unsigned number = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Solitaire::Kartenmanager::resetInstance();
+        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+        table.load(root);
+        state.ResumeTiming();
+        table.startGame(nullptr, std::to_wstring(number++), instant, {}, {}, 0.0f);
+        benchmark::DoNotOptimize(table.getCards().data());
+    }
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+}
+BENCHMARK(BM_DealSpider)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+} // namespace

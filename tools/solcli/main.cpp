@@ -1,0 +1,121 @@
+// solcli: deals a game number of a game definition and prints the table.
+//
+//   solcli [--root DIR] [--positions] DEFINITION GAME_NUMBER
+//
+// DEFINITION is read through the default search order after changing to DIR
+// (so the definition's includes such as "data\Level\Vorlagen.def" resolve
+// from the game data folder). The table gets the least style data it needs:
+// one table style without jitter, a card set of 100 x 140 units and a game
+// style with the default scoring. Exit code 0, or 1 when the definition
+// cannot be read or the arguments are wrong.
+#include "game/cardtable/Karte.h"
+#include "game/cardtable/Kartenmanager.h"
+#include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/TablePrinter.h"
+#include "game/presentation/GameStyle.h"
+#include "game/presentation/Kartenset.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+#include "platform/Utf.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: solcli [--root DIR] [--positions] DEFINITION GAME_NUMBER\n", stderr);
+    return 1;
+}
+
+void installStyles()
+{
+    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+    auto *style = new Solitaire::Style(L"SOLCLI");
+    style->randomOffset = D3DXVECTOR2(0, 0);
+    style->randomRotation = 0.0f;
+    styles.addStyle(style);
+    style->release();
+    styles.setStyle(style);
+    auto group = std::make_unique<Solitaire::KartensetSet>(L"SOLCLI");
+    auto *set = new Solitaire::Kartenset(L"SOLCLI");
+    set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
+    group->add(set);
+    set->release();
+    styles.addKartensetSet(std::move(group));
+    styles.setKartenset(set);
+    auto *gameStyle = new Solitaire::GameStyle(L"SOLCLI");
+    styles.addGameStyle(gameStyle);
+    gameStyle->release();
+    styles.setGameStyle(gameStyle);
+}
+
+std::string number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string root, definition, gameNumber;
+    bool positions = false;
+    int plain = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc)
+            root = argv[++i];
+        else if (arg == "--positions")
+            positions = true;
+        else if (plain == 0 && ++plain)
+            definition = arg;
+        else if (plain == 1 && ++plain)
+            gameNumber = arg;
+        else
+            return usage();
+    }
+    if (plain != 2)
+        return usage();
+    if (!root.empty()) {
+        std::error_code error;
+        std::filesystem::current_path(root, error);
+        if (error) {
+            std::fprintf(stderr, "solcli: cannot enter %s\n", root.c_str());
+            return 1;
+        }
+    }
+    installStyles();
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    table.reset();
+    if (!table.loadFile(platform::utf8ToUtf16(definition))) {
+        std::fprintf(stderr, "solcli: cannot read %s\n", definition.c_str());
+        return 1;
+    }
+    table.startGame(nullptr, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
+    std::printf("%s game %s seed %u cards %zu\n", platform::utf16ToUtf8(table.gameName).c_str(),
+                platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
+    if (!positions) {
+        std::fputs(Solitaire::tableText(table).c_str(), stdout);
+    } else {
+        for (const Solitaire::Kartenstapel *pile : table.getPiles()) {
+            std::printf("%s at %s %s:", platform::utf16ToUtf8(pile->getName()).c_str(),
+                        number(pile->position.x).c_str(), number(pile->position.y).c_str());
+            for (const Solitaire::Karte *card : pile->getCards(true, true)) {
+                const D3DXVECTOR2 at = card->getPosition(false);
+                std::printf(" %s@%s,%s", Solitaire::cardText(*card).c_str(), number(at.x).c_str(),
+                            number(at.y).c_str());
+            }
+            std::printf("\n");
+        }
+    }
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return 0;
+}
