@@ -205,7 +205,6 @@ TEST_F(CardTableTest, WildcardCapsAndLastCardRule)
         StyleManager::getInstance().addGameStyle(style);
         style->release();
         StyleManager::getInstance().setGameStyle(style);
-        style->release(); // the style manager holds it
         loadText(L"<SPIEL GLOBAL_MAKE_WILDCARD_VERH=\"2\"><STAPEL NAME=\"P\" INIT_KARTEN_SICHTBAR=\"4\" "
                  L"WILDCARD_PROP=\"1\"><ANORDNUNG NAME=\"r\"/></STAPEL></SPIEL>");
         table().startGame(nullptr, L"9", true, {}, {}, 0.0f);
