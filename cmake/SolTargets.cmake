@@ -37,7 +37,7 @@ function(sol_test_folder folder)
     sol_warnings(${name})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests
-        PROPERTIES ENVIRONMENT "SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null"
+        PROPERTIES ENVIRONMENT "SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "engine/graphics/D3DInitParams.h"
 
+#include "engine/core/TextConvert.h"
+
 namespace Vel3D {
 
 D3DInitParams::D3DInitParams(AppWindow *w)
@@ -143,16 +145,7 @@ bool D3DInitParams::load(const XMLNode &node)
         readUnsigned(*misc, L"MAX_RES_Y", maxResY);
         if (const XMLAttribute *a = misc->getAttribute(L"AUTO_DEGRADE")) {
             const std::wstring &text = a->getValue();
-            std::vector<std::wstring> pieces;
-            std::size_t start = 0;
-            while (start < text.size()) {
-                std::size_t end = text.find(L' ', start);
-                if (end == std::wstring::npos)
-                    end = text.size();
-                if (end > start)
-                    pieces.push_back(text.substr(start, end - start));
-                start = end + 1;
-            }
+            const std::vector<std::wstring> pieces = splitWords(text);
             if (!pieces.empty())
                 autoDegrade = autoDegradeReapply = XMLProperty(pieces[0]).getBool();
             if (pieces.size() >= 2)

@@ -1,5 +1,7 @@
 #include "game/cardtable/DefinitionValues.h"
 
+#include "engine/core/TextConvert.h"
+
 #include "engine/core/XMLNode.h"
 
 #include <cmath>
@@ -66,20 +68,7 @@ bool readFloat(const Vel3D::XMLNode &node, const wchar_t *key, float &out)
     return true;
 }
 
-std::vector<std::wstring> splitWords(const std::wstring &text)
-{
-    std::vector<std::wstring> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(L' ', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > start)
-            out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
+std::vector<std::wstring> splitWords(const std::wstring &text) { return Vel3D::splitWords(text); }
 
 bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out)
 {

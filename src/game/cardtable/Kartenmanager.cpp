@@ -232,18 +232,26 @@ float Kartenmanager::getProgress() const
 
 // ---- wildcards and jokers ----
 
+Karte *Kartenmanager::createBoughtCard(Kartenstapel *pile, std::uint32_t suit, std::uint32_t value, bool joker)
+{
+    if (!pile)
+        return nullptr;
+    Karte *card = new Karte(static_cast<std::int32_t>(suit), static_cast<std::int32_t>(value),
+                            static_cast<std::int32_t>(cards.size()), 0);
+    cards.push_back(card);
+    pile->addCard(card);
+    pile->rebuildLinks();
+    card->setFaceUpNow(true);
+    if (joker)
+        card->setJoker(true);
+    else
+        card->setWildcard(true);
+    return card;
+}
+
 Karte *Kartenmanager::addWildcard(std::uint32_t suit, std::uint32_t value)
 {
-    Karte *card = nullptr;
-    if (Kartenstapel *pile = findWildcardPile()) {
-        card = new Karte(static_cast<std::int32_t>(suit), static_cast<std::int32_t>(value),
-                         static_cast<std::int32_t>(cards.size()), 0);
-        cards.push_back(card);
-        pile->addCard(card);
-        pile->rebuildLinks();
-        card->setFaceUpNow(true);
-        card->setWildcard(true);
-    }
+    Karte *card = createBoughtCard(findWildcardPile(), suit, value, false);
     wildcards.emplace_back(suit, value);
     ++cardCount;
     return card;
@@ -251,16 +259,7 @@ Karte *Kartenmanager::addWildcard(std::uint32_t suit, std::uint32_t value)
 
 Karte *Kartenmanager::addJoker(std::uint32_t suit, std::uint32_t value)
 {
-    Karte *card = nullptr;
-    if (Kartenstapel *pile = findJokerPile()) {
-        card = new Karte(static_cast<std::int32_t>(suit), static_cast<std::int32_t>(value),
-                         static_cast<std::int32_t>(cards.size()), 0);
-        cards.push_back(card);
-        pile->addCard(card);
-        pile->rebuildLinks();
-        card->setFaceUpNow(true);
-        card->setJoker(true);
-    }
+    Karte *card = createBoughtCard(findJokerPile(), suit, value, true);
     jokers.emplace_back(suit, value);
     ++cardCount;
     return card;

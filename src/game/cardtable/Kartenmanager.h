@@ -337,6 +337,9 @@ public:
     std::wstring lastTooltip;
 
 private:
+    // The shared part of addWildcard and addJoker: a face-up card on `pile`.
+    Karte *createBoughtCard(Kartenstapel *pile, std::uint32_t suit, std::uint32_t value, bool joker);
+
     Kartenmanager();
     static std::unique_ptr<Kartenmanager> &slot();
 
