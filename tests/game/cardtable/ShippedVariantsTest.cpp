@@ -3,8 +3,10 @@
 
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/MovePlayer.h"
 #include "game/cardtable/TablePrinter.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +83,33 @@ TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
         for (const Karte *card : table().getCards())
             EXPECT_NE(card->getPile(), nullptr) << entry.path() << ": every card lies on a pile";
         EXPECT_EQ(dealOf(file, L"12345"), first) << entry.path();
+    }
+    EXPECT_GT(variants, 0);
+}
+
+TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
+{
+    // Game 1 of every variant, played greedily from the deal; the move cap
+    // keeps the long Spider and Yukon games short. Variants that need the
+    // stock get stuck, as the stock's click actions are not played.
+    constexpr std::int32_t kMaxMoves = 80;
+    int variants = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator("data/Level")) {
+        if (entry.path().extension() != ".def" || entry.path().filename() == "Vorlagen.def")
+            continue;
+        ++variants;
+        const std::wstring file = entry.path().wstring();
+        std::string outcome[2];
+        for (std::string &text : outcome) {
+            ASSERT_NE(dealOf(file, L"1"), "unreadable") << entry.path();
+            const GreedyResult result = playGreedy(table(), kMaxMoves);
+            text = std::string(result.won ? "won" : result.capped ? "capped" : "stuck") + " after " +
+                   std::to_string(result.moves) + "\n" + tableText(table());
+            for (const Karte *card : table().getCards())
+                EXPECT_NE(card->getPile(), nullptr) << entry.path() << ": every card lies on a pile";
+        }
+        EXPECT_EQ(outcome[0], outcome[1]) << entry.path();
+        std::printf("%s: %s\n", entry.path().string().c_str(), outcome[0].substr(0, outcome[0].find('\n')).c_str());
     }
     EXPECT_GT(variants, 0);
 }
