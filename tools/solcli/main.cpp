@@ -1,16 +1,24 @@
 // solcli: deals a game number of a game definition and prints the table.
 //
-//   solcli [--root DIR] [--positions] DEFINITION GAME_NUMBER
+//   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
+//          DEFINITION GAME_NUMBER
+//
+// --apply carries out the listed moves in order (each index into the list
+// of possible moves of the table as it then stands) before the table is
+// printed; --moves lists the possible moves after the deal (and after the
+// applied moves); --greedy plays the heaviest untried move until the table
+// is won or stuck and prints the outcome and the move count.
 //
 // DEFINITION is read through the default search order after changing to DIR
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table gets the least style data it needs:
 // one table style without jitter, a card set of 100 x 140 units and a game
 // style with the default scoring. Exit code 0, or 1 when the definition
-// cannot be read or the arguments are wrong.
+// cannot be read, the arguments are wrong or a move cannot be applied.
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/MovePlayer.h"
 #include "game/cardtable/TablePrinter.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Kartenset.h"
@@ -18,17 +26,21 @@
 #include "game/presentation/StyleManager.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
 int usage()
 {
-    std::fputs("usage: solcli [--root DIR] [--positions] DEFINITION GAME_NUMBER\n", stderr);
+    std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] DEFINITION "
+               "GAME_NUMBER\n",
+               stderr);
     return 1;
 }
 
@@ -61,12 +73,33 @@ std::string number(float value)
     return text;
 }
 
+// "3,0,12" -> {3, 0, 12}; false for anything but digits and single commas.
+bool parseIndices(const std::string &text, std::vector<int> &indices)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        if (end == start || end - start > 6)
+            return false;
+        int value = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        indices.push_back(value);
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string root, definition, gameNumber;
-    bool positions = false;
+    bool positions = false, moves = false, greedy = false;
+    std::vector<int> applyList;
     int plain = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -74,6 +107,14 @@ int main(int argc, char **argv)
             root = argv[++i];
         else if (arg == "--positions")
             positions = true;
+        else if (arg == "--moves")
+            moves = true;
+        else if (arg == "--greedy")
+            greedy = true;
+        else if (arg == "--apply" && i + 1 < argc) {
+            if (!parseIndices(argv[++i], applyList))
+                return usage();
+        }
         else if (plain == 0 && ++plain)
             definition = arg;
         else if (plain == 1 && ++plain)
@@ -101,6 +142,23 @@ int main(int argc, char **argv)
     table.startGame(nullptr, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
     std::printf("%s game %s seed %u cards %zu\n", platform::utf16ToUtf8(table.gameName).c_str(),
                 platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
+    int status = 0;
+    for (std::size_t step = 0; step < applyList.size(); ++step) {
+        table.findCandidateMoves();
+        const auto index = static_cast<std::size_t>(applyList[step]);
+        const bool inList = index < table.getCandidates().size();
+        const std::string text = inList ? Solitaire::candidateText(table.getCandidates()[index]) : "no such move";
+        if (!inList || !Solitaire::applyCandidate(table.getCandidates()[index])) {
+            std::fprintf(stderr, "solcli: move %d (%s) cannot be applied\n", applyList[step], text.c_str());
+            status = 1;
+            break;
+        }
+        std::printf("applied %d: %s\n", applyList[step], text.c_str());
+    }
+    if (greedy) {
+        const Solitaire::GreedyResult result = Solitaire::playGreedy(table);
+        std::printf("%s after %d moves\n", result.won ? "won" : result.capped ? "capped" : "stuck", result.moves);
+    }
     if (!positions) {
         std::fputs(Solitaire::tableText(table).c_str(), stdout);
     } else {
@@ -115,7 +173,11 @@ int main(int argc, char **argv)
             std::printf("\n");
         }
     }
+    if (moves) {
+        table.findCandidateMoves();
+        std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
+    }
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();
-    return 0;
+    return status;
 }

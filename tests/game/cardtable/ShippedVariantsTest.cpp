@@ -3,8 +3,11 @@
 
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/MovePlayer.h"
 #include "game/cardtable/TablePrinter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +38,17 @@ protected:
             return "unreadable";
         table().startGame(nullptr, number, true, {}, {}, 0.0f);
         return tableText(table());
+    }
+
+    // The game definitions of the shipped variants (not the shared templates).
+    static std::vector<std::filesystem::path> variants()
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator("data/Level"))
+            if (entry.path().extension() == ".def" && entry.path().filename() != "Vorlagen.def")
+                found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     std::filesystem::path m_previous;
@@ -70,17 +84,45 @@ TEST_F(ShippedVariants, GoldenDealsStayTheSame)
 
 TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
 {
-    int variants = 0;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator("data/Level")) {
-        if (entry.path().extension() != ".def" || entry.path().filename() == "Vorlagen.def")
-            continue;
-        ++variants;
-        const std::wstring file = entry.path().wstring();
+    const std::vector<std::filesystem::path> definitions = variants();
+    for (const std::filesystem::path &path : definitions) {
+        const std::wstring file = path.wstring();
         const std::string first = dealOf(file, L"12345");
-        ASSERT_NE(first, "unreadable") << entry.path();
+        ASSERT_NE(first, "unreadable") << path;
         for (const Karte *card : table().getCards())
-            EXPECT_NE(card->getPile(), nullptr) << entry.path() << ": every card lies on a pile";
-        EXPECT_EQ(dealOf(file, L"12345"), first) << entry.path();
+            EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+        EXPECT_EQ(dealOf(file, L"12345"), first) << path;
     }
-    EXPECT_GT(variants, 0);
+    EXPECT_FALSE(definitions.empty());
+}
+
+TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
+{
+    // Game 1 of every variant, played greedily from the deal; the move cap
+    // keeps the long Spider and Yukon games short. Variants that need the
+    // stock get stuck, as the stock's click actions are not played.
+    constexpr std::int32_t kMaxMoves = 80;
+    const std::vector<std::filesystem::path> definitions = variants();
+    for (const std::filesystem::path &path : definitions) {
+        const std::wstring file = path.wstring();
+        std::string outcome[2];
+        for (std::string &text : outcome) {
+            ASSERT_NE(dealOf(file, L"1"), "unreadable") << path;
+            const GreedyResult result = playGreedy(table(), kMaxMoves);
+            text = std::string(result.won ? "won" : result.capped ? "capped" : "stuck") + " after " +
+                   std::to_string(result.moves) + "\n" + tableText(table());
+            for (const Karte *card : table().getCards())
+                EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+        }
+        EXPECT_EQ(outcome[0], outcome[1]) << path;
+        std::printf("%s: %s\n", path.string().c_str(), outcome[0].substr(0, outcome[0].find('\n')).c_str());
+    }
+    EXPECT_FALSE(definitions.empty());
+
+    // One game played from the deal to a win.
+    ASSERT_NE(dealOf(L"data\\Level\\Yukon\\Yukon.def", L"85"), "unreadable");
+    const GreedyResult yukon = playGreedy(table());
+    EXPECT_TRUE(yukon.won);
+    EXPECT_EQ(yukon.moves, 106);
+    EXPECT_TRUE(isTableWon(table()));
 }
