@@ -1,8 +1,13 @@
 # Helpers that keep every folder's build description to one line.
 
 # Warnings are errors in our own code.
+# GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string
+# concatenation; that one stays a warning.
 function(sol_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
 endfunction()
 
 # sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...])
