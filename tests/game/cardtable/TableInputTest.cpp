@@ -1,34 +1,16 @@
 // Table input on a dealt Klondike game 1 (T1 7h, T3 7c, T4 Ac, T5 8h, T7 5c
 // on top) and on a hand-built table with two goal piles that take each
 // other's cards.
+#include "GamedataDir.h"
 #include "PlayFixture.h"
-#include "support/TestSupport.h"
-
-#include "engine/core/ArchiveManager.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using Solitaire::Karte;
 using Solitaire::Kartenstapel;
 
 class TableInput : public PlayTest {
 protected:
-    void SetUp() override
-    {
-        PlayTest::SetUp();
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
-        Vel3D::ArchiveManager::resetInstance();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previous);
-        Vel3D::ArchiveManager::resetInstance();
-        PlayTest::TearDown();
-    }
-
     void dealKlondike()
     {
         ASSERT_TRUE(table().loadFile(L"data\\Level\\Klondike\\Klondike_1.def"));
@@ -43,7 +25,7 @@ protected:
         return cards.empty() ? nullptr : cards.back();
     }
 
-    std::filesystem::path m_previous;
+    GamedataDir m_gamedata;
 };
 
 TEST_F(TableInput, DragAndDropMovesTheRunWithOneSnapshot)
