@@ -262,6 +262,40 @@ public:
     // Safety cap of the passes of one resolution.
     static constexpr int kMaxResolvePasses = 4096;
 
+    // ---- table input (TableInput.cpp) ----
+    // Resolves pending consequences of the previous move now.
+    void forcePendingConsequences();
+    // A left press on the card: a double click (doubleClick, or the pile's
+    // USE_SINGLE_DBL_CLICK on a face-up card) tries the double-click move;
+    // otherwise a face-down card runs its pile's click action and a movable
+    // face-up card starts a drag of it and the cards lying on it.
+    void pressCard(Karte *card, bool doubleClick);
+    // A left press on a pile without a card: its empty-pile click action.
+    void pressPile(Kartenstapel *pile);
+    // The held cards follow the pointer moved by delta from the press.
+    void dragHeld(const D3DXVECTOR2 &delta);
+    // Drops the held run on target (onto onCard, or anywhere; null target:
+    // back to the source). Moved: layout, statistics, one undo snapshot, the
+    // MOVE cue. Refused: error mark, ERROR_MOVE, and the source pile is laid
+    // out at once so the cards return. False when nothing moved.
+    bool dropHeld(Kartenstapel *target, Karte *onCard);
+    // Double-click moves; both return whether the run moved.
+    bool moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const std::vector<std::pair<Karte *, std::int32_t>> &run);
+    bool moveToGoalPile(Karte *card, Kartenstapel *source, const std::vector<std::pair<Karte *, std::int32_t>> &run,
+                        std::int32_t autoMoveIndex, bool goalOnly);
+    // Right click (pile) or right double click (null): every fitting card to
+    // goal piles, restarting after each move; at most kMaxAutoMoves moves,
+    // so goal piles that accept each other's cards cannot loop forever.
+    bool autoMoveToGoals(Kartenstapel *pile);
+    // The right-button press: ERROR_MOVE on wildcard and joker piles, else
+    // autoMoveToGoals with MOVE or ERROR_MOVE.
+    bool rightPress(Kartenstapel *pile, bool doubleClick);
+    void clearDropMarks();
+    static constexpr std::int32_t kMaxAutoMoves = 1024;
+    Karte *dropMarkCard = nullptr;
+    Kartenstapel *dropMarkPile = nullptr;
+    D3DXVECTOR2 pressPosition{0, 0};
+
     // ---- undo history (UndoHistory.cpp) ----
     // Steps the table, every card and every pile by n snapshots; free skips
     // cost, charges and the multiplier reset (charge still counts and

@@ -1,5 +1,6 @@
 // Deals of the shipped variants: pinned golden deals and determinism.
 #include "CardTableFixture.h"
+#include "GamedataDir.h"
 
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -17,20 +18,6 @@ namespace {
 
 class ShippedVariants : public CardTableTest {
 protected:
-    void SetUp() override
-    {
-        CardTableTest::SetUp();
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
-        Vel3D::ArchiveManager::resetInstance();
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previous);
-        Vel3D::ArchiveManager::resetInstance();
-        CardTableTest::TearDown();
-    }
-
     std::string dealOf(const std::wstring &definition, const std::wstring &number)
     {
         Kartenmanager::resetInstance();
@@ -51,7 +38,7 @@ protected:
         return found;
     }
 
-    std::filesystem::path m_previous;
+    GamedataDir m_gamedata;
 };
 
 std::string readText(const std::filesystem::path &path)

@@ -1,0 +1,351 @@
+// The mouse side of the card table: presses, drags, drops, double clicks and
+// the right-click series to goal piles.
+#include "game/cardtable/Karte.h"
+#include "game/cardtable/Kartenmanager.h"
+#include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/PlaySound.h"
+#include "game/cardtable/RuleCodes.h"
+#include "game/presentation/GameStyle.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+#include "game/progress/AchivementManager.h"
+#include "game/progress/StatistikManager.h"
+
+#include <algorithm>
+
+namespace Solitaire {
+
+namespace {
+
+using Run = std::vector<std::pair<Karte *, std::int32_t>>;
+
+constexpr std::int32_t kMarkNone = 0, kMarkError = 1;
+constexpr float kMarkForever = -10.0f;
+
+const Style *tableStyle() { return StyleManager::getInstance().getStyle(); }
+float layoutSpeed() { return tableStyle() ? tableStyle()->anordnenSpeed : 1.0f; }
+float autoSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedAuto : 2.0f; }
+float moveSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedMove : 0.0f; }
+float waitTimer() { return tableStyle() ? tableStyle()->aufdeckenWaitTimer : 0.75f; }
+
+void playCue(const GameStyle *style, const wchar_t *key)
+{
+    if (style)
+        playSound(style->getSoundName(key));
+}
+
+void raise(const wchar_t *name)
+{
+    if (Achivement *achievement = AchivementManager::getInstance().find(name))
+        achievement->setValue(achievement->getValue() + 1.0f);
+}
+
+bool isSpecialPile(const Kartenstapel &pile)
+{
+    return pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER || pile.pileType == STAPEL_WILDCARD_JOKER;
+}
+
+Run runOf(Karte &card)
+{
+    const Kartenstapel *pile = card.getPile();
+    const std::uint32_t limit = pile ? pile->getMaxMoveSize() : 0xFFFFFFFFu;
+    const std::int32_t above = limit == 0xFFFFFFFFu || limit == 0 ? -1 : static_cast<std::int32_t>(limit - 1);
+    return card.collectLinked(true, 0, above);
+}
+
+std::vector<Karte *> cardsOf(const Run &run)
+{
+    std::vector<Karte *> out;
+    for (const auto &entry : run)
+        out.push_back(entry.first);
+    return out;
+}
+
+// Takes the run out of the source and puts it onto target (onto onCard).
+// False, with the run back on the source, when the target lacks room.
+bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Karte *onCard, float speed)
+{
+    const std::vector<Karte *> members = cardsOf(run);
+    const bool wild = target.pileType == STAPEL_WILDCARD || target.pileType == STAPEL_WILDCARD_JOKER;
+    for (Karte *card : members) {
+        if (source)
+            source->removeCard(card);
+        card->cutLinks(members, true);
+        card->setWildcard(wild);
+    }
+    if (source) {
+        source->rebuildLinks();
+        source->layout(speed, {});
+    }
+    if (!target.addCards(run, onCard)) {
+        if (source) {
+            for (Karte *card : members)
+                source->addCard(card);
+            source->rebuildLinks();
+            source->layout(speed, {});
+        }
+        return false;
+    }
+    target.rebuildLinks();
+    return true;
+}
+
+} // namespace
+
+void Kartenmanager::forcePendingConsequences()
+{
+    if (consequencesPending && consequenceDelay > 0.0f) {
+        consequenceDelay = -1.0f;
+        update(0.0f, 0.0f, D3DXVECTOR2(-1000.0f, -1000.0f));
+    }
+}
+
+void Kartenmanager::clearDropMarks()
+{
+    if (dropMarkCard)
+        dropMarkCard->setMark(kMarkNone, kMarkForever);
+    if (dropMarkPile)
+        dropMarkPile->setMark(kMarkNone, kMarkForever);
+    dropMarkCard = nullptr;
+    dropMarkPile = nullptr;
+}
+
+bool Kartenmanager::moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex,
+                                   bool goalOnly)
+{
+    if (!card || run.empty() || (source && !source->canPickUp(*card)))
+        return false;
+    for (Kartenstapel *pile : piles) {
+        if (pile == source || !(pile->isGoal == 1 || (!goalOnly && pile->pairs)))
+            continue;
+        if (!pile->accepts(run, nullptr))
+            continue;
+        if (!transferRun(run, source, *pile, nullptr, autoSpeed()))
+            continue;
+        pile->layout(autoSpeed(), {});
+        const float delay = static_cast<float>(autoMoveIndex) * waitTimer();
+        if (delay > 0.0f)
+            for (const auto &entry : run)
+                entry.first->setDelay(delay, -1);
+        return true;
+    }
+    return false;
+}
+
+bool Kartenmanager::moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const Run &run)
+{
+    if (!card || run.empty() || (source && !source->canPickUp(*card)))
+        return false;
+    for (Kartenstapel *pile : piles) {
+        if (pile == source || !pile->accepts(run, nullptr))
+            continue;
+        if (!transferRun(run, source, *pile, nullptr, autoSpeed()))
+            continue;
+        pile->layout(autoSpeed(), {});
+        return true;
+    }
+    return false;
+}
+
+bool Kartenmanager::autoMoveToGoals(Kartenstapel *only)
+{
+    std::vector<Kartenstapel *> candidatesPiles;
+    if (only)
+        candidatesPiles.push_back(only);
+    else
+        for (Kartenstapel *pile : piles)
+            if (!isSpecialPile(*pile))
+                candidatesPiles.push_back(pile);
+    std::int32_t count = 0;
+    bool movedInPass = true;
+    while (movedInPass && count < kMaxAutoMoves) {
+        movedInPass = false;
+        for (Kartenstapel *pile : candidatesPiles) {
+            for (Karte *card : pile->getCards(false, true)) {
+                if (!card->isFaceUp() || card->isLocked() || card->getPile() != pile)
+                    continue;
+                const Run run = runOf(*card);
+                if (!moveToGoalPile(card, pile, run, count, false))
+                    continue;
+                StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(run.size()));
+                autoMoveCount = ++count;
+                saveState();
+                movedInPass = true;
+                break;
+            }
+            if (movedInPass)
+                break;
+        }
+    }
+    autoMoveCount = -1;
+    return count > 0;
+}
+
+bool Kartenmanager::rightPress(Kartenstapel *pile, bool doubleClick)
+{
+    forcePendingConsequences();
+    if (clickMode != CLICK_NORMAL || gameStatus != 0 || !useRightMouse)
+        return false;
+    bool moved = false;
+    if (doubleClick)
+        moved = autoMoveToGoals(nullptr);
+    else if (!pile)
+        return false;
+    else if (isSpecialPile(*pile)) {
+        playCue(gameStyle, L"ERROR_MOVE");
+        return false;
+    } else
+        moved = autoMoveToGoals(pile);
+    if (moved) {
+        playCue(gameStyle, L"MOVE");
+        clearDropMarks();
+    } else
+        playCue(gameStyle, L"ERROR_MOVE");
+    return moved;
+}
+
+void Kartenmanager::pressCard(Karte *card, bool doubleClick)
+{
+    forcePendingConsequences();
+    if (!card || clickMode != CLICK_NORMAL || gameStatus != 0 || !isCardAllowed(card))
+        return;
+    StatistikManager &statistics = StatistikManager::getInstance();
+    Kartenstapel *pile = card->getPile();
+    Run run;
+    const bool movable = pile && pile->canPickUp(*card);
+    if (movable)
+        run = runOf(*card);
+    const bool singlePress = pile && pile->singleDoubleClick && card->isFaceUp();
+    if (singlePress || (doubleClick && card == lastPressedCard)) {
+        if (!singlePress)
+            statistics.incDblClick();
+        const bool moved = doubleClickGoalOnly ? moveToGoalPile(card, pile, run, 0, true)
+                                               : moveToFirstAcceptingPile(card, pile, run);
+        signalPicked.emit(*card, moved);
+        if (moved) {
+            playCue(gameStyle, L"MOVE");
+            if (pile != dragSource) {
+                raise(L"KARTEN_MOVED");
+                statistics.addMoved(static_cast<std::uint32_t>(run.size()));
+            }
+            if (lastPressedCard)
+                lastPressedCard->setLifted(0);
+            heldCard = nullptr;
+            heldRun.clear();
+            dragSource = nullptr;
+            clearDropMarks();
+            scheduleResolve();
+            saveState();
+            statistics.incClick();
+            return;
+        }
+        card->setMark(kMarkError, 1.0f);
+        playCue(gameStyle, L"ERROR_MOVE");
+        if (singlePress)
+            return;
+        statistics.incFailDblClick();
+        if (gameStyle && services.addPoints) {
+            const float penalty = gameStyle->getWrongDblPenalty();
+            if (penalty != 0.0f)
+                services.addPoints(penalty);
+        }
+    }
+    statistics.incClick();
+    if (!card->isFaceUp()) {
+        if (pile && pile->clickCard(card)) {
+            signalPicked.emit(*card, true);
+            signalPicked.emit(*pile, true);
+            scheduleResolve();
+            saveState();
+        }
+        return;
+    }
+    clearDropMarks();
+    if (!movable) {
+        heldCard = nullptr;
+        dragSource = nullptr;
+        heldRun.clear();
+        return;
+    }
+    card->setMark(kMarkNone, kMarkForever);
+    heldCard = lastPressedCard = card;
+    dragSource = pile;
+    heldRun = run;
+    pressPosition = card->getPosition(false);
+    for (const auto &entry : run) {
+        entry.first->updateOffsets();
+        entry.first->setLifted(entry.second + 1);
+    }
+}
+
+void Kartenmanager::pressPile(Kartenstapel *pile)
+{
+    forcePendingConsequences();
+    if (!pile || clickMode != CLICK_NORMAL || gameStatus != 0 || !isPileAllowed(pile))
+        return;
+    const bool done = pile->clickPile();
+    if (done) {
+        scheduleResolve();
+        saveState();
+    }
+    signalPicked.emit(*pile, done);
+}
+
+void Kartenmanager::dragHeld(const D3DXVECTOR2 &delta)
+{
+    if (!heldCard || gameStatus != 0)
+        return;
+    const D3DXVECTOR2 target(pressPosition.x + delta.x, pressPosition.y + delta.y);
+    const D3DXVECTOR2 from = heldCard->getPosition(false);
+    const D3DXVECTOR2 step(target.x - from.x, target.y - from.y);
+    for (const auto &entry : heldRun) {
+        const D3DXVECTOR2 at = entry.first->getPosition(false);
+        entry.first->moveTo(D3DXVECTOR2(at.x + step.x, at.y + step.y), moveSpeed(), 0.0f);
+    }
+}
+
+bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
+{
+    if (!heldCard)
+        return false;
+    Kartenstapel *source = dragSource;
+    if (!target || gameStatus != 0)
+        target = source;
+    if (!target)
+        return false;
+    clearDropMarks();
+    scheduleResolve();
+    Kartenstapel *toLayOut = target;
+    bool moved = false;
+    if (isCardAllowed(onCard) || isPileAllowed(target)) {
+        if (target->accepts(heldRun, onCard) && transferRun(heldRun, source, *target, onCard, layoutSpeed())) {
+            moved = target != source;
+            if (moved)
+                StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(heldRun.size()));
+            target->layout(layoutSpeed(), {});
+            saveState();
+            raise(L"KARTEN_MOVED");
+            playCue(gameStyle, L"MOVE");
+        } else {
+            if (target != source) {
+                heldCard->setMark(kMarkError, 1.0f);
+                playCue(gameStyle, L"ERROR_MOVE");
+                raise(L"KARTEN_MOVE_ERROR");
+            }
+            toLayOut = source;
+        }
+    } else {
+        // Neither pile nor card may be played on: the cards return at once.
+        toLayOut = source;
+    }
+    if (toLayOut)
+        toLayOut->layout(layoutSpeed(), {});
+    for (const auto &entry : heldRun)
+        entry.first->setLifted(0);
+    heldRun.clear();
+    heldCard = nullptr;
+    dragSource = nullptr;
+    return moved;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,28 @@
+// Runs a test inside the shipped gamedata folder (so definitions resolve
+// through the DEFAULT search order) with a fresh archive manager, and
+// restores the previous folder and a fresh manager when it ends.
+#pragma once
+
+#include "engine/core/ArchiveManager.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+
+class GamedataDir {
+public:
+    GamedataDir() : m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+        Vel3D::ArchiveManager::resetInstance();
+    }
+    ~GamedataDir()
+    {
+        std::filesystem::current_path(m_previous);
+        Vel3D::ArchiveManager::resetInstance();
+    }
+    GamedataDir(const GamedataDir &) = delete;
+    GamedataDir &operator=(const GamedataDir &) = delete;
+
+private:
+    std::filesystem::path m_previous;
+};
