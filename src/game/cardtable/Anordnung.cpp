@@ -20,39 +20,6 @@ bool contains(const std::vector<const Kartenstapel::Anordnung *> &visited, const
     return std::find(visited.begin(), visited.end(), slot) != visited.end();
 }
 
-// The position keys of a control-point element.
-void applyControlPoint(const Vel3D::XMLNode &element, Vel3D::SplineControlPoint &point)
-{
-    if (const Vel3D::XMLNode *position = element.getChild(L"POSITION")) {
-        def::readFloat(*position, L"X", point.position.x);
-        def::readFloat(*position, L"Y", point.position.y);
-        def::readFloat(*position, L"Z", point.position.z);
-    }
-}
-
-// The control points of a SPLINE element (loop flag, DEFAULT, CONTROLPOINT).
-std::unique_ptr<Vel3D::Spline> readSpline(const Vel3D::XMLNode &element)
-{
-    auto spline = std::make_unique<Vel3D::Spline>();
-    bool flag = false;
-    if (def::readBool(element, L"LOOP", flag))
-        spline->setLooped(flag);
-    if (def::readBool(element, L"AVERAGE", flag))
-        spline->setAverageDirections(flag);
-    const Vel3D::XMLNode *defaults = element.getChild(L"DEFAULT");
-    for (const Vel3D::XMLNode *child : element.getChildren()) {
-        if (child->getName() != L"CONTROLPOINT")
-            continue;
-        Vel3D::SplineControlPoint point;
-        if (defaults)
-            applyControlPoint(*defaults, point);
-        applyControlPoint(*child, point);
-        spline->getControlPoints().push_back(point);
-    }
-    spline->update();
-    return spline;
-}
-
 // x and y from the first entry, y from the second, the rotation from the third.
 void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
 {
@@ -76,7 +43,7 @@ Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *own
 {
     def::readNames(node, L"NEXT", nextNames);
     if (const Vel3D::XMLNode *element = node.getChild(L"SPLINE"))
-        spline = readSpline(*element);
+        spline = std::make_unique<Vel3D::Spline>(*element);
     std::vector<std::wstring> words;
     if (def::readList(node, L"SPLINE_START_AT_0_END_AT_END", words) && !words.empty()) {
         splineStartAtZero = splineEndAtEnd = def::toBool(words[0]);
