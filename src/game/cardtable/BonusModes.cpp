@@ -1,5 +1,7 @@
-// The bonus actions of the click modes: turn-up, free undo and the shuffle
-// bonus with its search for a playable shuffle.
+// The bonus actions of the click modes: turn-up, remove, free undo and the
+// shuffle bonus with its search for a playable shuffle; and the game screen's
+// shuffle of every pile.
+#include "engine/core/Random.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Deal.h"
 #include "game/cardtable/Karte.h"
@@ -8,8 +10,11 @@
 #include "game/cardtable/PlaceSwap.h"
 #include "game/cardtable/PlaySound.h"
 #include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+#include "game/progress/StatistikManager.h"
 
 #include <algorithm>
 #include <utility>
@@ -165,6 +170,89 @@ bool Kartenmanager::setClickMode(std::int32_t mode)
         clickMode = mode;
         return true;
     }
+}
+
+bool Kartenmanager::pressInClickMode(Karte *card, Kartenstapel *pile)
+{
+    const Style *style = pile ? pile->getStyle() : nullptr;
+    const float layoutSpeed = style ? style->anordnenSpeed : 1.0f;
+    if (clickMode == CLICK_MAKE_VISIBLE) {
+        if (!card || !pile || pile->pileType != showPileType || card->isFaceUp())
+            return false;
+        card->setFaceUp(true, style ? style->makeVisibleSpeed : 2.0f, 0.0f);
+        clickMode = CLICK_NORMAL;
+        scheduleResolve();
+        if (gameStyle)
+            playSound(gameStyle->getSoundName(L"BONI_MAKE_VISIBLE"));
+        saveState();
+        signalClickMode.emit(CLICK_MAKE_VISIBLE);
+        return true;
+    }
+    if (clickMode == CLICK_REMOVE) {
+        Kartenstapel *target = findPile(removeTargetName);
+        if (!card || !pile || !target || pile->pileType != removeSourceType || !card->isFaceUp())
+            return false;
+        card->detach(true, true, true);
+        pile->removeCard(card);
+        pile->rebuildLinks();
+        pile->layout(layoutSpeed, {});
+        if (!target->addCard(card, nullptr, true, false)) {
+            // No room on the named pile: the card goes back where it lay.
+            pile->addCard(card, nullptr, true, true);
+            pile->layout(layoutSpeed, {});
+            return false;
+        }
+        target->layout(layoutSpeed, {});
+        clickMode = CLICK_NORMAL;
+        scheduleResolve();
+        if (gameStyle)
+            playSound(gameStyle->getSoundName(L"BONI_REMOVE"));
+        saveState();
+        signalClickMode.emit(CLICK_REMOVE);
+        return true;
+    }
+    return false;
+}
+
+void Kartenmanager::shuffle()
+{
+    std::vector<Karte *> list;
+    for (Kartenstapel *pile : piles) {
+        const std::vector<Karte *> own = pile->getShuffleCards();
+        list.insert(list.end(), own.begin(), own.end());
+    }
+    if (list.size() < 2)
+        return;
+    runtimeShuffle(list);
+    auto swap = [](Karte *a, Karte *b) {
+        Kartenstapel *pileA = a->getPile();
+        Kartenstapel *pileB = b->getPile();
+        if (!pileA || !pileB)
+            return;
+        swapCardsInSlots(a, pileA->findAnordnungOf(a), b, pileB->findAnordnungOf(b));
+    };
+    for (std::size_t i = 1; i < list.size(); i += 2)
+        swap(list[i], list[i - 1]);
+    if (list.size() % 2 == 1) {
+        const unsigned other = Vel3D::randomUInt(0u, static_cast<unsigned>(list.size() - 1));
+        swap(list.back(), list[other]);
+    }
+    const Style *style = StyleManager::getInstance().getStyle();
+    for (Kartenstapel *pile : piles) {
+        pile->rebuildLinks();
+        pile->layout(style ? style->anordnenSpeed : 1.0f, {});
+    }
+    if (gameStyle) {
+        if (gameStyle->autoMultiplier)
+            gameStyle->resetMultiplier();
+        if (gameStyle->mischenPenalty != 0.0f) {
+            addPoints(gameStyle->mischenPenalty);
+            spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+        }
+    }
+    scheduleResolve();
+    saveState();
+    StatistikManager::getInstance().incMix();
 }
 
 } // namespace Solitaire

@@ -132,7 +132,7 @@ std::uint32_t Kartenmanager::countCardsOnGoalKind(std::int32_t goalKind) const
 
 void Kartenmanager::scheduleResolve()
 {
-    update(0.0f, 0.0f, D3DXVECTOR2(0, 0));
+    frameUpdate(0.0f, 0.0f, nullptr);
     bool star = false;
     for (const Kartenstapel *pile : piles)
         if (pile->collectStars(false)) {
@@ -276,7 +276,7 @@ void Kartenmanager::resolveMove(bool countGoals)
 
         if (!changed)
             break;
-        update(0.0f, 0.0f, D3DXVECTOR2(0, 0));
+        frameUpdate(0.0f, 0.0f, nullptr);
     }
 
     // Arrivals on goal piles.
@@ -449,7 +449,9 @@ void Kartenmanager::onComboStep() { StatistikManager::getInstance().incAnzCombos
 
 // ---- per-frame update ----
 
-void Kartenmanager::update(float step, float step2, const D3DXVECTOR2 &)
+void Kartenmanager::update(float step, float step2, const D3DXVECTOR2 &point) { frameUpdate(step, step2, &point); }
+
+void Kartenmanager::frameUpdate(float step, float step2, const D3DXVECTOR2 *point)
 {
     if (!tableCamera)
         return;
@@ -485,6 +487,8 @@ void Kartenmanager::update(float step, float step2, const D3DXVECTOR2 &)
         credit = std::max(credit - decay * step, 0.0f);
         time += step;
         StatistikManager::getInstance().addTime(step);
+        if (point)
+            hoverFeedback(*point);
     }
 
     if (posesDirty) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Interpolation.h"
 #include "game/cardtable/KartenObjekt.h"
+#include "game/cardtable/PickQuery.h"
 
 #include <cstdint>
 #include <string>
@@ -65,12 +66,21 @@ public:
     Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber);
     ~Karte() override;
 
-    // RenderObjekt
-    void addToRenderList(RenderList &) override {}
+    // RenderObjekt: queues itself keyed by computeSortKey of the list's
+    // stamp, unless its alpha is 0.
+    void addToRenderList(RenderList &list) override;
     void render(RenderContext &) override {}
     TableBounds getBounds() override;
     Vel3D::BaseTexture *getTexture() override;
     float getSortKey() override { return sortKey; }
+
+    // The card's rectangle in screen units (through the camera; null: table
+    // units), turned by its rotation: current values, or the targets.
+    // Halfway through turning over it is 0 wide.
+    ScreenRect getScreenRect(const SolitaireCamera *camera, bool current) const;
+    // 0 for an unselectable card; point queries 1 inside the turned
+    // rectangle; rectangle queries the squared overlap width of its hull.
+    float hitTest(const PickQuery &query) const;
 
     // KartenObjekt: the tooltip (withPile, withAccept1, withAccept2).
     void describe(std::wstring &text, bool withPile, bool withAccept1, bool &withAccept2) override;
@@ -195,8 +205,15 @@ public:
     // A card on a pile lays its pile out; a loose card moves the cards
     // linked with it to keep their offsets.
     void relayout(float speed);
+    // The drag level: 0 resting, 1 the held card, counting up along the held
+    // run. A level above 0 draws the card lifted.
     std::int32_t getLifted() const { return lifted; }
     void setLifted(std::int32_t value) { lifted = value; }
+    // Stores level and gives every card of run |own distance - its distance|
+    // + 1 (0 when level is 0), without propagation.
+    void setDragLevels(std::int32_t level, const Run &run);
+    // Stores level; with propagate, does the same over the card's own run.
+    void setDragLevel(std::int32_t level, bool propagate);
     // The draw-order key, computed at most once per stamp.
     float computeSortKey(std::int32_t stamp);
 
@@ -249,6 +266,7 @@ private:
     Style *style = nullptr;
     std::int32_t drawFlag = 0;
     bool linking = false; // re-entrancy guard of the link operations
+    bool settingDragLevels = false;
     // Speeds of the pending changes, by bit number (position 0 ... alpha 6).
     float pendingSpeeds[7] = {0, 0, 0, 0, 0, 0, 0};
     bool pendingFold = false;

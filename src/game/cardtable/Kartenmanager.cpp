@@ -3,6 +3,7 @@
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
@@ -119,8 +120,12 @@ void Kartenmanager::reset()
 {
     truncateHistory(0);
     heldRun.clear();
-    heldCard = lastPressedCard = hoveredCard = nullptr;
-    hoveredPile = dragSource = nullptr;
+    finishParticle(dragParticle);
+    dragParticle = 0;
+    heldCard = lastPressedCard = hoveredCard = dropMarkCard = dropFoundCard = nullptr;
+    dragSource = dropMarkPile = nullptr;
+    tooltipObject = nullptr;
+    lastLeftPress = lastRightPress = 0;
     clearObjects();
     onGameStyle(StyleManager::getInstance().getGameStyle());
     lastTooltip.clear();

@@ -15,7 +15,9 @@
 // style, card back), which the table follows from its construction.
 #pragma once
 
+#include "engine/core/InputState.h"
 #include "game/cardtable/MoveCandidate.h"
+#include "game/cardtable/PickQuery.h"
 #include "game/cardtable/RenderObjekt.h"
 #include "game/cardtable/UndoObjekt.h"
 #include "platform/D3DXMath.h"
@@ -232,6 +234,9 @@ public:
     // judgement; step2 the cues, cards, piles and easing. point is the mouse
     // in table-view screen coordinates. Nothing happens without a camera.
     void update(float step, float step2, const D3DXVECTOR2 &point);
+    // The same without a pointer (no hover feedback): the table's own runs
+    // of the update with step 0.
+    void frameUpdate(float step, float step2, const D3DXVECTOR2 *point);
     // End tests; both report whether the game status is set.
     bool checkWin();
     bool checkGameOver();
@@ -262,27 +267,55 @@ public:
     // Safety cap of the passes of one resolution.
     static constexpr int kMaxResolvePasses = 4096;
 
-    // ---- table input (TableInput.cpp) ----
+    // ---- table input (TableInput.cpp, TablePicking.cpp, HoverFeedback.cpp) ----
+    // The game's mouse events that its GUI did not take; point is the
+    // pointer in the table view's screen units. onMouseDown is the system's
+    // double click: it arms the double-click window and runs onMouseButton.
+    void onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
+    void onMouseButton(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
+    void onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point);
+    void onMouseUp(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
+    // The game screen's shuffle: the shufflable cards of every pile trade
+    // places at random, for MISCHEN_PENALTY; nothing below two cards.
+    void shuffle();
+    // Overrides the variant's USE_RIGHT_MOUSE.
+    void setUseRightMouse(bool on) { useRightMouse = on; }
+
+    using Run = std::vector<std::pair<Karte *, std::int32_t>>;
+    // The topmost card (not in excluded) or else pile under the query's
+    // point: 0 nothing, 1 a card without pile, 2 a pile only, 3 a card and
+    // its pile.
+    std::int32_t pick(const PickQuery &query, const Run &excluded, Karte *&card, Kartenstapel *&pile);
+    // The target of a drop or drag hover: what lies under the point, else
+    // the card or pile the held cards overlap most. Same codes as pick.
+    std::int32_t pickDropTarget(const PickQuery &query, const Run &held, Karte *&card, Kartenstapel *&pile);
+    // A point query at the point through the table camera.
+    PickQuery queryAt(const D3DXVECTOR2 &point) const;
+
     // Resolves pending consequences of the previous move now.
     void forcePendingConsequences();
-    // A left press on the card: a double click (doubleClick, or the pile's
-    // USE_SINGLE_DBL_CLICK on a face-up card) tries the double-click move;
-    // otherwise a face-down card runs its pile's click action and a movable
-    // face-up card starts a drag of it and the cards lying on it.
-    void pressCard(Karte *card, bool doubleClick);
+    // The left press on a picked card: a double click (doubleClick, or the
+    // pile's USE_SINGLE_DBL_CLICK on a face-up card) tries the double-click
+    // move; otherwise a face-down card runs its pile's click action and a
+    // movable face-up card starts a drag of it and the cards lying on it.
+    void pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point);
     // A left press on a pile without a card: its empty-pile click action.
     void pressPile(Kartenstapel *pile);
-    // The held cards follow the pointer moved by delta from the press.
-    void dragHeld(const D3DXVECTOR2 &delta);
+    // Click modes 1 (turn up) and 2 (remove) on the picked card; false, the
+    // mode kept, when the press does not meet the mode's requirements.
+    bool pressInClickMode(Karte *card, Kartenstapel *pile);
+    // The held cards follow the pointer.
+    void dragHeld(const D3DXVECTOR2 &point);
+    // Lowers the held run, forgets it and lets the drag particle finish.
+    void endDrag();
     // Drops the held run on target (onto onCard, or anywhere; null target:
     // back to the source). Moved: layout, statistics, one undo snapshot, the
     // MOVE cue. Refused: error mark, ERROR_MOVE, and the source pile is laid
     // out at once so the cards return. False when nothing moved.
     bool dropHeld(Kartenstapel *target, Karte *onCard);
     // Double-click moves; both return whether the run moved.
-    bool moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const std::vector<std::pair<Karte *, std::int32_t>> &run);
-    bool moveToGoalPile(Karte *card, Kartenstapel *source, const std::vector<std::pair<Karte *, std::int32_t>> &run,
-                        std::int32_t autoMoveIndex, bool goalOnly);
+    bool moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const Run &run);
+    bool moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex, bool goalOnly);
     // Right click (pile) or right double click (null): every fitting card to
     // goal piles, restarting after each move; at most kMaxAutoMoves moves,
     // so goal piles that accept each other's cards cannot loop forever.
@@ -291,10 +324,37 @@ public:
     // autoMoveToGoals with MOVE or ERROR_MOVE.
     bool rightPress(Kartenstapel *pile, bool doubleClick);
     void clearDropMarks();
+    // The hover mark of a movable card: 2, at least 16 with a possible move,
+    // at least 32 with a possible move onto a goal pile.
+    std::int32_t markForCard(const Karte &card) const;
+    // Drop marks and tooltips under the pointer (per frame, throttled).
+    void hoverFeedback(const D3DXVECTOR2 &point);
+    // Whether the hover card lies on a pile of DYNAMIC_STAPEL_POSES while
+    // nothing is held.
+    bool isHoveringDynamicPileCard() const;
     static constexpr std::int32_t kMaxAutoMoves = 1024;
+    static constexpr std::uint32_t kDoubleClickMs = 20;
+    static constexpr std::uint32_t kArmedDoubleClickMs = 1000;
+    static constexpr std::uint32_t kHoverIntervalMs = 101;
     Karte *dropMarkCard = nullptr;
     Kartenstapel *dropMarkPile = nullptr;
+    // Where the held card lay, and the pointer's table point, at the press.
     D3DXVECTOR2 pressPosition{0, 0};
+    D3DXVECTOR2 pressPointer{0, 0};
+    // Double-click timing (tick counts; a value in the future is armed).
+    std::uint32_t lastLeftPress = 0, lastRightPress = 0;
+    // The particle following the held cards (0 none).
+    std::uint32_t dragParticle = 0;
+    // Written by every press and release and by every hover run.
+    static std::uint32_t lastTableInputTick;
+    KartenObjekt *tooltipObject = nullptr;
+    // The card found by the last drop hover (the drop-mark card may differ).
+    Karte *dropFoundCard = nullptr;
+    // Sends an empty tooltip when one is shown.
+    void clearTooltip();
+    // Sends the object's description and suffix unless it is already shown
+    // and unchanged.
+    void showTooltipOf(KartenObjekt &object, const std::wstring &suffix);
 
     // ---- undo history (UndoHistory.cpp) ----
     // Steps the table, every card and every pile by n snapshots; free skips
@@ -362,11 +422,10 @@ public:
     std::int32_t autoMoveCount = -1;
 
     // Input state of the table (filled by the press and drag handling).
-    std::vector<std::pair<Karte *, std::int32_t>> heldRun;
+    Run heldRun;
     Karte *heldCard = nullptr;
     Karte *lastPressedCard = nullptr;
     Karte *hoveredCard = nullptr;
-    Kartenstapel *hoveredPile = nullptr;
     Kartenstapel *dragSource = nullptr;
     std::wstring lastTooltip;
 

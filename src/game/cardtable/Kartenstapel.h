@@ -15,6 +15,7 @@
 #pragma once
 
 #include "game/cardtable/KartenObjekt.h"
+#include "game/cardtable/PickQuery.h"
 
 #include <cstdint>
 #include <string>
@@ -54,12 +55,17 @@ public:
     void load(const Vel3D::XMLNode &node) override;
     void load(const Vel3D::XMLNode &node, const Kartenmanager &table);
 
-    // RenderObjekt
-    void addToRenderList(RenderList &) override {}
+    // RenderObjekt: queues itself keyed by RENDER_INDEX when DRAW_STAPEL.
+    void addToRenderList(RenderList &list) override;
     void render(RenderContext &) override {}
     // The pile's rectangle, rotation 0, pivot at its centre.
     TableBounds getBounds() override;
     Vel3D::BaseTexture *getTexture() override;
+    // The pile's rectangle in screen units (null camera: table units).
+    ScreenRect getScreenRect(const SolitaireCamera *camera) const;
+    // Point queries 1 inside the rectangle; rectangle queries the squared
+    // overlap width; 0 otherwise.
+    float hitTest(const PickQuery &query) const;
 
     // KartenObjekt: the tooltip (ignored, withAccept, out hasRoom).
     void describe(std::wstring &text, bool ignored, bool withAccept, bool &hasRoom) override;

@@ -1,5 +1,7 @@
 // The mouse side of the card table: presses, drags, drops, double clicks and
-// the right-click series to goal piles.
+// the right-click series to goal piles. Time is the tick source's millisecond
+// count; two presses on the same card within kDoubleClickMs, or a press while
+// the input layer's double click armed the window, count as a double click.
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -9,7 +11,10 @@
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
 #include "game/progress/AchivementManager.h"
+#include "game/cardtable/TableParticles.h"
+#include "game/presentation/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
+#include "platform/TickSource.h"
 
 #include <algorithm>
 
@@ -17,7 +22,7 @@ namespace Solitaire {
 
 namespace {
 
-using Run = std::vector<std::pair<Karte *, std::int32_t>>;
+using Run = Kartenmanager::Run;
 
 constexpr std::int32_t kMarkNone = 0, kMarkError = 1;
 constexpr float kMarkForever = -10.0f;
@@ -90,13 +95,25 @@ bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Kar
     return true;
 }
 
+std::uint32_t now() { return platform::getTickCount(); }
+
+// A tick value ahead of now (the armed double-click window).
+bool isAhead(std::uint32_t tick, std::uint32_t at) { return static_cast<std::int32_t>(tick - at) > 0; }
+
+bool isDoubleClickTime(std::uint32_t lastPress, std::uint32_t at)
+{
+    return isAhead(lastPress, at) || at - lastPress < Kartenmanager::kDoubleClickMs;
+}
+
 } // namespace
+
+std::uint32_t Kartenmanager::lastTableInputTick = 0;
 
 void Kartenmanager::forcePendingConsequences()
 {
     if (consequencesPending && consequenceDelay > 0.0f) {
         consequenceDelay = -1.0f;
-        update(0.0f, 0.0f, D3DXVECTOR2(-1000.0f, -1000.0f));
+        frameUpdate(0.0f, 0.0f, nullptr);
     }
 }
 
@@ -109,6 +126,90 @@ void Kartenmanager::clearDropMarks()
     dropMarkCard = nullptr;
     dropMarkPile = nullptr;
 }
+
+// ---- entry points ----
+
+void Kartenmanager::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button,
+                                const D3DXVECTOR2 &point)
+{
+    forcePendingConsequences();
+    if (clickMode != CLICK_NORMAL || gameStatus != 0)
+        return;
+    if (button == Vel3D::VMB_RIGHT && useRightMouse) {
+        lastRightPress = now() + kArmedDoubleClickMs;
+        onMouseButton(mouse, button, point);
+    } else if (button == Vel3D::VMB_LEFT) {
+        lastLeftPress = now() + kArmedDoubleClickMs;
+        onMouseButton(mouse, button, point);
+    }
+}
+
+void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button,
+                                  const D3DXVECTOR2 &point)
+{
+    forcePendingConsequences();
+    const std::uint32_t at = now();
+    Karte *card = nullptr;
+    Kartenstapel *pile = nullptr;
+    if (clickMode != CLICK_NORMAL) {
+        pick(queryAt(point), {}, card, pile);
+        if (!isCardAllowed(card) && !isPileAllowed(pile))
+            return;
+        pressInClickMode(card, pile);
+        lastTableInputTick = at;
+        return;
+    }
+    if (button == Vel3D::VMB_RIGHT && gameStatus == 0 && useRightMouse) {
+        const bool doubleClick = isDoubleClickTime(lastRightPress, at);
+        if (!doubleClick)
+            pick(queryAt(point), {}, card, pile);
+        rightPress(pile, doubleClick);
+        lastRightPress = lastTableInputTick = at;
+        return;
+    }
+    if (button == Vel3D::VMB_LEFT && gameStatus == 0) {
+        const std::int32_t found = pick(queryAt(point), {}, card, pile);
+        if (card) {
+            if (!isCardAllowed(card))
+                return;
+            pressCard(card, isDoubleClickTime(lastLeftPress, at), point);
+        } else if (found == 2) {
+            if (!isPileAllowed(pile))
+                return;
+            pressPile(pile);
+        }
+    }
+    lastTableInputTick = at;
+}
+
+void Kartenmanager::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point)
+{
+    if (gameStatus != 0)
+        return;
+    if (axis == Vel3D::ACHSE_X)
+        StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDx)));
+    else if (axis == Vel3D::ACHSE_Y)
+        StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDy)));
+    if (heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
+        dragHeld(point);
+}
+
+void Kartenmanager::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
+{
+    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL)
+        return;
+    Karte *onCard = nullptr;
+    Kartenstapel *target = nullptr;
+    const std::int32_t found = pickDropTarget(queryAt(point), heldRun, onCard, target);
+    if (found != 2 && found != 3)
+        target = nullptr;
+    if (!heldCard)
+        return;
+    dropHeld(target, onCard);
+    lastTableInputTick = now();
+}
+
+// ---- double-click moves and the right-click series ----
 
 bool Kartenmanager::moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex,
                                    bool goalOnly)
@@ -149,18 +250,18 @@ bool Kartenmanager::moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, 
 
 bool Kartenmanager::autoMoveToGoals(Kartenstapel *only)
 {
-    std::vector<Kartenstapel *> candidatesPiles;
+    std::vector<Kartenstapel *> candidatePiles;
     if (only)
-        candidatesPiles.push_back(only);
+        candidatePiles.push_back(only);
     else
         for (Kartenstapel *pile : piles)
             if (!isSpecialPile(*pile))
-                candidatesPiles.push_back(pile);
+                candidatePiles.push_back(pile);
     std::int32_t count = 0;
     bool movedInPass = true;
     while (movedInPass && count < kMaxAutoMoves) {
         movedInPass = false;
-        for (Kartenstapel *pile : candidatesPiles) {
+        for (Kartenstapel *pile : candidatePiles) {
             for (Karte *card : pile->getCards(false, true)) {
                 if (!card->isFaceUp() || card->isLocked() || card->getPile() != pile)
                     continue;
@@ -204,7 +305,9 @@ bool Kartenmanager::rightPress(Kartenstapel *pile, bool doubleClick)
     return moved;
 }
 
-void Kartenmanager::pressCard(Karte *card, bool doubleClick)
+// ---- press, drag and drop ----
+
+void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point)
 {
     forcePendingConsequences();
     if (!card || clickMode != CLICK_NORMAL || gameStatus != 0 || !isCardAllowed(card))
@@ -227,12 +330,11 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick)
             if (pile != dragSource) {
                 raise(L"KARTEN_MOVED");
                 statistics.addMoved(static_cast<std::uint32_t>(run.size()));
+                spawnParticleOn(L"MOVED_EMITTER", *card);
             }
             if (lastPressedCard)
-                lastPressedCard->setLifted(0);
-            heldCard = nullptr;
-            heldRun.clear();
-            dragSource = nullptr;
+                lastPressedCard->setDragLevel(0, true);
+            endDrag();
             clearDropMarks();
             scheduleResolve();
             saveState();
@@ -244,12 +346,16 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick)
         if (singlePress)
             return;
         statistics.incFailDblClick();
-        if (gameStyle && services.addPoints) {
+        if (gameStyle) {
+            // The getter also ends the combo when the multiplier is automatic.
             const float penalty = gameStyle->getWrongDblPenalty();
-            if (penalty != 0.0f)
-                services.addPoints(penalty);
+            if (penalty != 0.0f) {
+                addPoints(penalty);
+                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+            }
         }
     }
+    lastLeftPress = now();
     statistics.incClick();
     if (!card->isFaceUp()) {
         if (pile && pile->clickCard(card)) {
@@ -272,10 +378,12 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick)
     dragSource = pile;
     heldRun = run;
     pressPosition = card->getPosition(false);
-    for (const auto &entry : run) {
+    pressPointer = tableCamera ? tableCamera->screenToTable(point) : point;
+    finishParticle(dragParticle);
+    dragParticle = spawnParticleOn(L"MOVE_EMITTER", *card, true);
+    for (const auto &entry : run)
         entry.first->updateOffsets();
-        entry.first->setLifted(entry.second + 1);
-    }
+    card->setDragLevels(1, run);
 }
 
 void Kartenmanager::pressPile(Kartenstapel *pile)
@@ -291,17 +399,30 @@ void Kartenmanager::pressPile(Kartenstapel *pile)
     signalPicked.emit(*pile, done);
 }
 
-void Kartenmanager::dragHeld(const D3DXVECTOR2 &delta)
+void Kartenmanager::dragHeld(const D3DXVECTOR2 &point)
 {
     if (!heldCard || gameStatus != 0)
         return;
-    const D3DXVECTOR2 target(pressPosition.x + delta.x, pressPosition.y + delta.y);
-    const D3DXVECTOR2 from = heldCard->getPosition(false);
-    const D3DXVECTOR2 step(target.x - from.x, target.y - from.y);
-    for (const auto &entry : heldRun) {
-        const D3DXVECTOR2 at = entry.first->getPosition(false);
-        entry.first->moveTo(D3DXVECTOR2(at.x + step.x, at.y + step.y), moveSpeed(), 0.0f);
-    }
+    // The table point under the pointer now against the one at the press, so
+    // the cards stay under the pointer at any zoom.
+    const D3DXVECTOR2 pointer = tableCamera ? tableCamera->screenToTable(point) : point;
+    const D3DXVECTOR2 target = pressPosition + (pointer - pressPointer);
+    const D3DXVECTOR2 step = target - heldCard->getPosition(false);
+    for (const auto &entry : heldRun)
+        entry.first->moveTo(entry.first->getPosition(false) + step, moveSpeed(), 0.0f);
+}
+
+void Kartenmanager::endDrag()
+{
+    for (const auto &entry : heldRun)
+        entry.first->setLifted(0);
+    if (heldCard)
+        heldCard->setDragLevels(0, heldRun);
+    heldRun.clear();
+    heldCard = nullptr;
+    dragSource = nullptr;
+    finishParticle(dragParticle);
+    dragParticle = 0;
 }
 
 bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
@@ -320,8 +441,10 @@ bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
     if (isCardAllowed(onCard) || isPileAllowed(target)) {
         if (target->accepts(heldRun, onCard) && transferRun(heldRun, source, *target, onCard, layoutSpeed())) {
             moved = target != source;
-            if (moved)
+            if (moved) {
                 StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(heldRun.size()));
+                spawnParticleOn(L"MOVED_EMITTER", *heldCard);
+            }
             target->layout(layoutSpeed(), {});
             saveState();
             raise(L"KARTEN_MOVED");
@@ -340,11 +463,7 @@ bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
     }
     if (toLayOut)
         toLayOut->layout(layoutSpeed(), {});
-    for (const auto &entry : heldRun)
-        entry.first->setLifted(0);
-    heldRun.clear();
-    heldCard = nullptr;
-    dragSource = nullptr;
+    endDrag();
     return moved;
 }
 

@@ -45,7 +45,7 @@ void layoutPiles(const std::vector<Kartenstapel *> &piles, float speed)
 void Kartenmanager::saveState()
 {
     scheduleResolve();
-    update(0.0f, 0.0f, D3DXVECTOR2(0, 0));
+    frameUpdate(0.0f, 0.0f, nullptr);
     checkSpecialPile(true);
     UndoObjekt::saveState();
     appendSnapshot(new KartenmanagerUndoData(*this));

@@ -1,0 +1,84 @@
+// Driving the card table through its mouse entry points, as the game does:
+// presses, drags and releases at screen points, the system's double click,
+// and finding a screen point where the table's own pick meets a given card
+// or pile. Used by solcli's scripts and by tests that play whole games
+// through the mouse path.
+//
+// The driver holds no reference; the table and its cards must outlive the
+// calls. Time is the tick source's: a caller that presses twice wants time
+// to pass between the presses (advance), or the second press on the same
+// card counts as a double click. Nothing here throws.
+#pragma once
+
+#include "engine/core/InputState.h"
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+class FakeTickSource;
+}
+
+namespace Solitaire {
+
+class Karte;
+class Kartenmanager;
+class Kartenstapel;
+struct MoveCandidate;
+
+class TableMouse {
+public:
+    // clock: advanced by `advance` (null: time is left alone).
+    TableMouse(Kartenmanager &table, platform::FakeTickSource *clock);
+
+    void press(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    // The input layer's double click (in place of the pair's second press).
+    void doubleClick(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    // Moves the pointer (both axes), dragging while the left button is down.
+    void move(const D3DXVECTOR2 &point);
+    void release(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    // A press, a move and a release.
+    void drag(const D3DXVECTOR2 &from, const D3DXVECTOR2 &to);
+    // Lets milliseconds pass on the clock.
+    void advance(std::uint32_t ms);
+    // Runs the table's update in steps of `step` seconds until no judgement
+    // is pending (at most `maxSteps` steps).
+    void settle(float step = 0.25f, int maxSteps = 64);
+
+    // A screen point at which the table picks this card (the held run left
+    // out); false when every part of the card is covered.
+    bool pointOnCard(const Karte &card, D3DXVECTOR2 &point) const;
+    // A screen point at which the table picks the pile and no card.
+    bool pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const;
+
+    // Carries one listed action out with the mouse: a move drags the run onto
+    // its target, a reveal or an empty-pile click presses. False when no
+    // point for the action could be found.
+    bool play(const MoveCandidate &candidate);
+
+    const D3DXVECTOR2 &pointer() const { return m_pointer; }
+    // Every press, move while dragging and release so far, as solcli script
+    // lines in table coordinates.
+    std::string log;
+
+private:
+    Kartenmanager &m_table;
+    platform::FakeTickSource *m_clock;
+    Vel3D::MouseState m_mouse;
+    D3DXVECTOR2 m_pointer{0, 0};
+};
+
+// Plays the table through the mouse from its list of possible actions,
+// always the heaviest not yet tried from the table it stands at (so the play
+// cannot circle), until the settled table is won, no untried action is left
+// or maxActions is reached. Stops right after the winning action, before
+// the table's judgement has run, so a caller can still undo.
+struct MousePlayResult {
+    bool won = false;
+    std::int32_t actions = 0;
+    std::string script; // the actions as solcli script lines
+};
+MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions = 4000);
+
+} // namespace Solitaire

@@ -1,0 +1,83 @@
+// A card table played through its mouse entry points: the play fixture plus
+// a card set of 100 x 140 units, a table style whose changes happen at once
+// (so the cards stand where the pick looks for them), a clock driven by hand
+// and a mouse driver.
+#pragma once
+
+#include "GamedataDir.h"
+#include "PlayFixture.h"
+
+#include "game/cardtable/TableMouse.h"
+#include "game/cardtable/TablePrinter.h"
+#include "game/presentation/Kartenset.h"
+#include "game/presentation/Style.h"
+#include "platform/TickSource.h"
+
+#include <memory>
+#include <optional>
+
+class MouseTest : public PlayTest {
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        platform::setTickSource(&m_clock);
+        Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+        auto *style = new Solitaire::Style(L"INSTANT");
+        style->randomOffset = D3DXVECTOR2(0, 0);
+        style->randomRotation = 0.0f;
+        style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
+        style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
+        style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = 0.0f;
+        style->undoAlphaSpeed = 0.0f;
+        style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
+        styles.addStyle(style);
+        style->release();
+        styles.setStyle(style);
+        auto group = std::make_unique<Solitaire::KartensetSet>(L"CARDS");
+        auto *set = new Solitaire::Kartenset(L"CARDS");
+        set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
+        group->add(set);
+        set->release();
+        styles.addKartensetSet(std::move(group));
+        styles.setKartenset(set);
+        m_mouse.emplace(table(), &m_clock);
+    }
+
+    void TearDown() override
+    {
+        PlayTest::TearDown();
+        platform::setTickSource(nullptr);
+    }
+
+    // Deals a shipped variant (path below gamedata/) with the fixture's camera.
+    void deal(const wchar_t *definition, const wchar_t *number)
+    {
+        table().reset();
+        ASSERT_TRUE(table().loadFile(definition)) << narrow(definition);
+        table().startGame(&m_camera, number, true, {}, {}, 0.0f);
+        m_mouse->advance(1000);
+        m_mouse->settle();
+    }
+
+    // The top card of a pile (null when empty).
+    Solitaire::Karte *top(const wchar_t *name)
+    {
+        std::vector<Solitaire::Karte *> cards = pile(name).getCards(true, true);
+        return cards.empty() ? nullptr : cards.back();
+    }
+
+    D3DXVECTOR2 on(const Solitaire::Karte *card)
+    {
+        D3DXVECTOR2 point(-1000.0f, -1000.0f);
+        EXPECT_TRUE(card && m_mouse->pointOnCard(*card, point)) << "no point on the card";
+        return point;
+    }
+
+    // The centre of a card on the screen.
+    D3DXVECTOR2 centre(const Solitaire::Karte *card) { return card->getScreenRect(&m_camera, true).centre(); }
+
+    GamedataDir m_gamedata;
+    platform::FakeTickSource m_clock{100000};
+    std::optional<Solitaire::TableMouse> m_mouse;
+};
