@@ -1,7 +1,7 @@
 // solcli: deals a game number of a game definition and prints the table.
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
-//          DEFINITION GAME_NUMBER
+//          [--mouse] [--mouse-script] [--script FILE] DEFINITION GAME_NUMBER
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands) before the table is
@@ -9,17 +9,44 @@
 // applied moves); --greedy plays the heaviest untried move until the table
 // is won or stuck and prints the outcome and the move count.
 //
+// --mouse plays the same way through the table's mouse input (presses, drags
+// and releases at points where the table's own pick finds the cards), runs
+// the judgement and prints the outcome, the action counts, the game status and
+// the score; --mouse-script also prints the played script.
+//
+// --script FILE (- for standard input) runs the table through its input, one
+// command per line, after the deal:
+//   press X Y, rpress X Y        left or right button down at table point X Y
+//   dblclick X Y, rdblclick X Y  the input layer's double click
+//   move X Y                     pointer movement (drags held cards)
+//   release X Y, rrelease X Y    button up
+//   wait MS                      the clock moves on
+//   settle                       updates until the judgement has run
+//   undo [N], redo [N]           N steps back or forward (1; "all" for every)
+//   save FILE, load FILE         quick save of the running game
+//   shuffle                      the game screen's shuffle
+//   print                        the table, score and status
+// Blank lines and lines starting with '#' are skipped. The clock starts at
+// 100000 ms and moves only by wait; the table's style changes at once.
+//
 // DEFINITION is read through the default search order after changing to DIR
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table gets the least style data it needs:
 // one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring. Exit code 0, or 1 when the definition
-// cannot be read, the arguments are wrong or a move cannot be applied.
+// style with the default scoring; the camera shows the whole table on a
+// 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
+// the arguments are wrong, a move cannot be applied or a script line is not
+// understood.
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/XMLNode.h"
 #include "game/cardtable/MovePlayer.h"
+#include "game/cardtable/TableMouse.h"
 #include "game/cardtable/TablePrinter.h"
+#include "game/presentation/SolitaireCamera.h"
+#include "platform/TickSource.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Kartenset.h"
 #include "game/presentation/Style.h"
@@ -29,7 +56,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,8 +68,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] DEFINITION "
-               "GAME_NUMBER\n",
+    std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
+               "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n",
                stderr);
     return 1;
 }
@@ -50,6 +80,10 @@ void installStyles()
     auto *style = new Solitaire::Style(L"SOLCLI");
     style->randomOffset = D3DXVECTOR2(0, 0);
     style->randomRotation = 0.0f;
+    style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
+    style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
+    style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;
+    style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
     styles.addStyle(style);
     style->release();
     styles.setStyle(style);
@@ -93,12 +127,78 @@ bool parseIndices(const std::string &text, std::vector<int> &indices)
     return true;
 }
 
+void printState(const Solitaire::Kartenmanager &table)
+{
+    std::fputs(Solitaire::tableText(table).c_str(), stdout);
+    std::printf("score %s status %d time %s\n", number(table.getScore()).c_str(), table.gameStatus,
+                number(table.getTime()).c_str());
+}
+
+// Runs the script's lines; false (with a message) at the first line that is
+// not understood or whose file cannot be read or written.
+bool runScript(std::istream &in, Solitaire::Kartenmanager &table, Solitaire::TableMouse &mouse)
+{
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string verb, a, b;
+        words >> verb >> a >> b;
+        if (verb.empty() || verb[0] == '#')
+            continue;
+        const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
+        const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
+        auto steps = [&a](std::int32_t all) { return a.empty() ? 1 : a == "all" ? all : Vel3D::textToInt(a); };
+        if (verb == "press" || verb == "rpress")
+            mouse.press(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
+        else if (verb == "dblclick" || verb == "rdblclick")
+            mouse.doubleClick(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
+        else if (verb == "move")
+            mouse.move(screen);
+        else if (verb == "release" || verb == "rrelease")
+            mouse.release(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
+        else if (verb == "wait")
+            mouse.advance(Vel3D::textToUnsigned(a));
+        else if (verb == "settle")
+            mouse.settle();
+        else if (verb == "undo")
+            std::printf("undo %d\n", table.undo(-steps(536870912), false, false));
+        else if (verb == "redo")
+            std::printf("redo %d\n", table.undo(steps(536870911), false, false));
+        else if (verb == "save" && !a.empty()) {
+            Vel3D::XMLNode save(L"QUICK_SAVE");
+            table.saveQuickSave(save);
+            if (!Vel3D::saveXMLNode(save, platform::utf8ToUtf16(a))) {
+                std::fprintf(stderr, "solcli: line %d: cannot write %s\n", lineNumber, a.c_str());
+                return false;
+            }
+        } else if (verb == "load" && !a.empty()) {
+            Vel3D::XMLNode save;
+            if (!Vel3D::parseXMLNode(save, platform::utf8ToUtf16(a))) {
+                std::fprintf(stderr, "solcli: line %d: cannot read %s\n", lineNumber, a.c_str());
+                return false;
+            }
+            table.loadQuickSave(save);
+        } else if (verb == "shuffle")
+            table.shuffle();
+        else if (verb == "print")
+            printState(table);
+        else {
+            std::fprintf(stderr, "solcli: line %d not understood: %s\n", lineNumber, line.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::string root, definition, gameNumber;
-    bool positions = false, moves = false, greedy = false;
+    std::string scriptFile;
+    bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
     std::vector<int> applyList;
     int plain = 0;
     for (int i = 1; i < argc; ++i) {
@@ -111,6 +211,13 @@ int main(int argc, char **argv)
             moves = true;
         else if (arg == "--greedy")
             greedy = true;
+        else if (arg == "--mouse")
+            mousePlay = true;
+
+        else if (arg == "--mouse-script")
+            mousePlay = mouseScript = true;
+        else if (arg == "--script" && i + 1 < argc)
+            scriptFile = argv[++i];
         else if (arg == "--apply" && i + 1 < argc) {
             if (!parseIndices(argv[++i], applyList))
                 return usage();
@@ -132,14 +239,18 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    platform::FakeTickSource clock(100000);
+    platform::ScopedTickSource useClock(clock);
     installStyles();
+    Solitaire::SolitaireCamera camera;
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     table.reset();
     if (!table.loadFile(platform::utf8ToUtf16(definition))) {
         std::fprintf(stderr, "solcli: cannot read %s\n", definition.c_str());
         return 1;
     }
-    table.startGame(nullptr, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
+    table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
+    Solitaire::TableMouse mouse(table, &clock);
     std::printf("%s game %s seed %u cards %zu\n", platform::utf16ToUtf8(table.gameName).c_str(),
                 platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
     int status = 0;
@@ -154,6 +265,26 @@ int main(int argc, char **argv)
             break;
         }
         std::printf("applied %d: %s\n", applyList[step], text.c_str());
+    }
+    if (status == 0 && !scriptFile.empty()) {
+        std::ifstream file;
+        if (scriptFile != "-")
+            file.open(scriptFile);
+        std::istream &in = scriptFile == "-" ? std::cin : file;
+        if (!in) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", scriptFile.c_str());
+            status = 1;
+        } else if (!runScript(in, table, mouse)) {
+            status = 1;
+        }
+    }
+    if (mousePlay) {
+        const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
+        mouse.settle();
+        std::printf("%s after %d actions, status %d, score %s\n", result.won ? "won" : "stuck", result.actions,
+                    table.gameStatus, number(table.getScore()).c_str());
+        if (mouseScript)
+            std::fputs(result.script.c_str(), stdout);
     }
     if (greedy) {
         const Solitaire::GreedyResult result = Solitaire::playGreedy(table);

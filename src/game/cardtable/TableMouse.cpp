@@ -86,10 +86,12 @@ void TableMouse::advance(std::uint32_t ms)
 {
     if (m_clock)
         m_clock->advance(ms);
+    log += "wait " + std::to_string(ms) + "\n";
 }
 
 void TableMouse::settle(float step, int maxSteps)
 {
+    log += "settle\n";
     for (int i = 0; i < maxSteps; ++i) {
         m_table.update(step, step, m_pointer);
         if (!m_table.consequencesPending)

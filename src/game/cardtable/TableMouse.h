@@ -58,8 +58,8 @@ public:
     bool play(const MoveCandidate &candidate);
 
     const D3DXVECTOR2 &pointer() const { return m_pointer; }
-    // Every press, move while dragging and release so far, as solcli script
-    // lines in table coordinates.
+    // Every press, move while dragging, release, wait and settle so far, as
+    // solcli script lines (points in table coordinates).
     std::string log;
 
 private:
