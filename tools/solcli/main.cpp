@@ -12,7 +12,8 @@
 // --mouse plays the same way through the table's mouse input (presses, drags
 // and releases at points where the table's own pick finds the cards), runs
 // the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script also prints the played script.
+// the score; --mouse-script prints the played script after that line and
+// nothing else.
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -40,8 +41,6 @@
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/XMLNode.h"
 #include "game/cardtable/MovePlayer.h"
 #include "game/cardtable/TableMouse.h"
 #include "game/cardtable/TablePrinter.h"
@@ -59,7 +58,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -123,71 +121,6 @@ bool parseIndices(const std::string &text, std::vector<int> &indices)
         }
         indices.push_back(value);
         start = end + 1;
-    }
-    return true;
-}
-
-void printState(const Solitaire::Kartenmanager &table)
-{
-    std::fputs(Solitaire::tableText(table).c_str(), stdout);
-    std::printf("score %s status %d time %s\n", number(table.getScore()).c_str(), table.gameStatus,
-                number(table.getTime()).c_str());
-}
-
-// Runs the script's lines; false (with a message) at the first line that is
-// not understood or whose file cannot be read or written.
-bool runScript(std::istream &in, Solitaire::Kartenmanager &table, Solitaire::TableMouse &mouse)
-{
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        std::istringstream words(line);
-        std::string verb, a, b;
-        words >> verb >> a >> b;
-        if (verb.empty() || verb[0] == '#')
-            continue;
-        const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
-        const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
-        auto steps = [&a](std::int32_t all) { return a.empty() ? 1 : a == "all" ? all : Vel3D::textToInt(a); };
-        if (verb == "press" || verb == "rpress")
-            mouse.press(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
-        else if (verb == "dblclick" || verb == "rdblclick")
-            mouse.doubleClick(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
-        else if (verb == "move")
-            mouse.move(screen);
-        else if (verb == "release" || verb == "rrelease")
-            mouse.release(screen, verb[0] == 'r' ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT);
-        else if (verb == "wait")
-            mouse.advance(Vel3D::textToUnsigned(a));
-        else if (verb == "settle")
-            mouse.settle();
-        else if (verb == "undo")
-            std::printf("undo %d\n", table.undo(-steps(536870912), false, false));
-        else if (verb == "redo")
-            std::printf("redo %d\n", table.undo(steps(536870911), false, false));
-        else if (verb == "save" && !a.empty()) {
-            Vel3D::XMLNode save(L"QUICK_SAVE");
-            table.saveQuickSave(save);
-            if (!Vel3D::saveXMLNode(save, platform::utf8ToUtf16(a))) {
-                std::fprintf(stderr, "solcli: line %d: cannot write %s\n", lineNumber, a.c_str());
-                return false;
-            }
-        } else if (verb == "load" && !a.empty()) {
-            Vel3D::XMLNode save;
-            if (!Vel3D::parseXMLNode(save, platform::utf8ToUtf16(a))) {
-                std::fprintf(stderr, "solcli: line %d: cannot read %s\n", lineNumber, a.c_str());
-                return false;
-            }
-            table.loadQuickSave(save);
-        } else if (verb == "shuffle")
-            table.shuffle();
-        else if (verb == "print")
-            printState(table);
-        else {
-            std::fprintf(stderr, "solcli: line %d not understood: %s\n", lineNumber, line.c_str());
-            return false;
-        }
     }
     return true;
 }
@@ -274,8 +207,14 @@ int main(int argc, char **argv)
         if (!in) {
             std::fprintf(stderr, "solcli: cannot read %s\n", scriptFile.c_str());
             status = 1;
-        } else if (!runScript(in, table, mouse)) {
-            status = 1;
+        } else {
+            std::string output, error;
+            const bool ran = Solitaire::runTableScript(in, table, mouse, output, error);
+            std::fputs(output.c_str(), stdout);
+            if (!ran) {
+                std::fprintf(stderr, "solcli: %s\n", error.c_str());
+                status = 1;
+            }
         }
     }
     if (mousePlay) {
@@ -283,8 +222,12 @@ int main(int argc, char **argv)
         mouse.settle();
         std::printf("%s after %d actions, status %d, score %s\n", result.won ? "won" : "stuck", result.actions,
                     table.gameStatus, number(table.getScore()).c_str());
-        if (mouseScript)
+        if (mouseScript) {
             std::fputs(result.script.c_str(), stdout);
+            Solitaire::Kartenmanager::resetInstance();
+            Solitaire::StyleManager::resetInstance();
+            return status;
+        }
     }
     if (greedy) {
         const Solitaire::GreedyResult result = Solitaire::playGreedy(table);

@@ -1,5 +1,9 @@
 #include "game/cardtable/TableMouse.h"
 
+#include "engine/core/NumberText.h"
+#include "engine/core/XMLNode.h"
+#include "platform/Utf.h"
+
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -10,6 +14,8 @@
 #include "platform/TickSource.h"
 
 #include <cstdio>
+#include <istream>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,7 +30,7 @@ std::string scriptLine(const char *verb, const Kartenmanager &table, const D3DXV
 {
     const D3DXVECTOR2 at = table.tableCamera ? table.tableCamera->screenToTable(screen) : screen;
     char line[96];
-    std::snprintf(line, sizeof line, "%s %.2f %.2f\n", verb, static_cast<double>(at.x), static_cast<double>(at.y));
+    std::snprintf(line, sizeof line, "%s %.3f %.3f\n", verb, static_cast<double>(at.x), static_cast<double>(at.y));
     return line;
 }
 
@@ -92,6 +98,7 @@ void TableMouse::advance(std::uint32_t ms)
 void TableMouse::settle(float step, int maxSteps)
 {
     log += "settle\n";
+
     for (int i = 0; i < maxSteps; ++i) {
         m_table.update(step, step, m_pointer);
         if (!m_table.consequencesPending)
@@ -99,43 +106,62 @@ void TableMouse::settle(float step, int maxSteps)
     }
 }
 
-bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
+namespace {
+
+// The middle of the longest stretch of sample points along columns of the
+// rectangle at which `hits` holds, so a point lies well inside what is
+// visible of an object and never on an edge.
+template <class Hits>
+bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 {
-    const ScreenRect rect = card.getScreenRect(m_table.tableCamera, true).hull();
-    const Kartenmanager::Run excluded = m_table.heldRun;
-    for (int row = 0; row < 13; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            const D3DXVECTOR2 at(rect.left + (rect.right - rect.left) * (0.1f + 0.2f * static_cast<float>(column)),
-                                 rect.top + (rect.bottom - rect.top) * (0.04f + 0.07f * static_cast<float>(row)));
-            Karte *found = nullptr;
-            Kartenstapel *pile = nullptr;
-            m_table.pick(m_table.queryAt(at), excluded, found, pile);
-            if (found == &card) {
-                point = at;
-                return true;
+    constexpr int kRows = 40, kColumns = 5;
+    static const float columns[kColumns] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
+    int bestLength = 0;
+    for (float column : columns) {
+        const float x = rect.left + (rect.right - rect.left) * column;
+        int runStart = -1;
+        for (int row = 0; row <= kRows; ++row) {
+            const float y = rect.top + (rect.bottom - rect.top) * (static_cast<float>(row) + 0.5f) / kRows;
+            const bool hit = row < kRows && hits(D3DXVECTOR2(x, y));
+            if (hit && runStart < 0)
+                runStart = row;
+            if (!hit && runStart >= 0) {
+                const int length = row - runStart;
+                if (length > bestLength) {
+                    bestLength = length;
+                    const float middle = static_cast<float>(runStart) + static_cast<float>(length) * 0.5f;
+                    point = D3DXVECTOR2(x, rect.top + (rect.bottom - rect.top) * middle / kRows);
+                }
+                runStart = -1;
             }
         }
+        if (bestLength >= 3)
+            return true; // a stretch wide enough in the middle column will do
     }
-    return false;
+    return bestLength > 0;
+}
+
+} // namespace
+
+bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
+{
+    const Kartenmanager::Run excluded = m_table.heldRun;
+    return middleOfVisible(card.getScreenRect(m_table.tableCamera, true).hull(), [&](const D3DXVECTOR2 &at) {
+        Karte *found = nullptr;
+        Kartenstapel *pile = nullptr;
+        m_table.pick(m_table.queryAt(at), excluded, found, pile);
+        return found == &card;
+    }, point);
 }
 
 bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
 {
-    const ScreenRect rect = pile.getScreenRect(m_table.tableCamera);
     const Kartenmanager::Run excluded = m_table.heldRun;
-    for (int row = 0; row < 9; ++row) {
-        for (int column = 0; column < 5; ++column) {
-            const D3DXVECTOR2 at(rect.left + (rect.right - rect.left) * (0.1f + 0.2f * static_cast<float>(column)),
-                                 rect.top + (rect.bottom - rect.top) * (0.1f + 0.1f * static_cast<float>(row)));
-            Karte *card = nullptr;
-            Kartenstapel *found = nullptr;
-            if (m_table.pick(m_table.queryAt(at), excluded, card, found) == 2 && found == &pile) {
-                point = at;
-                return true;
-            }
-        }
-    }
-    return false;
+    return middleOfVisible(pile.getScreenRect(m_table.tableCamera), [&](const D3DXVECTOR2 &at) {
+        Karte *card = nullptr;
+        Kartenstapel *found = nullptr;
+        return m_table.pick(m_table.queryAt(at), excluded, card, found) == 2 && found == &pile;
+    }, point);
 }
 
 bool TableMouse::play(const MoveCandidate &candidate)
@@ -169,6 +195,73 @@ bool TableMouse::play(const MoveCandidate &candidate)
     }
     move(to);
     release(to);
+    return true;
+}
+
+std::string stateText(const Kartenmanager &table)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "score %.1f status %d time %.1f\n", static_cast<double>(table.getScore()),
+                  table.gameStatus, static_cast<double>(table.getTime()));
+    return tableText(table) + line;
+}
+
+bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
+                    std::string &error)
+{
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string verb, a, b;
+        words >> verb >> a >> b;
+        if (verb.empty() || verb[0] == '#')
+            continue;
+        const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
+        const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
+        const bool right = verb == "rpress" || verb == "rdblclick" || verb == "rrelease";
+        const Vel3D::Vel3DMouseButton button = right ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT;
+        auto steps = [&a](std::int32_t all) { return a.empty() ? 1 : a == "all" ? all : Vel3D::textToInt(a); };
+        if (verb == "press" || verb == "rpress")
+            mouse.press(screen, button);
+        else if (verb == "dblclick" || verb == "rdblclick")
+            mouse.doubleClick(screen, button);
+        else if (verb == "move")
+            mouse.move(screen);
+        else if (verb == "release" || verb == "rrelease")
+            mouse.release(screen, button);
+        else if (verb == "wait")
+            mouse.advance(Vel3D::textToUnsigned(a));
+        else if (verb == "settle")
+            mouse.settle();
+        else if (verb == "undo")
+            output += "undo " + std::to_string(table.undo(-steps(536870912), false, false)) + "\n";
+        else if (verb == "redo")
+            output += "redo " + std::to_string(table.undo(steps(536870911), false, false)) + "\n";
+        else if (verb == "save" && !a.empty()) {
+            Vel3D::XMLNode save(L"QUICK_SAVE");
+            table.saveQuickSave(save);
+            if (!Vel3D::saveXMLNode(save, platform::utf8ToUtf16(a))) {
+                error = "line " + std::to_string(lineNumber) + ": cannot write " + a;
+                return false;
+            }
+        } else if (verb == "load" && !a.empty()) {
+            Vel3D::XMLNode save;
+            if (!Vel3D::parseXMLNode(save, platform::utf8ToUtf16(a))) {
+                error = "line " + std::to_string(lineNumber) + ": cannot read " + a;
+                return false;
+            }
+            table.loadQuickSave(save);
+        } else if (verb == "shuffle")
+            table.shuffle();
+        else if (verb == "print")
+            output += stateText(table);
+        else {
+            error = "line " + std::to_string(lineNumber) + " not understood: " + line;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace platform {
@@ -80,5 +81,15 @@ struct MousePlayResult {
     std::string script; // the actions as solcli script lines
 };
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions = 4000);
+
+// Runs a script of table input, one command per line (see solcli for the
+// commands; points in table coordinates through the table's camera). What
+// undo, redo and print report is appended to output. False, with the line in
+// error, at the first line not understood or a file that cannot be read or
+// written; the lines before it have run.
+bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
+                    std::string &error);
+// The table, then "score S status N time T".
+std::string stateText(const Kartenmanager &table);
 
 } // namespace Solitaire

@@ -22,6 +22,7 @@ protected:
     {
         PlayTest::SetUp();
         platform::setTickSource(&m_clock);
+        Solitaire::Kartenmanager::lastTableInputTick = 0;
         Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
         auto *style = new Solitaire::Style(L"INSTANT");
         style->randomOffset = D3DXVECTOR2(0, 0);
@@ -50,12 +51,17 @@ protected:
         platform::setTickSource(nullptr);
     }
 
-    // Deals a shipped variant (path below gamedata/) with the fixture's camera.
-    void deal(const wchar_t *definition, const wchar_t *number)
+    // Deals a shipped variant (path below gamedata/) with the fixture's
+    // camera, as solcli does; deal() also lets the deal's judgement run.
+    void dealOnly(const std::wstring &definition, const std::wstring &number)
     {
         table().reset();
         ASSERT_TRUE(table().loadFile(definition)) << narrow(definition);
         table().startGame(&m_camera, number, true, {}, {}, 0.0f);
+    }
+    void deal(const wchar_t *definition, const wchar_t *number)
+    {
+        dealOnly(definition, number);
         m_mouse->advance(1000);
         m_mouse->settle();
     }
