@@ -18,7 +18,7 @@ namespace Solitaire {
 namespace {
 
 struct Speeds {
-    float visible = 2.0f, invisible = 4.0f, aufdecken = 1.0f, anordnen = 1.0f, wait = 0.75f;
+    float visible = 2.0f, invisible = 4.0f, aufdecken = 1.0f, anordnen = 1.0f, wait = 0.75f, wait2 = 0.0f;
 };
 
 Speeds speeds()
@@ -30,6 +30,7 @@ Speeds speeds()
         out.aufdecken = style->anordnenSpeedAufdecken;
         out.anordnen = style->anordnenSpeed;
         out.wait = style->aufdeckenWaitTimer;
+        out.wait2 = style->aufdeckenWaitTimer2;
     }
     return out;
 }
@@ -95,6 +96,8 @@ bool Kartenstapel::clickCard(Karte *card)
                     c->setRevealDelay(delay);
                     transfer(*c, *this, *target);
                     c->setDelay(delay, 0);
+                    // A dealt card cannot be picked until it has landed.
+                    c->holdUnselectable(delay + s.wait2);
                     if (clickOnHidden & COV_AUFDECKEN)
                         c->setFaceUp(true, s.visible, delay);
                     dealt = true;

@@ -7,6 +7,7 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/PlaySound.h"
 #include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/SolitaireCamera.h"
 #include "game/presentation/Style.h"
@@ -197,6 +198,7 @@ void Kartenmanager::resolveMove(bool countGoals)
                 star->setAlpha(0.0f, style ? style->makeAlpha0Speed : 1.0f, 0.0f);
                 star->rotateTo(style ? style->fadeoutRotation : 450.0f, fadeoutSpeed(), 0.0f, false);
                 star->setScale(style ? style->fadeoutScale : 10.0f, fadeoutSpeed(), 0.0f);
+                spawnParticleOn(L"EXTRACARD_EXPOSED_EMITTER", *star);
                 star->setChainIndex(100000);
                 ++starsFound;
                 signalStarFound.emit(*star, starsFound, starCount);
@@ -288,8 +290,13 @@ void Kartenmanager::resolveMove(bool countGoals)
         card->goalMarker = pile.isGoal;
         const bool special = pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER ||
                              pile.pileType == STAPEL_WILDCARD_JOKER;
-        if (countGoals && before != 1 && pile.isGoal == 1 && !special)
+        if (countGoals && before != 1 && pile.isGoal == 1 && !special) {
+            spawnParticleOn(L"TO_ZIEL_EMITTER", *card);
+            const D3DXVECTOR2 at = card->getPosition(true);
+            spawnParticleAlongPath(L"ADDPOINTS_EMITTER", tableCamera ? tableCamera->tableToScreen(at) : at,
+                                   scorePoint);
             signalCardToGoal.emit(*card);
+        }
     }
 
     const std::uint32_t scored = countCardsOnGoalKind(1);
@@ -308,8 +315,10 @@ void Kartenmanager::resolveMove(bool countGoals)
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();
             const float penalty = gameStyle ? gameStyle->moveFromZielPenalty : 0.0f;
-            if (penalty != 0.0f)
+            if (penalty != 0.0f) {
                 addPoints(static_cast<float>(left) * penalty);
+                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+            }
         }
     }
     goalCardsScored = scored;
@@ -419,10 +428,16 @@ void Kartenmanager::emitLockState()
 
 // ---- the game style's combo ----
 
-void Kartenmanager::onMultiplier(float multiplier) { StatistikManager::getInstance().updateMaxMultiplier(multiplier); }
+void Kartenmanager::onMultiplier(float multiplier)
+{
+    StatistikManager::getInstance().updateMaxMultiplier(multiplier);
+    spawnParticleAlongPath(L"ADDMULTIPLIER_EMITTER", multiplierPoint, multiplierPoint);
+}
 
-// The reset's effect is drawn by the head-up display; the table keeps no state of it.
-void Kartenmanager::onMultiplierReset(float) {}
+void Kartenmanager::onMultiplierReset(float)
+{
+    spawnParticleAlongPath(L"REMOVEMULTIPLIER_EMITTER", multiplierPoint, multiplierPoint);
+}
 
 void Kartenmanager::onComboLength(unsigned long length)
 {
@@ -430,6 +445,8 @@ void Kartenmanager::onComboLength(unsigned long length)
     statistics.updateMaxCombo(length);
     statistics.incCombos();
     signalCombo.emit(length);
+    if (gameStatus == 0)
+        spawnParticleAlongPath(L"ADDCOMBO_EMITTER", comboPoint, comboPoint);
     if (gameStatus == 0 && length == 5)
         playStyleCue(gameStyle, L"COMBO_START");
     else if (gameStatus == 0 && length > 5)
@@ -439,11 +456,17 @@ void Kartenmanager::onComboLength(unsigned long length)
 void Kartenmanager::onComboEnded(unsigned long length)
 {
     StatistikManager::getInstance().updateMaxCombo(length);
-    if (length >= 2 && gameStatus == 0)
+    if (length >= 2 && gameStatus == 0) {
+        spawnParticleAlongPath(L"ENDCOMBO_EMITTER", comboPoint, comboPoint);
         playStyleCue(gameStyle, L"COMBO_END");
+    }
 }
 
-void Kartenmanager::onMaxCombo(unsigned long length) { StatistikManager::getInstance().updateMaxCombo(length); }
+void Kartenmanager::onMaxCombo(unsigned long length)
+{
+    spawnParticleAlongPath(L"MAXCOMBO_EMITTER", comboPoint, comboPoint);
+    StatistikManager::getInstance().updateMaxCombo(length);
+}
 
 void Kartenmanager::onComboStep() { StatistikManager::getInstance().incAnzCombos(); }
 

@@ -176,6 +176,17 @@ bool Karte::isLocked() const
 
 bool Karte::isSelectableSettled() const { return selectableDelay > 0.0f ? pendingSelectable : selectable; }
 
+void Karte::holdUnselectable(float seconds)
+{
+    if (seconds > 0.0f) {
+        selectable = false;
+        pendingSelectable = true;
+        selectableDelay = seconds;
+    } else if (!(selectableDelay > 0.0f)) {
+        selectable = true;
+    }
+}
+
 void Karte::setPile(Kartenstapel *next)
 {
     pile = next;

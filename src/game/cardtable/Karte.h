@@ -114,6 +114,9 @@ public:
     // Locked while the length of the four lock targets is above 0.
     bool isLocked() const;
     bool isSelectableSettled() const;
+    // Unselectable for `seconds`, then selectable again; 0 or less makes it
+    // selectable at once unless an earlier hold still runs.
+    void holdUnselectable(float seconds);
 
     bool isWildcard() const { return wildcard; }
     bool isJoker() const { return joker; }

@@ -1,5 +1,6 @@
 // The list of possible moves, its weights and the tip.
 #include "game/cardtable/Karte.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/MoveCandidate.h"
@@ -154,28 +155,36 @@ void Kartenmanager::showTip(bool automatic)
             gameStyle->resetMultiplier();
         penalty = gameStyle->tippPenalty;
     }
-    if (penalty != 0.0f && services.addPoints)
+    if (penalty != 0.0f && services.addPoints) {
         services.addPoints(penalty);
+        spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+    }
 }
 
 void MoveCandidate::show() const
 {
     if (isEmptyPileClick) {
-        if (sourcePile)
+        if (sourcePile) {
             sourcePile->setMark(KartenObjekt::kMarkTip2, tipMarkTime(sourcePile->getStyle()));
+            spawnParticleOn(L"TIP_EMITTER", *sourcePile);
+        }
         return;
     }
     if (!card)
         return;
     if (isReveal) {
         card->setMark(KartenObjekt::kMarkTip2, tipMarkTime(card->getStyle()));
+        spawnParticleOn(L"TIP_EMITTER", *card);
         return;
     }
     for (const auto &entry : movedRun)
         entry.first->setMark(KartenObjekt::kMarkTip1, tipMarkTime(entry.first->getStyle()));
     card->setMark(KartenObjekt::kMarkTip2, tipMarkTime(card->getStyle()));
-    if (targetPile)
+    spawnParticleOn(L"TIP_EMITTER", *card);
+    if (targetPile) {
         targetPile->setMark(KartenObjekt::kMarkTip2, tipMarkTime(targetPile->getStyle()));
+        spawnParticleOn(L"TIP_EMITTER", *targetPile);
+    }
 }
 
 } // namespace Solitaire

@@ -9,6 +9,7 @@
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
@@ -84,8 +85,10 @@ std::int32_t Kartenmanager::undo(std::int32_t n, bool free, bool charge)
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();
             const float points = static_cast<float>(-r) * penalty;
-            if (points != 0.0f)
+            if (points != 0.0f) {
                 addPoints(points);
+                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+            }
         }
     }
     resolveMove(false);

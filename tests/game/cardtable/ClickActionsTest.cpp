@@ -1,6 +1,7 @@
 #include "PlayFixture.h"
 
 #include "game/cardtable/Kartenmanager.h"
+#include "game/presentation/Style.h"
 
 using namespace Solitaire;
 
@@ -84,4 +85,32 @@ TEST_F(ClickActionsTest, AutoFillFillsAnEmptyPileInTheNextFrame)
     EXPECT_FALSE(lower->isFaceUp()) << "CLICK_ON_VERDECKT 0 turns nothing by itself";
     table().update(0.1f, 0.1f, D3DXVECTOR2(0, 0));
     EXPECT_EQ(pile(L"R").countCards(), 1u) << "the filled pile takes no more";
+}
+
+// A stock dealing one card to each of two piles: the second card sets off a
+// wait step later and cannot be picked before it has landed.
+TEST_F(ClickActionsTest, DealtCardsWaitUnselectableForTheirTurn)
+{
+    auto *style = new Style(L"WAITING");
+    style->aufdeckenWaitTimer = 0.5f;
+    style->aufdeckenWaitTimer2 = 0.25f;
+    StyleManager::getInstance().addStyle(style);
+    style->release();
+    StyleManager::getInstance().setStyle(style);
+    loadTable(LR"(<SPIEL>
+        <STAPEL NAME="S" CLICK_ON_VERDECKT="MOVE_VERKN_STAPEL"><VERKNÜPFT> "|T1|" "|T2|" </VERKNÜPFT><ANORDNUNG NAME="A"/></STAPEL>
+        <STAPEL NAME="T1"><ANORDNUNG NAME="A"/></STAPEL>
+        <STAPEL NAME="T2"><ANORDNUNG NAME="A"/></STAPEL>
+    </SPIEL>)");
+    Karte *second = put(L"S", FARBE_PIK, 1, false);
+    Karte *first = put(L"S", FARBE_PIK, 2, false);
+    ASSERT_TRUE(pile(L"S").clickCard(first));
+    ASSERT_EQ(second->getPile(), &pile(L"T2"));
+    EXPECT_FALSE(first->isSelectable()) << "the first card waits for the second wait timer";
+    EXPECT_FALSE(second->isSelectable());
+    table().update(0.3f, 0.3f, D3DXVECTOR2(0, 0));
+    EXPECT_TRUE(first->isSelectable());
+    EXPECT_FALSE(second->isSelectable());
+    table().update(0.5f, 0.5f, D3DXVECTOR2(0, 0));
+    EXPECT_TRUE(second->isSelectable());
 }

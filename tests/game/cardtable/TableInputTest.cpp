@@ -312,6 +312,27 @@ TEST_F(TableInput, ShuffleTradesFaceDownCardsForItsPenalty)
     EXPECT_EQ(table().getHistorySize(), snapshots + 1);
 }
 
+TEST_F(TableInput, EffectsFollowGoalArrivalsTipsAndPenalties)
+{
+    table().scorePoint = D3DXVECTOR2(900.0f, 20.0f);
+    Karte *ace = top(L"T4");
+    m_mouse->press(centre(ace));
+    m_mouse->release(centre(ace));
+    m_mouse->advance(300);
+    m_mouse->doubleClick(centre(ace));
+    m_mouse->settle();
+    EXPECT_EQ(m_particles.count(L"TO_ZIEL_EMITTER"), 1);
+    EXPECT_EQ(m_particles.count(L"ADDPOINTS_EMITTER"), 1);
+
+    m_style->tippPenalty = -25.0f;
+    table().findCandidateMoves();
+    table().showTip(false);
+    EXPECT_GE(m_particles.count(L"TIPP_EMITTER"), 1) << "the card set names the tip effect";
+    EXPECT_EQ(m_particles.count(L"REMOVEPOINTS_EMITTER"), 1);
+    EXPECT_EQ(table().undo(-1, false, false), -1);
+    EXPECT_EQ(m_particles.count(L"REMOVEPOINTS_EMITTER"), 2) << "the undo penalty";
+}
+
 TEST_F(PlayTest, ShuffleWithOneCardDoesNothing)
 {
     loadTable();
