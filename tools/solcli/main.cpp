@@ -164,6 +164,8 @@ int main(int argc, char **argv)
     }
     if (plain != 2)
         return usage();
+    if (!scriptFile.empty() && scriptFile != "-")
+        scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
     if (!root.empty()) {
         std::error_code error;
         std::filesystem::current_path(root, error);
