@@ -45,11 +45,8 @@
 #include "game/cardtable/TableMouse.h"
 #include "game/cardtable/TablePrinter.h"
 #include "game/presentation/SolitaireCamera.h"
-#include "platform/TickSource.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
+#include "platform/TickSource.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -57,7 +54,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,32 +66,6 @@ int usage()
                "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n",
                stderr);
     return 1;
-}
-
-void installStyles()
-{
-    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-    auto *style = new Solitaire::Style(L"SOLCLI");
-    style->randomOffset = D3DXVECTOR2(0, 0);
-    style->randomRotation = 0.0f;
-    style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
-    style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
-    style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;
-    style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
-    styles.addStyle(style);
-    style->release();
-    styles.setStyle(style);
-    auto group = std::make_unique<Solitaire::KartensetSet>(L"SOLCLI");
-    auto *set = new Solitaire::Kartenset(L"SOLCLI");
-    set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
-    group->add(set);
-    set->release();
-    styles.addKartensetSet(std::move(group));
-    styles.setKartenset(set);
-    auto *gameStyle = new Solitaire::GameStyle(L"SOLCLI");
-    styles.addGameStyle(gameStyle);
-    gameStyle->release();
-    styles.setGameStyle(gameStyle);
 }
 
 std::string number(float value)
@@ -176,7 +146,7 @@ int main(int argc, char **argv)
     }
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
-    installStyles();
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
     Solitaire::SolitaireCamera camera;
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     table.reset();

@@ -10,11 +10,16 @@
 #include "game/cardtable/MoveCandidate.h"
 #include "game/cardtable/MovePlayer.h"
 #include "game/cardtable/TablePrinter.h"
+#include "game/presentation/GameStyle.h"
+#include "game/presentation/Kartenset.h"
 #include "game/presentation/SolitaireCamera.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
 #include "platform/TickSource.h"
 
 #include <cstdio>
 #include <istream>
+#include <memory>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -196,6 +201,34 @@ bool TableMouse::play(const MoveCandidate &candidate)
     move(to);
     release(to);
     return true;
+}
+
+void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
+{
+    StyleManager &styles = StyleManager::getInstance();
+    auto *style = new Style(name);
+    style->randomOffset = D3DXVECTOR2(0, 0);
+    style->randomRotation = 0.0f;
+    style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
+    style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
+    style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;
+    style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
+    styles.addStyle(style);
+    style->release();
+    styles.setStyle(style);
+    auto group = std::make_unique<KartensetSet>(name);
+    auto *set = new Kartenset(name);
+    set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
+    group->add(set);
+    set->release();
+    styles.addKartensetSet(std::move(group));
+    styles.setKartenset(set);
+    if (withGameStyle) {
+        auto *gameStyle = new GameStyle(name);
+        styles.addGameStyle(gameStyle);
+        gameStyle->release();
+        styles.setGameStyle(gameStyle);
+    }
 }
 
 std::string stateText(const Kartenmanager &table)

@@ -82,6 +82,12 @@ struct MousePlayResult {
 };
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions = 4000);
 
+// Makes the style manager hold the least a table needs to be played without
+// a window, each made current: a table style named `name` without jitter
+// whose changes all happen at once, a card set of 100 x 140 units and, with
+// withGameStyle, a game style of the default scoring.
+void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
+
 // Runs a script of table input, one command per line (see solcli for the
 // commands; points in table coordinates through the table's camera). What
 // undo, redo and print report is appended to output. False, with the line in

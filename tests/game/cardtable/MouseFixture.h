@@ -9,11 +9,8 @@
 
 #include "game/cardtable/TableMouse.h"
 #include "game/cardtable/TablePrinter.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
 #include "platform/TickSource.h"
 
-#include <memory>
 #include <optional>
 
 class MouseTest : public PlayTest {
@@ -23,25 +20,7 @@ protected:
         PlayTest::SetUp();
         platform::setTickSource(&m_clock);
         Solitaire::Kartenmanager::lastTableInputTick = 0;
-        Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-        auto *style = new Solitaire::Style(L"INSTANT");
-        style->randomOffset = D3DXVECTOR2(0, 0);
-        style->randomRotation = 0.0f;
-        style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
-        style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
-        style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = 0.0f;
-        style->undoAlphaSpeed = 0.0f;
-        style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
-        styles.addStyle(style);
-        style->release();
-        styles.setStyle(style);
-        auto group = std::make_unique<Solitaire::KartensetSet>(L"CARDS");
-        auto *set = new Solitaire::Kartenset(L"CARDS");
-        set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
-        group->add(set);
-        set->release();
-        styles.addKartensetSet(std::move(group));
-        styles.setKartenset(set);
+        Solitaire::installPlainTableStyles(L"INSTANT", false);
         m_mouse.emplace(table(), &m_clock);
     }
 

@@ -26,6 +26,9 @@ struct Win {
     const char *script;
 };
 
+// Test names and messages show the script.
+void PrintTo(const Win &win, std::ostream *out) { *out << win.script; }
+
 const Win kWins[] = {
     {L"data\\Level\\FortyThieves\\FortyThieves.def", L"185", "FortyThieves_185.txt"},
     {L"data\\Level\\FreeCell\\FreeCell.def", L"558", "FreeCell_558.txt"},
