@@ -196,15 +196,13 @@ void Kartenmanager::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchs
 
 void Kartenmanager::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
 {
-    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL)
+    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL || !heldCard)
         return;
     Karte *onCard = nullptr;
     Kartenstapel *target = nullptr;
     const std::int32_t found = pickDropTarget(queryAt(point), heldRun, onCard, target);
     if (found != 2 && found != 3)
         target = nullptr;
-    if (!heldCard)
-        return;
     dropHeld(target, onCard);
     lastTableInputTick = now();
 }

@@ -1,0 +1,84 @@
+// Picking on a dealt Spider table (104 cards, ten columns, eight goal piles
+// and the stock), as a press or a hover does it: every query builds and sorts
+// a fresh list of the cards (and of the piles when no card is hit).
+// "PointOnCard" hits the top card of a column; "DropOverEmptyTable" searches
+// what a held run of five cards overlaps most, away from every object.
+#include "engine/core/ArchiveManager.h"
+#include "game/cardtable/Karte.h"
+#include "game/cardtable/Kartenmanager.h"
+#include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/TableMouse.h"
+#include "game/presentation/SolitaireCamera.h"
+#include "game/presentation/StyleManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace Solitaire;
+
+SolitaireCamera &camera()
+{
+    static SolitaireCamera instance;
+    return instance;
+}
+
+bool dealSpider()
+{
+    Kartenmanager::resetInstance();
+    StyleManager::resetInstance();
+    installPlainTableStyles(L"BENCH", true);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
+    Vel3D::ArchiveManager::resetInstance();
+    Kartenmanager &table = Kartenmanager::getInstance();
+    const bool loaded = table.loadFile(L"data\\Level\\Spider\\Spider_4.def");
+    std::filesystem::current_path(previous);
+    if (!loaded)
+        return false;
+    table.startGame(&camera(), L"1", true, {}, {}, 0.0f);
+    return table.findPile(L"T1") != nullptr;
+}
+
+void PointOnCard(benchmark::State &state)
+{
+    if (!dealSpider()) {
+        state.SkipWithError("Spider_4 could not be dealt");
+        return;
+    }
+    Kartenmanager &table = Kartenmanager::getInstance();
+    const Karte *top = table.findPile(L"T1")->getCards(true, true).back();
+    const PickQuery query = table.queryAt(top->getScreenRect(&camera(), true).centre());
+    for (auto _ : state) {
+        Karte *card = nullptr;
+        Kartenstapel *pile = nullptr;
+        benchmark::DoNotOptimize(table.pick(query, {}, card, pile));
+    }
+}
+BENCHMARK(PointOnCard);
+
+void DropOverEmptyTable(benchmark::State &state)
+{
+    if (!dealSpider()) {
+        state.SkipWithError("Spider_4 could not be dealt");
+        return;
+    }
+    Kartenmanager &table = Kartenmanager::getInstance();
+    std::vector<Karte *> column = table.findPile(L"T1")->getCards(true, true);
+    Kartenmanager::Run held;
+    for (std::size_t i = 0; i < 5 && i < column.size(); ++i)
+        held.emplace_back(column[column.size() - 1 - i], static_cast<std::int32_t>(i));
+    const PickQuery query = table.queryAt(D3DXVECTOR2(-5000.0f, -5000.0f));
+    for (auto _ : state) {
+        Karte *card = nullptr;
+        Kartenstapel *pile = nullptr;
+        benchmark::DoNotOptimize(table.pickDropTarget(query, held, card, pile));
+    }
+}
+BENCHMARK(DropOverEmptyTable);
+
+} // namespace
+
+BENCHMARK_MAIN();
