@@ -362,6 +362,9 @@ public:
     // charges). Returns the table's own steps (negative backwards); 0 when
     // the game has ended, the cost exceeds the score or nothing moved.
     std::int32_t undo(std::int32_t n, bool free, bool charge);
+    // Drops the input state's hold on cards that an undo step took off the
+    // table (bought cards leave with the later snapshots that hold them).
+    void forgetCardsOffTable();
 
     // ---- quick save (QuickSave.cpp) ----
     // Writes cards, slots, score, time, status and game number into node

@@ -43,6 +43,21 @@ void layoutPiles(const std::vector<Kartenstapel *> &piles, float speed)
 
 } // namespace
 
+void Kartenmanager::forgetCardsOffTable()
+{
+    auto offTable = [this](const KartenObjekt *object) {
+        const auto *card = dynamic_cast<const Karte *>(object);
+        return card && std::find(cards.begin(), cards.end(), card) == cards.end();
+    };
+    if (offTable(heldCard) || std::any_of(heldRun.begin(), heldRun.end(), [&](const auto &e) { return offTable(e.first); }))
+        endDrag();
+    for (Karte **card : {&hoveredCard, &dropMarkCard, &dropFoundCard, &lastPressedCard})
+        if (offTable(*card))
+            *card = nullptr;
+    if (offTable(tooltipObject))
+        clearTooltip();
+}
+
 void Kartenmanager::saveState()
 {
     scheduleResolve();
@@ -70,6 +85,7 @@ std::int32_t Kartenmanager::undo(std::int32_t n, bool free, bool charge)
     }
 
     const std::int32_t r = stepHistory(n);
+    forgetCardsOffTable();
     std::int32_t steps = 0;
     for (Karte *card : cards)
         steps = std::max(steps, std::abs(stepInLine(*card, historyIndex, history.size())));

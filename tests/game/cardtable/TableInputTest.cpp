@@ -451,3 +451,29 @@ TEST_F(PlayTest, AutoMoveSeriesBetweenGoalPilesStops)
     EXPECT_EQ(slotsHolding(card), 1);
     EXPECT_EQ(table().autoMoveCount, -1);
 }
+
+// A bought card that an undo step takes off the table goes with the later
+// snapshots once a new change drops them; the pointer must not hold it.
+TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
+{
+    loadTable();
+    put(L"T1", 0, 5);
+    table().saveState();
+    Karte *bought = table().addWildcard(1, 3);
+    ASSERT_NE(bought, nullptr);
+    for (Kartenstapel *each : table().getPiles())
+        each->layout(0.0f, {});
+    table().saveState();
+    m_mouse->advance(200);
+    m_mouse->move(on(bought));
+    table().update(0.0f, 0.0f, m_mouse->pointer());
+    ASSERT_EQ(table().hoveredCard, bought);
+
+    EXPECT_EQ(table().undo(-1, true, false), -1);
+    EXPECT_EQ(table().hoveredCard, nullptr);
+    table().saveState(); // drops the snapshot that held the bought card
+    m_mouse->advance(200);
+    m_mouse->move(D3DXVECTOR2(0.0f, 0.0f));
+    table().update(0.0f, 0.0f, m_mouse->pointer());
+    EXPECT_EQ(table().hoveredCard, nullptr);
+}
