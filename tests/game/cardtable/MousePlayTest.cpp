@@ -36,6 +36,7 @@ const Win kWins[] = {
     {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55.txt"},
     {L"data\\Level\\Klondike\\Klondike_3.def", L"24", "Klondike_3_24.txt"},
     {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393.txt"},
+    {L"data\\Level\\Spider\\Spider_2.def", L"13", "Spider_2_13.txt"},
     {L"data\\Level\\Yukon\\Yukon.def", L"12", "Yukon_12.txt"},
 };
 
@@ -78,6 +79,28 @@ protected:
     }
 
     std::string text() { return Solitaire::tableText(table()); }
+
+    // Every card's place as drawing and picking see it: its target position
+    // and the cards it lies on and under (by index in the table's list).
+    std::string places()
+    {
+        const std::vector<Karte *> &cards = table().getCards();
+        auto index = [&cards](const Karte *card) {
+            return std::to_string(std::find(cards.begin(), cards.end(), card) - cards.begin());
+        };
+        std::string out;
+        for (const Karte *card : cards) {
+            const D3DXVECTOR2 at = card->getPosition(false);
+            out += Solitaire::cardText(*card) + " @" + std::to_string(at.x) + "," + std::to_string(at.y) + " on";
+            for (const Karte *below : card->getCardsBelow())
+                out += " " + index(below);
+            out += " under";
+            for (const Karte *above : card->getCardsAbove())
+                out += " " + index(above);
+            out += "\n";
+        }
+        return out;
+    }
 };
 
 class EveryVariant : public MousePlay, public ::testing::WithParamInterface<Win> {};
@@ -112,16 +135,20 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         GameEnds replayed;
         table().signalGameEnd.connect(&replayed, &GameEnds::on);
         const std::string dealt = text();
+        const std::string dealtPlaces = places();
         run(beforeLast);
+        const std::string beforeWinPlaces = places();
         const std::string beforeWin = text();
         const std::int32_t steps = table().getHistoryIndex();
         ASSERT_GT(steps, 1);
         EXPECT_EQ(table().undo(-1, true, false), -1);
         EXPECT_EQ(table().undo(-536870912, true, false), 1 - steps);
         EXPECT_EQ(text(), dealt);
+        EXPECT_EQ(places(), dealtPlaces);
         EXPECT_EQ(table().undo(1, true, false), 1);
         EXPECT_EQ(table().undo(536870911, true, false), steps - 1);
         EXPECT_EQ(text(), beforeWin);
+        EXPECT_EQ(places(), beforeWinPlaces);
         run(last);
         m_mouse->settle();
         EXPECT_EQ(text(), end);
