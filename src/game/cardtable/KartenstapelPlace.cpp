@@ -57,13 +57,17 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard, bool relayout, bool quiet
         return slot != nullptr;
     Karte *partner = uncovered.front();
     for (Karte *moved : {card, partner}) {
-        if (moved->getPile() != this)
+        // A card in this pile's chain leaves it; the new card that found no
+        // slot here (it lies on no pile) completes the pair all the same.
+        if (moved->getPile() == this) {
+            moved->detach(true, true, true);
+            if (!removeCard(moved))
+                continue;
+            rebuildLinks();
+            layout(speed, {});
+        } else if (moved != card || moved->getPile() != nullptr) {
             continue;
-        moved->detach(true, true, true);
-        if (!removeCard(moved))
-            continue;
-        rebuildLinks();
-        layout(speed, {});
+        }
         // A goal pile without room keeps nothing: the card comes back here,
         // so no card is left on no pile.
         if (!goal->addCard(moved, nullptr, true, true))
@@ -84,8 +88,10 @@ bool Kartenstapel::addCards(const std::vector<std::pair<Karte *, std::int32_t>> 
     if (onCard)
         if (Anordnung *holder = findAnordnungOf(onCard))
             start = holder;
+    // A pair leaves a PAIRS pile at once, so only other piles need room for
+    // the whole run.
     const std::int32_t room = start->remainingRoom();
-    if (room != -1 && static_cast<std::size_t>(room) < run.size())
+    if (!pairs && room != -1 && static_cast<std::size_t>(room) < run.size())
         return false;
     Karte *below = onCard;
     for (const auto &entry : run) {

@@ -2,6 +2,7 @@
 // the right-click series to goal piles. Time is the tick source's millisecond
 // count; two presses on the same card within kDoubleClickMs, or a press while
 // the input layer's double click armed the window, count as a double click.
+#include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -72,7 +73,12 @@ bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Kar
 {
     const std::vector<Karte *> members = cardsOf(run);
     const bool wild = target.pileType == STAPEL_WILDCARD || target.pileType == STAPEL_WILDCARD_JOKER;
+    // Where each card lay, so a refused run goes back to the same places.
+    std::vector<std::pair<Kartenstapel::Anordnung *, std::size_t>> places;
     for (Karte *card : members) {
+        Kartenstapel::Anordnung *slot = source ? source->findAnordnungOf(card) : nullptr;
+        const auto at = slot ? std::find(slot->cards.begin(), slot->cards.end(), card) : std::vector<Karte *>::iterator();
+        places.emplace_back(slot, slot ? static_cast<std::size_t>(at - slot->cards.begin()) : 0);
         if (source)
             source->removeCard(card);
         card->cutLinks(members, true);
@@ -84,8 +90,17 @@ bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Kar
     }
     if (!target.addCards(run, onCard)) {
         if (source) {
-            for (Karte *card : members)
-                source->addCard(card);
+            for (std::size_t i = members.size(); i-- > 0;) {
+                Kartenstapel::Anordnung *slot = places[i].first;
+                if (slot && members[i]->getPile() == nullptr) {
+                    slot->cards.insert(slot->cards.begin() +
+                                           static_cast<std::ptrdiff_t>(std::min(places[i].second, slot->cards.size())),
+                                       members[i]);
+                    members[i]->setPile(source);
+                } else if (members[i]->getPile() == nullptr) {
+                    source->addCard(members[i]);
+                }
+            }
             source->rebuildLinks();
             source->layout(speed, {});
         }

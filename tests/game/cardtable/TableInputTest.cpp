@@ -477,3 +477,41 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     table().update(0.0f, 0.0f, m_mouse->pointer());
     EXPECT_EQ(table().hoveredCard, nullptr);
 }
+
+// A PAIRS pile laid out as a small pyramid: a card dragged onto another
+// uncovered card of the same pile completes a pair, though no slot of the
+// chain is free after the card it is dropped on; both go to the pair goal.
+TEST_F(MouseTest, DropOnAnUncoveredCardOfTheSamePairsPileSendsThePairAway)
+{
+    loadTable(LR"(<SPIEL>
+        <STAPEL NAME="P" PAIRS="1" ACCEPT_KARTEN_FARBE="ALLES" ACCEPT_KARTEN_WERT="KÖNIG" ACCEPT_STAPEL_SIZE="1"
+                ACCEPT_KARTEN_FARBE_LEER="NICHTS" ACCEPT_KARTEN_WERT_LEER="NICHTS" ROOT_ANORDNUNG="TOP" POSITION="0 0">
+            <ANORDNUNG NAME="TOP" MAX_CARDS="1" DELTA_VISIBLE="0 2"><NEXT> "|L|" "|R|" </NEXT></ANORDNUNG>
+            <ANORDNUNG NAME="L" MAX_CARDS="1" POSITION="-2 0" DELTA_VISIBLE="0 2"/>
+            <ANORDNUNG NAME="R" MAX_CARDS="1" POSITION="2 0" DELTA_VISIBLE="0 2"/>
+            <QUELLSTAPEL> "|P|" </QUELLSTAPEL>
+            <ZIELSTAPEL> "|P|" "|G|" </ZIELSTAPEL>
+            <PAIR_GOAL> "|G|" </PAIR_GOAL>
+        </STAPEL>
+        <STAPEL NAME="G" IS_ZIELSTAPEL="1" POSITION="600 0"><ANORDNUNG NAME="MAIN" MAX_CARDS="-1"/></STAPEL>
+    </SPIEL>)");
+    Karte *apex = put(L"P", 0, 4);
+    Karte *jack = put(L"P", 0, 10);
+    Karte *two = put(L"P", 1, 1);
+    for (Kartenstapel *each : table().getPiles())
+        each->layout(0.0f, {});
+    table().saveState();
+    ASSERT_EQ(pile(L"P").getTopCards(), (std::vector<Karte *>{jack, two}));
+
+    m_mouse->press(on(jack));
+    ASSERT_EQ(table().heldCard, jack);
+    const D3DXVECTOR2 target = on(two);
+    m_mouse->move(target);
+    m_mouse->release(target);
+
+    EXPECT_EQ(jack->getPile(), &pile(L"G"));
+    EXPECT_EQ(two->getPile(), &pile(L"G"));
+    EXPECT_EQ(apex->getPile(), &pile(L"P"));
+    for (Karte *card : {apex, jack, two})
+        EXPECT_EQ(slotsHolding(card), 1) << Solitaire::cardText(*card);
+}
