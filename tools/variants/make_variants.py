@@ -231,7 +231,10 @@ def forty_thieves():
 
 
 def pyramid():
-    root = game("PYRAMIDE")
+    # Two cards of the pyramid pair with each other on the same pile, which
+    # the list of possible moves (moves to other piles) leaves out: an empty
+    # list does not mean the game is lost, so the player ends it.
+    root = game("PYRAMIDE", AUTO_CHECK_END=0)
     rows = 7
     # One slot per card; each card lies under the two cards of the next row.
     slots = []

@@ -298,14 +298,48 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
     return true;
 }
 
+namespace {
+
+// The table's list of possible actions, with pairs within a PAIRS pile in
+// front: two of its uncovered cards that pair off, which the list (moves to
+// other piles) leaves out.
+std::vector<MoveCandidate> actionsOf(Kartenmanager &table)
+{
+    table.findCandidateMoves();
+    std::vector<MoveCandidate> actions;
+    for (Kartenstapel *pile : table.getPiles()) {
+        if (!pile->pairs)
+            continue;
+        const std::vector<Karte *> open = pile->getTopCards();
+        for (Karte *card : open)
+            for (Karte *onto : open) {
+                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !pile->canPickUp(*card) ||
+                    !pile->accepts({{card, 0}}, onto))
+                    continue;
+                MoveCandidate pair;
+                pair.isMove = true;
+                pair.sourcePile = pair.targetPile = pile;
+                pair.card = card;
+                pair.targetCard = onto;
+                pair.movedRun = {{card, 0}};
+                pair.weight = MoveWeight::kToGoal;
+                pair.direction = 1;
+                actions.push_back(pair);
+            }
+    }
+    actions.insert(actions.end(), table.getCandidates().begin(), table.getCandidates().end());
+    return actions;
+}
+
+} // namespace
+
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions)
 {
     MousePlayResult result;
     mouse.log.clear();
     std::unordered_map<std::string, std::unordered_set<std::string>> tried;
     while (!(result.won = isTableWon(table)) && result.actions < maxActions) {
-        table.findCandidateMoves();
-        const std::vector<MoveCandidate> choices = table.getCandidates();
+        const std::vector<MoveCandidate> choices = actionsOf(table);
         const std::string before = tableText(table);
         std::unordered_set<std::string> &done = tried[before];
         bool acted = false;

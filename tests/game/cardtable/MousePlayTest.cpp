@@ -35,6 +35,7 @@ const Win kWins[] = {
     {L"data\\Level\\Golf\\Golf.def", L"132", "Golf_132.txt"},
     {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55.txt"},
     {L"data\\Level\\Klondike\\Klondike_3.def", L"24", "Klondike_3_24.txt"},
+    {L"data\\Level\\Pyramide\\Pyramide.def", L"114", "Pyramide_114.txt"},
     {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393.txt"},
     {L"data\\Level\\Spider\\Spider_2.def", L"13", "Spider_2_13.txt"},
     {L"data\\Level\\Yukon\\Yukon.def", L"12", "Yukon_12.txt"},
