@@ -8,12 +8,12 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/PlaySound.h"
 #include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/presentation/GameStyle.h"
+#include "game/presentation/SolitaireCamera.h"
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
 #include "game/progress/AchivementManager.h"
-#include "game/cardtable/TableParticles.h"
-#include "game/presentation/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/TickSource.h"
 
@@ -68,7 +68,8 @@ std::vector<Karte *> cardsOf(const Run &run)
 }
 
 // Takes the run out of the source and puts it onto target (onto onCard).
-// False, with the run back on the source, when the target lacks room.
+// False, with the run back in the source's slots where it lay, when the
+// target lacks room.
 bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Karte *onCard, float speed)
 {
     const std::vector<Karte *> members = cardsOf(run);
