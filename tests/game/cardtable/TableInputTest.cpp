@@ -515,3 +515,42 @@ TEST_F(MouseTest, DropOnAnUncoveredCardOfTheSamePairsPileSendsThePairAway)
     for (Karte *card : {apex, jack, two})
         EXPECT_EQ(slotsHolding(card), 1) << Solitaire::cardText(*card);
 }
+
+// A drop the target takes by its rules but cannot place (the slots after the
+// card it is dropped on are full) sends the card back into the very slot it
+// came from, not into the first free slot of its pile.
+TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
+{
+    loadTable(LR"(<SPIEL>
+        <STAPEL NAME="S" ROOT_ANORDNUNG="A">
+            <ANORDNUNG NAME="A" MAX_CARDS="2"><NEXT> "|B|" </NEXT></ANORDNUNG>
+            <ANORDNUNG NAME="B" MAX_CARDS="1"/>
+            <ZIELSTAPEL> "|T|" </ZIELSTAPEL>
+        </STAPEL>
+        <STAPEL NAME="T" ROOT_ANORDNUNG="R" ACCEPT_KARTEN_FARBE="ALLES" ACCEPT_KARTEN_WERT="ALLES">
+            <ANORDNUNG NAME="R" MAX_CARDS="1"><NEXT> "|Q|" </NEXT></ANORDNUNG>
+            <ANORDNUNG NAME="Q" MAX_CARDS="1"/>
+            <QUELLSTAPEL> "|S|" </QUELLSTAPEL>
+        </STAPEL>
+    </SPIEL>)");
+    put(L"S", 0, 1);
+    Karte *moved = put(L"S", 0, 2);
+    Karte *onto = put(L"T", 1, 3);
+    // moved lies alone in B (A keeps a free place); onto alone in Q.
+    auto relocate = [](Kartenstapel &p, Karte *card, const wchar_t *slotName) {
+        p.removeCard(card);
+        p.findAnordnung(slotName)->appendCard(card);
+        card->setPile(&p);
+        p.rebuildLinks();
+    };
+    relocate(pile(L"S"), moved, L"B");
+    relocate(pile(L"T"), onto, L"Q");
+    ASSERT_TRUE(pile(L"T").accepts({{moved, 0}}, onto)) << "the rules must take the card";
+
+    table().pressCard(moved, false, D3DXVECTOR2(0, 0));
+    ASSERT_EQ(table().heldCard, moved);
+    EXPECT_FALSE(table().dropHeld(&pile(L"T"), onto));
+    EXPECT_EQ(pile(L"S").findAnordnungOf(moved), pile(L"S").findAnordnung(L"B"));
+    EXPECT_EQ(moved->getPile(), &pile(L"S"));
+    EXPECT_EQ(slotsHolding(moved), 1);
+}
