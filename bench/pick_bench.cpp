@@ -3,7 +3,8 @@
 // a fresh list of the cards (and of the piles when no card is hit).
 // "PointOnCard" hits the top card of a column; "DropOverEmptyTable" searches
 // what a held run of five cards overlaps most, away from every object.
-#include "engine/core/ArchiveManager.h"
+#include "ShippedDefinition.h"
+
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -30,12 +31,8 @@ bool dealSpider()
     Kartenmanager::resetInstance();
     StyleManager::resetInstance();
     installPlainTableStyles(L"BENCH", true);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
-    Vel3D::ArchiveManager::resetInstance();
+    const bool loaded = loadShippedDefinition(L"data\\Level\\Spider\\Spider_4.def");
     Kartenmanager &table = Kartenmanager::getInstance();
-    const bool loaded = table.loadFile(L"data\\Level\\Spider\\Spider_4.def");
-    std::filesystem::current_path(previous);
     if (!loaded)
         return false;
     table.startGame(&camera(), L"1", true, {}, {}, 0.0f);

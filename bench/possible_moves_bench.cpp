@@ -4,7 +4,8 @@
 // then INIT_KARTEN_SICHTBAR face up, in pile order, the rest on the stock)
 // from a fixed mixed deck. "Dealt" is the state after the deal; "AllFaceUp"
 // turns every column card up, so every card of the columns is tried.
-#include "engine/core/ArchiveManager.h"
+#include "ShippedDefinition.h"
+
 #include "engine/core/Random.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
@@ -24,12 +25,8 @@ using namespace Solitaire;
 bool buildSpiderTable(bool allFaceUp)
 {
     Kartenmanager::resetInstance();
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
-    Vel3D::ArchiveManager::resetInstance();
+    const bool loaded = loadShippedDefinition(L"data\\Level\\Spider\\Spider_4.def");
     Kartenmanager &table = Kartenmanager::getInstance();
-    const bool loaded = table.loadFile(L"data\\Level\\Spider\\Spider_4.def");
-    std::filesystem::current_path(previous);
     if (!loaded || table.getPiles().empty())
         return false;
 

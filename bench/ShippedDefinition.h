@@ -1,0 +1,19 @@
+// Loads a shipped game definition into the card table singleton for a
+// benchmark, from the gamedata folder beside the sources (its includes
+// resolve there), and returns to the previous working folder.
+#pragma once
+
+#include "engine/core/ArchiveManager.h"
+#include "game/cardtable/Kartenmanager.h"
+
+#include <filesystem>
+
+inline bool loadShippedDefinition(const wchar_t *definition)
+{
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
+    Vel3D::ArchiveManager::resetInstance();
+    const bool loaded = Solitaire::Kartenmanager::getInstance().loadFile(definition);
+    std::filesystem::current_path(previous);
+    return loaded;
+}
