@@ -76,7 +76,9 @@ bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Kar
     const bool wild = target.pileType == STAPEL_WILDCARD || target.pileType == STAPEL_WILDCARD_JOKER;
     // Where each card lay, so a refused run goes back to the same places.
     std::vector<std::pair<Kartenstapel::Anordnung *, std::size_t>> places;
+    std::vector<bool> wasWild;
     for (Karte *card : members) {
+        wasWild.push_back(card->isWildcard());
         Kartenstapel::Anordnung *slot = source ? source->findAnordnungOf(card) : nullptr;
         const auto at = slot ? std::find(slot->cards.begin(), slot->cards.end(), card) : std::vector<Karte *>::iterator();
         places.emplace_back(slot, slot ? static_cast<std::size_t>(at - slot->cards.begin()) : 0);
@@ -92,6 +94,7 @@ bool transferRun(const Run &run, Kartenstapel *source, Kartenstapel &target, Kar
     if (!target.addCards(run, onCard)) {
         if (source) {
             for (std::size_t i = members.size(); i-- > 0;) {
+                members[i]->setWildcard(wasWild[i]);
                 Kartenstapel::Anordnung *slot = places[i].first;
                 if (slot && members[i]->getPile() == nullptr) {
                     slot->cards.insert(slot->cards.begin() +

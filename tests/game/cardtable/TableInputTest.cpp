@@ -543,6 +543,7 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
         card->setPile(&p);
         p.rebuildLinks();
     };
+    moved->setWildcard(true); // keeps its flag when it comes back
     relocate(pile(L"S"), moved, L"B");
     relocate(pile(L"T"), onto, L"Q");
     ASSERT_TRUE(pile(L"T").accepts({{moved, 0}}, onto)) << "the rules must take the card";
@@ -553,4 +554,5 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
     EXPECT_EQ(pile(L"S").findAnordnungOf(moved), pile(L"S").findAnordnung(L"B"));
     EXPECT_EQ(moved->getPile(), &pile(L"S"));
     EXPECT_EQ(slotsHolding(moved), 1);
+    EXPECT_TRUE(moved->isWildcard());
 }
