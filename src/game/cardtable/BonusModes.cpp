@@ -245,10 +245,8 @@ void Kartenmanager::shuffle()
     if (gameStyle) {
         if (gameStyle->autoMultiplier)
             gameStyle->resetMultiplier();
-        if (gameStyle->mischenPenalty != 0.0f) {
-            addPoints(gameStyle->mischenPenalty);
-            spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
-        }
+        if (gameStyle->mischenPenalty != 0.0f)
+            chargePenalty(gameStyle->mischenPenalty);
     }
     scheduleResolve();
     saveState();

@@ -100,6 +100,12 @@ void Kartenmanager::addPoints(float amount)
     raiseAchievement(L"SCORE_CHANGED", amount);
 }
 
+void Kartenmanager::chargePenalty(float amount)
+{
+    addPoints(amount);
+    spawnParticleAt(L"REMOVEPOINTS_EMITTER", scorePoint);
+}
+
 float Kartenmanager::takeComboFactor()
 {
     if (!gameStyle)
@@ -315,10 +321,8 @@ void Kartenmanager::resolveMove(bool countGoals)
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();
             const float penalty = gameStyle ? gameStyle->moveFromZielPenalty : 0.0f;
-            if (penalty != 0.0f) {
-                addPoints(static_cast<float>(left) * penalty);
-                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
-            }
+            if (penalty != 0.0f)
+                chargePenalty(static_cast<float>(left) * penalty);
         }
     }
     goalCardsScored = scored;
@@ -431,12 +435,12 @@ void Kartenmanager::emitLockState()
 void Kartenmanager::onMultiplier(float multiplier)
 {
     StatistikManager::getInstance().updateMaxMultiplier(multiplier);
-    spawnParticleAlongPath(L"ADDMULTIPLIER_EMITTER", multiplierPoint, multiplierPoint);
+    spawnParticleAt(L"ADDMULTIPLIER_EMITTER", multiplierPoint);
 }
 
 void Kartenmanager::onMultiplierReset(float)
 {
-    spawnParticleAlongPath(L"REMOVEMULTIPLIER_EMITTER", multiplierPoint, multiplierPoint);
+    spawnParticleAt(L"REMOVEMULTIPLIER_EMITTER", multiplierPoint);
 }
 
 void Kartenmanager::onComboLength(unsigned long length)
@@ -446,7 +450,7 @@ void Kartenmanager::onComboLength(unsigned long length)
     statistics.incCombos();
     signalCombo.emit(length);
     if (gameStatus == 0)
-        spawnParticleAlongPath(L"ADDCOMBO_EMITTER", comboPoint, comboPoint);
+        spawnParticleAt(L"ADDCOMBO_EMITTER", comboPoint);
     if (gameStatus == 0 && length == 5)
         playStyleCue(gameStyle, L"COMBO_START");
     else if (gameStatus == 0 && length > 5)
@@ -457,14 +461,14 @@ void Kartenmanager::onComboEnded(unsigned long length)
 {
     StatistikManager::getInstance().updateMaxCombo(length);
     if (length >= 2 && gameStatus == 0) {
-        spawnParticleAlongPath(L"ENDCOMBO_EMITTER", comboPoint, comboPoint);
+        spawnParticleAt(L"ENDCOMBO_EMITTER", comboPoint);
         playStyleCue(gameStyle, L"COMBO_END");
     }
 }
 
 void Kartenmanager::onMaxCombo(unsigned long length)
 {
-    spawnParticleAlongPath(L"MAXCOMBO_EMITTER", comboPoint, comboPoint);
+    spawnParticleAt(L"MAXCOMBO_EMITTER", comboPoint);
     StatistikManager::getInstance().updateMaxCombo(length);
 }
 
@@ -501,7 +505,7 @@ void Kartenmanager::frameUpdate(float step, float step2, const D3DXVECTOR2 *poin
     if (gameStatus != 0) {
         if (!endTooltipCleared) {
             endTooltipCleared = true;
-            lastTooltip.clear();
+            tooltipObject = nullptr;
             signalTooltip.emit(std::wstring(), false);
         }
     } else {

@@ -63,7 +63,6 @@ void Kartenmanager::clearTooltip()
     if (!tooltipObject)
         return;
     tooltipObject = nullptr;
-    lastTooltip.clear();
     signalTooltip.emit(std::wstring(), false);
 }
 
@@ -72,8 +71,7 @@ void Kartenmanager::showTooltipOf(KartenObjekt &object, const std::wstring &suff
     if (&object == tooltipObject && !object.isDescriptionChanged())
         return;
     tooltipObject = &object;
-    lastTooltip = describeFully(object) + suffix;
-    signalTooltip.emit(lastTooltip, true);
+    signalTooltip.emit(describeFully(object) + suffix, true);
 }
 
 void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
@@ -95,11 +93,10 @@ void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
             dropFoundCard = nullptr;
             return;
         }
-        const bool accepted = pile == dragSource || pile->accepts(heldRun, card);
+        const bool takes = pile->accepts(heldRun, card);
         if (card && card->getPile() == heldCard->getPile()) {
             clearTooltip();
         } else {
-            const bool takes = pile->accepts(heldRun, card);
             const bool single = heldRun.size() == 1;
             const wchar_t *id = takes ? (single ? L"WIRD_AKZEPTIERT_KARTE" : L"WIRD_AKZEPTIERT_STAPEL")
                                       : (single ? L"WIRD_NICHTAKZEPTIERT_KARTE" : L"WIRD_NICHTAKZEPTIERT_STAPEL");
@@ -116,7 +113,7 @@ void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
             marked = open.empty() ? nullptr : open.front();
         }
         dropMarkCard = marked;
-        const std::int32_t kind = accepted ? kMarkAccept : kMarkRefuse;
+        const std::int32_t kind = takes || pile == dragSource ? kMarkAccept : kMarkRefuse;
         if (marked)
             marked->setMark(kind, kMarkForever);
         else

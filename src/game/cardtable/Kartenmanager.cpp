@@ -3,8 +3,8 @@
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
-#include "game/cardtable/TableParticles.h"
 #include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/TableParticles.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
@@ -128,7 +128,6 @@ void Kartenmanager::reset()
     lastLeftPress = lastRightPress = 0;
     clearObjects();
     onGameStyle(StyleManager::getInstance().getGameStyle());
-    lastTooltip.clear();
     signalTooltip.emit(std::wstring(), false);
 
     scorePlus = shownScorePlus = 1000.0f;

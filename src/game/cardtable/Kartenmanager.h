@@ -221,6 +221,9 @@ public:
     // ---- consequences of a move, score and end of game (Consequences.cpp) ----
     // Adds points (or a penalty) to score plus and credit, neither below 0.
     void addPoints(float amount);
+    // A penalty: addPoints, and the card set's REMOVEPOINTS_EMITTER at the
+    // score point.
+    void chargePenalty(float amount);
     // The factor (1 + m) of a goal or win payment under the current game
     // style's combo multiplier; advances the multiplier when it is automatic.
     float takeComboFactor();
@@ -430,7 +433,6 @@ public:
     Karte *lastPressedCard = nullptr;
     Karte *hoveredCard = nullptr;
     Kartenstapel *dragSource = nullptr;
-    std::wstring lastTooltip;
 
 private:
     // The shared part of addWildcard and addJoker: a face-up card on `pile`.

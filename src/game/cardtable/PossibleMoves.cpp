@@ -157,7 +157,7 @@ void Kartenmanager::showTip(bool automatic)
     }
     if (penalty != 0.0f && services.addPoints) {
         services.addPoints(penalty);
-        spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
+        spawnParticleAt(L"REMOVEPOINTS_EMITTER", scorePoint);
     }
 }
 

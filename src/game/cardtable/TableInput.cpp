@@ -366,10 +366,8 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
         if (gameStyle) {
             // The getter also ends the combo when the multiplier is automatic.
             const float penalty = gameStyle->getWrongDblPenalty();
-            if (penalty != 0.0f) {
-                addPoints(penalty);
-                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
-            }
+            if (penalty != 0.0f)
+                chargePenalty(penalty);
         }
     }
     lastLeftPress = now();
@@ -431,8 +429,6 @@ void Kartenmanager::dragHeld(const D3DXVECTOR2 &point)
 
 void Kartenmanager::endDrag()
 {
-    for (const auto &entry : heldRun)
-        entry.first->setLifted(0);
     if (heldCard)
         heldCard->setDragLevels(0, heldRun);
     heldRun.clear();

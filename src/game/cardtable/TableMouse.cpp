@@ -2,8 +2,6 @@
 
 #include "engine/core/NumberText.h"
 #include "engine/core/XMLNode.h"
-#include "platform/Utf.h"
-
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"
@@ -16,6 +14,7 @@
 #include "game/presentation/Style.h"
 #include "game/presentation/StyleManager.h"
 #include "platform/TickSource.h"
+#include "platform/Utf.h"
 
 #include <cstdio>
 #include <istream>

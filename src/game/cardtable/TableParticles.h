@@ -40,5 +40,11 @@ void finishParticle(std::uint32_t handle);
 // The current card set's emitter of the key, sent from one screen point to
 // another (amplitude 0.25, path mode 2 as the table's point effects use).
 void spawnParticleAlongPath(const wchar_t *emitterKey, const D3DXVECTOR2 &from, const D3DXVECTOR2 &to);
+// An effect played at a screen point: sent along the path from the point to
+// itself.
+inline void spawnParticleAt(const wchar_t *emitterKey, const D3DXVECTOR2 &point)
+{
+    spawnParticleAlongPath(emitterKey, point, point);
+}
 
 } // namespace Solitaire

@@ -51,6 +51,14 @@ std::int32_t nextPickStamp()
     return stamp;
 }
 
+// Queues every object for a pick list.
+template <class Objects>
+void queueAll(RenderList &list, const Objects &objects)
+{
+    for (auto *object : objects)
+        object->addToRenderList(list);
+}
+
 } // namespace
 
 // ---- cards ----
@@ -129,27 +137,23 @@ std::int32_t Kartenmanager::pick(const PickQuery &query, const Run &excluded, Ka
 {
     card = nullptr;
     pile = nullptr;
-    {
-        RenderList list(nextPickStamp());
-        for (Karte *each : cards)
-            each->addToRenderList(list);
-        list.sort();
-        const std::vector<RenderItem> &items = list.getItems();
-        for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            auto *hit = static_cast<Karte *>(it->object);
-            if (inRun(excluded, hit) || hit->hitTest(query) == 0.0f)
-                continue;
-            card = hit;
-            pile = hit->getPile();
-            return pile ? 3 : 1;
-        }
+    RenderList cardList(nextPickStamp());
+    queueAll(cardList, cards);
+    cardList.sort();
+    const std::vector<RenderItem> &cardItems = cardList.getItems();
+    for (auto it = cardItems.rbegin(); it != cardItems.rend(); ++it) {
+        auto *hit = static_cast<Karte *>(it->object);
+        if (inRun(excluded, hit) || hit->hitTest(query) == 0.0f)
+            continue;
+        card = hit;
+        pile = hit->getPile();
+        return pile ? 3 : 1;
     }
-    RenderList list(nextPickStamp());
-    for (Kartenstapel *each : piles)
-        each->addToRenderList(list);
-    list.sort();
-    const std::vector<RenderItem> &items = list.getItems();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    RenderList pileList(nextPickStamp());
+    queueAll(pileList, piles);
+    pileList.sort();
+    const std::vector<RenderItem> &pileItems = pileList.getItems();
+    for (auto it = pileItems.rbegin(); it != pileItems.rend(); ++it) {
         auto *hit = static_cast<Kartenstapel *>(it->object);
         if (hit->hitTest(query) != 0.0f) {
             pile = hit;
@@ -170,10 +174,8 @@ std::int32_t Kartenmanager::pickDropTarget(const PickQuery &query, const Run &he
     for (const auto &entry : held)
         heldRects.push_back(entry.first->getScreenRect(query.camera, true).hull());
     RenderList list(nextPickStamp());
-    for (Karte *each : cards)
-        each->addToRenderList(list);
-    for (Kartenstapel *each : piles)
-        each->addToRenderList(list);
+    queueAll(list, cards);
+    queueAll(list, piles);
     list.sort();
     float best = 0.0f;
     Karte *bestCard = nullptr;

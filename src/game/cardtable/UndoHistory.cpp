@@ -101,10 +101,8 @@ std::int32_t Kartenmanager::undo(std::int32_t n, bool free, bool charge)
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();
             const float points = static_cast<float>(-r) * penalty;
-            if (points != 0.0f) {
-                addPoints(points);
-                spawnParticleAlongPath(L"REMOVEPOINTS_EMITTER", scorePoint, scorePoint);
-            }
+            if (points != 0.0f)
+                chargePenalty(points);
         }
     }
     resolveMove(false);
