@@ -3,7 +3,7 @@
 // resolve there), and returns to the previous working folder.
 #pragma once
 
-#include "engine/core/ArchiveManager.h"
+#include "engine/core/file/ArchiveManager.h"
 #include "game/cardtable/Kartenmanager.h"
 
 #include <filesystem>

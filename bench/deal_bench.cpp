@@ -1,7 +1,7 @@
 // The cost of dealing a game number: deck creation, shuffle, the deal of
 // every pile with its layout and the first undo snapshot, for a 104-card
 // two-deck Spider layout (stock of 50, ten tableau piles, eight goals).
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/presentation/StyleManager.h"
 

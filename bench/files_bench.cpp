@@ -2,7 +2,7 @@
 // and without a cached folder scan) and members of a large archive reached
 // through the DEFAULT order after the loose-file miss.
 #include "GOBWriter.h"
-#include "engine/core/File.h"
+#include "engine/core/file/File.h"
 #include "platform/PathResolver.h"
 #include "platform/Utf.h"
 

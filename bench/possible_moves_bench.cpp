@@ -6,7 +6,7 @@
 // turns every column card up, so every card of the columns is tried.
 #include "ShippedDefinition.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"

@@ -1,6 +1,6 @@
 // Costs of placing things along a spline the way the pile layout does: a
 // distance turned into a parameter, then evaluated, by number of points.
-#include "engine/core/Spline.h"
+#include "engine/core/spline/Spline.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Formatting speed of language texts with arguments.
-#include "engine/core/TextFormat.h"
+#include "engine/core/text/TextFormat.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // as the game saves them): from text already in memory (kind 1) and from the
 // file (kind 0, including the read and decoding). Also the writer. The byte
 // rate counts the file's bytes.
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <benchmark/benchmark.h>
 

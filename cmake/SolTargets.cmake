@@ -11,10 +11,17 @@ function(sol_warnings target)
 endfunction()
 
 # sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...])
-# One static library per folder; its sources are the .cpp files of the folder.
+# One static library per folder; its sources are the .cpp files of the folder
+# and of its subfolders, except subfolders that are libraries of their own
+# (declared with their own sol_library before the folder's).
 function(sol_library name folder)
     cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    get_property(owned GLOBAL PROPERTY SOL_LIBRARY_FOLDERS)
+    foreach(other IN LISTS owned)
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${other}/")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY SOL_LIBRARY_FOLDERS ${folder})
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -28,10 +35,17 @@ function(sol_library name folder)
 endfunction()
 
 # sol_test_folder(<folder under tests> LIBS lib...)
-# One test program per folder of tests/, made of every .cpp in it.
+# One test program per library folder of tests/, made of every .cpp in it and
+# in its subfolders (except subfolders with a test program of their own,
+# declared before it).
 function(sol_test_folder folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+    get_property(owned GLOBAL PROPERTY SOL_TEST_FOLDERS)
+    foreach(other IN LISTS owned)
+        list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/${other}/")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY SOL_TEST_FOLDERS ${folder})
     if(NOT sources)
         return()
     endif()

@@ -2,7 +2,7 @@
 // fuzz targets).
 #pragma once
 
-#include "engine/core/Spline.h"
+#include "engine/core/spline/Spline.h"
 
 inline void exerciseSpline(Vel3D::Spline &spline)
 {

@@ -5,8 +5,8 @@
 // Includes are looked up below a scratch folder that holds two files that
 // include each other and themselves.
 // Run with: fuzz_gamedef -dict=fuzz/fuzz_gamedef.dict corpus/
-#include "engine/core/XMLFileSource.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"

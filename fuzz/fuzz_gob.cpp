@@ -1,7 +1,7 @@
 // Fuzzes opening a GOB archive and reading every member through a search
 // order: the input is the archive file itself.
-#include "engine/core/File.h"
-#include "engine/core/GOBFile.h"
+#include "engine/core/file/File.h"
+#include "engine/core/file/GOBFile.h"
 #include "platform/Utf.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Feeds arbitrary text to the ASE shape import and evaluates the spline it
 // gives: nothing may crash, hang or read out of bounds.
 #include "SplineExercise.h"
-#include "engine/core/Spline.h"
-#include "engine/core/SplineAse.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/core/spline/SplineAse.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // spline: damaged elements must never crash, hang or read out of bounds.
 // Run with the key dictionary: fuzz_spline_element -dict=fuzz/fuzz_spline_element.dict corpus/
 #include "SplineExercise.h"
-#include "engine/core/Spline.h"
-#include "engine/core/XMLFileSource.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // (UTF-16LE after FF FE, else one character per byte), then writes the tree
 // and reads the written form again, using the value conversions on the way.
 // Run with the syntax dictionary: fuzz_xml -dict=fuzz/fuzz_xml.dict corpus/
-#include "engine/core/XMLFileSource.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <cstddef>
 #include <cstdint>

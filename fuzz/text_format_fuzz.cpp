@@ -1,6 +1,6 @@
 // Feeds arbitrary patterns (UTF-16LE bytes) and argument lists to the text
 // formatter: it must never crash, hang or read past its arguments.
-#include "engine/core/TextFormat.h"
+#include "engine/core/text/TextFormat.h"
 
 #include <cstddef>
 #include <cstdint>

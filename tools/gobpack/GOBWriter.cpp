@@ -1,6 +1,6 @@
 #include "GOBWriter.h"
 
-#include "engine/core/GOBFormat.h"
+#include "engine/core/file/GOBFormat.h"
 #include "platform/Utf.h"
 
 #include <algorithm>

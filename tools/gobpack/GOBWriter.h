@@ -1,4 +1,4 @@
-// Writes GOB archives (engine/core/GOBFormat.h). The game only reads them;
+// Writes GOB archives (engine/core/file/GOBFormat.h). The game only reads them;
 // this writer serves the packing tool and the tests.
 //
 // Members are written in the order given: the header, one directory record

@@ -1,6 +1,6 @@
 #include "engine/graphics/D3DInitParams.h"
 
-#include "engine/core/TextConvert.h"
+#include "engine/core/text/TextConvert.h"
 
 namespace Vel3D {
 
@@ -20,8 +20,8 @@ D3DInitParams::D3DInitParams(AppWindow *w)
 
 } // namespace Vel3D
 
-#include "engine/core/AppWindow.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/FormatNames.h"
 
 namespace Vel3D {

@@ -1,6 +1,6 @@
 #include "engine/graphics/D3DInterface.h"
 
-#include "engine/core/AppWindow.h"
+#include "engine/core/app/AppWindow.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"

@@ -1,6 +1,6 @@
 #include "engine/graphics/FormatNames.h"
 
-#include "engine/core/XMLProperty.h"
+#include "engine/core/property/XMLProperty.h"
 
 #include <iterator>
 

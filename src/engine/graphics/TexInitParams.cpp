@@ -1,6 +1,6 @@
 #include "engine/graphics/TexInitParams.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "platform/TickSource.h"
 
 namespace Vel3D {

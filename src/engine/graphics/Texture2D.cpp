@@ -4,7 +4,7 @@
 #include "engine/graphics/TexInitParams.h"
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
-#include "engine/core/File.h"
+#include "engine/core/file/File.h"
 
 namespace Vel3D {
 

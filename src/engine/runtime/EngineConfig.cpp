@@ -1,11 +1,11 @@
 // The command line and the configuration file "config.cfg".
 #include "engine/runtime/Vel3DEngine.h"
 
-#include "engine/core/AppInfo.h"
-#include "engine/core/File.h"
-#include "engine/core/FilePaths.h"
-#include "engine/core/Logger.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/app/AppInfo.h"
+#include "engine/core/file/File.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/diagnostics/Logger.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/runtime/UserGlobals.h"
 #include "platform/Shell.h"
 #include "platform/Utf.h"

@@ -1,9 +1,9 @@
 // The splash pictures shown full screen before the game starts.
 #include "engine/runtime/Vel3DEngine.h"
 
-#include "engine/core/File.h"
-#include "engine/core/FilePaths.h"
-#include "engine/core/MultiInterpolation.h"
+#include "engine/core/file/File.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/math/MultiInterpolation.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/D3DXMath.h"

@@ -1,8 +1,8 @@
 #include "engine/runtime/StartUp.h"
 
-#include "engine/core/AppInfo.h"
-#include "engine/core/ArchiveManager.h"
-#include "engine/core/Logger.h"
+#include "engine/core/app/AppInfo.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/diagnostics/Logger.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/runtime/Vel3DEngine.h"

@@ -16,13 +16,13 @@
 // throws; the exit code of run is unsigned (-1 reads 4294967295).
 #pragma once
 
-#include "engine/core/AppWindow.h"
-#include "engine/core/ConsoleCommand.h"
-#include "engine/core/DirectInputInterface.h"
-#include "engine/core/InGameConsole.h"
-#include "engine/core/LanguageManager.h"
-#include "engine/core/MeasureTime.h"
-#include "engine/core/PerfTimer.h"
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/console/ConsoleCommand.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/console/InGameConsole.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/core/diagnostics/MeasureTime.h"
+#include "engine/core/app/PerfTimer.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "signals/sigslot.h"
 

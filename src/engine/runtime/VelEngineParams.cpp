@@ -1,6 +1,6 @@
 #include "engine/runtime/VelEngineParams.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 
 namespace Vel3D {
 

@@ -7,7 +7,7 @@
 // four blocks in a fixed order. Both always return true.
 #pragma once
 
-#include "engine/core/DInputInitParams.h"
+#include "engine/core/input/DInputInitParams.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/TexInitParams.h"
 #include "engine/sound/OALSound.h"

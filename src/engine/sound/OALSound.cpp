@@ -1,6 +1,6 @@
 #include "engine/sound/OALSound.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -1,8 +1,8 @@
 #include "game/cardtable/Anordnung.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/Spline.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/DefinitionValues.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/RuleCodes.h"

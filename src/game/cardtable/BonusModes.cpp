@@ -1,7 +1,7 @@
 // The bonus actions of the click modes: turn-up, remove, free undo and the
 // shuffle bonus with its search for a playable shuffle; and the game screen's
 // shuffle of every pile.
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Deal.h"
 #include "game/cardtable/Karte.h"

@@ -2,7 +2,7 @@
 // update and the wobble of a marked card.
 #include "game/cardtable/Karte.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/presentation/Style.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 // function. Nothing here fails or throws.
 #pragma once
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>

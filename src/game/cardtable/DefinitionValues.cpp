@@ -1,8 +1,8 @@
 #include "game/cardtable/DefinitionValues.h"
 
-#include "engine/core/TextConvert.h"
+#include "engine/core/text/TextConvert.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <cmath>
 

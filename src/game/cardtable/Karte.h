@@ -12,7 +12,7 @@
 // rule tests) take the pending value while its flag is set.
 #pragma once
 
-#include "engine/core/Interpolation.h"
+#include "engine/core/math/Interpolation.h"
 #include "game/cardtable/KartenObjekt.h"
 #include "game/cardtable/PickQuery.h"
 

@@ -15,7 +15,7 @@
 // style, card back), which the table follows from its construction.
 #pragma once
 
-#include "engine/core/InputState.h"
+#include "engine/core/input/InputState.h"
 #include "game/cardtable/MoveCandidate.h"
 #include "game/cardtable/PickQuery.h"
 #include "game/cardtable/RenderObjekt.h"

@@ -14,7 +14,7 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/RuleCodes.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/presentation/GameStyle.h"
 #include "game/presentation/Kartenset.h"
 #include "game/presentation/SolitaireCamera.h"

@@ -1,6 +1,6 @@
 // Reading a game definition into the card table (Kartenmanager::load).
-#include "engine/core/FilePaths.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/DefinitionValues.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"

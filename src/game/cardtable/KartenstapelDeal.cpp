@@ -5,7 +5,7 @@
 #include "game/cardtable/Kartenstapel.h"
 #include "game/cardtable/RuleCodes.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/presentation/Style.h"
 
 namespace Solitaire {

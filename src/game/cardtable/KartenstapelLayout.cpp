@@ -5,7 +5,7 @@
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenstapel.h"
 
-#include "engine/core/Spline.h"
+#include "engine/core/spline/Spline.h"
 #include "game/presentation/Kartenset.h"
 #include "game/presentation/Style.h"
 

@@ -7,7 +7,7 @@
 #include "game/cardtable/RuleCodes.h"
 #include "game/presentation/Kartenset.h"
 #include "game/presentation/Style.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 
 #include <algorithm>
 #include <limits>

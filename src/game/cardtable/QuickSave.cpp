@@ -6,10 +6,10 @@
 // name a card that this load has already placed are skipped; cards that a
 // loaded slot gave up and the save puts nowhere go back to the slot they
 // came from, so every card stays in exactly one slot.
-#include "engine/core/NumberText.h"
-#include "engine/core/TextConvert.h"
-#include "engine/core/XMLNode.h"
-#include "engine/core/XMLProperty.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/core/text/TextConvert.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/XMLProperty.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"

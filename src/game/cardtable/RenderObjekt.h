@@ -7,7 +7,7 @@
 // table renderer. An object without a key of its own is drawn last.
 #pragma once
 
-#include "engine/core/NamedObject.h"
+#include "engine/core/object/NamedObject.h"
 #include "platform/D3DXMath.h"
 
 namespace Vel3D {

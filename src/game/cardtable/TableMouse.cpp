@@ -1,7 +1,7 @@
 #include "game/cardtable/TableMouse.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/Karte.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/Kartenstapel.h"

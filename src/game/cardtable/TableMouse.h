@@ -10,7 +10,7 @@
 // card counts as a double click. Nothing here throws.
 #pragma once
 
-#include "engine/core/InputState.h"
+#include "engine/core/input/InputState.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>

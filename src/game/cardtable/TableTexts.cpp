@@ -1,6 +1,6 @@
 #include "game/cardtable/TableTexts.h"
 
-#include "engine/core/TextFormat.h"
+#include "engine/core/text/TextFormat.h"
 
 namespace Solitaire {
 

@@ -1,6 +1,6 @@
 #include "game/cardtable/Wunsch.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/DefinitionValues.h"
 #include "game/cardtable/RuleCodes.h"
 

@@ -8,7 +8,7 @@
 // goal card, resetMultiplier on penalties) and announced on the signals.
 #pragma once
 
-#include "engine/core/NamedObject.h"
+#include "engine/core/object/NamedObject.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>

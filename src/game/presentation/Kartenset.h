@@ -8,7 +8,7 @@
 // no pictures (texture lookups give null). Sizes are table units.
 #pragma once
 
-#include "engine/core/NamedObject.h"
+#include "engine/core/object/NamedObject.h"
 #include "platform/D3DXMath.h"
 
 #include <map>

@@ -5,7 +5,7 @@
 // fills the values; the defaults below are those a style starts with.
 #pragma once
 
-#include "engine/core/NamedObject.h"
+#include "engine/core/object/NamedObject.h"
 #include "platform/D3DXMath.h"
 
 #include <map>

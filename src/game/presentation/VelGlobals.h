@@ -7,7 +7,7 @@
 // system join with those subsystems.
 #pragma once
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/runtime/UserGlobals.h"
 
 namespace Solitaire {

@@ -2,7 +2,7 @@
 // device interface initialised windowed at a small size.
 #pragma once
 
-#include "engine/core/AppWindow.h"
+#include "engine/core/app/AppWindow.h"
 #include "engine/graphics/D3DInterface.h"
 #include "platform/Direct3D.h"
 

@@ -1,7 +1,7 @@
 #include "GraphicsFixture.h"
 
 #include "GOBWriter.h"
-#include "engine/core/ArchiveManager.h"
+#include "engine/core/file/ArchiveManager.h"
 #include "engine/graphics/Texture2D.h"
 #include "platform/Image.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/UserGlobals.h"
 #include "game/presentation/VelGlobals.h"

@@ -2,13 +2,13 @@
 // device and (when asked) a fake clock.
 #pragma once
 
-#include "engine/core/AppInfo.h"
-#include "engine/core/ArchiveManager.h"
-#include "engine/core/DirectInputInterface.h"
-#include "engine/core/Inputmanager.h"
-#include "engine/core/FilePaths.h"
-#include "engine/core/Logger.h"
-#include "engine/core/Measures.h"
+#include "engine/core/app/AppInfo.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/input/Inputmanager.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/diagnostics/Logger.h"
+#include "engine/core/diagnostics/Measures.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"

@@ -2,10 +2,10 @@
 // in-game console.
 #include "EngineFixture.h"
 
-#include "engine/core/FakeDirectInput.h"
-#include "engine/core/Inputmanager.h"
-#include "engine/core/TastaturLayoutManager.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/input/FakeDirectInput.h"
+#include "engine/core/input/Inputmanager.h"
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/XMLNode.h"
 #include "platform/DirectInputKeys.h"
 
 using namespace Vel3D;

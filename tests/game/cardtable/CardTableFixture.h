@@ -2,8 +2,8 @@
 // way to load a game definition from inline text.
 #pragma once
 
-#include "engine/core/ArchiveManager.h"
-#include "engine/core/XMLNode.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/Kartenmanager.h"
 #include "game/cardtable/TableTexts.h"
 #include "game/cardtable/Wunsch.h"

@@ -1,6 +1,6 @@
 #include "CardTableFixture.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/Deal.h"
 #include "game/cardtable/Karte.h"

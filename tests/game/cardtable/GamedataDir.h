@@ -3,7 +3,7 @@
 // restores the previous folder and a fresh manager when it ends.
 #pragma once
 
-#include "engine/core/ArchiveManager.h"
+#include "engine/core/file/ArchiveManager.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

@@ -5,7 +5,7 @@
 // deal.
 #include "MouseFixture.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/MoveCandidate.h"
 #include "game/cardtable/MovePlayer.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "CardTableFixture.h"
 #include "MoveTestSupport.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/math/Random.h"
 #include "game/cardtable/Anordnung.h"
 #include "game/cardtable/PlaceSwap.h"
 #include "game/presentation/GameStyle.h"

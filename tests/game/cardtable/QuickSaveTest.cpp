@@ -1,6 +1,6 @@
 #include "PlayFixture.h"
 
-#include "engine/core/XMLNode.h"
+#include "engine/core/property/XMLNode.h"
 #include "game/cardtable/Kartenmanager.h"
 
 using namespace Solitaire;

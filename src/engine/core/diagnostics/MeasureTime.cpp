@@ -1,0 +1,19 @@
+#include "engine/core/diagnostics/MeasureTime.h"
+
+#include "platform/TickSource.h"
+
+namespace Vel3D {
+
+MeasureTime::MeasureTime() : m_lastCount(platform::getTickCount()) {}
+
+MeasureTime::MeasureTime(const std::wstring &name) : NamedObject(name), m_lastCount(platform::getTickCount()) {}
+
+double MeasureTime::elapsed()
+{
+    const std::uint32_t now = platform::getTickCount();
+    m_lastElapsed = static_cast<double>(platform::tickDelta(now, m_lastCount)) * m_secondsPerCount;
+    m_lastCount = now;
+    return m_lastElapsed;
+}
+
+} // namespace Vel3D

@@ -1,0 +1,118 @@
+// Files read whole through a search order, and the byte buffers they fill.
+//
+// A File is usually a local object: constructed, opened, read, destroyed. It
+// is either a plain file (its own stream) or a member of an archive (the
+// archive's shared stream, FileHandle.h); both are read the same way, always
+// whole and from the start, any number of times.
+//
+// Names are Windows-style relative paths such as "data\GUI\menus.mnu". Along
+// an order, the file system entry opens the name itself (relative to the
+// current folder, '\' or '/', case ignored where no exact match exists) and
+// then the name below each search folder; an archive entry finds the member
+// of that name. The first entry that has the name wins.
+//
+// Failures are false results or empty texts, never exceptions: a name that
+// is not found, a file above 2 GiB, a read that delivers fewer bytes than the
+// file holds. A failed open leaves the file closed.
+#pragma once
+
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/file/FileHandle.h"
+#include "engine/core/object/NamedObject.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Vel3D {
+
+// An owned byte array and its size (empty when the size is 0), named by its
+// identifier.
+class FileBuffer : public NamedObject {
+public:
+    explicit FileBuffer(std::uint32_t size = 0) : m_bytes(size) {}
+
+    std::uint8_t *getData() { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+    const std::uint8_t *getData() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
+    std::uint32_t getSize() const { return static_cast<std::uint32_t>(m_bytes.size()); }
+    std::vector<std::uint8_t> &bytes() { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+class File : public NamedObject {
+public:
+    // Nothing is opened; without a name the file is named by its identifier.
+    File();
+    explicit File(const std::wstring &name);
+    // A file element of a data file: the object name from "NAME", the order
+    // named by "GOBORDER" (DEFAULT when missing or unknown), and, when
+    // "FILENAME" is present, that name opened at once through openData.
+    explicit File(const XMLNode &node);
+    ~File() override;
+    File(const File &) = delete;
+    File &operator=(const File &) = delete;
+
+    // Opens the name along the order (see above); false when no entry has it.
+    bool open(const std::wstring &name, const GOBOrder &order);
+    // The same along the DEFAULT order.
+    bool open(const std::wstring &name);
+    // For names that come from data files: like open, but a name that is
+    // absolute or climbs out with ".." (isSafeDataName) counts as missing.
+    bool openData(const std::wstring &name, const GOBOrder &order);
+
+    bool isOpen() const { return m_handle != nullptr; }
+
+    // The whole content; false (and no bytes) when not open or not all bytes
+    // could be read.
+    bool readAll(std::vector<std::uint8_t> &bytes) const;
+    // Replaces the buffer's bytes with the whole content; false as readAll,
+    // leaving the buffer empty.
+    bool readInto(FileBuffer &buffer) const;
+    // The content as wide text: UTF-16LE code units when the file starts with
+    // FF FE (the mark stays as the first character, a trailing odd byte is
+    // dropped), else one character per byte (0 to 255). False (and an empty
+    // text) when not open or not readable in full.
+    bool readText(std::wstring &text) const;
+    // readText's text, or empty.
+    std::wstring getContentAsString() const;
+
+    const std::wstring &getPath() const { return m_path; }
+    bool isUnicode() const { return m_unicode; }
+    bool ownsHandle() const { return m_ownsHandle; }
+    std::int32_t getStart() const { return m_start; }
+    std::int32_t getEnd() const { return m_end; }
+    std::uint32_t getSize() const { return isOpen() ? static_cast<std::uint32_t>(m_end - m_start) : 0; }
+
+private:
+    void close();
+    bool openPlain(const std::wstring &name);
+
+    std::wstring m_path;
+    bool m_unicode = false;
+    bool m_ownsHandle = false;
+    FileHandle m_handle;
+    std::int32_t m_start = -1;
+    std::int32_t m_end = -1;
+};
+
+// Bytes of a file as wide text, as File::readText gives them: UTF-16LE code
+// units when they begin with FF FE (the mark stays, an odd last byte is
+// dropped), else one character per byte.
+std::wstring decodeFileText(std::string_view bytes);
+
+// True when File::open would find the name along the order.
+bool fileExists(const std::wstring &name, const GOBOrder &order);
+
+// Appends the names matching a wildcard pattern such as "musik\*.mp3" along
+// the order and gives their number. From an archive: every member whose
+// stored name contains each '*'-separated piece of the pattern, as stored
+// (lower case, relative). From the file system: the entries of the pattern's
+// folder below the application folder that match its file part, as absolute
+// paths (application folder, pattern folder, name). A name present in both
+// places appears twice.
+std::size_t findFiles(const std::wstring &pattern, std::vector<std::wstring> &out, const GOBOrder &order);
+
+} // namespace Vel3D

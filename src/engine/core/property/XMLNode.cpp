@@ -1,0 +1,228 @@
+#include "engine/core/property/XMLNode.h"
+
+#include "engine/core/property/XMLFileSource.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace Vel3D {
+
+XMLNode::XMLNode(const XMLNode &other) { copyFrom(other); }
+
+XMLNode &XMLNode::operator=(const XMLNode &other)
+{
+    if (this != &other) {
+        clear();
+        copyFrom(other);
+    }
+    return *this;
+}
+
+XMLNode::~XMLNode() { clear(); }
+
+void XMLNode::copyFrom(const XMLNode &other)
+{
+    // Breadth-first with an explicit list, so depth costs no stack.
+    std::vector<std::pair<const XMLNode *, XMLNode *>> pending{{&other, this}};
+    while (!pending.empty()) {
+        const auto [source, target] = pending.back();
+        pending.pop_back();
+        target->m_name = source->m_name;
+        for (const XMLNode *child : source->m_children) {
+            auto *copy = new XMLNode();
+            target->m_children.push_back(copy);
+            pending.emplace_back(child, copy);
+        }
+        for (const XMLProperty *value : source->m_values)
+            target->m_values.push_back(value->clone());
+        for (const XMLAttribute *attribute : source->m_attributes)
+            target->m_attributes.push_back(static_cast<XMLAttribute *>(attribute->clone()));
+    }
+}
+
+void XMLNode::clear()
+{
+    // Children first; each child's own children are taken over before it is
+    // deleted, so no destructor recurses.
+    std::vector<XMLNode *> pending;
+    pending.swap(m_children);
+    while (!pending.empty()) {
+        XMLNode *node = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+        node->m_children.clear();
+        delete node;
+    }
+    for (XMLProperty *value : m_values)
+        delete value;
+    m_values.clear();
+    for (XMLAttribute *attribute : m_attributes)
+        delete attribute;
+    m_attributes.clear();
+    m_name.clear();
+}
+
+XMLAttribute *XMLNode::getAttribute(const std::wstring &name) const
+{
+    for (XMLAttribute *attribute : m_attributes)
+        if (attribute->getName() == name)
+            return attribute;
+    return nullptr;
+}
+
+XMLProperty *XMLNode::getValue(unsigned index) const
+{
+    return index < m_values.size() ? m_values[index] : nullptr;
+}
+
+XMLNode *XMLNode::getChild(const std::wstring &name, int index) const
+{
+    std::size_t wanted = index < 0 ? 0 : static_cast<std::size_t>(index);
+    if (name.empty())
+        return wanted < m_children.size() ? m_children[wanted] : nullptr;
+    for (XMLNode *child : m_children) {
+        if (child->m_name == name) {
+            if (wanted == 0)
+                return child;
+            --wanted;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t XMLNode::countChildren(const std::wstring &name) const
+{
+    if (name.empty())
+        return m_children.size();
+    std::size_t count = 0;
+    for (const XMLNode *child : m_children)
+        if (child->m_name == name)
+            ++count;
+    return count;
+}
+
+namespace {
+
+// Most nodes hold a few items of each kind; starting with room for four
+// saves the reader most of the small regrowths.
+template <class T>
+void append(std::vector<T *> &items, T *item)
+{
+    if (items.capacity() == 0)
+        items.reserve(4);
+    items.push_back(item);
+}
+
+} // namespace
+
+XMLAttribute *XMLNode::addAttribute(XMLAttribute *attribute)
+{
+    if (attribute)
+        append(m_attributes, attribute);
+    return attribute;
+}
+
+XMLProperty *XMLNode::addValue(XMLProperty *value)
+{
+    if (value)
+        append(m_values, value);
+    return value;
+}
+
+XMLNode *XMLNode::addChild(XMLNode *child)
+{
+    if (child && child != this)
+        append(m_children, child);
+    return child;
+}
+
+bool XMLNode::writeText(std::wstring &out) const
+{
+    // Depth-first with an explicit stack: each entry is a node whose opening
+    // part is written and whose children are written one by one.
+    struct Open {
+        const XMLNode *node;
+        std::size_t nextChild;
+    };
+    std::vector<Open> stack;
+
+    // Writes a node's opening part; true when it needs a closing part.
+    auto open = [&out](const XMLNode &node, std::size_t depth) {
+        out.append(depth, L'\t');
+        out.push_back(L'<');
+        out.append(node.m_name);
+        for (const XMLAttribute *attribute : node.m_attributes) {
+            out.push_back(L' ');
+            attribute->writeText(out);
+        }
+        const bool hasChildren = !node.m_children.empty();
+        if (!hasChildren && node.m_values.empty() && !node.m_attributes.empty()) {
+            out.append(L"/>");
+            return false;
+        }
+        out.push_back(L'>');
+        out.push_back(hasChildren ? L'\n' : L' ');
+        if (hasChildren && !node.m_values.empty())
+            out.append(depth, L'\t');
+        for (std::size_t i = 0; i < node.m_values.size(); ++i) {
+            node.m_values[i]->writeText(out);
+            const bool last = i + 1 == node.m_values.size();
+            out.push_back(last && hasChildren ? L'\n' : L' ');
+        }
+        return true;
+    };
+    auto close = [&out](const XMLNode &node, std::size_t depth) {
+        if (!node.m_children.empty())
+            out.append(depth, L'\t');
+        out.append(L"</");
+        out.append(node.m_name);
+        out.push_back(L'>');
+    };
+
+    if (open(*this, 0))
+        stack.push_back({this, 0});
+    while (!stack.empty()) {
+        Open &top = stack.back();
+        const std::size_t depth = stack.size() - 1;
+        if (top.nextChild < top.node->m_children.size()) {
+            const XMLNode *child = top.node->m_children[top.nextChild++];
+            if (open(*child, depth + 1)) {
+                stack.push_back({child, 0});
+            } else {
+                out.push_back(L'\n');
+            }
+            continue;
+        }
+        close(*top.node, depth);
+        stack.pop_back();
+        if (!stack.empty())
+            out.push_back(L'\n');
+    }
+    return true;
+}
+
+bool XMLNode::writeBinary(std::string &out) const
+{
+    std::wstring text;
+    writeText(text);
+    appendUtf16LE(out, text);
+    return true;
+}
+
+bool saveXMLNode(const XMLNode &node, const std::wstring &fileName)
+{
+    std::string bytes("\xFF\xFE", 2);
+    node.writeBinary(bytes);
+
+    const std::string path = propertyFileSystemName(fileName);
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
+} // namespace Vel3D

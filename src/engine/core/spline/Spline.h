@@ -1,0 +1,116 @@
+// A curve through a list of control points (see SplineControlPoint.h).
+//
+// Evaluated at a parameter u: the integer part selects the control point that
+// starts the segment, the fraction runs to the next point. With n points u
+// runs over [0, n - 1], or [0, n) when looped (the last segment closes the
+// loop). Extension points before the first and after the last point (k = 3
+// per side when looped, else 2) let the interpolation look beyond the ends.
+//
+// Owners edit the points through getControlPoints and then call update, which
+// rebuilds the extension points, the length and the frames and emits
+// signalChanged so that users re-sample. Lengths and distances run along the
+// straight segments between points, not along the curve.
+//
+// A spline read from a property element keeps a deep copy of it, so that
+// reload can rebuild it (the console command "SPL_reload", SplineManager.h).
+// The element gives the points directly (CONTROLPOINT children, each after
+// the DEFAULT child), from an ASE shape export (CREATE_FROM_ASE, SplineAse.h)
+// or as the average of two nested splines (AVERAGE); PARAM_GROUP children
+// change listed points afterwards.
+//
+// No operation fails or reports: missing keys keep their defaults, damaged
+// values read as 0, out-of-range indices are ignored, point counts from data
+// stop at kMaxPoints and averages nest at most kMaxNesting deep. An empty
+// spline evaluates to the default control point and has length 0.
+// Evaluation allocates nothing and is reentrant. A copy has its own
+// unconnected signalChanged.
+#pragma once
+
+#include "engine/core/object/NamedObject.h"
+#include "engine/core/spline/SplineControlPoint.h"
+#include "signals/sigslot.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Vel3D {
+
+class XMLNode;
+
+class Spline : public NamedObject {
+public:
+    // The most points a spline takes from data (a generous bound that keeps
+    // damaged files from exhausting memory).
+    static constexpr std::size_t kMaxPoints = 65536;
+    // How deep averages of averages may nest in one element.
+    static constexpr int kMaxNesting = 16;
+
+    sigslot::signal1<Spline *> signalChanged;
+
+    // No points, not looped, averaged directions, not reloadable.
+    Spline();
+    // Reads the element (NAME, points, LOOP, AVERAGE, ...) and runs update.
+    explicit Spline(const XMLNode &element);
+    Spline(const Spline &other);
+    Spline &operator=(const Spline &other);
+    ~Spline() override;
+
+    // The curve at parameter u (a default point when there are no points).
+    SplineControlPoint getPoint(float u) const;
+    float getLength() const { return length; }
+    // Distance along the straight segments up to parameter u.
+    float getDistanceAtParam(float u) const;
+    // The parameter at a distance; open splines clamp to [0, length], looped
+    // ones wrap (a looped spline of length 0 gives 0).
+    float getParamAtDistance(float distance) const;
+    // The nearest point of the curve to (px, pz) in the x/z plane, sampled by
+    // chords every `step` of the parameter up to n. False without points or
+    // with a step that is not above 0.
+    bool findNearestPointXZ(float px, float pz, float &parameter, float &distance, float step) const;
+
+    std::vector<SplineControlPoint> &getControlPoints() { return controlPoints; }
+    const std::vector<SplineControlPoint> &getControlPoints() const { return controlPoints; }
+    // Control point, prefix or suffix point by index (-k .. n + k - 1; beyond
+    // that the outermost extension point); null without points.
+    const SplineControlPoint *getExtendedPoint(int index) const;
+
+    // Rebuilds extension points, length, directions and frames; emits
+    // signalChanged when there are at least two points.
+    void update();
+    // Rebuilds the spline from the element it was read from (nothing for a
+    // spline that was not read from one) and runs update.
+    void reload();
+    bool isReloadable() const { return reloadable; }
+
+    bool isLooped() const { return loop; }
+    void setLooped(bool looped) { loop = looped; }
+    bool getAverageDirections() const { return averageDirections; }
+    void setAverageDirections(bool on) { averageDirections = on; }
+    const std::vector<SplineControlPoint> &getPrefixPoints() const { return prefixPoints; }
+    const std::vector<SplineControlPoint> &getSuffixPoints() const { return suffixPoints; }
+
+protected:
+    std::vector<SplineControlPoint> controlPoints;
+    std::vector<SplineControlPoint> prefixPoints;
+    std::vector<SplineControlPoint> suffixPoints;
+    float length = 0.0f;
+    bool loop = false;
+    bool averageDirections = true;
+    bool reloadable = false;
+    // Deep copy of the element the spline was read from (null otherwise).
+    std::unique_ptr<XMLNode> source;
+
+private:
+    Spline(const XMLNode &element, int depth);
+    void buildFrom(const XMLNode &element, int depth);
+    // Fills the points from an AVERAGE element; true when it named both
+    // splines (then the element's own points are not read).
+    bool buildAverage(const XMLNode &average, int depth);
+
+    void buildExtensionPoints();
+    void computeLength();
+    void computeDirections();
+};
+
+} // namespace Vel3D

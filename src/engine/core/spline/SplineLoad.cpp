@@ -1,0 +1,251 @@
+// Reading splines and their control points from property elements.
+#include "engine/core/text/NumberText.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/core/spline/SplineAse.h"
+#include "engine/core/text/TextConvert.h"
+#include "engine/core/property/XMLNode.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+
+namespace {
+
+template <class Each>
+void forEachChild(const XMLNode &node, const wchar_t *name, Each each)
+{
+    for (const XMLNode *child : node.getChildren())
+        if (child && child->getName() == name)
+            each(*child);
+}
+
+void readXYZ(const XMLNode &node, D3DXVECTOR3 &v)
+{
+    if (const XMLAttribute *a = node.getAttribute(L"X"))
+        v.x = a->getFloat();
+    if (const XMLAttribute *a = node.getAttribute(L"Y"))
+        v.y = a->getFloat();
+    if (const XMLAttribute *a = node.getAttribute(L"Z"))
+        v.z = a->getFloat();
+}
+
+// The values of the child "SET" set their bits, then those of "UNSET" clear
+// theirs (bit numbers modulo 32).
+void loadFlags(FlagSet &flags, const XMLNode &element)
+{
+    for (const auto &[child, on] : {std::pair{L"SET", true}, std::pair{L"UNSET", false}})
+        if (const XMLNode *list = element.getChild(child))
+            for (const XMLProperty *value : list->getValues())
+                if (value)
+                    flags.set(value->getInt() & 31, on);
+}
+
+struct ComponentName {
+    const wchar_t *name;
+    std::int32_t bits;
+};
+
+constexpr ComponentName kComponentNames[] = {
+    {L"POS_X", 0x1},       {L"POS_Y", 0x2},       {L"POS_Z", 0x4},         {L"POS", 0x7},
+    {L"DIR_X", 0x8},       {L"DIR_Y", 0x10},      {L"DIR_Z", 0x20},        {L"DIR", 0x38},
+    {L"NORM_X", 0x40},     {L"NORM_Y", 0x80},     {L"NORM_Z", 0x100},      {L"NORM", 0x1C0},
+    {L"BINORM_X", 0x200},  {L"BINORM_Y", 0x400},  {L"BINORM_Z", 0x800},    {L"BINORM", 0xE00},
+    {L"USERDATA_X", 0x1000}, {L"USERDATA_Y", 0x2000}, {L"USERDATA_Z", 0x4000}, {L"USERDATA", 0x7000},
+};
+
+constexpr std::pair<const wchar_t *, std::int32_t> kTypeNames[] = {
+    {L"NONE", SplineControlPoint::INTERPOLATION_NONE},
+    {L"LINEAR", SplineControlPoint::INTERPOLATION_LINEAR},
+    {L"LINEAR+", SplineControlPoint::INTERPOLATION_LINEAR_PLUS},
+    {L"CATMULL", SplineControlPoint::INTERPOLATION_CATMULL},
+    {L"CATMULL+", SplineControlPoint::INTERPOLATION_CATMULL_PLUS},
+};
+
+void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
+{
+    const XMLAttribute *type = element.getAttribute(L"TYPE");
+    const std::wstring typeName = type ? type->getValue() : L"LINEAR";
+    p.interpolationFunction[g] = splineInterpolateLinear;
+    for (const auto &[name, code] : kTypeNames) {
+        if (typeName == name) {
+            p.interpolationType[g] = code;
+            p.interpolationFunction[g] = SplineControlPoint::functionFor(code);
+        }
+    }
+    if (const XMLAttribute *param = element.getAttribute(L"PARAM"))
+        p.interpolationParam[g] = param->getFloat();
+    std::int32_t mask = 0;
+    for (const XMLProperty *value : element.getValues())
+        for (const ComponentName &c : kComponentNames)
+            if (value && value->getValue() == c.name)
+                mask |= c.bits;
+    p.componentMask[g] = mask;
+}
+
+// Up to three blank-separated floats into `out`; the rest stay.
+void readFloats(const XMLAttribute *attribute, std::array<float, 3> &out)
+{
+    if (!attribute)
+        return;
+    const std::vector<std::wstring> pieces = splitWords(attribute->getValue());
+    for (std::size_t i = 0; i < pieces.size() && i < out.size(); ++i)
+        out[i] = static_cast<float>(textToDouble(pieces[i]));
+}
+
+bool boolAttribute(const XMLNode &node, const wchar_t *name, bool fallback)
+{
+    const XMLAttribute *a = node.getAttribute(name);
+    return a ? a->getBool() : fallback;
+}
+
+SplineControlPoint mean(const SplineControlPoint &a, const SplineControlPoint &b, const SplineControlPoint &groups)
+{
+    SplineControlPoint p;
+    p.position = (a.position + b.position) * 0.5f;
+    p.normal = (a.normal + b.normal) * 0.5f;
+    p.binormal = (a.binormal + b.binormal) * 0.5f;
+    p.userData = (a.userData + b.userData) * 0.5f;
+    p.flags = groups.flags;
+    p.interpolationFunction = groups.interpolationFunction;
+    p.interpolationType = groups.interpolationType;
+    p.componentMask = groups.componentMask;
+    p.interpolationParam = groups.interpolationParam;
+    return p;
+}
+
+} // namespace
+
+void SplineControlPoint::load(const XMLNode &element)
+{
+    if (const XMLNode *p = element.getChild(L"POSITION"))
+        readXYZ(*p, position);
+    if (const XMLNode *u = element.getChild(L"USERDATA"))
+        readXYZ(*u, userData);
+    if (const XMLNode *f = element.getChild(L"FLAG"))
+        loadFlags(flags, *f);
+    std::size_t group = 0;
+    forEachChild(element, L"INTERPOL_TYPE", [&](const XMLNode &child) {
+        if (group < static_cast<std::size_t>(kGroups))
+            loadGroup(*this, group++, child);
+    });
+}
+
+Spline::Spline(const XMLNode &element) : Spline(element, 0) {}
+
+Spline::Spline(const XMLNode &element, int depth)
+    : NamedObject(element), reloadable(true), source(std::make_unique<XMLNode>(element))
+{
+    buildFrom(element, depth);
+}
+
+void Spline::reload()
+{
+    if (!reloadable || !source)
+        return;
+    Spline fresh(*source);
+    controlPoints.swap(fresh.controlPoints);
+    prefixPoints.swap(fresh.prefixPoints);
+    suffixPoints.swap(fresh.suffixPoints);
+    length = fresh.length;
+    loop = fresh.loop;
+    averageDirections = fresh.averageDirections;
+    update();
+}
+
+void Spline::buildFrom(const XMLNode &element, int depth)
+{
+    if (const XMLNode *average = element.getChild(L"AVERAGE")) {
+        if (buildAverage(*average, depth)) {
+            update();
+            return;
+        }
+    }
+    controlPoints.clear();
+    loop = boolAttribute(element, L"LOOP", loop);
+    averageDirections = boolAttribute(element, L"AVERAGE", averageDirections);
+
+    SplineControlPoint base;
+    if (const XMLNode *def = element.getChild(L"DEFAULT"))
+        base.load(*def);
+    forEachChild(element, L"CONTROLPOINT", [&](const XMLNode &child) {
+        if (controlPoints.size() >= kMaxPoints)
+            return;
+        SplineControlPoint p = base;
+        p.load(child);
+        controlPoints.push_back(p);
+    });
+
+    if (const XMLAttribute *ase = element.getAttribute(L"CREATE_FROM_ASE")) {
+        AseShapeImport options;
+        readFloats(element.getAttribute(L"ASE_FAKTOR"), options.factor);
+        readFloats(element.getAttribute(L"ASE_DISPLACE"), options.displace);
+        if (const XMLAttribute *shape = element.getAttribute(L"USE_SHAPE"))
+            options.shape = shape->getValue();
+        options.interpolationVerticesToo = boolAttribute(element, L"LOAD_INTERP_TOO", false);
+        importAseShapeFile(ase->getValue(), options, base, controlPoints);
+    }
+
+    forEachChild(element, L"PARAM_GROUP", [&](const XMLNode &group) {
+        const XMLAttribute *indices = group.getAttribute(L"CONTROL_POINTS");
+        if (!indices)
+            return;
+        for (const std::wstring &piece : splitWords(indices->getValue())) {
+            const std::int32_t i = textToInt(piece);
+            if (i >= 0 && static_cast<std::size_t>(i) < controlPoints.size())
+                controlPoints[static_cast<std::size_t>(i)].load(group);
+        }
+    });
+    update();
+}
+
+bool Spline::buildAverage(const XMLNode &average, int depth)
+{
+    // Nested deeper than allowed, the two splines count as missing.
+    const bool nestable = depth < kMaxNesting;
+    const XMLNode *first = nestable ? average.getChild(L"SPLINE1") : nullptr;
+    const XMLNode *second = nestable ? average.getChild(L"SPLINE2") : nullptr;
+    const std::unique_ptr<Spline> s1(first ? new Spline(*first, depth + 1) : new Spline);
+    const std::unique_ptr<Spline> s2(second ? new Spline(*second, depth + 1) : new Spline);
+    const std::size_t c1 = s1->controlPoints.size();
+    const std::size_t c2 = s2->controlPoints.size();
+
+    long long count = 0;
+    if (const XMLAttribute *numbers = average.getAttribute(L"NUMPTS")) {
+        const std::vector<std::wstring> pieces = splitWords(numbers->getValue());
+        const std::int32_t mode = pieces.empty() ? 0 : textToInt(pieces[0]);
+        if (mode == 1)
+            count = static_cast<long long>(std::max(c1, c2));
+        else if (mode == -1)
+            count = static_cast<long long>(std::min(c1, c2));
+        else
+            count = pieces.size() > 1 ? textToInt(pieces[1]) : 0;
+    }
+    count = std::clamp<long long>(count, 0, static_cast<long long>(kMaxPoints));
+
+    const bool takeFirst = boolAttribute(average, L"TAKE_FIRST_AS_DEFAULT", true);
+    const bool saveDistance = boolAttribute(average, L"SAVE_DIST", false);
+    const XMLAttribute *scaleKey = average.getAttribute(L"DIST_SCALE");
+    const float distanceScale = scaleKey ? scaleKey->getFloat() : 1.0f;
+
+    controlPoints.clear();
+    for (long long i = 0; i < count; ++i) {
+        const float step = static_cast<float>(i);
+        const float n = static_cast<float>(count);
+        const SplineControlPoint a = s1->getPoint(static_cast<float>(c1) * step / n);
+        const SplineControlPoint b = s2->getPoint(static_cast<float>(c2) * step / n);
+        SplineControlPoint p = mean(a, b, takeFirst ? a : b);
+        if (saveDistance) {
+            const D3DXVECTOR3 gap = a.position - b.position;
+            p.userData.x = D3DXVec3Length(&gap) * 0.5f * distanceScale;
+        }
+        controlPoints.push_back(p);
+    }
+    const Spline &settings = takeFirst ? *s1 : *s2;
+    loop = settings.loop;
+    averageDirections = settings.averageDirections;
+    return first && second;
+}
+
+} // namespace Vel3D

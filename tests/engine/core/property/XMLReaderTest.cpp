@@ -1,0 +1,175 @@
+#include "engine/core/property/XMLNode.h"
+
+#include "XMLTestDump.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Vel3D;
+
+namespace {
+
+struct ReadCase {
+    const wchar_t *text;
+    const wchar_t *tree; // null: reading fails
+};
+
+void expectReads(const ReadCase *begin, const ReadCase *end)
+{
+    for (const ReadCase *c = begin; c != end; ++c) {
+        XMLNode node;
+        const bool ok = parseXMLNode(node, c->text, XML_SOURCE_TEXT);
+        if (!c->tree) {
+            EXPECT_FALSE(ok) << "input: " << c->text;
+            EXPECT_TRUE(node.isEmpty() && node.getName().empty()) << "input: " << c->text;
+            continue;
+        }
+        EXPECT_TRUE(ok) << "input: " << c->text;
+        EXPECT_EQ(dumpXML(node), c->tree) << "input: " << c->text;
+    }
+}
+
+} // namespace
+
+TEST(XMLReader, BuildsTheTreeFromTags)
+{
+    const ReadCase cases[] = {
+        {LR"(<NAME a="1" b="2">"|p|" "|q|" <CHILD/> </NAME>)", L"NAME(a=1;b=2)['p','q']{CHILD}"},
+        {LR"(<A b="1"/>)", L"A(b=1)"},
+        {LR"(<A b="1" />)", L"A(b=1)"},
+        {LR"(<A/>)", L"A"},
+        {LR"(<A><B></A>)", L"A{B}"},
+        {LR"(<A><B/><C x="1"/>"|v|"</A>)", L"A['v']{B,C(x=1)}"},
+        {LR"(<A "|1|" <B> "|2|" </B> "|3|" x="no"></A>)", L"A['2','3']"},
+        {LR"(<A><B><C></C></B></A> <D/>)", L"A{B{C}}"},
+        {LR"(<A></X><><B/></A>)", L"A{B}"},
+        {LR"(<A><B>)", L"A{B}"},
+        {LR"(<A>	<B	/></A>)", L"A{B	}"},
+        {LR"(<A><B x="1"/><B y="2"/></A>)", L"A{B(x=1),B(y=2)}"},
+        {L"\xFEFF<A/>", L"A"},
+        {LR"(<A	b="1">)", L"A	b=\"1\""},
+        {LR"(<A b=1 c="2">)", LR"(A(b=1 c="2))"},
+        {LR"(<A a = "1">)", LR"(A(a= "1))"},
+        {LR"(<A b="1"c="2" d = "3" />)", LR"(A(b=1;c=2;d= "3))"},
+        {LR"(<A b="x>y"/>)", L"A"},
+        {LR"(<A/><B/>)", L"A"},
+        {LR"(<A/ >)", L"A/"},
+        {LR"(<A>"|/A|"</A>)", L"A['/A']"},
+    };
+    expectReads(std::begin(cases), std::end(cases));
+}
+
+TEST(XMLReader, ReadsValueItemsByTheBarRules)
+{
+    const ReadCase cases[] = {
+        {LR"(<A>"|x|y|"</A>)", L"A['xy']"},
+        {LR"(<A>"|x||y|"</A>)", L"A['x|y']"},
+        {LR"(<A>"|x|||y|"</A>)", L"A['x||y']"},
+        {LR"(<A>"||"</A>)", L"A['']"},
+        {LR"(<A>"|say "hi"|"</A>)", L"A['say \"hi\"']"},
+        {LR"(<A>"|a<b>c|"</A>)", L"A['a<b>c']"},
+        {LR"(<A>"|a||"</A>)", L"A['a|']"},
+        {LR"(<A>"x" "|v|"</A>)", L"A['v']"},
+        {LR"(<A>"|unterminated</A>)", L"A"},
+        {LR"(<A>"<B/></A>)", L"A"},
+        {LR"(<A> "|1|" stray text | "|2|" </A>)", L"A['1','2']"},
+    };
+    expectReads(std::begin(cases), std::end(cases));
+}
+
+TEST(XMLReader, CutsDeclarationsAndComments)
+{
+    const ReadCase cases[] = {
+        {LR"(<?xml version="1.0"?><A/>)", L"A"},
+        {LR"(<?xml version="1.0"?><!-- note --><A><!--<B/>--><C/></A>)", L"A{C}"},
+        {LR"(<A>"|a<!--b|" "|c-->d|"</A>)", L"A['ad']"},
+        {LR"(<A><B/><!-- never closed <C/></A>)", L"A{B}"},
+        {LR"(<A><B/><?xml never closed <C/></A>)", L"A{B}"},
+        {LR"(<A><?x<?xml?>ml ?><B/></A>)", L"A{B}"},
+        {LR"(<A><!<!---->-- x --><B/></A>)", L"A{B}"},
+        {LR"(<?XML x?><A/>)", L"?XML{A}"},
+        {LR"(<A><? pi ?><B/></A>)", L"A{?{B}}"},
+    };
+    expectReads(std::begin(cases), std::end(cases));
+}
+
+TEST(XMLReader, FailsWithoutAnElementAndLeavesTheNode)
+{
+    const ReadCase cases[] = {
+        {L"", nullptr},
+        {LR"(<?xml version="1.0"?><!-- only a comment -->)", nullptr},
+        {LR"("|v|" <A/>)", nullptr},
+        {L"just text", nullptr},
+        {L"<A", nullptr},
+        {L"\xFEFF", nullptr},
+    };
+    expectReads(std::begin(cases), std::end(cases));
+
+    XMLNode kept(L"KEEP");
+    kept.addValue(new XMLProperty(L"v"));
+    EXPECT_FALSE(parseXMLNode(kept, L"no element", XML_SOURCE_TEXT));
+    EXPECT_EQ(dumpXML(kept), L"KEEP['v']");
+    EXPECT_FALSE(parseXMLNode(kept, L"<A/>", XML_SOURCE_OPEN_FILE));
+    EXPECT_FALSE(parseXMLNode(kept, L"<A/>", 3));
+    EXPECT_EQ(dumpXML(kept), L"KEEP['v']");
+}
+
+TEST(XMLReader, AppendsToANodeThatIsNotEmpty)
+{
+    XMLNode node(L"OLD");
+    node.addAttribute(new XMLAttribute(L"k", L"1"));
+    ASSERT_TRUE(parseXMLNode(node, LR"(<NEW k="2">"|v|"</NEW>)", XML_SOURCE_TEXT));
+    EXPECT_EQ(dumpXML(node), L"NEW(k=1;k=2)['v']");
+}
+
+TEST(XMLReader, ReadsFilesInBothEncodings)
+{
+    testsupport::TempDir dir;
+    std::string utf16("\xFF\xFE", 2);
+    for (const wchar_t c : std::wstring(L"<A>\"|\x00e4\x20ac|\"</A>"))
+        utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    utf16 += 'x'; // an odd last byte is ignored
+    dir.write("sub/wide.xml", utf16);
+    dir.write("narrow.xml", "<A>\"|\xE4|\"</A>");
+    dir.write("empty.xml", "");
+
+    const std::wstring base(dir.path().wstring());
+    XMLNode wide;
+    ASSERT_TRUE(parseXMLNode(wide, base + L"\\sub\\wide.xml", XML_SOURCE_FILE));
+    EXPECT_EQ(dumpXML(wide), L"A['\x00e4\x20ac']");
+
+    XMLNode narrow;
+    ASSERT_TRUE(parseXMLNode(narrow, base + L"/narrow.xml", XML_SOURCE_FILE));
+    EXPECT_EQ(dumpXML(narrow), L"A['\x00e4']");
+
+    XMLNode none;
+    EXPECT_FALSE(parseXMLNode(none, base + L"/missing.xml", XML_SOURCE_FILE));
+    EXPECT_FALSE(parseXMLNode(none, base + L"/empty.xml", XML_SOURCE_FILE));
+    EXPECT_FALSE(parseXMLNode(none, base, XML_SOURCE_FILE)) << "a folder is no file";
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST(XMLReader, DeepNestingNeedsNoStack)
+{
+    const std::size_t depth = 100000;
+    std::wstring text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += L"<N>";
+    text += L"\"|deep|\"";
+    XMLNode root;
+    ASSERT_TRUE(parseXMLNode(root, text, XML_SOURCE_TEXT));
+    const XMLNode *node = &root;
+    std::size_t levels = 1;
+    while (node->countChildren() == 1) {
+        node = node->getChild(L"", 0);
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth);
+    ASSERT_NE(node->getValue(0), nullptr);
+    EXPECT_EQ(node->getValue(0)->getValue(), L"deep");
+
+    // Copies and destruction walk the tree without recursion as well.
+    XMLNode copy(root);
+    copy = root;
+    EXPECT_EQ(copy.countChildren(), 1u);
+}
