@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/file/ArchiveManager.h"
-#include "game/cardtable/Kartenmanager.h"
+#include "game/cardtable/table/Kartenmanager.h"
 
 #include <filesystem>
 

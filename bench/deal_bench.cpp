@@ -2,7 +2,7 @@
 // every pile with its layout and the first undo snapshot, for a 104-card
 // two-deck Spider layout (stock of 50, ten tableau piles, eight goals).
 #include "engine/core/property/XMLNode.h"
-#include "game/cardtable/Kartenmanager.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/StyleManager.h"
 
 #include <benchmark/benchmark.h>

@@ -5,10 +5,10 @@
 // what a held run of five cards overlaps most, away from every object.
 #include "ShippedDefinition.h"
 
-#include "game/cardtable/Karte.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/Kartenstapel.h"
-#include "game/cardtable/TableMouse.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/SolitaireCamera.h"
 #include "game/presentation/StyleManager.h"
 

@@ -7,10 +7,10 @@
 #include "ShippedDefinition.h"
 
 #include "engine/core/math/Random.h"
-#include "game/cardtable/Karte.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/Kartenstapel.h"
-#include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/StyleManager.h"
 
 #include <benchmark/benchmark.h>

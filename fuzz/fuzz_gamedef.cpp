@@ -7,10 +7,10 @@
 // Run with: fuzz_gamedef -dict=fuzz/fuzz_gamedef.dict corpus/
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "game/cardtable/Anordnung.h"
-#include "game/cardtable/Karte.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/Kartenstapel.h"
+#include "game/cardtable/model/Anordnung.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -38,12 +38,12 @@
 // 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
-#include "game/cardtable/Karte.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/Kartenstapel.h"
-#include "game/cardtable/MovePlayer.h"
-#include "game/cardtable/TableMouse.h"
-#include "game/cardtable/TablePrinter.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/SolitaireCamera.h"
 #include "game/presentation/StyleManager.h"
 #include "platform/TickSource.h"

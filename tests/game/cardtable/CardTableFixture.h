@@ -4,9 +4,9 @@
 
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/TableTexts.h"
-#include "game/cardtable/Wunsch.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/definition/TableTexts.h"
+#include "game/cardtable/model/Wunsch.h"
 #include "game/presentation/StyleManager.h"
 #include "support/TestSupport.h"
 

@@ -7,8 +7,8 @@
 #include "GamedataDir.h"
 #include "PlayFixture.h"
 
-#include "game/cardtable/TableMouse.h"
-#include "game/cardtable/TablePrinter.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/play/TablePrinter.h"
 #include "platform/TickSource.h"
 
 #include <optional>

@@ -1,10 +1,10 @@
 // Cards built by hand and laid on piles of the test's card table.
 #pragma once
 
-#include "game/cardtable/Karte.h"
-#include "game/cardtable/Kartenmanager.h"
-#include "game/cardtable/Kartenstapel.h"
-#include "game/cardtable/RuleCodes.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/RuleCodes.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,0 +1,151 @@
+// What the pointer shows while it rests on the table: the drop marks and the
+// tooltip of the pile under held cards, or the hover mark and tooltip of the
+// card under a free pointer. Runs from the per-frame update at most every
+// kHoverIntervalMs, and not within that time after a press or release.
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/TableTexts.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+#include "platform/TickSource.h"
+
+#include <algorithm>
+
+namespace Solitaire {
+
+namespace {
+
+constexpr std::int32_t kMarkNone = 0, kMarkMovable = 2, kMarkAccept = 4, kMarkRefuse = 8, kMarkHasMove = 16,
+                       kMarkHasGoalMove = 32, kMarkNotMovable = 256;
+constexpr float kMarkForever = -10.0f;
+
+float layoutSpeed()
+{
+    const Style *style = StyleManager::getInstance().getStyle();
+    return style ? style->anordnenSpeed : 1.0f;
+}
+
+std::wstring describeFully(KartenObjekt &object)
+{
+    std::wstring text;
+    bool third = true;
+    object.describe(text, true, true, third);
+    return text;
+}
+
+} // namespace
+
+std::int32_t Kartenmanager::markForCard(const Karte &card) const
+{
+    std::int32_t kind = kMarkMovable;
+    for (const MoveCandidate &candidate : candidates) {
+        if (candidate.card != &card || !candidate.isMove)
+            continue;
+        kind = std::max(kind, kMarkHasMove);
+        if (candidate.targetPile && candidate.targetPile->isGoal != 0)
+            kind = std::max(kind, kMarkHasGoalMove);
+    }
+    return kind;
+}
+
+bool Kartenmanager::isHoveringDynamicPileCard() const
+{
+    if (!hoveredCard || heldCard || !hoveredCard->getPile())
+        return false;
+    const std::wstring &name = hoveredCard->getPile()->getName();
+    return std::any_of(dynamicPoses.begin(), dynamicPoses.end(),
+                       [&name](const DynamicPose &pose) { return pose.pileName == name; });
+}
+
+void Kartenmanager::clearTooltip()
+{
+    if (!tooltipObject)
+        return;
+    tooltipObject = nullptr;
+    signalTooltip.emit(std::wstring(), false);
+}
+
+void Kartenmanager::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
+{
+    if (&object == tooltipObject && !object.isDescriptionChanged())
+        return;
+    tooltipObject = &object;
+    signalTooltip.emit(describeFully(object) + suffix, true);
+}
+
+void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
+{
+    if (gameStatus != 0)
+        return;
+    const std::uint32_t at = platform::getTickCount();
+    if (at - lastTableInputTick < kHoverIntervalMs)
+        return;
+    lastTableInputTick = at;
+
+    Karte *card = nullptr;
+    Kartenstapel *pile = nullptr;
+    if (heldCard) {
+        pickDropTarget(queryAt(point), heldRun, card, pile);
+        if (!pile) {
+            clearTooltip();
+            clearDropMarks();
+            dropFoundCard = nullptr;
+            return;
+        }
+        const bool takes = pile->accepts(heldRun, card);
+        if (card && card->getPile() == heldCard->getPile()) {
+            clearTooltip();
+        } else {
+            const bool single = heldRun.size() == 1;
+            const wchar_t *id = takes ? (single ? L"WIRD_AKZEPTIERT_KARTE" : L"WIRD_AKZEPTIERT_STAPEL")
+                                      : (single ? L"WIRD_NICHTAKZEPTIERT_KARTE" : L"WIRD_NICHTAKZEPTIERT_STAPEL");
+            showTooltipOf(card ? static_cast<KartenObjekt &>(*card) : *pile, tableText(id));
+        }
+        if (pile == dropMarkPile && card == dropFoundCard)
+            return;
+        clearDropMarks();
+        dropMarkPile = pile;
+        dropFoundCard = card;
+        Karte *marked = card;
+        if (!marked && pile != dragSource) {
+            const std::vector<Karte *> open = pile->getTopCards();
+            marked = open.empty() ? nullptr : open.front();
+        }
+        dropMarkCard = marked;
+        const std::int32_t kind = takes || pile == dragSource ? kMarkAccept : kMarkRefuse;
+        if (marked)
+            marked->setMark(kind, kMarkForever);
+        else
+            pile->setMark(kind, kMarkForever);
+        return;
+    }
+
+    clearDropMarks();
+    dropFoundCard = nullptr;
+    pickDropTarget(queryAt(point), {}, card, pile);
+    if (card && card->isFaceUp()) {
+        if (card != hoveredCard) {
+            const Kartenstapel *own = card->getPile();
+            card->setMark(own && own->canPickUp(*card) ? markForCard(*card) : kMarkNotMovable, kMarkForever);
+            if (hoveredCard) {
+                hoveredCard->setMark(kMarkNone, kMarkForever);
+                hoveredCard->relayout(layoutSpeed());
+            }
+            card->relayout(layoutSpeed());
+            hoveredCard = card;
+        }
+    } else if (hoveredCard) {
+        hoveredCard->setMark(kMarkNone, kMarkForever);
+        hoveredCard->relayout(layoutSpeed());
+        hoveredCard = nullptr;
+    }
+    if (card)
+        showTooltipOf(*card, std::wstring());
+    else if (pile)
+        showTooltipOf(*pile, std::wstring());
+    else
+        clearTooltip();
+}
+
+} // namespace Solitaire

@@ -1,0 +1,403 @@
+#include "game/cardtable/model/Anordnung.h"
+
+#include "engine/core/math/Random.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/definition/DefinitionValues.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/definition/RuleCodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace Solitaire {
+
+namespace {
+
+bool contains(const std::vector<const Kartenstapel::Anordnung *> &visited, const Kartenstapel::Anordnung *slot)
+{
+    return std::find(visited.begin(), visited.end(), slot) != visited.end();
+}
+
+// x and y from the first entry, y from the second, the rotation from the third.
+void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
+{
+    std::vector<float> values;
+    if (!def::readFloats(node, key, values))
+        return;
+    if (values.size() > 0)
+        out.x = out.y = values[0];
+    if (values.size() > 1)
+        out.y = values[1];
+    if (values.size() > 2)
+        out.z = values[2];
+}
+
+float length3(const D3DXVECTOR3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+} // namespace
+
+Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *owner)
+    : Vel3D::NamedObject(node), pile(owner)
+{
+    def::readNames(node, L"NEXT", nextNames);
+    if (const Vel3D::XMLNode *element = node.getChild(L"SPLINE"))
+        spline = std::make_unique<Vel3D::Spline>(*element);
+    std::vector<std::wstring> words;
+    if (def::readList(node, L"SPLINE_START_AT_0_END_AT_END", words) && !words.empty()) {
+        splineStartAtZero = splineEndAtEnd = def::toBool(words[0]);
+        if (words.size() > 1)
+            splineEndAtEnd = def::toBool(words[1]);
+    }
+    def::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
+    def::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
+    def::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
+    def::readFloat(node, L"SPLINE_POW", splinePower);
+    D3DXVECTOR3 place(position.x, position.y, rotation);
+    readVector3(node, L"POSITION", place);
+    position = D3DXVECTOR2(place.x, place.y);
+    rotation = place.z;
+    def::readFloat(node, L"ROTATION", rotation);
+    readVector3(node, L"DELTA_VISIBLE", deltaVisible);
+    def::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
+    readVector3(node, L"DELTA_SELECT", deltaSelected);
+    def::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
+    readVector3(node, L"DELTA_INVISIBLE", deltaHidden);
+    def::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
+    std::vector<float> ratios;
+    if (def::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
+        centerRatioX = centerRatioY = ratios[0];
+        if (ratios.size() > 1)
+            centerRatioY = ratios[1];
+    }
+    if (def::readList(node, L"CENTER_MODE", words)) {
+        static const wchar_t *const kModes[] = {L"MIN", L"MEDIAN", L"MAX", L"VERH"};
+        std::int32_t *targets[] = {&centerModeX, &centerModeY};
+        for (std::size_t i = 0; i < words.size() && i < 2; ++i)
+            for (std::int32_t mode = 0; mode < 4; ++mode)
+                if (words[i] == kModes[mode])
+                    *targets[i] = mode;
+    }
+    if (def::readInt(node, L"MAX_CARDS", maxCards))
+        maxCards = maxCards < -1 ? -1 : std::min(maxCards, kMaxSlotCards);
+    if (const Vel3D::XMLNode *list = node.getChild(L"WUENSCHE")) {
+        std::int32_t index = 0;
+        for (const Vel3D::XMLNode *child : list->getChildren()) {
+            if (child->getName() != L"WUNSCH")
+                continue;
+            if (wishes.size() >= kMaxWishesPerSlot)
+                break;
+            wishes.emplace_back(*child, index++);
+        }
+    }
+    computeWeights();
+}
+
+Kartenstapel::Anordnung::Anordnung(const Anordnung &other, Kartenstapel *owner)
+    : Vel3D::NamedObject(other), splineStartAtZero(other.splineStartAtZero), splineEndAtEnd(other.splineEndAtEnd),
+      useSplineDirection(other.useSplineDirection), splineRotationOffset(other.splineRotationOffset),
+      splineRotationFactor(other.splineRotationFactor), deltaVisible(other.deltaVisible),
+      deltaHidden(other.deltaHidden), deltaSelected(other.deltaSelected), weightVisible(other.weightVisible),
+      weightHidden(other.weightHidden), weightSelected(other.weightSelected), position(other.position),
+      rotation(other.rotation), maxCards(other.maxCards), splinePower(other.splinePower), pile(owner),
+      nextNames(other.nextNames), centerModeX(other.centerModeX), centerModeY(other.centerModeY),
+      centerRatioX(other.centerRatioX), centerRatioY(other.centerRatioY), fillRatio(other.fillRatio),
+      wishes(other.wishes)
+{
+    if (other.spline)
+        spline = std::make_unique<Vel3D::Spline>(*other.spline);
+}
+
+Kartenstapel::Anordnung::~Anordnung() = default;
+
+void Kartenstapel::Anordnung::computeWeights()
+{
+    const float lv = length3(deltaVisible);
+    const float lh = length3(deltaHidden);
+    const float ls = length3(deltaSelected);
+    const float sum = lv + lh + ls;
+    // All three deltas zero (or too large to add up): no weights at all.
+    if (!(sum > 0.0f) || !std::isfinite(sum)) {
+        weightVisible = weightHidden = weightSelected = 0.0f;
+        return;
+    }
+    weightVisible = lv / sum;
+    weightHidden = lh / sum;
+    weightSelected = ls / sum;
+}
+
+bool Kartenstapel::Anordnung::hasRoom() const
+{
+    return maxCards == -1 || static_cast<std::int64_t>(cards.size()) < maxCards;
+}
+
+Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotForNextCard(std::int32_t &depthOut)
+{
+    std::vector<const Anordnung *> visited;
+    return findSlotFrom(depthOut, visited);
+}
+
+Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotFrom(std::int32_t &depthOut,
+                                                              std::vector<const Anordnung *> &visited)
+{
+    depthOut = -1;
+    if (contains(visited, this))
+        return nullptr;
+    visited.push_back(this);
+    for (const Anordnung *before : previous)
+        if (before->hasRoom())
+            return nullptr;
+    if (hasRoom()) {
+        depthOut = static_cast<std::int32_t>(cards.size());
+        return this;
+    }
+    Anordnung *best = nullptr;
+    std::int32_t bestDepth = -1;
+    for (Anordnung *following : next) {
+        std::int32_t d = -1;
+        Anordnung *found = following->findSlotFrom(d, visited);
+        if (found && (!best || d < bestDepth)) {
+            best = found;
+            bestDepth = d;
+        }
+    }
+    if (best)
+        depthOut = bestDepth + static_cast<std::int32_t>(cards.size());
+    return best;
+}
+
+std::int32_t Kartenstapel::Anordnung::remainingRoom() const
+{
+    std::vector<const Anordnung *> visited;
+    std::deque<const Anordnung *> queue{this};
+    std::int64_t room = 0;
+    while (!queue.empty()) {
+        const Anordnung *slot = queue.front();
+        queue.pop_front();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        if (slot->maxCards == -1)
+            return -1;
+        room += std::max<std::int64_t>(0, slot->maxCards - static_cast<std::int64_t>(slot->cards.size()));
+        for (const Anordnung *following : slot->next)
+            queue.push_back(following);
+    }
+    return static_cast<std::int32_t>(std::min<std::int64_t>(room, 0x7fffffff));
+}
+
+Karte *Kartenstapel::Anordnung::topCard() const
+{
+    std::vector<const Anordnung *> visited;
+    const Anordnung *slot = this;
+    while (slot && !contains(visited, slot)) {
+        visited.push_back(slot);
+        if (!slot->cards.empty())
+            return slot->cards.back();
+        slot = slot->previous.empty() ? nullptr : slot->previous.front();
+    }
+    return nullptr;
+}
+
+Karte *Kartenstapel::Anordnung::bottomCard() const
+{
+    std::vector<const Anordnung *> visited;
+    std::deque<const Anordnung *> queue{this};
+    while (!queue.empty()) {
+        const Anordnung *slot = queue.front();
+        queue.pop_front();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        if (!slot->cards.empty())
+            return slot->cards.front();
+        for (const Anordnung *following : slot->next)
+            queue.push_back(following);
+    }
+    return nullptr;
+}
+
+std::int32_t Kartenstapel::Anordnung::depth() const
+{
+    // depth(s) = max over previous p of depth(p) + places used by p. Memoised;
+    // a slot met again while its own depth is being computed (a loop) adds 0.
+    std::vector<std::pair<const Anordnung *, std::int32_t>> known;
+    std::vector<const Anordnung *> inProgress;
+    auto lookup = [&known](const Anordnung *slot) -> const std::int32_t * {
+        for (const auto &entry : known)
+            if (entry.first == slot)
+                return &entry.second;
+        return nullptr;
+    };
+    // Explicit stack: each frame is a slot and the index of the next previous
+    // slot to look at.
+    std::vector<std::pair<const Anordnung *, std::size_t>> stack{{this, 0}};
+    std::vector<std::int32_t> partial{0};
+    inProgress.push_back(this);
+    while (!stack.empty()) {
+        auto &[slot, index] = stack.back();
+        if (index < slot->previous.size()) {
+            const Anordnung *before = slot->previous[index++];
+            if (const std::int32_t *d = lookup(before)) {
+                partial.back() = std::max(partial.back(), *d + static_cast<std::int32_t>(before->jitterOffsets.size()));
+            } else if (contains(inProgress, before)) {
+                partial.back() = std::max(partial.back(), static_cast<std::int32_t>(before->jitterOffsets.size()));
+            } else {
+                inProgress.push_back(before);
+                stack.emplace_back(before, 0);
+                partial.push_back(0);
+            }
+            continue;
+        }
+        const std::int32_t done = partial.back();
+        const Anordnung *finished = slot;
+        known.emplace_back(finished, done);
+        inProgress.erase(std::find(inProgress.begin(), inProgress.end(), finished));
+        stack.pop_back();
+        partial.pop_back();
+        if (!stack.empty())
+            partial.back() =
+                std::max(partial.back(), done + static_cast<std::int32_t>(finished->jitterOffsets.size()));
+    }
+    return *lookup(this);
+}
+
+void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
+{
+    std::vector<const Anordnung *> visited;
+    std::vector<const Anordnung *> stack{this};
+    while (!stack.empty()) {
+        const Anordnung *slot = stack.back();
+        stack.pop_back();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        for (Karte *card : slot->cards) {
+            const bool up = card->isFaceUp();
+            if ((up ? includeFaceUp : includeFaceDown) && std::find(out.begin(), out.end(), card) == out.end())
+                out.push_back(card);
+        }
+        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
+{
+    std::vector<Karte *> all;
+    collectCards(all, true, true);
+    std::vector<Karte *> top;
+    for (Karte *card : all)
+        if (card->getCardsAbove().empty())
+            top.push_back(card);
+    return top;
+}
+
+std::size_t Kartenstapel::Anordnung::countCards() const
+{
+    std::vector<Karte *> all;
+    collectCards(all, true, true);
+    return all.size();
+}
+
+void Kartenstapel::Anordnung::appendCard(Karte *card)
+{
+    cards.push_back(card);
+    while (jitterOffsets.size() < cards.size()) {
+        const float x = Vel3D::randomFloat(-1.0f, 1.0f);
+        const float y = Vel3D::randomFloat(-1.0f, 1.0f);
+        jitterOffsets.emplace_back(x, y);
+        jitterRotations.push_back(Vel3D::randomFloat(-1.0f, 1.0f));
+    }
+}
+
+bool Kartenstapel::Anordnung::removeCard(Karte *card)
+{
+    auto it = std::find(cards.begin(), cards.end(), card);
+    if (it == cards.end())
+        return false;
+    cards.erase(it);
+    return true;
+}
+
+void Kartenstapel::Anordnung::rebuildLinks()
+{
+    std::vector<const Anordnung *> visited;
+    std::vector<Anordnung *> stack{this};
+    while (!stack.empty()) {
+        Anordnung *slot = stack.back();
+        stack.pop_back();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        const std::int32_t base = slot->depth();
+        for (std::size_t a = 0; a < slot->cards.size(); ++a) {
+            Karte *card = slot->cards[a];
+            if (a == 0)
+                for (Anordnung *before : slot->previous)
+                    if (Karte *below = before->cards.empty() ? nullptr : before->cards.back())
+                        below->linkAbove(card);
+            if (a + 1 < slot->cards.size())
+                card->linkAbove(slot->cards[a + 1]);
+            else
+                for (Anordnung *following : slot->next)
+                    if (!following->cards.empty())
+                        card->linkAbove(following->cards.front());
+            card->setChainIndex(static_cast<std::int32_t>(a) + base);
+        }
+        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+const Wunsch *Kartenstapel::Anordnung::wishForNextCard() const
+{
+    const std::int32_t place = static_cast<std::int32_t>(cards.size());
+    for (const Wunsch &wish : wishes)
+        if (wish.place == place)
+            return &wish;
+    return nullptr;
+}
+
+bool Kartenstapel::Anordnung::addExtraCardWish()
+{
+    for (Wunsch &wish : wishes)
+        if (wish.place == 0) {
+            wish.suitRule = FARBE_EXTRA;
+            return false;
+        }
+    for (Wunsch &wish : wishes)
+        ++wish.place;
+    if (maxCards != -1 && maxCards < kMaxSlotCards)
+        ++maxCards;
+    Wunsch extra;
+    extra.suitRule = FARBE_EXTRA;
+    extra.valueRule = WR_ALLES;
+    extra.place = 0;
+    extra.visible = 1;
+    wishes.push_back(extra);
+    return true;
+}
+
+// ---- undo snapshot ----
+
+Kartenstapel::Anordnung::AnordnungUndoData::AnordnungUndoData(Anordnung &slot)
+    : UndoData(&slot), cards(slot.cards), fillRatio(slot.fillRatio)
+{
+}
+
+void Kartenstapel::Anordnung::AnordnungUndoData::restore()
+{
+    Anordnung &slot = *static_cast<Anordnung *>(owner);
+    slot.cards = cards;
+    slot.fillRatio = fillRatio;
+}
+
+void Kartenstapel::Anordnung::saveState()
+{
+    UndoObjekt::saveState();
+    appendSnapshot(new AnordnungUndoData(*this));
+}
+
+} // namespace Solitaire

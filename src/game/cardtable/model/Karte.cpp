@@ -1,0 +1,319 @@
+#include "game/cardtable/model/Karte.h"
+#include "game/presentation/HeldRef.h"
+
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/definition/TableTexts.h"
+#include "game/presentation/Kartenset.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Solitaire {
+
+namespace {
+
+template <class T>
+void startAt(Vel3D::Interpolation<T, float> &interpolation, const T &value, bool running)
+{
+    interpolation.start = value;
+    interpolation.end = value;
+    interpolation.value = value;
+    interpolation.progress = 1.0f;
+    interpolation.running = running;
+    interpolation.speed = 1.0f;
+}
+
+// Joins the non-empty pieces with line breaks.
+std::wstring joinPieces(const std::vector<std::wstring> &pieces)
+{
+    std::wstring text;
+    for (const std::wstring &piece : pieces) {
+        if (piece.empty())
+            continue;
+        if (!text.empty())
+            text += L'\n';
+        text += piece;
+    }
+    while (!text.empty() && text.back() == L'\n')
+        text.pop_back();
+    return text;
+}
+
+// Two texts joined by a blank; a missing text leaves no stray blank.
+std::wstring joinWords(const std::wstring &a, const std::wstring &b)
+{
+    if (a.empty() || b.empty())
+        return a + b;
+    return a + L" " + b;
+}
+
+} // namespace
+
+Karte::Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber)
+    : KartenObjekt(id), value(value), suit(suit), backNumber(backNumber)
+{
+    setName(cardName(suit, value));
+    startAt(position, D3DXVECTOR2(0, 0), true);
+    startAt(alpha, 1.0f, true);
+    startAt(rotation, 0.0f, false);
+    startAt(scale, 1.0f, true);
+    startAt(markOffset, D3DXVECTOR2(0, 0), true);
+    markOffset.speed = 4.0f;
+    startAt(markRotation, 0.0f, true);
+    markRotation.speed = 4.0f;
+    startAt(face, 0.0f, true);
+    startAt(lockChannels, D3DXVECTOR4(0, 0, 0, 0), false);
+    startAt(keyChannels, D3DXVECTOR4(0, 0, 0, 0), false);
+
+    StyleManager &styles = StyleManager::getInstance();
+    styles.signalKartenset.connect(this, &Karte::onKartenset);
+    styles.signalStyle.connect(this, &Karte::onStyle);
+    onKartenset(styles.getKartenset());
+    onStyle(styles.getStyle());
+}
+
+Karte::~Karte()
+{
+    unlinkAll();
+    exchangeRef<Kartenset>(cardSet, nullptr);
+    exchangeRef<Style>(style, nullptr);
+}
+
+void Karte::onKartenset(Kartenset *set)
+{
+    exchangeRef(cardSet, set);
+    takePictures();
+}
+
+void Karte::onStyle(Style *next) { exchangeRef(style, next); }
+
+void Karte::takePictures()
+{
+    cardSetPictures[0] = cardSetPictures[1] = nullptr;
+    if (!cardSet)
+        return;
+    cardSetPictures[0] = suit == FARBE_EXTRA ? cardSet->getExtraTexture(value) : cardSet->getFaceTexture(suit, value);
+    cardSetPictures[1] = cardSet->getTexture(L"BACK_" + std::to_wstring(backNumber % 4 + 1));
+}
+
+TableBounds Karte::getBounds()
+{
+    TableBounds bounds;
+    const D3DXVECTOR2 centre = position.value + markOffset.value;
+    D3DXVECTOR2 size = cardSet ? cardSet->cardSize : D3DXVECTOR2(0, 0);
+    size *= scale.value;
+    bounds.left = centre.x - size.x * 0.5f;
+    bounds.right = centre.x + size.x * 0.5f;
+    bounds.top = centre.y - size.y * 0.5f;
+    bounds.bottom = centre.y + size.y * 0.5f;
+    bounds.rotation = rotation.value + markRotation.value;
+    return bounds;
+}
+
+Vel3D::BaseTexture *Karte::getTexture()
+{
+    if (!cardSet)
+        return nullptr;
+    if (suit == FARBE_EXTRA)
+        return cardSet->getExtraTexture(value);
+    return cardSetPictures[0];
+}
+
+
+D3DXVECTOR2 Karte::getPosition(bool drawn) const
+{
+    if (drawn)
+        return position.value;
+    return (pendingFlags & PENDING_POSITION) ? pendingPosition : position.end;
+}
+
+void Karte::setPositionNow(const D3DXVECTOR2 &target)
+{
+    pendingFlags &= static_cast<std::uint8_t>(~PENDING_POSITION);
+    startAt(position, target, true);
+}
+
+bool Karte::isFaceUp() const
+{
+    if (pendingFlags & PENDING_FACE)
+        return pendingFaceUp;
+    return face.end > 0.5f;
+}
+
+void Karte::setFaceUpNow(bool up)
+{
+    pendingFlags &= static_cast<std::uint8_t>(~PENDING_FACE);
+    startAt(face, up ? 1.0f : 0.0f, true);
+    descriptionChanged = true;
+}
+
+float Karte::getSettledRotation() const { return (pendingFlags & PENDING_ROTATION) ? pendingRotation : rotation.end; }
+float Karte::getSettledScale() const { return (pendingFlags & PENDING_SCALE) ? pendingScale : scale.end; }
+float Karte::getSettledAlpha() const { return (pendingFlags & PENDING_ALPHA) ? pendingAlpha : alpha.end; }
+D3DXVECTOR4 Karte::getLock() const { return (pendingFlags & PENDING_LOCK) ? pendingLock : lockChannels.end; }
+D3DXVECTOR4 Karte::getKey() const { return (pendingFlags & PENDING_KEY) ? pendingKey : keyChannels.end; }
+
+void Karte::setLockNow(const D3DXVECTOR4 &lock)
+{
+    pendingFlags &= static_cast<std::uint8_t>(~PENDING_LOCK);
+    startAt(lockChannels, lock, false);
+}
+
+void Karte::setKeyNow(const D3DXVECTOR4 &key)
+{
+    pendingFlags &= static_cast<std::uint8_t>(~PENDING_KEY);
+    startAt(keyChannels, key, false);
+}
+
+bool Karte::isLocked() const
+{
+    const D3DXVECTOR4 l = getLock();
+    return std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z + l.w * l.w) > 0.0f;
+}
+
+bool Karte::isSelectableSettled() const { return selectableDelay > 0.0f ? pendingSelectable : selectable; }
+
+void Karte::holdUnselectable(float seconds)
+{
+    if (seconds > 0.0f) {
+        selectable = false;
+        pendingSelectable = true;
+        selectableDelay = seconds;
+    } else if (!(selectableDelay > 0.0f)) {
+        selectable = true;
+    }
+}
+
+void Karte::setPile(Kartenstapel *next)
+{
+    pile = next;
+    pileName = next ? next->getName() : std::wstring();
+    descriptionChanged = true;
+}
+
+void Karte::linkAbove(Karte *card)
+{
+    if (!card || card == this || linking)
+        return;
+    linking = true;
+    if (std::find(cardsAbove.begin(), cardsAbove.end(), card) == cardsAbove.end())
+        cardsAbove.push_back(card);
+    if (!card->linking && std::find(card->cardsBelow.begin(), card->cardsBelow.end(), this) == card->cardsBelow.end())
+        card->cardsBelow.push_back(this);
+    linking = false;
+}
+
+void Karte::unlinkAbove(Karte *card)
+{
+    if (!card || linking)
+        return;
+    linking = true;
+    cardsAbove.erase(std::remove(cardsAbove.begin(), cardsAbove.end(), card), cardsAbove.end());
+    card->cardsBelow.erase(std::remove(card->cardsBelow.begin(), card->cardsBelow.end(), this), card->cardsBelow.end());
+    linking = false;
+}
+
+void Karte::unlinkAll()
+{
+    for (Karte *below : std::vector<Karte *>(cardsBelow))
+        below->unlinkAbove(this);
+    for (Karte *above : std::vector<Karte *>(cardsAbove))
+        unlinkAbove(above);
+}
+
+std::wstring Karte::describeCard(bool withPile, bool withAccept1, bool withAccept2)
+{
+    std::wstring text;
+    describe(text, withPile, withAccept1, withAccept2);
+    return text;
+}
+
+void Karte::describe(std::wstring &text, bool withPile, bool withAccept1, bool &withAccept2)
+{
+    descriptionChanged = false;
+    std::vector<std::wstring> pieces;
+    if (withPile && pile) {
+        std::wstring pileText;
+        bool room = false;
+        pile->describe(pileText, false, false, room);
+        pieces.push_back(pileText);
+    }
+    if (isFaceUp() && !isExtraCard())
+        pieces.push_back(joinWords(suitRuleTextKey(suit), valueRuleTextKey(value)));
+    if (pile)
+        pieces.push_back(tableText(pile->canPickUp(*this) ? L"VERSCHIEBBAR" : L"NICHT_VERSCHIEBBAR"));
+    if (pile && cardsAbove.empty() && withAccept1 && withAccept2) {
+        const std::int32_t suitRule = resolveFarbe(pile->acceptSuitRule, suit);
+        const ResolvedWert values = resolveWert(pile->acceptValueRule, value, pile->wrapLow, pile->wrapHigh,
+                                                pile->wrapAround, pile->pairs);
+        const std::wstring accepted = tableText(L"AKZEPTIERT");
+        if (pile->getRemainingRoom() == 0) {
+            pieces.push_back(accepted + valueRuleTextKey(WR_NICHTS));
+        } else if (suitRule != FR_NICHTS && values.count > 0 && values.values[0] != WR_NICHTS) {
+            std::wstring valueText = valueRuleTextKey(values.values[0]);
+            const std::wstring second = values.count > 1 ? valueRuleTextKey(values.values[1]) : std::wstring();
+            if (!second.empty())
+                valueText += valueText.empty() ? second : L", " + second;
+            std::wstring rule;
+            if (suitRule == FR_ALLES && values.values[0] == WR_ALLES && values.count == 1)
+                rule = suitRuleTextKey(FR_ALLES);
+            else if (suitRule == FR_ALLES)
+                rule = valueText;
+            else if (values.values[0] == WR_ALLES && values.count == 1)
+                rule = suitRuleTextKey(suitRule);
+            else
+                rule = joinWords(suitRuleTextKey(suitRule), valueText);
+            if (!rule.empty())
+                pieces.push_back(accepted + rule);
+        }
+    }
+    text = joinPieces(pieces);
+}
+
+// ---- undo snapshot ----
+
+Karte::KartenUndoData::KartenUndoData(Karte &card)
+    : UndoData(&card), cardsBelow(card.cardsBelow), cardsAbove(card.cardsAbove), position(card.getPosition(false)),
+      rotation(card.getSettledRotation()), scale(card.getSettledScale()), alpha(card.getSettledAlpha()),
+      suit(card.suit), value(card.value), chainIndex(card.chainIndex), faceUp(card.isFaceUp()), pile(card.pile),
+      pileName(card.pileName), selectable(card.isSelectableSettled()), lock(card.getLock()), key(card.getKey()),
+      wildcard(card.wildcard), joker(card.joker), drawFlag(card.drawFlag)
+{
+}
+
+void Karte::KartenUndoData::restore()
+{
+    Karte &card = *static_cast<Karte *>(owner);
+    card.cardsBelow = cardsBelow;
+    card.cardsAbove = cardsAbove;
+    card.setPositionNow(position);
+    card.pendingFlags = 0;
+    startAt(card.rotation, rotation, false);
+    startAt(card.scale, scale, true);
+    startAt(card.alpha, alpha, true);
+    card.suit = suit;
+    card.value = value;
+    card.chainIndex = chainIndex;
+    card.setFaceUpNow(faceUp);
+    card.pile = pile;
+    card.pileName = pileName;
+    card.selectable = selectable;
+    card.selectableDelay = -1.0f;
+    card.setLockNow(lock);
+    card.setKeyNow(key);
+    card.wildcard = wildcard;
+    card.joker = joker;
+    card.drawFlag = drawFlag;
+    card.descriptionChanged = true;
+}
+
+void Karte::saveState()
+{
+    UndoObjekt::saveState();
+    appendSnapshot(new KartenUndoData(*this));
+}
+
+} // namespace Solitaire

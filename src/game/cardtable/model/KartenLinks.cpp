@@ -1,0 +1,112 @@
+// The links of a card to the cards it lies on and the cards lying on it,
+// the offsets that keep a lifted group in shape, and the draw-order key.
+#include "game/cardtable/model/Karte.h"
+
+#include "game/cardtable/model/Kartenstapel.h"
+
+#include <algorithm>
+
+namespace Solitaire {
+
+void Karte::detach(bool bridge, bool below, bool above)
+{
+    const std::vector<Karte *> formerBelow = cardsBelow;
+    const std::vector<Karte *> formerAbove = cardsAbove;
+    if (bridge && below && above) {
+        unlinkAll();
+        for (Karte *lower : formerBelow)
+            for (Karte *upper : formerAbove)
+                lower->linkAbove(upper);
+    } else {
+        if (below && !(bridge && above))
+            for (Karte *lower : formerBelow)
+                lower->unlinkAbove(this);
+        if (above)
+            for (Karte *upper : formerAbove)
+                unlinkAbove(upper);
+    }
+    updateOffsets();
+}
+
+void Karte::cutLinks(const std::vector<Karte *> &set, bool keepInside)
+{
+    auto cut = [&set, keepInside](const Karte *card) {
+        const bool inside = std::find(set.begin(), set.end(), card) != set.end();
+        return keepInside ? !inside : inside;
+    };
+    for (Karte *lower : std::vector<Karte *>(cardsBelow))
+        if (cut(lower))
+            lower->unlinkAbove(this);
+    for (Karte *upper : std::vector<Karte *>(cardsAbove))
+        if (cut(upper))
+            unlinkAbove(upper);
+}
+
+void Karte::updateOffsets()
+{
+    const D3DXVECTOR2 own = getPosition(false);
+    offsetsBelow.clear();
+    for (const Karte *lower : cardsBelow)
+        offsetsBelow.push_back(lower->getPosition(false) - own);
+    offsetsAbove.clear();
+    for (const Karte *upper : cardsAbove)
+        offsetsAbove.push_back(upper->getPosition(false) - own);
+}
+
+void Karte::relayout(float speed)
+{
+    if (pile) {
+        pile->layout(speed, {});
+        return;
+    }
+    Run linked = collectLinked(true, -1, -1);
+    std::stable_sort(linked.begin(), linked.end(),
+                     [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[card, distance] : linked) {
+        (void)distance;
+        if (card->offsetsBelow.size() != card->cardsBelow.size() ||
+            card->offsetsAbove.size() != card->cardsAbove.size())
+            card->updateOffsets();
+        const D3DXVECTOR2 own = card->getPosition(false);
+        for (std::size_t k = 0; k < card->cardsBelow.size(); ++k)
+            card->cardsBelow[k]->moveTo(own + card->offsetsBelow[k], speed, 0.0f);
+        for (std::size_t k = 0; k < card->cardsAbove.size(); ++k)
+            card->cardsAbove[k]->moveTo(own + card->offsetsAbove[k], speed, 0.0f);
+    }
+}
+
+float Karte::computeSortKey(std::int32_t stamp)
+{
+    if (stamp == sortStamp || revealDelay > 0.0f)
+        return sortKey;
+    sortStamp = stamp;
+    // The largest key below; a card below of the other liftedness is looked
+    // through to the cards under it. Each card is examined once.
+    bool anyBelow = false;
+    float highest = 0.0f;
+    std::vector<Karte *> pending(cardsBelow.begin(), cardsBelow.end());
+    std::vector<const Karte *> seen{this};
+    while (!pending.empty()) {
+        Karte *lower = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), lower) != seen.end())
+            continue;
+        seen.push_back(lower);
+        if ((lower->lifted != 0) == (lifted != 0)) {
+            const float key = lower->computeSortKey(stamp);
+            highest = anyBelow ? std::max(highest, key) : key;
+            anyBelow = true;
+        } else {
+            pending.insert(pending.end(), lower->cardsBelow.begin(), lower->cardsBelow.end());
+        }
+    }
+    float base = highest;
+    if (!pile)
+        base = static_cast<float>(chainIndex);
+    else if (cardsBelow.empty())
+        base = pile->renderIndex;
+    sortKey = (lifted != 0 ? 1000.0f : 0.0f) + base + (1.0f - position.progress) * 50.0f + 1.0f;
+    return sortKey;
+}
+
+} // namespace Solitaire

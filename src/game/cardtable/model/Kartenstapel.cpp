@@ -1,0 +1,319 @@
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/presentation/HeldRef.h"
+
+#include "game/cardtable/model/Anordnung.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/definition/TableTexts.h"
+#include "game/presentation/Kartenset.h"
+#include "game/presentation/Style.h"
+#include "game/presentation/StyleManager.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace Solitaire {
+
+Kartenstapel::Kartenstapel(std::int32_t id) : KartenObjekt(id)
+{
+    StyleManager &styles = StyleManager::getInstance();
+    styles.signalStyle.connect(this, &Kartenstapel::onStyle);
+    styles.signalKartenset.connect(this, &Kartenstapel::onKartenset);
+    onStyle(styles.getStyle());
+    onKartenset(styles.getKartenset());
+}
+
+Kartenstapel::~Kartenstapel()
+{
+    releaseSlots();
+    exchangeRef<Kartenset>(cardSet, nullptr);
+    exchangeRef<Style>(style, nullptr);
+}
+
+void Kartenstapel::releaseSlots()
+{
+    std::vector<Anordnung *> old;
+    old.swap(slots);
+    rootSlot = nullptr;
+    for (Anordnung *slot : old)
+        slot->release();
+}
+
+void Kartenstapel::onStyle(Style *next)
+{
+    exchangeRef(style, next);
+    applyStyle();
+}
+
+void Kartenstapel::onKartenset(Kartenset *next)
+{
+    exchangeRef(cardSet, next);
+    applyKartenset();
+}
+
+void Kartenstapel::applyStyle()
+{
+    if (!style)
+        return;
+    slotScale = style->offsetFactor;
+    if (cardSet) {
+        slotScale.x *= cardSet->offsetMultiplier.x;
+        slotScale.y *= cardSet->offsetMultiplier.y;
+    }
+    jitterScale = style->randomOffset;
+    jitterRotation = style->randomRotation;
+}
+
+void Kartenstapel::applyKartenset()
+{
+    if (!cardSet)
+        return;
+    if (style) {
+        slotScale.x = style->offsetFactor.x * cardSet->offsetMultiplier.x;
+        slotScale.y = style->offsetFactor.y * cardSet->offsetMultiplier.y;
+    }
+    cardSize = cardSet->cardSize;
+    if (relativePending && cardSize.x != 0.0f && cardSize.y != 0.0f) {
+        // POSITION was read before any card size was known.
+        relativePosition = D3DXVECTOR2(position.x / cardSize.x, position.y / cardSize.y);
+        relativePending = false;
+    }
+    // A card set without a size leaves the place as it is.
+    if (cardSize.x != 0.0f)
+        position.x = relativePosition.x * cardSize.x;
+    if (cardSize.y != 0.0f)
+        position.y = relativePosition.y * cardSize.y;
+}
+
+void Kartenstapel::setPosition(const D3DXVECTOR2 &place)
+{
+    position = place;
+    if (cardSize.x != 0.0f)
+        relativePosition.x = place.x / cardSize.x;
+    if (cardSize.y != 0.0f)
+        relativePosition.y = place.y / cardSize.y;
+    relativePending = cardSize.x == 0.0f || cardSize.y == 0.0f;
+}
+
+void Kartenstapel::setRelativePosition(const D3DXVECTOR2 &relative)
+{
+    relativePosition = relative;
+    position = D3DXVECTOR2(relative.x * cardSize.x, relative.y * cardSize.y);
+    relativePending = false;
+}
+
+TableBounds Kartenstapel::getBounds()
+{
+    TableBounds bounds;
+    const D3DXVECTOR2 half = cardSize * (scale * 0.5f);
+    bounds.left = position.x - half.x;
+    bounds.right = position.x + half.x;
+    bounds.top = position.y - half.y;
+    bounds.bottom = position.y + half.y;
+    return bounds;
+}
+
+Vel3D::BaseTexture *Kartenstapel::getTexture()
+{
+    return cardSet ? cardSet->getTexture(L"STAPEL_" + std::to_wstring(pileType)) : nullptr;
+}
+
+void Kartenstapel::setMark(std::int32_t kind, float time)
+{
+    KartenObjekt::setMark(kind, time);
+    for (Karte *card : getCards(true, true))
+        card->setMark(kind, time);
+}
+
+Kartenstapel::Anordnung *Kartenstapel::findAnordnung(const std::wstring &name) const
+{
+    for (Anordnung *slot : slots)
+        if (slot->getName() == name)
+            return slot;
+    return nullptr;
+}
+
+Kartenstapel::Anordnung *Kartenstapel::findAnordnungOf(const Karte *card) const
+{
+    for (Anordnung *slot : slots)
+        if (std::find(slot->cards.begin(), slot->cards.end(), card) != slot->cards.end())
+            return slot;
+    return nullptr;
+}
+
+D3DXVECTOR2 Kartenstapel::getPosition() const
+{
+    if (rootSlot)
+        if (const Karte *card = rootSlot->bottomCard())
+            return card->getPosition(false);
+    return position;
+}
+
+std::vector<Karte *> Kartenstapel::getTopCards() const
+{
+    return rootSlot ? rootSlot->getTopCards() : std::vector<Karte *>();
+}
+
+std::vector<Karte *> Kartenstapel::getCards(bool includeFaceDown, bool includeFaceUp) const
+{
+    std::vector<Karte *> out;
+    if (rootSlot)
+        rootSlot->collectCards(out, includeFaceDown, includeFaceUp);
+    return out;
+}
+
+std::size_t Kartenstapel::countCards() const { return rootSlot ? rootSlot->countCards() : 0; }
+
+std::int32_t Kartenstapel::getRemainingRoom() const { return rootSlot ? rootSlot->remainingRoom() : 0; }
+
+std::uint32_t Kartenstapel::countEmptyLinkedPiles() const
+{
+    std::uint32_t empty = 0;
+    const Kartenmanager &table = Kartenmanager::getInstance();
+    for (const std::wstring &name : linkedPiles) {
+        const Kartenstapel *linked = table.findPile(name);
+        if (linked && (!linked->rootSlot || linked->countCards() == 0))
+            ++empty;
+    }
+    return empty;
+}
+
+std::uint32_t Kartenstapel::getMaxMoveSize() const
+{
+    if (moveRun < 1)
+        return 0;
+    const std::uint32_t limit = static_cast<std::uint32_t>(moveMaxSize);
+    if (moveMaxByEmptyLinked)
+        return std::min(limit, countEmptyLinkedPiles());
+    return limit;
+}
+
+bool Kartenstapel::addCard(Karte *card, Karte *onCard)
+{
+    if (!card)
+        return false;
+    Anordnung *from = rootSlot;
+    if (onCard)
+        if (Anordnung *holder = findAnordnungOf(onCard))
+            from = holder;
+    if (!from)
+        return false;
+    std::int32_t depth = -1;
+    Anordnung *slot = from->findSlotForNextCard(depth);
+    if (!slot)
+        return false;
+    slot->appendCard(card);
+    card->setPile(this);
+    card->setChainIndex(depth + static_cast<std::int32_t>(slot->cards.size()));
+    descriptionChanged = true;
+    return true;
+}
+
+bool Kartenstapel::removeCard(Karte *card)
+{
+    for (Anordnung *slot : slots)
+        if (slot->removeCard(card)) {
+            card->setPile(nullptr);
+            descriptionChanged = true;
+            return true;
+        }
+    return false;
+}
+
+void Kartenstapel::rebuildLinks()
+{
+    if (rootSlot)
+        rootSlot->rebuildLinks();
+}
+
+// ---- tooltip ----
+
+std::wstring Kartenstapel::describePile(bool withAccept, bool &hasRoom)
+{
+    std::wstring text;
+    describe(text, false, withAccept, hasRoom);
+    return text;
+}
+
+void Kartenstapel::describe(std::wstring &text, bool, bool withAccept, bool &hasRoom)
+{
+    descriptionChanged = false;
+    text.clear();
+    auto piece = [&text](const std::wstring &part) {
+        if (!part.empty())
+            text += part + L"\n";
+    };
+    piece(tableText(stapelTypToTextId(pileType)));
+    const long long n = static_cast<long long>(countCards());
+    piece(tableTextFormatted(n == 1 ? L"KARTENSTAPELSIZE_EZ" : L"KARTENSTAPELSIZE", n));
+    const std::int32_t r = getRemainingRoom();
+    if (r != -1 && r < 14)
+        piece(tableTextFormatted(r == 1 ? L"KARTENSTAPELRESTSIZE_EZ" : L"KARTENSTAPELRESTSIZE", r));
+    if (withAccept) {
+        const std::wstring accepted = tableText(L"AKZEPTIERT");
+        if (r != 0) {
+            const std::int32_t s = acceptSuitRuleEmpty;
+            const std::int32_t v = acceptValueRuleEmpty;
+            std::wstring rule;
+            if (s == FR_ALLES && v == WR_ALLES)
+                rule = suitRuleTextKey(s);
+            else if (s == FR_ALLES)
+                rule = valueRuleTextKey(v);
+            else if (v == WR_ALLES)
+                rule = suitRuleTextKey(s);
+            else if (s != FR_NICHTS && v != WR_NICHTS)
+                rule = suitRuleTextKey(s) + (suitRuleTextKey(s).empty() || valueRuleTextKey(v).empty() ? L"" : L" ") +
+                       valueRuleTextKey(v);
+            if (s != FR_NICHTS && v != WR_NICHTS)
+                piece(accepted + rule);
+            else
+                piece(rule);
+        } else {
+            piece(accepted + valueRuleTextKey(WR_NICHTS));
+        }
+    }
+    while (!text.empty() && text.back() == L'\n')
+        text.pop_back();
+    hasRoom = r != 0;
+}
+
+// ---- undo ----
+
+Kartenstapel::KartenstapelUndoData::KartenstapelUndoData(Kartenstapel &pile)
+    : UndoData(&pile), relativePosition(pile.relativePosition), scale(pile.scale)
+{
+}
+
+void Kartenstapel::KartenstapelUndoData::restore()
+{
+    Kartenstapel &pile = *static_cast<Kartenstapel *>(owner);
+    pile.setRelativePosition(relativePosition);
+    pile.scale = scale;
+    pile.descriptionChanged = true;
+}
+
+void Kartenstapel::saveState()
+{
+    UndoObjekt::saveState();
+    appendSnapshot(new KartenstapelUndoData(*this));
+    for (Anordnung *slot : slots)
+        slot->saveState();
+}
+
+void Kartenstapel::truncateHistory(std::int32_t n)
+{
+    UndoObjekt::truncateHistory(n);
+    for (Anordnung *slot : slots)
+        slot->truncateHistory(n);
+}
+
+std::int32_t Kartenstapel::stepHistory(std::int32_t delta)
+{
+    const std::int32_t moved = UndoObjekt::stepHistory(delta);
+    for (Anordnung *slot : slots)
+        slot->stepHistory(delta);
+    return moved;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,253 @@
+// One pile of the card table.
+//
+// A pile is a reference-counted KartenObjekt built by the game-definition
+// reader (load) with its index as id. It owns its layout slots (Anordnung,
+// one reference each) and never its cards: the cards lie in the slots, and
+// the slots form a chain from rootSlot through NEXT. Every walk along the
+// chain keeps a visited set, so NEXT lists that loop back or name a slot
+// twice never make a walk endless.
+//
+// The rule fields are public: they are the pile's keys of the game
+// definition (names in the comments), read by the rule tests, the deal and
+// the click actions. A pile holds one reference to the current card set and
+// style, applies them when built and whenever the style manager announces
+// new ones.
+#pragma once
+
+#include "game/cardtable/model/KartenObjekt.h"
+#include "game/cardtable/model/PickQuery.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+class D3DInterface;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+class Karte;
+class Kartenmanager;
+struct DealWish;
+class Kartenset;
+class Style;
+struct MoveCandidate;
+
+class Kartenstapel : public KartenObjekt {
+public:
+    class Anordnung;
+
+    // The pile's snapshot in the undo history.
+    class KartenstapelUndoData : public UndoData {
+    public:
+        explicit KartenstapelUndoData(Kartenstapel &pile);
+        void restore() override;
+        D3DXVECTOR2 relativePosition;
+        float scale;
+    };
+
+    explicit Kartenstapel(std::int32_t id);
+    ~Kartenstapel() override;
+
+    // Reads a pile element (STAPEL or STAPEL_VORLAGE); templates come from
+    // the card table singleton, or from `table` in the second form.
+    void load(const Vel3D::XMLNode &node) override;
+    void load(const Vel3D::XMLNode &node, const Kartenmanager &table);
+
+    // RenderObjekt: queues itself keyed by RENDER_INDEX when DRAW_STAPEL.
+    void addToRenderList(RenderList &list) override;
+    void render(RenderContext &) override {}
+    // The pile's rectangle, rotation 0, pivot at its centre.
+    TableBounds getBounds() override;
+    Vel3D::BaseTexture *getTexture() override;
+    // The pile's rectangle in screen units (null camera: table units).
+    ScreenRect getScreenRect(const SolitaireCamera *camera) const;
+    // Point queries 1 inside the rectangle; rectangle queries the squared
+    // overlap width; 0 otherwise.
+    float hitTest(const PickQuery &query) const;
+
+    // KartenObjekt: the tooltip (ignored, withAccept, out hasRoom).
+    void describe(std::wstring &text, bool ignored, bool withAccept, bool &hasRoom) override;
+    std::wstring describePile(bool withAccept, bool &hasRoom);
+    void setMark(std::int32_t kind, float time) override;
+
+    // UndoObjekt: the base step, the pile's snapshot, then each slot's.
+    void saveState() override;
+    using KartenObjekt::saveState;
+    void truncateHistory(std::int32_t n) override;
+    std::int32_t stepHistory(std::int32_t delta) override;
+
+    // Slots.
+    const std::vector<Anordnung *> &getSlots() const { return slots; }
+    Anordnung *getRootSlot() const { return rootSlot; }
+    Anordnung *findAnordnung(const std::wstring &name) const;
+    Anordnung *findAnordnungOf(const Karte *card) const;
+
+    // The target position of the first card found breadth first from the
+    // root slot; without cards or root slot, the pile's position.
+    D3DXVECTOR2 getPosition() const;
+    void setPosition(const D3DXVECTOR2 &position);
+    void setRelativePosition(const D3DXVECTOR2 &relative);
+    const D3DXVECTOR2 &getRelativePosition() const { return relativePosition; }
+    // The cards of the chain that no card lies on.
+    std::vector<Karte *> getTopCards() const;
+    // The cards of the chain, root first, each slot bottom to top, no card
+    // twice; face-down and face-up ones as asked.
+    std::vector<Karte *> getCards(bool includeFaceDown, bool includeFaceUp) const;
+    std::size_t countCards() const;
+    // Free places in the chain from the root (-1 unlimited, 0 without root).
+    std::int32_t getRemainingRoom() const;
+    // The largest run that may be taken (compared unsigned: -1 no limit).
+    std::uint32_t getMaxMoveSize() const;
+
+    // Puts a card into the slot of the chain that takes the next card (from
+    // the root slot, or from the slot that holds `onCard`); false when the
+    // chain has no room. The card records this pile.
+    bool addCard(Karte *card, Karte *onCard = nullptr);
+    // Takes the card out of the first slot of the chain that holds it.
+    bool removeCard(Karte *card);
+    // Links every card of the chain with its neighbours.
+    void rebuildLinks();
+
+    // ---- placing cards (KartenstapelPlace.cpp) ----
+    // Puts the card into the first slot with room from the slot holding
+    // onCard (else the root slot); its scale moves to SCALE. relayout: the
+    // chain is linked and laid out again. Without quiet, a PAIRS pile sends
+    // the new card and the first card that was uncovered before to the first
+    // existing PAIR_GOAL pile in shuffled order (runtime generator). False
+    // when no slot has room: the card stays where it was.
+    bool addCard(Karte *card, Karte *onCard, bool relayout, bool quiet);
+    // A run (bottom card first) card by card, each on the previous one (the
+    // first on onCard). False, changing nothing, when the chain from the
+    // start slot lacks room for the whole run or there is no root slot.
+    bool addCards(const std::vector<std::pair<Karte *, std::int32_t>> &run, Karte *onCard);
+    // Links the chain again and lays the pile out.
+    void layoutRoot(float speed);
+
+    // ---- layout (KartenstapelLayout.cpp) ----
+    // Refreshes every slot's fill ratio (MAX_ANZ_FILL_KARTEN; 0 or -1 means
+    // no compression) and places every card but the excluded ones.
+    void layout(float speed, const std::vector<Karte *> &excluded);
+    // The pile's rectangle widened by every card's rectangle, drawn or
+    // settled.
+    TableBounds extent(bool drawn);
+    // Moves the pile; its cards shift with it at once, animations intact.
+    void setPosition(float x, float y);
+    // SCALE; the cards take a changed scale at once.
+    void setScale(float value);
+
+    // ---- deal (KartenstapelDeal.cpp) ----
+    // Appends this pile's deal wishes (rules resolved against the card below
+    // the wish's place where there is one).
+    void collectDealWishes(std::vector<DealWish> &list) const;
+    // Turns each face-down card up with chance MAKE_KARTEN_VISIBLE_VERH x
+    // globalFactor (engine generator; nothing drawn when that is 0).
+    void revealRandomly(float globalFactor);
+
+    // The rule test of a pair of cards (upper null: the lower card alone);
+    // fullRunSeen is set by the full-run value rules.
+    bool matchesRule(const Karte &lower, const Karte *upper, std::int32_t suitRule, std::int32_t valueRule,
+                     bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
+    // Pick-up test: whether the card may be lifted from this pile.
+    bool canPickUp(const Karte &card) const;
+    // Accept test: whether the pile takes the run (bottom card first, taken
+    // by value) dropped onto onCard, an uncovered card of this pile, or
+    // anywhere on the pile (null). Runs from wildcard and joker piles skip
+    // the card rules but still need room.
+    bool accepts(std::vector<std::pair<Karte *, std::int32_t>> run, const Karte *onCard) const;
+    // Whether the card already lies as the accept rules ask (the shuffle's
+    // in-place test).
+    bool isCardInSequence(const Karte &card) const;
+    // The cards the shuffle may take, as MISCHEN_MODE selects them.
+    std::vector<Karte *> getShuffleCards() const;
+    // Appends this pile's possible actions against `allPiles` (see
+    // MoveCandidate.h); 1 reveals, 2 the empty-pile click, moves + 2, else 0.
+    std::int32_t enumerateMoves(const std::vector<Kartenstapel *> &allPiles, std::vector<MoveCandidate> &candidates,
+                                float revealOther, float revealTableau, float toGoal, float goalToOther,
+                                float goalToGoal, float between, float alreadyWell) const;
+    // ---- click actions (ClickActions.cpp) ----
+    // CLICK_ON_VERDECKT for an open face-down card of this pile; false,
+    // changing nothing, when the card is no such card, is locked or the pile
+    // has no action.
+    bool clickCard(Karte *card);
+    // CLICK_ON_LEER; false when the pile has none or HOLEN_xMULT finds the
+    // REST_COUNT_HOLEN refills used up (the count then stays at 0).
+    bool clickPile();
+    // Per frame: mark expiry, automatic turning of open cards, AUTO_FILL.
+    void update(float step);
+
+    // Whether the slot chain holds a star card (suit 4); with take, each
+    // one is collected into `taken` (Consequences.cpp).
+    bool collectStars(bool take, std::vector<Karte *> *taken = nullptr) const;
+
+    // Style manager signals.
+    void onKartenset(Kartenset *set);
+    void onStyle(Style *style);
+    Kartenset *getKartenset() const { return cardSet; }
+    Style *getStyle() const { return style; }
+
+    Vel3D::D3DInterface *renderer = nullptr;
+
+    // Place: POSITION and POSITION_REL (position / card size).
+    D3DXVECTOR2 position{0, 0};
+    D3DXVECTOR2 relativePosition{0, 0};
+    D3DXVECTOR2 slotScale{0.25f, 0.25f};
+    D3DXVECTOR2 jitterScale{4.0f, 4.0f};
+    float jitterRotation = 5.0f;
+    D3DXVECTOR2 cardSize{0, 0};
+    float scale = 1.0f; // SCALE
+    std::vector<Anordnung *> slots;
+    Anordnung *rootSlot = nullptr;
+    std::int32_t initVisible = 0;   // INIT_KARTEN_SICHTBAR
+    std::int32_t initHidden = 0;    // INIT_KARTEN_VERDECKT
+    std::int32_t initSuitRule = 9;  // INIT_KARTEN_FARBE
+    std::int32_t initValueRule = 17; // INIT_KARTEN_WERT
+    std::int32_t acceptSuitRule = 9, acceptSuitRuleEmpty = 9, moveSuitRule = 9;
+    std::int32_t acceptValueRule = 17, acceptValueRuleEmpty = 17, moveValueRule = 17;
+    std::int32_t clickOnHidden = 1; // CLICK_ON_VERDECKT
+    std::int32_t clickOnEmpty = 0;  // CLICK_ON_LEER
+    std::int32_t restCount = -1;    // REST_COUNT_HOLEN
+    std::int32_t wrapLow = 0, wrapHigh = 12; // WRAP_MODE
+    bool wrapAround = false;
+    std::vector<std::wstring> sourcePiles;   // QUELLSTAPEL
+    std::vector<std::wstring> targetPiles;   // ZIELSTAPEL
+    std::vector<std::wstring> linkedPiles;   // VERKNÜPFT
+    std::vector<std::wstring> autoFillPiles; // AUTO_FILL (element)
+    std::vector<std::wstring> pairGoalPiles; // PAIR_GOAL
+    std::int32_t moveMaxSize = -1;           // MOVE_STAPEL_MAX_SIZE
+    std::int16_t moveRun = 1;                // MOVE_STAPEL
+    bool canMoveRun = true;                  // CAN_MOVE_STAPEL
+    bool moveMaxByEmptyLinked = false;       // MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER
+    std::int32_t maxFillCards = -1;          // MAX_ANZ_FILL_KARTEN
+    bool moveRunCheck = true, acceptRunCheck = true;
+    std::int32_t acceptRunSize = -1;   // ACCEPT_STAPEL_SIZE
+    std::int32_t minAcceptRunSize = 0; // MIN_ACCEPT_STAPEL_SIZE
+    bool autoFill = false, autoFillMakeVisible = false, onlyActiveIfLinkedEmpty = false;
+    std::int32_t isGoal = 0;      // IS_ZIELSTAPEL
+    std::int32_t revealCount = 1; // ANZAHL_AUFDECKEN
+    bool singleDoubleClick = false, pairs = false;
+    std::int32_t pileType = 3;    // STAPELTYP
+    std::int32_t shuffleMode = 1; // MISCHEN_MODE
+    bool drawPile = true, faceTopCard = true;
+    float makeVisibleChance = 0.0f; // MAKE_KARTEN_VISIBLE_VERH
+    float renderIndex = 0.5f;       // RENDER_INDEX
+    float wildcardChance = 0.0f, jokerChance = 0.0f;
+    std::int16_t shade = 0; // ABSCHATTUNG
+
+private:
+    void copyFromTemplate(const Kartenstapel &other);
+    void releaseSlots();
+    void applyStyle();
+    void applyKartenset();
+    // Whether a linked pile exists that holds no card.
+    std::uint32_t countEmptyLinkedPiles() const;
+
+    Kartenset *cardSet = nullptr;
+    Style *style = nullptr;
+    // POSITION was read while the card size was 0: the first card set with
+    // a size derives the relative place from it.
+    bool relativePending = false;
+};
+
+} // namespace Solitaire

@@ -1,0 +1,216 @@
+// The rule test of a pair of cards and the pick-up test of a pile.
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/RuleCodes.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace Solitaire {
+
+namespace {
+
+bool isBlack(std::int32_t suit) { return !isRedSuit(suit); }
+
+bool wrapping(const Kartenstapel &pile)
+{
+    return pile.wrapAround && pile.wrapLow != WRAP_NONE && pile.wrapHigh != WRAP_NONE;
+}
+
+// A run of exactly 13 cards whose ranks step by `step` from `first`.
+bool isFullRun(const Karte::Run &run, std::int32_t first, std::int32_t step)
+{
+    if (run.size() != 13)
+        return false;
+    for (std::size_t i = 0; i < run.size(); ++i)
+        if (run[i].first->getWert() != first + step * static_cast<std::int32_t>(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::int32_t maxAbove)
+{
+    Run result{{this, 0}};
+    std::uint32_t belowLeft = static_cast<std::uint32_t>(maxBelow);
+    std::uint32_t aboveLeft = static_cast<std::uint32_t>(maxAbove);
+    auto reach = [&result](Karte *card, std::int32_t distance, std::uint32_t &left) {
+        for (auto &entry : result)
+            if (entry.first == card) {
+                entry.second = std::min(entry.second, distance);
+                return false;
+            }
+        if (left == 0)
+            return false;
+        result.emplace_back(card, distance);
+        --left;
+        return true;
+    };
+    if (breadthMode) {
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            Karte *card = result[i].first;
+            const std::int32_t distance = result[i].second + 1;
+            if (maxBelow != 0)
+                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
+                    reach(below, distance, belowLeft);
+            if (maxAbove != 0)
+                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
+                    reach(above, distance, aboveLeft);
+        }
+        return result;
+    }
+    std::deque<std::pair<Karte *, std::int32_t>> aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    while (!aboveQueue.empty() || !belowQueue.empty()) {
+        if (!aboveQueue.empty()) {
+            auto [card, distance] = aboveQueue.front();
+            aboveQueue.pop_front();
+            if (maxAbove != 0)
+                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
+                    if (reach(above, distance + 1, aboveLeft))
+                        aboveQueue.emplace_back(above, distance + 1);
+        }
+        if (!belowQueue.empty()) {
+            auto [card, distance] = belowQueue.front();
+            belowQueue.pop_front();
+            if (maxBelow != 0)
+                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
+                    if (reach(below, distance + 1, belowLeft))
+                        belowQueue.emplace_back(below, distance + 1);
+        }
+    }
+    return result;
+}
+
+bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::int32_t suitRule,
+                               std::int32_t valueRule, bool &fullRunSeen, const Karte::Run &run) const
+{
+    const Karte &upper = upperCard ? *upperCard : lower;
+    const bool pair = upperCard != nullptr;
+    const std::int32_t ls = lower.getFarbe(), us = upper.getFarbe();
+    if ((ls == FARBE_EXTRA || us == FARBE_EXTRA) && ls != us)
+        return false;
+
+    bool suitOk = true;
+    switch (suitRule) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        suitOk = ls == suitRule;
+        break;
+    case FR_ROT:
+        suitOk = isRedSuit(ls);
+        break;
+    case FR_SCHWARZ:
+        suitOk = isBlack(ls);
+        break;
+    case FR_ALLE_SELBE:
+    case FR_VORHERIGE_FARBE:
+        suitOk = !pair || isRedSuit(ls) == isRedSuit(us);
+        break;
+    case FR_ALLE_WECHSEL:
+        suitOk = !pair || isRedSuit(ls) != isRedSuit(us);
+        break;
+    case FR_NICHTS:
+        suitOk = false;
+        break;
+    case FR_ROT_SCHWARZ:
+        suitOk = !pair || (isBlack(us) ? isRedSuit(ls) : isBlack(ls));
+        break;
+    case FR_VORHERIGE:
+        suitOk = !pair || ls == us;
+        break;
+    default:
+        break;
+    }
+    if (!suitOk)
+        return false;
+
+    const std::int32_t lv = lower.getWert(), uv = upper.getWert();
+    const bool wraps = wrapping(*this);
+    if (pairs) {
+        const std::int32_t sum = lv + 1 + uv + 1;
+        if (valueRule == WR_ALLES)
+            return true;
+        if (valueRule == WR_VORHERIGE)
+            return lv == uv;
+        if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+            return sum == valueRule + 1;
+        if (valueRule >= WR_G_FIRST && valueRule <= WR_LAST) {
+            const std::int32_t t = valueRule - WR_G_FIRST;
+            const bool lowAbove = lv >= t, upAbove = uv >= t;
+            if (lowAbove && upAbove)
+                return true;
+            if (lowAbove != upAbove)
+                return false;
+            return sum == t + 1;
+        }
+        return false;
+    }
+    if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+        return uv == valueRule;
+    switch (valueRule) {
+    case WR_ZAHLEN:
+        return uv <= 9;
+    case WR_FIGUREN:
+        return uv >= 10;
+    case WR_STAPEL_PLUS:
+        fullRunSeen = true;
+        return isFullRun(run, 0, 1);
+    case WR_STAPEL_MINUS:
+        fullRunSeen = true;
+        return isFullRun(run, 12, -1);
+    case WR_ALLES:
+        return true;
+    case WR_NICHTS:
+        return false;
+    case WR_VORHERIGE:
+        return !pair || lv == uv;
+    case WR_VORHERIGE_MINUS:
+        return !pair || lv == uv + 1 || (wraps && lv == wrapLow && uv == wrapHigh);
+    case WR_VORHERIGE_PLUS:
+        return !pair || uv == lv + 1 || (wraps && lv == wrapHigh && uv == wrapLow);
+    case WR_PLUS_MINUS:
+        return !pair || lv - uv == 1 || uv - lv == 1 ||
+               (wraps && ((lv == wrapLow && uv == wrapHigh) || (lv == wrapHigh && uv == wrapLow)));
+    default:
+        return true;
+    }
+}
+
+bool Kartenstapel::canPickUp(const Karte &constCard) const
+{
+    Karte &card = const_cast<Karte &>(constCard);
+    if (!canMoveRun || card.isLocked())
+        return false;
+    if (onlyActiveIfLinkedEmpty) {
+        const Kartenmanager &table = Kartenmanager::getInstance();
+        for (const std::wstring &name : linkedPiles)
+            for (const Kartenstapel *other : table.getPilesByName(name))
+                if (other != this && other->getRootSlot() && other->countCards() > 0)
+                    return false;
+    }
+    if (!card.isFaceUp())
+        return false;
+    const std::uint32_t maxMove = getMaxMoveSize();
+    if ((moveRun == 1 || moveRun < 0) && maxMove != 0xFFFFFFFFu) {
+        const std::size_t above = card.collectLinked(true, 0, -1).size() - 1;
+        if (above > maxMove)
+            return false;
+    }
+    if (moveRunCheck) {
+        const Karte::Run run = card.collectLinked(true, 0, moveMaxSize);
+        bool fullRun = false;
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+            if (!matchesRule(*run[i].first, run[i + 1].first, moveSuitRule, moveValueRule, fullRun, run))
+                return false;
+            if (run[i].first->isLocked())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Solitaire

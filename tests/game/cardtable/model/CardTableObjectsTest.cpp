@@ -1,0 +1,440 @@
+#include "../CardTableFixture.h"
+
+#include "game/cardtable/model/Anordnung.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/presentation/Kartenset.h"
+#include "game/presentation/GameStyle.h"
+#include "game/presentation/Style.h"
+
+#include <cmath>
+#include <string>
+
+using namespace Solitaire;
+
+namespace {
+
+// A snapshot that records its restores into a log.
+class Recorded : public UndoData {
+public:
+    Recorded(UndoObjekt *owner, int number, std::vector<int> &log) : UndoData(owner), m_number(number), m_log(log) {}
+    void restore() override { m_log.push_back(m_number); }
+
+private:
+    int m_number;
+    std::vector<int> &m_log;
+};
+
+class History : public UndoObjekt {
+public:
+    explicit History(std::vector<int> &log) : m_log(log) {}
+    void saveState() override
+    {
+        UndoObjekt::saveState();
+        appendSnapshot(new Recorded(this, m_next++, m_log));
+    }
+    int snapshotNumber(std::size_t i) const { return static_cast<int>(i) < static_cast<int>(history.size()) ? 1 : 0; }
+
+private:
+    std::vector<int> &m_log;
+    int m_next = 0;
+};
+
+} // namespace
+
+TEST(UndoObjekt, StepHistoryClampsAndRestores)
+{
+    struct Case {
+        int snapshots;
+        int index; // stepped to first (from the end)
+        int delta;
+        int expectedIndex;
+        int expectedResult;
+        int restored; // -1: nothing
+    };
+    const Case cases[] = {
+        {5, 2, -5, 0, -2, 0}, {0, -1, -5, 0, 1, -1}, {3, 1, 10, 2, 1, 2}, {3, 2, 0, 2, 0, 2}, {1, 0, -1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> log;
+        History h(log);
+        for (int i = 0; i < c.snapshots; ++i)
+            h.saveState();
+        if (c.snapshots > 0)
+            h.stepHistory(c.index - h.getHistoryIndex());
+        log.clear();
+        const std::string name = std::to_string(c.snapshots) + " snapshots at " + std::to_string(c.index) + " by " +
+                                 std::to_string(c.delta);
+        EXPECT_EQ(h.stepHistory(c.delta), c.expectedResult) << name;
+        EXPECT_EQ(h.getHistoryIndex(), c.expectedIndex) << name;
+        if (c.restored < 0) {
+            EXPECT_TRUE(log.empty()) << name;
+        } else {
+            EXPECT_EQ(log, std::vector<int>{c.restored}) << name;
+        }
+    }
+}
+
+TEST(UndoObjekt, SaveStateCutsTheRedoBranch)
+{
+    std::vector<int> log;
+    History h(log);
+    for (int i = 0; i < 5; ++i)
+        h.saveState();
+    h.stepHistory(-3);
+    ASSERT_EQ(h.getHistoryIndex(), 1);
+    h.saveState();
+    EXPECT_EQ(h.getHistoryIndex(), 2);
+    EXPECT_EQ(h.getHistorySize(), 3u);
+    log.clear();
+    h.stepHistory(0);
+    EXPECT_EQ(log, std::vector<int>{5}) << "the new snapshot sits at the index";
+
+    h.truncateHistory(1);
+    EXPECT_EQ(h.getHistorySize(), 1u);
+    EXPECT_EQ(h.getHistoryIndex(), 0);
+    h.truncateHistory(7);
+    EXPECT_EQ(h.getHistorySize(), 1u);
+    EXPECT_EQ(h.getHistoryIndex(), 0) << "an index past the history never points past it";
+    h.truncateHistory(-2);
+    EXPECT_EQ(h.getHistoryIndex(), -1);
+}
+
+TEST_F(CardTableTest, CardsAreNamedBySuitAndValueKeywords)
+{
+    struct Case {
+        int suit, value;
+        const wchar_t *name;
+    };
+    const Case cases[] = {{4, 0, L"EXTRA ASS"}, {2, 12, L"PIK K\u00D6NIG"}, {0, 9, L"KREUZ 10"}, {1, 10, L"KARO BUBE"}};
+    for (const Case &c : cases) {
+        Karte *card = new Karte(c.suit, c.value, 0, 0);
+        EXPECT_EQ(card->getName(), c.name) << c.suit << "/" << c.value;
+        EXPECT_EQ(card->getMark(), 0);
+        EXPECT_FLOAT_EQ(card->getMarkTime(), -11.0f);
+        EXPECT_TRUE(card->isDescriptionChanged());
+        card->release();
+    }
+}
+
+TEST_F(CardTableTest, FindersPreferTheirOwnPileType)
+{
+    loadText(LR"(<SPIEL>
+        <STAPEL NAME="BOTH" STAPELTYP="WILDCARD_JOKER"/>
+        <STAPEL NAME="WILD" STAPELTYP="WILDCARD"/>
+        <STAPEL NAME="T1"/>
+        <STAPEL NAME="T1" STAPELTYP="RESERVE"/>
+        <STAPEL_VORLAGE NAME="V"/>
+    </SPIEL>)");
+    ASSERT_NE(table().findWildcardPile(), nullptr);
+    EXPECT_EQ(table().findWildcardPile()->getName(), L"WILD");
+    ASSERT_NE(table().findJokerPile(), nullptr);
+    EXPECT_EQ(table().findJokerPile()->getName(), L"BOTH") << "no JOKER pile: the shared one";
+    EXPECT_EQ(table().findPile(L"T1"), table().getPiles()[2]);
+    EXPECT_EQ(table().getPilesByName(L"T1").size(), 2u);
+    EXPECT_EQ(table().findPile(L"t1"), nullptr) << "names compare exactly";
+    EXPECT_EQ(table().getPilesOfType(STAPEL_TABLEAU).size(), 1u);
+    EXPECT_NE(table().findTemplate(L"V"), nullptr);
+    EXPECT_EQ(table().findTemplate(L"T1"), nullptr);
+    for (std::size_t i = 0; i < table().getPiles().size(); ++i)
+        EXPECT_EQ(table().getPiles()[i]->getId(), static_cast<int>(i));
+}
+
+TEST_F(CardTableTest, WildcardsAndJokersGoToTheirPileOrAreRecorded)
+{
+    EXPECT_EQ(table().addWildcard(3, 5), nullptr);
+    EXPECT_EQ(table().cardCount, 53);
+    EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{3, 5}}));
+    EXPECT_TRUE(table().getCards().empty());
+
+    table().reset();
+    loadText(LR"(<SPIEL><STAPEL NAME="W" STAPELTYP="WILDCARD_JOKER"><ANORDNUNG MAX_CARDS="-1"/></STAPEL></SPIEL>)");
+    Karte *wild = table().addWildcard(1, 12);
+    Karte *joker = table().addJoker(0, 0);
+    ASSERT_NE(wild, nullptr);
+    ASSERT_NE(joker, nullptr);
+    EXPECT_EQ(wild->getId(), 0);
+    EXPECT_EQ(joker->getId(), 1);
+    EXPECT_TRUE(wild->isFaceUp());
+    EXPECT_TRUE(wild->isWildcard());
+    EXPECT_TRUE(joker->isJoker());
+    EXPECT_EQ(wild->getPile(), table().findPile(L"W"));
+    EXPECT_EQ(wild->getPileName(), L"W");
+    EXPECT_EQ(table().cardCount, 54);
+    EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{1, 12}}));
+    EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{0, 0}}));
+    EXPECT_EQ(wild->getCardsAbove(), std::vector<Karte *>{joker}) << "the pile's links are rebuilt";
+}
+
+TEST_F(CardTableTest, GettersNeverDivideByZero)
+{
+    loadText(LR"(<SPIEL ANZAHL_KARTEN="0"/>)");
+    EXPECT_EQ(table().getProgress(), 0.0f);
+    table().goalCards = 13;
+    table().cardCount = 52;
+    EXPECT_FLOAT_EQ(table().getProgress(), 0.25f);
+    EXPECT_EQ(table().getCardsNotInGoal(), 39);
+    EXPECT_FLOAT_EQ(table().getScore(), 1000.0f);
+}
+
+TEST_F(CardTableTest, MaxMoveSizeFollowsTheRunKeys)
+{
+    loadText(LR"(<SPIEL>
+        <STAPEL NAME="NONE" MOVE_STAPEL="0" MOVE_STAPEL_MAX_SIZE="5" MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER="1"/>
+        <STAPEL NAME="FREE" MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER="1">
+            <VERKNÜPFT> "|E1|" "|E2|" "|FULL|" "|MISSING|" </VERKNÜPFT>
+        </STAPEL>
+        <STAPEL NAME="CAPPED" MOVE_STAPEL_MAX_SIZE="1" MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER="1">
+            <VERKNÜPFT> "|E1|" "|E2|" </VERKNÜPFT>
+        </STAPEL>
+        <STAPEL NAME="PLAIN" MOVE_STAPEL_MAX_SIZE="7"/>
+        <STAPEL NAME="E1"><ANORDNUNG/></STAPEL>
+        <STAPEL NAME="E2"/>
+        <STAPEL NAME="FULL"><ANORDNUNG/></STAPEL>
+    </SPIEL>)");
+    table().findPile(L"FULL")->addCard(new Karte(0, 0, 0, 0));
+    table().cards.push_back(table().findPile(L"FULL")->getRootSlot()->cards.front());
+    struct Case {
+        const wchar_t *pile;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{L"NONE", 0}, {L"FREE", 2}, {L"CAPPED", 1}, {L"PLAIN", 7}};
+    for (const Case &c : cases)
+        EXPECT_EQ(table().findPile(c.pile)->getMaxMoveSize(), c.expected) << std::wstring(c.pile).size();
+}
+
+TEST_F(CardTableTest, PileTooltipNamesTypeCountRoomAndRule)
+{
+    useIdTexts();
+    loadText(LR"(<SPIEL>
+        <STAPEL NAME="ONE" STAPELTYP="BASIS" ACCEPT_KARTEN_FARBE_LEER="HERZ" ACCEPT_KARTEN_WERT_LEER="ASS">
+            <ANORDNUNG MAX_CARDS="1"/>
+        </STAPEL>
+        <STAPEL NAME="MANY" STAPELTYP="TABLEAU" ACCEPT_KARTEN_WERT_LEER="KÖNIG"><ANORDNUNG MAX_CARDS="14"/></STAPEL>
+        <STAPEL NAME="OPEN"><ANORDNUNG MAX_CARDS="-1"/></STAPEL>
+        <STAPEL NAME="FULL"><ANORDNUNG MAX_CARDS="0"/></STAPEL>
+    </SPIEL>)");
+    bool room = false;
+    EXPECT_EQ(table().findPile(L"ONE")->describePile(true, room),
+              L"BASIS_STAPEL\nKARTENSTAPELSIZE 0\nKARTENSTAPELRESTSIZE_EZ 1\nAKZEPTIERTAF_HERZ AW_ASS");
+    EXPECT_TRUE(room);
+    EXPECT_EQ(table().findPile(L"MANY")->describePile(true, room),
+              L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0\nAKZEPTIERTAW_K\u00D6NIG");
+    EXPECT_EQ(table().findPile(L"OPEN")->describePile(false, room), L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0");
+    EXPECT_EQ(table().findPile(L"FULL")->describePile(true, room),
+              L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0\nKARTENSTAPELRESTSIZE 0\nAKZEPTIERTAW_NICHTS");
+    EXPECT_FALSE(room);
+    EXPECT_FALSE(table().findPile(L"FULL")->isDescriptionChanged());
+}
+
+TEST_F(CardTableTest, CardTooltipWithMissingTextsIsEmptyNotACrash)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="T" ACCEPT_KARTEN_FARBE="ALLE_WECHSEL" ACCEPT_KARTEN_WERT="VORHERIGE_MINUS">
+        <ANORDNUNG MAX_CARDS="-1"/></STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"T");
+    Karte *card = new Karte(FARBE_PIK, 9, 0, 0);
+    table().cards.push_back(card);
+    pile->addCard(card);
+    card->setFaceUpNow(true);
+    EXPECT_EQ(card->describeCard(true, true, true), L"");
+
+    useIdTexts();
+    EXPECT_EQ(card->describeCard(false, true, true), L"AF_PIK AW_10\nVERSCHIEBBAR\nAKZEPTIERTAF_ROT AW_9");
+    card->setFaceUpNow(false);
+    EXPECT_EQ(card->describeCard(false, false, false), L"NICHT_VERSCHIEBBAR");
+    EXPECT_FALSE(card->isDescriptionChanged());
+}
+
+TEST_F(CardTableTest, PilesFollowTheCardSetWithoutLosingTheirPlace)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="A" POSITION="30 60"/><STAPEL NAME="B" POSITION_REL="2 3"/></SPIEL>)");
+    Kartenstapel *a = table().findPile(L"A");
+    Kartenstapel *b = table().findPile(L"B");
+    // No card set yet: the absolute place stays, nothing becomes infinite.
+    EXPECT_EQ(a->position, D3DXVECTOR2(30, 60));
+    EXPECT_TRUE(std::isfinite(a->getRelativePosition().x));
+    EXPECT_EQ(b->position, D3DXVECTOR2(0, 0));
+
+    Kartenset *set = new Kartenset(L"SET");
+    set->cardSize = D3DXVECTOR2(10, 20);
+    set->offsetMultiplier = D3DXVECTOR2(2, 1);
+    Style *style = new Style(L"STYLE");
+    style->offsetFactor = D3DXVECTOR2(0.5f, 0.25f);
+    StyleManager::getInstance().setStyle(style);
+    StyleManager::getInstance().setKartenset(set);
+    EXPECT_EQ(a->position, D3DXVECTOR2(30, 60));
+    EXPECT_EQ(a->getRelativePosition(), D3DXVECTOR2(3, 3));
+    EXPECT_EQ(b->position, D3DXVECTOR2(20, 60));
+    EXPECT_EQ(b->slotScale, D3DXVECTOR2(1.0f, 0.25f));
+    EXPECT_EQ(a->getKartenset(), set);
+    EXPECT_EQ(set->getRefCount(), 4) << "creator, style manager and two piles";
+
+    set->cardSize = D3DXVECTOR2(20, 40);
+    StyleManager::getInstance().setKartenset(set);
+    EXPECT_EQ(a->position, D3DXVECTOR2(60, 120)) << "the relative place holds";
+    set->release();
+    style->release();
+}
+
+TEST_F(CardTableTest, TipMarksTakeTheCardSetColours)
+{
+    Kartenset *set = new Kartenset(L"SET");
+    set->tipColor1 = D3DXCOLOR(1, 0, 0, 1);
+    set->tipColor2 = D3DXCOLOR(0, 1, 0, 1);
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    Karte *card = new Karte(0, 0, 0, 0);
+    card->setMark(KartenObjekt::kMarkTip1, 0.5f);
+    EXPECT_EQ(card->getMarkColour(), D3DXCOLOR(1, 0, 0, 1));
+    card->setMark(KartenObjekt::kMarkTip2, 0.5f);
+    EXPECT_EQ(card->getMarkColour(), D3DXCOLOR(0, 1, 0, 1));
+    card->updateMark(0.4f);
+    EXPECT_EQ(card->getMark(), KartenObjekt::kMarkTip2);
+    card->updateMark(0.2f);
+    EXPECT_EQ(card->getMark(), 0);
+    EXPECT_FLOAT_EQ(card->getMarkTime(), -11.0f);
+    card->setMark(3, -10.0f);
+    card->updateMark(100.0f);
+    EXPECT_EQ(card->getMark(), 3) << "a time of -10 never runs out";
+    EXPECT_EQ(card->getMarkColour(), D3DXCOLOR(0, 0, 0, 0));
+    card->release();
+}
+
+TEST_F(CardTableTest, LoopingNextListsEndEveryChainWalk)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="LOOP">
+        <ANORDNUNG NAME="A" MAX_CARDS="1"><NEXT> "|B|" "|B|" "|A|" </NEXT></ANORDNUNG>
+        <ANORDNUNG NAME="B" MAX_CARDS="1"><NEXT> "|A|" "|C|" </NEXT></ANORDNUNG>
+        <ANORDNUNG NAME="C" MAX_CARDS="2"><NEXT> "|A|" </NEXT></ANORDNUNG>
+    </STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"LOOP");
+    Kartenstapel::Anordnung *a = pile->findAnordnung(L"A");
+    ASSERT_EQ(a->next.size(), 2u) << "B once, A once";
+    EXPECT_EQ(pile->getRemainingRoom(), 4);
+    std::int32_t depth = 0;
+    EXPECT_EQ(a->findSlotForNextCard(depth), nullptr) << "A follows slots that still have room";
+    EXPECT_EQ(depth, -1);
+    EXPECT_TRUE(pile->getCards(true, true).empty());
+    EXPECT_EQ(pile->getTopCards().size(), 0u);
+    EXPECT_EQ(a->bottomCard(), nullptr);
+    EXPECT_GE(a->depth(), 0);
+    pile->rebuildLinks();
+    EXPECT_EQ(pile->getPosition(), pile->position);
+}
+
+TEST_F(CardTableTest, NextCardsFillTheChainInOrder)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P">
+        <ANORDNUNG NAME="ROW" MAX_CARDS="3"><NEXT> "|REST|" </NEXT></ANORDNUNG>
+        <ANORDNUNG NAME="REST" MAX_CARDS="-1"/>
+    </STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"P");
+    for (int i = 0; i < 5; ++i) {
+        Karte *card = new Karte(0, i, i, 0);
+        table().cards.push_back(card);
+        ASSERT_TRUE(pile->addCard(card));
+    }
+    pile->rebuildLinks();
+    EXPECT_EQ(pile->findAnordnung(L"ROW")->cards.size(), 3u);
+    EXPECT_EQ(pile->findAnordnung(L"REST")->cards.size(), 2u);
+    EXPECT_EQ(pile->getRemainingRoom(), -1);
+    const std::vector<Karte *> cards = pile->getCards(true, true);
+    ASSERT_EQ(cards.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(cards[static_cast<std::size_t>(i)]->getWert(), i);
+        EXPECT_EQ(cards[static_cast<std::size_t>(i)]->getChainIndex(), i);
+    }
+    EXPECT_EQ(cards[2]->getCardsAbove(), std::vector<Karte *>{cards[3]}) << "the chain links across slots";
+    EXPECT_EQ(pile->getTopCards(), std::vector<Karte *>{cards[4]});
+    EXPECT_EQ(pile->findAnordnungOf(cards[4]), pile->findAnordnung(L"REST"));
+    EXPECT_TRUE(pile->removeCard(cards[4]));
+    EXPECT_EQ(cards[4]->getPile(), nullptr);
+}
+
+TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
+{
+    struct Receiver : sigslot::has_slots<> {
+        std::vector<std::pair<std::wstring, bool>> seen;
+        void onTooltip(const std::wstring &text, const bool &show) { seen.emplace_back(text, show); }
+    } receiver;
+    table().signalTooltip.connect(&receiver, &Receiver::onTooltip);
+    loadText(LR"(<SPIEL NAME="X" ANZAHL_KARTEN="104" SCORE_START="50" USE_RIGHT_MOUSE="0" EXTRA_SPACE="0.2"
+        SHOW_STAPEL_TYP="BASIS"><STAPEL NAME="P"/></SPIEL>)");
+    table().time = 12.0f;
+    table().saveState();
+    table().reset();
+    EXPECT_EQ(receiver.seen, (std::vector<std::pair<std::wstring, bool>>{{L"", false}}));
+    EXPECT_TRUE(table().getPiles().empty());
+    EXPECT_EQ(table().cardCount, 52);
+    EXPECT_TRUE(table().useRightMouse);
+    EXPECT_FLOAT_EQ(table().extraSpace[2], 0.05f);
+    EXPECT_EQ(table().showPileType, 3);
+    EXPECT_EQ(table().getTime(), 0.0f);
+    EXPECT_EQ(table().getScorePlus(), 1000.0f);
+    EXPECT_EQ(table().getCredit(), 50.0f) << "the credit is not reset";
+    EXPECT_EQ(table().gameName, L"X") << "NAME is not reset";
+    EXPECT_EQ(table().getHistoryIndex(), -1);
+}
+
+TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P" POSITION_REL="1 1"><ANORDNUNG NAME="A" MAX_CARDS="-1"/></STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"P");
+    Karte *card = new Karte(FARBE_HERZ, 4, 0, 0);
+    table().cards.push_back(card);
+    pile->addCard(card);
+    card->setFaceUpNow(true);
+    table().starsFound = 2;
+
+    table().saveState(); // the table, every card and every pile
+    EXPECT_EQ(card->getRefCount(), 2) << "the table's snapshot holds the card";
+    EXPECT_EQ(card->getHistoryIndex(), 0);
+    EXPECT_EQ(pile->getHistoryIndex(), 0);
+    EXPECT_EQ(pile->getRootSlot()->getHistoryIndex(), 0) << "a pile's snapshot takes its slots along";
+
+    pile->removeCard(card);
+    card->setFaceUpNow(false);
+    table().starsFound = 5;
+    pile->setRelativePosition(D3DXVECTOR2(4, 4));
+    table().stepHistory(0);
+    pile->stepHistory(0);
+    card->stepHistory(0);
+    EXPECT_EQ(table().getStarsFound(), 2u);
+    EXPECT_EQ(pile->getRelativePosition(), D3DXVECTOR2(1, 1));
+    EXPECT_EQ(pile->getRootSlot()->cards, std::vector<Karte *>{card});
+    EXPECT_TRUE(card->isFaceUp());
+    EXPECT_EQ(card->getPile(), pile);
+
+    card->addRef();
+    table().reset();
+    EXPECT_EQ(card->getRefCount(), 1) << "the reset released the list and the snapshot";
+    card->release();
+}
+
+TEST_F(CardTableTest, TableFollowsTheStyleManager)
+{
+    Style *style = new Style(L"S");
+    style->useStyleBackground = true;
+    StyleManager::getInstance().setStyle(style);
+    style->release();
+    Karte *card = new Karte(0, 0, 0, 0);
+    table().cards.push_back(card);
+    StyleManager::getInstance().setCardBack(3);
+    EXPECT_EQ(card->getBackNumber(), 3);
+    style->useStyleBackground = false;
+    StyleManager::getInstance().setCardBack(1);
+    EXPECT_EQ(card->getBackNumber(), 3) << "only a style that allows it changes the backs";
+
+    GameStyle *gameStyle = new GameStyle(L"G");
+    StyleManager::getInstance().setGameStyle(gameStyle);
+    EXPECT_EQ(table().getGameStyle(), gameStyle);
+    EXPECT_EQ(gameStyle->getRefCount(), 3) << "creator, style manager, table";
+    gameStyle->release();
+
+    table().posesDirty = false;
+    Kartenset *set = new Kartenset(L"K");
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    EXPECT_TRUE(table().posesDirty);
+}

@@ -1,0 +1,219 @@
+// Whole games through the mouse: every shipped variant is played to a win
+// from a recorded script (solcli --mouse-script: presses, drags and releases
+// at table points, waits and updates), stepped back to the deal and forward
+// again, and finished with the same score; a quick save survives another
+// deal.
+#include "../MouseFixture.h"
+
+#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+using Solitaire::Karte;
+
+namespace {
+
+struct Win {
+    const wchar_t *definition;
+    const wchar_t *number;
+    const char *script;
+};
+
+// Test names and messages show the script.
+void PrintTo(const Win &win, std::ostream *out) { *out << win.script; }
+
+const Win kWins[] = {
+    {L"data\\Level\\FortyThieves\\FortyThieves.def", L"185", "FortyThieves_185.txt"},
+    {L"data\\Level\\FreeCell\\FreeCell.def", L"558", "FreeCell_558.txt"},
+    {L"data\\Level\\Golf\\Golf.def", L"132", "Golf_132.txt"},
+    {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55.txt"},
+    {L"data\\Level\\Klondike\\Klondike_3.def", L"24", "Klondike_3_24.txt"},
+    {L"data\\Level\\Pyramide\\Pyramide.def", L"114", "Pyramide_114.txt"},
+    {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393.txt"},
+    {L"data\\Level\\Spider\\Spider_2.def", L"13", "Spider_2_13.txt"},
+    {L"data\\Level\\Yukon\\Yukon.def", L"12", "Yukon_12.txt"},
+};
+
+std::string readScript(const char *name)
+{
+    std::ifstream in(testsupport::sourceDir() / "tests/game/cardtable/play/wins" / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The script up to its last action, and the last action (from its wait).
+std::pair<std::string, std::string> splitLastAction(const std::string &script)
+{
+    const std::size_t last = script.rfind("\nwait ");
+    if (last == std::string::npos)
+        return {std::string(), script};
+    return {script.substr(0, last + 1), script.substr(last + 1)};
+}
+
+struct GameEnds : sigslot::has_slots<> {
+    void on(const bool &won, const float &, const float &, const unsigned long &, const unsigned long &, const float &)
+    {
+        ++count;
+        lastWon = won;
+    }
+    int count = 0;
+    bool lastWon = false;
+};
+
+} // namespace
+
+class MousePlay : public MouseTest {
+protected:
+    void run(const std::string &script)
+    {
+        std::istringstream in(script);
+        std::string output, error;
+        ASSERT_TRUE(Solitaire::runTableScript(in, table(), *m_mouse, output, error)) << error;
+    }
+
+    std::string text() { return Solitaire::tableText(table()); }
+
+    // Every card's place as drawing and picking see it: its target position
+    // and the cards it lies on and under (by index in the table's list).
+    std::string places()
+    {
+        const std::vector<Karte *> &cards = table().getCards();
+        auto index = [&cards](const Karte *card) {
+            return std::to_string(std::find(cards.begin(), cards.end(), card) - cards.begin());
+        };
+        std::string out;
+        for (const Karte *card : cards) {
+            const D3DXVECTOR2 at = card->getPosition(false);
+            out += Solitaire::cardText(*card) + " @" + std::to_string(at.x) + "," + std::to_string(at.y) + " on";
+            for (const Karte *below : card->getCardsBelow())
+                out += " " + index(below);
+            out += " under";
+            for (const Karte *above : card->getCardsAbove())
+                out += " " + index(above);
+            out += "\n";
+        }
+        return out;
+    }
+};
+
+class EveryVariant : public MousePlay, public ::testing::WithParamInterface<Win> {};
+
+TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
+{
+    {
+        const Win &win = GetParam();
+        const std::string script = readScript(win.script);
+        ASSERT_FALSE(script.empty());
+        const auto [beforeLast, last] = splitLastAction(script);
+
+        // Straight through: the last action wins; the game ends once.
+        dealOnly(win.definition, win.number);
+        GameEnds straight;
+        table().signalGameEnd.connect(&straight, &GameEnds::on);
+        run(beforeLast);
+        EXPECT_EQ(table().gameStatus, 0);
+        run(last);
+        m_mouse->settle();
+        EXPECT_TRUE(Solitaire::isTableWon(table()));
+        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(straight.count, 1);
+        EXPECT_TRUE(straight.lastWon);
+        const float score = table().getScore();
+        const std::string end = text();
+        EXPECT_EQ(table().undo(-1, true, false), 0) << "no undo after a win";
+
+        // Again up to the last action, back to the deal step by step and
+        // forward again; the last action then wins with the same score.
+        dealOnly(win.definition, win.number);
+        GameEnds replayed;
+        table().signalGameEnd.connect(&replayed, &GameEnds::on);
+        const std::string dealt = text();
+        const std::string dealtPlaces = places();
+        run(beforeLast);
+        const std::string beforeWinPlaces = places();
+        const std::string beforeWin = text();
+        const std::int32_t steps = table().getHistoryIndex();
+        ASSERT_GT(steps, 1);
+        EXPECT_EQ(table().undo(-1, true, false), -1);
+        EXPECT_EQ(table().undo(-536870912, true, false), 1 - steps);
+        EXPECT_EQ(text(), dealt);
+        EXPECT_EQ(places(), dealtPlaces);
+        EXPECT_EQ(table().undo(1, true, false), 1);
+        EXPECT_EQ(table().undo(536870911, true, false), steps - 1);
+        EXPECT_EQ(text(), beforeWin);
+        EXPECT_EQ(places(), beforeWinPlaces);
+        run(last);
+        m_mouse->settle();
+        EXPECT_EQ(text(), end);
+        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(replayed.count, 1);
+        EXPECT_FLOAT_EQ(table().getScore(), score);
+        for (Karte *card : table().getCards())
+            EXPECT_EQ(slotsHolding(card), 1) << Solitaire::cardText(*card);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kWins),
+                         [](const ::testing::TestParamInfo<Win> &info) {
+                             std::string name = info.param.script;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(MousePlay, QuickSaveSurvivesAnotherDeal)
+{
+    const std::string script = readScript("Klondike_1_55.txt");
+    // The first forty actions of the recorded game.
+    std::size_t cut = 0;
+    for (int action = 0; action <= 40; ++action)
+        cut = script.find("\nwait ", cut + 1);
+    ASSERT_NE(cut, std::string::npos);
+    dealOnly(L"data\\Level\\Klondike\\Klondike_1.def", L"55");
+    run(script.substr(0, cut + 1));
+    Karte *locked = table().getCards()[3];
+    locked->setLockNow({0.5f, 0.0f, 0.0f, 0.25f});
+    table().getCards()[7]->setKeyNow({1.0f, 0.0f, 0.0f, 1.0f}); // keeps the lock in play
+    const std::string saved = text();
+    const float scorePlus = table().getScorePlus(), scoreMinus = table().getScoreMinus(), time = table().getTime();
+    std::vector<bool> faces;
+    for (const Karte *card : table().getCards())
+        faces.push_back(card->isFaceUp());
+    Vel3D::XMLNode save(L"QUICK_SAVE");
+    table().saveQuickSave(save);
+    std::wstring written;
+    ASSERT_TRUE(save.writeText(written));
+
+    dealOnly(L"data\\Level\\Klondike\\Klondike_1.def", L"7");
+    ASSERT_NE(text(), saved);
+    Vel3D::XMLNode read;
+    ASSERT_TRUE(Vel3D::parseXMLNode(read, written, Vel3D::XML_SOURCE_TEXT));
+    table().loadQuickSave(read);
+
+    EXPECT_EQ(text(), saved);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        EXPECT_EQ(table().getCards()[i]->isFaceUp(), faces[i]) << i;
+    EXPECT_EQ(table().getCards()[3]->getLock(), D3DXVECTOR4(0.5f, 0.0f, 0.0f, 0.25f));
+    EXPECT_EQ(table().getCards()[7]->getKey(), D3DXVECTOR4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(table().getScorePlus(), scorePlus);
+    EXPECT_FLOAT_EQ(table().getScoreMinus(), scoreMinus);
+    EXPECT_FLOAT_EQ(table().getTime(), time);
+    EXPECT_EQ(table().getGameName(), L"55");
+    for (Karte *card : table().getCards())
+        EXPECT_EQ(slotsHolding(card), 1);
+    EXPECT_EQ(table().undo(-1, false, false), 0) << "the loaded table starts a fresh history";
+    EXPECT_EQ(text(), saved);
+    // And play goes on from there through the mouse.
+    table().findCandidateMoves();
+    const std::vector<Solitaire::MoveCandidate> choices = table().getCandidates();
+    const bool played = std::any_of(choices.begin(), choices.end(), [&](const Solitaire::MoveCandidate &c) {
+        return m_mouse->play(c) && text() != saved;
+    });
+    EXPECT_TRUE(played);
+}

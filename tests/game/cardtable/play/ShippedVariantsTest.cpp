@@ -1,0 +1,115 @@
+// Deals of the shipped variants: pinned golden deals and determinism.
+#include "../CardTableFixture.h"
+#include "../GamedataDir.h"
+
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/TablePrinter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+using namespace Solitaire;
+
+namespace {
+
+class ShippedVariants : public CardTableTest {
+protected:
+    std::string dealOf(const std::wstring &definition, const std::wstring &number)
+    {
+        Kartenmanager::resetInstance();
+        if (!table().loadFile(definition))
+            return "unreadable";
+        table().startGame(nullptr, number, true, {}, {}, 0.0f);
+        return tableText(table());
+    }
+
+    // The game definitions of the shipped variants (not the shared templates).
+    static std::vector<std::filesystem::path> variants()
+    {
+        std::vector<std::filesystem::path> found;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator("data/Level"))
+            if (entry.path().extension() == ".def" && entry.path().filename() != "Vorlagen.def")
+                found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    GamedataDir m_gamedata;
+};
+
+std::string readText(const std::filesystem::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(ShippedVariants, GoldenDealsStayTheSame)
+{
+    const struct {
+        const wchar_t *definition, *number;
+        const char *fixture;
+    } cases[] = {
+        {L"data\\Level\\Klondike\\Klondike_1.def", L"1", "Klondike_1_1.txt"},
+        {L"data\\Level\\Klondike\\Klondike_1.def", L"65535", "Klondike_1_65535.txt"},
+        {L"data\\Level\\Spider\\Spider_1.def", L"1", "Spider_1_1.txt"},
+        {L"data\\Level\\Spider\\Spider_1.def", L"65535", "Spider_1_65535.txt"},
+    };
+    for (const auto &c : cases) {
+        const std::string expected = readText(testsupport::sourceDir() / "tests/game/cardtable/play/deals" / c.fixture);
+        ASSERT_FALSE(expected.empty()) << c.fixture;
+        EXPECT_EQ(dealOf(c.definition, c.number), expected) << c.fixture;
+    }
+}
+
+TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
+{
+    const std::vector<std::filesystem::path> definitions = variants();
+    for (const std::filesystem::path &path : definitions) {
+        const std::wstring file = path.wstring();
+        const std::string first = dealOf(file, L"12345");
+        ASSERT_NE(first, "unreadable") << path;
+        for (const Karte *card : table().getCards())
+            EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+        EXPECT_EQ(dealOf(file, L"12345"), first) << path;
+    }
+    EXPECT_FALSE(definitions.empty());
+}
+
+TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
+{
+    // Game 1 of every variant, played greedily from the deal; the move cap
+    // keeps the long Spider and Yukon games short. Variants that need the
+    // stock get stuck, as the stock's click actions are not played.
+    constexpr std::int32_t kMaxMoves = 80;
+    const std::vector<std::filesystem::path> definitions = variants();
+    for (const std::filesystem::path &path : definitions) {
+        const std::wstring file = path.wstring();
+        std::string outcome[2];
+        for (std::string &text : outcome) {
+            ASSERT_NE(dealOf(file, L"1"), "unreadable") << path;
+            const GreedyResult result = playGreedy(table(), kMaxMoves);
+            text = std::string(result.won ? "won" : result.capped ? "capped" : "stuck") + " after " +
+                   std::to_string(result.moves) + "\n" + tableText(table());
+            for (const Karte *card : table().getCards())
+                EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+        }
+        EXPECT_EQ(outcome[0], outcome[1]) << path;
+        std::printf("%s: %s\n", path.string().c_str(), outcome[0].substr(0, outcome[0].find('\n')).c_str());
+    }
+    EXPECT_FALSE(definitions.empty());
+
+    // One game played from the deal to a win.
+    ASSERT_NE(dealOf(L"data\\Level\\Yukon\\Yukon.def", L"85"), "unreadable");
+    const GreedyResult yukon = playGreedy(table());
+    EXPECT_TRUE(yukon.won);
+    EXPECT_EQ(yukon.moves, 106);
+    EXPECT_TRUE(isTableWon(table()));
+}

@@ -1,0 +1,310 @@
+#include "../PlayFixture.h"
+
+#include "game/cardtable/table/Kartenmanager.h"
+
+using namespace Solitaire;
+
+namespace {
+
+struct GameEnd {
+    bool won;
+    float score;
+    unsigned long left;
+};
+
+class ConsequencesTest : public PlayTest, public sigslot::has_slots<sigslot::single_threaded> {
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        table().signalGameEnd.connect(this, &ConsequencesTest::onGameEnd);
+        table().signalCardsToGoal.connect(this, &ConsequencesTest::onCardsToGoal);
+        table().signalUnlocked.connect(this, &ConsequencesTest::onUnlocked);
+        table().signalWildcardFound.connect(this, &ConsequencesTest::onWildcard);
+        table().signalStarFound.connect(this, &ConsequencesTest::onStar);
+    }
+
+    void onGameEnd(bool const &won, float const &score, float const &, unsigned long const &, unsigned long const &left,
+                   float const &)
+    {
+        ends.push_back({won, score, left});
+    }
+    void onCardsToGoal(unsigned long const &n) { toGoal.push_back(n); }
+    void onUnlocked(D3DXVECTOR4 const &channels) { unlocked.push_back(channels); }
+    void onWildcard(Karte &card) { wildcardsFound.push_back(&card); }
+    void onStar(Karte &card, unsigned long found, unsigned long) { stars.emplace_back(&card, found); }
+
+    // Runs the pending judgement (after its delay).
+    void settle(float step = 10.0f) { table().update(step, step, D3DXVECTOR2(0, 0)); }
+
+    std::vector<GameEnd> ends;
+    std::vector<unsigned long> toGoal;
+    std::vector<D3DXVECTOR4> unlocked;
+    std::vector<Karte *> wildcardsFound;
+    std::vector<std::pair<Karte *, unsigned long>> stars;
+};
+
+} // namespace
+
+TEST_F(ConsequencesTest, PointsAndCreditNeverFallBelowZero)
+{
+    struct Case {
+        float plus, credit, amount, plusAfter, creditAfter;
+    } cases[] = {
+        {1000, 50, 200, 1200, 250},
+        {1000, 50, -300, 700, 0},
+        {100, 500, -100, 0, 400},
+        {100, 0, -5000, 0, 0},
+    };
+    for (const Case &c : cases) {
+        table().scorePlus = c.plus;
+        table().credit = c.credit;
+        table().addPoints(c.amount);
+        EXPECT_FLOAT_EQ(table().scorePlus, c.plusAfter) << "plus " << c.plus << " amount " << c.amount;
+        EXPECT_FLOAT_EQ(table().credit, c.creditAfter) << "credit " << c.credit << " amount " << c.amount;
+    }
+}
+
+TEST_F(ConsequencesTest, GoalPointsGrowWithTheComboMultiplier)
+{
+    loadTable();
+    m_style->minMultipliersForBonus = 2;
+    m_style->multiplierBonus = 0.1f;
+    m_style->moveOnZiel = 100.0f;
+    m_style->advanceMultiplier();
+    m_style->advanceMultiplier(); // step count k = 2
+    put(L"Z1", FARBE_KREUZ, 0);
+    put(L"Z1", FARBE_KREUZ, 1);
+    put(L"Z1", FARBE_KREUZ, 2);
+    put(L"T1", FARBE_HERZ, 4);
+    table().resolveMove(true);
+    EXPECT_FLOAT_EQ(table().scorePlus, 1000.0f + 100.0f * (1.2f + 1.3f + 1.4f));
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"TO_ZIEL")), 1);
+    EXPECT_EQ(toGoal, std::vector<unsigned long>{3});
+    EXPECT_EQ(table().goalCardsScored, 3u);
+    EXPECT_EQ(m_style->getStepCount(), 5u);
+
+    // One card leaves the goal pile: one penalty, the combo is over.
+    moveCard(pile(L"Z1").getCards(true, true).back(), L"T2");
+    const float before = table().scorePlus;
+    table().resolveMove(true);
+    EXPECT_FLOAT_EQ(table().scorePlus, before + m_style->moveFromZielPenalty);
+    EXPECT_EQ(m_style->getStepCount(), 0u);
+    EXPECT_EQ(table().goalCardsScored, 2u);
+
+    // Without counting (after an undo step) counts settle without points.
+    put(L"Z1", FARBE_KREUZ, 3);
+    const float settled = table().scorePlus;
+    table().resolveMove(false);
+    EXPECT_FLOAT_EQ(table().scorePlus, settled);
+    EXPECT_EQ(table().goalCardsScored, 3u);
+}
+
+TEST_F(ConsequencesTest, FreeWildcardResolvesAfterItsDelay)
+{
+    loadTable();
+    put(L"T1", FARBE_PIK, 3);
+    Karte *wild = put(L"T1", FARBE_HERZ, 7);
+    wild->setWildcard(true);
+    table().consequenceDelay = -1.0f;
+    table().scheduleResolve();
+    EXPECT_FLOAT_EQ(table().consequenceDelay, 2.0f);
+    settle(1.5f);
+    EXPECT_TRUE(wildcardsFound.empty()) << "still waiting";
+    settle(0.6f);
+    ASSERT_EQ(wildcardsFound, std::vector<Karte *>{wild});
+    EXPECT_EQ(wild->getPile(), &pile(L"W"));
+    EXPECT_EQ(pile(L"T1").countCards(), 1u);
+    EXPECT_FALSE(table().consequencesPending);
+
+    // A plain change resolves at the next update.
+    table().scheduleResolve();
+    EXPECT_FLOAT_EQ(table().consequenceDelay, -1.0f);
+    settle(0.0f);
+    EXPECT_FALSE(table().consequencesPending);
+}
+
+TEST_F(ConsequencesTest, KeysOnGoalPilesUnlockAndLocksNeverRise)
+{
+    loadTable();
+    Karte *locked = put(L"T1", FARBE_PIK, 3);
+    locked->setLockNow({0.0f, 1.0f, 0.0f, 0.0f});
+    Karte *key = put(L"T2", FARBE_PIK, 0);
+    key->setKeyNow({0.0f, 1.0f, 0.0f, 0.0f});
+    table().resolveMove(true);
+    EXPECT_TRUE(locked->isLocked()) << "the key is still in play";
+    EXPECT_TRUE(unlocked.empty());
+
+    moveCard(key, L"Z1");
+    table().resolveMove(true);
+    EXPECT_FALSE(locked->isLocked());
+    ASSERT_EQ(unlocked.size(), 1u);
+    EXPECT_EQ(unlocked[0].y, 1.0f);
+    EXPECT_EQ(unlocked[0].x + unlocked[0].z + unlocked[0].w, 0.0f);
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"UNLOCKED2")), 1);
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"UNKEYED2")), 1);
+
+    moveCard(key, L"T2");
+    table().resolveMove(true);
+    EXPECT_FALSE(locked->isLocked());
+    EXPECT_EQ(unlocked.size(), 1u);
+}
+
+TEST_F(ConsequencesTest, StarCardIsCollectedOnce)
+{
+    loadTable();
+    table().starCount = 3;
+    put(L"T1", FARBE_PIK, 3);
+    Karte *star = put(L"T1", FARBE_EXTRA, 0);
+    table().scheduleResolve();
+    EXPECT_FLOAT_EQ(table().consequenceDelay, 1.0f);
+    settle();
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars[0].first, star);
+    EXPECT_EQ(stars[0].second, 1u);
+    EXPECT_EQ(table().starsFound, 1u);
+    EXPECT_EQ(slotsHolding(star), 0);
+    table().resolveMove(true);
+    EXPECT_EQ(stars.size(), 1u);
+}
+
+TEST_F(ConsequencesTest, WinAndLossAreSignalledOnce)
+{
+    struct Case {
+        const char *name;
+        bool allOnGoal;
+        bool autoCheckEnd;
+        int movesLeft;
+        int ends;
+        std::int8_t status;
+    } cases[] = {
+        {"win", true, true, 0, 1, 1},
+        {"loss", false, true, 0, 1, -1},
+        {"moves left", false, true, 2, 0, 0},
+        {"no automatic loss", false, false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        table().reset();
+        ends.clear();
+        loadTable(LR"(<SPIEL ANZAHL_KARTEN="2">
+            <STAPEL NAME="T1"><ANORDNUNG/></STAPEL>
+            <STAPEL NAME="Z1" IS_ZIELSTAPEL="1"><ANORDNUNG/></STAPEL>
+        </SPIEL>)");
+        table().autoCheckEnd = c.autoCheckEnd;
+        table().candidateMoves = [&c] { return c.movesLeft; };
+        put(L"Z1", FARBE_PIK, 0);
+        put(c.allOnGoal ? L"Z1" : L"T1", FARBE_PIK, 1);
+        for (int i = 0; i < 3; ++i) {
+            table().scheduleResolve();
+            settle(0.1f);
+        }
+        EXPECT_EQ(static_cast<int>(ends.size()), c.ends) << c.name;
+        EXPECT_EQ(table().gameStatus, c.status) << c.name;
+        if (c.ends == 1) {
+            EXPECT_EQ(ends[0].won, c.allOnGoal) << c.name;
+            EXPECT_EQ(ends[0].left, c.allOnGoal ? 0ul : 1ul) << c.name;
+        }
+        table().endGame();
+        EXPECT_EQ(ends.size(), 1u) << c.name << ": the end button sends only what was not sent";
+        EXPECT_EQ(ends.back().won, c.status == 1) << c.name;
+        table().endGame();
+        EXPECT_EQ(ends.size(), 1u) << c.name;
+        table().candidateMoves = nullptr;
+    }
+}
+
+TEST_F(ConsequencesTest, WinPaysSecondGoalsAndTheWinBonus)
+{
+    loadTable(LR"(<SPIEL>
+        <STAPEL NAME="Z1" IS_ZIELSTAPEL="1"><ANORDNUNG/></STAPEL>
+        <STAPEL NAME="Z2" IS_ZIELSTAPEL="2"><ANORDNUNG/></STAPEL>
+    </SPIEL>)");
+    m_style->autoMultiplier = false;
+    put(L"Z1", FARBE_PIK, 0);
+    put(L"Z2", FARBE_PIK, 1);
+    put(L"Z2", FARBE_PIK, 2);
+    table().scheduleResolve();
+    settle(0.0f);
+    EXPECT_EQ(table().gameStatus, 1);
+    EXPECT_FLOAT_EQ(table().scorePlus, 1000.0f + m_style->moveOnZiel * 3 + m_style->win);
+    EXPECT_EQ(table().goalCards, 3u);
+}
+
+TEST_F(ConsequencesTest, TimeAndDecayRunOnlyWhileTheGameRuns)
+{
+    loadTable();
+    table().credit = 1.0f;
+    settle(2.0f);
+    EXPECT_FLOAT_EQ(table().time, 2.0f);
+    EXPECT_FLOAT_EQ(table().scoreMinus, -2.0f);
+    EXPECT_FLOAT_EQ(table().credit, 0.0f) << "credit stops at 0";
+    EXPECT_FLOAT_EQ(m_statistic.time, 2.0f);
+    table().gameStatus = 1;
+    settle(2.0f);
+    EXPECT_FLOAT_EQ(table().time, 2.0f);
+    table().gameStatus = 0;
+    table().tableCamera = nullptr;
+    settle(2.0f);
+    EXPECT_FLOAT_EQ(table().time, 2.0f) << "nothing happens without a camera";
+}
+
+TEST_F(ConsequencesTest, SpecialPileReportsItsChanges)
+{
+    loadTable();
+    table().specialPileName = L"T2";
+    int emptied = 0, filled = 0, none = 0;
+    struct Listener : sigslot::has_slots<sigslot::single_threaded> {
+        int *e, *f, *n;
+        void onEmptied(Kartenstapel &) { ++*e; }
+        void onFilled(Kartenstapel &) { ++*f; }
+        void onNone() { ++*n; }
+    } listener;
+    listener.e = &emptied;
+    listener.f = &filled;
+    listener.n = &none;
+    table().signalSpecialPileEmptied.connect(&listener, &Listener::onEmptied);
+    table().signalSpecialPileFilled.connect(&listener, &Listener::onFilled);
+    table().signalNoSpecialPile.connect(&listener, &Listener::onNone);
+    table().checkSpecialPile(true);
+    EXPECT_EQ(emptied, 1);
+    table().checkSpecialPile(true);
+    EXPECT_EQ(emptied, 1) << "only changes are sent";
+    Karte *card = put(L"T2", FARBE_PIK, 0);
+    table().checkSpecialPile(true);
+    EXPECT_EQ(filled, 1);
+    moveCard(card, L"T1");
+    table().checkSpecialPile(false);
+    EXPECT_EQ(emptied, 1) << "without emit only the state is kept";
+    table().specialPileName = L"NOWHERE";
+    table().checkSpecialPile(true);
+    EXPECT_EQ(none, 1);
+}
+
+TEST_F(ConsequencesTest, ComboSignalsReachStatisticsAndCues)
+{
+    loadTable();
+    std::vector<unsigned long> combos;
+    struct Listener : sigslot::has_slots<sigslot::single_threaded> {
+        std::vector<unsigned long> *out;
+        void onCombo(unsigned long const &n) { out->push_back(n); }
+    } listener;
+    listener.out = &combos;
+    table().signalCombo.connect(&listener, &Listener::onCombo);
+    for (int i = 0; i < 6; ++i)
+        m_style->advanceMultiplier();
+    EXPECT_EQ(combos, (std::vector<unsigned long>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_statistic.anzCombos, 6u);
+    EXPECT_EQ(m_statistic.maxCombo, 6ul);
+    EXPECT_GT(m_statistic.maxMultiplier, 1.0f);
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"COMBO_START")), 1);
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"COMBO")), 1);
+
+    // A new current style: the old one no longer reaches the table.
+    GameStyle *other = new GameStyle(L"OTHER");
+    StyleManager::getInstance().setGameStyle(other);
+    other->release();
+    m_style->advanceMultiplier();
+    EXPECT_EQ(combos.size(), 6u);
+    other->advanceMultiplier();
+    EXPECT_EQ(combos.size(), 7u);
+}
