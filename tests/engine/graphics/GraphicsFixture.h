@@ -5,6 +5,7 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/graphics/D3DInterface.h"
 #include "platform/Direct3D.h"
+#include "platform/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ class OffscreenDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A desktop whose adapter offers the small mode the tests draw in.
+        display.setModes({{64, 48}, {1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8});
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
         params->desiredMode.Width = 64;
@@ -52,6 +55,8 @@ protected:
         return c;
     }
 
+    platform::ScriptedDisplay display{1024, 768, 1024, 768};
+    platform::ScopedDisplay installedDisplay{display};
     std::unique_ptr<Vel3D::AppWindow> window;
     std::unique_ptr<Vel3D::D3DInitParams> params;
     Vel3D::D3DInterface *device = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/StartUp.h"
 #include "game/presentation/VelGlobals.h"
+#include "support/Displays.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -16,6 +17,7 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::makeWideDesktop(display);
         runtimetest::destroyEngine();
         if (const char *old = std::getenv("XDG_DATA_HOME"))
             oldXdg = old;
@@ -57,6 +59,8 @@ protected:
         std::fclose(f);
     }
 
+    platform::ScriptedDisplay display;
+    platform::ScopedDisplay installedDisplay{display};
     testsupport::TempDir dir;
     std::string oldXdg;
     Vel3D::StartUpHooks hooks;
@@ -80,14 +84,14 @@ TEST_F(StartUp, FirstStartUsesDefaultsAndWritesTheConfig)
 
 TEST_F(StartUp, ConfigIsReadAndForcedValuesWin)
 {
-    writeConfig(L"<VelEngineParams><ENGINE_PARAMS><D3DINITPARAMS><DISP_MODE RES_X=\"640\" RES_Y=\"480\"/>"
+    writeConfig(L"<VelEngineParams><ENGINE_PARAMS><D3DINITPARAMS><DISP_MODE RES_X=\"1280\" RES_Y=\"720\"/>"
                 L"<PRESENTER_PARAMS FULLSCREEN=\"0\"/><BACKBUFFER_SIZES USE_LARGER_RES=\"1\">"
                 L"<INCLUDE_RES WIDTH=\"1\" HEIGHT=\"2\"/></BACKBUFFER_SIZES></D3DINITPARAMS>"
                 L"<DINPUTINITPARAMS MAX_POLL_RATE_MOUSE=\"33\" SWAP_MOUSE=\"1\"/></ENGINE_PARAMS>"
                 L"</VelEngineParams>");
     EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
     EXPECT_TRUE(windowed);
-    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 640);
+    EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 1280) << "an offered mode of the file is used";
     EXPECT_EQ(attribute(L"D3DINITPARAMS", L"BACKBUFFER_SIZES", L"USE_LARGER_RES"), 0);
     EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"MAX_POLL_RATE_MOUSE"), 10);
     EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"SWAP_MOUSE"), 1) << "not forced: kept";
