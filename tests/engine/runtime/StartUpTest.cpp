@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/StartUp.h"
 #include "game/presentation/VelGlobals.h"
 #include "support/Displays.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,12 @@ TEST_F(StartUp, FirstStartUsesDefaultsAndWritesTheConfig)
     ASSERT_TRUE(std::filesystem::exists(config())) << "the save folder and its parents were created";
     EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 1024);
     EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"REFRESH_RATE"), 75);
+    // The forced settings offer the desktop's size and the listed sizes below it.
+    std::vector<std::string> offered;
+    for (const Vel3D::D3DDISPLAYMODE &m : Vel3D::D3DInterface::getInstance().getDisplayModes())
+        offered.push_back(std::to_string(m.Width) + "x" + std::to_string(m.Height) + "@" + std::to_string(m.RefreshRate));
+    EXPECT_EQ(offered, (std::vector<std::string>{"1024x768@60", "1024x768@75", "1280x720@60", "1280x720@75",
+                                                 "1680x1050@60", "1680x1050@75", "1920x1080@60", "1920x1080@75"}));
     EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"MAX_POLL_RATE_MOUSE"), 10);
     EXPECT_EQ(attribute(L"TEXINITPARAMS", nullptr, L"SUSPEND_ON_TEX_LOAD"), 1);
 }
