@@ -154,20 +154,18 @@ bool setWindowFullscreen(HWND hwnd, bool fullscreen)
     internal::WindowRecord *record = findWindow(hwnd);
     if (!record)
         return false;
-    if (hasVisibleDisplay()) {
-        record->emulatedFullscreen = false;
-        return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-    }
-    // Nothing to show it on: the window covers the desktop the display
-    // service reports, which is what full screen means to the picture.
-    record->emulatedFullscreen = fullscreen;
     if (fullscreen) {
+        // The window covers the desktop first: without a window manager to
+        // honour the full-screen request (or without a screen at all, the
+        // off-screen driver) that is what full screen means to the picture.
         int w = 0, h = 0;
         getDesktopSize(w, h);
-        SDL_SetWindowSize(record->sdl, w, h);
         SDL_SetWindowPosition(record->sdl, 0, 0);
+        SDL_SetWindowSize(record->sdl, w, h);
     }
-    return true;
+    if (!hasVisibleDisplay())
+        return true;
+    return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 bool showWindow(HWND hwnd, bool show)

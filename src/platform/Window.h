@@ -39,8 +39,10 @@ std::wstring getWindowText(HWND hwnd);
 // Moves and sizes a windowed window (outer position, client size).
 bool setWindowPos(HWND hwnd, int x, int y, int width, int height);
 // Full screen at the desktop's size (the back buffer is scaled onto it).
-// The monitor's video mode is never switched. Without a real screen
-// (off-screen driver) the window just takes the desktop's size at 0, 0.
+// The monitor's video mode is never switched. The window first takes the
+// desktop's size at 0, 0, so that it covers the desktop also where no
+// window manager honours the request, and without a real screen
+// (off-screen driver), where that is all full screen does.
 bool setWindowFullscreen(HWND hwnd, bool fullscreen);
 bool showWindow(HWND hwnd, bool show);
 bool isWindowVisible(HWND hwnd);

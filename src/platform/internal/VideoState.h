@@ -20,8 +20,6 @@ struct WindowRecord {
     // buffer); 0 while none is. Mouse positions are mapped into it.
     int pictureWidth = 0;
     int pictureHeight = 0;
-    // Full screen without a real screen: a desktop-sized window.
-    bool emulatedFullscreen = false;
 };
 
 struct VideoState {
