@@ -267,6 +267,7 @@ private:
     unsigned resolvedFrameBuffer();
     // Draws the picture onto a framebuffer of the size as present shows it.
     void compose(unsigned target, int width, int height, bool flipRows);
+    bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});

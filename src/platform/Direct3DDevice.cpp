@@ -419,25 +419,27 @@ bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
     return glGetError() == GL_NO_ERROR;
 }
 
-bool Direct3DDevice::readBackBuffer(Image &image)
+bool Direct3DDevice::readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image)
 {
-    image = Image{};
-    if (!alive())
-        return false;
-    const int w = backBufferWidth(), h = backBufferHeight();
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFrameBuffer());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     if (glGetError() != GL_NO_ERROR)
         return false;
     for (std::uint32_t &p : pixels)
-        p |= 0xFF000000u;
-    image.width = w;
-    image.height = h;
+        p |= 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
+    image.width = width;
+    image.height = height;
     image.pixels = std::move(pixels);
     return true;
+}
+
+bool Direct3DDevice::readBackBuffer(Image &image)
+{
+    image = Image{};
+    return alive() && readFrameBuffer(resolvedFrameBuffer(), backBufferWidth(), backBufferHeight(), image);
 }
 
 bool Direct3DDevice::readPresentation(Image &image)
@@ -458,21 +460,10 @@ bool Direct3DDevice::readPresentation(Image &image)
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     compose(frameBuffer, w, h, false);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    const bool read = readFrameBuffer(frameBuffer, w, h, image);
     glDeleteFramebuffers(1, &frameBuffer);
     glDeleteRenderbuffers(1, &colour);
-    if (glGetError() != GL_NO_ERROR)
-        return false;
-    for (std::uint32_t &p : pixels)
-        p |= 0xFF000000u;
-    image.width = w;
-    image.height = h;
-    image.pixels = std::move(pixels);
-    return true;
+    return read;
 }
 
 void Direct3DDevice::record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name)

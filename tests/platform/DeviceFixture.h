@@ -4,26 +4,18 @@
 
 #include "platform/Direct3D.h"
 #include "platform/Window.h"
+#include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace devicetest {
 
-// Read-back tolerance per 8-bit channel (linear filtering, blending).
-inline constexpr int kTolerance = 2;
-
+using testsupport::nearColor;
 inline ::testing::AssertionResult near(platform::D3DCOLOR actual, platform::D3DCOLOR expected)
 {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > kTolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
+    return nearColor(actual, expected);
 }
 
 inline platform::D3DPRESENT_PARAMETERS presentParams(std::uint32_t width, std::uint32_t height)

@@ -1,4 +1,5 @@
 #include "DeviceSignals.h"
+#include "GraphicsFixture.h"
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/graphics/D3DInterface.h"
@@ -38,10 +39,7 @@ protected:
         testsupport::makeWideDesktop(display);
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
-        params->autoDegrade = params->autoDegradeReapply = true;
-        params->useLargerRes = false;
-        params->useIncludeResList = true;
-        params->includeRes = {{1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
+        graphicstest::forceProgramDisplaySettings(*params);
         device = &Vel3D::D3DInterface::getInstance();
         device->setInitParams(params.get());
     }
