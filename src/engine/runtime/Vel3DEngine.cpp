@@ -88,6 +88,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     // members.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
     m_input = &DirectInputInterface::getInstance();
     DirectInputInterface::setHost(this);
     m_inputManager = &Inputmanager::getInstance();
