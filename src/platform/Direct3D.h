@@ -73,10 +73,19 @@
 // The call trace (setTraceEnabled) records what reached the device: state
 // sets that changed a value, texture bindings per sampler, clears, draws,
 // buffer locks, events and presents, in order; tests read it with trace().
+//
+// Drawing with shaders (DeviceDraw.cpp): the effect framework
+// (platform/D3DXEffect.h) sets the GL program of a pass with
+// setShaderProgram; drawPrimitiveUP draws vertices from memory in the
+// layout of the flexible vertex format set with setFVF
+// (platform/D3DVertexFormat.h). Before every draw the device sends the
+// states the shaders read to the uniform block "fx_DeviceState" (binding
+// 0): the viewport, the render target's size and the alpha test.
 #pragma once
 
 #include "platform/D3DStates.h"
 #include "platform/D3DTypes.h"
+#include "platform/D3DVertexFormat.h"
 #include "platform/D3DXMath.h"
 #include "platform/Image.h"
 #include "platform/WinTypes.h"
@@ -93,7 +102,23 @@
 namespace platform {
 
 class Direct3DDevice;
+
+// An object that holds GL names of a device (textures of Direct3DTexture.h).
+// The device tells each one when it goes, with its context current where
+// the window still exists; the object then forgets its names.
+class DeviceResource {
+public:
+    virtual void onDeviceDestroyed() = 0;
+
+protected:
+    ~DeviceResource() = default;
+};
+
 class Direct3DStateBlock;
+
+namespace internal {
+struct ProgramCache;
+}
 
 // Every value of the state layer, as a state block keeps it.
 struct DeviceStateValues {
@@ -228,6 +253,29 @@ public:
     void applyStates();
     void setReapplyAllStates(bool on);
 
+    // Drawing with shaders (DeviceDraw.cpp). setFVF is false for a format
+    // vertexLayoutOf refuses (the format in force stays).
+    bool setFVF(DWORD fvf);
+    DWORD getFVF() const { return m_fvf; }
+    // The GL program draws run (0: none; draws then fail).
+    void setShaderProgram(unsigned program) { m_program = program; }
+    unsigned shaderProgram() const { return m_program; }
+    // Draws primitives whose vertices lie in memory, `stride` bytes apart,
+    // in the layout of the format in force; false without a program, a
+    // format, vertices or primitives, or with a stride below the layout's.
+    bool drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void *vertices, UINT stride);
+    // Applies the states, sends the uniform block and binds the program;
+    // what every draw does first. False when nothing can be drawn.
+    bool prepareDraw();
+    // The size of the target draws go to.
+    int renderTargetWidth() const { return backBufferWidth(); }
+    int renderTargetHeight() const { return backBufferHeight(); }
+    // The effect framework's programs, shared by their source text.
+    internal::ProgramCache &programCache();
+    // Objects holding GL names of this device hear when it goes.
+    void addResource(DeviceResource *resource) { m_resources.insert(resource); }
+    void removeResource(DeviceResource *resource) { m_resources.erase(resource); }
+
     // Notes for the trace, made by the drawing code.
     void noteDraw(DWORD primitiveKind, DWORD primitives);
     void noteBufferLock(DWORD buffer, DWORD offset, DWORD size);
@@ -269,6 +317,8 @@ private:
     void compose(unsigned target, int width, int height, bool flipRows);
     bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
+    // Tells the resources, deletes the programs and the draw objects.
+    void releaseDrawObjects(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
     void forgetTexture(unsigned name);
@@ -293,6 +343,16 @@ private:
     std::function<void()> m_presentHook;
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
+    std::set<DeviceResource *> m_resources;
+    std::unique_ptr<internal::ProgramCache> m_programs;
+    unsigned m_program = 0;
+    DWORD m_fvf = 0;
+    VertexLayout m_layout;
+    unsigned m_drawVertexArray = 0;
+    unsigned m_drawBuffer = 0;
+    unsigned m_stateUniforms = 0; // the buffer of "fx_DeviceState"
+    std::array<std::uint32_t, 8> m_sentUniforms{};
+    bool m_uniformsSent = false;
 
     DeviceStateValues m_state;
     std::array<unsigned, kSamplerCount> m_samplerObjects{};
@@ -328,6 +388,9 @@ private:
     D3DSTATEBLOCKTYPE m_type;
     DeviceStateValues m_values;
 };
+
+// The device made last that still exists (null: none).
+Direct3DDevice *currentDirect3DDevice();
 
 // The performance events of the current device (the one made last).
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "platform/Window.h"
+#include "platform/internal/ProgramCache.h"
 #include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
@@ -142,6 +143,7 @@ Direct3DDevice::~Direct3DDevice()
     // Without its window the context cannot be made current; its objects
     // then go with the context.
     const bool current = makeCurrent();
+    releaseDrawObjects(current);
     for (DeviceTexture *texture : m_textures) {
         if (current)
             glDeleteTextures(1, &texture->m_name);
@@ -503,6 +505,8 @@ int Direct3DDevice::endEvent()
         glPopDebugGroup();
     return m_eventDepth;
 }
+
+Direct3DDevice *currentDirect3DDevice() { return currentDevice(); }
 
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
 {
