@@ -2,6 +2,7 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/diagnostics/Logger.h"
+#include "engine/graphics/EffectManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -51,6 +52,7 @@ void D3DInterface::destroyInstance() { instanceSlot().reset(); }
 
 D3DInterface::D3DInterface()
 {
+    EffectManager::getInstance();
     for (const CommandSpec &c : kCommands)
         registerCommand(new ConsoleCommand(c.name, c.parameters, c.help));
     platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight);
@@ -249,6 +251,8 @@ void D3DInterface::execute(ConsoleCommand &command, TypedConsoleCommand &line)
         line.result = L"gesetzt";
     }
 }
+
+EffectManager *D3DInterface::getEffectManager() const { return &EffectManager::getInstance(); }
 
 D3DPRESENT_PARAMETERS *D3DInterface::getPresentParams() const
 {
