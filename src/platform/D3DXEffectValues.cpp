@@ -111,6 +111,16 @@ const fx::Annotation *annotationOf(const D3DXEffect::Impl &m, D3DXHANDLE handle)
     return h && h->kind == HandleRecord::Annotation ? &m.annotations[h->a] : nullptr;
 }
 
+// The number of a numeric annotation; false for a string (or no annotation).
+bool annotationNumber(const D3DXEffect::Impl &m, D3DXHANDLE handle, double &value)
+{
+    const fx::Annotation *a = annotationOf(m, handle);
+    if (!a || a->type == fx::AnnotationType::String)
+        return false;
+    value = a->type == fx::AnnotationType::Float ? a->floatValue : a->intValue;
+    return true;
+}
+
 } // namespace
 
 bool D3DXEffect::SetValue(D3DXHANDLE parameter, const void *data, UINT bytes)
@@ -138,13 +148,13 @@ bool D3DXEffect::GetBool(D3DXHANDLE parameter, BOOL *value) const
 {
     if (!value)
         return false;
-    if (const fx::Annotation *a = annotationOf(*m, parameter)) {
-        if (a->type == fx::AnnotationType::String)
-            return false;
-        *value = a->type == fx::AnnotationType::Float ? a->floatValue != 0.0f : a->intValue != 0;
+    double number = 0;
+    if (annotationNumber(*m, parameter, number)) {
+        *value = number != 0.0;
         return true;
     }
-    return load(*m, parameter, 1, [&](Kind k, std::size_t, std::uint32_t w) { *value = toInt(k, w) != 0; });
+    return !annotationOf(*m, parameter) &&
+           load(*m, parameter, 1, [&](Kind k, std::size_t, std::uint32_t w) { *value = toInt(k, w) != 0; });
 }
 
 bool D3DXEffect::SetBoolArray(D3DXHANDLE parameter, const BOOL *values, UINT count)
@@ -160,13 +170,15 @@ bool D3DXEffect::GetInt(D3DXHANDLE parameter, std::int32_t *value) const
 {
     if (!value)
         return false;
-    if (const fx::Annotation *a = annotationOf(*m, parameter)) {
-        if (a->type == fx::AnnotationType::String)
-            return false;
-        *value = a->type == fx::AnnotationType::Float ? static_cast<std::int32_t>(a->floatValue) : a->intValue;
+    double number = 0;
+    if (annotationNumber(*m, parameter, number)) {
+        *value = number >= 2147483647.0    ? 0x7FFFFFFF
+                 : number <= -2147483648.0 ? static_cast<std::int32_t>(0x80000000u)
+                                           : static_cast<std::int32_t>(number);
         return true;
     }
-    return load(*m, parameter, 1, [&](Kind k, std::size_t, std::uint32_t w) { *value = toInt(k, w); });
+    return !annotationOf(*m, parameter) &&
+           load(*m, parameter, 1, [&](Kind k, std::size_t, std::uint32_t w) { *value = toInt(k, w); });
 }
 
 bool D3DXEffect::SetIntArray(D3DXHANDLE parameter, const std::int32_t *values, UINT count)
@@ -182,13 +194,12 @@ bool D3DXEffect::GetFloat(D3DXHANDLE parameter, float *value) const
 {
     if (!value)
         return false;
-    if (const fx::Annotation *a = annotationOf(*m, parameter)) {
-        if (a->type == fx::AnnotationType::String)
-            return false;
-        *value = a->type == fx::AnnotationType::Float ? a->floatValue : static_cast<float>(a->intValue);
+    double number = 0;
+    if (annotationNumber(*m, parameter, number)) {
+        *value = static_cast<float>(number);
         return true;
     }
-    return GetFloatArray(parameter, value, 1);
+    return !annotationOf(*m, parameter) && GetFloatArray(parameter, value, 1);
 }
 
 bool D3DXEffect::SetFloatArray(D3DXHANDLE parameter, const float *values, UINT count)

@@ -3,6 +3,8 @@
 // lines' origins, by counting braces.
 #include "platform/EffectSource.h"
 
+#include "platform/internal/EffectText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -11,26 +13,11 @@ namespace platform::fx {
 
 namespace {
 
-bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+using internal::equalsNoCase;
+using internal::isDigit;
+using internal::isIdentChar;
+using internal::isIdentStart;
+using internal::isSpace;
 
 enum class Kind { End, Ident, Number, String, Punct };
 
@@ -159,6 +146,19 @@ private:
         m_errors += formatMessage(m_src.files, at.file, at.line, what);
         m_token = Token{Kind::End, "", at};
         m_line = m_src.lines.size();
+    }
+
+    // False (with an error at `at`) when the list has an entry of the name.
+    template <class List>
+    bool unique(const List &list, const std::string &name, Origin at, const std::string &what)
+    {
+        for (const auto &entry : list) {
+            if (entry.name == name) {
+                error(at, "duplicate " + what + " '" + name + "'");
+                return false;
+            }
+        }
+        return true;
     }
 
     bool isWord(const char *word) const { return m_token.kind == Kind::Ident && m_token.text == word; }
@@ -291,8 +291,8 @@ private:
             expect(";");
             if (!m_ok)
                 return;
-            if (std::any_of(out.begin(), out.end(), [&](const Annotation &o) { return o.name == a.name; }))
-                return error(a.origin, "duplicate annotation '" + a.name + "'");
+            if (!unique(out, a.name, a.origin, "annotation"))
+                return;
             out.push_back(std::move(a));
         }
     }
@@ -363,10 +363,8 @@ private:
         expect(";");
         if (!m_ok)
             return;
-        if (std::any_of(m_out.parameters.begin(), m_out.parameters.end(),
-                        [&](const ParameterDecl &o) { return o.name == p.name; }))
-            return error(p.origin, "duplicate parameter '" + p.name + "'");
-        m_out.parameters.push_back(std::move(p));
+        if (unique(m_out.parameters, p.name, p.origin, "parameter"))
+            m_out.parameters.push_back(std::move(p));
     }
 
     void initializer(std::vector<float> &values, int depth)
@@ -450,10 +448,8 @@ private:
         states(s.states, nullptr);
         if (!m_ok)
             return;
-        if (std::any_of(m_out.samplers.begin(), m_out.samplers.end(),
-                        [&](const SamplerDecl &o) { return o.name == s.name; }))
-            return error(s.origin, "duplicate sampler '" + s.name + "'");
-        m_out.samplers.push_back(std::move(s));
+        if (unique(m_out.samplers, s.name, s.origin, "sampler"))
+            m_out.samplers.push_back(std::move(s));
     }
 
     // The text up to the brace that closes the one just read, with origins.
@@ -509,9 +505,8 @@ private:
         if (!m_ok)
             return;
         std::vector<StageBlock> &list = vertex ? m_out.vertexStages : m_out.fragmentStages;
-        if (std::any_of(list.begin(), list.end(), [&](const StageBlock &o) { return o.name == s.name; }))
-            return error(s.origin, std::string("duplicate ") + (vertex ? "vertex" : "fragment") + " stage '" + s.name + "'");
-        list.push_back(std::move(s));
+        if (unique(list, s.name, s.origin, vertex ? "vertex stage" : "fragment stage"))
+            list.push_back(std::move(s));
     }
 
     void technique()
@@ -534,19 +529,16 @@ private:
             states(p.states, &p);
             if (!m_ok)
                 return;
-            if (!p.name.empty() && std::any_of(t.passes.begin(), t.passes.end(),
-                                               [&](const PassDecl &o) { return o.name == p.name; }))
-                return error(p.origin, "duplicate pass '" + p.name + "'");
+            if (!p.name.empty() && !unique(t.passes, p.name, p.origin, "pass"))
+                return;
             t.passes.push_back(std::move(p));
         }
         if (!m_ok)
             return;
         if (t.passes.empty())
             return error(t.origin, "technique '" + t.name + "' has no pass");
-        if (std::any_of(m_out.techniques.begin(), m_out.techniques.end(),
-                        [&](const TechniqueDecl &o) { return o.name == t.name; }))
-            return error(t.origin, "duplicate technique '" + t.name + "'");
-        m_out.techniques.push_back(std::move(t));
+        if (unique(m_out.techniques, t.name, t.origin, "technique"))
+            m_out.techniques.push_back(std::move(t));
     }
 
     const Preprocessed &m_src;

@@ -10,10 +10,12 @@
 #include "platform/EffectSource.h"
 
 #include "platform/Utf.h"
+#include "platform/internal/EffectText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <map>
 #include <unordered_map>
 
 namespace platform::fx {
@@ -25,10 +27,10 @@ constexpr std::size_t kMaxOutputBytes = 64u << 20;
 constexpr int kMaxArgumentDepth = 64;
 constexpr int kMaxExpressionDepth = 200;
 
-bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
+using internal::isDigit;
+using internal::isIdentChar;
+using internal::isIdentStart;
+using internal::isSpace;
 
 bool isIdentifier(std::string_view text)
 {
@@ -39,10 +41,70 @@ bool isIdentifier(std::string_view text)
 
 enum class Kind { Ident, Number, String, Punct, Space };
 
+// A token views text that outlives it (the line being read, a macro's
+// body); `hide` names the set of macros it came out of (HideSets).
 struct Token {
     Kind kind = Kind::Punct;
-    std::string text;
-    std::vector<std::uint32_t> hidden; // ids of the macros this token came out of (sorted)
+    std::string_view text;
+    std::uint32_t hide = 0;
+};
+
+// Sets of macro ids, each kept once and named by its index (0: empty), with
+// the unions the expansion asks for remembered.
+class HideSets {
+public:
+    HideSets() { m_sets.emplace_back(); }
+    bool contains(std::uint32_t set, std::uint32_t id) const
+    {
+        const std::vector<std::uint32_t> &s = m_sets[set];
+        return std::binary_search(s.begin(), s.end(), id);
+    }
+    // The set of a, b and the id.
+    std::uint32_t join(std::uint32_t a, std::uint32_t b, std::uint32_t id)
+    {
+        if (a > b)
+            std::swap(a, b);
+        const std::uint32_t both = a == 0 ? b : (a == b ? a : unite(a, b));
+        const std::uint64_t key = (static_cast<std::uint64_t>(both) << 32) | id;
+        const auto found = m_withId.find(key);
+        if (found != m_withId.end())
+            return found->second;
+        std::vector<std::uint32_t> s = m_sets[both];
+        const auto at = std::lower_bound(s.begin(), s.end(), id);
+        if (at == s.end() || *at != id)
+            s.insert(at, id);
+        const std::uint32_t result = intern(std::move(s));
+        m_withId.emplace(key, result);
+        return result;
+    }
+
+private:
+    std::uint32_t unite(std::uint32_t a, std::uint32_t b)
+    {
+        const std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
+        const auto found = m_unions.find(key);
+        if (found != m_unions.end())
+            return found->second;
+        std::vector<std::uint32_t> s;
+        std::set_union(m_sets[a].begin(), m_sets[a].end(), m_sets[b].begin(), m_sets[b].end(), std::back_inserter(s));
+        const std::uint32_t result = intern(std::move(s));
+        m_unions.emplace(key, result);
+        return result;
+    }
+    std::uint32_t intern(std::vector<std::uint32_t> set)
+    {
+        const auto found = m_index.find(set);
+        if (found != m_index.end())
+            return found->second;
+        const std::uint32_t id = static_cast<std::uint32_t>(m_sets.size());
+        m_sets.push_back(set);
+        m_index.emplace(std::move(set), id);
+        return id;
+    }
+
+    std::vector<std::vector<std::uint32_t>> m_sets;
+    std::map<std::vector<std::uint32_t>, std::uint32_t> m_index;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_unions, m_withId;
 };
 
 // Splits a logical line into tokens; runs of white space become one blank.
@@ -57,7 +119,7 @@ std::vector<Token> tokenize(std::string_view s)
         if (isSpace(c)) {
             while (j < s.size() && isSpace(s[j]))
                 ++j;
-            out.push_back(Token{Kind::Space, " ", {}});
+            out.push_back(Token{Kind::Space, " ", 0});
             i = j;
             continue;
         }
@@ -86,7 +148,7 @@ std::vector<Token> tokenize(std::string_view s)
             if (j < s.size())
                 ++j;
         }
-        out.push_back(Token{kind, std::string(s.substr(i, j - i)), {}});
+        out.push_back(Token{kind, s.substr(i, j - i), 0});
         i = j;
     }
     return out;
@@ -192,6 +254,7 @@ struct MacroDef {
     std::uint32_t id = 0;
     bool functionLike = false;
     std::vector<std::string> params;
+    std::string text;        // the body as written; `body` views it
     std::vector<Token> body;
 };
 
@@ -215,10 +278,11 @@ public:
             m_errors += "error: invalid macro name '" + macro.name + "'\n";
             return false;
         }
-        MacroDef def;
+        MacroDef &def = m_macros[macro.name];
+        def = MacroDef{};
         def.id = m_nextId++;
-        def.body = trimmed(tokenize(macro.definition));
-        m_macros[macro.name] = std::move(def);
+        def.text = macro.definition;
+        def.body = trimmed(tokenize(def.text));
         return true;
     }
 
@@ -392,7 +456,6 @@ private:
         if (!isIdentifier(name) || name == "defined")
             return fail(file, line, "#define expects a macro name");
         MacroDef def;
-        def.id = m_nextId++;
         std::string_view body = args.substr(e);
         if (!body.empty() && body[0] == '(') {
             def.functionLike = true;
@@ -404,16 +467,20 @@ private:
                     continue;
                 if (t.kind == Kind::Ident) {
                     if (std::find(def.params.begin(), def.params.end(), t.text) != def.params.end())
-                        return fail(file, line, "duplicate parameter '" + t.text + "' of macro '" + name + "'");
-                    def.params.push_back(t.text);
+                        return fail(file, line,
+                                    "duplicate parameter '" + std::string(t.text) + "' of macro '" + name + "'");
+                    def.params.emplace_back(t.text);
                 } else if (t.text != ",") {
                     return fail(file, line, "bad parameter list of macro '" + name + "'");
                 }
             }
             body = body.substr(close + 1);
         }
-        def.body = trimmed(tokenize(body));
-        m_macros[name] = std::move(def);
+        MacroDef &stored = m_macros[name];
+        stored = std::move(def);
+        stored.id = m_nextId++;
+        stored.text = std::string(body);
+        stored.body = trimmed(tokenize(stored.text));
         return true;
     }
 
@@ -446,22 +513,6 @@ private:
 
     // ---- expansion ----
 
-    static bool hides(const Token &t, std::uint32_t id)
-    {
-        return std::binary_search(t.hidden.begin(), t.hidden.end(), id);
-    }
-
-    static void hide(Token &t, const std::vector<std::uint32_t> &more, std::uint32_t id)
-    {
-        std::vector<std::uint32_t> merged;
-        merged.reserve(t.hidden.size() + more.size() + 1);
-        std::set_union(t.hidden.begin(), t.hidden.end(), more.begin(), more.end(), std::back_inserter(merged));
-        const auto at = std::lower_bound(merged.begin(), merged.end(), id);
-        if (at == merged.end() || *at != id)
-            merged.insert(at, id);
-        t.hidden = std::move(merged);
-    }
-
     bool expandTokens(std::vector<Token> input, std::vector<Token> &out, int depth, std::uint32_t file,
                       std::uint32_t line)
     {
@@ -472,7 +523,7 @@ private:
             Token tok = std::move(work.front());
             work.pop_front();
             const auto found = tok.kind == Kind::Ident ? m_macros.find(tok.text) : m_macros.end();
-            if (found == m_macros.end() || hides(tok, found->second.id)) {
+            if (found == m_macros.end() || m_hideSets.contains(tok.hide, found->second.id)) {
                 out.push_back(std::move(tok));
                 continue;
             }
@@ -491,7 +542,7 @@ private:
                 int level = 1;
                 for (;;) {
                     if (work.empty())
-                        return fail(file, line, "unterminated arguments of macro '" + tok.text + "'");
+                        return fail(file, line, "unterminated arguments of macro '" + std::string(tok.text) + "'");
                     Token t = std::move(work.front());
                     work.pop_front();
                     if (t.text == "(") {
@@ -508,7 +559,8 @@ private:
                 const bool noArgs = args.size() == 1 && trimmed(args[0]).empty();
                 if (!(def.params.empty() && noArgs) && args.size() != def.params.size())
                     return fail(file, line,
-                                "macro '" + tok.text + "' takes " + std::to_string(def.params.size()) + " arguments");
+                                "macro '" + std::string(tok.text) + "' takes " + std::to_string(def.params.size()) +
+                                    " arguments");
                 std::vector<std::vector<Token>> expandedArgs(def.params.empty() ? 0 : args.size());
                 for (std::size_t a = 0; a < expandedArgs.size(); ++a)
                     if (!expandTokens(trimmed(std::move(args[a])), expandedArgs[a], depth + 1, file, line))
@@ -528,9 +580,9 @@ private:
             }
             m_expansionTokens += replacement.size() + 1;
             if (m_expansionTokens > kMaxExpansionTokens)
-                return fail(file, line, "macro expansion too large at '" + tok.text + "'");
+                return fail(file, line, "macro expansion too large at '" + std::string(tok.text) + "'");
             for (Token &t : replacement)
-                hide(t, tok.hidden, def.id);
+                t.hide = m_hideSets.join(t.hide, tok.hide, def.id);
             work.insert(work.begin(), std::make_move_iterator(replacement.begin()),
                         std::make_move_iterator(replacement.end()));
         }
@@ -593,7 +645,7 @@ private:
                     return fail(file, line, "missing ')' after defined");
                 ++j;
             }
-            resolved.push_back(Token{Kind::Number, isDefined ? "1" : "0", {}});
+            resolved.push_back(Token{Kind::Number, isDefined ? "1" : "0", 0});
             i = j - 1;
         }
         std::vector<Token> expanded;
@@ -832,7 +884,12 @@ private:
     IncludeSource *m_includes;
     Preprocessed &m_out;
     std::string &m_errors;
-    std::unordered_map<std::string, MacroDef> m_macros;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, MacroDef, NameHash, std::equal_to<>> m_macros;
+    HideSets m_hideSets;
     std::uint32_t m_nextId = 1;
     std::vector<Conditional> m_conditionals;
     std::vector<std::wstring> m_stack; // the files being read, outermost first

@@ -1,6 +1,7 @@
 // The render and sampler states a pass or a sampler block may set, by their
 // effect names, and the names of their values.
 #include "platform/internal/EffectInternal.h"
+#include "platform/internal/EffectText.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,8 @@
 namespace platform::internal {
 
 namespace {
+
+using internal::equalsNoCase;
 
 enum class Values { Number, Bool, Float, ZBuffer, Fill, Shade, Blend, Cull, Compare, StencilOp, BlendOp, Fog,
                     MaterialSource, Address, Filter };
@@ -184,22 +187,6 @@ const StateName kSamplerStates[] = {
     {"MaxAnisotropy", D3DSAMP_MAXANISOTROPY, Values::Number},
     {"SRGBTexture", D3DSAMP_SRGBTEXTURE, Values::Bool},
 };
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 template <std::size_t N>
 bool named(const NamedValue (&table)[N], const std::string &text, DWORD &out)
