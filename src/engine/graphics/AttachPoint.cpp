@@ -5,32 +5,22 @@
 
 namespace Vel3D {
 
-namespace {
-
-void readFloat(const XMLNode &node, const wchar_t *key, float &field)
-{
-    if (const XMLAttribute *a = node.getAttribute(key))
-        field = a->getFloat();
-}
-
-} // namespace
-
 AttachPoint::AttachPoint(const XMLNode &node) : NamedObject(node)
 {
     readVectorNode(node.getChild(L"POSITION"), m_position);
     readVectorNode(node.getChild(L"SCALE"), m_scale);
     if (const XMLNode *quat = node.getChild(L"ROTATION_QUAT")) {
         D3DXQUATERNION q(0, 0, 0, 1);
-        readFloat(*quat, L"X", q.x);
-        readFloat(*quat, L"Y", q.y);
-        readFloat(*quat, L"Z", q.z);
-        readFloat(*quat, L"W", q.w);
+        readFloatAttribute(*quat, L"X", q.x);
+        readFloatAttribute(*quat, L"Y", q.y);
+        readFloatAttribute(*quat, L"Z", q.z);
+        readFloatAttribute(*quat, L"W", q.w);
         D3DXQuaternionNormalize(&m_rotation, &q);
     } else if (const XMLNode *euler = node.getChild(L"ROTATION")) {
         float yaw = 0, pitch = 0, roll = 0;
-        readFloat(*euler, L"YAW", yaw);
-        readFloat(*euler, L"PITCH", pitch);
-        readFloat(*euler, L"ROLL", roll);
+        readFloatAttribute(*euler, L"YAW", yaw);
+        readFloatAttribute(*euler, L"PITCH", pitch);
+        readFloatAttribute(*euler, L"ROLL", roll);
         D3DXQuaternionRotationYawPitchRoll(&m_rotation, D3DXToRadian(yaw), D3DXToRadian(pitch), D3DXToRadian(roll));
     }
     buildLocal();

@@ -20,6 +20,15 @@ D3DXPLANE normalised(float a, float b, float c, float d)
     return out;
 }
 
+// The value form of an out-parameter getter.
+template <class Getter>
+D3DXVECTOR3 pointOf(const Getter &get)
+{
+    D3DXVECTOR3 v;
+    get(v);
+    return v;
+}
+
 } // namespace
 
 Camera::Camera(const std::wstring &name) : NamedObject(name)
@@ -223,33 +232,13 @@ void Camera::getUp(D3DXVECTOR3 &out) const
     D3DXVec3TransformNormal(&out, &up, &m_viewInverse);
 }
 
-D3DXVECTOR3 Camera::getPosition() const
-{
-    D3DXVECTOR3 v;
-    getPosition(v);
-    return v;
-}
+D3DXVECTOR3 Camera::getPosition() const { return pointOf([this](D3DXVECTOR3 &v) { getPosition(v); }); }
 
-D3DXVECTOR3 Camera::getLookAt() const
-{
-    D3DXVECTOR3 v;
-    getLookAt(v);
-    return v;
-}
+D3DXVECTOR3 Camera::getLookAt() const { return pointOf([this](D3DXVECTOR3 &v) { getLookAt(v); }); }
 
-D3DXVECTOR3 Camera::getEyePosition() const
-{
-    D3DXVECTOR3 v;
-    getEyePosition(v);
-    return v;
-}
+D3DXVECTOR3 Camera::getEyePosition() const { return pointOf([this](D3DXVECTOR3 &v) { getEyePosition(v); }); }
 
-D3DXVECTOR3 Camera::getUp() const
-{
-    D3DXVECTOR3 v;
-    getUp(v);
-    return v;
-}
+D3DXVECTOR3 Camera::getUp() const { return pointOf([this](D3DXVECTOR3 &v) { getUp(v); }); }
 
 // ---- visibility ----
 

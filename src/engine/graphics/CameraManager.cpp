@@ -35,7 +35,10 @@ std::unique_ptr<CameraManager> &instanceSlot()
     return instance;
 }
 
-bool startsWith(const std::wstring &text, const std::wstring &prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::wstring &text, const std::wstring &prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 std::wstring positionText(const D3DXVECTOR3 &p)
 {

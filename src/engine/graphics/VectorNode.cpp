@@ -4,23 +4,19 @@
 
 namespace Vel3D {
 
-namespace {
-
-void readFloat(const XMLNode &node, const wchar_t *key, float &field)
+void readFloatAttribute(const XMLNode &node, const wchar_t *key, float &field)
 {
     if (const XMLAttribute *a = node.getAttribute(key))
         field = a->getFloat();
 }
 
-} // namespace
-
 void readVectorNode(const XMLNode *node, D3DXVECTOR3 &vector)
 {
     if (!node)
         return;
-    readFloat(*node, L"X", vector.x);
-    readFloat(*node, L"Y", vector.y);
-    readFloat(*node, L"Z", vector.z);
+    readFloatAttribute(*node, L"X", vector.x);
+    readFloatAttribute(*node, L"Y", vector.y);
+    readFloatAttribute(*node, L"Z", vector.z);
 }
 
 void writeVectorNode(XMLNode &parent, const wchar_t *name, const D3DXVECTOR3 &vector)

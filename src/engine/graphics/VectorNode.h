@@ -8,6 +8,8 @@ namespace Vel3D {
 
 class XMLNode;
 
+// Reads the attribute as a float when present; else the field keeps its value.
+void readFloatAttribute(const XMLNode &node, const wchar_t *key, float &field);
 // Reads X, Y and Z of the node into the vector; a missing node or attribute
 // keeps what the vector held.
 void readVectorNode(const XMLNode *node, D3DXVECTOR3 &vector);

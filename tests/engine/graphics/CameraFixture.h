@@ -31,10 +31,12 @@ inline ::testing::AssertionResult nearMatrix(const D3DXMATRIX &actual, const D3D
                                              float tolerance = 1e-4f)
 {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (!(std::fabs(actual.m[r][c] - expected.m[r][c]) <= tolerance * std::fmax(1.0f, std::fabs(expected.m[r][c]))))
+        for (int c = 0; c < 4; ++c) {
+            const float allowed = tolerance * std::fmax(1.0f, std::fabs(expected.m[r][c]));
+            if (!(std::fabs(actual.m[r][c] - expected.m[r][c]) <= allowed))
                 return ::testing::AssertionFailure() << "element _" << r + 1 << c + 1 << " is " << actual.m[r][c]
                                                      << ", expected " << expected.m[r][c];
+        }
     return ::testing::AssertionSuccess();
 }
 

@@ -194,7 +194,8 @@ TEST_F(CameraCommands, CompletionOffersCameraNames)
     };
     const Case cases[] = {
         {L"CAM_setActiveCamera M", {L"CAM_setActiveCamera Main", L"CAM_setActiveCamera Mini"}},
-        {L"CAM_getEyePosition", {L"CAM_getEyePosition Main", L"CAM_getEyePosition Mini", L"CAM_getEyePosition Other"}},
+        {L"CAM_getEyePosition",
+         {L"CAM_getEyePosition Main", L"CAM_getEyePosition Mini", L"CAM_getEyePosition Other"}},
         {L"CAM_setEyePosition Ot", {L"CAM_setEyePosition Other"}},
         {L"CAM_setEyePosition Main 1", {}},
         {L"CAM_setActiveCamera m", {}},
