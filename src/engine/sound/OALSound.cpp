@@ -106,8 +106,7 @@ OALSound::OALSound() : ISound()
 
 OALSound::~OALSound()
 {
-    m_defaultWavebank.reset();
-    m_wavebanks.clear();
+    unload();
     closeOutput();
 }
 
@@ -166,6 +165,15 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
     SoundHost *host = getHost();
     onFocusChanged(host ? host->isActive() : true);
     return true;
+}
+
+void OALSound::unload()
+{
+    m_defaultWavebank.reset();
+    m_wavebanks.clear();
+    m_focusVariable = L"SOUND_FOCUS";
+    m_soundVolumeVariable = L"SOUND_VOLUME";
+    m_musicVolumeVariable = L"MUSIC_VOLUME";
 }
 
 void OALSound::update()

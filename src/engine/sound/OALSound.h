@@ -127,6 +127,10 @@ public:
     // init.
     bool loadDefinition(const Vel3D::XMLNode &root);
     void load(const Vel3D::XMLNode &root) override { loadDefinition(root); }
+    // Drops what loadDefinition read (every wavebank with its cues and
+    // waves, the default, the variable names); the output stays open, for
+    // tools and tests that load another definition.
+    void unload();
     void update() override;
     // An entry with its wavebank (WAVE and WAVEBANK).
     WaveListEntryRef createWaveListEntry(const Vel3D::XMLNode &node) override;

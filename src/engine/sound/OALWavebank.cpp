@@ -33,8 +33,9 @@ OALWavebank::OALWavebank(OALSound &owner) : m_owner(owner) {}
 
 OALWavebank::~OALWavebank()
 {
-    // Cues that callers still hold outlive the bank: they must not reach
-    // back into it or into the sound system.
+    // Cues and waves that callers still hold outlive the bank: they stop
+    // while the OpenAL context still exists and no longer reach back into
+    // the bank or the sound system.
     for (const SharedRef<OALSoundCue> &cue : m_liveCues)
         cue->detach();
     std::vector<SharedRef<OALSoundCue>> cues;
@@ -42,7 +43,10 @@ OALWavebank::~OALWavebank()
     for (const SharedRef<OALSoundCue> &cue : cues)
         cue->stop();
     cues.clear();
-    m_liveWaves.clear();
+    std::vector<SharedRef<OALWave>> waves;
+    waves.swap(m_liveWaves);
+    for (const SharedRef<OALWave> &wave : waves)
+        wave->stop();
 }
 
 void OALWavebank::load(const Vel3D::XMLNode &node)

@@ -165,6 +165,13 @@ TEST_F(LoopbackTest, SoundSystemCallsByName)
     // Window focus reaches the sound system (and does nothing without mixers).
     host.activity(false);
     host.activity(true);
+
+    // Another definition on the same output.
+    sound().unload();
+    EXPECT_EQ(sound().getDefaultWavebank(), nullptr);
+    EXPECT_TRUE(sound1->isStopped()) << "its wavebank stopped it";
+    ASSERT_TRUE(load(L"<SOUNDS>" + bankOf(L"U", wave(L"a", L"a.wav") + cue(L"CUE", L"a", L"U")) + L"</SOUNDS>"));
+    EXPECT_EQ(bankOfCue(sound(), L"CUE"), "U");
 }
 
 TEST_F(LoopbackTest, BadSoundFilesAreNamedOnceAndTheirCuesEndSilent)
