@@ -364,6 +364,8 @@ bool writeFixtures(const std::string &root)
     Chunk fmt50 = soundgen::pcmFormat(1, 48000, 16);
     fmt50.bytes.resize(50, '\0');
     raw("fmt50.wav", soundgen::riffImage({fmt50, Chunk{"data", samples}}));
+    raw("pcm24.wav",
+        soundgen::riffImage({soundgen::pcmFormat(1, 48000, 24), Chunk{"data", std::string(3000, '\x10')}}));
     raw("float.wav",
         soundgen::riffImage({soundgen::pcmFormat(1, 48000, 32, 3), Chunk{"data", std::string(4000, '\0')}}));
     // Names that put a file into the stream map.

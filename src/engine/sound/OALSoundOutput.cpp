@@ -27,6 +27,19 @@ ALCcontext *asContext(void *p)
 // make one huge block).
 constexpr double kMaxRenderSeconds = 10.0;
 
+// A context on the device, made current; on failure nothing stays open (the
+// device is closed too).
+ALCcontext *currentContext(ALCdevice *device, const ALCint *attributes)
+{
+    ALCcontext *context = alcCreateContext(device, attributes);
+    if (context && alcMakeContextCurrent(context))
+        return context;
+    if (context)
+        alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+}
+
 } // namespace
 
 bool OALSound::openDefaultDevice()
@@ -34,18 +47,9 @@ bool OALSound::openDefaultDevice()
     if (m_missingDefault)
         return false;
     ALCdevice *device = alcOpenDevice(nullptr);
-    if (!device)
+    ALCcontext *context = device ? currentContext(device, nullptr) : nullptr;
+    if (!context)
         return false;
-    ALCcontext *context = alcCreateContext(device, nullptr);
-    if (!context) {
-        alcCloseDevice(device);
-        return false;
-    }
-    if (!alcMakeContextCurrent(context)) {
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-        return false;
-    }
     m_device = device;
     m_context = context;
     m_loopback = false;
@@ -83,16 +87,9 @@ bool OALSound::openLoopbackDevice()
                                  ALC_OUTPUT_LIMITER_SOFT,
                                  ALC_FALSE,
                                  0};
-    ALCcontext *context = alcCreateContext(device, attributes);
-    if (!context) {
-        alcCloseDevice(device);
+    ALCcontext *context = currentContext(device, attributes);
+    if (!context)
         return false;
-    }
-    if (!alcMakeContextCurrent(context)) {
-        alcDestroyContext(context);
-        alcCloseDevice(device);
-        return false;
-    }
     m_device = device;
     m_context = context;
     m_loopback = true;

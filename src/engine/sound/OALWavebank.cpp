@@ -5,6 +5,8 @@
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundLog.h"
 
+#include <AL/al.h>
+
 #include <algorithm>
 
 namespace Vel3DNew
@@ -93,6 +95,10 @@ void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
             return;
         }
         m_statics[name] = id;
+        // Kept, as the store took it; but no wave of it will ever sound.
+        int format = 0;
+        if (m_store.getFormat(id, alGetEnumValue, format) == CWaves::WR_BAD_FORMAT)
+            warnSkipped(fileName, name, CWaves::describe(CWaves::WR_BAD_FORMAT), false);
     }
     if (m_autoCreateCues && m_template)
         addAutomaticPrefab(name);
@@ -104,10 +110,11 @@ void OALWavebank::addAutomaticPrefab(const std::wstring &wave)
     m_prefabs[wave] = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(*m_template, entry));
 }
 
-void OALWavebank::warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason) const
+void OALWavebank::warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason,
+                              bool skipped) const
 {
-    logSoundWarning(L"Wavebank \"" + getName() + L"\": wave \"" + wave + L"\" from \"" + path + L"\" skipped: " +
-                    reason);
+    logSoundWarning(L"Wavebank \"" + getName() + L"\": wave \"" + wave + L"\" from \"" + path + L"\" " +
+                    (skipped ? L"skipped: " : L"cannot play: ") + reason);
 }
 
 ISoundCuePrefab *OALWavebank::findPrefab(const std::wstring &name) const

@@ -7,7 +7,8 @@
 // AUTO_CREATE_CUES and a DEFAULT_CUE template say so. A file that cannot be
 // opened or that the WAV store refuses is skipped with one warning line
 // naming the file, the bank and the reason; cues that name it end when they
-// reach it.
+// reach it. A WAV whose sample format OpenAL cannot play is kept, with a
+// warning line of its own.
 //
 // The bank turns cue names into cues and wave names into waves and keeps
 // every cue and wave it made in its live lists until the first update after
@@ -78,7 +79,8 @@ private:
     bool createStreamWave(const SharedRef<Vel3D::FileBuffer> &file, SharedRef<OALWave> &wave);
     void loadWaveEntry(const Vel3D::XMLNode &node, bool stream);
     void addAutomaticPrefab(const std::wstring &wave);
-    void warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason) const;
+    void warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason,
+                     bool skipped = true) const;
 
     OALSound &m_owner;
     bool m_autoCreateCues = false;

@@ -133,8 +133,12 @@ void ISoundCue::onWaveStarted(ISoundPlayAble &, ISoundPlayableType)
 
 void ISoundCue::onWaveStopped(ISoundPlayAble &, ISoundPlayableType)
 {
-    if (m_stopping)
-        return;
+    if (!m_stopping)
+        moveOn();
+}
+
+void ISoundCue::moveOn()
+{
     KeepAlive keep(*this);
     if (prepareNextWave())
         doPlay();
@@ -197,13 +201,8 @@ void OALSoundCue::setVariable(const float &, const std::wstring &) {}
 
 void OALSoundCue::updateFromWavebank()
 {
-    if (!m_started || !m_currentWave || !m_currentWave->isStopped())
-        return;
-    KeepAlive keep(*this);
-    if (prepareNextWave())
-        doPlay();
-    else
-        end();
+    if (m_started && m_currentWave && m_currentWave->isStopped())
+        moveOn();
 }
 
 void OALSoundCue::detach()

@@ -71,6 +71,8 @@ protected:
     void emitEnded() override;
     // Ends the cue from a path other than stop (list ran out, wave missing).
     void end();
+    // The next wave plays, or the cue ends.
+    void moveOn();
     void connectWave();
     void disconnectWave();
 

@@ -176,24 +176,26 @@ TEST_F(LoopbackTest, SoundSystemCallsByName)
 
 TEST_F(LoopbackTest, BadSoundFilesAreNamedOnceAndTheirCuesEndSilent)
 {
-    const std::wstring content = wave(L"cut", L"truncated.wav") + wave(L"fmt50", L"fmt50.wav") +
-                                 wave(L"float", L"float.wav") + wave(L"gone", L"missing.wav") +
-                                 wave(L"good", L"level.wav") + cue(L"CUT", L"cut", L"Bad") +
-                                 cue(L"FMT50", L"fmt50", L"Bad") + cue(L"FLOAT", L"float", L"Bad") +
-                                 cue(L"GONE", L"gone", L"Bad") + cue(L"GOOD", L"good", L"Bad");
+    const std::wstring content =
+        wave(L"cut", L"truncated.wav") + wave(L"fmt50", L"fmt50.wav") + wave(L"float", L"float.wav") +
+        wave(L"gone", L"missing.wav") + wave(L"deep", L"pcm24.wav") + cue(L"DEEP", L"deep", L"Bad") +
+        wave(L"good", L"level.wav") + cue(L"CUT", L"cut", L"Bad") + cue(L"FMT50", L"fmt50", L"Bad") +
+        cue(L"FLOAT", L"float", L"Bad") + cue(L"GONE", L"gone", L"Bad") + cue(L"GOOD", L"good", L"Bad");
     LogCapture log;
     ASSERT_TRUE(load(L"<SOUNDS>" + bankOf(L"Bad", content) + L"</SOUNDS>"));
     const std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 4u);
-    const char *named[] = {"truncated.wav", "fmt50.wav", "float.wav", "missing.wav"};
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(lines.size(), 5u);
+    const char *named[] = {"truncated.wav", "fmt50.wav", "float.wav", "missing.wav", "pcm24.wav"};
+    for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_NE(lines[i].find(named[i]), std::string::npos) << lines[i];
         EXPECT_NE(lines[i].find("\"Bad\""), std::string::npos) << lines[i];
     }
     EXPECT_NE(lines[0].find("-2"), std::string::npos) << "the code and its meaning: " << lines[0];
     EXPECT_NE(lines[3].find("cannot be opened"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("cannot play"), std::string::npos) << "kept, but never heard: " << lines[4];
+    EXPECT_GE(bank(L"Bad").findStaticWave(L"deep"), 0) << "the entry is kept";
 
-    for (const wchar_t *name : {L"CUT", L"FMT50", L"FLOAT", L"GONE"}) {
+    for (const wchar_t *name : {L"CUT", L"FMT50", L"FLOAT", L"GONE", L"DEEP"}) {
         Vel3DNew::ISoundCue *c = bank(L"Bad").createCue(name, true);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(c->isStopped()) << narrow(name);
