@@ -21,8 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Host : Vel3DNew::SoundHost {
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }

@@ -23,11 +23,9 @@
 #include <system_error>
 #include <vector>
 
-namespace
-{
+namespace {
 
-class ToolHost : public Vel3DNew::SoundHost
-{
+class ToolHost : public Vel3DNew::SoundHost {
 public:
     explicit ToolHost(Vel3D::PerfTimer &timer) : m_timer(timer) {}
     sigslot::signal1<const bool &> &activitySignal() override { return m_activity; }

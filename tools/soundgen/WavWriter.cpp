@@ -4,11 +4,9 @@
 #include <cmath>
 #include <fstream>
 
-namespace soundgen
-{
+namespace soundgen {
 
-namespace
-{
+namespace {
 
 void put16(std::string &out, std::uint32_t v)
 {

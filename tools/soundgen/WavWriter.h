@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace soundgen
-{
+namespace soundgen {
 
 // One chunk of a RIFF WAVE image: a four-character identifier and content.
 struct Chunk {

@@ -19,16 +19,14 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kPeak = 0.5f; // -6 dBFS
 
 // A noise source of our own (xorshift32), so no library's generator decides
 // the bytes.
-class Noise
-{
+class Noise {
 public:
     explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
     std::uint32_t next()
@@ -48,8 +46,7 @@ private:
 };
 
 // A second-order filter (the audio cookbook's forms).
-class Biquad
-{
+class Biquad {
 public:
     enum Kind { LowPass, HighPass, BandPass };
     Biquad(Kind kind, double rate, double frequency, double q)
@@ -99,8 +96,7 @@ struct Sound {
 
     Sound(unsigned c, unsigned r, double seconds)
         : channels(c), rate(r), samples(static_cast<std::size_t>(seconds * r) * c, 0.0f)
-    {
-    }
+    {}
     std::size_t frames() const { return samples.size() / channels; }
     // Adds a mono signal f(t) from `start` seconds on, panned (0 left, 1 right).
     void add(double start, double length, const std::function<float(double)> &f, float pan = 0.5f)

@@ -5,11 +5,9 @@
 
 #include "engine/core/object/NamedObject.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-class KeepAlive
-{
+class KeepAlive {
 public:
     explicit KeepAlive(Vel3D::NamedObject &object) : m_object(object.getRefCount() > 0 ? &object : nullptr)
     {

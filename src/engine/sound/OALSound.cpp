@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <memory>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-namespace
-{
+namespace {
 
 std::unique_ptr<OALSound> &instanceSlot()
 {

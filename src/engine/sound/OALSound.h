@@ -40,14 +40,12 @@
 #include <string>
 #include <vector>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 class IGlobalSoundVariable;
 
 // What the sound system needs of the engine.
-class SoundHost
-{
+class SoundHost {
 public:
     virtual ~SoundHost() = default;
     // Emitted with true when the application window becomes active, false
@@ -59,8 +57,7 @@ public:
     virtual double getRealTimeStep() const = 0;
 };
 
-class ISound : public Vel3D::NamedObject
-{
+class ISound : public Vel3D::NamedObject {
 public:
     ISound();
     ~ISound() override;
@@ -103,8 +100,7 @@ protected:
     float m_soundVolume = 50.0f;
 };
 
-class OALSound : public ISound
-{
+class OALSound : public ISound {
 public:
     static constexpr int kLoopbackRate = 48000;
     // Interleaved stereo float frames of one rendered loopback block.

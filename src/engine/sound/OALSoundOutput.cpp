@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-namespace
-{
+namespace {
 
 ALCdevice *asDevice(void *p)
 {

@@ -4,11 +4,9 @@
 
 #include <AL/al.h>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-namespace
-{
+namespace {
 
 int lookupEnum(const char *name)
 {

@@ -17,13 +17,11 @@
 #include "engine/sound/Sound3DAttributes.h"
 #include "engine/sound/SoundPlayable.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 class CWaves;
 
-class IWave : public ISoundPlayAble
-{
+class IWave : public ISoundPlayAble {
 public:
     IWave() : ISoundPlayAble(SOUND_PLAYABLE_WAVE) {}
 
@@ -39,8 +37,7 @@ protected:
     float m_pitch = 0.0f;
 };
 
-class OALWave : public IWave
-{
+class OALWave : public IWave {
 public:
     OALWave() = default;
     ~OALWave() override;

@@ -9,11 +9,9 @@
 
 #include <algorithm>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-namespace
-{
+namespace {
 
 bool containsMp3(std::wstring path)
 {
@@ -23,7 +21,8 @@ bool containsMp3(std::wstring path)
     return path.find(L".mp3") != std::wstring::npos;
 }
 
-template <class T> void dropEnded(std::vector<SharedRef<T>> &list)
+template <class T>
+void dropEnded(std::vector<SharedRef<T>> &list)
 {
     list.erase(std::remove_if(list.begin(), list.end(), [](const SharedRef<T> &p) { return p->isStopped(); }),
                list.end());

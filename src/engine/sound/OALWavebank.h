@@ -31,13 +31,11 @@
 #include <string>
 #include <vector>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 class OALSound;
 
-class OALWavebank : public Vel3D::NamedObject
-{
+class OALWavebank : public Vel3D::NamedObject {
 public:
     explicit OALWavebank(OALSound &owner);
     ~OALWavebank() override;

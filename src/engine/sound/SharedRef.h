@@ -11,11 +11,10 @@
 #include <cstddef>
 #include <utility>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-template <class T> class SharedRef
-{
+template <class T>
+class SharedRef {
 public:
     SharedRef() = default;
     SharedRef(std::nullptr_t) {}
@@ -33,7 +32,9 @@ public:
     }
     SharedRef(const SharedRef &other) : SharedRef(other.m_object) {}
     SharedRef(SharedRef &&other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-    template <class U> SharedRef(const SharedRef<U> &other) : SharedRef(static_cast<T *>(other.get())) {}
+    template <class U>
+    SharedRef(const SharedRef<U> &other) : SharedRef(static_cast<T *>(other.get()))
+    {}
     ~SharedRef() { reset(); }
 
     SharedRef &operator=(SharedRef other) noexcept
@@ -70,7 +71,8 @@ private:
 };
 
 // A counted reference of a subclass, or empty when the object is not one.
-template <class U, class T> SharedRef<U> sharedCast(const SharedRef<T> &ref)
+template <class U, class T>
+SharedRef<U> sharedCast(const SharedRef<T> &ref)
 {
     return SharedRef<U>(dynamic_cast<U *>(ref.get()));
 }

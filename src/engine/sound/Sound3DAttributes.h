@@ -12,8 +12,7 @@
 
 #include "platform/D3DXMath.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 struct Sound3DAttributes {
     D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};

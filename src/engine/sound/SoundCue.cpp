@@ -4,13 +4,11 @@
 #include "engine/sound/OALSound.h"
 #include "engine/sound/OALWavebank.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 ISoundCue::ISoundCue(ISoundCuePrefab &prefab)
     : ISoundPlayAble(SOUND_PLAYABLE_CUE), m_waveList(prefab.createWaveList()), m_prefab(&prefab)
-{
-}
+{}
 
 ISoundCue::~ISoundCue()
 {

@@ -26,14 +26,12 @@
 #include <memory>
 #include <string>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 class OALSound;
 class OALWavebank;
 
-class ISoundCue : public ISoundPlayAble
-{
+class ISoundCue : public ISoundPlayAble {
 public:
     explicit ISoundCue(ISoundCuePrefab &prefab);
     ~ISoundCue() override;
@@ -94,8 +92,7 @@ private:
     void onWaveStopped(ISoundPlayAble &wave, ISoundPlayableType type);
 };
 
-class OALSoundCue : public ISoundCue
-{
+class OALSoundCue : public ISoundCue {
 public:
     OALSoundCue(OALSound &sound, OALWavebank &wavebank, ISoundCuePrefab &prefab);
 

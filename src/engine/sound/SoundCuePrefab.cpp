@@ -4,11 +4,9 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
-namespace
-{
+namespace {
 
 std::wstring textOf(const Vel3D::XMLNode &node, const wchar_t *key)
 {

@@ -21,19 +21,16 @@
 #include <string>
 #include <vector>
 
-namespace Vel3D
-{
+namespace Vel3D {
 class XMLNode;
 }
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 class ISound;
 
 // One WAVE of a group: the wave's name.
-class ISoundCueWaveListToPlayEntry
-{
+class ISoundCueWaveListToPlayEntry {
 public:
     ISoundCueWaveListToPlayEntry() = default;
     explicit ISoundCueWaveListToPlayEntry(std::wstring wave) : m_wave(std::move(wave)) {}
@@ -49,14 +46,12 @@ private:
 // The entry as the OpenAL sound system reads it: with the wavebank that
 // holds the wave (WAVEBANK; empty names no wavebank, and the entry is
 // skipped when played).
-class OALSoundCueWaveListToPlayEntry : public ISoundCueWaveListToPlayEntry
-{
+class OALSoundCueWaveListToPlayEntry : public ISoundCueWaveListToPlayEntry {
 public:
     OALSoundCueWaveListToPlayEntry() = default;
     OALSoundCueWaveListToPlayEntry(std::wstring wave, std::wstring wavebank)
         : ISoundCueWaveListToPlayEntry(std::move(wave)), m_wavebank(std::move(wavebank))
-    {
-    }
+    {}
     void load(const Vel3D::XMLNode &node) override;
     const std::wstring &getWavebank() const { return m_wavebank; }
 
@@ -67,13 +62,11 @@ private:
 using WaveListEntryRef = std::shared_ptr<const ISoundCueWaveListToPlayEntry>;
 
 // The waves a cue plays, in order; a repeating list starts over at its end.
-class ISoundCueWaveListToPlay
-{
+class ISoundCueWaveListToPlay {
 public:
     ISoundCueWaveListToPlay(std::vector<WaveListEntryRef> entries, bool repeat)
         : m_entries(std::move(entries)), m_repeat(repeat)
-    {
-    }
+    {}
     virtual ~ISoundCueWaveListToPlay() = default;
 
     // The next entry; false at the end of a list that does not repeat, and
@@ -91,8 +84,7 @@ private:
     std::uint64_t m_index = 0;
 };
 
-class ISoundCuePrefab : public Vel3D::NamedObject
-{
+class ISoundCuePrefab : public Vel3D::NamedObject {
 public:
     static constexpr std::uint32_t kMaxPasses = 256;
 

@@ -2,8 +2,7 @@
 
 #include "engine/core/property/XMLNode.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 bool SoundInitParams::load(const Vel3D::XMLNode &element)
 {

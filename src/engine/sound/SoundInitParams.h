@@ -4,13 +4,11 @@
 // the same way whatever it says.
 #pragma once
 
-namespace Vel3D
-{
+namespace Vel3D {
 class XMLNode;
 }
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 struct SoundInitParams {
     bool INIT_3D = true;

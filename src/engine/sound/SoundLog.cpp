@@ -2,8 +2,7 @@
 
 #include "engine/core/diagnostics/Logger.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 void logSoundWarning(const std::wstring &text)
 {

@@ -4,8 +4,7 @@
 
 #include <string>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 // Priority of the sound system's warnings (the default thresholds let it
 // through).

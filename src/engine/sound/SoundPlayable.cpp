@@ -2,8 +2,7 @@
 
 #include "engine/sound/KeepAlive.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 bool ISoundPlayAble::play()
 {

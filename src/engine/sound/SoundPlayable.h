@@ -16,15 +16,13 @@
 #include "engine/core/object/NamedObject.h"
 #include "signals/sigslot.h"
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 enum ISoundPlayableType { SOUND_PLAYABLE_CUE = 0, SOUND_PLAYABLE_WAVE = 1 };
 
 class ISoundCue;
 
-class ISoundPlayAble : public Vel3D::NamedObject
-{
+class ISoundPlayAble : public Vel3D::NamedObject {
 public:
     using Signal = sigslot::signal2<ISoundPlayAble &, ISoundPlayableType>;
 

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 struct CWaves::Record {
     Type type = TYPE_NONE;
@@ -12,8 +11,7 @@ struct CWaves::Record {
     std::vector<std::uint8_t> data;
 };
 
-namespace
-{
+namespace {
 
 std::uint16_t read16(const std::uint8_t *p)
 {

@@ -23,8 +23,7 @@
 #include <memory>
 #include <vector>
 
-namespace Vel3DNew
-{
+namespace Vel3DNew {
 
 // The format block of a WAV file as stored (40 bytes; plain PCM fills the
 // first 16 and leaves the rest 0).
@@ -41,8 +40,7 @@ struct WaveFormatBlock {
     std::array<std::uint8_t, 16> subFormat{};
 };
 
-class CWaves
-{
+class CWaves {
 public:
     static constexpr int kMaxWaves = 1024;
 

@@ -10,8 +10,7 @@
 
 using namespace soundtest;
 
-namespace
-{
+namespace {
 
 std::wstring definition(const std::wstring &cues)
 {

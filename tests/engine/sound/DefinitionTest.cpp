@@ -7,8 +7,7 @@
 
 using namespace soundtest;
 
-namespace
-{
+namespace {
 
 std::wstring wave(const wchar_t *name, const wchar_t *file)
 {

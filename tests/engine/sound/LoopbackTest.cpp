@@ -4,8 +4,7 @@
 
 using namespace soundtest;
 
-namespace
-{
+namespace {
 
 // OpenAL Soft's stereo panning of a mono source at the listener: each side
 // gets this share of the source's level (measured, OpenAL Soft 1.19).

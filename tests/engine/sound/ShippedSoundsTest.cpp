@@ -7,11 +7,9 @@
 
 using namespace soundtest;
 
-namespace
-{
+namespace {
 
-class ShippedSounds : public LoopbackTest
-{
+class ShippedSounds : public LoopbackTest {
 protected:
     void SetUp() override
     {

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace soundtest
-{
+namespace soundtest {
 
 // One rendered block: interleaved stereo frames.
 struct Block {
@@ -45,8 +44,7 @@ struct Block {
     }
 };
 
-class FixedStepHost : public Vel3DNew::SoundHost
-{
+class FixedStepHost : public Vel3DNew::SoundHost {
 public:
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }
     bool isActive() const override { return active; }
@@ -72,8 +70,7 @@ inline std::wstring fixtureWaves()
     return text;
 }
 
-class LoopbackTest : public ::testing::Test
-{
+class LoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -150,8 +147,7 @@ struct CueRecorder : sigslot::has_slots<> {
 };
 
 // The log's lines while it lives (through the console side on stderr).
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture()
     {

@@ -10,8 +10,7 @@
 using soundgen::Chunk;
 using Vel3DNew::CWaves;
 
-namespace
-{
+namespace {
 
 Vel3DNew::SharedRef<Vel3D::FileBuffer> bufferOf(const std::string &bytes)
 {

@@ -10,8 +10,7 @@
 
 #include <sstream>
 
-namespace
-{
+namespace {
 
 struct StepHost : Vel3DNew::SoundHost {
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }
@@ -20,8 +19,7 @@ struct StepHost : Vel3DNew::SoundHost {
     sigslot::signal1<const bool &> activity;
 };
 
-class TableSound : public MouseTest
-{
+class TableSound : public MouseTest {
 protected:
     void SetUp() override
     {
