@@ -24,12 +24,15 @@
 #include "engine/core/diagnostics/MeasureTime.h"
 #include "engine/core/app/PerfTimer.h"
 #include "engine/runtime/VelEngineParams.h"
+#include "engine/sound/SoundHost.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>
 #include <string>
 
-#include "engine/sound/OALSound.h"
+namespace Vel3DNew {
+class OALSound;
+}
 
 namespace Vel3D {
 

@@ -30,6 +30,7 @@
 #include "engine/sound/SharedRef.h"
 #include "engine/sound/SoundCue.h"
 #include "engine/sound/SoundCuePrefab.h"
+#include "engine/sound/SoundHost.h"
 #include "engine/sound/SoundInitParams.h"
 #include "signals/sigslot.h"
 
@@ -43,19 +44,6 @@
 namespace Vel3DNew {
 
 class IGlobalSoundVariable;
-
-// What the sound system needs of the engine.
-class SoundHost {
-public:
-    virtual ~SoundHost() = default;
-    // Emitted with true when the application window becomes active, false
-    // when it stops being active.
-    virtual sigslot::signal1<const bool &> &activitySignal() = 0;
-    virtual bool isActive() const = 0;
-    // The clock's last real-time step in seconds (a paused game clock does
-    // not stop it).
-    virtual double getRealTimeStep() const = 0;
-};
 
 class ISound : public Vel3D::NamedObject {
 public:
