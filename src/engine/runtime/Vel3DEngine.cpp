@@ -94,6 +94,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_inputManager = &Inputmanager::getInstance();
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
+    Vel3DNew::OALSound::setHost(this);
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
@@ -121,6 +122,8 @@ Vel3DEngine::~Vel3DEngine()
 {
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
+    if (Vel3DNew::OALSound::getHost() == this)
+        Vel3DNew::OALSound::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;
