@@ -91,11 +91,13 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     // members.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
     m_input = &DirectInputInterface::getInstance();
     DirectInputInterface::setHost(this);
     m_inputManager = &Inputmanager::getInstance();
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
+    Vel3DNew::OALSound::setHost(this);
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
@@ -125,6 +127,8 @@ Vel3DEngine::~Vel3DEngine()
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
     setCameraDepthPassSource(nullptr);
+    if (Vel3DNew::OALSound::getHost() == this)
+        Vel3DNew::OALSound::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;

@@ -1,6 +1,7 @@
-// Camera tests run against the device interface's screen size alone (no
-// device is created): the screen is the wished display mode, and a reset of
-// the device interface re-announces it to the cameras.
+// Most camera tests run against the device interface's screen size alone (no
+// device is created): the screen is the wished display mode, read by every
+// camera made afterwards. Device resets are tested on a real device
+// (CameraDeviceTest.cpp).
 #pragma once
 
 #include "engine/graphics/D3DInterface.h"
@@ -60,14 +61,11 @@ protected:
     }
     void TearDown() override { Vel3D::D3DInterface::destroyInstance(); }
 
-    // A new screen size, announced as a device reset.
+    // The screen size for cameras made from now on.
     void resizeScreen(unsigned width, unsigned height)
     {
         params.desiredMode.Width = width;
         params.desiredMode.Height = height;
-        params.presentParams.BackBufferWidth = width;
-        params.presentParams.BackBufferHeight = height;
-        Vel3D::D3DInterface::getInstance().resetDevice(&params.presentParams);
     }
 
     Vel3D::D3DInitParams params{nullptr};

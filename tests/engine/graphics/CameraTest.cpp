@@ -102,34 +102,6 @@ TEST_F(CameraProjection, FieldOfViewIsAbsoluteOrScalesWithTheAspect)
         EXPECT_NEAR(used, c.expected, 1e-3) << c.name << ": the projection's angle";
         EXPECT_NEAR(camera.getProjection()._11, camera.getProjection()._22 / camera.getAspect(), 1e-5f) << c.name;
     }
-
-    // An angle given for the aspect in use scales when the screen changes.
-    resizeScreen(1280, 800);
-    LookAtCamera scaling(L"cam");
-    scaling.setFovAtCurrentAspect(60);
-    resizeScreen(1024, 768);
-    EXPECT_NEAR(scaling.getFovInUse(), 50.0, 1e-4);
-}
-
-TEST_F(CameraProjection, FixedAspectSurvivesAResetWhileScreenFollowingCamerasTakeTheNewOne)
-{
-    LookAtCamera following(L"following");
-    LookAtCamera fixed(L"fixed");
-    fixed.setAspect(1.5f);
-    LookAtCamera reset(L"reset");
-    reset.setAspect(1.5f);
-    reset.setProjection(90, -1); // follows the screen again
-    DirectionalCamera light(L"light");
-    const D3DXMATRIX ortho = light.getProjection();
-
-    resizeScreen(1280, 720);
-    EXPECT_EQ(following.getAspect(), 1280.0f / 720.0f);
-    EXPECT_NEAR(following.getProjection()._11, following.getProjection()._22 * 720.0f / 1280.0f, 1e-6f);
-    EXPECT_EQ(fixed.getAspect(), 1.5f);
-    EXPECT_FALSE(fixed.isAspectFromScreen());
-    EXPECT_NEAR(fixed.getProjection()._11, fixed.getProjection()._22 / 1.5f, 1e-6f);
-    EXPECT_EQ(reset.getAspect(), 1280.0f / 720.0f);
-    EXPECT_TRUE(nearMatrix(light.getProjection(), ortho)) << "a reset keeps the orthographic projection";
 }
 
 TEST_F(CameraProjection, DirectionalCameraIsOrthographicFromTheStart)
