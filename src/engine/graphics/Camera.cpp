@@ -3,6 +3,8 @@
 #include "engine/graphics/AttachPoint.h"
 #include "engine/graphics/CameraAttachable.h"
 #include "engine/graphics/D3DInterface.h"
+#include "platform/D3DStates.h"
+#include "platform/Direct3D.h"
 
 namespace Vel3D {
 
@@ -328,7 +330,12 @@ void Camera::setKeySpeed(const int &key, const float &speed)
 
 void Camera::applyTransforms()
 {
-    // The device layer keeps no transform state yet.
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    if (!device)
+        return;
+    device->setTransform(platform::D3DTS_PROJECTION, m_projection);
+    device->setTransform(platform::D3DTS_VIEW, m_view);
+    device->setTransform(platform::D3DTS_WORLD, m_world);
 }
 
 } // namespace Vel3D
