@@ -45,6 +45,17 @@ std::wstring positionText(const D3DXVECTOR3 &p)
     return L"Camera auf Position " + doubleToText(p.x) + L" " + doubleToText(p.y) + L" " + doubleToText(p.z);
 }
 
+// Where "CAM_saveCamera" puts a file of that name: the save folder's
+// sub-folder "Cameras"; empty when the name is refused or there is no save
+// folder.
+std::wstring cameraFilePath(const std::wstring &name)
+{
+    const std::wstring saveFolder = AppInfo::getInstance().getSavePath();
+    if (saveFolder.empty() || !isSafeDataName(name))
+        return std::wstring();
+    return saveFolder + L"\\Cameras\\" + name;
+}
+
 } // namespace
 
 CameraManager &CameraManager::getInstance()
@@ -115,14 +126,6 @@ void CameraManager::execute(ConsoleCommand &command, TypedConsoleCommand &line)
     } else if (command.is(L"CAM_saveCamera")) {
         saveCameras(line);
     }
-}
-
-std::wstring CameraManager::cameraFilePath(const std::wstring &name)
-{
-    const std::wstring saveFolder = AppInfo::getInstance().getSavePath();
-    if (saveFolder.empty() || !isSafeDataName(name))
-        return std::wstring();
-    return saveFolder + L"\\Cameras\\" + name;
 }
 
 void CameraManager::saveCameras(TypedConsoleCommand &line)

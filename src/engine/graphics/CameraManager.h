@@ -51,11 +51,6 @@ public:
     Camera *getCamera(const std::wstring &name) const;
     Camera *getActiveCamera() const { return m_activeCamera; }
 
-    // Where "CAM_saveCamera" puts a file of that name: the save folder's
-    // sub-folder "Cameras"; empty when the name is refused or there is no
-    // save folder.
-    static std::wstring cameraFilePath(const std::wstring &name);
-
 private:
     CameraManager();
     void saveCameras(TypedConsoleCommand &line);

@@ -166,6 +166,7 @@ TEST_F(CameraCommands, SaveStaysBelowTheSaveFolder)
         {L"../../x.cam", dir.path() / "x.cam"},
         {L"..\\..\\x.cam", dir.path() / "x.cam"},
         {L"../config.cfg", configFile},
+        {L"./sub/.././../config.cfg", configFile},
         {(outside.path() / "x.cam").wstring(), outside.path() / "x.cam"},
         {L"C:\\x.cam", saveFolder / "Cameras" / "C:\\x.cam"},
     };
