@@ -180,6 +180,10 @@ TEST_F(CameraCommands, SaveStaysBelowTheSaveFolder)
     EXPECT_EQ(run(L"CAM_saveCamera config.cfg"), L"1 Cameras saved!");
     EXPECT_EQ(testsupport::readBytes(configFile), config) << "the settings file is out of reach";
 
+    fs::remove_all(saveFolder / "Cameras");
+    dir.write("Solitaire/Cameras", "a file where the folder belongs");
+    EXPECT_EQ(run(L"CAM_saveCamera z.cam"), L"Datei konnte nicht geschrieben werden!") << "a failed write says so";
+
     AppInfo::getInstance().setSavePathMode(7); // no save folder at all
     EXPECT_EQ(run(L"CAM_saveCamera y.cam"), L"Ungültiger Dateiname!");
 }
