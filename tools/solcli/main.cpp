@@ -38,6 +38,7 @@
 // 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -75,20 +76,17 @@ std::string number(float value)
     return text;
 }
 
-// "3,0,12" -> {3, 0, 12}; false for anything but digits and single commas.
+// "3,0,12" -> {3, 0, 12}; false for anything but whole numbers from 0 to
+// 999999 between single commas.
 bool parseIndices(const std::string &text, std::vector<int> &indices)
 {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end == start || end - start > 6)
+        std::int32_t value = 0;
+        if (!Vel3D::readInt(std::string_view(text).substr(start, end - start), value).exact() || value < 0 ||
+            value > 999999)
             return false;
-        int value = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
         indices.push_back(value);
         start = end + 1;
     }

@@ -1,5 +1,6 @@
 #include "engine/core/input/DInputInitParams.h"
 
+#include "engine/core/text/NumberText.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/property/XMLNode.h"
 
@@ -70,8 +71,8 @@ bool DInputInitParams::save(XMLNode &node)
     node.addAttribute(new XMLAttribute(L"BUFFERED_MOUSE", bufferedMouse));
     node.addAttribute(new XMLAttribute(L"MAX_POLL_RATE_KEYBOARD", static_cast<int>(state.keyboardPollInterval)));
     node.addAttribute(new XMLAttribute(L"MAX_POLL_RATE_MOUSE", static_cast<int>(state.mousePollInterval)));
-    node.addAttribute(new XMLAttribute(L"KEY_REPEAT_RATE", std::to_wstring(keyRepeatDelay) + L" " +
-                                                               std::to_wstring(keyRepeatInterval)));
+    node.addAttribute(new XMLAttribute(L"KEY_REPEAT_RATE", intToText(keyRepeatDelay) + L" " +
+                                                               intToText(keyRepeatInterval)));
     return true;
 }
 

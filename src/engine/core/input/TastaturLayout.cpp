@@ -1,5 +1,6 @@
 #include "engine/core/input/TastaturLayout.h"
 
+#include "engine/core/text/NumberText.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/DirectInputKeys.h"
 #include "platform/KeyboardLayout.h"
@@ -80,7 +81,7 @@ wchar_t firstChar(const std::wstring &text) { return text.empty() ? 0 : text[0];
 int numberedName(const std::wstring &text, const wchar_t *prefix, int count)
 {
     for (int i = 0; i < count; ++i)
-        if (text == prefix + std::to_wstring(i))
+        if (text == prefix + intToText(i))
             return i;
     return 0;
 }

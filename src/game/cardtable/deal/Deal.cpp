@@ -1,45 +1,18 @@
 #include "game/cardtable/deal/Deal.h"
 
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/RuleCodes.h"
 
 namespace Solitaire {
 
-namespace {
-
-bool isBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-
-// The text as a wide input stream reads an unsigned 32-bit number; 0 when
-// no digit comes or the value does not fit.
-std::uint32_t readUnsigned(const std::wstring &text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    std::uint64_t value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        digits = true;
-        value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
-        if (value > 0xFFFFFFFFull)
-            return 0;
-    }
-    if (!digits)
-        return 0;
-    const auto v = static_cast<std::uint32_t>(value);
-    return negative ? 0u - v : v;
-}
-
-} // namespace
-
 std::uint32_t seedFromText(const std::wstring &text)
 {
-    const std::uint32_t value = readUnsigned(text);
-    if (value != 0 || text == L"0")
+    // Read as a wide input stream reads an unsigned 32-bit number: the
+    // leading number, negative ones modulo 2^32; nothing when no digit comes
+    // or the number does not fit.
+    std::uint32_t value = 0;
+    const Vel3D::NumberRead read = Vel3D::readUnsigned(text, value);
+    if (read.fit != Vel3D::NumberRead::None && !read.clamped && (value != 0 || text == L"0"))
         return value;
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -47,7 +20,7 @@ std::uint32_t seedFromText(const std::wstring &text)
     return sum;
 }
 
-std::wstring seedText(std::uint32_t ticks) { return std::to_wstring(ticks); }
+std::wstring seedText(std::uint32_t ticks) { return Vel3D::unsignedToText(ticks); }
 
 std::uint32_t runtimeUniformIndex(std::uint32_t n)
 {

@@ -1,4 +1,5 @@
 #include "game/cardtable/model/Kartenstapel.h"
+#include "engine/core/text/NumberText.h"
 #include "game/presentation/HeldRef.h"
 
 #include "game/cardtable/model/Anordnung.h"
@@ -116,7 +117,7 @@ TableBounds Kartenstapel::getBounds()
 
 Vel3D::BaseTexture *Kartenstapel::getTexture()
 {
-    return cardSet ? cardSet->getTexture(L"STAPEL_" + std::to_wstring(pileType)) : nullptr;
+    return cardSet ? cardSet->getTexture(L"STAPEL_" + Vel3D::intToText(pileType)) : nullptr;
 }
 
 void Kartenstapel::setMark(std::int32_t kind, float time)

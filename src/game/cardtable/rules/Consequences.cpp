@@ -1,6 +1,7 @@
 // The judgement of the table after a change: scheduling, locks and keys,
 // stars, free wildcards and jokers, goal points with the combo multiplier,
 // score decay, time, the win and loss tests and the game end.
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -221,7 +222,7 @@ void Kartenmanager::resolveMove(bool countGoals)
                 playStyleCue(gameStyle, L"UNKEYED");
                 for (int n = 0; n < 4; ++n)
                     if (channel(key, n) != 0.0f)
-                        playStyleCue(gameStyle, L"UNKEYED" + std::to_wstring(n + 1));
+                        playStyleCue(gameStyle, L"UNKEYED" + Vel3D::intToText(n + 1));
                 card->setKey(D3DXVECTOR4(0, 0, 0, 0), fadeoutSpeed(), 0.0f);
             }
         }
@@ -255,7 +256,7 @@ void Kartenmanager::resolveMove(bool countGoals)
             D3DXVECTOR4 flags(0, 0, 0, 0);
             for (int n = 0; n < 4; ++n)
                 if (channelChanged[n]) {
-                    playStyleCue(gameStyle, L"UNLOCKED" + std::to_wstring(n + 1));
+                    playStyleCue(gameStyle, L"UNLOCKED" + Vel3D::intToText(n + 1));
                     setChannel(flags, n, 1.0f);
                 }
             signalUnlocked.emit(flags);

@@ -30,25 +30,10 @@ namespace {
 // A whole decimal number with an optional sign and blanks around it.
 bool parseId(const std::wstring &text, std::int32_t &out)
 {
-    std::size_t begin = text.find_first_not_of(L" \t\r\n");
-    const std::size_t end = text.find_last_not_of(L" \t\r\n");
-    if (begin == std::wstring::npos)
+    std::int32_t value = 0;
+    if (!Vel3D::readInt(text, value).exact())
         return false;
-    const std::wstring_view body(text.data() + begin, end - begin + 1);
-    std::size_t i = (body[0] == L'-' || body[0] == L'+') ? 1 : 0;
-    if (i == body.size() || body.size() - i > 10)
-        return false;
-    std::int64_t value = 0;
-    for (; i < body.size(); ++i) {
-        if (body[i] < L'0' || body[i] > L'9')
-            return false;
-        value = value * 10 + (body[i] - L'0');
-    }
-    if (body[0] == L'-')
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return false;
-    out = static_cast<std::int32_t>(value);
+    out = value;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "../CardTableFixture.h"
 
 #include "engine/core/math/Random.h"
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/deal/Deal.h"
 #include "game/cardtable/model/Karte.h"
@@ -201,7 +202,7 @@ TEST_F(CardTableTest, WildcardCapsAndLastCardRule)
     auto deal = [this](const wchar_t *maxWildcards) {
         Kartenmanager::resetInstance();
         auto *style = new GameStyle(L"g");
-        style->maxWildcards = std::stoi(maxWildcards);
+        style->maxWildcards = Vel3D::textToInt(std::wstring_view(maxWildcards));
         StyleManager::getInstance().addGameStyle(style);
         style->release();
         StyleManager::getInstance().setGameStyle(style);
