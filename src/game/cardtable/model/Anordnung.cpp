@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/core/spline/Spline.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/definition/DefinitionValues.h"
 #include "game/cardtable/model/Karte.h"
@@ -24,7 +25,7 @@ bool contains(const std::vector<const Kartenstapel::Anordnung *> &visited, const
 void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
 {
     std::vector<float> values;
-    if (!def::readFloats(node, key, values))
+    if (!Vel3D::readFloats(node, key, values))
         return;
     if (values.size() > 0)
         out.x = out.y = values[0];
@@ -41,47 +42,59 @@ float length3(const D3DXVECTOR3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v
 Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *owner)
     : Vel3D::NamedObject(node), pile(owner)
 {
+    static const std::vector<std::wstring_view> kKeys = {
+        L"NAME", L"SPLINE_START_AT_0_END_AT_END", L"USE_SPLINE_DIRECTION", L"SPLINE_ROTATION_OFFSET",
+        L"SPLINE_ROTATION_FAKTOR", L"SPLINE_POW", L"POSITION", L"ROTATION", L"DELTA_VISIBLE",
+        L"DELTA_ROTATION_VISIBLE", L"DELTA_SELECT", L"DELTA_ROTATION_SELECT", L"DELTA_INVISIBLE",
+        L"DELTA_ROTATION_INVISIBLE", L"CENTER_MODE_VERH", L"CENTER_MODE", L"MAX_CARDS"};
+    Vel3D::checkNames(node, kKeys, {L"NEXT", L"SPLINE", L"WUENSCHE"});
     def::readNames(node, L"NEXT", nextNames);
     if (const Vel3D::XMLNode *element = node.getChild(L"SPLINE"))
         spline = std::make_unique<Vel3D::Spline>(*element);
-    std::vector<std::wstring> words;
-    if (def::readList(node, L"SPLINE_START_AT_0_END_AT_END", words) && !words.empty()) {
-        splineStartAtZero = splineEndAtEnd = def::toBool(words[0]);
-        if (words.size() > 1)
-            splineEndAtEnd = def::toBool(words[1]);
+    std::vector<bool> ends;
+    if (def::readBools(node, L"SPLINE_START_AT_0_END_AT_END", ends) && !ends.empty()) {
+        splineStartAtZero = splineEndAtEnd = ends[0];
+        if (ends.size() > 1)
+            splineEndAtEnd = ends[1];
     }
-    def::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
-    def::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
-    def::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
-    def::readFloat(node, L"SPLINE_POW", splinePower);
+    Vel3D::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
+    Vel3D::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
+    Vel3D::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
+    Vel3D::readFloat(node, L"SPLINE_POW", splinePower);
     D3DXVECTOR3 place(position.x, position.y, rotation);
     readVector3(node, L"POSITION", place);
     position = D3DXVECTOR2(place.x, place.y);
     rotation = place.z;
-    def::readFloat(node, L"ROTATION", rotation);
+    Vel3D::readFloat(node, L"ROTATION", rotation);
     readVector3(node, L"DELTA_VISIBLE", deltaVisible);
-    def::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
     readVector3(node, L"DELTA_SELECT", deltaSelected);
-    def::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
     readVector3(node, L"DELTA_INVISIBLE", deltaHidden);
-    def::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
     std::vector<float> ratios;
-    if (def::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
+    if (Vel3D::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
         centerRatioX = centerRatioY = ratios[0];
         if (ratios.size() > 1)
             centerRatioY = ratios[1];
     }
-    if (def::readList(node, L"CENTER_MODE", words)) {
+    std::vector<std::wstring> words;
+    if (Vel3D::readWords(node, L"CENTER_MODE", words)) {
         static const wchar_t *const kModes[] = {L"MIN", L"MEDIAN", L"MAX", L"VERH"};
         std::int32_t *targets[] = {&centerModeX, &centerModeY};
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i)
-            for (std::int32_t mode = 0; mode < 4; ++mode)
-                if (words[i] == kModes[mode])
-                    *targets[i] = mode;
+        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
+            const auto *mode = std::find(std::begin(kModes), std::end(kModes), words[i]);
+            if (mode != std::end(kModes))
+                *targets[i] = static_cast<std::int32_t>(mode - std::begin(kModes));
+            else
+                Vel3D::warnAt(node, Vel3D::findAttribute(node, L"CENTER_MODE"),
+                              L"CENTER_MODE: \"" + words[i] + L"\" is no mode; the mode stays");
+        }
     }
-    if (def::readInt(node, L"MAX_CARDS", maxCards))
+    if (Vel3D::readInt(node, L"MAX_CARDS", maxCards))
         maxCards = maxCards < -1 ? -1 : std::min(maxCards, kMaxSlotCards);
     if (const Vel3D::XMLNode *list = node.getChild(L"WUENSCHE")) {
+        Vel3D::checkNames(*list, {}, {L"WUNSCH"});
         std::int32_t index = 0;
         for (const Vel3D::XMLNode *child : list->getChildren()) {
             if (child->getName() != L"WUNSCH")

@@ -107,7 +107,9 @@ public:
 
     // Back to the empty table before a definition is read.
     void reset();
-    // Reads a game definition's root element, adding to the table.
+    // Reads a game definition's root element, adding to the table, then
+    // checks the table it built (GameDefinitionCheck.h). What the reading
+    // and the check do not understand is reported as data warnings.
     void load(const Vel3D::XMLNode &root);
     // Parses the file through the DEFAULT search order and loads its root;
     // false (nothing added) when the file cannot be opened or read.
@@ -441,13 +443,18 @@ private:
     Kartenmanager();
     static std::unique_ptr<Kartenmanager> &slot();
 
+    // Parses a definition file; a text whose structure is damaged (the
+    // reader reported it) sets textDamaged.
+    bool parseDefinition(Vel3D::XMLNode &tree, const std::wstring &fileName);
     void loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
     void loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &includeStack);
     void readGameKeys(const Vel3D::XMLNode &root);
+    void readExtraSpace(const Vel3D::XMLNode &root);
     void readPoses(const Vel3D::XMLNode &element);
     void clearObjects();
 
     GameStyle *gameStyle = nullptr;
+    bool textDamaged = false;
 
     friend struct std::default_delete<Kartenmanager>;
 };

@@ -78,25 +78,32 @@ TEST(RuleCodes, WrapRankAndPileType)
 TEST(RuleCodes, BitSets)
 {
     struct Case {
-        std::int32_t (*read)(const std::wstring &);
+        std::int32_t (*read)(const std::wstring &, std::wstring *);
         const wchar_t *text;
         std::int32_t expected;
+        const wchar_t *unknownWord;
     };
     const Case cases[] = {
-        {textToMischenMode, L"SICHTBAR VERSCHIEBBAR", 10},
-        {textToMischenMode, L"SICHTBAR NONE VERDECKT", 0},
-        {textToMischenMode, L"VERDECKT VERSTECKT", 1},
-        {textToMischenMode, L"  ACCEPTED   NICHT_ACCEPTED ", 48},
-        {textToMischenMode, L"", 0},
-        {textToClickOnLeer, L"HOLEN_VERKN_VERDECKT STAPEL_MISCHEN", 17},
-        {textToClickOnLeer, L"HOLEN_VERKN_ALLE", 3},
-        {textToClickOnLeer, L"DO_KOVA HOLEN_xMULT holen_xmult", 96},
-        {textToClickOnVerdeckt, L"AUFDECKEN xMULT", 9},
-        {textToClickOnVerdeckt, L"MOVE_VERKN_STAPEL VERKN_VERDECKEN RESET_MULTIPLIER MAKE_AUTOTIP", 54},
-        {textToClickOnVerdeckt, L"AUFDECKEN,xMULT", 0},
+        {textToMischenMode, L"SICHTBAR VERSCHIEBBAR", MM_SICHTBAR | MM_VERSCHIEBBAR, L""},
+        {textToMischenMode, L"SICHTBAR NONE VERDECKT", 0, L""},
+        {textToMischenMode, L"VERDECKT VERSTECKT", MM_VERDECKT, L""},
+        {textToMischenMode, L"  ACCEPTED   NICHT_ACCEPTED ", MM_ACCEPTED | MM_NICHT_ACCEPTED, L""},
+        {textToMischenMode, L"", 0, L""},
+        {textToMischenMode, L"SICHTBAR UNSICHTBAR", MM_SICHTBAR, L"UNSICHTBAR"},
+        {textToClickOnLeer, L"HOLEN_VERKN_VERDECKT STAPEL_MISCHEN", COL_HOLEN_VERKN_VERDECKT | COL_STAPEL_MISCHEN, L""},
+        {textToClickOnLeer, L"HOLEN_VERKN_ALLE", COL_HOLEN_VERKN_VERDECKT | COL_HOLEN_VERKN_SICHTBAR, L""},
+        {textToClickOnLeer, L"DO_KOVA HOLEN_xMULT holen_xmult", COL_DO_KOVA | COL_HOLEN_XMULT, L"holen_xmult"},
+        {textToClickOnVerdeckt, L"AUFDECKEN xMULT", COV_AUFDECKEN | COV_XMULT, L""},
+        {textToClickOnVerdeckt, L"MOVE_VERKN_STAPEL VERKN_VERDECKEN RESET_MULTIPLIER MAKE_AUTOTIP",
+         COV_MOVE_VERKN_STAPEL | COV_VERKN_VERDECKEN | COV_RESET_MULTIPLIER | COV_MAKE_AUTOTIP, L""},
+        {textToClickOnVerdeckt, L"AUFDECKEN,xMULT", 0, L"AUFDECKEN,xMULT"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(c.read(c.text), c.expected) << narrow(c.text);
+    for (const Case &c : cases) {
+        std::wstring unknown = L"left over";
+        EXPECT_EQ(c.read(c.text, &unknown), c.expected) << narrow(c.text);
+        EXPECT_EQ(unknown, c.unknownWord) << narrow(c.text);
+        EXPECT_EQ(c.read(c.text, nullptr), c.expected) << narrow(c.text);
+    }
 }
 
 TEST(RuleCodes, CardNames)

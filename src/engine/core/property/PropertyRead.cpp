@@ -1,0 +1,162 @@
+#include "engine/core/property/PropertyRead.h"
+
+#include "engine/core/text/NumberText.h"
+#include "engine/core/text/TextConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vel3D {
+
+namespace {
+
+std::wstring quoted(std::wstring_view name, std::wstring_view text)
+{
+    return std::wstring(name) + L": \"" + std::wstring(text) + L"\"";
+}
+
+bool contains(const std::vector<std::wstring_view> &names, const std::wstring &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+const XMLAttribute *findAttribute(const XMLNode &node, std::wstring_view key)
+{
+    for (const XMLAttribute *attribute : node.getAttributes())
+        if (attribute->getName() == key)
+            return attribute;
+    return nullptr;
+}
+
+void warnAt(const XMLNode &node, const XMLProperty *property, std::wstring_view what)
+{
+    reportDataWarning(node.getPlace(property ? property->getLine() : 0), what);
+}
+
+void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attributes,
+                const std::vector<std::wstring_view> &children)
+{
+    for (const XMLAttribute *attribute : node.getAttributes())
+        if (!contains(attributes, attribute->getName()))
+            warnAt(node, attribute, L"unknown attribute " + attribute->getName());
+    for (const XMLNode *child : node.getChildren())
+        if (!contains(children, child->getName()))
+            warnAt(*child, nullptr, L"unknown element " + child->getName());
+}
+
+bool textToInt(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
+               std::int32_t &out)
+{
+    std::int32_t value = 0;
+    const NumberRead read = readInt(text, value);
+    if (read.fit != NumberRead::Whole) {
+        warnAt(node, property, quoted(name, text) + L" is not a whole number; not read");
+        return false;
+    }
+    if (read.clamped) {
+        warnAt(node, property, quoted(name, text) + L" does not fit 32 bits; not read");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
+                 float &out)
+{
+    double value = 0.0;
+    const NumberRead read = readDouble(text, value);
+    if (read.fit != NumberRead::Whole) {
+        warnAt(node, property, quoted(name, text) + L" is not a number; not read");
+        return false;
+    }
+    const auto single = static_cast<float>(value);
+    if (read.clamped || !std::isfinite(single)) {
+        warnAt(node, property, quoted(name, text) + L" is out of range; not read");
+        return false;
+    }
+    out = single;
+    return true;
+}
+
+bool readText(const XMLNode &node, std::wstring_view key, std::wstring &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out = attribute->getValue();
+    return true;
+}
+
+bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    return attribute && textToInt(node, attribute, key, attribute->getValue(), out);
+}
+
+bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out, std::int32_t low, std::int32_t high)
+{
+    std::int32_t value = 0;
+    if (!readInt(node, key, value))
+        return false;
+    out = std::clamp(value, low, high);
+    return true;
+}
+
+bool readBool(const XMLNode &node, std::wstring_view key, bool &out)
+{
+    std::int32_t value = 0;
+    if (!readInt(node, key, value))
+        return false;
+    out = value != 0;
+    return true;
+}
+
+bool readFloat(const XMLNode &node, std::wstring_view key, float &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    return attribute && textToFloat(node, attribute, key, attribute->getValue(), out);
+}
+
+bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    std::uint32_t value = 0;
+    if (!readUnsigned(attribute->getValue(), value, 16).exact()) {
+        warnAt(node, attribute, quoted(key, attribute->getValue()) + L" is not a hexadecimal number; not read");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool readWords(const XMLNode &node, std::wstring_view key, std::vector<std::wstring> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out = splitWords(attribute->getValue());
+    return true;
+}
+
+bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    std::vector<float> values;
+    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+        float value = 0.0f;
+        if (!textToFloat(node, attribute, key, piece, value))
+            return false;
+        values.push_back(value);
+    }
+    out = std::move(values);
+    return true;
+}
+
+} // namespace Vel3D
