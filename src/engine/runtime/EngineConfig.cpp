@@ -118,7 +118,7 @@ bool Vel3DEngine::loadConfig(const std::wstring &path)
     if (!text.empty() && text[0] == 0xFEFF)
         text.erase(0, 1);
     XMLNode root;
-    if (!parseXMLNode(root, text, XML_SOURCE_TEXT) || !endsWithRootClose(text, root.getName()))
+    if (!parseXMLText(root, text, path) || !endsWithRootClose(text, root.getName()))
         return false;
     if (const XMLNode *engineParams = root.getChild(L"ENGINE_PARAMS"))
         m_params.load(*engineParams);

@@ -1,5 +1,6 @@
 #include "engine/sound/OALSound.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <AL/al.h>
@@ -21,8 +22,7 @@ std::unique_ptr<OALSound> &instanceSlot()
 
 bool SoundInitParams::load(const Vel3D::XMLNode &node)
 {
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"INIT_3D"))
-        INIT_3D = a->getBool();
+    Vel3D::readBool(node, L"INIT_3D", INIT_3D);
     return true;
 }
 

@@ -49,18 +49,14 @@ void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attri
 bool textToInt(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
                std::int32_t &out)
 {
-    std::int32_t value = 0;
-    const NumberRead read = readInt(text, value);
-    if (read.fit != NumberRead::Whole) {
-        warnAt(node, property, quoted(name, text) + L" is not a whole number; not read");
-        return false;
-    }
-    if (read.clamped) {
-        warnAt(node, property, quoted(name, text) + L" does not fit 32 bits; not read");
-        return false;
-    }
-    out = value;
-    return true;
+    const NumberRead read = readInt(text, out);
+    if (read.fit == NumberRead::None)
+        warnAt(node, property, quoted(name, text) + L" is no number; read as 0");
+    else if (read.fit == NumberRead::Leading)
+        warnAt(node, property, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
+    else if (read.clamped)
+        warnAt(node, property, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
+    return read.exact();
 }
 
 bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
@@ -68,16 +64,16 @@ bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_
 {
     double value = 0.0;
     const NumberRead read = readDouble(text, value);
-    if (read.fit != NumberRead::Whole) {
-        warnAt(node, property, quoted(name, text) + L" is not a number; not read");
-        return false;
-    }
     const auto single = static_cast<float>(value);
-    if (read.clamped || !std::isfinite(single)) {
+    if (!std::isfinite(single)) {
         warnAt(node, property, quoted(name, text) + L" is out of range; not read");
         return false;
     }
     out = single;
+    if (read.fit == NumberRead::None)
+        warnAt(node, property, quoted(name, text) + L" is no number; read as 0");
+    else if (read.fit == NumberRead::Leading)
+        warnAt(node, property, quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
     return true;
 }
 
@@ -93,7 +89,10 @@ bool readText(const XMLNode &node, std::wstring_view key, std::wstring &out)
 bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out)
 {
     const XMLAttribute *attribute = findAttribute(node, key);
-    return attribute && textToInt(node, attribute, key, attribute->getValue(), out);
+    if (!attribute)
+        return false;
+    textToInt(node, attribute, key, attribute->getValue(), out);
+    return true;
 }
 
 bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out, std::int32_t low, std::int32_t high)
@@ -102,6 +101,20 @@ bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out, std:
     if (!readInt(node, key, value))
         return false;
     out = std::clamp(value, low, high);
+    return true;
+}
+
+bool readUnsigned(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    const NumberRead read = readUnsigned(attribute->getValue(), out);
+    if (!read.exact())
+        warnAt(node, attribute,
+               quoted(key, attribute->getValue()) + (read.fit == NumberRead::Whole ? L" does not fit 32 bits"
+                                                                                     : L" is not a whole number") +
+                   L"; read as " + unsignedToText(out));
     return true;
 }
 
@@ -117,7 +130,9 @@ bool readBool(const XMLNode &node, std::wstring_view key, bool &out)
 bool readFloat(const XMLNode &node, std::wstring_view key, float &out)
 {
     const XMLAttribute *attribute = findAttribute(node, key);
-    return attribute && textToFloat(node, attribute, key, attribute->getValue(), out);
+    if (!attribute)
+        return false;
+    return textToFloat(node, attribute, key, attribute->getValue(), out);
 }
 
 bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
@@ -125,12 +140,9 @@ bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    std::uint32_t value = 0;
-    if (!readUnsigned(attribute->getValue(), value, 16).exact()) {
-        warnAt(node, attribute, quoted(key, attribute->getValue()) + L" is not a hexadecimal number; not read");
-        return false;
-    }
-    out = value;
+    if (!readUnsigned(attribute->getValue(), out, 16).exact())
+        warnAt(node, attribute,
+               quoted(key, attribute->getValue()) + L" is not a hexadecimal number; read as " + hexToText(out));
     return true;
 }
 
@@ -143,19 +155,32 @@ bool readWords(const XMLNode &node, std::wstring_view key, std::vector<std::wstr
     return true;
 }
 
+bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32_t> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out.clear();
+    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+        std::int32_t value = 0;
+        textToInt(node, attribute, key, piece, value);
+        out.push_back(value);
+    }
+    return true;
+}
+
 bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &out)
 {
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    std::vector<float> values;
+    out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         float value = 0.0f;
         if (!textToFloat(node, attribute, key, piece, value))
-            return false;
-        values.push_back(value);
+            value = 0.0f;
+        out.push_back(value);
     }
-    out = std::move(values);
     return true;
 }
 

@@ -62,17 +62,10 @@ bool readBits(const Vel3D::XMLNode &node, std::wstring_view key, BitWords table,
 
 bool readBools(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<bool> &out)
 {
-    const Vel3D::XMLAttribute *attribute = Vel3D::findAttribute(node, key);
-    if (!attribute)
+    std::vector<std::int32_t> values;
+    if (!Vel3D::readInts(node, key, values))
         return false;
-    std::vector<bool> values;
-    for (const std::wstring &piece : Vel3D::splitWords(attribute->getValue())) {
-        std::int32_t value = 0;
-        if (!Vel3D::textToInt(node, attribute, key, piece, value))
-            return false;
-        values.push_back(value != 0);
-    }
-    out = std::move(values);
+    out.assign(values.begin(), values.end());
     return true;
 }
 

@@ -3,11 +3,11 @@
 // The readers report what they do not understand as they read (unknown keys,
 // elements and keywords, numbers with other text, includes that cannot be
 // read, names of templates and slots that match nothing). What needs the
-// whole table is checked here, after every load of a definition
-// (Kartenmanager::load and loadFile call it; not when the text of the file
-// or an include was damaged, as the lost elements would be reported once for
-// every name of them), and reported the same way, as data warnings at the
-// element of the pile concerned:
+// whole table is checked here, after every load of a definition whose
+// reading reported nothing (Kartenmanager::load and loadFile call it; a
+// fault of the text would show again here, once for every name and number it
+// touches), and reported the same way, as data warnings at the element of
+// the pile concerned:
 // - pile names in QUELLSTAPEL, ZIELSTAPEL, VERKNÜPFT, AUTO_FILL and PAIR_GOAL
 //   that name no pile;
 // - sources or targets that do not name the pile back (S in P's QUELLSTAPEL

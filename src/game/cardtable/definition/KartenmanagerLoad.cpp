@@ -45,35 +45,32 @@ void readPileElements(const Vel3D::XMLNode &root, const wchar_t *name, std::vect
 
 } // namespace
 
-bool Kartenmanager::parseDefinition(Vel3D::XMLNode &tree, const std::wstring &fileName)
-{
-    Vel3D::DataWarningLog faults;
-    const bool read = Vel3D::parseXMLNode(tree, fileName, Vel3D::XML_SOURCE_FILE);
-    textDamaged = textDamaged || !faults.empty();
-    return read;
-}
-
 bool Kartenmanager::loadFile(const std::wstring &fileName)
 {
-    textDamaged = false;
+    Vel3D::DataWarningLog faults;
     Vel3D::XMLNode root;
-    if (!parseDefinition(root, fileName))
+    if (!Vel3D::parseXMLNode(root, fileName, Vel3D::XML_SOURCE_FILE))
         return false;
     std::vector<std::wstring> stack{includeKey(fileName)};
     loadNested(root, stack);
-    // A text whose structure is damaged has lost elements; the checks of
-    // the table would only repeat that, once for every name of them.
-    if (!textDamaged)
-        checkLoadedDefinition(*this, root);
+    checkUnlessFaulty(root, faults);
     return true;
 }
 
 void Kartenmanager::load(const Vel3D::XMLNode &root)
 {
-    textDamaged = false;
+    Vel3D::DataWarningLog faults;
     std::vector<std::wstring> stack;
     loadNested(root, stack);
-    if (!textDamaged)
+    checkUnlessFaulty(root, faults);
+}
+
+void Kartenmanager::checkUnlessFaulty(const Vel3D::XMLNode &root, const Vel3D::DataWarningLog &faults) const
+{
+    // The checks of the whole table run once its text reads clean: a fault
+    // of the text (a lost element, a misread count or keyword) would show
+    // again in them, once for every name and number it touches.
+    if (faults.empty())
         checkLoadedDefinition(*this, root);
 }
 
@@ -104,7 +101,7 @@ void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::
         return;
     }
     Vel3D::XMLNode tree;
-    if (!parseDefinition(tree, file)) {
+    if (!Vel3D::parseXMLNode(tree, file, Vel3D::XML_SOURCE_FILE)) {
         Vel3D::warnAt(element, fileKey, L"FILE: " + file + L" cannot be read");
         return;
     }

@@ -32,6 +32,7 @@
 
 namespace Vel3D {
 class XMLNode;
+class DataWarningLog;
 }
 
 namespace Solitaire {
@@ -443,9 +444,7 @@ private:
     Kartenmanager();
     static std::unique_ptr<Kartenmanager> &slot();
 
-    // Parses a definition file; a text whose structure is damaged (the
-    // reader reported it) sets textDamaged.
-    bool parseDefinition(Vel3D::XMLNode &tree, const std::wstring &fileName);
+    void checkUnlessFaulty(const Vel3D::XMLNode &root, const Vel3D::DataWarningLog &faults) const;
     void loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
     void loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &includeStack);
     void readGameKeys(const Vel3D::XMLNode &root);
@@ -454,7 +453,6 @@ private:
     void clearObjects();
 
     GameStyle *gameStyle = nullptr;
-    bool textDamaged = false;
 
     friend struct std::default_delete<Kartenmanager>;
 };
