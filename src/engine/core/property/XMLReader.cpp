@@ -126,8 +126,12 @@ public:
             return;
         const bool last = ++m_warnings > kMaxWarnings;
         DataPlace place{m_sourceName, m_lines.lineAt(offset), std::wstring()};
-        if (!m_open.empty())
-            place.path = m_open.back().node->getPath();
+        // The innermost element still open (a self-closing one has ended).
+        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open)
+            if (!open->selfClosing) {
+                place.path = open->node->getPath();
+                break;
+            }
         reportDataWarning(place, last ? std::wstring(L"further faults of the text are not listed") : what);
     }
 

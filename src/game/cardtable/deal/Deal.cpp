@@ -44,24 +44,24 @@ bool matchesInitRule(std::int32_t suitRule, std::int32_t valueRule, std::int32_t
     if (suit == FARBE_EXTRA) {
         if (suitRule != FARBE_EXTRA)
             return false;
-    } else if (suitRule >= 0 && suitRule <= 4) {
+    } else if (suitRule >= FARBE_KREUZ && suitRule <= FARBE_EXTRA) {
         if (suit != suitRule)
             return false;
     } else if (suitRule == FR_ROT) {
-        if (suit != 1 && suit != 3)
+        if (suit != FARBE_KARO && suit != FARBE_HERZ)
             return false;
     } else if (suitRule == FR_SCHWARZ) {
-        if (suit != 0 && suit != 2)
+        if (suit != FARBE_KREUZ && suit != FARBE_PIK)
             return false;
     } else if (suitRule == FR_NICHTS) {
         return false;
     }
-    if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+    if (valueRule >= WERT_ASS && valueRule <= WERT_KOENIG)
         return rank == valueRule;
     if (valueRule == WR_ZAHLEN)
-        return rank >= 1 && rank <= 9;
+        return rank > WERT_ASS && rank <= WERT_10;
     if (valueRule == WR_FIGUREN)
-        return rank >= 10 || rank == 0;
+        return rank >= WERT_BUBE || rank == WERT_ASS;
     if (valueRule == WR_NICHTS)
         return false;
     if (valueRule >= WR_K_FIRST && valueRule < WR_G_FIRST)

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/core/input/InputState.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/model/RenderObjekt.h"
@@ -397,8 +398,8 @@ public:
     float time = 0.0f;
     std::wstring gameName;            // NAME
     std::int32_t cardCount = 52;      // ANZAHL_KARTEN
-    std::int32_t deckSuitRule = 9;    // KARTEN_FARBE
-    std::int32_t deckValueRules[2] = {17, 17}; // KARTEN_WERT
+    std::int32_t deckSuitRule = FR_ALLES;    // KARTEN_FARBE
+    std::int32_t deckValueRules[2] = {WR_ALLES, WR_ALLES}; // KARTEN_WERT
     bool alternateCardCreation = false;
     std::uint32_t starCount = 0; // ANZAHL_STERNE
     std::int32_t starType = 0;   // STERNETYP
@@ -420,7 +421,7 @@ public:
     std::vector<CardPair> wildcards, jokers;
     std::vector<DynamicPose> dynamicPoses;
     std::int32_t clickMode = CLICK_NORMAL;
-    std::int32_t showPileType = 3, removeSourceType = 3; // SHOW_STAPEL_TYP, REMOVE_QUELLSTAPEL_TYP
+    std::int32_t showPileType = STAPEL_TABLEAU, removeSourceType = STAPEL_TABLEAU; // SHOW_STAPEL_TYP, REMOVE_QUELLSTAPEL_TYP
     std::wstring removeTargetName = L"STAPEL_ABLAGE";     // REMOVE_ZIELSTAPEL_NAME
     std::wstring shuffleTargetName = L"STAPEL_ABLAGE";    // SHUFFLE_STAPEL_NAME
     std::wstring specialPileName;                         // SPECIAL_STAPEL
