@@ -60,7 +60,7 @@ bool GOBFile::open(const std::wstring &path)
     std::uint64_t fileSize = 0;
     FileHandle handle = openPlainFile(path, fileSize);
     if (!handle)
-        return refuse(L"the file cannot be opened");
+        return false; // no archive there: the loose files serve, nothing to say
     if (fileSize > gob::kMaxFileSize)
         return refuse(L"larger than an archive may be");
 
