@@ -153,7 +153,7 @@ void TastaturLayout::buildDefaults()
 
 void TastaturLayout::readNode(const XMLNode &node)
 {
-    checkNames(node, {L"NAME"}, {L"MOUSE_AXIS", L"JOY_AXIS", L"JOY_BUTTON", L"MOUSE_BUTTON", L"KEY"});
+    checkNames(node, {}, {L"MOUSE_AXIS", L"JOY_AXIS", L"JOY_BUTTON", L"MOUSE_BUTTON", L"KEY"});
     auto readAxes = [&node](const wchar_t *element, std::wstring *names) {
         for (const XMLNode *child : node.getChildren()) {
             if (child->getName() != element)

@@ -8,8 +8,8 @@
 // the locale. When the spline has points already, a vertex updates the point
 // of its index instead (indices out of range change nothing); otherwise the
 // vertices are appended, up to Spline::kMaxPoints. Damaged lines read their
-// missing or unreadable numbers as 0 or leave coordinates as they were;
-// nothing is reported.
+// missing or unreadable numbers as 0 or leave coordinates as they were, and
+// are reported as data warnings with their line.
 #pragma once
 
 #include "engine/core/spline/SplineControlPoint.h"

@@ -3,8 +3,9 @@
 // and read back into a table that has dealt the same variant.
 //
 // Reading is outside input. Ids that are no whole number, name no object or
-// name a card that this load has already placed are skipped; cards that a
-// loaded slot gave up and the save puts nowhere go back to the slot they
+// name a card that this load has already placed are skipped (and reported
+// as data warnings, like unknown keys and numbers that are none); cards that
+// a loaded slot gave up and the save puts nowhere go back to the slot they
 // came from, so every card stays in exactly one slot.
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
@@ -28,8 +29,20 @@ namespace Solitaire {
 
 namespace {
 
-// The ID of an entry: a whole decimal number with an optional sign and
-// blanks around it.
+// An id: a whole decimal number with an optional sign and blanks around it;
+// anything else is reported and skipped.
+bool readId(const Vel3D::XMLNode &node, const Vel3D::XMLProperty &property, std::wstring_view what, std::int32_t &out)
+{
+    std::int32_t value = 0;
+    if (!Vel3D::readInt(property.getValue(), value).exact()) {
+        Vel3D::warnAt(node, &property,
+                      std::wstring(what) + L": \"" + property.getValue() + L"\" is no whole number; skipped");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 bool attributeId(const Vel3D::XMLNode &node, std::int32_t &out)
 {
     const Vel3D::XMLAttribute *id = Vel3D::findAttribute(node, L"ID");
@@ -37,11 +50,7 @@ bool attributeId(const Vel3D::XMLNode &node, std::int32_t &out)
         Vel3D::warnAt(node, nullptr, L"no ID; skipped");
         return false;
     }
-    std::int32_t value = 0;
-    if (!Vel3D::textToInt(node, id, L"ID", id->getValue(), value))
-        return false;
-    out = value;
-    return true;
+    return readId(node, *id, L"ID", out);
 }
 
 std::wstring channelsText(const D3DXVECTOR4 &v)
@@ -191,7 +200,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
             slot->cards.clear();
             for (const Vel3D::XMLProperty *value : slotNode->getValues()) {
                 std::int32_t cardId = 0;
-                if (!Vel3D::textToInt(*slotNode, value, L"card ID", value->getValue(), cardId))
+                if (!readId(*slotNode, *value, L"card ID", cardId))
                     continue;
                 Karte *card = findCard(cardId);
                 if (!card || placed.count(card)) {
