@@ -73,7 +73,8 @@ bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_
     if (read.fit == NumberRead::None)
         warnAt(node, property, quoted(name, text) + L" is no number; read as 0");
     else if (read.fit == NumberRead::Leading)
-        warnAt(node, property, quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
+        warnAt(node, property,
+               quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
     return true;
 }
 

@@ -66,7 +66,8 @@ void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
         }
     }
     if (!knownType)
-        warnAt(element, findAttribute(element, L"TYPE"), L"TYPE: \"" + typeName + L"\" is no interpolation; read as LINEAR");
+        warnAt(element, findAttribute(element, L"TYPE"),
+               L"TYPE: \"" + typeName + L"\" is no interpolation; read as LINEAR");
     readFloat(element, L"PARAM", p.interpolationParam[g]);
     std::int32_t mask = 0;
     for (const XMLProperty *value : element.getValues()) {
@@ -181,7 +182,8 @@ void Spline::buildFrom(const XMLNode &element, int depth)
             options.shape = shape;
         readBool(element, L"LOAD_INTERP_TOO", options.interpolationVerticesToo);
         if (!importAseShapeFile(ase, options, base, controlPoints))
-            warnAt(element, findAttribute(element, L"CREATE_FROM_ASE"), L"CREATE_FROM_ASE: " + ase + L" cannot be read");
+            warnAt(element, findAttribute(element, L"CREATE_FROM_ASE"),
+                   L"CREATE_FROM_ASE: " + ase + L" cannot be read");
     }
 
     forEachChild(element, L"PARAM_GROUP", [&](const XMLNode &group) {

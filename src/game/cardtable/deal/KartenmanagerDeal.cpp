@@ -356,7 +356,7 @@ void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameN
     gameStatus = 0;
     gameEndSent = endTooltipCleared = false;
     gameNumber = gameNumberText;
-    credit = shownCredit = startCredit;
+    score.credit = score.shownCredit = startCredit;
 
     const std::uint32_t ticks = platform::getTickCount();
     if (!gameNumber.empty()) {

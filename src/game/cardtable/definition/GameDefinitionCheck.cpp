@@ -63,9 +63,9 @@ void checkLoadedDefinition(const Kartenmanager &table, const Vel3D::XMLNode &roo
     const std::int64_t deck = static_cast<std::int64_t>(table.cardCount) + table.starCount;
     // A file of templates alone deals nothing and is not checked for it.
     if (!table.getPiles().empty() && dealt != deck)
-        Vel3D::reportDataWarning(root.getPlace(), L"the deal asks for " + Vel3D::intToText(static_cast<std::int32_t>(dealt)) +
-                                                      L" cards, the deck has " +
-                                                      Vel3D::intToText(static_cast<std::int32_t>(deck)));
+        Vel3D::reportDataWarning(root.getPlace(),
+                                 L"the deal asks for " + Vel3D::intToText(static_cast<std::int32_t>(dealt)) +
+                                     L" cards, the deck has " + Vel3D::intToText(static_cast<std::int32_t>(deck)));
 }
 
 std::vector<std::wstring> checkGameDefinitionFile(const std::wstring &fileName)

@@ -142,8 +142,8 @@ void Kartenmanager::readPoses(const Vel3D::XMLNode &element)
             continue;
         if (dynamicPoses.size() >= kMaxPoses)
             break;
-        Vel3D::checkNames(*child, {L"NAME", L"POSITION_REL", L"RENDER_INDEX", L"SCALE", L"IS_END_SIZE", L"DRAW_IF_LEER"},
-                          {});
+        Vel3D::checkNames(*child,
+                          {L"NAME", L"POSITION_REL", L"RENDER_INDEX", L"SCALE", L"IS_END_SIZE", L"DRAW_IF_LEER"}, {});
         DynamicPose pose;
         Vel3D::readText(*child, L"NAME", pose.pileName);
         std::vector<float> place;
@@ -189,7 +189,7 @@ void Kartenmanager::readGameKeys(const Vel3D::XMLNode &root)
     float start = 0.0f;
     if (Vel3D::readFloat(root, L"SCORE_START", start)) {
         start = std::clamp(start, -kMaxScore, kMaxScore);
-        scorePlus = shownScorePlus = credit = shownCredit = start;
+        score.startAt(start);
     }
     Vel3D::readText(root, L"NAME", gameName);
     if (Vel3D::readText(root, L"GAMESTYLE", text))

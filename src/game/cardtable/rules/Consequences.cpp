@@ -96,8 +96,8 @@ void moveToPile(Karte &card, Kartenstapel &target)
 
 void Kartenmanager::addPoints(float amount)
 {
-    scorePlus = std::max(scorePlus + amount, 0.0f);
-    credit = std::max(credit + amount, 0.0f);
+    score.plus = std::max(score.plus + amount, 0.0f);
+    score.credit = std::max(score.credit + amount, 0.0f);
     raiseAchievement(L"SCORE_CHANGED", amount);
 }
 
@@ -122,9 +122,9 @@ float Kartenmanager::takeComboFactor()
 
 void Kartenmanager::setCredit(float value, bool alsoShown)
 {
-    credit = value;
+    score.credit = value;
     if (alsoShown)
-        shownCredit = value;
+        score.shownCredit = value;
 }
 
 std::uint32_t Kartenmanager::countCardsOnGoalKind(std::int32_t goalKind) const
@@ -499,20 +499,20 @@ void Kartenmanager::frameUpdate(float step, float step2, const D3DXVECTOR2 *poin
     for (Karte *card : cards)
         card->update(step2);
 
-    shownScorePlus += (scorePlus - shownScorePlus) * step2 * 5.0f;
-    shownScoreMinus += (scoreMinus - shownScoreMinus) * step2 * 5.0f;
-    shownCredit += (credit - shownCredit) * step2 * 5.0f;
+    score.shownPlus += (score.plus - score.shownPlus) * step2 * 5.0f;
+    score.shownMinus += (score.minus - score.shownMinus) * step2 * 5.0f;
+    score.shownCredit += (score.credit - score.shownCredit) * step2 * 5.0f;
 
     if (gameStatus != 0) {
         if (!endTooltipCleared) {
             endTooltipCleared = true;
-            tooltipObject = nullptr;
+            pointer.tooltipObject = nullptr;
             signalTooltip.emit(std::wstring(), false);
         }
     } else {
         const float decay = gameStyle ? gameStyle->scoreDownMultiplier : 1.0f;
-        scoreMinus -= decay * step;
-        credit = std::max(credit - decay * step, 0.0f);
+        score.minus -= decay * step;
+        score.credit = std::max(score.credit - decay * step, 0.0f);
         time += step;
         StatistikManager::getInstance().addTime(step);
         if (point)

@@ -17,6 +17,8 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/table/TablePointer.h"
+#include "game/cardtable/table/TableScore.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/model/RenderObjekt.h"
@@ -202,12 +204,12 @@ public:
     bool cameraLimitsDirty = false;
 
     // Getters.
-    float getScore() const { return scorePlus + scoreMinus; }
-    float getScorePlus() const { return scorePlus; }
-    float getScoreMinus() const { return scoreMinus; }
-    float getShownScore() const { return shownScorePlus + shownScoreMinus; }
-    float getCredit() const { return credit; }
-    float getShownCredit() const { return shownCredit; }
+    float getScore() const { return score.total(); }
+    float getScorePlus() const { return score.plus; }
+    float getScoreMinus() const { return score.minus; }
+    float getShownScore() const { return score.shownTotal(); }
+    float getCredit() const { return score.credit; }
+    float getShownCredit() const { return score.shownCredit; }
     float getTime() const { return time; }
     std::uint32_t getStarsFound() const { return starsFound; }
     // Cards on goal piles / all cards; 0 without cards.
@@ -343,20 +345,8 @@ public:
     static constexpr std::uint32_t kDoubleClickMs = 20;
     static constexpr std::uint32_t kArmedDoubleClickMs = 1000;
     static constexpr std::uint32_t kHoverIntervalMs = 101;
-    Karte *dropMarkCard = nullptr;
-    Kartenstapel *dropMarkPile = nullptr;
-    // Where the held card lay, and the pointer's table point, at the press.
-    D3DXVECTOR2 pressPosition{0, 0};
-    D3DXVECTOR2 pressPointer{0, 0};
-    // Double-click timing (tick counts; a value in the future is armed).
-    std::uint32_t lastLeftPress = 0, lastRightPress = 0;
-    // The particle following the held cards (0 none).
-    std::uint32_t dragParticle = 0;
     // Written by every press and release and by every hover run.
     static std::uint32_t lastTableInputTick;
-    KartenObjekt *tooltipObject = nullptr;
-    // The card found by the last drop hover (the drop-mark card may differ).
-    Karte *dropFoundCard = nullptr;
     // Sends an empty tooltip when one is shown.
     void clearTooltip();
     // Sends the object's description and suffix unless it is already shown
@@ -391,10 +381,8 @@ public:
     std::vector<Karte *> cards;
     std::vector<Kartenstapel *> piles;     // STAPEL
     std::vector<Kartenstapel *> templates; // STAPEL_VORLAGE
-    float scorePlus = 1000.0f, shownScorePlus = 1000.0f;
-    float scoreMinus = 0.0f, shownScoreMinus = 0.0f;
+    TableScore score;
     std::uint32_t starsFound = 0;
-    float credit = 0.0f, shownCredit = 0.0f;
     float time = 0.0f;
     std::wstring gameName;            // NAME
     std::int32_t cardCount = 52;      // ANZAHL_KARTEN
@@ -421,7 +409,8 @@ public:
     std::vector<CardPair> wildcards, jokers;
     std::vector<DynamicPose> dynamicPoses;
     std::int32_t clickMode = CLICK_NORMAL;
-    std::int32_t showPileType = STAPEL_TABLEAU, removeSourceType = STAPEL_TABLEAU; // SHOW_STAPEL_TYP, REMOVE_QUELLSTAPEL_TYP
+    std::int32_t showPileType = STAPEL_TABLEAU;     // SHOW_STAPEL_TYP
+    std::int32_t removeSourceType = STAPEL_TABLEAU; // REMOVE_QUELLSTAPEL_TYP
     std::wstring removeTargetName = L"STAPEL_ABLAGE";     // REMOVE_ZIELSTAPEL_NAME
     std::wstring shuffleTargetName = L"STAPEL_ABLAGE";    // SHUFFLE_STAPEL_NAME
     std::wstring specialPileName;                         // SPECIAL_STAPEL
@@ -431,12 +420,8 @@ public:
     std::int32_t notInGoalCount = 0; // ANZ_NOT_IN_GOAL
     std::int32_t autoMoveCount = -1;
 
-    // Input state of the table (filled by the press and drag handling).
-    Run heldRun;
-    Karte *heldCard = nullptr;
-    Karte *lastPressedCard = nullptr;
-    Karte *hoveredCard = nullptr;
-    Kartenstapel *dragSource = nullptr;
+    // What the pointer holds, hovers and has marked.
+    TablePointer pointer;
 
 private:
     // The shared part of addWildcard and addJoker: a face-up card on `pile`.

@@ -112,8 +112,8 @@ void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
         }
         node.addChild(entry);
     }
-    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(scorePlus).getValue());
-    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(scoreMinus).getValue());
+    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(score.plus).getValue());
+    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(score.minus).getValue());
     addAttribute(node, L"GAMESTATUS", Vel3D::intToText(gameStatus));
     addAttribute(node, L"TIME", Vel3D::XMLProperty(time).getValue());
     addAttribute(node, L"GAME_NAME", gameNumber);
@@ -239,11 +239,11 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
 
     float value = 0.0f;
     if (Vel3D::readFloat(node, L"SCORE", value)) {
-        scorePlus = value;
-        scoreMinus = 0.0f;
+        score.plus = value;
+        score.minus = 0.0f;
     }
-    Vel3D::readFloat(node, L"SCORE_PLUS", scorePlus);
-    Vel3D::readFloat(node, L"SCORE_MINUS", scoreMinus);
+    Vel3D::readFloat(node, L"SCORE_PLUS", score.plus);
+    Vel3D::readFloat(node, L"SCORE_MINUS", score.minus);
     Vel3D::readFloat(node, L"TIME", time);
     if (std::int32_t status = 0; Vel3D::readInt(node, L"GAMESTATUS", status))
         gameStatus = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);

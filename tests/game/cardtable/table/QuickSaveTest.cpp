@@ -46,8 +46,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     deal();
     c->setLockNow({0.5f, 0.0f, 0.25f, 1.0f});
     a->setKeyNow({1.0f, 2.0f, 1.0f, 1.0f}); // keeps the locks in play
-    table().scorePlus = 1234.5f;
-    table().scoreMinus = -17.25f;
+    table().score.plus = 1234.5f;
+    table().score.minus = -17.25f;
     table().time = 61.5f;
     table().gameNumber = L"4711";
     Vel3D::XMLNode save(L"QUICK_SAVE");
@@ -61,8 +61,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     b->setFaceUpNow(true);
     c->setLockNow({0, 0, 0, 0});
     a->setKeyNow({0, 0, 0, 0});
-    table().scorePlus = 5.0f;
-    table().scoreMinus = 0.0f;
+    table().score.plus = 5.0f;
+    table().score.minus = 0.0f;
     table().time = 1.0f;
     table().gameNumber = L"99";
 
@@ -76,8 +76,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     EXPECT_FALSE(b->isFaceUp());
     EXPECT_EQ(c->getLock(), D3DXVECTOR4(0.5f, 0.0f, 0.25f, 1.0f));
     EXPECT_EQ(a->getKey(), D3DXVECTOR4(1.0f, 2.0f, 1.0f, 1.0f));
-    EXPECT_FLOAT_EQ(table().scorePlus, 1234.5f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, -17.25f);
+    EXPECT_FLOAT_EQ(table().score.plus, 1234.5f);
+    EXPECT_FLOAT_EQ(table().score.minus, -17.25f);
     EXPECT_FLOAT_EQ(table().time, 61.5f);
     EXPECT_EQ(table().gameNumber, L"4711");
     EXPECT_EQ(table().goalCardsScored, 0u);
@@ -106,15 +106,15 @@ TEST_F(QuickSaveTest, OldScoreAndShortChannelLists)
     a->setLockNow({1, 1, 1, 1});
     b->setKeyNow({1, 1, 1, 1}); // keeps the locks in play
     const std::wstring id = std::to_wstring(a->getId());
-    table().scoreMinus = -50.0f;
+    table().score.minus = -50.0f;
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"321.5\"><KARTE ID=\"" + id + L"\" LOCK=\"0.5 0.75\"/></QUICK_SAVE>"));
-    EXPECT_FLOAT_EQ(table().scorePlus, 321.5f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, 0.0f);
+    EXPECT_FLOAT_EQ(table().score.plus, 321.5f);
+    EXPECT_FLOAT_EQ(table().score.minus, 0.0f);
     EXPECT_EQ(a->getLock(), D3DXVECTOR4(0.5f, 0.75f, 0.0f, 0.0f));
 
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"10\" SCORE_MINUS=\"-4\" TIME=\"x\"/>"));
-    EXPECT_FLOAT_EQ(table().scorePlus, 10.0f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, -4.0f);
+    EXPECT_FLOAT_EQ(table().score.plus, 10.0f);
+    EXPECT_FLOAT_EQ(table().score.minus, -4.0f);
     EXPECT_EQ(a->getPile(), &pile(L"T1")) << "a save without piles moves nothing";
 }
 
