@@ -21,6 +21,36 @@ bool contains(const std::vector<const Kartenstapel::Anordnung *> &visited, const
     return std::find(visited.begin(), visited.end(), slot) != visited.end();
 }
 
+enum class WalkOrder { BreadthFirst, DepthFirst };
+
+// Calls visit(slot) for `start` and every slot reachable from it over NEXT,
+// each once, breadth first or depth first (a slot's NEXT slots in their
+// order); stops when visit returns false. A NEXT list that loops back or
+// names a slot twice never makes the walk endless.
+template <class Slot, class Visit>
+void walkChain(Slot *start, WalkOrder order, Visit visit)
+{
+    std::vector<const Kartenstapel::Anordnung *> visited;
+    std::deque<Slot *> pending{start};
+    const bool breadthFirst = order == WalkOrder::BreadthFirst;
+    while (!pending.empty()) {
+        Slot *slot = breadthFirst ? pending.front() : pending.back();
+        if (breadthFirst)
+            pending.pop_front();
+        else
+            pending.pop_back();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        if (!visit(*slot))
+            return;
+        if (breadthFirst)
+            pending.insert(pending.end(), slot->next.begin(), slot->next.end());
+        else
+            pending.insert(pending.end(), slot->next.rbegin(), slot->next.rend());
+    }
+}
+
 // x and y from the first entry, y from the second, the rotation from the third.
 void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
 {
@@ -182,21 +212,14 @@ Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotFrom(std::int32_t &dep
 
 std::int32_t Kartenstapel::Anordnung::remainingRoom() const
 {
-    std::vector<const Anordnung *> visited;
-    std::deque<const Anordnung *> queue{this};
     std::int64_t room = 0;
-    while (!queue.empty()) {
-        const Anordnung *slot = queue.front();
-        queue.pop_front();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        if (slot->maxCards == -1)
-            return -1;
-        room += std::max<std::int64_t>(0, slot->maxCards - static_cast<std::int64_t>(slot->cards.size()));
-        for (const Anordnung *following : slot->next)
-            queue.push_back(following);
-    }
+    walkChain(this, WalkOrder::BreadthFirst, [&room](const Anordnung &slot) {
+        if (slot.maxCards == -1)
+            room = -1;
+        else
+            room += std::max<std::int64_t>(0, slot.maxCards - static_cast<std::int64_t>(slot.cards.size()));
+        return room != -1;
+    });
     return static_cast<std::int32_t>(std::min<std::int64_t>(room, 0x7fffffff));
 }
 
@@ -215,20 +238,12 @@ Karte *Kartenstapel::Anordnung::topCard() const
 
 Karte *Kartenstapel::Anordnung::bottomCard() const
 {
-    std::vector<const Anordnung *> visited;
-    std::deque<const Anordnung *> queue{this};
-    while (!queue.empty()) {
-        const Anordnung *slot = queue.front();
-        queue.pop_front();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        if (!slot->cards.empty())
-            return slot->cards.front();
-        for (const Anordnung *following : slot->next)
-            queue.push_back(following);
-    }
-    return nullptr;
+    Karte *bottom = nullptr;
+    walkChain(this, WalkOrder::BreadthFirst, [&bottom](const Anordnung &slot) {
+        bottom = slot.cards.empty() ? nullptr : slot.cards.front();
+        return !bottom;
+    });
+    return bottom;
 }
 
 std::int32_t Kartenstapel::Anordnung::depth() const
@@ -278,22 +293,14 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 
 void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
 {
-    std::vector<const Anordnung *> visited;
-    std::vector<const Anordnung *> stack{this};
-    while (!stack.empty()) {
-        const Anordnung *slot = stack.back();
-        stack.pop_back();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        for (Karte *card : slot->cards) {
+    walkChain(this, WalkOrder::DepthFirst, [&](const Anordnung &slot) {
+        for (Karte *card : slot.cards) {
             const bool up = card->isFaceUp();
             if ((up ? includeFaceUp : includeFaceDown) && std::find(out.begin(), out.end(), card) == out.end())
                 out.push_back(card);
         }
-        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
-            stack.push_back(*it);
-    }
+        return true;
+    });
 }
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
@@ -336,32 +343,24 @@ bool Kartenstapel::Anordnung::removeCard(Karte *card)
 
 void Kartenstapel::Anordnung::rebuildLinks()
 {
-    std::vector<const Anordnung *> visited;
-    std::vector<Anordnung *> stack{this};
-    while (!stack.empty()) {
-        Anordnung *slot = stack.back();
-        stack.pop_back();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        const std::int32_t base = slot->depth();
-        for (std::size_t a = 0; a < slot->cards.size(); ++a) {
-            Karte *card = slot->cards[a];
+    walkChain(this, WalkOrder::DepthFirst, [](Anordnung &slot) {
+        const std::int32_t base = slot.depth();
+        for (std::size_t a = 0; a < slot.cards.size(); ++a) {
+            Karte *card = slot.cards[a];
             if (a == 0)
-                for (Anordnung *before : slot->previous)
+                for (Anordnung *before : slot.previous)
                     if (Karte *below = before->cards.empty() ? nullptr : before->cards.back())
                         below->linkAbove(card);
-            if (a + 1 < slot->cards.size())
-                card->linkAbove(slot->cards[a + 1]);
+            if (a + 1 < slot.cards.size())
+                card->linkAbove(slot.cards[a + 1]);
             else
-                for (Anordnung *following : slot->next)
+                for (Anordnung *following : slot.next)
                     if (!following->cards.empty())
                         card->linkAbove(following->cards.front());
             card->setChainIndex(static_cast<std::int32_t>(a) + base);
         }
-        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
-            stack.push_back(*it);
-    }
+        return true;
+    });
 }
 
 const Wunsch *Kartenstapel::Anordnung::wishForNextCard() const

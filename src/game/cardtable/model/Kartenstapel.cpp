@@ -143,6 +143,14 @@ Kartenstapel::Anordnung *Kartenstapel::findAnordnungOf(const Karte *card) const
     return nullptr;
 }
 
+Kartenstapel::Anordnung *Kartenstapel::entrySlot(const Karte *onCard) const
+{
+    if (onCard)
+        if (Anordnung *holder = findAnordnungOf(onCard))
+            return holder;
+    return rootSlot;
+}
+
 D3DXVECTOR2 Kartenstapel::getPosition() const
 {
     if (rootSlot)
@@ -194,10 +202,7 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard)
 {
     if (!card)
         return false;
-    Anordnung *from = rootSlot;
-    if (onCard)
-        if (Anordnung *holder = findAnordnungOf(onCard))
-            from = holder;
+    Anordnung *from = entrySlot(onCard);
     if (!from)
         return false;
     std::int32_t depth = -1;

@@ -85,6 +85,9 @@ public:
     Anordnung *getRootSlot() const { return rootSlot; }
     Anordnung *findAnordnung(const std::wstring &name) const;
     Anordnung *findAnordnungOf(const Karte *card) const;
+    // Where a card put on onCard enters the chain: the slot holding onCard,
+    // else (no onCard, or not in this pile) the root slot.
+    Anordnung *entrySlot(const Karte *onCard) const;
 
     // The target position of the first card found breadth first from the
     // root slot; without cards or root slot, the pile's position.

@@ -61,24 +61,22 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
         }
         return result;
     }
-    std::deque<std::pair<Karte *, std::int32_t>> aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    // One queue per direction, taking turns: above first, then below.
+    using Queue = std::deque<std::pair<Karte *, std::int32_t>>;
+    Queue aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    auto step = [&reach](Queue &queue, std::vector<Karte *> Karte::*links, std::int32_t max, std::uint32_t &left) {
+        if (queue.empty())
+            return;
+        auto [card, distance] = queue.front();
+        queue.pop_front();
+        if (max != 0)
+            for (Karte *linked : std::vector<Karte *>(card->*links))
+                if (reach(linked, distance + 1, left))
+                    queue.emplace_back(linked, distance + 1);
+    };
     while (!aboveQueue.empty() || !belowQueue.empty()) {
-        if (!aboveQueue.empty()) {
-            auto [card, distance] = aboveQueue.front();
-            aboveQueue.pop_front();
-            if (maxAbove != 0)
-                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
-                    if (reach(above, distance + 1, aboveLeft))
-                        aboveQueue.emplace_back(above, distance + 1);
-        }
-        if (!belowQueue.empty()) {
-            auto [card, distance] = belowQueue.front();
-            belowQueue.pop_front();
-            if (maxBelow != 0)
-                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
-                    if (reach(below, distance + 1, belowLeft))
-                        belowQueue.emplace_back(below, distance + 1);
-        }
+        step(aboveQueue, &Karte::cardsAbove, maxAbove, aboveLeft);
+        step(belowQueue, &Karte::cardsBelow, maxBelow, belowLeft);
     }
     return result;
 }
