@@ -163,7 +163,7 @@ void TastaturLayout::readNode(const XMLNode &node)
             readText(*child, L"AXIS_NAME", axis);
             const Vel3DAchse found = achseFromName(axis);
             if (found == ACHSE_X_MINUS && axis != achseName(ACHSE_X_MINUS))
-                warnAt(*child, findAttribute(*child, L"AXIS_NAME"), L"AXIS_NAME: \"" + axis + L"\" is no axis");
+                warnAt(*child, L"AXIS_NAME: \"" + axis + L"\" is no axis");
             if (readText(*child, L"STRING", text))
                 names[found] = text;
         }
@@ -177,7 +177,7 @@ void TastaturLayout::readNode(const XMLNode &node)
             readText(*child, L"BUTTON_NAME", button);
             const int found = numberedName(button, prefix, count);
             if (found < 0)
-                warnAt(*child, findAttribute(*child, L"BUTTON_NAME"),
+                warnAt(*child,
                        L"BUTTON_NAME: \"" + button + L"\" is no button");
             if (readText(*child, L"STRING", text))
                 names[found < 0 ? 0 : found] = text;
@@ -201,7 +201,7 @@ void TastaturLayout::readKey(const XMLNode &key)
     readText(key, L"KEY_NAME", nameText);
     const unsigned char code = dikCodeFromName(nameText);
     if (code == 0)
-        warnAt(key, findAttribute(key, L"KEY_NAME"), L"KEY_NAME: \"" + nameText + L"\" is no key");
+        warnAt(key, L"KEY_NAME: \"" + nameText + L"\" is no key");
     for (int i = 1; i < 8; ++i)
         if (m_names[code][i].empty())
             m_names[code][i] = nameText;
@@ -215,7 +215,7 @@ void TastaturLayout::readKey(const XMLNode &key)
                                         [&text](const TypeName &t) { return text == t.name; });
         if (type != std::end(kTypeNames))
             return type->bit;
-        warnAt(node, findAttribute(node, L"KEY_TYPE"), L"KEY_TYPE: \"" + text + L"\" is no key type; read as REST");
+        warnAt(node, L"KEY_TYPE: \"" + text + L"\" is no key type; read as REST");
         return KT_REST;
     };
     std::wstring text;

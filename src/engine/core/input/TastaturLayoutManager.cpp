@@ -52,7 +52,7 @@ void TastaturLayoutManager::load(const XMLNode &root)
         if (TastaturLayout *found = findLayout(name))
             activate(found);
         else
-            warnAt(root, findAttribute(root, L"ACTIVE_LAYOUT"), L"ACTIVE_LAYOUT: no layout " + name);
+            warnAt(root, L"ACTIVE_LAYOUT: no layout " + name);
     }
 }
 

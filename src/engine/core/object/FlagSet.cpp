@@ -13,7 +13,7 @@ void FlagSet::load(const XMLNode &element)
         if (const XMLNode *list = element.getChild(name))
             for (const XMLProperty *value : list->getValues()) {
                 std::int32_t bit = 0;
-                textToInt(*list, value, L"bit", value->getValue(), bit);
+                intFromText(*list, L"bit", value->getValue(), bit);
                 this->set(bit, on);
             }
 }

@@ -30,9 +30,9 @@ const XMLAttribute *findAttribute(const XMLNode &node, std::wstring_view key)
     return nullptr;
 }
 
-void warnAt(const XMLNode &node, const XMLProperty *property, std::wstring_view what)
+void warnAt(const XMLNode &node, std::wstring_view what)
 {
-    reportDataWarning(node.getPlace(property ? property->getLine() : 0), what);
+    reportDataWarning(node.getPlace(), what);
 }
 
 void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attributes,
@@ -40,40 +40,38 @@ void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attri
 {
     for (const XMLAttribute *attribute : node.getAttributes())
         if (!contains(attributes, attribute->getName()))
-            warnAt(node, attribute, L"unknown attribute " + attribute->getName());
+            warnAt(node, L"unknown attribute " + attribute->getName());
     for (const XMLNode *child : node.getChildren())
         if (!contains(children, child->getName()))
-            warnAt(*child, nullptr, L"unknown element " + child->getName());
+            warnAt(*child, L"unknown element " + child->getName());
 }
 
-bool textToInt(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
-               std::int32_t &out)
+bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out)
 {
     const NumberRead read = readInt(text, out);
     if (read.fit == NumberRead::None)
-        warnAt(node, property, quoted(name, text) + L" is no number; read as 0");
+        warnAt(node, quoted(name, text) + L" is no number; read as 0");
     else if (read.fit == NumberRead::Leading)
-        warnAt(node, property, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
+        warnAt(node, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
     else if (read.clamped)
-        warnAt(node, property, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
+        warnAt(node, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
     return read.exact();
 }
 
-bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
-                 float &out)
+bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out)
 {
     double value = 0.0;
     const NumberRead read = readDouble(text, value);
     const auto single = static_cast<float>(value);
     if (!std::isfinite(single)) {
-        warnAt(node, property, quoted(name, text) + L" is out of range; not read");
+        warnAt(node, quoted(name, text) + L" is out of range; not read");
         return false;
     }
     out = single;
     if (read.fit == NumberRead::None)
-        warnAt(node, property, quoted(name, text) + L" is no number; read as 0");
+        warnAt(node, quoted(name, text) + L" is no number; read as 0");
     else if (read.fit == NumberRead::Leading)
-        warnAt(node, property,
+        warnAt(node,
                quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
     return true;
 }
@@ -92,7 +90,7 @@ bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out)
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    textToInt(node, attribute, key, attribute->getValue(), out);
+    intFromText(node, key, attribute->getValue(), out);
     return true;
 }
 
@@ -112,7 +110,7 @@ bool readUnsigned(const XMLNode &node, std::wstring_view key, std::uint32_t &out
         return false;
     const NumberRead read = readUnsigned(attribute->getValue(), out);
     if (!read.exact())
-        warnAt(node, attribute,
+        warnAt(node,
                quoted(key, attribute->getValue()) + (read.fit == NumberRead::Whole ? L" does not fit 32 bits"
                                                                                      : L" is not a whole number") +
                    L"; read as " + unsignedToText(out));
@@ -133,7 +131,7 @@ bool readFloat(const XMLNode &node, std::wstring_view key, float &out)
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    return textToFloat(node, attribute, key, attribute->getValue(), out);
+    return floatFromText(node, key, attribute->getValue(), out);
 }
 
 bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
@@ -142,7 +140,7 @@ bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
     if (!attribute)
         return false;
     if (!readUnsigned(attribute->getValue(), out, 16).exact())
-        warnAt(node, attribute,
+        warnAt(node,
                quoted(key, attribute->getValue()) + L" is not a hexadecimal number; read as " + hexToText(out));
     return true;
 }
@@ -164,7 +162,7 @@ bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32
     out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         std::int32_t value = 0;
-        textToInt(node, attribute, key, piece, value);
+        intFromText(node, key, piece, value);
         out.push_back(value);
     }
     return true;
@@ -178,7 +176,7 @@ bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &
     out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         float value = 0.0f;
-        if (!textToFloat(node, attribute, key, piece, value))
+        if (!floatFromText(node, key, piece, value))
             value = 0.0f;
         out.push_back(value);
     }

@@ -27,9 +27,9 @@ namespace Vel3D {
 // The first attribute of that name, or null.
 const XMLAttribute *findAttribute(const XMLNode &node, std::wstring_view key);
 
-// The one place a loader reports what it did not understand: at the
-// property's line when there is one, else at the node's.
-void warnAt(const XMLNode &node, const XMLProperty *property, std::wstring_view what);
+// The one place a loader reports what it did not understand, at the node's
+// file, line (of its start tag) and path.
+void warnAt(const XMLNode &node, std::wstring_view what);
 
 // Reports each attribute and child element whose name is not in the lists
 // (for elements whose format has a fixed set of names).
@@ -54,13 +54,11 @@ bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32
 bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &out);
 
 // The same readings of one text that belongs to `node` (a value of it, or a
-// piece of an attribute): `name` says what it is in the report. textToInt
+// piece of an attribute): `name` says what it is in the report. intFromText
 // stores the value in any case and gives whether the text was plainly a
-// whole number in range (for strict readers of ids); textToFloat gives
-// whether it stored a value (false, `out` unchanged, when not finite).
-bool textToInt(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
-               std::int32_t &out);
-bool textToFloat(const XMLNode &node, const XMLProperty *property, std::wstring_view name, std::wstring_view text,
-                 float &out);
+// whole number in range; floatFromText gives whether it stored a value
+// (false, `out` unchanged, when not finite).
+bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out);
+bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out);
 
 } // namespace Vel3D

@@ -24,7 +24,7 @@ XMLNode::~XMLNode() { clear(); }
 void XMLNode::copyFrom(const XMLNode &other)
 {
     // A copied subtree keeps the name of the file it was read from.
-    m_sourceName = other.getSourceName();
+    setSourceName(other.getSourceName());
     // Breadth-first with an explicit list, so depth costs no stack.
     std::vector<std::pair<const XMLNode *, XMLNode *>> pending{{&other, this}};
     while (!pending.empty()) {
@@ -65,16 +65,25 @@ void XMLNode::clear()
         delete attribute;
     m_attributes.clear();
     m_name.clear();
-    m_sourceName.clear();
+    m_sourceName.reset();
     m_line = 0;
 }
 
 const std::wstring &XMLNode::getSourceName() const
 {
+    static const std::wstring none;
     const XMLNode *root = this;
     while (root->m_parent)
         root = root->m_parent;
-    return root->m_sourceName;
+    return root->m_sourceName ? *root->m_sourceName : none;
+}
+
+void XMLNode::setSourceName(const std::wstring &name)
+{
+    if (name.empty())
+        m_sourceName.reset();
+    else
+        m_sourceName = std::make_unique<std::wstring>(name);
 }
 
 std::wstring XMLNode::getPath() const

@@ -13,10 +13,11 @@
 // give null (counts give 0); callers test before converting.
 //
 // Where a node came from: a node read by parseXMLNode knows the line of its
-// start tag (its values and attributes know theirs), a child knows its
-// parent, and the root knows the name of the file it was read from, so a
-// reader can say where a value it did not understand stands (getPlace).
-// Copies keep lines and the file name; built nodes have line 0.
+// start tag, a child knows its parent, and the root knows the name of the
+// file it was read from, so a reader can say where a value it did not
+// understand stands (getPlace: the start tag's line, which is also that of
+// the attributes unless the tag spans lines). Copies keep lines and the file
+// name; built nodes have line 0.
 //
 // parseXMLNode fills a node from a file or a text (see its comment). It never
 // throws and never crashes on damaged input: unbalanced tags, stray text and
@@ -29,6 +30,7 @@
 #include "engine/core/property/XMLProperty.h"
 #include "engine/core/property/XMLPropertyList.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +57,7 @@ public:
     const XMLNode *getParent() const { return m_parent; }
     // The file the tree was read from (kept by the root), empty for text.
     const std::wstring &getSourceName() const;
-    void setSourceName(const std::wstring &name) { m_sourceName = name; }
+    void setSourceName(const std::wstring &name);
     // The names from the root down, '/'-separated; an element with a NAME
     // attribute shows it in brackets ("SPIEL/STAPEL[T1]/ANORDNUNG[r]"), one
     // of several same-named siblings without NAME its 1-based position.
@@ -100,7 +102,8 @@ private:
     void copyFrom(const XMLNode &other);
 
     std::wstring m_name;
-    std::wstring m_sourceName;
+    // Kept by roots read from a file; null otherwise (nodes stay small).
+    std::unique_ptr<std::wstring> m_sourceName;
     const XMLNode *m_parent = nullptr;
     int m_line = 0;
     std::vector<XMLAttribute *> m_attributes;

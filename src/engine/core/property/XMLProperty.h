@@ -62,10 +62,6 @@ public:
     const std::wstring &getValue() const { return m_value; }
     std::wstring getValueCopy() const { return m_value; }
 
-    // The line the reader found it on (1-based), 0 when built.
-    int getLine() const { return m_line; }
-    void setLine(int line) { m_line = line; }
-
     std::int32_t getInt() const;
     bool getBool() const;
     // Unsigned decimal taken as a 32-bit pattern ("-5" gives -5).
@@ -91,7 +87,6 @@ public:
 
 protected:
     std::wstring m_value;
-    int m_line = 0;
 
     friend class XMLPropertyList;
 };

@@ -72,21 +72,18 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
 }
 
 // Lines of positions in the scanned text, which is the file's text with
-// declarations and comments cut out.
+// declarations and comments cut out. The reader asks for positions in rising
+// order (nearly always), so the answer moves on from the last one, counting
+// the line breaks in between; a position before the last one is counted
+// back from there.
 class LineMap {
 public:
-    explicit LineMap(std::wstring_view original)
-    {
-        m_starts.push_back(0);
-        for (std::size_t i = 0; i < original.size(); ++i)
-            if (original[i] == L'\n')
-                m_starts.push_back(i + 1);
-    }
+    explicit LineMap(std::wstring_view original) : m_original(original) {}
 
     // A cut made after the ones before: its output is the text scanned now.
     void addCut(std::vector<Segment> segments) { m_cuts.push_back(std::move(segments)); }
 
-    int lineAt(std::size_t offset) const
+    int lineAt(std::size_t offset)
     {
         for (auto cut = m_cuts.rbegin(); cut != m_cuts.rend(); ++cut) {
             auto after = std::upper_bound(cut->begin(), cut->end(), offset,
@@ -96,18 +93,36 @@ public:
                 offset = segment.in + (offset - segment.out);
             }
         }
-        return static_cast<int>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) - m_starts.begin());
+        offset = std::min(offset, m_original.size());
+        if (offset >= m_position) {
+            m_line += breaksBetween(m_position, offset);
+            m_position = offset;
+            return m_line;
+        }
+        return m_line - breaksBetween(offset, m_position);
     }
 
 private:
-    std::vector<std::size_t> m_starts;
+    // Line breaks in [from, to); a plain loop the compiler vectorises.
+    int breaksBetween(std::size_t from, std::size_t to) const
+    {
+        const wchar_t *text = m_original.data();
+        int count = 0;
+        for (std::size_t i = from; i < to; ++i)
+            count += text[i] == L'\n' ? 1 : 0;
+        return count;
+    }
+
+    std::wstring_view m_original;
     std::vector<std::vector<Segment>> m_cuts;
+    std::size_t m_position = 0; // in the original text
+    int m_line = 1;             // the line at m_position
 };
 
 // Places tokens into the tree rooted at the node being filled.
 class TreeBuilder {
 public:
-    TreeBuilder(XMLNode &root, const LineMap &lines, const std::wstring &sourceName)
+    TreeBuilder(XMLNode &root, LineMap &lines, const std::wstring &sourceName)
         : m_root(root), m_lines(lines), m_sourceName(sourceName)
     {
     }
@@ -115,7 +130,7 @@ public:
     // False once the tree is finished (or failed) and further tokens are
     // of no interest.
     bool wantsMore() const { return !m_finished; }
-    int lineAt(std::size_t offset) const { return m_lines.lineAt(offset); }
+    int lineAt(std::size_t offset) { return m_lines.lineAt(offset); }
     bool succeeded() const { return m_started; }
 
     // Reports a fault of the text's structure at that offset; after a few,
@@ -181,18 +196,12 @@ public:
                 m_open.push_back({child, kind == XMLToken::Kind::SelfClosingStart});
             }
             break;
-        case XMLToken::Kind::Value: {
-            XMLProperty *value = parent.addValue(new XMLProperty());
-            value->parse(token);
-            value->setLine(m_lines.lineAt(offset));
+        case XMLToken::Kind::Value:
+            parent.addValue(new XMLProperty())->parse(token);
             break;
-        }
-        case XMLToken::Kind::Attribute: {
-            XMLAttribute *attribute = parent.addAttribute(new XMLAttribute());
-            attribute->parse(token);
-            attribute->setLine(m_lines.lineAt(offset));
+        case XMLToken::Kind::Attribute:
+            parent.addAttribute(new XMLAttribute())->parse(token);
             break;
-        }
         }
     }
 
@@ -212,7 +221,7 @@ private:
     static constexpr int kMaxWarnings = 10;
 
     XMLNode &m_root;
-    const LineMap &m_lines;
+    LineMap &m_lines;
     const std::wstring &m_sourceName;
     std::vector<Open> m_open;
     bool m_started = false;
@@ -264,6 +273,8 @@ void addTag(TreeBuilder &builder, std::wstring_view tag, std::size_t offset)
 // left out, so that the tag runs on into the next one.
 std::size_t openerInTag(std::wstring_view tag)
 {
+    if (tag.find(L'<') == std::wstring_view::npos)
+        return std::wstring_view::npos;
     bool quoted = false;
     for (std::size_t i = 0; i < tag.size(); ++i) {
         if (tag[i] == L'"')

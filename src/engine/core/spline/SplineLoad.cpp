@@ -66,7 +66,7 @@ void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
         }
     }
     if (!knownType)
-        warnAt(element, findAttribute(element, L"TYPE"),
+        warnAt(element,
                L"TYPE: \"" + typeName + L"\" is no interpolation; read as LINEAR");
     readFloat(element, L"PARAM", p.interpolationParam[g]);
     std::int32_t mask = 0;
@@ -76,7 +76,7 @@ void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
         if (c != std::end(kComponentNames))
             mask |= c->bits;
         else
-            warnAt(element, value, L"\"" + value->getValue() + L"\" is no component; skipped");
+            warnAt(element, L"\"" + value->getValue() + L"\" is no component; skipped");
     }
     p.componentMask[g] = mask;
 }
@@ -182,7 +182,7 @@ void Spline::buildFrom(const XMLNode &element, int depth)
             options.shape = shape;
         readBool(element, L"LOAD_INTERP_TOO", options.interpolationVerticesToo);
         if (!importAseShapeFile(ase, options, base, controlPoints))
-            warnAt(element, findAttribute(element, L"CREATE_FROM_ASE"),
+            warnAt(element,
                    L"CREATE_FROM_ASE: " + ase + L" cannot be read");
     }
 
@@ -194,7 +194,7 @@ void Spline::buildFrom(const XMLNode &element, int depth)
             if (i >= 0 && static_cast<std::size_t>(i) < controlPoints.size())
                 controlPoints[static_cast<std::size_t>(i)].load(group);
             else
-                warnAt(group, findAttribute(group, L"CONTROL_POINTS"),
+                warnAt(group,
                        L"CONTROL_POINTS: no control point " + intToText(i));
         }
     });

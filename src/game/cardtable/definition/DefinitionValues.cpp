@@ -15,7 +15,7 @@ std::int32_t keyword(const Vel3D::XMLNode &node, const Vel3D::XMLAttribute &attr
     bool known = false;
     const std::int32_t code = table.read(word, &known);
     if (!known)
-        Vel3D::warnAt(node, &attribute,
+        Vel3D::warnAt(node,
                       attribute.getName() + L": \"" + word + L"\" is no keyword; read as " + table.fallback);
     return code;
 }
@@ -56,7 +56,7 @@ bool readBits(const Vel3D::XMLNode &node, std::wstring_view key, BitWords table,
     std::wstring unknown;
     out = table(attribute->getValue(), &unknown);
     if (!unknown.empty())
-        Vel3D::warnAt(node, attribute, attribute->getName() + L": \"" + unknown + L"\" is no keyword; skipped");
+        Vel3D::warnAt(node, attribute->getName() + L": \"" + unknown + L"\" is no keyword; skipped");
     return true;
 }
 

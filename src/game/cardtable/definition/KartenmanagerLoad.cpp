@@ -79,30 +79,29 @@ void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::
     Vel3D::checkNames(element, {L"FILE"}, {});
     std::wstring file;
     if (!Vel3D::readText(element, L"FILE", file)) {
-        Vel3D::warnAt(element, nullptr, L"no FILE to include");
+        Vel3D::warnAt(element, L"no FILE to include");
         return;
     }
-    const Vel3D::XMLAttribute *fileKey = Vel3D::findAttribute(element, L"FILE");
     // An include names a file below the data folders; absolute names and
     // ".." climbing out count as missing.
     if (!Vel3D::isSafeDataName(file)) {
-        Vel3D::warnAt(element, fileKey, L"FILE: " + file + L" lies outside the data folders; not read");
+        Vel3D::warnAt(element, L"FILE: " + file + L" lies outside the data folders; not read");
         return;
     }
     const std::wstring key = includeKey(file);
     // A file that is being read already (it includes itself, directly or
     // through others) is skipped, and the nesting is capped.
     if (std::find(stack.begin(), stack.end(), key) != stack.end()) {
-        Vel3D::warnAt(element, fileKey, L"FILE: " + file + L" includes itself; not read again");
+        Vel3D::warnAt(element, L"FILE: " + file + L" includes itself; not read again");
         return;
     }
     if (stack.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) {
-        Vel3D::warnAt(element, fileKey, L"FILE: " + file + L" is nested too deep; not read");
+        Vel3D::warnAt(element, L"FILE: " + file + L" is nested too deep; not read");
         return;
     }
     Vel3D::XMLNode tree;
     if (!Vel3D::parseXMLNode(tree, file, Vel3D::XML_SOURCE_FILE)) {
-        Vel3D::warnAt(element, fileKey, L"FILE: " + file + L" cannot be read");
+        Vel3D::warnAt(element, L"FILE: " + file + L" cannot be read");
         return;
     }
     stack.push_back(key);

@@ -160,7 +160,7 @@ void Kartenstapel::load(const Vel3D::XMLNode &node, const Kartenmanager &table)
     if (Vel3D::readText(node, L"VORLAGE", text)) {
         const Kartenstapel *source = table.findTemplate(text);
         if (!source)
-            Vel3D::warnAt(node, Vel3D::findAttribute(node, L"VORLAGE"), L"VORLAGE: no template " + text);
+            Vel3D::warnAt(node, L"VORLAGE: no template " + text);
         else if (source != this)
             copyFromTemplate(*source);
     }
@@ -191,12 +191,12 @@ void Kartenstapel::load(const Vel3D::XMLNode &node, const Kartenmanager &table)
         for (const Anordnung *slot : slots)
             for (const std::wstring &name : slot->nextNames)
                 if (!findAnordnung(name))
-                    Vel3D::warnAt(node, nullptr, L"ANORDNUNG " + slot->getName() + L": NEXT names no slot " + name);
+                    Vel3D::warnAt(node, L"ANORDNUNG " + slot->getName() + L": NEXT names no slot " + name);
 
     if (Vel3D::readText(node, L"ROOT_ANORDNUNG", text)) {
         rootSlot = findAnordnung(text);
         if (!rootSlot)
-            Vel3D::warnAt(node, Vel3D::findAttribute(node, L"ROOT_ANORDNUNG"), L"ROOT_ANORDNUNG: no slot " + text);
+            Vel3D::warnAt(node, L"ROOT_ANORDNUNG: no slot " + text);
     }
     if (!rootSlot && !slots.empty())
         rootSlot = slots.front();

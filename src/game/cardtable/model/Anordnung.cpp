@@ -117,7 +117,7 @@ Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *own
             if (mode != std::end(kModes))
                 *targets[i] = static_cast<std::int32_t>(mode - std::begin(kModes));
             else
-                Vel3D::warnAt(node, Vel3D::findAttribute(node, L"CENTER_MODE"),
+                Vel3D::warnAt(node,
                               L"CENTER_MODE: \"" + words[i] + L"\" is no mode; the mode stays");
         }
     }

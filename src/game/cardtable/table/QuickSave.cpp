@@ -35,7 +35,7 @@ bool readId(const Vel3D::XMLNode &node, const Vel3D::XMLProperty &property, std:
 {
     std::int32_t value = 0;
     if (!Vel3D::readInt(property.getValue(), value).exact()) {
-        Vel3D::warnAt(node, &property,
+        Vel3D::warnAt(node,
                       std::wstring(what) + L": \"" + property.getValue() + L"\" is no whole number; skipped");
         return false;
     }
@@ -47,7 +47,7 @@ bool attributeId(const Vel3D::XMLNode &node, std::int32_t &out)
 {
     const Vel3D::XMLAttribute *id = Vel3D::findAttribute(node, L"ID");
     if (!id) {
-        Vel3D::warnAt(node, nullptr, L"no ID; skipped");
+        Vel3D::warnAt(node, L"no ID; skipped");
         return false;
     }
     return readId(node, *id, L"ID", out);
@@ -75,7 +75,7 @@ bool readChannels(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR4 &o
     float values[4] = {0, 0, 0, 0};
     const std::vector<std::wstring> words = Vel3D::splitWords(attribute->getValue(), L" \t\r\n");
     for (std::size_t i = 0; i < words.size() && i < 4; ++i)
-        if (!Vel3D::textToFloat(node, attribute, key, words[i], values[i]))
+        if (!Vel3D::floatFromText(node, key, words[i], values[i]))
             values[i] = 0.0f;
     out = D3DXVECTOR4(values[0], values[1], values[2], values[3]);
     return true;
@@ -147,7 +147,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
             continue;
         Karte *card = findCard(id);
         if (!card) {
-            Vel3D::warnAt(*entry, nullptr, L"no card of ID " + Vel3D::intToText(id) + L"; skipped");
+            Vel3D::warnAt(*entry, L"no card of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
         }
         if (bool faceUp = false; Vel3D::readBool(*entry, L"VISIBLE", faceUp))
@@ -176,7 +176,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
                 break;
             }
         if (!pile) {
-            Vel3D::warnAt(*entry, nullptr, L"no pile of ID " + Vel3D::intToText(id) + L"; skipped");
+            Vel3D::warnAt(*entry, L"no pile of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
         }
         touched.push_back(pile);
@@ -188,7 +188,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
             Vel3D::readText(*slotNode, L"NAME", name);
             Kartenstapel::Anordnung *slot = pile->findAnordnung(name);
             if (!slot) {
-                Vel3D::warnAt(*slotNode, nullptr, L"the pile has no slot " + name + L"; skipped");
+                Vel3D::warnAt(*slotNode, L"the pile has no slot " + name + L"; skipped");
                 continue;
             }
             for (auto it = slot->cards.rbegin(); it != slot->cards.rend(); ++it) {
@@ -204,7 +204,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
                     continue;
                 Karte *card = findCard(cardId);
                 if (!card || placed.count(card)) {
-                    Vel3D::warnAt(*slotNode, value,
+                    Vel3D::warnAt(*slotNode,
                                   (card ? L"card ID placed twice: " : L"no card of ID ") + Vel3D::intToText(cardId) +
                                       L"; skipped");
                     continue;

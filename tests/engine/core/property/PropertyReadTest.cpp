@@ -35,14 +35,11 @@ TEST(XMLReader, KeepsLinesParentsAndTheFileName)
     XMLNode root;
     ASSERT_TRUE(parseXMLText(root, text, L"data\\a.def"));
     EXPECT_EQ(root.getLine(), 6);
-    EXPECT_EQ(root.getAttribute(L"A")->getLine(), 7);
     const XMLNode *second = root.getChild(L"STAPEL", 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->getLine(), 9);
-    EXPECT_EQ(second->getValue(0)->getLine(), 10);
-    EXPECT_EQ(second->getValue(1)->getLine(), 11) << "the comment inside the line spans a line break";
     const XMLNode *wish = second->getChild(L"WUNSCH", 1);
-    EXPECT_EQ(wish->getLine(), 12);
+    EXPECT_EQ(wish->getLine(), 12) << "the comment before it spans a line break";
     EXPECT_EQ(wish->getParent(), second);
     EXPECT_EQ(wish->getSourceName(), L"data\\a.def");
     EXPECT_EQ(wish->getPath(), L"SPIEL[G]/STAPEL[T2]/WUNSCH[2]");
