@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace Solitaire {
 
@@ -31,13 +30,13 @@ template <class Slot, class Visit>
 void walkChain(Slot *start, WalkOrder order, Visit visit)
 {
     std::vector<const Kartenstapel::Anordnung *> visited;
-    std::deque<Slot *> pending{start};
+    // Breadth first takes from the front (head), depth first from the back.
+    std::vector<Slot *> pending{start};
+    std::size_t head = 0;
     const bool breadthFirst = order == WalkOrder::BreadthFirst;
-    while (!pending.empty()) {
-        Slot *slot = breadthFirst ? pending.front() : pending.back();
-        if (breadthFirst)
-            pending.pop_front();
-        else
+    while (head < pending.size()) {
+        Slot *slot = breadthFirst ? pending[head++] : pending.back();
+        if (!breadthFirst)
             pending.pop_back();
         if (contains(visited, slot))
             continue;

@@ -12,7 +12,6 @@
 #include "game/presentation/StyleManager.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace Solitaire {
 
