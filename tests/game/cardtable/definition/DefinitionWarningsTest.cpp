@@ -5,6 +5,7 @@
 #include "game/cardtable/definition/PileKeys.h"
 #include "game/cardtable/model/Kartenstapel.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -140,57 +141,25 @@ TEST_F(DefinitionWarnings, TheTableChecksFollowAReadingThatWasClean)
 // gives a pile equal to it in every rule value.
 TEST_F(DefinitionWarnings, EveryPileKeyReachesItsFieldAndTheTemplateCopy)
 {
+    // A text for each kind of key that reads away from every default.
+    const std::map<PileKeyKind, std::wstring> samples = {
+        {PileKeyKind::Int, L"7"},           {PileKeyKind::HiddenCount, L"7"},     {PileKeyKind::Goal, L"1"},
+        {PileKeyKind::Float, L"2.5"},       {PileKeyKind::Place, L"2.5"},         {PileKeyKind::RelativePlace, L"2.5"},
+        {PileKeyKind::SuitRule, L"HERZ"},   {PileKeyKind::ValueRule, L"DAME"},    {PileKeyKind::PileType, L"RESERVE"},
+        {PileKeyKind::ClickOnHidden, L"xMULT"}, {PileKeyKind::ClickOnEmpty, L"DO_KOVA"},
+        {PileKeyKind::ShuffleMode, L"ACCEPTED"}, {PileKeyKind::WrapMode, L"2 DAME"},
+    };
     std::wstring keys;
     std::wstring elements;
     for (const PileKey &key : pileKeys()) {
         const std::wstring name(key.name);
-        switch (key.kind) {
-        case PileKeyKind::Own:
-            continue;
-        case PileKeyKind::Names:
+        if (key.kind == PileKeyKind::Names) {
             elements += L"<" + name + L"> \"|T|\" </" + name + L">";
-            continue;
-        case PileKeyKind::Int:
-        case PileKeyKind::HiddenCount:
-            keys += L" " + name + L"=\"7\"";
-            break;
-        case PileKeyKind::Goal:
-            keys += L" " + name + L"=\"1\"";
-            break;
-        case PileKeyKind::Bool:
-        case PileKeyKind::WrapAround:
-            keys += L" " + name + L"=\"" + (std::holds_alternative<bool PileRules::*>(key.field) &&
-                                                    PileRules{}.*std::get<bool PileRules::*>(key.field)
-                                                ? L"0"
-                                                : L"1") +
-                    L"\"";
-            break;
-        case PileKeyKind::Float:
-        case PileKeyKind::Place:
-        case PileKeyKind::RelativePlace:
-            keys += L" " + name + L"=\"2.5\"";
-            break;
-        case PileKeyKind::SuitRule:
-            keys += L" " + name + L"=\"HERZ\"";
-            break;
-        case PileKeyKind::ValueRule:
-            keys += L" " + name + L"=\"DAME\"";
-            break;
-        case PileKeyKind::PileType:
-            keys += L" " + name + L"=\"RESERVE\"";
-            break;
-        case PileKeyKind::ClickOnHidden:
-            keys += L" " + name + L"=\"xMULT\"";
-            break;
-        case PileKeyKind::ClickOnEmpty:
-            keys += L" " + name + L"=\"DO_KOVA\"";
-            break;
-        case PileKeyKind::ShuffleMode:
-            keys += L" " + name + L"=\"ACCEPTED\"";
-            break;
-        case PileKeyKind::WrapMode:
-            keys += L" " + name + L"=\"2 DAME\"";
-            break;
+        } else if (key.kind == PileKeyKind::Bool || key.kind == PileKeyKind::WrapAround) {
+            const bool byDefault = PileRules{}.*std::get<bool PileRules::*>(key.field);
+            keys += L" " + name + (byDefault ? L"=\"0\"" : L"=\"1\"");
+        } else if (key.kind != PileKeyKind::Own) {
+            keys += L" " + name + L"=\"" + samples.at(key.kind) + L"\"";
         }
     }
     // MISCHEN_MODE follows IS_ZIELSTAPEL, so the pair ends away from both defaults.
