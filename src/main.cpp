@@ -1,11 +1,14 @@
 // The program's entry point: the start-up sequence around the engine. The
-// game application joins here; until it exists the program shows the splash
-// pictures of "branding\" and then keeps a blank window open until it is
-// closed (off-screen, where nobody can close it, it ends by itself).
+// game application joins here; until it exists the program loads the sound
+// data, shows the splash pictures of "branding\" and then keeps a blank
+// window open until it is closed (off-screen, where nobody can close it, it
+// ends by itself).
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "engine/sound/OALSound.h"
 #include "game/presentation/VelGlobals.h"
 #include "platform/Direct3D.h"
 #include "platform/Utf.h"
@@ -88,6 +91,10 @@ private:
 
 std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)
 {
+    // The sound data, as the game's loading will read it.
+    Vel3D::XMLNode sounds;
+    if (Vel3D::parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"))
+        Vel3DNew::OALSound::getInstance().loadDefinition(sounds);
     engine.setUpdateRate(60.0);
     engine.setRenderRate(60.0);
     engine.showSplashImages(L"branding\\", 2000, 0, 0);

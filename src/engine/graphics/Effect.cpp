@@ -4,7 +4,7 @@
 
 #include "engine/core/app/AppInfo.h"
 #include "engine/core/file/FilePaths.h"
-#include "engine/core/property/XMLProperty.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 #include "engine/graphics/D3DInterface.h"
@@ -68,13 +68,14 @@ void EffectMacroSet::load(const XMLNode &macros)
     for (const XMLNode *macro : macros.getChildren()) {
         if (macro->getName() != L"MACRO")
             continue;
-        const XMLAttribute *name = macro->getAttribute(L"NAME");
-        const XMLAttribute *definition = macro->getAttribute(L"DEFINITION");
-        if (!name || !definition) {
-            warnEffectData(*macro, name ? L"MACRO without DEFINITION skipped" : L"MACRO without NAME skipped");
+        checkNames(*macro, {L"NAME", L"DEFINITION"}, {});
+        std::wstring name, definition;
+        const bool named = readText(*macro, L"NAME", name);
+        if (!named || !readText(*macro, L"DEFINITION", definition)) {
+            warnAt(*macro, named ? L"MACRO without DEFINITION skipped" : L"MACRO without NAME skipped");
             continue;
         }
-        pairs.emplace_back(macroText(name->getValue()), macroText(definition->getValue()));
+        pairs.emplace_back(macroText(name), macroText(definition));
     }
 }
 
@@ -137,16 +138,15 @@ void Effect::readTables(const XMLNode &element)
         const bool parameter = child->getName() == L"HANDLE_USERNAME";
         if (!parameter && child->getName() != L"TECHNIQUE_USERNAME")
             continue;
-        const XMLAttribute *name = child->getAttribute(L"NAME");
-        const XMLAttribute *userName = child->getAttribute(L"USER_NAME");
-        if (!name || !userName) {
-            warnEffectData(*child, L"needs NAME and USER_NAME");
+        std::wstring name, userName;
+        if (!readText(*child, L"NAME", name) || !readText(*child, L"USER_NAME", userName)) {
+            warnAt(*child, L"needs NAME and USER_NAME");
             continue;
         }
         if (parameter)
-            setParameterUserName(name->getValue(), userName->getValue());
+            setParameterUserName(name, userName);
         else
-            setTechniqueUserName(name->getValue(), userName->getValue());
+            setTechniqueUserName(name, userName);
     }
 }
 

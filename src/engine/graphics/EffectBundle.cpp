@@ -1,7 +1,6 @@
 #include "engine/graphics/EffectBundle.h"
 
-#include "engine/core/property/XMLProperty.h"
-#include "engine/core/text/TextConvert.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/EffectLog.h"
 #include "engine/graphics/EffectManager.h"
 
@@ -53,14 +52,16 @@ void EffectBundle::onEffectCompiling(Effect &effect)
 
 bool EffectBundle::loadBundle(const XMLNode &element)
 {
-    if (const XMLAttribute *name = element.getAttribute(L"NAME"))
-        setName(name->getValue());
+    checkNames(element, {L"NAME"}, {L"EFFECT", L"PERMUTATION"});
+    std::wstring text;
+    if (readText(element, L"NAME", text))
+        setName(text);
     std::vector<const XMLNode *> templates;
     for (const XMLNode *child : element.getChildren())
         if (child->getName() == L"EFFECT")
             templates.push_back(child);
     if (templates.empty()) {
-        warnEffectData(element, L"no EFFECT template: the bundle is empty");
+        warnAt(element, L"no EFFECT template: the bundle is empty");
         return false;
     }
     EffectManager &manager = EffectManager::getInstance();
@@ -68,47 +69,51 @@ bool EffectBundle::loadBundle(const XMLNode &element)
         if (node->getName() != L"PERMUTATION")
             continue;
         m_current = EffectMacroSet();
-        const XMLAttribute *nameAttribute = node->getAttribute(L"NAME");
-        if (const XMLAttribute *existing = node->getAttribute(L"EXISTING_EFFECT")) {
-            const std::vector<std::wstring> words = splitWords(existing->getValue());
+        checkNames(*node, {L"NAME", L"EXISTING_EFFECT", L"USE_EFFECT"}, {L"MACROS"});
+        std::wstring name;
+        const bool named = readText(*node, L"NAME", name);
+        std::vector<std::wstring> words;
+        if (readWords(*node, L"EXISTING_EFFECT", words)) {
             const EffectBundle *bundle = nullptr;
             if (words.size() == 2)
                 bundle = words[0] == getName() ? this : manager.findEffectBundle(words[0]);
             const EffectPermutation *shared = bundle ? bundle->findPermutation(words[1]) : nullptr;
             if (shared && shared->effect) {
-                const std::wstring name = nameAttribute ? nameAttribute->getValue() : words[1];
-                if (m_permutations.count(name)) {
-                    warnEffectData(*node, L"a second permutation \"" + name + L"\" is skipped");
+                const std::wstring sharedName = named ? name : words[1];
+                if (m_permutations.count(sharedName)) {
+                    warnAt(*node, L"a second permutation \"" + sharedName + L"\" is skipped");
                     continue;
                 }
                 shared->effect->addRef();
-                addPermutation(name, m_current, shared->effect);
+                addPermutation(sharedName, m_current, shared->effect);
                 continue;
             }
-            warnEffectData(*node, L"EXISTING_EFFECT \"" + existing->getValue() + L"\" names no permutation");
+            std::wstring existing;
+            readText(*node, L"EXISTING_EFFECT", existing);
+            warnAt(*node, L"EXISTING_EFFECT \"" + existing + L"\" names no permutation");
         }
-        if (!nameAttribute) {
-            warnEffectData(*node, L"a PERMUTATION without NAME is skipped");
+        if (!named) {
+            warnAt(*node, L"a PERMUTATION without NAME is skipped");
             continue;
         }
-        const std::wstring name = nameAttribute->getValue();
         if (m_permutations.count(name)) {
-            warnEffectData(*node, L"a second permutation \"" + name + L"\" is skipped");
+            warnAt(*node, L"a second permutation \"" + name + L"\" is skipped");
             continue;
         }
         if (const XMLNode *macros = node->getChild(L"MACROS"))
             m_current.load(*macros);
         const XMLNode *templateNode = nullptr;
-        if (const XMLAttribute *use = node->getAttribute(L"USE_EFFECT")) {
+        std::wstring use;
+        if (readText(*node, L"USE_EFFECT", use)) {
             for (const XMLNode *t : templates) {
-                const XMLAttribute *templateName = t->getAttribute(L"NAME");
-                if (templateName && templateName->getValue() == use->getValue()) {
+                std::wstring templateName;
+                if (readText(*t, L"NAME", templateName) && templateName == use) {
                     templateNode = t;
                     break;
                 }
             }
             if (!templateNode) {
-                warnEffectData(*node, L"USE_EFFECT \"" + use->getValue() + L"\" names no template");
+                warnAt(*node, L"USE_EFFECT \"" + use + L"\" names no template");
                 continue;
             }
         } else {

@@ -5,7 +5,7 @@
 #include "engine/core/app/AppInfo.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
-#include "engine/core/property/XMLProperty.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 #include "engine/graphics/D3DInterface.h"
@@ -37,34 +37,36 @@ std::wstring errorText(platform::D3DXBuffer *errors)
 bool Effect::loadEffect(const XMLNode &element)
 {
     releaseEffect();
-    if (const XMLAttribute *name = element.getAttribute(L"NAME"))
-        setName(name->getValue());
+    checkNames(element, {L"NAME", L"PRE_COMPILE", L"EFFECT_POOL"},
+               {L"MACROS", L"FILE", L"HANDLE_USERNAME", L"TECHNIQUE_USERNAME"});
+    std::wstring text;
+    if (readText(element, L"NAME", text))
+        setName(text);
     if (!isSafeEffectName(getName())) {
-        warnEffectData(element, L"the effect name \"" + getName() + L"\" may not hold '\\', '/' or \"..\"");
+        warnAt(element, L"the effect name \"" + getName() + L"\" may not hold '\\', '/' or \"..\"");
         return false;
     }
-    if (const XMLAttribute *preCompile = element.getAttribute(L"PRE_COMPILE"))
-        m_preCompile = textToInt(preCompile->getValue()) != 0;
+    readBool(element, L"PRE_COMPILE", m_preCompile);
     m_pool = nullptr;
-    if (const XMLAttribute *pool = element.getAttribute(L"EFFECT_POOL")) {
-        m_pool = EffectManager::getInstance().findEffectPool(pool->getValue());
+    if (readText(element, L"EFFECT_POOL", text)) {
+        m_pool = EffectManager::getInstance().findEffectPool(text);
         if (!m_pool)
-            warnEffectData(element, L"no effect pool \"" + pool->getValue() + L"\"; compiled without one");
+            warnAt(element, L"no effect pool \"" + text + L"\"; compiled without one");
     }
     if (const XMLNode *macros = element.getChild(L"MACROS"))
         m_macros.load(*macros);
 
     const XMLNode *fileNode = element.getChild(L"FILE");
     if (!fileNode) {
-        warnEffectData(element, L"no FILE element: not loaded");
+        warnAt(element, L"no FILE element: not loaded");
         return false;
     }
+    checkNames(*fileNode, {L"NAME", L"FILENAME", L"GOBORDER"}, {});
     const File file(*fileNode);
-    std::wstring text;
     if (!file.isOpen() || !file.readText(text)) {
-        const XMLAttribute *fileName = fileNode->getAttribute(L"FILENAME");
-        warnEffectData(element, L"the source \"" + (fileName ? fileName->getValue() : std::wstring()) +
-                                    L"\" cannot be read: not loaded");
+        std::wstring fileName;
+        readText(*fileNode, L"FILENAME", fileName);
+        warnAt(*fileNode, L"the source \"" + fileName + L"\" cannot be read: not loaded");
         return false;
     }
     const std::wstring sourceName = file.getPath();

@@ -1,7 +1,7 @@
 #include "engine/graphics/EffectManager.h"
 
 #include "engine/core/app/AppInfo.h"
-#include "engine/core/property/XMLProperty.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/EffectLog.h"
 #include "platform/Shell.h"
 
@@ -27,7 +27,6 @@ T *findIn(const NamedObjectRefList<T> &list, const std::wstring &name)
     return nullptr;
 }
 
-const XMLAttribute *nameOf(const XMLNode &node) { return node.getAttribute(L"NAME"); }
 
 } // namespace
 
@@ -67,42 +66,44 @@ void EffectManager::loadEffectList(const XMLNode &node)
     for (const XMLNode *child : node.getChildren()) {
         if (child->getName() != L"EFFECT_POOL")
             continue;
-        const XMLAttribute *name = nameOf(*child);
-        if (name && findEffectPool(name->getValue())) {
-            warnEffectData(*child, L"a second pool of this name is skipped");
+        checkNames(*child, {L"NAME"}, {});
+        std::wstring name;
+        const bool named = readText(*child, L"NAME", name);
+        if (named && findEffectPool(name)) {
+            warnAt(*child, L"a second pool of this name is skipped");
             continue;
         }
-        m_pools.adopt(name ? new EffectPool(name->getValue()) : new EffectPool());
+        m_pools.adopt(named ? new EffectPool(name) : new EffectPool());
     }
     for (const XMLNode *child : node.getChildren()) {
         if (child->getName() != L"EFFECT_BUNDLE")
             continue;
-        const XMLAttribute *name = nameOf(*child);
-        if (name && findEffectBundle(name->getValue())) {
-            warnEffectData(*child, L"a second bundle of this name is skipped");
+        std::wstring name;
+        if (readText(*child, L"NAME", name) && findEffectBundle(name)) {
+            warnAt(*child, L"a second bundle of this name is skipped");
             continue;
         }
         auto *bundle = new EffectBundle();
         if (bundle->loadBundle(*child)) {
             m_bundles.adopt(bundle);
         } else {
-            warnEffectData(*child, L"the bundle has no permutation: not listed");
+            warnAt(*child, L"the bundle has no permutation: not listed");
             bundle->release();
         }
     }
     for (const XMLNode *child : node.getChildren()) {
         if (child->getName() != L"EFFECT")
             continue;
-        const XMLAttribute *name = nameOf(*child);
-        if (name && findEffect(name->getValue())) {
-            warnEffectData(*child, L"a second effect of this name is skipped");
+        std::wstring name;
+        if (readText(*child, L"NAME", name) && findEffect(name)) {
+            warnAt(*child, L"a second effect of this name is skipped");
             continue;
         }
         auto *effect = new Effect(false);
         if (effect->loadEffect(*child)) {
             m_effects.adopt(effect);
         } else {
-            warnEffectData(*child, L"not loaded: not listed");
+            warnAt(*child, L"not loaded: not listed");
             effect->release();
         }
     }

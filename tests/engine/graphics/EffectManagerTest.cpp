@@ -1,6 +1,7 @@
 #include "EffectFixture.h"
 
 #include "engine/core/console/ConsoleCommand.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/graphics/D3DInterface.h"
 #include "platform/EffectSource.h"
 
@@ -68,7 +69,9 @@ std::size_t count(const std::string &text, const std::string &part)
 TEST_F(EffectDevice, EffectListWithPoolBundleAndPermutations)
 {
     data.write("fx/S.glfx", kMacroEffect);
+    Vel3D::DataWarningLog warnings;
     loadList(kList);
+    EXPECT_EQ(warnings.texts(), std::vector<std::wstring>{});
     Vel3D::EffectManager &m = manager();
     Effect *e = m.findEffect(L"E");
     Effect *f = m.findEffect(L"F");

@@ -1,5 +1,6 @@
 #include "EffectFixture.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/FilePaths.h"
 #include "platform/Direct3D.h"
 
@@ -38,9 +39,11 @@ protected:
     {
         EffectDevice::SetUp();
         Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        Vel3D::DataWarningLog warnings;
         Vel3D::XMLNode list;
         ASSERT_TRUE(Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"));
         manager().loadEffectList(list);
+        EXPECT_EQ(warnings.texts(), std::vector<std::wstring>{}) << "the shipped list reads clean";
         sprite = manager().findEffect(L"Sprite");
         ASSERT_NE(sprite, nullptr);
         fx = sprite->getD3DXEffect();

@@ -110,9 +110,17 @@ TEST_F(StartUp, ConfigIsReadAndForcedValuesWin)
     EXPECT_EQ(attribute(L"DINPUTINITPARAMS", nullptr, L"SWAP_MOUSE"), 1) << "not forced: kept";
 }
 
+TEST_F(StartUp, WithoutSoundCardTheGameStartsSilent)
+{
+    Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false);
+    EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
+    EXPECT_EQ(played, 1);
+    EXPECT_TRUE(Vel3DNew::OALSound::getInstance().isLoopback()) << "the silent output stands in";
+}
+
 TEST_F(StartUp, FailedStartEndsWithMinusOneAndStillWritesTheConfig)
 {
-    Vel3DNew::OALSound::getInstance().simulateMissingDevice(true);
+    Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, true);
     EXPECT_EQ(Vel3D::runProgram("-APPPATH Anders", hooks), -1);
     EXPECT_EQ(played, 0);
     EXPECT_TRUE(std::filesystem::exists(config("Anders")));
