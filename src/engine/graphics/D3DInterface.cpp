@@ -1,6 +1,7 @@
 #include "engine/graphics/D3DInterface.h"
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -29,10 +30,16 @@ D3DInterface &D3DInterface::getInstance()
 
 void D3DInterface::destroyInstance() { instanceSlot().reset(); }
 
-D3DInterface::D3DInterface() { platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight); }
+bool D3DInterface::exists() { return instanceSlot() != nullptr; }
+
+D3DInterface::D3DInterface() : m_textureManager(std::make_unique<TextureManager>())
+{
+    platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight);
+}
 
 D3DInterface::~D3DInterface()
 {
+    m_textureManager.reset();
     // The drawers' device objects go before the device itself.
     m_sprites.OnLostDevice();
     m_device.reset();

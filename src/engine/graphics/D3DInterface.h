@@ -26,11 +26,15 @@ class Direct3DDevice;
 
 namespace Vel3D {
 
+class TextureManager;
+
 class D3DInterface : public sigslot::has_slots<> {
 public:
     static D3DInterface &getInstance();
     // For tests: destroys the instance (the next getInstance builds a new one).
     static void destroyInstance();
+    // Whether the instance exists now (without building it).
+    static bool exists();
     ~D3DInterface() override;
 
     sigslot::signal0<> deviceLost;
@@ -61,6 +65,9 @@ public:
     int getScreenHeight() const;
     RECT getScreenRect() const;
     SpritePair *getSprites() { return &m_sprites; }
+    // The device's own texture registry (GUI and game textures); its
+    // textures go before the device does.
+    TextureManager *getTextureManager() const { return m_textureManager.get(); }
     bool isDeviceCreated() const { return m_initDone; }
 
     // The mode the device runs in for a wish (the wish itself while the list
@@ -70,6 +77,7 @@ public:
 private:
     D3DInterface();
 
+    std::unique_ptr<TextureManager> m_textureManager;
     std::unique_ptr<platform::Direct3DDevice> m_device;
     D3DInitParams *m_initParams = nullptr;
     SpritePair m_sprites;
