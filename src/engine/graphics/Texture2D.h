@@ -63,8 +63,11 @@ public:
                 const std::uint32_t &usage, const D3DFORMAT &format, const D3DPOOL &pool);
     bool createLike(Texture2D &source);
     // Frees the device texture; not loaded; filter lists, scale and file
-    // name cleared. Size, rectangle, file info and source stay.
-    void release(const bool &disconnect = false);
+    // name cleared. Size, rectangle, file info and source stay. With
+    // disconnect the texture stops listening to the device. (release()
+    // without an argument is the reference count's.)
+    void release(const bool &disconnect);
+    using NamedObject::release;
 
     RECT getRect();
     std::uint32_t getWidth();

@@ -33,13 +33,15 @@ BaseTexture *Texture3D::clone(platform::Direct3DBaseTexture *replacement) const
 
 platform::Direct3DBaseTexture *Texture3D::getBaseInterface() { return m_texture; }
 
-void Texture3D::release()
+void Texture3D::release(const bool &disconnect)
 {
     if (m_texture)
         m_texture->Release();
     m_texture = nullptr;
     m_loaded = false;
     clearFilterLists();
+    if (disconnect)
+        disconnectDevice();
 }
 
 bool Texture3D::loadBytes(const File &file)
@@ -69,7 +71,7 @@ bool Texture3D::loadBytes(const File &file)
 bool Texture3D::loadFromNode(const XMLNode &node)
 {
     const XMLNode source(node); // may be this texture's own source node
-    release();
+    release(false);
     loadFilterLists(source);
     if (const XMLAttribute *name = source.getAttribute(L"NAME"))
         setName(name->getValue());
@@ -90,7 +92,7 @@ bool Texture3D::loadFromNode(const XMLNode &node)
 bool Texture3D::loadFromFile(const std::wstring &fileName)
 {
     const std::wstring name = fileName; // may be this texture's own file name
-    release();
+    release(false);
     m_fileInfo = TextureFileInfo();
     File file;
     if (file.open(name)) {
@@ -110,7 +112,7 @@ bool Texture3D::create(const std::uint32_t &width, const std::uint32_t &height, 
     TextureFileInfo &fi = m_fileInfo;
     fi.Width = width, fi.Height = height, fi.Depth = depth;
     fi.MipLevels = mipLevels, fi.Usage = usage, fi.Format = format, fi.Pool = pool;
-    release();
+    release(false);
     const bool autoMips = (fi.Usage & platform::D3DUSAGE_AUTOGENMIPMAP) != 0;
     const std::uint32_t w = autoMips ? powerOfTwoAtLeast(fi.Width) : fi.Width;
     const std::uint32_t h = autoMips ? powerOfTwoAtLeast(fi.Height) : fi.Height;

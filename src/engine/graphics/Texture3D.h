@@ -33,8 +33,11 @@ public:
     bool create(const std::uint32_t &width, const std::uint32_t &height, const std::uint32_t &depth,
                 const std::uint32_t &mipLevels, const std::uint32_t &usage, const D3DFORMAT &format,
                 const D3DPOOL &pool);
-    // Frees the volume texture; not loaded; filter lists cleared.
-    void release();
+    // Frees the volume texture; not loaded; filter lists cleared; with
+    // disconnect it stops listening to the device. (release() without an
+    // argument is the reference count's.)
+    void release(const bool &disconnect);
+    using NamedObject::release;
 
     std::uint32_t getWidth() const { return m_width; }
     std::uint32_t getHeight() const { return m_height; }

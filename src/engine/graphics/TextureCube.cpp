@@ -32,13 +32,15 @@ BaseTexture *TextureCube::clone(platform::Direct3DBaseTexture *replacement) cons
 
 platform::Direct3DBaseTexture *TextureCube::getBaseInterface() { return m_texture; }
 
-void TextureCube::release()
+void TextureCube::release(const bool &disconnect)
 {
     if (m_texture)
         m_texture->Release();
     m_texture = nullptr;
     m_loaded = false;
     clearFilterLists();
+    if (disconnect)
+        disconnectDevice();
 }
 
 std::uint32_t TextureCube::getEdgeLength() const
@@ -49,7 +51,7 @@ std::uint32_t TextureCube::getEdgeLength() const
 bool TextureCube::loadFromNode(const XMLNode &node)
 {
     const XMLNode source(node); // may be this texture's own source node
-    release();
+    release(false);
     loadFilterLists(source);
     if (const XMLAttribute *name = source.getAttribute(L"NAME"))
         setName(name->getValue());
@@ -87,7 +89,7 @@ bool TextureCube::create(const std::uint32_t &size, const std::uint32_t &mipLeve
 {
     TextureFileInfo &fi = m_fileInfo;
     fi.Size = size, fi.MipLevels = mipLevels, fi.Usage = usage, fi.Format = format, fi.Pool = pool;
-    release();
+    release(false);
     const std::uint32_t edge =
         (fi.Usage & platform::D3DUSAGE_AUTOGENMIPMAP) ? powerOfTwoAtLeast(fi.Size) : fi.Size;
     if (!platform::D3DXCreateCubeTexture(textureDevice(), edge, fi.MipLevels, fi.Usage, fi.Format, fi.Pool,

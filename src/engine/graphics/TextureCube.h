@@ -28,8 +28,11 @@ public:
     bool loadFromNode(const XMLNode &node);
     bool create(const std::uint32_t &size, const std::uint32_t &mipLevels, const std::uint32_t &usage,
                 const D3DFORMAT &format, const D3DPOOL &pool);
-    // Frees the cube texture; not loaded; filter lists cleared.
-    void release();
+    // Frees the cube texture; not loaded; filter lists cleared; with
+    // disconnect it stops listening to the device. (release() without an
+    // argument is the reference count's.)
+    void release(const bool &disconnect);
+    using NamedObject::release;
 
     // The format of the source image information.
     D3DFORMAT getFormat() const { return m_fileInfo.sourceInfo.Format; }

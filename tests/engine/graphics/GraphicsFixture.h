@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -29,12 +30,13 @@ inline ::testing::AssertionResult nearColor(platform::D3DCOLOR actual, platform:
 
 class OffscreenDevice : public ::testing::Test {
 protected:
+    explicit OffscreenDevice(std::uint32_t width = 64, std::uint32_t height = 48) : m_width(width), m_height(height) {}
     void SetUp() override
     {
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
-        params->desiredMode.Width = 64;
-        params->desiredMode.Height = 48;
+        params->desiredMode.Width = m_width;
+        params->desiredMode.Height = m_height;
         params->presentParams.Windowed = true;
         device = &Vel3D::D3DInterface::getInstance();
         device->setInitParams(params.get());
@@ -55,6 +57,10 @@ protected:
     std::unique_ptr<Vel3D::AppWindow> window;
     std::unique_ptr<Vel3D::D3DInitParams> params;
     Vel3D::D3DInterface *device = nullptr;
+
+private:
+    std::uint32_t m_width;
+    std::uint32_t m_height;
 };
 
 } // namespace graphicstest
