@@ -43,12 +43,12 @@ void exercise(Vel3D::Texture2D &t)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Headers that claim more than 2^24 pixels are decoded in full by the
-    // picture decoder before anything else can refuse them; they would
-    // only measure the fuzzer's memory limit.
+    // Headers that claim more than 2^18 pixels are decoded in full (and then
+    // walked pixel by pixel several times) before anything can refuse them:
+    // they would take the fuzzer's time without reaching other code.
     platform::D3DXIMAGE_INFO info;
     if (platform::D3DXGetImageInfoFromFileInMemory(data, size, &info) &&
-        static_cast<std::uint64_t>(info.Width) * info.Height * (info.Depth ? info.Depth : 1) > (1u << 24))
+        static_cast<std::uint64_t>(info.Width) * info.Height * (info.Depth ? info.Depth : 1) > (1u << 18))
         return 0;
 
     const int fd = pictureDescriptor();

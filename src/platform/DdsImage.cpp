@@ -246,7 +246,18 @@ bool decodeBlocks(D3DFORMAT f, const std::uint8_t *blocks, std::size_t size, std
         return false;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<std::uint8_t> rgba(count * 4);
-    squish::DecompressImage(rgba.data(), static_cast<int>(width), static_cast<int>(height), blocks, squishFlags(f));
+    // Block by block: the library's whole-image calls start worker threads.
+    const std::size_t blockBytes = f == format::DXT1 ? 8 : 16;
+    const std::uint8_t *block = blocks;
+    std::uint8_t pixels[16 * 4];
+    for (std::uint32_t by = 0; by < height; by += 4) {
+        for (std::uint32_t bx = 0; bx < width; bx += 4, block += blockBytes) {
+            squish::Decompress(pixels, block, squishFlags(f));
+            for (std::uint32_t y = by; y < std::min(by + 4, height); ++y)
+                std::memcpy(&rgba[(static_cast<std::size_t>(y) * width + bx) * 4], &pixels[((y - by) * 4) * 4],
+                            std::min<std::uint32_t>(4, width - bx) * 4);
+        }
+    }
     const bool premultiplied = f == format::DXT2 || f == format::DXT4;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2];
@@ -284,8 +295,26 @@ bool encodeBlocks(D3DFORMAT f, const std::uint32_t *argb, std::uint32_t width, s
         rgba[i * 4 + 3] = static_cast<std::uint8_t>(a);
     }
     blocks.resize(levelBytes(f, width, height));
-    squish::CompressImage(rgba.data(), static_cast<int>(width), static_cast<int>(height), blocks.data(),
-                          squishFlags(f));
+    const std::size_t blockBytes = f == format::DXT1 ? 8 : 16;
+    std::uint8_t *block = blocks.data();
+    std::uint8_t pixels[16 * 4];
+    for (std::uint32_t by = 0; by < height; by += 4) {
+        for (std::uint32_t bx = 0; bx < width; bx += 4, block += blockBytes) {
+            // Pixels past the picture's edge are left out by the mask.
+            int mask = 0;
+            for (std::uint32_t y = 0; y < 4; ++y)
+                for (std::uint32_t x = 0; x < 4; ++x) {
+                    const std::uint32_t px = bx + x, py = by + y;
+                    if (px < width && py < height) {
+                        mask |= 1 << (y * 4 + x);
+                        std::memcpy(&pixels[(y * 4 + x) * 4], &rgba[(static_cast<std::size_t>(py) * width + px) * 4], 4);
+                    } else {
+                        std::memset(&pixels[(y * 4 + x) * 4], 0, 4);
+                    }
+                }
+            squish::CompressMasked(pixels, mask, block, squishFlags(f));
+        }
+    }
     return true;
 }
 

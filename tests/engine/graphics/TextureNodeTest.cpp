@@ -71,12 +71,14 @@ TEST_F(TextureTest, NodeLoadFailsWithoutAPictureItCanRead)
 {
     testsupport::TempDir dir;
     dir.write("notes.png", "not a picture");
+    texturetest::writePicture(dir, "wide.png", 16385, 1, 0xFFFFFFFFu);
     addSearchFolder(dir.path().wstring());
     const std::wstring absolute = (testsupport::sourceDir() / "tests/engine/graphics/data/rgba100x60.png").wstring();
     const std::wstring cases[] = {
         L"<TEXTUR2D NAME=\"NOFILE\"/>",
         texture2D(L"MISSING", L"data\\nothing.png"),
         texture2D(L"TEXT", L"notes.png"),
+        texture2D(L"WIDE", L"wide.png"), // more than 16384 on a side
         texture2D(L"ABSOLUTE", absolute),
         texture2D(L"CLIMB", L"..\\data\\rgba100x60.png"),
     };
@@ -169,6 +171,16 @@ TEST_F(TextureTest, CutPartsCopyTheirPixelsOntoTheirOwnTexture)
     ASSERT_TRUE(unknown.loadPart(node(L"<TEX_PART L=\"0\" W=\"4\" H=\"4\"><FILE_INFO Format=\"UNKNOWN\"/></TEX_PART>"),
                                  &parent));
     EXPECT_EQ(unknown.getFileInfo().Format, fmt::A8R8G8B8);
+
+    // A part that shares its sheet reads its own picture at texture
+    // coordinates, and the sheet's device texture at pixel coordinates.
+    Texture2D shared;
+    ASSERT_TRUE(shared.loadPart(node(L"<TEX_PART L=\"10\" T=\"20\" W=\"30\" H=\"10\"/>"), &parent));
+    ASSERT_TRUE(shared.readPixelAtUV(c, D3DXVECTOR2(0.0f, 0.0f)));
+    EXPECT_EQ(c.toARGB(), texturetest::fixtureColor(10, 20));
+    ASSERT_TRUE(shared.readPixelAtUV(c, D3DXVECTOR2(0.5f, 0.5f)));
+    EXPECT_EQ(c.toARGB(), texturetest::fixtureColor(25, 25));
+    EXPECT_EQ(pixelAt(shared, 3, 4), texturetest::fixtureColor(3, 4));
 }
 
 TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
