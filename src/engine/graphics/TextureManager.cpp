@@ -84,6 +84,13 @@ bool TextureManager::findTextureCube(const std::wstring &name, TextureCube *&out
     return findIn(m_cubes, name, out);
 }
 
+TextureCube *TextureManager::getCubeTexture(const std::wstring &name) const
+{
+    TextureCube *found = nullptr;
+    findTextureCube(name, found);
+    return found;
+}
+
 BaseTexture *TextureManager::findTexture(const std::wstring &name) const
 {
     if (Texture2D *t = findByName(m_textures2D, name))

@@ -45,8 +45,9 @@ public:
     bool findTexture2D(const std::wstring &name, Texture2D *&out) const;
     bool findTexture3D(const std::wstring &name, Texture3D *&out) const;
     bool findTextureCube(const std::wstring &name, TextureCube *&out) const;
-    // The name other parts of the engine use for findTextureCube.
-    bool getCubeTexture(const std::wstring &name, TextureCube *&out) const { return findTextureCube(name, out); }
+    // findTextureCube as other parts of the engine ask it: the first cube
+    // texture of that name, or null.
+    TextureCube *getCubeTexture(const std::wstring &name) const;
     // The 2D list, then the volume list, then the cube list.
     BaseTexture *findTexture(const std::wstring &name) const;
     // Every 2D texture whose name contains the text (case-sensitive), in list

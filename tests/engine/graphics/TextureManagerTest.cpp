@@ -87,8 +87,10 @@ TEST_F(TextureTest, LookupsAreExactAndLinear)
     EXPECT_EQ(manager.getTexture(L"FOG"), nullptr) << "getTexture knows only 2D textures";
     EXPECT_EQ(manager.findTexture(L"sky"), nullptr);
     TextureCube *c = nullptr;
-    EXPECT_TRUE(manager.getCubeTexture(L"SKY", c));
+    EXPECT_TRUE(manager.findTextureCube(L"SKY", c));
     EXPECT_EQ(c, cube);
+    EXPECT_EQ(manager.getCubeTexture(L"SKY"), cube);
+    EXPECT_EQ(manager.getCubeTexture(L"FOG"), nullptr);
     EXPECT_EQ(findByName(manager.getCubeTextures(), L"SKY"), cube);
     Texture2D *untouched = reinterpret_cast<Texture2D *>(0x1);
     EXPECT_FALSE(manager.findTexture2D(L"NONE", untouched));
