@@ -200,6 +200,36 @@ std::uint32_t requestedLevels(std::uint32_t mipLevels, const SourceImage &source
     return mipLevels == kFromFile ? source.info.MipLevels : mipLevels;
 }
 
+using Buffers = std::vector<std::vector<std::uint8_t>>;
+
+// What every load from a file does: read the file, make the texture (`make`
+// gives null when the request is refused), fill level 0 of its faces
+// (`fill`), put it on the device and report what the file held.
+template <class T, class Make, class Fill>
+bool loadFromFile(Direct3DDevice *device, const void *data, std::size_t size, D3DXIMAGE_INFO *sourceInfo, T **out,
+                  Make make, Fill fill)
+{
+    if (!out)
+        return false;
+    *out = nullptr;
+    SourceImage source;
+    if (!data || !readSource(data, size, source))
+        return false;
+    T *texture = make(source);
+    if (!texture)
+        return false;
+    Buffers buffers;
+    if (!fill(source, *texture, buffers)) {
+        texture->Release();
+        return false;
+    }
+    if (!internal::finishCreation(device, texture, out, &buffers))
+        return false;
+    if (sourceInfo)
+        *sourceInfo = source.info;
+    return true;
+}
+
 } // namespace
 
 bool D3DXGetImageInfoFromFileInMemory(const void *data, std::size_t size, D3DXIMAGE_INFO *info)
@@ -232,32 +262,23 @@ bool D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice *device, const void *dat
                                          std::uint32_t /*mipFilter*/, D3DCOLOR colorKey, D3DXIMAGE_INFO *sourceInfo,
                                          PALETTEENTRY * /*palette*/, Direct3DTexture **texture)
 {
-    if (!texture)
-        return false;
-    *texture = nullptr;
-    SourceImage source;
-    if (!data || !readSource(data, size, source))
-        return false;
-    const D3DXIMAGE_INFO &in = source.info;
-    const std::uint32_t w = isDefaultSize(width) ? in.Width : width;
-    const std::uint32_t h = isDefaultSize(height) ? in.Height : height;
-    D3DFORMAT f = format ? format : in.Format;
-    const std::uint32_t levels =
-        internal::checkRequest(device, w, h, 1, requestedLevels(mipLevels, source), usage, f, pool);
-    if (!levels)
-        return false;
-    auto *t = new Direct3DTexture(w, h, levels, usage, f, pool);
-    std::vector<std::vector<std::uint8_t>> buffers;
-    std::uint8_t *dst = faceTarget(*t, buffers, 0, levelBytes(f, w, h));
-    if (!convertSlice(source.face(0), in.Format, in.Width, in.Height, f, w, h, filter, colorKey, dst)) {
-        t->Release();
-        return false;
-    }
-    if (!internal::finishCreation(device, t, texture, &buffers))
-        return false;
-    if (sourceInfo)
-        *sourceInfo = in;
-    return true;
+    return loadFromFile(
+        device, data, size, sourceInfo, texture,
+        [&](const SourceImage &source) -> Direct3DTexture * {
+            const D3DXIMAGE_INFO &in = source.info;
+            const std::uint32_t w = isDefaultSize(width) ? in.Width : width;
+            const std::uint32_t h = isDefaultSize(height) ? in.Height : height;
+            D3DFORMAT f = format ? format : in.Format;
+            const std::uint32_t levels =
+                internal::checkRequest(device, w, h, 1, requestedLevels(mipLevels, source), usage, f, pool);
+            return levels ? new Direct3DTexture(w, h, levels, usage, f, pool) : nullptr;
+        },
+        [&](const SourceImage &source, Direct3DTexture &t, Buffers &buffers) {
+            const D3DXIMAGE_INFO &in = source.info;
+            std::uint8_t *dst = faceTarget(t, buffers, 0, levelBytes(t.format(), t.width(), t.height()));
+            return convertSlice(source.face(0), in.Format, in.Width, in.Height, t.format(), t.width(), t.height(),
+                                filter, colorKey, dst);
+        });
 }
 
 bool D3DXCreateCubeTextureFromFileInMemoryEx(Direct3DDevice *device, const void *data, std::size_t size,
@@ -267,34 +288,28 @@ bool D3DXCreateCubeTextureFromFileInMemoryEx(Direct3DDevice *device, const void 
                                              D3DXIMAGE_INFO *sourceInfo, PALETTEENTRY * /*palette*/,
                                              Direct3DCubeTexture **texture)
 {
-    if (!texture)
-        return false;
-    *texture = nullptr;
-    SourceImage source;
-    if (!data || !readSource(data, size, source))
-        return false;
-    const D3DXIMAGE_INFO &in = source.info;
-    const std::uint32_t e = isDefaultSize(edge) ? in.Width : edge;
-    D3DFORMAT f = format ? format : in.Format;
-    const std::uint32_t levels =
-        internal::checkRequest(device, e, e, 1, requestedLevels(mipLevels, source), usage, f, pool);
-    if (!levels || (usage & D3DUSAGE_DYNAMIC))
-        return false;
-    auto *t = new Direct3DCubeTexture(e, levels, usage, f, pool);
-    std::vector<std::vector<std::uint8_t>> buffers;
-    for (unsigned face = 0; face < 6; ++face) {
-        const unsigned from = source.faceCount() == 6 ? face : 0;
-        std::uint8_t *dst = faceTarget(*t, buffers, face, levelBytes(f, e, e));
-        if (!convertSlice(source.face(from), in.Format, in.Width, in.Height, f, e, e, filter, colorKey, dst)) {
-            t->Release();
-            return false;
-        }
-    }
-    if (!internal::finishCreation(device, t, texture, &buffers))
-        return false;
-    if (sourceInfo)
-        *sourceInfo = in;
-    return true;
+    return loadFromFile(
+        device, data, size, sourceInfo, texture,
+        [&](const SourceImage &source) -> Direct3DCubeTexture * {
+            const std::uint32_t e = isDefaultSize(edge) ? source.info.Width : edge;
+            D3DFORMAT f = format ? format : source.info.Format;
+            const std::uint32_t levels =
+                internal::checkRequest(device, e, e, 1, requestedLevels(mipLevels, source), usage, f, pool);
+            return levels && !(usage & D3DUSAGE_DYNAMIC) ? new Direct3DCubeTexture(e, levels, usage, f, pool)
+                                                         : nullptr;
+        },
+        [&](const SourceImage &source, Direct3DCubeTexture &t, Buffers &buffers) {
+            const D3DXIMAGE_INFO &in = source.info;
+            const std::uint32_t e = t.width();
+            for (unsigned face = 0; face < 6; ++face) {
+                const unsigned from = source.faceCount() == 6 ? face : 0;
+                std::uint8_t *dst = faceTarget(t, buffers, face, levelBytes(t.format(), e, e));
+                if (!convertSlice(source.face(from), in.Format, in.Width, in.Height, t.format(), e, e, filter,
+                                  colorKey, dst))
+                    return false;
+            }
+            return true;
+        });
 }
 
 bool D3DXCreateVolumeTextureFromFileInMemoryEx(Direct3DDevice *device, const void *data, std::size_t size,
@@ -304,45 +319,41 @@ bool D3DXCreateVolumeTextureFromFileInMemoryEx(Direct3DDevice *device, const voi
                                                D3DXIMAGE_INFO *sourceInfo, PALETTEENTRY * /*palette*/,
                                                Direct3DVolumeTexture **texture)
 {
-    if (!texture)
-        return false;
-    *texture = nullptr;
-    SourceImage source;
-    if (!data || !readSource(data, size, source))
-        return false;
-    const D3DXIMAGE_INFO &in = source.info;
-    const std::uint32_t sourceDepth = in.ResourceType == D3DRTYPE_VOLUMETEXTURE ? in.Depth : 1;
-    const std::uint32_t w = isDefaultSize(width) ? in.Width : width;
-    const std::uint32_t h = isDefaultSize(height) ? in.Height : height;
-    const std::uint32_t d = isDefaultSize(depth) ? sourceDepth : depth;
-    D3DFORMAT f = format ? format : in.Format;
-    const std::uint32_t levels =
-        internal::checkRequest(device, w, h, d, requestedLevels(mipLevels, source), usage, f, pool);
-    if (!levels || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)))
-        return false;
-    auto *t = new Direct3DVolumeTexture(w, h, d, levels, usage, f, pool);
-    std::vector<std::vector<std::uint8_t>> buffers;
-    const std::size_t sourceSlice = levelBytes(in.Format, in.Width, in.Height);
-    const std::size_t slice = levelBytes(f, w, h);
-    std::uint8_t *dst = faceTarget(*t, buffers, 0, slice * d);
-    for (std::uint32_t z = 0; z < d; ++z) {
-        std::uint32_t from = z;
-        if (filter != D3DX_FILTER_NONE)
-            from = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::uint64_t(z) * sourceDepth / d),
-                                           sourceDepth - 1);
-        else if (z >= sourceDepth)
-            continue; // beyond the file: transparent black
-        if (!convertSlice(source.face(0) + sourceSlice * from, in.Format, in.Width, in.Height, f, w, h, filter,
-                          colorKey, dst + slice * z)) {
-            t->Release();
-            return false;
-        }
-    }
-    if (!internal::finishCreation(device, t, texture, &buffers))
-        return false;
-    if (sourceInfo)
-        *sourceInfo = in;
-    return true;
+    auto sourceDepth = [](const D3DXIMAGE_INFO &in) {
+        return in.ResourceType == D3DRTYPE_VOLUMETEXTURE ? in.Depth : 1u;
+    };
+    return loadFromFile(
+        device, data, size, sourceInfo, texture,
+        [&](const SourceImage &source) -> Direct3DVolumeTexture * {
+            const D3DXIMAGE_INFO &in = source.info;
+            const std::uint32_t w = isDefaultSize(width) ? in.Width : width;
+            const std::uint32_t h = isDefaultSize(height) ? in.Height : height;
+            const std::uint32_t d = isDefaultSize(depth) ? sourceDepth(in) : depth;
+            D3DFORMAT f = format ? format : in.Format;
+            const std::uint32_t levels =
+                internal::checkRequest(device, w, h, d, requestedLevels(mipLevels, source), usage, f, pool);
+            if (!levels || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)))
+                return nullptr;
+            return new Direct3DVolumeTexture(w, h, d, levels, usage, f, pool);
+        },
+        [&](const SourceImage &source, Direct3DVolumeTexture &t, Buffers &buffers) {
+            const D3DXIMAGE_INFO &in = source.info;
+            const std::uint32_t from = sourceDepth(in), d = t.depth();
+            const std::size_t sourceSlice = levelBytes(in.Format, in.Width, in.Height);
+            const std::size_t slice = levelBytes(t.format(), t.width(), t.height());
+            std::uint8_t *dst = faceTarget(t, buffers, 0, slice * d);
+            for (std::uint32_t z = 0; z < d; ++z) {
+                std::uint32_t at = z;
+                if (filter != D3DX_FILTER_NONE)
+                    at = std::min<std::uint32_t>(static_cast<std::uint32_t>(std::uint64_t(z) * from / d), from - 1);
+                else if (z >= from)
+                    continue; // beyond the file: transparent black
+                if (!convertSlice(source.face(0) + sourceSlice * at, in.Format, in.Width, in.Height, t.format(),
+                                  t.width(), t.height(), filter, colorKey, dst + slice * z))
+                    return false;
+            }
+            return true;
+        });
 }
 
 } // namespace platform

@@ -210,6 +210,54 @@ public:
     bool GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC *desc, std::uint32_t *depth) const;
 };
 
+// A counted reference to a texture: copying adds a reference, reset and
+// destruction release one.
+template <class T>
+class TextureRef {
+public:
+    TextureRef() = default;
+    TextureRef(const TextureRef &other) : m_texture(other.m_texture)
+    {
+        if (m_texture)
+            m_texture->AddRef();
+    }
+    TextureRef &operator=(const TextureRef &other)
+    {
+        share(other.m_texture);
+        return *this;
+    }
+    ~TextureRef() { reset(); }
+
+    void reset()
+    {
+        T *texture = m_texture;
+        m_texture = nullptr;
+        if (texture)
+            texture->Release();
+    }
+    // Holds the texture with a reference of its own (null: none).
+    void share(T *texture)
+    {
+        if (texture)
+            texture->AddRef();
+        reset();
+        m_texture = texture;
+    }
+    // Releases what it holds and gives the place where a creation function
+    // stores a new texture, whose reference it then holds.
+    T **put()
+    {
+        reset();
+        return &m_texture;
+    }
+    T *get() const { return m_texture; }
+    T *operator->() const { return m_texture; }
+    explicit operator bool() const { return m_texture != nullptr; }
+
+private:
+    T *m_texture = nullptr;
+};
+
 // Empty textures. Sides from 1 to kMaxTextureSide; mip levels 0 or
 // D3DX_DEFAULT give the whole chain; D3DFMT_UNKNOWN gives A8R8G8B8; the
 // default pool needs a live device, a render target the default pool.

@@ -18,8 +18,6 @@ Texture2D::Texture2D(const Texture2D &other)
       m_height(other.m_height), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo), m_parent(other.m_parent),
       m_opaque(other.m_opaque), m_listBuilt(other.m_listBuilt), m_scaleX(other.m_scaleX), m_scaleY(other.m_scaleY)
 {
-    if (m_texture)
-        m_texture->AddRef();
     if (m_parent)
         m_parent->addRef();
 }
@@ -33,12 +31,9 @@ Texture2D::~Texture2D()
 
 void Texture2D::releaseDeviceTexture()
 {
-    if (m_texture) {
-        if (m_locked)
-            m_texture->UnlockRect(0);
-        m_texture->Release();
-    }
-    m_texture = nullptr;
+    if (m_texture && m_locked)
+        m_texture->UnlockRect(0);
+    m_texture.reset();
     m_locked = false;
 }
 
@@ -46,9 +41,7 @@ BaseTexture *Texture2D::clone(platform::Direct3DBaseTexture *replacement) const
 {
     auto *copy = new Texture2D(*this);
     if (replacement && replacement->GetType() == platform::D3DRTYPE_TEXTURE) {
-        copy->releaseDeviceTexture();
-        copy->m_texture = static_cast<platform::Direct3DTexture *>(replacement);
-        copy->m_texture->AddRef();
+        copy->m_texture.share(static_cast<platform::Direct3DTexture *>(replacement));
         copy->m_opaque.clear();
         copy->m_listBuilt = false;
     }
@@ -71,7 +64,7 @@ platform::Direct3DTexture *Texture2D::getD3DTexture()
     stamp();
     if (!m_texture && m_suspended)
         resume();
-    return m_texture;
+    return m_texture.get();
 }
 
 platform::Direct3DBaseTexture *Texture2D::getBaseInterface() { return getD3DTexture(); }
@@ -100,10 +93,8 @@ std::uint32_t Texture2D::getHeight()
 
 void Texture2D::onSuspend()
 {
-    if (m_loaded && !m_locked && m_texture) {
-        m_texture->Release();
-        m_texture = nullptr;
-    }
+    if (m_loaded && !m_locked)
+        m_texture.reset();
 }
 
 void Texture2D::rebuild()
@@ -188,7 +179,7 @@ bool Texture2D::create(const std::uint32_t &width, const std::uint32_t &height, 
     const bool autoMips = (use & platform::D3DUSAGE_AUTOGENMIPMAP) != 0;
     const std::uint32_t sideW = autoMips ? powerOfTwoAtLeast(w) : w;
     const std::uint32_t sideH = autoMips ? powerOfTwoAtLeast(h) : h;
-    if (platform::D3DXCreateTexture(textureDevice(), sideW, sideH, levels, use, f, p, &m_texture)) {
+    if (platform::D3DXCreateTexture(textureDevice(), sideW, sideH, levels, use, f, p, m_texture.put())) {
         m_loaded = true;
         applyPoolRule(p, use, true, true);
         m_fileInfo.sourceInfo = D3DXIMAGE_INFO{w, h, 1, levels, f, platform::D3DRTYPE_TEXTURE, 0};

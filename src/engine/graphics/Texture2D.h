@@ -122,7 +122,7 @@ private:
     RECT m_lockedRect;
     std::uint32_t m_lockedWidth = 0;
     std::uint32_t m_lockedHeight = 0;
-    platform::Direct3DTexture *m_texture = nullptr;
+    platform::TextureRef<platform::Direct3DTexture> m_texture;
     TextureFileInfo m_fileInfo;
     BaseTexture *m_parent = nullptr;
     std::vector<std::uint32_t> m_opaque;

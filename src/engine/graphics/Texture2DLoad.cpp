@@ -150,7 +150,7 @@ bool Texture2D::loadFile(const File &file, const TextureSizeLimits &limits, bool
     if (!platform::D3DXCreateTextureFromFileInMemoryEx(textureDevice(), bytes.data(), bytes.size(), fi.Width,
                                                        fi.Height, fi.MipLevels, fi.Usage, fromNode ? fi.Format : 0,
                                                        fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey,
-                                                       &m_fileInfo.sourceInfo, fi.palette, &m_texture)) {
+                                                       &m_fileInfo.sourceInfo, fi.palette, m_texture.put())) {
         logTextureWarning(L"texture \"" + getName() + L"\": \"" + file.getPath() + L"\" is no picture it can use");
         return false;
     }
@@ -229,10 +229,9 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
         m_loaded = true;
         m_sizeKnown = !cut;
     } else if (!cut) {
-        m_texture = parent->getD3DTexture();
+        m_texture.share(parent->getD3DTexture());
         if (!m_texture)
             return false;
-        m_texture->AddRef();
         m_loaded = true;
         m_sizeKnown = true;
     } else {
@@ -240,7 +239,7 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
         const std::uint32_t w = pow2 ? powerOfTwoAtLeast(m_width) : m_width;
         const std::uint32_t h = pow2 ? powerOfTwoAtLeast(m_height) : m_height;
         if (!platform::D3DXCreateTexture(textureDevice(), w, h, autoMips ? 0 : 1, m_fileInfo.Usage,
-                                         m_fileInfo.Format, m_fileInfo.Pool, &m_texture))
+                                         m_fileInfo.Format, m_fileInfo.Pool, m_texture.put()))
             return false;
         platform::D3DLOCKED_RECT from, to;
         if (!parent->lockRect(0, from, r, platform::D3DLOCK_READONLY)) {

@@ -9,35 +9,22 @@ Texture3D::Texture3D(const Texture3D &other)
     : BaseTexture(other), m_width(other.m_width), m_height(other.m_height), m_depth(other.m_depth),
       m_texture(other.m_texture), m_fileInfo(other.m_fileInfo)
 {
-    if (m_texture)
-        m_texture->AddRef();
-}
-
-Texture3D::~Texture3D()
-{
-    if (m_texture)
-        m_texture->Release();
 }
 
 BaseTexture *Texture3D::clone(platform::Direct3DBaseTexture *replacement) const
 {
     auto *copy = new Texture3D(*this);
     if (replacement && replacement->GetType() == platform::D3DRTYPE_VOLUMETEXTURE) {
-        if (copy->m_texture)
-            copy->m_texture->Release();
-        copy->m_texture = static_cast<platform::Direct3DVolumeTexture *>(replacement);
-        copy->m_texture->AddRef();
+        copy->m_texture.share(static_cast<platform::Direct3DVolumeTexture *>(replacement));
     }
     return copy;
 }
 
-platform::Direct3DBaseTexture *Texture3D::getBaseInterface() { return m_texture; }
+platform::Direct3DBaseTexture *Texture3D::getBaseInterface() { return m_texture.get(); }
 
 void Texture3D::release(const bool &disconnect)
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    m_texture.reset();
     m_loaded = false;
     clearFilterLists();
     if (disconnect)
@@ -55,7 +42,7 @@ bool Texture3D::loadBytes(const File &file)
     if (!platform::D3DXCreateVolumeTextureFromFileInMemoryEx(
             textureDevice(), bytes.data(), bytes.size(), fi.Width, fi.Height, fi.Depth, fi.MipLevels, fi.Usage,
             fi.Format, fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey, &m_fileInfo.sourceInfo, fi.palette,
-            &m_texture)) {
+            m_texture.put())) {
         logTextureWarning(L"TEXTUR3D \"" + getName() + L"\": \"" + file.getPath() + L"\" is no picture it can use");
         return false;
     }
@@ -118,7 +105,7 @@ bool Texture3D::create(const std::uint32_t &width, const std::uint32_t &height, 
     const std::uint32_t h = autoMips ? powerOfTwoAtLeast(fi.Height) : fi.Height;
     const std::uint32_t d = autoMips ? powerOfTwoAtLeast(fi.Depth) : fi.Depth;
     if (!platform::D3DXCreateVolumeTexture(textureDevice(), w, h, d, fi.MipLevels, fi.Usage, fi.Format, fi.Pool,
-                                           &m_texture))
+                                           m_texture.put()))
         return false;
     m_loaded = true;
     m_source = TextureSource::Empty;
@@ -130,9 +117,7 @@ bool Texture3D::create(const std::uint32_t &width, const std::uint32_t &height, 
 
 void Texture3D::onDeviceLost()
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    m_texture.reset();
     m_lost = true;
     deviceLost(this);
 }

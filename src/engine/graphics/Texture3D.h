@@ -18,14 +18,14 @@ public:
     Texture3D() = default;
     // Shares the volume texture; copies size and file info.
     Texture3D(const Texture3D &other);
-    ~Texture3D() override;
+    ~Texture3D() override = default;
 
     BaseTexture *clone(platform::Direct3DBaseTexture *replacement) const override;
     void onDeviceLost() override;
     void onDeviceReset() override;
     platform::Direct3DBaseTexture *getBaseInterface() override;
     platform::Direct3DCubeTexture *getCubeInterface() override { return nullptr; }
-    platform::Direct3DVolumeTexture *getVolumeInterface() override { return m_texture; }
+    platform::Direct3DVolumeTexture *getVolumeInterface() override { return m_texture.get(); }
     platform::Direct3DTexture *getTextureInterface() override { return nullptr; }
 
     bool loadFromNode(const XMLNode &node);
@@ -50,7 +50,7 @@ private:
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;
     std::uint32_t m_depth = 0;
-    platform::Direct3DVolumeTexture *m_texture = nullptr;
+    platform::TextureRef<platform::Direct3DVolumeTexture> m_texture;
     TextureFileInfo m_fileInfo;
 };
 

@@ -8,35 +8,22 @@ namespace Vel3D {
 TextureCube::TextureCube(const TextureCube &other)
     : BaseTexture(other), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo)
 {
-    if (m_texture)
-        m_texture->AddRef();
-}
-
-TextureCube::~TextureCube()
-{
-    if (m_texture)
-        m_texture->Release();
 }
 
 BaseTexture *TextureCube::clone(platform::Direct3DBaseTexture *replacement) const
 {
     auto *copy = new TextureCube(*this);
     if (replacement && replacement->GetType() == platform::D3DRTYPE_CUBETEXTURE) {
-        if (copy->m_texture)
-            copy->m_texture->Release();
-        copy->m_texture = static_cast<platform::Direct3DCubeTexture *>(replacement);
-        copy->m_texture->AddRef();
+        copy->m_texture.share(static_cast<platform::Direct3DCubeTexture *>(replacement));
     }
     return copy;
 }
 
-platform::Direct3DBaseTexture *TextureCube::getBaseInterface() { return m_texture; }
+platform::Direct3DBaseTexture *TextureCube::getBaseInterface() { return m_texture.get(); }
 
 void TextureCube::release(const bool &disconnect)
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    m_texture.reset();
     m_loaded = false;
     clearFilterLists();
     if (disconnect)
@@ -72,7 +59,7 @@ bool TextureCube::loadFromNode(const XMLNode &node)
     if (!platform::D3DXCreateCubeTextureFromFileInMemoryEx(textureDevice(), bytes.data(), bytes.size(), fi.Size,
                                                            fi.MipLevels, fi.Usage, fi.Format, fi.Pool, fi.Filter,
                                                            fi.MipFilter, fi.ColorKey, &m_fileInfo.sourceInfo,
-                                                           fi.palette, &m_texture)) {
+                                                           fi.palette, m_texture.put())) {
         logTextureWarning(L"TEXTURCUBE \"" + getName() + L"\": \"" + file.getPath() +
                           L"\" is no picture it can use");
         return false;
@@ -93,7 +80,7 @@ bool TextureCube::create(const std::uint32_t &size, const std::uint32_t &mipLeve
     const std::uint32_t edge =
         (fi.Usage & platform::D3DUSAGE_AUTOGENMIPMAP) ? powerOfTwoAtLeast(fi.Size) : fi.Size;
     if (!platform::D3DXCreateCubeTexture(textureDevice(), edge, fi.MipLevels, fi.Usage, fi.Format, fi.Pool,
-                                         &m_texture))
+                                         m_texture.put()))
         return false;
     m_loaded = true;
     m_source = TextureSource::Empty;
@@ -104,9 +91,7 @@ bool TextureCube::create(const std::uint32_t &size, const std::uint32_t &mipLeve
 
 void TextureCube::onDeviceLost()
 {
-    if (m_texture)
-        m_texture->Release();
-    m_texture = nullptr;
+    m_texture.reset();
     m_lost = true;
     deviceLost(this);
 }

@@ -15,13 +15,13 @@ public:
     TextureCube() = default;
     // Shares the cube texture; copies the file info.
     TextureCube(const TextureCube &other);
-    ~TextureCube() override;
+    ~TextureCube() override = default;
 
     BaseTexture *clone(platform::Direct3DBaseTexture *replacement) const override;
     void onDeviceLost() override;
     void onDeviceReset() override;
     platform::Direct3DBaseTexture *getBaseInterface() override;
-    platform::Direct3DCubeTexture *getCubeInterface() override { return m_texture; }
+    platform::Direct3DCubeTexture *getCubeInterface() override { return m_texture.get(); }
     platform::Direct3DVolumeTexture *getVolumeInterface() override { return nullptr; }
     platform::Direct3DTexture *getTextureInterface() override { return nullptr; }
 
@@ -36,13 +36,13 @@ public:
 
     // The format of the source image information.
     D3DFORMAT getFormat() const { return m_fileInfo.sourceInfo.Format; }
-    platform::Direct3DCubeTexture *getD3DCubeTexture() const { return m_texture; }
+    platform::Direct3DCubeTexture *getD3DCubeTexture() const { return m_texture.get(); }
     // The requested edge (Size), else the image's width.
     std::uint32_t getEdgeLength() const;
     const TextureFileInfo &getFileInfo() const { return m_fileInfo; }
 
 private:
-    platform::Direct3DCubeTexture *m_texture = nullptr;
+    platform::TextureRef<platform::Direct3DCubeTexture> m_texture;
     TextureFileInfo m_fileInfo;
 };
 
