@@ -103,6 +103,7 @@ protected:
     void TearDown() override
     {
         Vel3D::TextureSettings::reset();
+        Vel3D::TextureQuality::get() = Vel3D::TextureQuality();
         Vel3D::clearSearchFolders();
         Vel3D::ArchiveManager::resetInstance();
     }

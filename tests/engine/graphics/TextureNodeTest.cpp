@@ -6,6 +6,8 @@
 #include "engine/core/file/FilePaths.h"
 #include "platform/TickSource.h"
 
+#include <cstdlib>
+
 using namespace Vel3D;
 using texturetest::node;
 using texturetest::texture2D;
@@ -350,4 +352,79 @@ TEST_F(TextureTest, CreateKnowsItsSizeAndRoundsOnlyForAutomaticMipMaps)
     like.suspend();
     ASSERT_NE(like.getD3DTexture(), nullptr);
     EXPECT_EQ(like.getD3DTexture()->format(), fmt::A8R8G8B8);
+}
+
+TEST_F(TextureTest, JpgBmpAndTgaFilesLoadInTheirOwnFormat)
+{
+    struct Case {
+        const wchar_t *file;
+        D3DFORMAT format;
+        std::uint32_t fileFormat;
+        int tolerance;
+        std::uint32_t alpha;
+    };
+    const Case cases[] = {
+        {L"data\\quads8x8.jpg", fmt::X8R8G8B8, platform::D3DXIFF_JPG, 12, 255},
+        {L"data\\quads8x8.bmp", fmt::X8R8G8B8, platform::D3DXIFF_BMP, 0, 255},
+        {L"data\\quads8x8.tga", fmt::A8R8G8B8, platform::D3DXIFF_TGA, 0, 32},
+    };
+    for (const Case &k : cases) {
+        Texture2D t;
+        ASSERT_TRUE(t.loadFromFile(k.file)) << k.file;
+        EXPECT_EQ(t.getFileInfo().Format, k.format);
+        EXPECT_EQ(t.getFileInfo().sourceInfo.ImageFileFormat, k.fileFormat);
+        EXPECT_EQ(t.getWidth(), 8u);
+        const std::uint32_t c = pixelAt(t, 1, 1);
+        EXPECT_EQ(c >> 24, k.alpha) << k.file;
+        const int expected[3] = {200, 180, 90};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LE(std::abs(static_cast<int>((c >> (16 - 8 * i)) & 0xFF) - expected[i]), k.tolerance) << k.file;
+    }
+}
+
+TEST_F(TextureTest, SizeLimitsScaleOnlyWhileTheQualitySettingsAreOn)
+{
+    TextureSizeLimits limits;
+    limits.load(node(L"<QUALTIY MIN_SIZE=\"64 0\" MAX_SIZE=\"32\"/>"));
+    EXPECT_EQ(limits.minimum, 64u);
+    EXPECT_FALSE(limits.minimumOn);
+    EXPECT_EQ(limits.maximum, 32u);
+    EXPECT_TRUE(limits.maximumOn);
+
+    struct Case {
+        TextureSizeLimits limits;
+        TextureQuality quality;
+        std::uint32_t from, to;
+    };
+    TextureQuality off, half, globalMax;
+    half.factor = 0.5f, half.factorOn = true;
+    globalMax.maximumSize = 16, globalMax.maximumOn = true;
+    const Case cases[] = {
+        {TextureSizeLimits(0, 32, true, true), off, 100, 32},
+        {TextureSizeLimits(64, 0xFFFFFFFFu, true, false), off, 40, 40}, // smaller than the minimum: kept
+        {TextureSizeLimits(64, 0xFFFFFFFFu, true, false), half, 100, 64},
+        {TextureSizeLimits(0, 0xFFFFFFFFu, true, false), half, 100, 50},
+        {TextureSizeLimits(0, 0xFFFFFFFFu, false, false), half, 100, 100}, // no minimum: the file's size
+        {TextureSizeLimits(0, 32, true, true), globalMax, 100, 16},
+    };
+    for (const Case &k : cases) {
+        TextureQuality::get() = k.quality;
+        float sx = 0, sy = 0;
+        std::uint32_t w = k.from, h = k.from;
+        k.limits.apply(sx, sy, w, h);
+        EXPECT_EQ(w, k.to) << k.from;
+        EXPECT_FLOAT_EQ(sx, static_cast<float>(k.to) / static_cast<float>(k.from)) << k.from;
+    }
+
+    // With the quality factor on, a node load scales the picture and its parts.
+    TextureQuality::get() = half;
+    Texture2D scaled;
+    ASSERT_TRUE(scaled.loadFromNode(node(texture2D(L"HALF", texturetest::kRgba)), kNoLimits));
+    EXPECT_EQ(scaled.getWidth(), 50u);
+    EXPECT_EQ(scaled.getHeight(), 30u);
+    EXPECT_FLOAT_EQ(scaled.getScale().x, 0.5f);
+    EXPECT_EQ(scaled.getD3DTexture()->width(), 50u);
+    Texture2D part;
+    ASSERT_TRUE(part.loadPart(node(L"<TEX_PART L=\"10\" T=\"20\" W=\"20\" H=\"10\"/>"), &scaled));
+    EXPECT_TRUE(sameRect(part.getRect(), RECT{5, 10, 15, 15}));
 }
