@@ -84,12 +84,15 @@ GLenum bindingQuery(GLenum target)
     }
 }
 
-// Binds a texture for the time of a scope and puts back what was bound and
-// the unpack alignment.
+// Binds a texture for the time of a scope on the unit no sampler uses (the
+// device's state layer keeps the sampler units), and puts back the active
+// unit, what that unit had bound and the unpack alignment.
 class BindScope {
 public:
     BindScope(GLenum target, GLuint name) : m_target(target)
     {
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &m_unit);
+        glActiveTexture(GL_TEXTURE0 + kSamplerCount);
         glGetIntegerv(bindingQuery(target), &m_previous);
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &m_alignment);
         glBindTexture(target, name);
@@ -99,12 +102,14 @@ public:
     {
         glPixelStorei(GL_UNPACK_ALIGNMENT, m_alignment);
         glBindTexture(m_target, static_cast<GLuint>(m_previous));
+        glActiveTexture(static_cast<GLenum>(m_unit));
     }
     BindScope(const BindScope &) = delete;
     BindScope &operator=(const BindScope &) = delete;
 
 private:
     GLenum m_target;
+    GLint m_unit = GL_TEXTURE0;
     GLint m_previous = 0;
     GLint m_alignment = 4;
 };
@@ -160,8 +165,10 @@ void Direct3DBaseTexture::deleteDeviceObject()
     if (!m_device)
         return;
     m_device->removeResource(this);
-    if (m_glName && m_device->makeCurrent())
+    if (m_glName && m_device->makeCurrent()) {
+        m_device->forgetTexture(m_glName);
         glDeleteTextures(1, &m_glName);
+    }
     m_glName = 0;
     m_device = nullptr;
 }
@@ -225,6 +232,8 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     m_glName = name;
     m_hadDeviceObject = true;
     device.addResource(this);
+    const wchar_t *kind = target == GL_TEXTURE_3D ? L"VOLUME" : target == GL_TEXTURE_CUBE_MAP ? L"CUBE" : L"2D";
+    device.record(TraceKind::CreateTexture, m_width, m_height, m_format, kind);
     return true;
 }
 

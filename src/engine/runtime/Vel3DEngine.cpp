@@ -88,6 +88,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     // members.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
     // A resumed texture steps the game clock past the time it took.
     setTextureTimer(&m_timer);
     m_input = &DirectInputInterface::getInstance();
@@ -95,6 +96,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_inputManager = &Inputmanager::getInstance();
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
+    Vel3DNew::OALSound::setHost(this);
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
@@ -124,6 +126,8 @@ Vel3DEngine::~Vel3DEngine()
         setTextureTimer(nullptr);
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
+    if (Vel3DNew::OALSound::getHost() == this)
+        Vel3DNew::OALSound::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;

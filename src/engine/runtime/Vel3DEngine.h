@@ -25,6 +25,7 @@
 #include "engine/core/app/PerfTimer.h"
 #include "engine/graphics/TextureClock.h"
 #include "engine/runtime/VelEngineParams.h"
+#include "engine/sound/SoundHost.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>
@@ -49,7 +50,10 @@ class SceneGraph;
 class SplineManager;
 class UserGlobals;
 
-class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink, public InputHost {
+class Vel3DEngine : public ConsoleCommandReceiver,
+                    public WindowMessageSink,
+                    public InputHost,
+                    public Vel3DNew::SoundHost {
 public:
     static Vel3DEngine &getInstance();
     // For tests: destroys the engine (the next getInstance builds a new one).
@@ -100,7 +104,7 @@ public:
     double getRenderInterval() const { return m_renderInterval; }
     double getTickInterval() const { return m_tickInterval; }
 
-    bool isActive() const { return m_active; }
+    bool isActive() const override { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }
     bool isConsoleVisible() const override { return m_consoleVisible; }
     bool isInGameConsoleEnabled() const { return m_inGameConsoleEnabled; }
@@ -156,6 +160,10 @@ public:
     // What the input interface asks of the engine and the device.
     void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override;
     void connectInput(DirectInputInterface &input) override;
+
+    // What the sound system asks of the engine.
+    sigslot::signal1<const bool &> &activitySignal() override { return activeChanged; }
+    double getRealTimeStep() const override { return m_timer.getRealDelta(); }
 
 private:
     Vel3DEngine();

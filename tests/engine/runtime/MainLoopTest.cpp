@@ -244,7 +244,7 @@ TEST_F(EngineTest, ConstructionGathersServicesAndInitRunsInOrder)
 
 TEST_F(EngineTest, FailingSoundInitStillShowsTheWindow)
 {
-    engine->getSound()->simulateMissingDevice(true);
+    engine->getSound()->simulateMissingOutput(true, true);
     EXPECT_FALSE(engine->init());
     EXPECT_FALSE(engine->isInitialised());
     EXPECT_TRUE(engine->getD3DInterface()->isDeviceCreated()) << "every device step runs";
