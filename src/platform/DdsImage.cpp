@@ -307,7 +307,8 @@ bool encodeBlocks(D3DFORMAT f, const std::uint32_t *argb, std::uint32_t width, s
                     const std::uint32_t px = bx + x, py = by + y;
                     if (px < width && py < height) {
                         mask |= 1 << (y * 4 + x);
-                        std::memcpy(&pixels[(y * 4 + x) * 4], &rgba[(static_cast<std::size_t>(py) * width + px) * 4], 4);
+                        std::memcpy(&pixels[(y * 4 + x) * 4],
+                                    &rgba[(static_cast<std::size_t>(py) * width + px) * 4], 4);
                     } else {
                         std::memset(&pixels[(y * 4 + x) * 4], 0, 4);
                     }

@@ -213,13 +213,10 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
         } else {
             glTexImage2D(target, 0, gl.internalFormat, w, h, 0, gl.format, gl.type, nullptr);
         }
+        // Filters and address modes are the device's sampler states; the
+        // texture only says which levels it has and how its channels read.
         glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_glLevels - 1));
-        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, m_glLevels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(target, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, gl.swizzle);
         if (m_glLevels > 1)
             glGenerateMipmap(target);

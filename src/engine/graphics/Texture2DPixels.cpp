@@ -41,7 +41,8 @@ bool Texture2D::getPixel(D3DXCOLOR &color, const unsigned &x, const unsigned &y)
     if (!m_loaded || !m_locked || x >= m_lockedWidth || y >= m_lockedHeight ||
         !platform::isPixelAccessFormat(m_fileInfo.Format))
         return false;
-    const auto *pixel = static_cast<const std::uint8_t *>(m_lock.pBits) + static_cast<std::ptrdiff_t>(y) * m_lock.Pitch +
+    const auto *pixel = static_cast<const std::uint8_t *>(m_lock.pBits) +
+                        static_cast<std::ptrdiff_t>(y) * m_lock.Pitch +
                         static_cast<std::size_t>(x) * platform::bytesPerPixel(m_fileInfo.Format);
     float c[4];
     if (!platform::decodePixel(m_fileInfo.Format, pixel, c))

@@ -33,7 +33,8 @@ protected:
     void SetUp() override
     {
         // A desktop whose adapter offers the small mode the tests draw in.
-        display.setModes({{static_cast<int>(m_width), static_cast<int>(m_height)}, {1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8});
+        display.setModes({{static_cast<int>(m_width), static_cast<int>(m_height)}, {1024, 768}}, {60},
+                         {platform::D3DFMT_X8R8G8B8});
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
         params->desiredMode.Width = m_width;

@@ -17,16 +17,6 @@ namespace fmt = platform::format;
 
 const TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
 
-::testing::AssertionResult within(std::uint32_t actual, std::uint32_t expected, int tolerance)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // A device of 160 x 120 with the texture settings and fixture folder of
 // the texture tests.
 class TextureDevice : public OffscreenDevice {
@@ -90,11 +80,12 @@ TEST_F(TextureDevice, EveryFormatSamplesAsDirect3DWouldShowIt)
         const float rgba[4] = {k.written.r, k.written.g, k.written.b, k.written.a};
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j)
-                ASSERT_TRUE(platform::encodeAnyPixel(
-                    k.format, static_cast<std::uint8_t *>(locked.pBits) + i * locked.Pitch + j * platform::bytesPerPixel(k.format),
-                    rgba));
+                ASSERT_TRUE(platform::encodeAnyPixel(k.format,
+                                                     static_cast<std::uint8_t *>(locked.pBits) + i * locked.Pitch +
+                                                         j * platform::bytesPerPixel(k.format),
+                                                     rgba));
         ASSERT_TRUE(t->UnlockRect(0)) << "uploads the rows";
-        EXPECT_TRUE(within(probe(t, 0.25f, 0.75f), k.sampled, 1)) << k.format;
+        EXPECT_TRUE(graphicstest::nearColor(probe(t, 0.25f, 0.75f), k.sampled, 1)) << k.format;
         t->Release();
     }
 }
@@ -115,7 +106,8 @@ TEST_F(TextureDevice, APictureDrawnOneToOneReadsBackExactly)
     int wrong = 0;
     for (unsigned y = 0; y < 60; ++y)
         for (unsigned x = 0; x < 100; ++x)
-            if (pixel(37 + static_cast<int>(x), 21 + static_cast<int>(y)) != (texturetest::fixtureColor(x, y) | 0xFF000000u))
+            if (pixel(37 + static_cast<int>(x), 21 + static_cast<int>(y)) !=
+                (texturetest::fixtureColor(x, y) | 0xFF000000u))
                 ++wrong;
     EXPECT_EQ(wrong, 0) << "tolerance 0";
     EXPECT_EQ(pixel(36, 21), 0xFF000000u) << "nothing left of it";
@@ -211,4 +203,75 @@ TEST_F(TextureDevice, DefaultPoolTexturesAreRebuiltAfterAReset)
     EXPECT_NE(target.getD3DTexture(), nullptr);
     platform::D3DLOCKED_RECT locked;
     EXPECT_FALSE(target.lockRect(0, locked, target.getRect(), 0)) << "render targets have no pixels to lock";
+}
+
+TEST_F(TextureDevice, TexturesAreMadeOnTheDeviceOnceAtTheirDeviceSize)
+{
+    platform::Direct3DDevice *d = device->getDevice();
+    d->setTraceEnabled(true);
+    auto creations = [d] {
+        std::vector<platform::TraceEntry> made;
+        for (const platform::TraceEntry &e : d->trace())
+            if (e.kind == platform::TraceKind::CreateTexture)
+                made.push_back(e);
+        return made;
+    };
+    Texture2D mipped, plain;
+    ASSERT_TRUE(mipped.create(100, 60, 0, platform::D3DUSAGE_AUTOGENMIPMAP, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED));
+    ASSERT_TRUE(plain.create(100, 60, 1, 0, fmt::R5G6B5, platform::D3DPOOL_MANAGED));
+    std::vector<platform::TraceEntry> made = creations();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].what, 128u) << "AUTOGENMIPMAP asks for power-of-two sides";
+    EXPECT_EQ(made[0].detail, 64u);
+    EXPECT_EQ(made[0].name, L"2D");
+    EXPECT_EQ(made[1].what, 100u);
+    EXPECT_EQ(made[1].detail, 60u);
+    EXPECT_EQ(made[1].value, fmt::R5G6B5);
+    EXPECT_EQ(mipped.getWidth(), 100u);
+    EXPECT_EQ(mipped.getD3DTexture()->GetLevelCount(), 1u) << "as Direct3D counts automatic levels";
+
+    // Suspended on creation: the size costs no device texture, the first
+    // use makes exactly one.
+    d->clearTrace();
+    TextureSettings::get().suspendOnCreate = true;
+    Texture2D lazy;
+    ASSERT_TRUE(lazy.loadFromNode(node(texture2D(L"LAZY", texturetest::kRgba)), kNoLimits));
+    EXPECT_EQ(lazy.getWidth(), 100u);
+    lazy.getRect();
+    EXPECT_TRUE(creations().empty());
+    ASSERT_NE(lazy.getD3DTexture(), nullptr);
+    lazy.getD3DTexture();
+    made = creations();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].what, 100u);
+    EXPECT_EQ(made[0].detail, 60u);
+    d->setTraceEnabled(false);
+}
+
+TEST_F(TextureDevice, AutomaticMipMapsAverageWhatIsDrawnSmall)
+{
+    Texture2D checker;
+    ASSERT_TRUE(checker.create(16, 16, 0, platform::D3DUSAGE_AUTOGENMIPMAP, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED));
+    platform::D3DLOCKED_RECT locked;
+    ASSERT_TRUE(checker.lockRect(0, locked, checker.getRect(), 0));
+    // White columns 3, 4, 11 and 12: a quarter of each 8 x 8 block, and just
+    // where a single bilinear sample for the block's pixel would fall.
+    for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x)
+            checker.setPixel(x % 8 == 3 || x % 8 == 4 ? D3DXCOLOR(1, 1, 1, 1) : D3DXCOLOR(0, 0, 0, 1), x, y);
+    ASSERT_TRUE(checker.unlockRect(0)) << "uploads level 0 and builds the levels below it";
+
+    platform::Direct3DDevice *d = device->getDevice();
+    d->clear(platform::D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    d->beginScene();
+    SpritePair *sprites = device->getSprites();
+    ASSERT_TRUE(sprites->Begin(0, nullptr));
+    const D3DXVECTOR2 eighth(0.125f, 0.125f), at(10.0f, 10.0f);
+    ASSERT_TRUE(sprites->DrawTexture2D(&checker, nullptr, &eighth, nullptr, nullptr, &at, 0xFFFFFFFFu));
+    sprites->End();
+    d->endScene();
+    for (int y = 10; y < 12; ++y)
+        for (int x = 10; x < 12; ++x)
+            EXPECT_TRUE(graphicstest::nearColor(pixel(x, y), 0xFF404040u))
+                << x << "," << y << ": the 2 x 2 level's average";
 }

@@ -106,8 +106,8 @@ TEST_F(TextureTest, ResourceNodesReadTexturesAndTextureFiles)
 {
     testsupport::TempDir dir;
     addSearchFolder(dir.path().wstring());
-    dir.write("more.tex", "<TEXTURES>" + std::string("<TEXTUR2D NAME=\"FROMFILE\"><FILE FILENAME=\"data\\alpha4x4.png\"/>"
-                                                 "</TEXTUR2D></TEXTURES>"));
+    dir.write("more.tex", "<TEXTURES><TEXTUR2D NAME=\"FROMFILE\"><FILE FILENAME=\"data\\alpha4x4.png\"/>"
+                          "</TEXTUR2D></TEXTURES>");
     TextureSettings::get().suspendOnLoad = true;
     TextureManager manager;
     manager.loadResources(node(L"<RES><TEXTURES>" + texture2D(L"INLINE", texturetest::kRgba) +

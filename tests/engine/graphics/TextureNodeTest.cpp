@@ -275,8 +275,8 @@ TEST_F(TextureTest, OnlySuspendableTexturesSuspend)
 TEST_F(TextureTest, AutomaticSuspensionWaitsLongerThanItsTime)
 {
     Texture2D t;
-    ASSERT_TRUE(t.loadFromNode(node(texture2D(L"A", texturetest::kRgba, L"AUTO_SUPEND=\"1\" AUTO_SUPEND_TIME=\"5000\"")),
-                               kNoLimits));
+    ASSERT_TRUE(t.loadFromNode(
+        node(texture2D(L"A", texturetest::kRgba, L"AUTO_SUPEND=\"1\" AUTO_SUPEND_TIME=\"5000\"")), kNoLimits));
     EXPECT_TRUE(t.isAutoSuspend());
     t.getD3DTexture(); // last use: now
     advanceClock(5000);
