@@ -1,5 +1,6 @@
 #include "platform/Direct3D.h"
 #include "platform/Direct3DTexture.h"
+#include "platform/internal/GlProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -57,23 +58,6 @@ void main()
 }
 )";
 
-GLuint compile(GLenum kind, const char *source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "sprite shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 std::unique_ptr<D3DXSpriteBatch> D3DXSpriteBatch::create(Direct3DDevice &device)
@@ -105,25 +89,9 @@ void D3DXSpriteBatch::onResetDevice()
 {
     if (m_program || !m_device.makeCurrent())
         return;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    const GLuint program = internal::buildProgram(kVertexShader, kFragmentShader, "sprite");
+    if (!program)
         return;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return;
-    }
     m_program = program;
     m_viewportUniform = glGetUniformLocation(program, "viewport");
     m_alphaFuncUniform = glGetUniformLocation(program, "alphaFunc");

@@ -2,33 +2,15 @@
 // framebuffer of its own and read back. Every GL binding it touches is put
 // back afterwards.
 #include "platform/Direct3DTexture.h"
+#include "platform/internal/GlProgram.h"
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <string>
 
 namespace platform {
 
 namespace {
-
-GLuint compileShader(GLenum kind, const std::string &source)
-{
-    const GLuint shader = glCreateShader(kind);
-    const char *text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "texture probe shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 GLuint probeProgram(GLenum target)
 {
@@ -48,23 +30,7 @@ GLuint probeProgram(GLenum target)
                            "out vec4 fragColor;\n"
                            "void main() { fragColor = " +
                            lookup + "; }\n";
-    const GLuint v = compileShader(GL_VERTEX_SHADER, vs), f = compileShader(GL_FRAGMENT_SHADER, fs);
-    GLuint program = 0;
-    if (v && f) {
-        program = glCreateProgram();
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (!linked) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return program;
+    return internal::buildProgram(vs.c_str(), fs.c_str(), "texture probe");
 }
 
 } // namespace
