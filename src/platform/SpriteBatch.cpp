@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <utility>
 
 namespace platform {
