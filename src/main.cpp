@@ -1,6 +1,6 @@
 // The program's entry point: the start-up sequence around the engine. The
 // game application joins here; until it exists the program loads the sound
-// data, shows the splash pictures of "branding\\" and then keeps a blank
+// data, shows the splash pictures of "branding\" and then keeps a blank
 // window open until it is closed (off-screen, where nobody can close it, it
 // ends by itself).
 #include "engine/core/input/TastaturLayoutManager.h"

@@ -1,6 +1,8 @@
 #include "platform/D3DXMath.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -134,6 +136,20 @@ D3DXVECTOR2 *D3DXVec2TransformNormal(D3DXVECTOR2 *out, const D3DXVECTOR2 *v, con
 {
     const D3DXVECTOR4 t = transform4(v->x, v->y, 0.0f, 0.0f, *m);
     *out = {t.x, t.y};
+    return out;
+}
+
+D3DXVECTOR2 *D3DXVec2TransformNormalArray(D3DXVECTOR2 *out, unsigned outStride, const D3DXVECTOR2 *v,
+                                          unsigned vStride, const D3DXMATRIX *m, unsigned n)
+{
+    auto *to = reinterpret_cast<unsigned char *>(out);
+    const auto *from = reinterpret_cast<const unsigned char *>(v);
+    for (unsigned i = 0; i < n; ++i) {
+        D3DXVECTOR2 in, result;
+        std::memcpy(&in, from + static_cast<std::size_t>(i) * vStride, sizeof in);
+        D3DXVec2TransformNormal(&result, &in, m);
+        std::memcpy(to + static_cast<std::size_t>(i) * outStride, &result, sizeof result);
+    }
     return out;
 }
 
@@ -397,5 +413,119 @@ D3DXMATRIX *D3DXMatrixOrthoOffCenterLH(D3DXMATRIX *out, float l, float r, float 
 {
     *out = D3DXMATRIX(2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, 1.0f / (zf - zn), 0, (l + r) / (l - r),
                       (t + b) / (b - t), zn / (zn - zf), 1);
+    return out;
+}
+
+D3DXMATRIX *D3DXMatrixTransformation2D(D3DXMATRIX *out, const D3DXVECTOR2 *scalingCentre, float scalingRotation,
+                                       const D3DXVECTOR2 *scaling, const D3DXVECTOR2 *rotationCentre,
+                                       float rotation, const D3DXVECTOR2 *translation)
+{
+    const D3DXVECTOR2 sc = scalingCentre ? *scalingCentre : D3DXVECTOR2();
+    const D3DXVECTOR2 s = scaling ? *scaling : D3DXVECTOR2(1.0f, 1.0f);
+    const D3DXVECTOR2 rc = rotationCentre ? *rotationCentre : D3DXVECTOR2();
+    const D3DXVECTOR2 t = translation ? *translation : D3DXVECTOR2();
+    D3DXMATRIX toScalingCentre, scalingTurnBack, scale, scalingTurn, fromScalingCentre;
+    D3DXMatrixTranslation(&toScalingCentre, -sc.x, -sc.y, 0.0f);
+    D3DXMatrixRotationZ(&scalingTurnBack, -scalingRotation);
+    D3DXMatrixScaling(&scale, s.x, s.y, 1.0f);
+    D3DXMatrixRotationZ(&scalingTurn, scalingRotation);
+    D3DXMatrixTranslation(&fromScalingCentre, sc.x, sc.y, 0.0f);
+    D3DXMATRIX toRotationCentre, turn, fromRotationCentre, move;
+    D3DXMatrixTranslation(&toRotationCentre, -rc.x, -rc.y, 0.0f);
+    D3DXMatrixRotationZ(&turn, rotation);
+    D3DXMatrixTranslation(&fromRotationCentre, rc.x, rc.y, 0.0f);
+    D3DXMatrixTranslation(&move, t.x, t.y, 0.0f);
+    *out = toScalingCentre * scalingTurnBack * scale * scalingTurn * fromScalingCentre * toRotationCentre * turn *
+           fromRotationCentre * move;
+    return out;
+}
+
+D3DXMATRIX *D3DXMatrixTransformation(D3DXMATRIX *out, const D3DXVECTOR3 *scalingCentre,
+                                     const D3DXQUATERNION *scalingRotation, const D3DXVECTOR3 *scaling,
+                                     const D3DXVECTOR3 *rotationCentre, const D3DXQUATERNION *rotation,
+                                     const D3DXVECTOR3 *translation)
+{
+    const D3DXVECTOR3 sc = scalingCentre ? *scalingCentre : D3DXVECTOR3();
+    const D3DXVECTOR3 s = scaling ? *scaling : D3DXVECTOR3(1.0f, 1.0f, 1.0f);
+    const D3DXVECTOR3 rc = rotationCentre ? *rotationCentre : D3DXVECTOR3();
+    const D3DXVECTOR3 t = translation ? *translation : D3DXVECTOR3();
+    D3DXMATRIX toScalingCentre, scalingTurnBack, scale, scalingTurn, fromScalingCentre;
+    D3DXMatrixTranslation(&toScalingCentre, -sc.x, -sc.y, -sc.z);
+    if (scalingRotation) {
+        D3DXMatrixRotationQuaternion(&scalingTurn, scalingRotation);
+        // A rotation's inverse is its transpose.
+        D3DXMatrixTranspose(&scalingTurnBack, &scalingTurn);
+    }
+    D3DXMatrixScaling(&scale, s.x, s.y, s.z);
+    D3DXMatrixTranslation(&fromScalingCentre, sc.x, sc.y, sc.z);
+    D3DXMATRIX toRotationCentre, turn, fromRotationCentre, move;
+    D3DXMatrixTranslation(&toRotationCentre, -rc.x, -rc.y, -rc.z);
+    if (rotation)
+        D3DXMatrixRotationQuaternion(&turn, rotation);
+    D3DXMatrixTranslation(&fromRotationCentre, rc.x, rc.y, rc.z);
+    D3DXMatrixTranslation(&move, t.x, t.y, t.z);
+    *out = toScalingCentre * scalingTurnBack * scale * scalingTurn * fromScalingCentre * toRotationCentre * turn *
+           fromRotationCentre * move;
+    return out;
+}
+
+D3DXMATRIX *D3DXMatrixRotationQuaternion(D3DXMATRIX *out, const D3DXQUATERNION *q)
+{
+    const float x = q->x, y = q->y, z = q->z, w = q->w;
+    *out = D3DXMATRIX(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w), 2.0f * (x * z - y * w), 0,
+                      2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + x * w), 0,
+                      2.0f * (x * z + y * w), 2.0f * (y * z - x * w), 1.0f - 2.0f * (x * x + y * y), 0, 0, 0, 0, 1);
+    return out;
+}
+
+D3DXMATRIX *D3DXMatrixReflect(D3DXMATRIX *out, const D3DXPLANE *plane)
+{
+    D3DXPLANE p;
+    D3DXPlaneNormalize(&p, plane);
+    // A point moves by -2 (n . x + d) n.
+    *out = D3DXMATRIX(1.0f - 2.0f * p.a * p.a, -2.0f * p.b * p.a, -2.0f * p.c * p.a, 0, //
+                      -2.0f * p.a * p.b, 1.0f - 2.0f * p.b * p.b, -2.0f * p.c * p.b, 0, //
+                      -2.0f * p.a * p.c, -2.0f * p.b * p.c, 1.0f - 2.0f * p.c * p.c, 0, //
+                      -2.0f * p.a * p.d, -2.0f * p.b * p.d, -2.0f * p.c * p.d, 1);
+    return out;
+}
+
+// --- quaternions -------------------------------------------------------------
+
+namespace {
+
+// The rotation a followed by the rotation b (the Hamilton product b a).
+D3DXQUATERNION followedBy(const D3DXQUATERNION &a, const D3DXQUATERNION &b)
+{
+    return {b.w * a.x + b.x * a.w + b.y * a.z - b.z * a.y, b.w * a.y - b.x * a.z + b.y * a.w + b.z * a.x,
+            b.w * a.z + b.x * a.y - b.y * a.x + b.z * a.w, b.w * a.w - b.x * a.x - b.y * a.y - b.z * a.z};
+}
+
+} // namespace
+
+D3DXQUATERNION *D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION *out, float yaw, float pitch, float roll)
+{
+    const D3DXQUATERNION aboutZ(0.0f, 0.0f, std::sin(roll * 0.5f), std::cos(roll * 0.5f));
+    const D3DXQUATERNION aboutX(std::sin(pitch * 0.5f), 0.0f, 0.0f, std::cos(pitch * 0.5f));
+    const D3DXQUATERNION aboutY(0.0f, std::sin(yaw * 0.5f), 0.0f, std::cos(yaw * 0.5f));
+    *out = followedBy(followedBy(aboutZ, aboutX), aboutY);
+    return out;
+}
+
+D3DXQUATERNION *D3DXQuaternionNormalize(D3DXQUATERNION *out, const D3DXQUATERNION *q)
+{
+    const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
+    *out = length > 0.0f ? D3DXQUATERNION(q->x / length, q->y / length, q->z / length, q->w / length)
+                         : D3DXQUATERNION();
+    return out;
+}
+
+// --- planes ------------------------------------------------------------------
+
+D3DXPLANE *D3DXPlaneNormalize(D3DXPLANE *out, const D3DXPLANE *plane)
+{
+    const float length = std::sqrt(plane->a * plane->a + plane->b * plane->b + plane->c * plane->c);
+    *out = length > 0.0f ? D3DXPLANE(plane->a / length, plane->b / length, plane->c / length, plane->d / length)
+                         : D3DXPLANE();
     return out;
 }

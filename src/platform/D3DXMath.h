@@ -172,6 +172,27 @@ struct D3DXMATRIX {
     bool operator==(const D3DXMATRIX &other) const;
 };
 
+// A rotation quaternion (x, y, z) * sin(angle / 2), w = cos(angle / 2).
+// Default construction gives zeros; the identity rotation is (0, 0, 0, 1).
+struct D3DXQUATERNION {
+    float x = 0, y = 0, z = 0, w = 0;
+
+    constexpr D3DXQUATERNION() = default;
+    constexpr D3DXQUATERNION(float fx, float fy, float fz, float fw) : x(fx), y(fy), z(fz), w(fw) {}
+
+    constexpr bool operator==(const D3DXQUATERNION &) const = default;
+};
+
+// The plane a x + b y + c z + d = 0.
+struct D3DXPLANE {
+    float a = 0, b = 0, c = 0, d = 0;
+
+    constexpr D3DXPLANE() = default;
+    constexpr D3DXPLANE(float fa, float fb, float fc, float fd) : a(fa), b(fb), c(fc), d(fd) {}
+
+    constexpr bool operator==(const D3DXPLANE &) const = default;
+};
+
 // --- 2-vectors -------------------------------------------------------------
 float D3DXVec2Length(const D3DXVECTOR2 *v);
 inline float D3DXVec2LengthSq(const D3DXVECTOR2 *v) { return v->x * v->x + v->y * v->y; }
@@ -186,6 +207,10 @@ D3DXVECTOR2 *D3DXVec2CatmullRom(D3DXVECTOR2 *out, const D3DXVECTOR2 *v0, const D
 D3DXVECTOR2 *D3DXVec2TransformCoord(D3DXVECTOR2 *out, const D3DXVECTOR2 *v, const D3DXMATRIX *m);
 // (x, y, 0, 0) * m: directions ignore the translation.
 D3DXVECTOR2 *D3DXVec2TransformNormal(D3DXVECTOR2 *out, const D3DXVECTOR2 *v, const D3DXMATRIX *m);
+// D3DXVec2TransformNormal over n vectors; the strides are the byte distances
+// between consecutive vectors, so the vectors may sit inside larger records.
+D3DXVECTOR2 *D3DXVec2TransformNormalArray(D3DXVECTOR2 *out, unsigned outStride, const D3DXVECTOR2 *v,
+                                          unsigned vStride, const D3DXMATRIX *m, unsigned n);
 
 // --- 3-vectors -------------------------------------------------------------
 float D3DXVec3Length(const D3DXVECTOR3 *v);
@@ -252,3 +277,34 @@ D3DXMATRIX *D3DXMatrixLookAtLH(D3DXMATRIX *out, const D3DXVECTOR3 *eye, const D3
 D3DXMATRIX *D3DXMatrixPerspectiveFovLH(D3DXMATRIX *out, float fovy, float aspect, float zn, float zf);
 D3DXMATRIX *D3DXMatrixOrthoLH(D3DXMATRIX *out, float w, float h, float zn, float zf);
 D3DXMATRIX *D3DXMatrixOrthoOffCenterLH(D3DXMATRIX *out, float l, float r, float b, float t, float zn, float zf);
+// The 2D transformation: about the scaling centre, scale along axes turned
+// by scalingRotation, then rotate by `rotation` about the rotation centre,
+// then translate:
+//   Msc^-1 * Msr^-1 * Ms * Msr * Msc * Mrc^-1 * Mr * Mrc * Mt.
+// A null centre or translation is (0, 0), a null scaling (1, 1); angles are
+// radians about z.
+D3DXMATRIX *D3DXMatrixTransformation2D(D3DXMATRIX *out, const D3DXVECTOR2 *scalingCentre, float scalingRotation,
+                                       const D3DXVECTOR2 *scaling, const D3DXVECTOR2 *rotationCentre,
+                                       float rotation, const D3DXVECTOR2 *translation);
+// The same in 3D with quaternion rotations; a null rotation is none.
+D3DXMATRIX *D3DXMatrixTransformation(D3DXMATRIX *out, const D3DXVECTOR3 *scalingCentre,
+                                     const D3DXQUATERNION *scalingRotation, const D3DXVECTOR3 *scaling,
+                                     const D3DXVECTOR3 *rotationCentre, const D3DXQUATERNION *rotation,
+                                     const D3DXVECTOR3 *translation);
+// The rotation of a unit quaternion.
+D3DXMATRIX *D3DXMatrixRotationQuaternion(D3DXMATRIX *out, const D3DXQUATERNION *q);
+// The reflection about a plane (normalised here; a zero normal gives the
+// identity).
+D3DXMATRIX *D3DXMatrixReflect(D3DXMATRIX *out, const D3DXPLANE *plane);
+
+// --- quaternions -------------------------------------------------------------
+// The rotation of D3DXMatrixRotationYawPitchRoll: roll about z, then pitch
+// about x, then yaw about y.
+D3DXQUATERNION *D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION *out, float yaw, float pitch, float roll);
+// q / |q|; the zero quaternion stays zero.
+D3DXQUATERNION *D3DXQuaternionNormalize(D3DXQUATERNION *out, const D3DXQUATERNION *q);
+
+// --- planes ------------------------------------------------------------------
+// The plane scaled so that its normal (a, b, c) has length 1; a zero normal
+// gives the zero plane.
+D3DXPLANE *D3DXPlaneNormalize(D3DXPLANE *out, const D3DXPLANE *plane);

@@ -231,3 +231,142 @@ TEST(D3DXMath, ViewAndProjection)
     D3DXMatrixOrthoLH(&ortho, 4, 2, 0, 10);
     expectNear(transformCoord(D3DXVECTOR3(2, 1, 10), ortho), D3DXVECTOR3(1, 1, 1), "centred ortho");
 }
+
+TEST(D3DXMath, Transformation2DScalesAboutItsCentreThenTurnsAboutItsOwn)
+{
+    const float q = D3DX_PI / 2;
+    const D3DXVECTOR2 scalingCentre(1, 1), scaling(2, 3), rotationCentre(3, 0), translation(5, 5);
+    struct Case {
+        const char *name;
+        float scalingRotation;
+        D3DXVECTOR2 in, out;
+    };
+    // Worked by hand: minus the scaling centre, scale (along axes turned by
+    // the scaling rotation), plus the centre; minus the rotation centre,
+    // turn, plus the centre; plus the translation.
+    const Case cases[] = {
+        {"x offset from the scaling centre", 0.0f, {2, 1}, {7, 5}},
+        {"y offset from the scaling centre", 0.0f, {1, 2}, {4, 3}},
+        {"scaling axes turned a quarter", q, {2, 1}, {7, 6}},
+    };
+    for (const Case &c : cases) {
+        D3DXMATRIX m;
+        D3DXMatrixTransformation2D(&m, &scalingCentre, c.scalingRotation, &scaling, &rotationCentre, q, &translation);
+        D3DXVECTOR2 out;
+        D3DXVec2TransformCoord(&out, &c.in, &m);
+        EXPECT_NEAR(out.x, c.out.x, 1e-4f) << c.name;
+        EXPECT_NEAR(out.y, c.out.y, 1e-4f) << c.name;
+    }
+
+    D3DXMATRIX m;
+    D3DXMatrixTransformation2D(&m, nullptr, 0.7f, nullptr, nullptr, 0.0f, nullptr);
+    expectNear(m, D3DXMATRIX(), "no arguments: identity (the scaling rotation alone changes nothing)");
+}
+
+TEST(D3DXMath, TransformationWithCentreAndQuaternion)
+{
+    const float s = std::sqrt(0.5f);
+    const D3DXQUATERNION quarterAboutY(0, s, 0, s);
+    const D3DXVECTOR3 centre(1, 0, 0), scaling(2, 2, 2), translation(0, 0, 10);
+    D3DXMATRIX m;
+    D3DXMatrixTransformation(&m, &centre, nullptr, &scaling, &centre, &quarterAboutY, &translation);
+    // (2, 0, 0): 1 from the centre, scaled to 2, turned from +x to -z.
+    expectNear(transformCoord(D3DXVECTOR3(2, 0, 0), m), D3DXVECTOR3(1, 0, 8), "along x");
+    expectNear(transformCoord(D3DXVECTOR3(1, 1, 0), m), D3DXVECTOR3(1, 2, 10), "along the axis");
+
+    // Scaling along turned axes: with x turned onto z, the x scale acts on z.
+    const D3DXVECTOR3 stretchX(2, 1, 1);
+    D3DXMatrixTransformation(&m, nullptr, &quarterAboutY, &stretchX, nullptr, nullptr, nullptr);
+    expectNear(transformCoord(D3DXVECTOR3(0, 0, 1), m), D3DXVECTOR3(0, 0, 2), "scaling rotation");
+    expectNear(transformCoord(D3DXVECTOR3(1, 0, 0), m), D3DXVECTOR3(1, 0, 0), "scaling rotation, x");
+
+    D3DXMatrixTransformation(&m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(D3DXMatrixIsIdentity(&m));
+}
+
+TEST(D3DXMath, QuaternionsFromYawPitchRoll)
+{
+    const float q = D3DX_PI / 2, s = std::sqrt(0.5f);
+    struct Case {
+        float yaw, pitch, roll;
+        D3DXQUATERNION out;
+    };
+    const Case cases[] = {
+        {q, 0, 0, {0, s, 0, s}},
+        {0, q, 0, {s, 0, 0, s}},
+        {0, 0, q, {0, 0, s, s}},
+        {0, 0, 0, {0, 0, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        D3DXQUATERNION out;
+        D3DXQuaternionRotationYawPitchRoll(&out, c.yaw, c.pitch, c.roll);
+        EXPECT_NEAR(out.x, c.out.x, kEps) << c.yaw << " " << c.pitch << " " << c.roll;
+        EXPECT_NEAR(out.y, c.out.y, kEps) << c.yaw << " " << c.pitch << " " << c.roll;
+        EXPECT_NEAR(out.z, c.out.z, kEps) << c.yaw << " " << c.pitch << " " << c.roll;
+        EXPECT_NEAR(out.w, c.out.w, kEps) << c.yaw << " " << c.pitch << " " << c.roll;
+    }
+
+    // All three at once turn like the matrix of the same angles (roll, then
+    // pitch, then yaw).
+    D3DXQUATERNION mixed;
+    D3DXQuaternionRotationYawPitchRoll(&mixed, 0.3f, -0.7f, 1.1f);
+    D3DXMATRIX fromQuaternion, direct;
+    D3DXMatrixRotationQuaternion(&fromQuaternion, &mixed);
+    D3DXMatrixRotationYawPitchRoll(&direct, 0.3f, -0.7f, 1.1f);
+    expectNear(fromQuaternion, direct, "quaternion and matrix agree");
+
+    D3DXQUATERNION n(0, 0, 3, 4);
+    D3DXQuaternionNormalize(&n, &n);
+    EXPECT_EQ(n, D3DXQUATERNION(0, 0, 0.6f, 0.8f));
+    const D3DXQUATERNION zero;
+    EXPECT_EQ(*D3DXQuaternionNormalize(&n, &zero), zero) << "no NaN from a zero quaternion";
+}
+
+TEST(D3DXMath, ReflectionAboutAPlane)
+{
+    struct Case {
+        const char *name;
+        D3DXPLANE plane;
+        D3DXVECTOR3 in, out;
+    };
+    const Case cases[] = {
+        {"y = 0", {0, 1, 0, 0}, {1, 2, 3}, {1, -2, 3}},
+        {"y = 2, normal not unit", {0, 2, 0, -4}, {1, 5, 3}, {1, -1, 3}},
+        {"x = y", {1, -1, 0, 0}, {3, 1, 0}, {1, 3, 0}},
+        {"zero normal", {0, 0, 0, 1}, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Case &c : cases) {
+        D3DXMATRIX m;
+        D3DXMatrixReflect(&m, &c.plane);
+        expectNear(transformCoord(c.in, m), c.out, c.name);
+    }
+}
+
+TEST(D3DXMath, TransformNormalArrayWalksByStride)
+{
+    struct Vertex {
+        D3DXVECTOR2 normal;
+        float tag;
+    };
+    Vertex in[3] = {{{1, 0}, 7}, {{0, 1}, 8}, {{2, 2}, 9}};
+    D3DXMATRIX m, turn, move;
+    D3DXMatrixRotationZ(&turn, D3DX_PI / 2);
+    D3DXMatrixTranslation(&move, 100, 100, 0);
+    m = turn * move;
+
+    D3DXVECTOR2 packed[3];
+    EXPECT_EQ(D3DXVec2TransformNormalArray(packed, sizeof(D3DXVECTOR2), &in[0].normal, sizeof(Vertex), &m, 3), packed);
+    const D3DXVECTOR2 expected[3] = {{0, 1}, {-1, 0}, {-2, 2}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(packed[i].x, expected[i].x, kEps) << i;
+        EXPECT_NEAR(packed[i].y, expected[i].y, kEps) << i;
+    }
+
+    // In place inside the records: the fields between stay as they are.
+    D3DXVec2TransformNormalArray(&in[0].normal, sizeof(Vertex), &in[0].normal, sizeof(Vertex), &m, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(in[i].normal.x, expected[i].x, kEps) << i;
+        EXPECT_NEAR(in[i].normal.y, expected[i].y, kEps) << i;
+        EXPECT_EQ(in[i].tag, static_cast<float>(7 + i));
+    }
+}

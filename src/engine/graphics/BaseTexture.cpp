@@ -1,6 +1,7 @@
 #include "engine/graphics/BaseTexture.h"
 
 #include "engine/core/app/PerfTimer.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/TextureClock.h"
@@ -32,19 +33,15 @@ void BaseTexture::load(const XMLNode &node)
 {
     NamedObject::load(node);
     bool autoOn = m_autoSuspend;
-    if (const XMLAttribute *a = node.getAttribute(L"AUTO_SUPEND"))
-        autoOn = a->getBool();
-    if (const XMLAttribute *a = node.getAttribute(L"CAN_SUPEND"))
-        m_canSuspend = a->getBool();
-    if (const XMLAttribute *a = node.getAttribute(L"AUTO_SUPEND_TIME"))
-        m_autoSuspendTime = static_cast<std::uint32_t>(a->getLong());
+    readBool(node, L"AUTO_SUPEND", autoOn);
+    readBool(node, L"CAN_SUPEND", m_canSuspend);
+    readUnsigned(node, L"AUTO_SUPEND_TIME", m_autoSuspendTime); // -1: never
     setAutoSuspend(autoOn, 0xFFFFFFFFu);
 }
 
 void BaseTexture::loadFilterLists(const XMLNode &node)
 {
-    if (const XMLAttribute *a = node.getAttribute(L"FILTER_DEFAULT"))
-        m_filterDefault = a->getBool();
+    readBool(node, L"FILTER_DEFAULT", m_filterDefault);
     auto names = [&node](const wchar_t *key, std::vector<std::wstring> &out) {
         if (const XMLNode *list = node.getChild(key))
             for (const XMLProperty *value : list->getValues())

@@ -106,8 +106,9 @@ public:
     void pixelIndexToXY(const unsigned &index, unsigned &x, unsigned &y) const;
 
 private:
-    // Steps 6 and 7 of the loads: reads the file and builds the texture.
-    bool loadFile(const File &file, const TextureSizeLimits &limits, bool fromNode, bool clearRgb);
+    // Reads the file and builds the texture; `fileNode` is the FILE node of a
+    // node load (null for loadFromFile), where a fault is reported.
+    bool loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb);
     // Rebuilds by the source kind (resume and device reset).
     void rebuild();
     void clearAlphaColours();

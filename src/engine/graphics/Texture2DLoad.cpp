@@ -2,6 +2,7 @@
 #include "engine/graphics/Texture2D.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/property/PropertyRead.h"
 
 #include <utility>
 
@@ -11,42 +12,30 @@ namespace {
 
 const TextureSizeLimits kUnlimited(0, 0xFFFFFFFFu, true, true);
 
-std::int32_t intAttribute(const XMLNode &node, const wchar_t *key, bool &present)
-{
-    const XMLAttribute *a = node.getAttribute(key);
-    present = a != nullptr;
-    return a ? a->getInt() : 0;
-}
-
-// The part's rectangle from TEX_RECT or from the L/T/LC/TC/R/B/W/H rules.
+// The part's rectangle from TEX_RECT or from the L/T/LC/TC/R/B/W/H rules
+// (a coordinate no key sets is 0).
 RECT partRectangle(const XMLNode &node)
 {
     RECT r;
-    bool present = false;
     if (const XMLNode *rect = node.getChild(L"TEX_RECT")) {
-        r.left = intAttribute(*rect, L"L", present);
-        r.top = intAttribute(*rect, L"T", present);
-        const std::int32_t right = intAttribute(*rect, L"R", present);
-        r.right = present ? right : r.left + intAttribute(*rect, L"W", present);
-        const std::int32_t bottom = intAttribute(*rect, L"B", present);
-        r.bottom = present ? bottom : r.top + intAttribute(*rect, L"H", present);
+        std::int32_t w = 0, h = 0;
+        readInt(*rect, L"L", r.left);
+        readInt(*rect, L"T", r.top);
+        readInt(*rect, L"W", w);
+        readInt(*rect, L"H", h);
+        if (!readInt(*rect, L"R", r.right))
+            r.right = r.left + w;
+        if (!readInt(*rect, L"B", r.bottom))
+            r.bottom = r.top + h;
         return r;
     }
-    bool centredX = false, centredY = false, rightGiven = false, bottomGiven = false;
-    if (const XMLAttribute *a = node.getAttribute(L"L"))
-        r.left = a->getInt();
-    if (const XMLAttribute *a = node.getAttribute(L"T"))
-        r.top = a->getInt();
-    if (const XMLAttribute *a = node.getAttribute(L"LC"))
-        r.left = a->getInt(), centredX = true;
-    if (const XMLAttribute *a = node.getAttribute(L"TC"))
-        r.top = a->getInt(), centredY = true;
-    if (const XMLAttribute *a = node.getAttribute(L"R"))
-        r.right = a->getInt(), rightGiven = true;
-    if (const XMLAttribute *a = node.getAttribute(L"B"))
-        r.bottom = a->getInt(), bottomGiven = true;
-    if (const XMLAttribute *a = node.getAttribute(L"W")) {
-        const std::int32_t w = a->getInt();
+    readInt(node, L"L", r.left);
+    readInt(node, L"T", r.top);
+    const bool centredX = readInt(node, L"LC", r.left);
+    const bool centredY = readInt(node, L"TC", r.top);
+    const bool rightGiven = readInt(node, L"R", r.right);
+    const bool bottomGiven = readInt(node, L"B", r.bottom);
+    if (std::int32_t w = 0; readInt(node, L"W", w)) {
         if (rightGiven) {
             r.left = r.right - w;
         } else if (centredX) {
@@ -56,8 +45,7 @@ RECT partRectangle(const XMLNode &node)
             r.right = r.left + w;
         }
     }
-    if (const XMLAttribute *a = node.getAttribute(L"H")) {
-        const std::int32_t h = a->getInt();
+    if (std::int32_t h = 0; readInt(node, L"H", h)) {
         if (bottomGiven) {
             r.top = r.bottom - h;
         } else if (centredY) {
@@ -90,18 +78,17 @@ bool Texture2D::loadFromNode(const XMLNode &node, const TextureSizeLimits &limit
     if (const XMLNode *quality = source.getChild(L"QUALTIY"))
         ownLimits.load(*quality);
     bool clearRgb = false;
-    if (const XMLAttribute *a = source.getAttribute(L"CLEAR_RGB"))
-        clearRgb = a->getBool();
+    readBool(node, L"CLEAR_RGB", clearRgb);
     m_source = TextureSource::Node;
     m_sourceNode = source;
-    const XMLNode *fileNode = source.getChild(L"FILE");
+    const XMLNode *fileNode = node.getChild(L"FILE");
     if (!fileNode) {
-        logTextureWarning(L"TEXTUR2D \"" + getName() + L"\": no FILE");
+        warnAt(node, L"no FILE: the texture is not loaded");
         return m_loaded;
     }
     File file(*fileNode);
     m_fileName = file.getPath();
-    return loadFile(file, ownLimits, true, clearRgb);
+    return loadFile(file, fileNode, ownLimits, clearRgb);
 }
 
 bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimits &limits,
@@ -117,15 +104,18 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
         setName(m_fileName);
     }
     m_source = TextureSource::File;
-    return loadFile(file, limits, false, false);
+    if (!file.isOpen())
+        textureWarning(nullptr, name, L"the picture cannot be opened");
+    return loadFile(file, nullptr, limits, false);
 }
 
-bool Texture2D::loadFile(const File &file, const TextureSizeLimits &limits, bool fromNode, bool clearRgb)
+bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb)
 {
+    const bool fromNode = fileNode != nullptr;
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        logTextureWarning(L"texture \"" + getName() + L"\": the file \"" + file.getPath() +
-                          L"\" cannot be read");
+        if (fromNode)
+            warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }
     D3DXIMAGE_INFO info;
@@ -151,7 +141,7 @@ bool Texture2D::loadFile(const File &file, const TextureSizeLimits &limits, bool
                                                        fi.Height, fi.MipLevels, fi.Usage, fromNode ? fi.Format : 0,
                                                        fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey,
                                                        &m_fileInfo.sourceInfo, fi.palette, m_texture.put())) {
-        logTextureWarning(L"texture \"" + getName() + L"\": \"" + file.getPath() + L"\" is no picture it can use");
+        textureWarning(fileNode, file.getPath(), L"no texture can be made of the picture \"" + file.getPath() + L"\"");
         return false;
     }
     // The format the texture was made in: the file's own unless another was
@@ -200,12 +190,10 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
     loadFilterLists(source);
     m_fileName = parent->getFileName();
     load(source);
-    if (const XMLAttribute *a = source.getAttribute(L"CUT"))
-        cut = a->getBool();
-    if (const XMLAttribute *a = source.getAttribute(L"POW2"))
-        pow2 = a->getBool();
+    readBool(node, L"CUT", cut);
+    readBool(node, L"POW2", pow2);
 
-    RECT r = partRectangle(source);
+    RECT r = partRectangle(node);
     m_fileInfo = parent->getFileInfo();
     if (const XMLNode *info = source.getChild(L"FILE_INFO"))
         m_fileInfo.load2D(*info);
@@ -217,8 +205,7 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
     const RECT bounds = parent->getRect();
     if (r.left < bounds.left || r.top < bounds.top || r.right > bounds.right || r.bottom > bounds.bottom ||
         r.right <= r.left || r.bottom <= r.top) {
-        logTextureWarning(L"TEX_PART \"" + getName() + L"\": its rectangle lies outside \"" + parent->getName() +
-                          L"\" or is empty");
+        warnAt(node, L"the part's rectangle lies outside \"" + parent->getName() + L"\" or is empty");
         return false;
     }
     m_width = m_fileInfo.Width = static_cast<std::uint32_t>(r.right - r.left);

@@ -1,6 +1,7 @@
 #include "engine/graphics/Texture3D.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace Vel3D {
@@ -31,11 +32,11 @@ void Texture3D::release(const bool &disconnect)
         disconnectDevice();
 }
 
-bool Texture3D::loadBytes(const File &file)
+bool Texture3D::loadBytes(const File &file, const XMLNode *fileNode)
 {
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        logTextureWarning(L"TEXTUR3D \"" + getName() + L"\": the file \"" + file.getPath() + L"\" cannot be read");
+        textureWarning(fileNode, file.getPath(), L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }
     const TextureFileInfo &fi = m_fileInfo;
@@ -43,7 +44,7 @@ bool Texture3D::loadBytes(const File &file)
             textureDevice(), bytes.data(), bytes.size(), fi.Width, fi.Height, fi.Depth, fi.MipLevels, fi.Usage,
             fi.Format, fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey, &m_fileInfo.sourceInfo, fi.palette,
             m_texture.put())) {
-        logTextureWarning(L"TEXTUR3D \"" + getName() + L"\": \"" + file.getPath() + L"\" is no picture it can use");
+        textureWarning(fileNode, file.getPath(), L"no volume texture can be made of \"" + file.getPath() + L"\"");
         return false;
     }
     m_loaded = true;
@@ -60,16 +61,18 @@ bool Texture3D::loadFromNode(const XMLNode &node)
     const XMLNode source(node); // may be this texture's own source node
     release(false);
     loadFilterLists(source);
-    if (const XMLAttribute *name = source.getAttribute(L"NAME"))
-        setName(name->getValue());
+    if (std::wstring name; readText(source, L"NAME", name))
+        setName(name);
     if (const XMLNode *info = source.getChild(L"FILE_INFO"))
         m_fileInfo.load3D(*info);
-    const XMLNode *fileNode = source.getChild(L"FILE");
-    if (!fileNode)
+    const XMLNode *fileNode = node.getChild(L"FILE");
+    if (!fileNode) {
+        warnAt(node, L"no FILE: the texture is not loaded");
         return false;
+    }
     File file(*fileNode);
     m_fileName = file.getPath();
-    if (!loadBytes(file))
+    if (!loadBytes(file, fileNode))
         return false;
     m_source = TextureSource::Node;
     m_sourceNode = source;
@@ -86,7 +89,7 @@ bool Texture3D::loadFromFile(const std::wstring &fileName)
         m_fileName = file.getPath();
         setName(m_fileName);
     }
-    if (!loadBytes(file))
+    if (!loadBytes(file, nullptr))
         return false;
     m_source = TextureSource::File;
     return true;

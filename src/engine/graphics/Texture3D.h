@@ -45,7 +45,7 @@ public:
     const TextureFileInfo &getFileInfo() const { return m_fileInfo; }
 
 private:
-    bool loadBytes(const File &file);
+    bool loadBytes(const File &file, const XMLNode *fileNode);
 
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;

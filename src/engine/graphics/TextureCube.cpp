@@ -1,6 +1,7 @@
 #include "engine/graphics/TextureCube.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/Texture2D.h"
 
 namespace Vel3D {
@@ -40,19 +41,20 @@ bool TextureCube::loadFromNode(const XMLNode &node)
     const XMLNode source(node); // may be this texture's own source node
     release(false);
     loadFilterLists(source);
-    if (const XMLAttribute *name = source.getAttribute(L"NAME"))
-        setName(name->getValue());
+    if (std::wstring name; readText(source, L"NAME", name))
+        setName(name);
     if (const XMLNode *info = source.getChild(L"FILE_INFO"))
         m_fileInfo.loadCube(*info);
-    const XMLNode *fileNode = source.getChild(L"FILE");
-    if (!fileNode)
+    const XMLNode *fileNode = node.getChild(L"FILE");
+    if (!fileNode) {
+        warnAt(node, L"no FILE: the texture is not loaded");
         return false;
+    }
     File file(*fileNode);
     m_fileName = file.getPath();
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        logTextureWarning(L"TEXTURCUBE \"" + getName() + L"\": the file \"" + file.getPath() +
-                          L"\" cannot be read");
+        warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }
     const TextureFileInfo &fi = m_fileInfo;
@@ -60,8 +62,7 @@ bool TextureCube::loadFromNode(const XMLNode &node)
                                                            fi.MipLevels, fi.Usage, fi.Format, fi.Pool, fi.Filter,
                                                            fi.MipFilter, fi.ColorKey, &m_fileInfo.sourceInfo,
                                                            fi.palette, m_texture.put())) {
-        logTextureWarning(L"TEXTURCUBE \"" + getName() + L"\": \"" + file.getPath() +
-                          L"\" is no picture it can use");
+        warnAt(*fileNode, L"no cube texture can be made of \"" + file.getPath() + L"\"");
         return false;
     }
     m_loaded = true;

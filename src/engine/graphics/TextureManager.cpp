@@ -1,6 +1,7 @@
 #include "engine/graphics/TextureManager.h"
 
 #include "engine/core/file/FilePaths.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/Texture2D.h"
@@ -13,8 +14,9 @@ namespace {
 
 std::wstring nameOf(const XMLNode &node)
 {
-    const XMLAttribute *a = node.getAttribute(L"NAME");
-    return a ? a->getValue() : std::wstring();
+    std::wstring name;
+    readText(node, L"NAME", name);
+    return name;
 }
 
 template <class T>
@@ -179,7 +181,7 @@ void TextureManager::loadResources(const XMLNode &node)
         for (const XMLProperty *value : files->getValues()) {
             XMLNode file;
             if (!isSafeDataName(value->getValue()) || !parseXMLNode(file, value->getValue(), XML_SOURCE_FILE))
-                logTextureWarning(L"TEXTURE_FILES: \"" + value->getValue() + L"\" cannot be read");
+                warnAt(*files, L"the texture file \"" + value->getValue() + L"\" cannot be read");
             loadTextures(file, limits);
         }
     }

@@ -1,13 +1,14 @@
 #include "engine/graphics/TextureParams.h"
 
-#include "engine/core/diagnostics/Logger.h"
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/graphics/FormatNames.h"
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
+#include <vector>
 
 namespace Vel3D {
 
@@ -49,40 +50,34 @@ const NamedValue *findName(const NamedValue (&table)[N], const std::wstring &nam
 }
 
 // A named attribute: its value when the table has the text, else the
-// default stays and the text is logged.
+// default stays and the text is reported.
 template <std::size_t N>
 void readNamed(const XMLNode &node, const wchar_t *key, const NamedValue (&table)[N], std::uint32_t &out)
 {
-    const XMLAttribute *a = node.getAttribute(key);
-    if (!a)
+    std::wstring text;
+    if (!readText(node, key, text))
         return;
-    if (const NamedValue *entry = findName(table, a->getValue()))
+    if (const NamedValue *entry = findName(table, text))
         out = entry->value;
     else
-        logTextureWarning(L"FILE_INFO: " + std::wstring(key) + L" \"" + a->getValue() + L"\" is not known; kept " +
-                          unsignedToText(out));
-}
-
-void readUnsigned(const XMLNode &node, const wchar_t *key, std::uint32_t &out)
-{
-    if (const XMLAttribute *a = node.getAttribute(key))
-        out = static_cast<std::uint32_t>(a->getInt());
+        warnAt(node, std::wstring(key) + L" \"" + text + L"\" is not known; kept " + unsignedToText(out));
 }
 
 // "64" or "64 0": the size, switched on unless a second word says otherwise.
 void readLimit(const XMLNode &node, const wchar_t *key, std::uint32_t &size, bool &on)
 {
-    const XMLAttribute *a = node.getAttribute(key);
-    if (!a)
+    std::vector<std::wstring> words;
+    if (!readWords(node, key, words) || words.empty())
         return;
-    XMLProperty copy(a->getValue());
-    std::unique_ptr<XMLPropertyList> words = copy.splitList(L' ');
-    if (!words || words->size() == 0)
-        return;
-    size = static_cast<std::uint32_t>(words->get(0)->getInt());
+    std::int32_t value = 0;
+    intFromText(node, key, words[0], value);
+    size = static_cast<std::uint32_t>(value);
     on = true;
-    if (words->size() > 1)
-        on = words->get(1)->getBool();
+    if (words.size() > 1) {
+        std::int32_t flag = 0;
+        intFromText(node, key, words[1], flag);
+        on = flag != 0;
+    }
 }
 
 } // namespace
@@ -95,9 +90,12 @@ std::uint32_t powerOfTwoAtLeast(std::uint32_t side)
     return p;
 }
 
-void logTextureWarning(const std::wstring &text)
+void textureWarning(const XMLNode *node, const std::wstring &file, const std::wstring &what)
 {
-    VelLogger_buff::getInstance().log(100, VelLogger_buff::Warning, text + L"\n");
+    if (node)
+        warnAt(*node, what);
+    else
+        reportDataWarning(DataPlace{file, 0, {}}, what);
 }
 
 void TextureFileInfo::load(const XMLNode &node)
@@ -110,16 +108,15 @@ void TextureFileInfo::load(const XMLNode &node)
             if (const NamedValue *flag = findName(kUsageFlags, value->getValue()))
                 Usage |= flag->value;
             else
-                logTextureWarning(L"FILE_INFO: Usage \"" + value->getValue() + L"\" is not known");
+                warnAt(*usage, L"the flag \"" + value->getValue() + L"\" is not known");
         }
     }
     readNamed(node, L"Pool", kPools, Pool);
     readNamed(node, L"MipFilter", kFilters, MipFilter);
     readNamed(node, L"Filter", kFilters, Filter);
-    if (const XMLAttribute *a = node.getAttribute(L"ColorKey"))
-        ColorKey = a->getHex();
-    if (const XMLAttribute *a = node.getAttribute(L"Format"))
-        Format = formatFromName(a->getValue());
+    readHex(node, L"ColorKey", ColorKey);
+    if (std::wstring name; readText(node, L"Format", name))
+        Format = formatFromName(name);
 }
 
 void TextureFileInfo::load2D(const XMLNode &node)

@@ -87,7 +87,8 @@ struct TextureSizeLimits {
 // textures with automatic mip maps and of cut parts).
 std::uint32_t powerOfTwoAtLeast(std::uint32_t side);
 
-// A warning of the texture loaders in the log (one line).
-void logTextureWarning(const std::wstring &text);
+// A warning of the texture loaders: at the node when there is one (its
+// file, line and path), else naming the file.
+void textureWarning(const XMLNode *node, const std::wstring &file, const std::wstring &what);
 
 } // namespace Vel3D

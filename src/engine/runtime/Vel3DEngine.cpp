@@ -6,9 +6,12 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/spline/SplineManager.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraManager.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassZBuffer.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
@@ -101,6 +104,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
     m_renderManager = new RenderManager(-1, -1);
+    setCameraDepthPassSource([this]() -> CameraDepthPass * { return m_renderManager->getZBufferPass(); });
     m_splineManager = new SplineManager();
     m_appInfo = &AppInfo::getInstance();
     m_profiler = &MeasureManager::getInstance();
@@ -126,6 +130,7 @@ Vel3DEngine::~Vel3DEngine()
         setTextureTimer(nullptr);
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
+    setCameraDepthPassSource(nullptr);
     if (Vel3DNew::OALSound::getHost() == this)
         Vel3DNew::OALSound::setHost(nullptr);
     delete m_userGlobals;

@@ -3,6 +3,7 @@
 #include "TextureFixture.h"
 
 #include "engine/core/app/PerfTimer.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/FilePaths.h"
 #include "platform/TickSource.h"
 
@@ -58,6 +59,18 @@ TEST_F(TextureTest, NodeLoadTakesTheFileAndItsKeys)
     EXPECT_EQ(pixelAt(t, 1, 2), texturetest::fixtureColor(1, 2) | 0xFF000000u) << "X8: alpha reads 1";
     EXPECT_EQ(pixelAt(t, 70, 50), texturetest::fixtureColor(70, 50));
 
+    // A name FILE_INFO does not know keeps the default, and says so.
+    DataWarningLog warnings;
+    Texture2D unknownPool;
+    ASSERT_TRUE(unknownPool.loadFromNode(node(texture2D(L"U", texturetest::kRgba, L"",
+                                                        L"<FILE_INFO Pool=\"FAST\"><Usage>\"|FUZZY|\"</Usage>"
+                                                        L"</FILE_INFO>")),
+                                         kNoLimits));
+    EXPECT_EQ(unknownPool.getFileInfo().Pool, platform::D3DPOOL_MANAGED);
+    ASSERT_EQ(warnings.warnings().size(), 2u);
+    EXPECT_NE(warnings.warnings()[0].what.find(L"FUZZY"), std::wstring::npos) << warnings.texts()[0];
+    EXPECT_NE(warnings.warnings()[1].what.find(L"FAST"), std::wstring::npos) << warnings.texts()[1];
+
     // CLEAR_RGB blackens the colour under alpha 0 (here of the file's own A8R8G8B8).
     Texture2D cleared;
     ASSERT_TRUE(cleared.loadFromNode(node(texture2D(L"C", texturetest::kRgba, L"CLEAR_RGB=\"1\"")), kNoLimits));
@@ -86,7 +99,9 @@ TEST_F(TextureTest, NodeLoadFailsWithoutAPictureItCanRead)
     };
     for (const std::wstring &text : cases) {
         Texture2D t;
+        DataWarningLog warnings;
         EXPECT_FALSE(t.loadFromNode(node(text), kNoLimits)) << text;
+        EXPECT_EQ(warnings.warnings().size(), 1u) << text << ": the failure is reported once";
         EXPECT_FALSE(t.isLoaded()) << text;
         EXPECT_EQ(t.getD3DTexture(), nullptr) << text;
     }
