@@ -6,6 +6,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFile.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
@@ -55,6 +56,14 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         int id = -1;
         if (store.loadFromBuffer(buffer, id) != Vel3DNew::CWaves::WR_OK)
             return {name + L": not a wave the sound system plays"};
+    } else if (extension == ".tex") {
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Vel3D::TextureManager textures;
+        textures.loadTextures(root, Vel3D::TextureSizeLimits(1, 0xFFFFFFFFu, true, true));
+        if (textures.getTextures2D().size() != root.countChildren(L"TEXTUR2D"))
+            return {name + L": not every texture loads"};
     } else if (extension == ".snd") {
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
