@@ -44,8 +44,8 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 

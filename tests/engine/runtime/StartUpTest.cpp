@@ -1,8 +1,8 @@
 #include "EngineFixture.h"
+#include "StandInGlobals.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/StartUp.h"
-#include "game/presentation/VelGlobals.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -20,7 +20,7 @@ protected:
         if (const char *old = std::getenv("XDG_DATA_HOME"))
             oldXdg = old;
         setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-        hooks.createUserGlobals = [] { return new Solitaire::VelGlobals(); };
+        hooks.createUserGlobals = [] { return new runtimetest::StandInGlobals(); };
         hooks.playGame = [this](Vel3D::Vel3DEngine &engine) {
             ++played;
             windowed = engine.getParams().d3d.presentParams.Windowed;

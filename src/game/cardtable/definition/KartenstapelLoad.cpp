@@ -1,12 +1,12 @@
 // Reading a pile element of a game definition (Kartenstapel::load).
 #include "game/cardtable/model/Anordnung.h"
-#include "game/presentation/HeldRef.h"
+#include "game/presentation/style/HeldRef.h"
 #include "game/cardtable/definition/DefinitionValues.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <algorithm>

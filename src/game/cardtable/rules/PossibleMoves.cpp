@@ -6,8 +6,8 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Style.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/core/math/Random.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/rules/PlaceSwap.h"
-#include "game/presentation/GameStyle.h"
+#include "game/presentation/style/GameStyle.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
