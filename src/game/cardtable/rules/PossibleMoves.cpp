@@ -115,18 +115,35 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
     return 0;
 }
 
-std::int32_t Kartenmanager::findCandidateMoves()
+namespace {
+
+// The actions of the table's piles, or of `only` (wildcard and joker piles
+// have none of their own), heaviest first, enumeration order among equals.
+std::vector<MoveCandidate> listMoves(const std::vector<Kartenstapel *> &piles, const Kartenstapel *only)
 {
-    candidates.clear();
-    tipPosition = 0;
-    for (Kartenstapel *pile : piles)
-        if (!isAnywherePile(*pile))
-            pile->enumerateMoves(piles, candidates, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
+    std::vector<MoveCandidate> list;
+    for (const Kartenstapel *pile : piles)
+        if ((!only || pile == only) && !isAnywherePile(*pile))
+            pile->enumerateMoves(piles, list, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
                                  MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
                                  MoveWeight::kBetween, MoveWeight::kAlreadyWell);
-    std::stable_sort(candidates.begin(), candidates.end(),
+    std::stable_sort(list.begin(), list.end(),
                      [](const MoveCandidate &a, const MoveCandidate &b) { return a.weight > b.weight; });
+    return list;
+}
+
+} // namespace
+
+std::int32_t Kartenmanager::findCandidateMoves()
+{
+    candidates = listMoves(piles, nullptr);
+    tipPosition = 0;
     return static_cast<std::int32_t>(candidates.size());
+}
+
+std::vector<MoveCandidate> Kartenmanager::findCandidateMovesFrom(const Kartenstapel &pile) const
+{
+    return listMoves(piles, &pile);
 }
 
 void Kartenmanager::showTip(bool automatic)
