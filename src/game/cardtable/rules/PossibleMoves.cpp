@@ -59,9 +59,18 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
     std::int32_t moves = 0;
     const bool fromGoal = isGoal != 0;
     const std::int32_t maxAbove = static_cast<std::int32_t>(getMaxMoveSize());
+    // What each pile offers to land on (its uncovered cards, or null for the
+    // empty pile), taken once for all cards of this one.
+    std::vector<std::vector<Karte *>> targetBases;
     for (Karte *card : getCards(true, true)) {
         if (!canPickUp(*card))
             continue;
+        if (targetBases.empty())
+            for (const Kartenstapel *target : allPiles) {
+                targetBases.push_back(target == this ? std::vector<Karte *>() : target->getTopCards());
+                if (targetBases.back().empty())
+                    targetBases.back().push_back(nullptr);
+            }
         const Karte::Run run = card->collectLinked(true, 0, maxAbove);
         const Karte::Run below = card->collectLinked(true, 1, 0);
         bool fullRun = false;
@@ -69,14 +78,12 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
             below.size() >= 2
                 ? matchesRule(*below[1].first, card, acceptSuitRule, acceptValueRule, fullRun, below)
                 : matchesRule(*card, nullptr, acceptSuitRuleEmpty, acceptValueRuleEmpty, fullRun, below);
-        for (Kartenstapel *target : allPiles) {
+        for (std::size_t t = 0; t < allPiles.size(); ++t) {
+            Kartenstapel *target = allPiles[t];
             if (target == this)
                 continue;
-            std::vector<Karte *> bases = target->getTopCards();
-            if (bases.empty())
-                bases.push_back(nullptr);
             const bool toGoalPile = target->isGoal != 0;
-            for (Karte *base : bases) {
+            for (Karte *base : targetBases[t]) {
                 if (!target->accepts(run, base))
                     continue;
                 MoveCandidate move;
