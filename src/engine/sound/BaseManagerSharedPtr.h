@@ -35,9 +35,6 @@ public:
     BaseManagerSharedPtr &operator=(const BaseManagerSharedPtr &) = delete;
     ~BaseManagerSharedPtr() override { clear(); }
 
-    virtual void lock() {}
-    virtual void unlock() {}
-
     // The object of that name, empty when there is none.
     virtual SharedRef<T> find(const std::wstring &name) const
     {

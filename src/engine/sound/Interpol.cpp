@@ -2,6 +2,7 @@
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/SoundLog.h"
+#include "platform/D3DXMath.h"
 
 #include <cmath>
 
@@ -30,10 +31,9 @@ InterpolPoint withData(InterpolPoint point, float data)
     return point;
 }
 
-float catmullRom(float p0, float p1, float p2, float p3, float f)
+D3DXVECTOR2 pairOf(const InterpolPoint &p)
 {
-    return 0.5f * (2.0f * p1 + (p2 - p0) * f + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * f * f +
-                   (3.0f * p1 - p0 - 3.0f * p2 + p3) * f * f * f);
+    return D3DXVECTOR2(p.DATA, p.POSITION);
 }
 
 } // namespace
@@ -209,8 +209,11 @@ InterpolPoint &Interpol::evalCatmullRom(InterpolPoint &out, float t, const Inter
         return out;
     out = *p1;
     if (p0 && p2 && p3) {
-        out.DATA = catmullRom(p0->DATA, p1->DATA, p2->DATA, p3->DATA, f);
-        out.POSITION = catmullRom(p0->POSITION, p1->POSITION, p2->POSITION, p3->POSITION, f);
+        const D3DXVECTOR2 v0 = pairOf(*p0), v1 = pairOf(*p1), v2 = pairOf(*p2), v3 = pairOf(*p3);
+        D3DXVECTOR2 v;
+        D3DXVec2CatmullRom(&v, &v0, &v1, &v2, &v3, f);
+        out.DATA = v.x;
+        out.POSITION = v.y;
     }
     return out;
 }
