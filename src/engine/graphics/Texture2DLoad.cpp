@@ -12,6 +12,23 @@ namespace {
 
 const TextureSizeLimits kUnlimited(0, 0xFFFFFFFFu, true, true);
 
+// W (or H): back from the far edge when that was given, else around the
+// near edge when it is a centre, else on from it.
+void applySpan(const XMLNode &node, const wchar_t *key, bool farGiven, bool centred, std::int32_t &nearEdge,
+               std::int32_t &farEdge)
+{
+    std::int32_t span = 0;
+    if (!readInt(node, key, span))
+        return;
+    if (farGiven) {
+        nearEdge = farEdge - span;
+        return;
+    }
+    if (centred)
+        nearEdge -= span / 2;
+    farEdge = nearEdge + span;
+}
+
 // The part's rectangle from TEX_RECT or from the L/T/LC/TC/R/B/W/H rules
 // (a coordinate no key sets is 0).
 RECT partRectangle(const XMLNode &node)
@@ -35,26 +52,8 @@ RECT partRectangle(const XMLNode &node)
     const bool centredY = readInt(node, L"TC", r.top);
     const bool rightGiven = readInt(node, L"R", r.right);
     const bool bottomGiven = readInt(node, L"B", r.bottom);
-    if (std::int32_t w = 0; readInt(node, L"W", w)) {
-        if (rightGiven) {
-            r.left = r.right - w;
-        } else if (centredX) {
-            r.left -= w / 2;
-            r.right = r.left + w;
-        } else {
-            r.right = r.left + w;
-        }
-    }
-    if (std::int32_t h = 0; readInt(node, L"H", h)) {
-        if (bottomGiven) {
-            r.top = r.bottom - h;
-        } else if (centredY) {
-            r.top -= h / 2;
-            r.bottom = r.top + h;
-        } else {
-            r.bottom = r.top + h;
-        }
-    }
+    applySpan(node, L"W", rightGiven, centredX, r.left, r.right);
+    applySpan(node, L"H", bottomGiven, centredY, r.top, r.bottom);
     return r;
 }
 
