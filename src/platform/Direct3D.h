@@ -102,6 +102,7 @@
 namespace platform {
 
 class Direct3DDevice;
+class Direct3DTexture;
 
 // An object that holds GL names of a device (textures of Direct3DTexture.h).
 // The device tells each one when it goes, with its context current where
@@ -222,6 +223,9 @@ public:
     bool present();
 
     std::unique_ptr<DeviceTexture> createTexture(int width, int height, const std::uint32_t *argb);
+    // Registers an object that holds GL names of this device (and forgets it).
+    void addResource(DeviceResource *resource) { m_resources.insert(resource); }
+    void removeResource(DeviceResource *resource) { m_resources.erase(resource); }
 
     // Reads one back-buffer pixel in back-buffer coordinates (top-left origin);
     // the back buffer is X8R8G8B8, so alpha always reads 255.
@@ -272,9 +276,6 @@ public:
     int renderTargetHeight() const { return backBufferHeight(); }
     // The effect framework's programs, shared by their source text.
     internal::ProgramCache &programCache();
-    // Objects holding GL names of this device hear when it goes.
-    void addResource(DeviceResource *resource) { m_resources.insert(resource); }
-    void removeResource(DeviceResource *resource) { m_resources.erase(resource); }
 
     // Notes for the trace, made by the drawing code.
     void noteDraw(DWORD primitiveKind, DWORD primitives);
@@ -307,6 +308,7 @@ public:
 private:
     friend class D3DXSpriteBatch;
     friend class DeviceTexture;
+    friend class Direct3DBaseTexture;
     friend class Direct3DStateBlock;
     Direct3DDevice() = default;
     bool createBackBuffer();
@@ -343,7 +345,7 @@ private:
     std::function<void()> m_presentHook;
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
-    std::set<DeviceResource *> m_resources;
+    std::set<DeviceResource *> m_resources;   // likewise
     std::unique_ptr<internal::ProgramCache> m_programs;
     unsigned m_program = 0;
     DWORD m_fvf = 0;
@@ -430,12 +432,16 @@ public:
     // Queues the source rectangle of the texture (null: all of it) drawn onto
     // the corners. False outside a batch.
     bool draw(const DeviceTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
+    // The same for a texture of Direct3DTexture.h (its level 0 gives the
+    // texel size).
+    bool draw(Direct3DTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
     void onLostDevice();
     void onResetDevice();
 
 private:
     explicit D3DXSpriteBatch(Direct3DDevice &device) : m_device(device) {}
     bool flush();
+    bool queue(unsigned name, int width, int height, const RECT *source, const Corners &corners, D3DCOLOR color);
 
     Direct3DDevice &m_device;
     unsigned m_program = 0;
