@@ -32,8 +32,10 @@
 #pragma once
 
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
 #include "platform/EffectSource.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -241,8 +243,17 @@ public:
     bool GetMatrix(D3DXHANDLE parameter, D3DXMATRIX *matrix) const;
     bool SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX *matrices, UINT count);
     bool SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX *matrix);
+    // A texture of Direct3DTexture.h (held with a reference of the effect's
+    // own, as D3DX does), or a plain device texture (not held); null: none.
+    bool SetTexture(D3DXHANDLE parameter, Direct3DBaseTexture *texture);
     bool SetTexture(D3DXHANDLE parameter, const DeviceTexture *texture);
-    bool GetTexture(D3DXHANDLE parameter, const DeviceTexture **texture) const;
+    bool SetTexture(D3DXHANDLE parameter, std::nullptr_t)
+    {
+        return SetTexture(parameter, static_cast<Direct3DBaseTexture *>(nullptr));
+    }
+    // The Direct3DTexture.h texture with a reference added for the caller
+    // (null when none, or a plain device texture is set).
+    bool GetTexture(D3DXHANDLE parameter, Direct3DBaseTexture **texture) const;
     bool GetString(D3DXHANDLE annotation, const char **text) const;
 
     bool SetTechnique(D3DXHANDLE technique);

@@ -124,7 +124,10 @@ void D3DXEffect::Impl::upload()
         ParameterRecord &r = parameters[i];
         const ParamValue &v = r.value();
         if (slot.unit >= 0) {
-            device->setTexture(static_cast<DWORD>(slot.unit), v.texture);
+            if (v.texture)
+                device->setTexture(static_cast<DWORD>(slot.unit), v.texture.get());
+            else
+                device->setTexture(static_cast<DWORD>(slot.unit), v.deviceTexture);
             continue;
         }
         if (slot.uploaded == v.version)

@@ -280,27 +280,51 @@ bool D3DXEffect::SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX *matr
     return SetMatrix(parameter, &t);
 }
 
-bool D3DXEffect::SetTexture(D3DXHANDLE parameter, const DeviceTexture *texture)
+namespace {
+
+ParamValue *textureValue(D3DXEffect::Impl &m, D3DXHANDLE parameter)
 {
     std::uint32_t first = 0, count = 0;
-    ParameterRecord *r = m->parameter(parameter, first, count);
-    if (!r || !fx::isSamplerType(r->decl.type))
+    ParameterRecord *r = m.parameter(parameter, first, count);
+    return r && fx::isSamplerType(r->decl.type) ? &r->value() : nullptr;
+}
+
+} // namespace
+
+bool D3DXEffect::SetTexture(D3DXHANDLE parameter, Direct3DBaseTexture *texture)
+{
+    ParamValue *v = textureValue(*m, parameter);
+    if (!v)
         return false;
-    ParamValue &v = r->value();
-    if (v.texture != texture) {
-        v.texture = texture;
-        v.version = nextValueVersion();
+    if (v->texture.get() != texture || v->deviceTexture) {
+        v->texture.share(texture);
+        v->deviceTexture = nullptr;
+        v->version = nextValueVersion();
     }
     return true;
 }
 
-bool D3DXEffect::GetTexture(D3DXHANDLE parameter, const DeviceTexture **texture) const
+bool D3DXEffect::SetTexture(D3DXHANDLE parameter, const DeviceTexture *texture)
 {
-    std::uint32_t first = 0, count = 0;
-    const ParameterRecord *r = m->parameter(parameter, first, count);
-    if (!r || !texture || !fx::isSamplerType(r->decl.type))
+    ParamValue *v = textureValue(*m, parameter);
+    if (!v)
         return false;
-    *texture = r->value().texture;
+    if (v->deviceTexture != texture || v->texture) {
+        v->texture.reset();
+        v->deviceTexture = texture;
+        v->version = nextValueVersion();
+    }
+    return true;
+}
+
+bool D3DXEffect::GetTexture(D3DXHANDLE parameter, Direct3DBaseTexture **texture) const
+{
+    const ParamValue *v = textureValue(*m, parameter);
+    if (!v || !texture)
+        return false;
+    *texture = v->texture.get();
+    if (*texture)
+        (*texture)->AddRef();
     return true;
 }
 

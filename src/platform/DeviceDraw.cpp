@@ -104,7 +104,6 @@ bool Direct3DDevice::prepareDraw()
 {
     if (!m_program || !alive())
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     applyStates();
     // fx_DeviceState (std140): vec4 fx_Viewport; vec2 fx_ViewportSize;
     // float fx_AlphaRef; int fx_AlphaFunc.
@@ -179,6 +178,7 @@ bool Direct3DDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
 
 void Direct3DDevice::releaseDrawObjects(bool current)
 {
+    releaseRenderTargets(current);
     const std::set<DeviceResource *> resources = m_resources;
     m_resources.clear();
     for (DeviceResource *resource : resources)

@@ -101,7 +101,9 @@
 
 namespace platform {
 
+class Direct3DBaseTexture;
 class Direct3DDevice;
+class Direct3DSurface;
 class Direct3DTexture;
 
 // An object that holds GL names of a device (textures of Direct3DTexture.h).
@@ -243,13 +245,16 @@ public:
     bool getSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD &value) const;
     bool setTransform(D3DTRANSFORMSTATETYPE transform, const D3DXMATRIX &matrix);
     bool getTransform(D3DTRANSFORMSTATETYPE transform, D3DXMATRIX &matrix) const;
-    // False for an empty viewport or one reaching past the back buffer.
+    // False for an empty viewport or one reaching past the render target.
     bool setViewport(const D3DVIEWPORT9 &viewport);
     bool getViewport(D3DVIEWPORT9 &viewport) const;
     bool setScissorRect(const RECT &rect);
     bool getScissorRect(RECT &rect) const;
-    // The texture a sampler reads (null: none); bound at the next draw.
+    // The texture a sampler reads (null: none); bound at the next draw. A
+    // texture of Direct3DTexture.h is bound to its own target (2D, cube or
+    // volume); false for a texture of another device.
     bool setTexture(DWORD sampler, const DeviceTexture *texture);
+    bool setTexture(DWORD sampler, Direct3DBaseTexture *texture);
     // Null for a type other than D3DSBT_ALL and D3DSBT_PIXELSTATE.
     std::unique_ptr<Direct3DStateBlock> createStateBlock(D3DSTATEBLOCKTYPE type);
     const DeviceStateValues &stateValues() const { return m_state; }
@@ -271,9 +276,26 @@ public:
     // Applies the states, sends the uniform block and binds the program;
     // what every draw does first. False when nothing can be drawn.
     bool prepareDraw();
+    // Render targets and depth-stencil surfaces (RenderTargets.cpp,
+    // platform/Direct3DSurface.h). Only target 0 exists; the getters add a
+    // reference for the caller.
+    bool createDepthStencilSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
+                                   Direct3DSurface **surface);
+    bool getRenderTarget(DWORD index, Direct3DSurface **surface);
+    // A render-target texture's surface or the back buffer; the viewport and
+    // the scissor rectangle become the whole target.
+    bool setRenderTarget(DWORD index, Direct3DSurface *surface);
+    bool getDepthStencilSurface(Direct3DSurface **surface);
+    // A depth-stencil surface of this device, or null for none.
+    bool setDepthStencilSurface(Direct3DSurface *surface);
+    // Reads a render target into a surface of a system-memory texture of
+    // its size.
+    bool getRenderTargetData(Direct3DSurface *renderTarget, Direct3DSurface *destination);
+    // A render target's pixels (A8R8G8B8, top row first).
+    bool readRenderTarget(Direct3DSurface *renderTarget, Image &image);
     // The size of the target draws go to.
-    int renderTargetWidth() const { return backBufferWidth(); }
-    int renderTargetHeight() const { return backBufferHeight(); }
+    int renderTargetWidth() const;
+    int renderTargetHeight() const;
     // The effect framework's programs, shared by their source text.
     internal::ProgramCache &programCache();
 
@@ -300,6 +322,8 @@ public:
     void simulateCooperativeLevel(CooperativeLevel level) { m_level = level; }
     // The next count resets fail (the device is left "not reset").
     void simulateFailingResets(int count) { m_failingResets = count; }
+    // The next count beginScene calls fail.
+    void simulateFailingBeginScenes(int count) { m_failingBeginScenes = count; }
     // The next count render-state reads fail.
     void simulateFailingStateReads(int count) { m_failingStateReads = count; }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
@@ -307,6 +331,7 @@ public:
 
 private:
     friend class D3DXSpriteBatch;
+    friend class Direct3DSurface;
     friend class DeviceTexture;
     friend class Direct3DBaseTexture;
     friend class Direct3DStateBlock;
@@ -321,12 +346,18 @@ private:
     void resetStates();
     // Tells the resources, deletes the programs and the draw objects.
     void releaseDrawObjects(bool current);
+    // The back buffer and its depth buffer as the targets again.
+    void resetRenderTargets();
+    // Binds the framebuffer of the render target (attaching a texture
+    // target and its depth-stencil surface when they changed).
+    void bindRenderTarget();
+    void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
     void forgetTexture(unsigned name);
     // Binds a texture for uploading on a unit no sampler uses.
     void bindForUpload(unsigned name);
-    bool bindTexture(DWORD sampler, unsigned name);
+    bool bindTexture(DWORD sampler, unsigned name, unsigned target = 0x0DE1 /* GL_TEXTURE_2D */);
 
     HWND m_window = nullptr;
     void *m_context = nullptr;
@@ -355,10 +386,20 @@ private:
     unsigned m_stateUniforms = 0; // the buffer of "fx_DeviceState"
     std::array<std::uint32_t, 8> m_sentUniforms{};
     bool m_uniformsSent = false;
+    Direct3DSurface *m_backBufferSurface = nullptr;      // held
+    Direct3DSurface *m_backBufferDepthSurface = nullptr; // held
+    Direct3DSurface *m_renderTarget = nullptr;           // held
+    Direct3DSurface *m_depthStencil = nullptr;           // held, may be null
+    unsigned m_targetFrameBuffer = 0;
+    unsigned m_readFrameBuffer = 0;
+    bool m_targetDirty = true;
+    int m_failingBeginScenes = 0;
 
     DeviceStateValues m_state;
     std::array<unsigned, kSamplerCount> m_samplerObjects{};
     std::array<unsigned, kSamplerCount> m_boundTextures{}; // wanted GL names
+    std::array<unsigned, kSamplerCount> m_boundTargets{};  // and their targets
+    std::array<unsigned, kSamplerCount> m_appliedTargets{}; // the targets GL has them on
     unsigned m_dirty = 0;                                   // groups GL may differ in
     std::uint32_t m_dirtySamplers = 0;                      // one bit per sampler
     std::uint32_t m_dirtyTextures = 0;                      // one bit per sampler

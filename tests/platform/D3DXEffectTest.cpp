@@ -2,6 +2,7 @@
 
 #include "platform/D3DXEffect.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -471,4 +472,63 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     EXPECT_TRUE(device->getSamplerState(0, D3DSAMP_MAGFILTER, filter));
     EXPECT_EQ(filter, D3DTEXF_LINEAR) << "End restores the sampler state";
     made.effect->Release();
+}
+
+TEST_F(EffectDevice, TexturesOfEveryKindBindToTheirUnits)
+{
+    // Units go to texture parameters in the order they are declared, so the
+    // two effects put the cube and the picture on each other's unit.
+    const std::string stages = R"(
+vertex VS { out vec2 uv; void main() { gl_Position = fxPixelToClip(fx_Position); uv = fx_TexCoord0.xy; } }
+fragment FS {
+in vec2 uv;
+out vec4 c;
+void main() { c = uv.x < 0.5 ? texture(g_Sky, vec3(-1.0, 0.0, 0.0)) : texture(g_Picture, vec2(0.5)); }
+}
+technique T { pass { VertexShader = VS; PixelShader = FS; } }
+)";
+    Made skyFirst = make("uniform samplerCube g_Sky;\nuniform sampler2D g_Picture;\n" + stages, *device);
+    Made pictureFirst = make("uniform sampler2D g_Picture;\nuniform samplerCube g_Sky;\n" + stages, *device);
+    ASSERT_TRUE(skyFirst.effect && pictureFirst.effect) << skyFirst.errors << pictureFirst.errors;
+    Direct3DCubeTexture *cube = nullptr;
+    Direct3DTexture *picture = nullptr;
+    ASSERT_TRUE(D3DXCreateCubeTexture(device.get(), 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube));
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &picture));
+    for (unsigned face = 0; face < 6; ++face) {
+        const std::uint32_t colour = face == D3DCUBEMAP_FACE_NEGATIVE_X ? 0xFF00FF00u : 0xFFFF0000u;
+        std::memcpy(cube->levelData(face).data(), &colour, 4);
+        cube->upload(face);
+    }
+    const std::uint32_t blue = 0xFF0000FFu;
+    std::memcpy(picture->levelData().data(), &blue, 4);
+    picture->upload(0);
+    for (D3DXEffect *e : {skyFirst.effect, pictureFirst.effect}) {
+        ASSERT_TRUE(e->SetTexture("g_Sky", cube));
+        ASSERT_TRUE(e->SetTexture("g_Picture", picture));
+    }
+    cube->Release(); // the effects hold references of their own
+    Direct3DBaseTexture *held = nullptr;
+    ASSERT_TRUE(skyFirst.effect->GetTexture("g_Picture", &held));
+    EXPECT_EQ(held, picture);
+    held->Release();
+    picture->Release();
+
+    struct TexVertex {
+        float x, y, z, rhw;
+        float u, v;
+    };
+    const TexVertex quad[4] = {{0, 0, 0, 1, 0, 0}, {80, 0, 0, 1, 1, 0}, {0, 60, 0, 1, 0, 1}, {80, 60, 0, 1, 1, 1}};
+    for (D3DXEffect *e : {skyFirst.effect, pictureFirst.effect, skyFirst.effect}) {
+        device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(e->Begin(nullptr, 0));
+        ASSERT_TRUE(e->BeginPass(0));
+        ASSERT_TRUE(device->setFVF(D3DFVF_XYZRHW | D3DFVF_TEX1));
+        ASSERT_TRUE(device->drawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexVertex)));
+        e->EndPass();
+        e->End();
+        EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u)) << "the cube's -x face";
+        EXPECT_TRUE(near(pixel(60, 30), 0xFF0000FFu));
+    }
+    skyFirst.effect->Release();
+    pictureFirst.effect->Release();
 }

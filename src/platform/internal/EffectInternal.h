@@ -20,7 +20,8 @@ namespace internal {
 // names one value wherever it is compared.
 struct ParamValue {
     std::vector<std::uint32_t> words;
-    const DeviceTexture *texture = nullptr;
+    TextureRef<Direct3DBaseTexture> texture;
+    const DeviceTexture *deviceTexture = nullptr;
     std::uint64_t version = 0;
 };
 
