@@ -8,6 +8,7 @@
 #include "engine/core/spline/SplineManager.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
+#include "engine/graphics/TermNode.h"
 #include "engine/render/RenderManager.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
@@ -102,6 +103,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_profiler = &MeasureManager::getInstance();
     m_cameraManager = &CameraManager::getInstance();
     setWindowMessageSink(this);
+    setTermClock(&m_timer);
 
     m_active = true;
     DirectInputInterface::getInputState().keyState.consoleKey.connect(this, &Vel3DEngine::onConsoleKey);
@@ -120,6 +122,8 @@ Vel3DEngine::~Vel3DEngine()
 {
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
+    if (getTermClock() == &m_timer)
+        setTermClock(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;

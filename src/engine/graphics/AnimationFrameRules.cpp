@@ -1,0 +1,348 @@
+#include "engine/graphics/AnimationFrameRules.h"
+
+#include "engine/core/math/MathUtils.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/core/text/TextConvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Vel3D {
+
+using platform::RECT;
+
+namespace {
+
+// Cut towards zero, defined for every value: NaN and infinities give 0,
+// finite values beyond the range give its ends.
+std::int64_t truncPosition(double value)
+{
+    constexpr double kLimit = 4.0e18;
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= kLimit)
+        return static_cast<std::int64_t>(kLimit);
+    if (value <= -kLimit)
+        return -static_cast<std::int64_t>(kLimit);
+    return static_cast<std::int64_t>(value);
+}
+
+std::int32_t truncEdge(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+std::int32_t clampEdge(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::vector<float> readFloats(const XMLNode &node, const wchar_t *key)
+{
+    std::vector<float> values;
+    if (const XMLAttribute *attribute = node.getAttribute(key))
+        for (const std::wstring &word : splitWords(attribute->getValue()))
+            values.push_back(static_cast<float>(textToDouble(word)));
+    return values;
+}
+
+// One ORDER entry: how often which range.
+struct OrderEntry {
+    std::int64_t count = 1;
+    std::int64_t first = 0;
+    std::int64_t last = 1;
+};
+
+OrderEntry readOrderEntry(const std::wstring &entry)
+{
+    OrderEntry result;
+    const bool hasCount = entry.find(L'x') != std::wstring::npos;
+    if (!hasCount && entry.find(L'-') == std::wstring::npos) {
+        result.first = result.last = textToInt(entry);
+        return result;
+    }
+    bool countDone = !hasCount;
+    bool random = false;
+    int boundsRead = 0;
+    std::uint32_t low = 0, high = 0;
+    bool rangeSeen = false;
+    int dashes = 0;
+    for (const std::wstring &word : splitWords(entry)) {
+        if (!countDone) {
+            if (word == L"rand") {
+                random = true;
+            } else if (word == L"x") {
+                if (random)
+                    result.count = randomUIntRounded(low, high);
+                countDone = true;
+            } else if (random && boundsRead < 2) {
+                (boundsRead++ == 0 ? low : high) = textToUnsigned(word);
+            } else if (!random) {
+                result.count = textToInt(word);
+            }
+            continue;
+        }
+        if (word == L"-") {
+            ++dashes;
+        } else if (dashes == 0 && !rangeSeen) {
+            result.first = result.last = textToInt(word);
+            rangeSeen = true;
+        } else if (dashes == 1) {
+            result.last = textToInt(word);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::int64_t animationFrameIndex(double position, std::size_t frameCount, std::uint32_t flags)
+{
+    if (frameCount == 0)
+        return 0;
+    const std::int64_t n = static_cast<std::int64_t>(frameCount);
+    const std::int64_t p = truncPosition(position);
+    std::int64_t r;
+    const bool once = flags & ANIM_ONCE, bounce = flags & ANIM_FORWARD_BACKWARD;
+    if (once && bounce) {
+        r = std::clamp(p, -2 * n, 2 * n);
+        if (r >= n)
+            r = 2 * n - r - 1;
+    } else if (once) {
+        r = std::clamp(p, -n, n);
+    } else if (bounce) {
+        r = p % (2 * n);
+        if (r >= n)
+            r = 2 * n - r - 1;
+    } else {
+        r = p % n;
+    }
+    if (r < 0)
+        r += n * ((-r + n - 1) / n);
+    return r;
+}
+
+AnimationPosition advanceAnimationPosition(double position, double frames, std::size_t frameCount,
+                                           std::uint32_t flags)
+{
+    AnimationPosition result{position + frames, false};
+    const double n = static_cast<double>(frameCount);
+    const double span = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * n : n;
+    const double p = result.position;
+    result.outOfRange = p < 0.0 || p >= span;
+    if (flags & ANIM_ONCE) {
+        const double c = n - 1.0;
+        if (flags & ANIM_FORWARD_BACKWARD) {
+            if (p >= 2.0 * c + 2.0)
+                result.position = 2.0 * c + 1.0;
+            else if (p <= -2.0 * c - 2.0)
+                result.position = -2.0 * c - 1.0;
+        } else if (p >= c + 1.0) {
+            result.position = c;
+        } else if (p <= 0.0) {
+            result.position = 0.0;
+        }
+    }
+    return result;
+}
+
+AnimationPosition placeAnimationPosition(double value, std::size_t frameCount, std::uint32_t flags)
+{
+    const double n = static_cast<double>(frameCount);
+    const double span = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * n : n;
+    AnimationPosition result{value, value < 0.0 || value > span};
+    if ((flags & ANIM_ONCE) && !std::isnan(value)) {
+        const double c = n - 1.0;
+        const double limit = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * c : c;
+        // With no frames the limit is negative: the position rests on it.
+        const double low = std::min(-limit, limit), high = std::max(-limit, limit);
+        result.position = std::clamp(value, low, high);
+    }
+    return result;
+}
+
+std::vector<std::size_t> buildFrameOrder(const XMLNode &order, std::size_t sourceCount)
+{
+    std::vector<std::size_t> result;
+    const std::int64_t n = static_cast<std::int64_t>(sourceCount);
+    for (const XMLProperty *value : order.getValues()) {
+        if (result.size() >= kMaxAnimationFrames)
+            break;
+        const OrderEntry entry = readOrderEntry(value->getValue());
+        if (entry.count < 1 || n == 0)
+            continue;
+        // One pass of the range, only the frames that exist.
+        std::vector<std::size_t> pass;
+        if (entry.first <= entry.last) {
+            for (std::int64_t i = std::max<std::int64_t>(entry.first, 0); i <= std::min(entry.last, n - 1); ++i)
+                pass.push_back(static_cast<std::size_t>(i));
+        } else {
+            for (std::int64_t i = std::min(entry.first, n - 1); i >= std::max<std::int64_t>(entry.last, 0); --i)
+                pass.push_back(static_cast<std::size_t>(i));
+        }
+        for (std::int64_t repeat = 0; repeat < entry.count && !pass.empty(); ++repeat) {
+            const std::size_t room = kMaxAnimationFrames - result.size();
+            if (room == 0)
+                break;
+            result.insert(result.end(), pass.begin(), pass.begin() + static_cast<std::ptrdiff_t>(std::min(room, pass.size())));
+        }
+    }
+    return result;
+}
+
+FrameGridParams readFrameGridParams(const XMLNode &frameParams)
+{
+    FrameGridParams params;
+    if (const XMLAttribute *a = frameParams.getAttribute(L"ANZ_FRAMES"))
+        params.count = a->getInt();
+    if (const XMLAttribute *a = frameParams.getAttribute(L"SPALTEN"))
+        params.columns = a->getInt();
+    if (const XMLAttribute *a = frameParams.getAttribute(L"REVERSE"))
+        params.reverse = a->getBool();
+    params.rectStart = readFloats(frameParams, L"RECT_START");
+    params.cutMargins = readFloats(frameParams, L"CUT_RAND");
+    return params;
+}
+
+std::vector<RECT> cutFrameGrid(const RECT &textureRect, const D3DXVECTOR2 &textureScale, const FrameGridParams &params)
+{
+    std::vector<RECT> cells;
+    if (params.count <= 0)
+        return cells;
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(params.count), kMaxAnimationFrames));
+    const int columns = std::max(params.columns, 1);
+
+    float l = static_cast<float>(textureRect.left), t = static_cast<float>(textureRect.top);
+    float r, b;
+    if (!params.rectStart.empty()) {
+        r = static_cast<float>(textureRect.right);
+        b = static_cast<float>(textureRect.bottom);
+        float *edges[4] = {&l, &t, &r, &b};
+        for (std::size_t i = 0; i < params.rectStart.size() && i < 4; ++i)
+            *edges[i] = params.rectStart[i];
+    } else {
+        const int rows = (n + columns - 1) / columns;
+        r = l + sourceWidth(textureRect) / static_cast<float>(columns);
+        b = t + sourceHeight(textureRect) / static_cast<float>(rows);
+    }
+
+    // Margins: left, right, top, bottom.
+    float ml = 0, mr = 0, mt = 0, mb = 0;
+    const std::vector<float> &m = params.cutMargins;
+    if (m.size() == 1)
+        ml = mr = mt = mb = m[0];
+    if (m.size() >= 2) {
+        ml = mr = m[0];
+        mt = mb = m[1];
+    }
+    if (m.size() >= 3)
+        mr = m[2];
+    if (m.size() >= 4)
+        mb = m[3];
+
+    if (!params.rectStart.empty() && (textureScale.x != 1.0f || textureScale.y != 1.0f)) {
+        l *= textureScale.x;
+        r *= textureScale.x;
+        ml *= textureScale.x;
+        mr *= textureScale.x;
+        t *= textureScale.y;
+        b *= textureScale.y;
+        mt *= textureScale.y;
+        mb *= textureScale.y;
+    }
+
+    const float w = r - l, h = b - t;
+    cells.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int k = params.reverse ? n - 1 - i : i;
+        const float column = static_cast<float>(k % columns), row = static_cast<float>(k / columns);
+        const double left = roundToDecimals(l + column * w, 0), top = roundToDecimals(t + row * h, 0);
+        const double right = roundToDecimals(l + (column + 1) * w, 0), bottom = roundToDecimals(t + (row + 1) * h, 0);
+        RECT cell;
+        cell.left = truncEdge(left + ml);
+        cell.top = truncEdge(top + mt);
+        cell.right = truncEdge(right - mr);
+        cell.bottom = truncEdge(bottom - mb);
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::vector<RECT> cutPlainFrameGrid(const RECT &first, int count, int columns, bool reverse)
+{
+    std::vector<RECT> cells;
+    if (count <= 0)
+        return cells;
+    const std::int64_t n = std::min<std::int64_t>(count, static_cast<std::int64_t>(kMaxAnimationFrames));
+    const std::int64_t cols = std::max(columns, 1);
+    const std::int64_t w = static_cast<std::int64_t>(first.right) - first.left;
+    const std::int64_t h = static_cast<std::int64_t>(first.bottom) - first.top;
+    cells.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t k = reverse ? n - 1 - i : i;
+        const std::int64_t column = k % cols, row = k / cols;
+        RECT cell;
+        cell.left = clampEdge(first.left + column * w);
+        cell.top = clampEdge(first.top + row * h);
+        cell.right = clampEdge(first.left + (column + 1) * w);
+        cell.bottom = clampEdge(first.top + (row + 1) * h);
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+bool mapPieceToPart(const SpritePiece &piece, float frameWidth, float frameHeight, const FramePartPlace &part,
+                    SpritePiece &out)
+{
+    const float W = frameWidth, H = frameHeight;
+    if (!(W > 0.0f && H > 0.0f) || !std::isfinite(W) || !std::isfinite(H))
+        return false;
+    // Both rectangles as fractions of the frame.
+    const float sl = static_cast<float>(piece.source.left) / W, st = static_cast<float>(piece.source.top) / H;
+    const float sr = static_cast<float>(piece.source.right) / W, sb = static_cast<float>(piece.source.bottom) / H;
+    const float pl = part.topLeft.x / W, pt = part.topLeft.y / H;
+    const float pr = (part.bottomRight.x + W) / W, pb = (part.bottomRight.y + H) / H;
+    const float partWidth = pr - pl, partHeight = pb - pt;
+    if (!(partWidth > 0.0f && partHeight > 0.0f))
+        return false;
+    if (sl >= pr || pl >= sr || st >= pb || pt >= sb)
+        return false;
+
+    out = piece;
+    const RECT &tex = part.textureRect;
+    out.source = tex;
+    const double texWidth = static_cast<double>(tex.right) - tex.left;
+    const double texHeight = static_cast<double>(tex.bottom) - tex.top;
+    if (sl > pl) {
+        out.source.left = truncEdge(tex.left + (sl - pl) / partWidth * texWidth);
+    } else {
+        // The part starts inside the piece: move it along the piece's x axis.
+        const float d = (pl - sl) * W * piece.scaling.x;
+        out.translation.x += d;
+        out.rotationCentre.x -= d;
+    }
+    if (pr > sr)
+        out.source.right = truncEdge(tex.right - (pr - sr) / partWidth * texWidth);
+    if (st > pt) {
+        out.source.top = truncEdge(tex.top + (st - pt) / partHeight * texHeight);
+    } else {
+        const float d = (pt - st) * H * piece.scaling.y;
+        out.translation.y += d;
+        out.rotationCentre.y -= d;
+    }
+    if (pb > sb)
+        out.source.bottom = truncEdge(tex.bottom - (pb - sb) / partHeight * texHeight);
+    return true;
+}
+
+} // namespace Vel3D
