@@ -132,43 +132,53 @@ std::int64_t animationFrameIndex(double position, std::size_t frameCount, std::u
     return r;
 }
 
-AnimationPosition advanceAnimationPosition(double position, double frames, std::size_t frameCount,
-                                           std::uint32_t flags)
+namespace {
+
+double rangeEnd(std::size_t frameCount, std::uint32_t flags)
 {
-    AnimationPosition result{position + frames, false};
     const double n = static_cast<double>(frameCount);
-    const double span = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * n : n;
-    const double p = result.position;
-    result.outOfRange = p < 0.0 || p >= span;
-    if (flags & ANIM_ONCE) {
-        const double c = n - 1.0;
-        if (flags & ANIM_FORWARD_BACKWARD) {
-            if (p >= 2.0 * c + 2.0)
-                result.position = 2.0 * c + 1.0;
-            else if (p <= -2.0 * c - 2.0)
-                result.position = -2.0 * c - 1.0;
-        } else if (p >= c + 1.0) {
-            result.position = c;
-        } else if (p <= 0.0) {
-            result.position = 0.0;
-        }
-    }
-    return result;
+    return (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * n : n;
 }
 
-AnimationPosition placeAnimationPosition(double value, std::size_t frameCount, std::uint32_t flags)
+} // namespace
+
+bool leftAnimationRange(double position, std::size_t frameCount, std::uint32_t flags)
 {
-    const double n = static_cast<double>(frameCount);
-    const double span = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * n : n;
-    AnimationPosition result{value, value < 0.0 || value > span};
-    if ((flags & ANIM_ONCE) && !std::isnan(value)) {
-        const double c = n - 1.0;
-        const double limit = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * c : c;
-        // With no frames the limit is negative: the position rests on it.
-        const double low = std::min(-limit, limit), high = std::max(-limit, limit);
-        result.position = std::clamp(value, low, high);
+    return position < 0.0 || position >= rangeEnd(frameCount, flags);
+}
+
+double restAnimationPosition(double position, std::size_t frameCount, std::uint32_t flags)
+{
+    if (!(flags & ANIM_ONCE))
+        return position;
+    const double c = static_cast<double>(frameCount) - 1.0;
+    if (flags & ANIM_FORWARD_BACKWARD) {
+        if (position >= 2.0 * c + 2.0)
+            return 2.0 * c + 1.0;
+        if (position <= -2.0 * c - 2.0)
+            return -2.0 * c - 1.0;
+        return position;
     }
-    return result;
+    if (position >= c + 1.0)
+        return c;
+    if (position <= 0.0)
+        return 0.0;
+    return position;
+}
+
+bool outsideAnimationRange(double position, std::size_t frameCount, std::uint32_t flags)
+{
+    return position < 0.0 || position > rangeEnd(frameCount, flags);
+}
+
+double clampAnimationPosition(double position, std::size_t frameCount, std::uint32_t flags)
+{
+    if (!(flags & ANIM_ONCE) || std::isnan(position))
+        return position;
+    const double c = static_cast<double>(frameCount) - 1.0;
+    const double limit = (flags & ANIM_FORWARD_BACKWARD) ? 2.0 * c : c;
+    // With no frames the limit is negative: the position rests on it.
+    return std::clamp(position, std::min(-limit, limit), std::max(-limit, limit));
 }
 
 std::vector<std::size_t> buildFrameOrder(const XMLNode &order, std::size_t sourceCount)

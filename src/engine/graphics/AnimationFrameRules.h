@@ -34,18 +34,18 @@ inline constexpr std::size_t kMaxAnimationFrames = 10000;
 // (the position at n shows no frame).
 std::int64_t animationFrameIndex(double position, std::size_t frameCount, std::uint32_t flags);
 
-struct AnimationPosition {
-    double position;
-    bool outOfRange;
-};
-
-// One update: the position moves by `frames` (speed x step); outOfRange when it left [0, n x k) (k = 2 under
-// FORWARD_BACKWARD); under ONCE it is then set back to the end frame.
-AnimationPosition advanceAnimationPosition(double position, double frames, std::size_t frameCount,
-                                           std::uint32_t flags);
-// setFrame: outOfRange below 0 or above n x k (exactly n x k is in range);
-// under ONCE clamped to [-2c, 2c] with FORWARD_BACKWARD, else [-c, c], c = n - 1.
-AnimationPosition placeAnimationPosition(double value, std::size_t frameCount, std::uint32_t flags);
+// An update moves the position by speed x step, then emits outOfRange when
+// the position left [0, n x k) (k = 2 under FORWARD_BACKWARD), then lets it
+// rest under ONCE: on the last frame, or on frame 0 after forward and
+// backward (c = n - 1: at most c, at least 0; with FORWARD_BACKWARD at most
+// 2c + 1, at least -2c - 1).
+bool leftAnimationRange(double position, std::size_t frameCount, std::uint32_t flags);
+double restAnimationPosition(double position, std::size_t frameCount, std::uint32_t flags);
+// setFrame places the position, emits outOfRange when it lies below 0 or
+// above n x k (exactly n x k does not), then under ONCE clamps it to
+// [-2c, 2c] with FORWARD_BACKWARD, else to [-c, c].
+bool outsideAnimationRange(double position, std::size_t frameCount, std::uint32_t flags);
+double clampAnimationPosition(double position, std::size_t frameCount, std::uint32_t flags);
 
 // The source indices an ORDER node picks from a list of `sourceCount`
 // frames, in order (a random repeat count draws from the engine's

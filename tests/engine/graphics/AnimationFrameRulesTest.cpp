@@ -45,10 +45,10 @@ Played play(std::size_t n, std::uint32_t flags, double framesPerUpdate, int step
 {
     Played result{{}, {}, 0.0};
     for (int i = 1; i <= steps; ++i) {
-        const AnimationPosition step = advanceAnimationPosition(result.position, framesPerUpdate, n, flags);
-        result.position = step.position;
-        if (step.outOfRange)
+        result.position += framesPerUpdate;
+        if (leftAnimationRange(result.position, n, flags))
             result.outOfRangeAt.push_back(i);
+        result.position = restAnimationPosition(result.position, n, flags);
         result.shown.push_back(animationFrameIndex(result.position, n, flags));
     }
     return result;
@@ -126,9 +126,8 @@ TEST(AnimationFrameRules, PlacingAPosition)
         {ANIM_ONCE | ANIM_FORWARD_BACKWARD, 8, 6, false},    {ANIM_ONCE | ANIM_FORWARD_BACKWARD, -9, -6, true},
     };
     for (const auto &c : cases) {
-        const AnimationPosition placed = placeAnimationPosition(c.value, 4, c.flags);
-        EXPECT_EQ(placed.position, c.position) << flagName(c.flags) << " " << c.value;
-        EXPECT_EQ(placed.outOfRange, c.outOfRange) << flagName(c.flags) << " " << c.value;
+        EXPECT_EQ(clampAnimationPosition(c.value, 4, c.flags), c.position) << flagName(c.flags) << " " << c.value;
+        EXPECT_EQ(outsideAnimationRange(c.value, 4, c.flags), c.outOfRange) << flagName(c.flags) << " " << c.value;
     }
 }
 
