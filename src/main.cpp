@@ -1,26 +1,36 @@
 // The program's entry point: the start-up sequence around the engine. The
-// game application joins here; until it exists the program shows the splash
-// pictures of "branding\" and then keeps a blank window open until it is
-// closed (off-screen, where nobody can close it, it ends by itself).
+// game application joins here; until it exists the program loads the sound
+// data, shows the splash pictures of "branding\" and then keeps a blank
+// window open until it is closed (off-screen, where nobody can close it, it
+// ends by itself).
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "engine/sound/OALSound.h"
 #include "game/presentation/VelGlobals.h"
 #include "platform/Direct3D.h"
+#include "platform/Utf.h"
 #include "platform/Window.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Keeps the window black: draws once, and again whenever the window asks to
-// be painted, was activated or resized (nothing else changes on it).
+// Keeps the window black inside a grey frame along the back buffer's edges
+// (so the picture's size and its bars can be seen): draws once, and again
+// whenever the window asks to be painted, was activated or resized, or the
+// device was reset (nothing else changes on it).
 class BlankScreen : public sigslot::has_slots<> {
 public:
     explicit BlankScreen(Vel3D::Vel3DEngine &engine)
     {
         engine.render.connect(this, &BlankScreen::draw);
         engine.windowMessage.connect(this, &BlankScreen::onMessage);
+        Vel3D::D3DInterface::getInstance().deviceReset.connect(this, &BlankScreen::onReset);
     }
 
     void onMessage(platform::HWND &, platform::UINT &message, platform::WPARAM &, platform::LPARAM &)
@@ -28,6 +38,7 @@ public:
         if (message == platform::WM_PAINT || message == platform::WM_ACTIVATE || message == platform::WM_SIZE)
             m_dirty = true;
     }
+    void onReset() { m_dirty = true; }
 
     void draw()
     {
@@ -35,7 +46,10 @@ public:
         if (!device || !m_dirty)
             return;
         m_dirty = false;
+        const int w = device->backBufferWidth(), h = device->backBufferHeight(), t = 4;
+        const platform::RECT frame[] = {{0, 0, w, t}, {0, h - t, w, h}, {0, 0, t, h}, {w - t, 0, w, h}};
         device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        device->clear(4, frame, platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 96, 96, 96), 1.0f, 0);
         device->present();
     }
 
@@ -43,14 +57,54 @@ private:
     bool m_dirty = true;
 };
 
+// Reads the input devices on every tick, as the game will.
+class InputPoll : public sigslot::has_slots<> {
+public:
+    explicit InputPoll(Vel3D::Vel3DEngine &engine) : m_engine(engine) { engine.tick.connect(this, &InputPoll::poll); }
+    void poll() { m_engine.getDirectInputInterface()->poll(); }
+
+private:
+    Vel3D::Vel3DEngine &m_engine;
+};
+
+// Until the fonts draw the in-game console, each line it runs and the reply
+// go to stderr.
+class ConsoleEcho : public sigslot::has_slots<> {
+public:
+    explicit ConsoleEcho(Vel3D::Vel3DEngine &engine) : m_engine(engine)
+    {
+        engine.consoleLineAdded.connect(this, &ConsoleEcho::onLineAdded);
+    }
+    void onLineAdded(Vel3D::TypedConsoleCommand *, const int &)
+    {
+        const std::vector<Vel3D::TypedConsoleCommand *> &lines = m_engine.getConsole().getLines();
+        if (lines.size() < 2)
+            return;
+        const Vel3D::TypedConsoleCommand *done = lines[lines.size() - 2];
+        std::fprintf(stderr, "console: %s -> %s\n", platform::utf16ToUtf8(done->line).c_str(),
+                     platform::utf16ToUtf8(done->result).c_str());
+    }
+
+private:
+    Vel3D::Vel3DEngine &m_engine;
+};
+
 std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)
 {
+    // The sound data, as the game's loading will read it.
+    Vel3D::XMLNode sounds;
+    if (Vel3D::parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"))
+        Vel3DNew::OALSound::getInstance().loadDefinition(sounds);
     engine.setUpdateRate(60.0);
     engine.setRenderRate(60.0);
     engine.showSplashImages(L"branding\\", 2000, 0, 0);
     if (!platform::hasVisibleDisplay())
         platform::postQuitMessage(0);
+    // The keyboard layouts, for the in-game console (ENABLE_INGAME_CONSOLE).
+    Vel3D::TastaturLayoutManager::getInstance().loadFile(L"tastaturlayout.lay");
     BlankScreen blank(engine);
+    InputPoll input(engine);
+    ConsoleEcho echo(engine);
     return engine.run();
 }
 

@@ -1,90 +1,129 @@
 // The Direct3D-9-shaped graphics device of the platform layer, over an
 // OpenGL 3.3 core context (libepoxy) on an SDL window.
 //
-// Direct3DDevice owns the GL context of one window. Its operations follow the
-// device calls the engine makes: test the cooperative level, reset, clear,
-// begin/end the scene, present. GL never loses its device, so the level is
-// always "ok" unless a test simulates a lost device (simulateCooperativeLevel)
-// to drive the engine's lost/reset protocol; a successful reset ends that.
-// A device whose window was closed counts as lost and makes no GL calls.
+// Direct3D9 is the "Direct3D object": the adapter's display modes (from the
+// display service, platform/Display.h), its capabilities, the multisample
+// check and device creation. Direct3DDevice owns the GL context of one
+// window. Its operations follow the device calls the engine makes: test the
+// cooperative level, reset, clear, begin/end the scene, present, and the
+// state calls below. GL never loses its device, so the level is always "ok"
+// unless a test simulates a lost device (simulateCooperativeLevel) or a
+// failing reset; a successful reset ends that, a failed one leaves the device
+// "not reset". A device whose window was closed counts as lost and makes no
+// GL calls.
 //
-// The back buffer has the size given in the present parameters; the window's drawable
-// shows it scaled (full screen on a larger desktop). DeviceTexture is a GL
-// texture made from 32-bit A8R8G8B8 pixels; it must be destroyed while its
-// device exists. Failures are null pointers and false results.
+// The back buffer is a framebuffer object of the size and format of the
+// present parameters (multisampled when they ask for it and GL_MAX_SAMPLES
+// allows, resolved before it is read or shown). Present shows it in the
+// window scaled to the largest rectangle of its aspect, with black bars
+// (platform/Window.h fitPicture; mouse positions are mapped the same way).
+// DeviceTexture is a GL texture made from 32-bit A8R8G8B8 pixels; it must be
+// destroyed while its device exists or it is orphaned. Failures are null
+// pointers and false results; nothing throws.
+//
+// Conventions every drawing part relies on:
+// - Render targets, the back buffer included, are stored top row first: GL
+//   row 0 is the picture's top row, so pixel rows, viewports and scissor
+//   rectangles (top-left origin) map onto GL rows unchanged.
+// - Pre-transformed vertices are in render-target pixels: a vertex at pixel
+//   x lies on GL's pixel edge x (no Direct3D 9 half-pixel shift), so a
+//   texture drawn 1:1 at integer positions, with texture coordinates of
+//   texel edges (left / width), is texel-exact.
+// - Vertex shaders of transformed geometry negate clip-space y (Direct3D's
+//   +y is the top) and map z from Direct3D's [0, w] to GL's [-w, w]
+//   (z' = 2z - w), so Direct3D projection matrices, viewports and depth
+//   ranges work unchanged. With that flip, winding as seen in the picture is
+//   Direct3D's: the clockwise front stays the front, D3DCULL_CCW culls
+//   triangles that run counter-clockwise on screen (GL: front face CCW, cull
+//   back; D3DCULL_CW culls GL's front).
+// - Matrices are D3DX row-vector matrices (platform/D3DXMath.h).
+//
+// The state layer: render states, sampler states (samplers 0 to 15, each a
+// GL sampler object), the textures of the samplers, transforms (VIEW,
+// PROJECTION, WORLD), the viewport and the scissor rectangle are kept by the
+// device. A set only records the value (setting the value in force changes
+// nothing); applyStates, run by every draw, sends the changed groups to GL.
+// setReapplyAllStates(true) sends every state before every draw, bypassing
+// the cache (tests compare the two). Reset and creation give every state its
+// Direct3D default; the viewport covers the back buffer. What reaches GL:
+// blending (separate alpha, blend op, blend factor), the colour write mask,
+// the stencil family (two-sided too; the reference is taken modulo 256),
+// cull mode, fill mode, z enable/write/func, depth bias, scissor test,
+// multisample antialias, viewport and depth range, sampler filters, address
+// modes, border colour, LOD bias, max mip level and anisotropy. Every other
+// known state (fog, lighting, alpha test, material sources, wrap modes ...)
+// is stored and read back only: GL core has no fixed function, the shaders
+// read them (the sprite batch honours alpha test). Unknown state numbers and
+// samplers past 15 give false. Clear works on the viewport (and the scissor
+// rectangle while its test is on), ignoring the write masks.
+//
+// State blocks (createStateBlock): D3DSBT_ALL holds every render state,
+// sampler state, transform, the viewport and the scissor rectangle;
+// D3DSBT_PIXELSTATE the pixel-pipeline render states (blend, alpha test,
+// colour writes, stencil, z, fill, shade, scissor test, fog ranges, depth
+// bias, wraps) and the sampler states. Creation snapshots the device, capture
+// takes the values again, apply sets them through the cache. Textures are
+// not captured. A block must not outlive its device (it is orphaned then).
+//
+// Performance events (beginEvent/endEvent, D3DPERF_BeginEvent/EndEvent on
+// the current device) nest as GL debug groups when the context offers
+// KHR_debug, and are counted either way; present closes any the frame left
+// open (and says so on stderr once).
+//
+// The call trace (setTraceEnabled) records what reached the device: state
+// sets that changed a value, texture bindings per sampler, clears, draws,
+// buffer locks, events and presents, in order; tests read it with trace().
 #pragma once
 
+#include "platform/D3DStates.h"
+#include "platform/D3DTypes.h"
+#include "platform/D3DXMath.h"
+#include "platform/Image.h"
 #include "platform/WinTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace platform {
 
-using D3DCOLOR = std::uint32_t; // A8R8G8B8
-
-inline constexpr DWORD D3DCLEAR_TARGET = 0x1;
-inline constexpr DWORD D3DCLEAR_ZBUFFER = 0x2;
-inline constexpr DWORD D3DCLEAR_STENCIL = 0x4;
-
-inline constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b)
-{
-    return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
-}
-
-// Integer rectangle (left, top, right, bottom), as RECT.
-struct RECT {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-enum class CooperativeLevel { Ok, DeviceLost, DeviceNotReset };
-
-// Pixel formats by their Direct3D numbers.
-using D3DFORMAT = std::uint32_t;
-inline constexpr D3DFORMAT D3DFMT_UNKNOWN = 0;
-inline constexpr D3DFORMAT D3DFMT_A8R8G8B8 = 21;
-inline constexpr D3DFORMAT D3DFMT_X8R8G8B8 = 22;
-inline constexpr D3DFORMAT D3DFMT_R5G6B5 = 23;
-inline constexpr D3DFORMAT D3DFMT_X1R5G5B5 = 24;
-inline constexpr D3DFORMAT D3DFMT_A1R5G5B5 = 25;
-inline constexpr D3DFORMAT D3DFMT_A2R10G10B10 = 35;
-inline constexpr D3DFORMAT D3DFMT_D24S8 = 75;
-
-inline constexpr std::uint32_t D3DSWAPEFFECT_DISCARD = 1;
-inline constexpr std::uint32_t D3DPRESENT_INTERVAL_DEFAULT = 0;
-inline constexpr std::uint32_t D3DPRESENT_INTERVAL_ONE = 1;
-inline constexpr std::uint32_t D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
-
-struct D3DDISPLAYMODE {
-    std::uint32_t Width = 0;
-    std::uint32_t Height = 0;
-    std::uint32_t RefreshRate = 0;
-    D3DFORMAT Format = D3DFMT_UNKNOWN;
-};
-
-// The present parameters the device is created and reset with; members the
-// GL device does not use are kept for the configuration file.
-struct D3DPRESENT_PARAMETERS {
-    std::uint32_t BackBufferWidth = 0;
-    std::uint32_t BackBufferHeight = 0;
-    D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
-    std::uint32_t BackBufferCount = 0;
-    std::uint32_t MultiSampleType = 0;
-    std::uint32_t MultiSampleQuality = 0;
-    std::uint32_t SwapEffect = 0;
-    HWND hDeviceWindow = nullptr;
-    bool Windowed = false;
-    bool EnableAutoDepthStencil = false;
-    D3DFORMAT AutoDepthStencilFormat = D3DFMT_UNKNOWN;
-    std::uint32_t Flags = 0;
-    std::uint32_t FullScreen_RefreshRateInHz = 0;
-    std::uint32_t PresentationInterval = 0;
-};
-
 class Direct3DDevice;
+class Direct3DTexture;
+
+// An object that holds GL names of a device (textures of Direct3DTexture.h).
+// The device tells each one when it goes, with its context current where
+// the window still exists; the object then forgets its names.
+class DeviceResource {
+public:
+    virtual void onDeviceDestroyed() = 0;
+
+protected:
+    ~DeviceResource() = default;
+};
+
+class Direct3DStateBlock;
+
+// Every value of the state layer, as a state block keeps it.
+struct DeviceStateValues {
+    std::array<DWORD, kRenderStateLimit> render{};
+    std::array<std::array<DWORD, kSamplerStateLimit>, kSamplerCount> sampler{};
+    D3DXMATRIX view, projection, world;
+    D3DVIEWPORT9 viewport;
+    RECT scissor;
+};
+
+struct TraceEntry {
+    TraceKind kind = TraceKind::Present;
+    DWORD what = 0;
+    DWORD detail = 0;
+    DWORD value = 0;
+    std::wstring name;
+};
 
 class DeviceTexture {
 public:
@@ -112,6 +151,31 @@ private:
     int m_height;
 };
 
+// The Direct3D object: what the adapter offers, and device creation.
+class Direct3D9 {
+public:
+    // Direct3DCreate9: null when no video subsystem can be started.
+    static std::unique_ptr<Direct3D9> create();
+
+    // The adapter's modes of a format (snapshot of the display service taken
+    // by getAdapterModeCount); enumAdapterModes is false past the count.
+    unsigned getAdapterModeCount(D3DFORMAT format);
+    bool enumAdapterModes(D3DFORMAT format, unsigned index, D3DDISPLAYMODE &mode);
+    // Capabilities of the GL the devices get (asked once per process on a
+    // hidden window); false when no GL 3.3 core context can be made.
+    bool getDeviceCaps(D3DCAPS9 &caps);
+    // Whether the format can be drawn with the multisample type; qualityLevels
+    // receives the number of quality levels (GL has one per sample count).
+    bool checkDeviceMultiSampleType(D3DFORMAT format, bool windowed, std::uint32_t type, std::uint32_t *qualityLevels);
+    // CreateDevice: null (and a reason on stderr) on failure.
+    std::unique_ptr<Direct3DDevice> createDevice(HWND focusWindow, DWORD behaviour,
+                                                 const D3DPRESENT_PARAMETERS &params);
+
+private:
+    Direct3D9() = default;
+    std::map<D3DFORMAT, std::vector<D3DDISPLAYMODE>> m_modes;
+};
+
 class Direct3DDevice {
 public:
     // Creates the GL context on the window; null (and a reason on stderr) on
@@ -123,12 +187,21 @@ public:
 
     // Lost as well while the device's window is gone (closed).
     CooperativeLevel testCooperativeLevel() const;
+    // False (the device then "not reset") when the new back buffer cannot be
+    // made; every state returns to its default on success.
     bool reset(const D3DPRESENT_PARAMETERS &params);
     const D3DPRESENT_PARAMETERS &presentParams() const { return m_params; }
     int backBufferWidth() const { return static_cast<int>(m_params.BackBufferWidth); }
     int backBufferHeight() const { return static_cast<int>(m_params.BackBufferHeight); }
+    // Samples per back-buffer pixel (0: not multisampled).
+    int backBufferSamples() const { return m_samples; }
 
-    bool clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+    // Clears the viewport, or the given rectangles within it (count 0: all).
+    bool clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+    bool clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+    {
+        return clear(0, nullptr, flags, color, z, stencil);
+    }
     bool beginScene();
     bool endScene();
     bool inScene() const { return m_inScene; }
@@ -137,10 +210,53 @@ public:
     bool present();
 
     std::unique_ptr<DeviceTexture> createTexture(int width, int height, const std::uint32_t *argb);
+    // Registers an object that holds GL names of this device (and forgets it).
+    void addResource(DeviceResource *resource) { m_resources.insert(resource); }
+    void removeResource(DeviceResource *resource) { m_resources.erase(resource); }
 
     // Reads one back-buffer pixel in back-buffer coordinates (top-left origin);
     // the back buffer is X8R8G8B8, so alpha always reads 255.
     bool readBackBufferPixel(int x, int y, D3DCOLOR &argb);
+    // The whole back buffer, top row first, alpha 255.
+    bool readBackBuffer(Image &image);
+    // The picture as present shows it in the window: the window's drawable
+    // size, the back buffer scaled onto it with black bars, top row first.
+    bool readPresentation(Image &image);
+
+    // The state layer (see the header's comment).
+    bool setRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    bool getRenderState(D3DRENDERSTATETYPE state, DWORD &value) const;
+    bool setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    bool getSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD &value) const;
+    bool setTransform(D3DTRANSFORMSTATETYPE transform, const D3DXMATRIX &matrix);
+    bool getTransform(D3DTRANSFORMSTATETYPE transform, D3DXMATRIX &matrix) const;
+    // False for an empty viewport or one reaching past the back buffer.
+    bool setViewport(const D3DVIEWPORT9 &viewport);
+    bool getViewport(D3DVIEWPORT9 &viewport) const;
+    bool setScissorRect(const RECT &rect);
+    bool getScissorRect(RECT &rect) const;
+    // The texture a sampler reads (null: none); bound at the next draw.
+    bool setTexture(DWORD sampler, const DeviceTexture *texture);
+    // Null for a type other than D3DSBT_ALL and D3DSBT_PIXELSTATE.
+    std::unique_ptr<Direct3DStateBlock> createStateBlock(D3DSTATEBLOCKTYPE type);
+    const DeviceStateValues &stateValues() const { return m_state; }
+    // Sends the changed states to GL (every state with the re-apply switch).
+    void applyStates();
+    void setReapplyAllStates(bool on);
+
+    // Notes for the trace, made by the drawing code.
+    void noteDraw(DWORD primitiveKind, DWORD primitives);
+    void noteBufferLock(DWORD buffer, DWORD offset, DWORD size);
+
+    // Performance events; each returns the number of events open afterwards
+    // (endEvent -1 when none was open).
+    int beginEvent(D3DCOLOR color, const std::wstring &name);
+    int endEvent();
+    int eventDepth() const { return m_eventDepth; }
+
+    void setTraceEnabled(bool on) { m_tracing = on; }
+    const std::vector<TraceEntry> &trace() const { return m_trace; }
+    void clearTrace() { m_trace.clear(); }
 
     HWND window() const { return m_window; }
     // The window still exists, so GL may be called.
@@ -149,28 +265,91 @@ public:
 
     // Test hooks.
     void simulateCooperativeLevel(CooperativeLevel level) { m_level = level; }
+    // The next count resets fail (the device is left "not reset").
+    void simulateFailingResets(int count) { m_failingResets = count; }
+    // The next count render-state reads fail.
+    void simulateFailingStateReads(int count) { m_failingStateReads = count; }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
 
 private:
     friend class D3DXSpriteBatch;
     friend class DeviceTexture;
+    friend class Direct3DBaseTexture;
+    friend class Direct3DStateBlock;
     Direct3DDevice() = default;
     bool createBackBuffer();
     void destroyBackBuffer();
+    // The framebuffer holding the finished picture (resolved when multisampled).
+    unsigned resolvedFrameBuffer();
+    // Draws the picture onto a framebuffer of the size as present shows it.
+    void compose(unsigned target, int width, int height, bool flipRows);
+    bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
+    void resetStates();
+    void markGlTouched(unsigned groups) { m_dirty |= groups; }
+    void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
+    void forgetTexture(unsigned name);
+    // Binds a texture for uploading on a unit no sampler uses.
+    void bindForUpload(unsigned name);
+    bool bindTexture(DWORD sampler, unsigned name);
 
     HWND m_window = nullptr;
     void *m_context = nullptr;
     D3DPRESENT_PARAMETERS m_params;
     CooperativeLevel m_level = CooperativeLevel::Ok;
     bool m_inScene = false;
+    int m_samples = 0;
     unsigned m_frameBuffer = 0;
     unsigned m_colorBuffer = 0;
     unsigned m_depthBuffer = 0;
+    unsigned m_resolveFrameBuffer = 0;
+    unsigned m_resolveColorBuffer = 0;
     unsigned m_presents = 0;
+    int m_failingResets = 0;
+    mutable int m_failingStateReads = 0;
     std::function<void()> m_presentHook;
-    std::set<DeviceTexture *> m_textures; // alive, so the device can orphan them
+    std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
+    std::set<Direct3DStateBlock *> m_blocks;  // likewise
+    std::set<DeviceResource *> m_resources;   // likewise
+
+    DeviceStateValues m_state;
+    std::array<unsigned, kSamplerCount> m_samplerObjects{};
+    std::array<unsigned, kSamplerCount> m_boundTextures{}; // wanted GL names
+    unsigned m_dirty = 0;                                   // groups GL may differ in
+    std::uint32_t m_dirtySamplers = 0;                      // one bit per sampler
+    std::uint32_t m_dirtyTextures = 0;                      // one bit per sampler
+    bool m_reapplyAll = false;
+    int m_debugGroupLimit = 0; // GL's debug-group stack depth; 0 without KHR_debug
+    int m_eventDepth = 0;
+    bool m_warnedOpenEvents = false;
+    bool m_tracing = false;
+    std::vector<TraceEntry> m_trace;
 };
+
+class Direct3DStateBlock {
+public:
+    ~Direct3DStateBlock();
+    Direct3DStateBlock(const Direct3DStateBlock &) = delete;
+    Direct3DStateBlock &operator=(const Direct3DStateBlock &) = delete;
+
+    D3DSTATEBLOCKTYPE type() const { return m_type; }
+    // Takes the device's current values of the block's states.
+    bool capture();
+    // Sets the block's values on the device.
+    bool apply();
+    bool isValid() const { return m_device != nullptr; }
+
+private:
+    friend class Direct3DDevice;
+    Direct3DStateBlock(Direct3DDevice *device, D3DSTATEBLOCKTYPE type) : m_device(device), m_type(type) {}
+    Direct3DDevice *m_device;
+    D3DSTATEBLOCKTYPE m_type;
+    DeviceStateValues m_values;
+};
+
+// The performance events of the current device (the one made last).
+int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);
+int D3DPERF_EndEvent();
 
 // Begin flags of the sprite batch (the D3DX sprite's values).
 inline constexpr DWORD D3DXSPRITE_DONOTSAVESTATE = 0x1;
@@ -178,9 +357,15 @@ inline constexpr DWORD D3DXSPRITE_DONOTMODIFY_RENDERSTATE = 0x2;
 inline constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x10;
 inline constexpr DWORD D3DXSPRITE_DO_NOT_ADDREF_TEXTURE = 0x100;
 
-// The D3DX-sprite-shaped drawer: textured, tinted quads in back-buffer pixels
-// collected between begin and end and drawn at end (or when the texture
-// changes). Texture colour is multiplied by the quad's colour.
+// The D3DX-sprite-shaped drawer: textured, tinted quads in render-target
+// pixels collected between begin and end and drawn at end (or when the
+// texture changes). Texture colour is multiplied by the quad's colour.
+// begin saves the device state in a D3DSBT_ALL block (unless
+// D3DXSPRITE_DONOTSAVESTATE) that end applies again, and sets the sprite's
+// states (unless D3DXSPRITE_DONOTMODIFY_RENDERSTATE): blending as the
+// alpha-blend flag says (source alpha, inverse source alpha, add), alpha
+// test greater than 0, all colour writes, no culling, solid fill, no stencil,
+// no z, and sampler 0 clamped with linear filters.
 class D3DXSpriteBatch {
 public:
     // A quad's corners: top-left, top-right, bottom-left, bottom-right.
@@ -200,21 +385,28 @@ public:
     // Queues the source rectangle of the texture (null: all of it) drawn onto
     // the corners. False outside a batch.
     bool draw(const DeviceTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
+    // The same for a texture of Direct3DTexture.h (its level 0 gives the
+    // texel size).
+    bool draw(Direct3DTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
     void onLostDevice();
     void onResetDevice();
 
 private:
     explicit D3DXSpriteBatch(Direct3DDevice &device) : m_device(device) {}
     bool flush();
+    bool queue(unsigned name, int width, int height, const RECT *source, const Corners &corners, D3DCOLOR color);
 
     Direct3DDevice &m_device;
     unsigned m_program = 0;
     unsigned m_vertexArray = 0;
     unsigned m_vertexBuffer = 0;
-    int m_sizeUniform = -1;
+    int m_viewportUniform = -1;
+    int m_alphaFuncUniform = -1;
+    int m_alphaRefUniform = -1;
     bool m_open = false;
     DWORD m_flags = 0;
-    unsigned m_texture = 0;
+    unsigned m_texture = 0; // GL name of the queued quads' texture
+    std::unique_ptr<Direct3DStateBlock> m_saved;
     struct Vertex {
         float x, y, u, v;
         std::uint32_t color;

@@ -1,18 +1,87 @@
 #include "platform/Direct3D.h"
 
+#include "platform/Utf.h"
+#include "platform/Window.h"
+#include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
+
+using namespace internal;
+
+namespace {
+
+Direct3DDevice *&currentDevice()
+{
+    static Direct3DDevice *device = nullptr;
+    return device;
+}
+
+constexpr std::uint32_t kMaxBackBufferSide = 16384;
+
+bool validSize(const D3DPRESENT_PARAMETERS &p)
+{
+    return p.BackBufferWidth > 0 && p.BackBufferHeight > 0 && p.BackBufferWidth <= kMaxBackBufferSide &&
+           p.BackBufferHeight <= kMaxBackBufferSide;
+}
+
+GLenum colourStorage(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_R5G6B5:
+        return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility") ? GL_RGB565 : GL_RGB5;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: return GL_RGB5_A1;
+    case D3DFMT_A2R10G10B10: return GL_RGB10_A2;
+    default: return GL_RGBA8;
+    }
+}
+
+// 0 without an automatic depth buffer.
+GLenum depthStorage(const D3DPRESENT_PARAMETERS &p, bool &stencil)
+{
+    stencil = false;
+    if (!p.EnableAutoDepthStencil)
+        return 0;
+    switch (p.AutoDepthStencilFormat) {
+    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
+    case D3DFMT_D24X8:
+    case D3DFMT_D32: return GL_DEPTH_COMPONENT24;
+    default: stencil = true; return GL_DEPTH24_STENCIL8;
+    }
+}
+
+// Samples of a multisample type and quality (0: none).
+int sampleCount(std::uint32_t type, std::uint32_t quality)
+{
+    if (type == D3DMULTISAMPLE_NONE)
+        return 0;
+    if (type == D3DMULTISAMPLE_NONMASKABLE)
+        return quality < 4 ? 2 << quality : 0;
+    return type <= 16 ? static_cast<int>(type) : 0;
+}
+
+void storage(GLenum format, int samples, int width, int height)
+{
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+}
+
+} // namespace
 
 DeviceTexture::~DeviceTexture()
 {
     if (!m_device)
         return;
     m_device->m_textures.erase(this);
+    m_device->forgetTexture(m_name);
     if (m_device->makeCurrent())
         glDeleteTextures(1, &m_name);
 }
@@ -21,7 +90,7 @@ bool DeviceTexture::update(const std::uint32_t *argb)
 {
     if (!argb || !m_device || !m_device->makeCurrent())
         return false;
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    m_device->bindForUpload(m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     return glGetError() == GL_NO_ERROR;
@@ -29,11 +98,10 @@ bool DeviceTexture::update(const std::uint32_t *argb)
 
 std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRESENT_PARAMETERS &params)
 {
-    internal::WindowRecord *record = internal::findWindow(window);
-    if (!record || params.BackBufferWidth == 0 || params.BackBufferHeight == 0 ||
-        params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384)
+    WindowRecord *win = findWindow(window);
+    if (!win || !validSize(params))
         return nullptr;
-    SDL_GLContext context = SDL_GL_CreateContext(record->sdl);
+    SDL_GLContext context = SDL_GL_CreateContext(win->sdl);
     if (!context) {
         std::fprintf(stderr, "device: no OpenGL 3.3 core context: %s\n", SDL_GetError());
         return nullptr;
@@ -43,35 +111,56 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
     device->m_context = context;
     device->m_params = params;
     SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    if (epoxy_gl_version() < 33 || !device->createBackBuffer()) {
+    if (epoxy_gl_version() < 33) {
         std::fprintf(stderr, "device: OpenGL %d.%d lacks what the device needs\n", epoxy_gl_version() / 10,
                      epoxy_gl_version() % 10);
         return nullptr;
     }
+    glGenSamplers(static_cast<GLsizei>(kSamplerCount), device->m_samplerObjects.data());
+    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))
+        glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
+    device->resetStates();
+    if (!device->createBackBuffer()) {
+        std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
+        return nullptr;
+    }
+    setWindowPicture(window, device->backBufferWidth(), device->backBufferHeight());
     std::fprintf(stderr, "device: %s, %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    currentDevice() = device.get();
     return device;
 }
 
 Direct3DDevice::~Direct3DDevice()
 {
+    if (currentDevice() == this)
+        currentDevice() = nullptr;
+    for (Direct3DStateBlock *block : m_blocks)
+        block->m_device = nullptr;
     if (!m_context)
         return;
     // Without its window the context cannot be made current; its objects
     // then go with the context.
     const bool current = makeCurrent();
+    const std::set<DeviceResource *> resources = m_resources;
+    m_resources.clear();
+    for (DeviceResource *resource : resources)
+        resource->onDeviceDestroyed();
     for (DeviceTexture *texture : m_textures) {
         if (current)
             glDeleteTextures(1, &texture->m_name);
         texture->m_name = 0;
         texture->m_device = nullptr;
     }
-    if (current)
+    if (current) {
+        glDeleteSamplers(static_cast<GLsizei>(kSamplerCount), m_samplerObjects.data());
         destroyBackBuffer();
+        setWindowPicture(m_window, 0, 0);
+    }
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
-bool Direct3DDevice::alive() const { return internal::findWindow(m_window) != nullptr; }
+bool Direct3DDevice::alive() const { return findWindow(m_window) != nullptr; }
 
 CooperativeLevel Direct3DDevice::testCooperativeLevel() const
 {
@@ -80,25 +169,55 @@ CooperativeLevel Direct3DDevice::testCooperativeLevel() const
 
 bool Direct3DDevice::makeCurrent()
 {
-    internal::WindowRecord *record = internal::findWindow(m_window);
-    return record && SDL_GL_MakeCurrent(record->sdl, static_cast<SDL_GLContext>(m_context)) == 0;
+    WindowRecord *win = findWindow(m_window);
+    return win && SDL_GL_MakeCurrent(win->sdl, static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
 bool Direct3DDevice::createBackBuffer()
 {
-    glGenFramebuffers(1, &m_frameBuffer);
-    glGenRenderbuffers(1, &m_colorBuffer);
-    glGenRenderbuffers(1, &m_depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, backBufferWidth(), backBufferHeight());
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, backBufferWidth(), backBufferHeight());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glViewport(0, 0, backBufferWidth(), backBufferHeight());
-    return complete;
+    const int w = backBufferWidth(), h = backBufferHeight();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int samples = sampleCount(m_params.MultiSampleType, m_params.MultiSampleQuality);
+    if (samples > maxSamples)
+        samples = 0;
+    const GLenum colour = colourStorage(m_params.BackBufferFormat);
+    bool stencil = false;
+    const GLenum depth = depthStorage(m_params, stencil);
+    for (;;) {
+        glGenFramebuffers(1, &m_frameBuffer);
+        glGenRenderbuffers(1, &m_colorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+        storage(colour, samples, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        if (depth) {
+            glGenRenderbuffers(1, &m_depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+            storage(depth, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      GL_RENDERBUFFER, m_depthBuffer);
+        }
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete && samples > 0) {
+            glGenFramebuffers(1, &m_resolveFrameBuffer);
+            glGenRenderbuffers(1, &m_resolveColorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColorBuffer);
+            glRenderbufferStorage(GL_RENDERBUFFER, colour, w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFrameBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColorBuffer);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        }
+        if (complete || samples == 0) {
+            m_samples = samples;
+            glGetError();
+            return complete;
+        }
+        // The driver refuses this many samples for the formats: without.
+        destroyBackBuffer();
+        samples = 0;
+    }
 }
 
 void Direct3DDevice::destroyBackBuffer()
@@ -107,48 +226,93 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteFramebuffers(1, &m_frameBuffer);
     glDeleteRenderbuffers(1, &m_colorBuffer);
     glDeleteRenderbuffers(1, &m_depthBuffer);
-    m_frameBuffer = m_colorBuffer = m_depthBuffer = 0;
+    glDeleteFramebuffers(1, &m_resolveFrameBuffer);
+    glDeleteRenderbuffers(1, &m_resolveColorBuffer);
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_resolveFrameBuffer = m_resolveColorBuffer = 0;
+    m_samples = 0;
+}
+
+unsigned Direct3DDevice::resolvedFrameBuffer()
+{
+    if (!m_samples)
+        return m_frameBuffer;
+    const int w = backBufferWidth(), h = backBufferHeight();
+    glDisable(GL_SCISSOR_TEST);
+    markGlTouched(kGroupScissor);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    return m_resolveFrameBuffer;
 }
 
 bool Direct3DDevice::reset(const D3DPRESENT_PARAMETERS &params)
 {
-    if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0 ||
-        params.BackBufferWidth > 16384 || params.BackBufferHeight > 16384 || !makeCurrent())
+    if (m_failingResets > 0) {
+        --m_failingResets;
+        m_level = CooperativeLevel::DeviceNotReset;
         return false;
+    }
+    if (!validSize(params) || !makeCurrent()) {
+        m_level = CooperativeLevel::DeviceNotReset;
+        return false;
+    }
     destroyBackBuffer();
     m_params = params;
     SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     m_inScene = false;
+    resetStates();
     const bool ok = createBackBuffer();
-    if (ok)
-        m_level = CooperativeLevel::Ok;
+    m_level = ok ? CooperativeLevel::Ok : CooperativeLevel::DeviceNotReset;
+    setWindowPicture(m_window, backBufferWidth(), backBufferHeight());
     return ok;
 }
 
-bool Direct3DDevice::clear(DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
     GLbitfield mask = 0;
-    if (flags & D3DCLEAR_TARGET) {
-        glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                     ((color >> 24) & 0xFF) / 255.0f);
+    if (flags & D3DCLEAR_TARGET)
         mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(z);
-        glDepthMask(GL_TRUE);
+    if (flags & D3DCLEAR_ZBUFFER)
         mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_STENCIL) {
-        glClearStencil(static_cast<GLint>(stencil));
-        glStencilMask(0xFF);
+    if (flags & D3DCLEAR_STENCIL)
         mask |= GL_STENCIL_BUFFER_BIT;
-    }
     if (!mask || !alive())
         return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glDisable(GL_SCISSOR_TEST);
+    record(TraceKind::Clear, flags, 0, color);
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                 ((color >> 24) & 0xFF) / 255.0f);
+    glClearDepth(z);
+    glClearStencil(static_cast<GLint>(stencil & 0xFFu));
+    // A clear writes whatever the masks say; they are sent again at the next draw.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(mask);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_SCISSOR_TEST);
+    markGlTouched(kGroupColorMask | kGroupDepth | kGroupStencil | kGroupScissor);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+
+    const D3DVIEWPORT9 &v = m_state.viewport;
+    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
+              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
+    if (m_state.render[D3DRS_SCISSORTESTENABLE]) {
+        const RECT &s = m_state.scissor;
+        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
+                    std::min(area.bottom, s.bottom)};
+    }
+    auto clearIn = [&](const RECT &r) {
+        const RECT c{std::max(area.left, r.left), std::max(area.top, r.top), std::min(area.right, r.right),
+                     std::min(area.bottom, r.bottom)};
+        if (c.right <= c.left || c.bottom <= c.top)
+            return;
+        glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
+        glClear(mask);
+    };
+    if (count == 0 || !rects)
+        clearIn(area);
+    else
+        for (DWORD i = 0; i < count; ++i)
+            clearIn(rects[i]);
     return true;
 }
 
@@ -158,7 +322,6 @@ bool Direct3DDevice::beginScene()
         return false;
     m_inScene = true;
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-    glViewport(0, 0, backBufferWidth(), backBufferHeight());
     return true;
 }
 
@@ -174,24 +337,47 @@ bool Direct3DDevice::present()
 {
     if (m_inScene || !alive())
         return false;
+    WindowRecord *win = findWindow(m_window);
+    if (m_eventDepth > 0) {
+        if (!m_warnedOpenEvents)
+            std::fprintf(stderr, "device: %d performance event(s) left open at present; closed\n", m_eventDepth);
+        m_warnedOpenEvents = true;
+        while (m_eventDepth > 0)
+            endEvent();
+    }
+    record(TraceKind::Present, 0, 0, 0);
     if (m_presentHook)
         m_presentHook();
-    internal::WindowRecord *record = internal::findWindow(m_window);
-    if (!record)
-        return false;
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(record->sdl, &w, &h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // Back buffer rows run top-down; the window's bottom-up, so flip on the way.
-    glBlitFramebuffer(0, 0, backBufferWidth(), backBufferHeight(), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    SDL_GL_SwapWindow(record->sdl);
+    SDL_GL_GetDrawableSize(win->sdl, &w, &h);
+    compose(0, w, h, true);
+    SDL_GL_SwapWindow(win->sdl);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     ++m_presents;
     return true;
+}
+
+void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows)
+{
+    const unsigned source = resolvedFrameBuffer();
+    const int bw = backBufferWidth(), bh = backBufferHeight();
+    const RECT r = fitPicture(bw, bh, width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    markGlTouched(kGroupScissor | kGroupColorMask);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A window's rows run bottom-up (flipRows), a framebuffer object's top-down.
+    const bool oneToOne = r.right - r.left == bw && r.bottom - r.top == bh;
+    if (flipRows)
+        glBlitFramebuffer(0, 0, bw, bh, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT,
+                          oneToOne ? GL_NEAREST : GL_LINEAR);
+    else
+        glBlitFramebuffer(0, 0, bw, bh, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
+                          oneToOne ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
 }
 
 std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int height, const std::uint32_t *argb)
@@ -204,13 +390,11 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
         return nullptr;
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    bindForUpload(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // One level: complete whatever mip filter a sampler asks for.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
         return nullptr;
@@ -220,17 +404,120 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
     return texture;
 }
 
+void Direct3DDevice::bindForUpload(unsigned name)
+{
+    glActiveTexture(GL_TEXTURE0 + kSamplerCount);
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
 bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
 {
     if (x < 0 || y < 0 || x >= backBufferWidth() || y >= backBufferHeight() || !alive())
         return false;
-    // Rows are stored top-down (the sprite projection flips y), so the
-    // back-buffer row y is GL row y.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    // Rows are stored top-down, so the back-buffer row y is GL row y.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFrameBuffer());
     std::uint32_t pixel = 0;
     glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     argb = pixel | 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
     return glGetError() == GL_NO_ERROR;
+}
+
+bool Direct3DDevice::readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    for (std::uint32_t &p : pixels)
+        p |= 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
+    image.width = width;
+    image.height = height;
+    image.pixels = std::move(pixels);
+    return true;
+}
+
+bool Direct3DDevice::readBackBuffer(Image &image)
+{
+    image = Image{};
+    return alive() && readFrameBuffer(resolvedFrameBuffer(), backBufferWidth(), backBufferHeight(), image);
+}
+
+bool Direct3DDevice::readPresentation(Image &image)
+{
+    image = Image{};
+    WindowRecord *win = findWindow(m_window);
+    if (!win)
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(win->sdl, &w, &h);
+    if (w <= 0 || h <= 0 || w > static_cast<int>(kMaxBackBufferSide) || h > static_cast<int>(kMaxBackBufferSide))
+        return false;
+    GLuint frameBuffer = 0, colour = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    compose(frameBuffer, w, h, false);
+    const bool read = readFrameBuffer(frameBuffer, w, h, image);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteRenderbuffers(1, &colour);
+    return read;
+}
+
+void Direct3DDevice::record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name)
+{
+    if (m_tracing)
+        m_trace.push_back(TraceEntry{kind, what, detail, value, name});
+}
+
+void Direct3DDevice::noteDraw(DWORD primitiveKind, DWORD primitives)
+{
+    record(TraceKind::Draw, primitiveKind, 0, primitives);
+}
+
+void Direct3DDevice::noteBufferLock(DWORD buffer, DWORD offset, DWORD size)
+{
+    record(TraceKind::BufferLock, buffer, offset, size);
+}
+
+int Direct3DDevice::beginEvent(D3DCOLOR color, const std::wstring &name)
+{
+    record(TraceKind::BeginEvent, color, 0, 0, name);
+    // The default group counts as one level of GL's stack.
+    if (m_eventDepth + 1 < m_debugGroupLimit && alive()) {
+        const std::string text = utf16ToUtf8(name);
+        glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, color, -1, text.c_str());
+    }
+    return ++m_eventDepth;
+}
+
+int Direct3DDevice::endEvent()
+{
+    if (m_eventDepth == 0)
+        return -1;
+    record(TraceKind::EndEvent, 0, 0, 0);
+    --m_eventDepth;
+    if (m_eventDepth + 1 < m_debugGroupLimit && alive())
+        glPopDebugGroup();
+    return m_eventDepth;
+}
+
+int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
+{
+    Direct3DDevice *device = currentDevice();
+    return device ? device->beginEvent(color, name ? name : L"") : -1;
+}
+
+int D3DPERF_EndEvent()
+{
+    Direct3DDevice *device = currentDevice();
+    return device ? device->endEvent() : -1;
 }
 
 } // namespace platform

@@ -1,25 +1,30 @@
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
+#include "platform/internal/GlProgram.h"
 
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <cstdio>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
+constexpr DWORD kTriangleList = 4; // D3DPT_TRIANGLELIST
+
 const char *const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 texCoord;
 layout(location = 2) in vec4 color;
-uniform vec2 backBufferSize;
+uniform vec4 viewport; // x, y, width, height in render-target pixels
 out vec2 vTexCoord;
 out vec4 vColor;
 void main()
 {
-    // Back-buffer pixels, top-left origin, are stored top-down in GL rows.
-    vec2 ndc = position / backBufferSize * 2.0 - 1.0;
+    // Render-target pixels, top-left origin, are stored top-down in GL rows,
+    // so pixel row y is GL row y; a vertex at pixel x lies on pixel edge x.
+    vec2 ndc = (position - viewport.xy) / viewport.zw * 2.0 - 1.0;
     gl_Position = vec4(ndc, 0.0, 1.0);
     vTexCoord = texCoord;
     vColor = color;
@@ -30,29 +35,27 @@ const char *const kFragmentShader = R"(#version 330 core
 in vec2 vTexCoord;
 in vec4 vColor;
 uniform sampler2D picture;
+uniform int alphaFunc;    // D3DCMP_*, 8 (always) while the alpha test is off
+uniform float alphaRef;   // 0 to 255
 out vec4 fragColor;
+bool alphaPasses(float a)
+{
+    if (alphaFunc == 1) return false;
+    if (alphaFunc == 2) return a < alphaRef;
+    if (alphaFunc == 3) return a == alphaRef;
+    if (alphaFunc == 4) return a <= alphaRef;
+    if (alphaFunc == 5) return a > alphaRef;
+    if (alphaFunc == 6) return a != alphaRef;
+    if (alphaFunc == 7) return a >= alphaRef;
+    return true;
+}
 void main()
 {
     fragColor = texture(picture, vTexCoord) * vColor;
+    if (!alphaPasses(floor(fragColor.a * 255.0 + 0.5)))
+        discard;
 }
 )";
-
-GLuint compile(GLenum kind, const char *source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "sprite shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 } // namespace
 
@@ -85,27 +88,13 @@ void D3DXSpriteBatch::onResetDevice()
 {
     if (m_program || !m_device.makeCurrent())
         return;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    const GLuint program = internal::buildProgram(kVertexShader, kFragmentShader, "sprite");
+    if (!program)
         return;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return;
-    }
     m_program = program;
-    m_sizeUniform = glGetUniformLocation(program, "backBufferSize");
+    m_viewportUniform = glGetUniformLocation(program, "viewport");
+    m_alphaFuncUniform = glGetUniformLocation(program, "alphaFunc");
+    m_alphaRefUniform = glGetUniformLocation(program, "alphaRef");
     glGenVertexArrays(1, &m_vertexArray);
     glGenBuffers(1, &m_vertexBuffer);
     glBindVertexArray(m_vertexArray);
@@ -129,21 +118,79 @@ bool D3DXSpriteBatch::begin(DWORD flags)
     m_flags = flags;
     m_texture = 0;
     m_vertices.clear();
+    if (!(flags & D3DXSPRITE_DONOTSAVESTATE)) {
+        if (m_saved && m_saved->isValid())
+            m_saved->capture();
+        else
+            m_saved = m_device.createStateBlock(D3DSBT_ALL);
+    }
+    if (!(flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE)) {
+        const DWORD blend = (flags & D3DXSPRITE_ALPHABLEND) ? 1 : 0;
+        const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+            {D3DRS_ALPHABLENDENABLE, blend},
+            {D3DRS_ALPHATESTENABLE, blend},
+            {D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+            {D3DRS_ALPHAREF, 0},
+            {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+            {D3DRS_CLIPPING, 1},
+            {D3DRS_CLIPPLANEENABLE, 0},
+            {D3DRS_COLORWRITEENABLE, 0xF},
+            {D3DRS_CULLMODE, D3DCULL_NONE},
+            {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+            {D3DRS_FILLMODE, D3DFILL_SOLID},
+            {D3DRS_FOGENABLE, 0},
+            {D3DRS_LIGHTING, 0},
+            {D3DRS_SEPARATEALPHABLENDENABLE, 0},
+            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+            {D3DRS_SRGBWRITEENABLE, 0},
+            {D3DRS_STENCILENABLE, 0},
+            {D3DRS_ZENABLE, D3DZB_FALSE},
+        };
+        for (const auto &[state, value] : states)
+            m_device.setRenderState(state, value);
+        const std::pair<D3DSAMPLERSTATETYPE, DWORD> samplerStates[] = {
+            {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP}, {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
+            {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
+            {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},   {D3DSAMP_MAXMIPLEVEL, 0},
+            {D3DSAMP_MAXANISOTROPY, 1},            {D3DSAMP_MIPMAPLODBIAS, 0},
+            {D3DSAMP_SRGBTEXTURE, 0},
+        };
+        for (const auto &[type, value] : samplerStates)
+            m_device.setSamplerState(0, type, value);
+    }
     return true;
 }
 
 bool D3DXSpriteBatch::draw(const DeviceTexture &texture, const RECT *source, const Corners &c, D3DCOLOR color)
 {
-    if (!m_open || !texture.isValid())
+    if (!texture.isValid())
         return false;
-    if (m_texture != texture.glName() && !m_vertices.empty())
+    return queue(texture.glName(), texture.width(), texture.height(), source, c, color);
+}
+
+bool D3DXSpriteBatch::draw(Direct3DTexture &texture, const RECT *source, const Corners &c, D3DCOLOR color)
+{
+    if (!m_open)
+        return false;
+    const unsigned name = texture.glNameFor(m_device);
+    if (!name)
+        return false;
+    return queue(name, static_cast<int>(texture.width()), static_cast<int>(texture.height()), source, c, color);
+}
+
+bool D3DXSpriteBatch::queue(unsigned name, int width, int height, const RECT *source, const Corners &c,
+                            D3DCOLOR color)
+{
+    if (!m_open)
+        return false;
+    if (m_texture != name && !m_vertices.empty())
         flush();
-    m_texture = texture.glName();
-    RECT r{0, 0, texture.width(), texture.height()};
+    m_texture = name;
+    RECT r{0, 0, width, height};
     if (source)
         r = *source;
-    const float w = static_cast<float>(texture.width());
-    const float h = static_cast<float>(texture.height());
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
     const float u0 = r.left / w, u1 = r.right / w, v0 = r.top / h, v1 = r.bottom / h;
     const Vertex tl{c.x[0], c.y[0], u0, v0, color}, tr{c.x[1], c.y[1], u1, v0, color},
         bl{c.x[2], c.y[2], u0, v1, color}, br{c.x[3], c.y[3], u1, v1, color};
@@ -157,26 +204,23 @@ bool D3DXSpriteBatch::flush()
         m_vertices.clear();
         return false;
     }
-    const D3DPRESENT_PARAMETERS &p = m_device.presentParams();
+    m_device.bindTexture(0, m_texture);
+    m_device.applyStates();
+    const DeviceStateValues &state = m_device.stateValues();
     glUseProgram(m_program);
-    glUniform2f(m_sizeUniform, static_cast<float>(p.BackBufferWidth), static_cast<float>(p.BackBufferHeight));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    if (m_flags & D3DXSPRITE_ALPHABLEND) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glDisable(GL_BLEND);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
+    const D3DVIEWPORT9 &v = state.viewport;
+    glUniform4f(m_viewportUniform, static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
+                static_cast<float>(v.Height));
+    const bool alphaTest = state.render[D3DRS_ALPHATESTENABLE] != 0;
+    glUniform1i(m_alphaFuncUniform, alphaTest ? static_cast<GLint>(state.render[D3DRS_ALPHAFUNC]) : 8);
+    glUniform1f(m_alphaRefUniform, static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFFu));
     glBindVertexArray(m_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_vertices.size()));
     glBindVertexArray(0);
+    m_device.noteDraw(kTriangleList, static_cast<DWORD>(m_vertices.size() / 3));
     m_vertices.clear();
     return true;
 }
@@ -187,6 +231,8 @@ bool D3DXSpriteBatch::end()
         return false;
     flush();
     m_open = false;
+    if (!(m_flags & D3DXSPRITE_DONOTSAVESTATE) && m_saved)
+        m_saved->apply();
     return true;
 }
 

@@ -30,6 +30,13 @@ struct MSG {
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+// Integer rectangle (left, top, right, bottom), as RECT; right and bottom
+// are exclusive.
+struct RECT {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const RECT &) const = default;
+};
+
 // Window messages.
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;

@@ -1,9 +1,11 @@
 #include "platform/Window.h"
 
+#include "platform/Display.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 #include "platform/internal/VideoState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,16 @@ bool startVideo()
     return true;
 }
 
+void setContextAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
 WindowRecord *findWindow(HWND hwnd)
 {
     auto &windows = videoState().windows;
@@ -75,12 +87,7 @@ HWND createWindow(const WindowDesc &desc)
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (desc.openGL) {
         flags |= SDL_WINDOW_OPENGL;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        internal::setContextAttributes();
     }
     const std::string title = utf16ToUtf8(desc.title);
     SDL_Window *window = SDL_CreateWindow(title.c_str(), desc.x, desc.y, desc.width > 0 ? desc.width : 1,
@@ -147,6 +154,17 @@ bool setWindowFullscreen(HWND hwnd, bool fullscreen)
     internal::WindowRecord *record = findWindow(hwnd);
     if (!record)
         return false;
+    if (fullscreen) {
+        // The window covers the desktop first: without a window manager to
+        // honour the full-screen request (or without a screen at all, the
+        // off-screen driver) that is what full screen means to the picture.
+        int w = 0, h = 0;
+        getDesktopSize(w, h);
+        SDL_SetWindowPosition(record->sdl, 0, 0);
+        SDL_SetWindowSize(record->sdl, w, h);
+    }
+    if (!hasVisibleDisplay())
+        return true;
     return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
@@ -199,28 +217,73 @@ bool getDrawableSize(HWND hwnd, int &width, int &height)
     return true;
 }
 
-void getDesktopSize(int &width, int &height)
+void getDesktopSize(int &width, int &height) { displayService().desktopSize(width, height); }
+
+void getDesktopWorkArea(int &width, int &height) { displayService().workArea(width, height); }
+
+RECT fitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight)
 {
-    SDL_DisplayMode mode{};
-    if (internal::startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        width = mode.w;
-        height = mode.h;
-    } else {
-        width = 1024;
-        height = 768;
-    }
+    if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return RECT{0, 0, std::max(areaWidth, 0), std::max(areaHeight, 0)};
+    // Compared in integers: the picture fills the width when it is at least
+    // as wide (relative to its height) as the area.
+    const long long wide = static_cast<long long>(pictureWidth) * areaHeight;
+    const long long high = static_cast<long long>(pictureHeight) * areaWidth;
+    int w = areaWidth, h = areaHeight;
+    if (wide > high)
+        h = static_cast<int>((static_cast<long long>(pictureHeight) * areaWidth + pictureWidth / 2) / pictureWidth);
+    else if (wide < high)
+        w = static_cast<int>((static_cast<long long>(pictureWidth) * areaHeight + pictureHeight / 2) / pictureHeight);
+    const int x = (areaWidth - w) / 2, y = (areaHeight - h) / 2;
+    return RECT{x, y, x + w, y + h};
 }
 
-void getDesktopWorkArea(int &width, int &height)
+bool setWindowPicture(HWND hwnd, int width, int height)
 {
-    SDL_Rect area{};
-    if (internal::startVideo() && SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) {
-        width = area.w;
-        height = area.h;
-    } else {
-        getDesktopSize(width, height);
-    }
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    record->pictureWidth = std::max(width, 0);
+    record->pictureHeight = std::max(height, 0);
+    return true;
 }
+
+bool presentationRect(HWND hwnd, RECT &rect)
+{
+    internal::WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(record->sdl, &w, &h);
+    rect = record->pictureWidth > 0 ? fitPicture(record->pictureWidth, record->pictureHeight, w, h)
+                                    : RECT{0, 0, w, h};
+    return true;
+}
+
+namespace internal {
+
+void windowToPicture(const WindowRecord &record, int &x, int &y)
+{
+    if (record.pictureWidth <= 0 || record.pictureHeight <= 0)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(record.sdl, &w, &h);
+    const RECT r = fitPicture(record.pictureWidth, record.pictureHeight, w, h);
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    // Floor division, so a point on a bar left of or above the picture is negative.
+    auto map = [](int v, int start, int extent, int size) {
+        const long long n = static_cast<long long>(v - start) * size;
+        long long q = n / extent;
+        if (n % extent != 0 && n < 0)
+            --q;
+        return static_cast<int>(q);
+    };
+    x = map(x, r.left, r.right - r.left, record.pictureWidth);
+    y = map(y, r.top, r.bottom - r.top, record.pictureHeight);
+}
+
+} // namespace internal
 
 LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM /*lParam*/)
 {

@@ -39,6 +39,10 @@ std::wstring getWindowText(HWND hwnd);
 // Moves and sizes a windowed window (outer position, client size).
 bool setWindowPos(HWND hwnd, int x, int y, int width, int height);
 // Full screen at the desktop's size (the back buffer is scaled onto it).
+// The monitor's video mode is never switched. The window first takes the
+// desktop's size at 0, 0, so that it covers the desktop also where no
+// window manager honours the request, and without a real screen
+// (off-screen driver), where that is all full screen does.
 bool setWindowFullscreen(HWND hwnd, bool fullscreen);
 bool showWindow(HWND hwnd, bool show);
 bool isWindowVisible(HWND hwnd);
@@ -50,9 +54,21 @@ bool getWindowRect(HWND hwnd, int &left, int &top, int &right, int &bottom);
 bool getDrawableSize(HWND hwnd, int &width, int &height);
 
 // Desktop size (SM_CXSCREEN/SM_CYSCREEN) and the usable work area
-// (SM_CXFULLSCREEN/SM_CYFULLSCREEN); 1024 x 768 when no display is known.
+// (SM_CXFULLSCREEN/SM_CYFULLSCREEN) of the display service
+// (platform/Display.h); 1024 x 768 when no display is known.
 void getDesktopSize(int &width, int &height);
 void getDesktopWorkArea(int &width, int &height);
+
+// The picture a window shows (the device's back buffer) fills the largest
+// rectangle of its aspect centred in the client area; the rest are black
+// bars. fitPicture gives that rectangle for an area, presentationRect for
+// the window (in client pixels). Mouse messages carry positions in the
+// picture's pixels, mapped through the same rectangle (positions over a bar
+// fall outside 0..size-1). setWindowPicture is the device's: the picture's
+// size, or 0 x 0 for none (positions stay in client pixels).
+RECT fitPicture(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+bool setWindowPicture(HWND hwnd, int width, int height);
+bool presentationRect(HWND hwnd, RECT &rect);
 
 // The default handling of a message (DefWindowProc): WM_CLOSE destroys the
 // window; WM_SYSCOMMAND with SC_CLOSE sends WM_CLOSE; everything else 0.

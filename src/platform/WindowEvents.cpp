@@ -69,6 +69,15 @@ void post(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
         postMessage(hwnd, msg, w, l);
 }
 
+// A mouse position of the window as the message's lParam, in the pixels of
+// the picture the window shows.
+LPARAM pointParam(HWND hwnd, int x, int y)
+{
+    if (const WindowRecord *record = findWindow(hwnd))
+        windowToPicture(*record, x, y);
+    return MAKELPARAM(x, y);
+}
+
 void translateButton(const SDL_MouseButtonEvent &e, bool down)
 {
     HWND hwnd = handleOfSdlWindow(e.windowID);
@@ -87,7 +96,7 @@ void translateButton(const SDL_MouseButtonEvent &e, bool down)
         msg = down ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
     else
         msg = down ? (dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
-    post(hwnd, msg, state.buttons | modifierFlags(), MAKELPARAM(e.x, e.y));
+    post(hwnd, msg, state.buttons | modifierFlags(), pointParam(hwnd, e.x, e.y));
 }
 
 } // namespace
@@ -126,10 +135,11 @@ void translateEvent(const SDL_Event &event)
             post(toHandle(videoState().windows.begin()->first), WM_DISPLAYCHANGE, 32, MAKELPARAM(w, h));
         }
         break;
-    case SDL_MOUSEMOTION:
-        post(handleOfSdlWindow(event.motion.windowID), WM_MOUSEMOVE, videoState().buttons | modifierFlags(),
-             MAKELPARAM(event.motion.x, event.motion.y));
+    case SDL_MOUSEMOTION: {
+        HWND hwnd = handleOfSdlWindow(event.motion.windowID);
+        post(hwnd, WM_MOUSEMOVE, videoState().buttons | modifierFlags(), pointParam(hwnd, event.motion.x, event.motion.y));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN: translateButton(event.button, true); break;
     case SDL_MOUSEBUTTONUP: translateButton(event.button, false); break;
     case SDL_MOUSEWHEEL: {
@@ -138,7 +148,8 @@ void translateEvent(const SDL_Event &event)
         const int delta = event.wheel.y * WHEEL_DELTA;
         const WPARAM w = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) |
                          ((videoState().buttons | modifierFlags()) & 0xFFFF);
-        post(handleOfSdlWindow(event.wheel.windowID), WM_MOUSEWHEEL, w, MAKELPARAM(x, y));
+        HWND hwnd = handleOfSdlWindow(event.wheel.windowID);
+        post(hwnd, WM_MOUSEWHEEL, w, pointParam(hwnd, x, y));
         break;
     }
     case SDL_KEYDOWN:

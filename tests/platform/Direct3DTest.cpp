@@ -1,3 +1,5 @@
+#include "DeviceFixture.h"
+
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
@@ -8,55 +10,9 @@
 
 using namespace platform;
 
-namespace {
-
-// Read-back tolerance per 8-bit channel (linear filtering, blending).
-constexpr int kTolerance = 2;
-
-::testing::AssertionResult near(D3DCOLOR actual, D3DCOLOR expected)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > kTolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
-
-D3DPRESENT_PARAMETERS presentParams(std::uint32_t width, std::uint32_t height)
-{
-    D3DPRESENT_PARAMETERS p;
-    p.BackBufferWidth = width;
-    p.BackBufferHeight = height;
-    p.Windowed = true;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return p;
-}
-
-class DeviceFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        WindowDesc desc;
-        desc.width = 80;
-        desc.height = 60;
-        hwnd = createWindow(desc);
-        ASSERT_NE(hwnd, nullptr);
-        device = Direct3DDevice::create(hwnd, presentParams(80, 60));
-        ASSERT_NE(device, nullptr) << "the off-screen driver must give an OpenGL 3.3 core context";
-    }
-    void TearDown() override
-    {
-        device.reset();
-        destroyWindow(hwnd);
-        clearMessageQueue();
-    }
-    HWND hwnd = nullptr;
-    std::unique_ptr<Direct3DDevice> device;
-};
-
-} // namespace
+using devicetest::DeviceFixture;
+using devicetest::near;
+using devicetest::presentParams;
 
 TEST_F(DeviceFixture, ClearFillsTheBackBuffer)
 {

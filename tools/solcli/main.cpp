@@ -1,7 +1,13 @@
 // solcli: deals a game number of a game definition and prints the table.
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
-//          [--mouse] [--mouse-script] [--script FILE] DEFINITION GAME_NUMBER
+//          [--mouse] [--mouse-script] [--move-script] [--script FILE]
+//          DEFINITION GAME_NUMBER
+//   solcli [--root DIR] --check DEFINITION...
+//
+// --check loads each definition as the game does and prints every warning
+// its reading and its checks report ("file:line: element: what"), one a
+// line; exit code 1 when there is any, 0 when every definition is clean.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands) before the table is
@@ -12,8 +18,9 @@
 // --mouse plays the same way through the table's mouse input (presses, drags
 // and releases at points where the table's own pick finds the cards), runs
 // the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script prints the played script after that line and
-// nothing else.
+// the score; --mouse-script prints the played script of points after that
+// line and nothing else, --move-script the played actions as "play" lines,
+// which replay whatever the layout (the lines before them are comments then).
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -27,6 +34,9 @@
 //   save FILE, load FILE         quick save of the running game
 //   shuffle                      the game screen's shuffle
 //   print                        the table, score and status
+//   play ACTION                  the first possible action with this text
+//                                (as --moves lists it) through the mouse,
+//                                then updates until the judgement has run
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -38,14 +48,16 @@
 // 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "engine/core/text/NumberText.h"
+#include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 
@@ -63,7 +75,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
-               "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n",
+               "[--mouse-script] [--move-script] [--script FILE] DEFINITION GAME_NUMBER\n"
+               "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
     return 1;
 }
@@ -75,24 +88,50 @@ std::string number(float value)
     return text;
 }
 
-// "3,0,12" -> {3, 0, 12}; false for anything but digits and single commas.
+// "3,0,12" -> {3, 0, 12}; false for anything but whole numbers from 0 to
+// 999999 between single commas.
 bool parseIndices(const std::string &text, std::vector<int> &indices)
 {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end == start || end - start > 6)
+        std::int32_t value = 0;
+        if (!Vel3D::readInt(std::string_view(text).substr(start, end - start), value).exact() || value < 0 ||
+            value > 999999)
             return false;
-        int value = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
         indices.push_back(value);
         start = end + 1;
     }
     return true;
+}
+
+bool enterRoot(const std::string &root)
+{
+    if (root.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::current_path(root, error);
+    if (error)
+        std::fprintf(stderr, "solcli: cannot enter %s\n", root.c_str());
+    return !error;
+}
+
+int checkDefinitions(const std::string &root, const std::vector<std::string> &files)
+{
+    if (files.empty())
+        return usage();
+    if (!enterRoot(root))
+        return 1;
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    bool clean = true;
+    for (const std::string &file : files)
+        for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
+            std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
+            clean = false;
+        }
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return clean ? 0 : 1;
 }
 
 } // namespace
@@ -102,12 +141,15 @@ int main(int argc, char **argv)
     std::string root, definition, gameNumber;
     std::string scriptFile;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
+    bool moveScript = false;
     std::vector<int> applyList;
     int plain = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc)
             root = argv[++i];
+        else if (arg == "--check")
+            return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
@@ -119,6 +161,8 @@ int main(int argc, char **argv)
 
         else if (arg == "--mouse-script")
             mousePlay = mouseScript = true;
+        else if (arg == "--move-script")
+            mousePlay = moveScript = true;
         else if (arg == "--script" && i + 1 < argc)
             scriptFile = argv[++i];
         else if (arg == "--apply" && i + 1 < argc) {
@@ -136,14 +180,8 @@ int main(int argc, char **argv)
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
-    if (!root.empty()) {
-        std::error_code error;
-        std::filesystem::current_path(root, error);
-        if (error) {
-            std::fprintf(stderr, "solcli: cannot enter %s\n", root.c_str());
-            return 1;
-        }
-    }
+    if (!enterRoot(root))
+        return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
     Solitaire::installPlainTableStyles(L"SOLCLI", true);
@@ -156,7 +194,9 @@ int main(int argc, char **argv)
     }
     table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
     Solitaire::TableMouse mouse(table, &clock);
-    std::printf("%s game %s seed %u cards %zu\n", platform::utf16ToUtf8(table.gameName).c_str(),
+    // The script forms start with comments only, so what they print replays.
+    const char *comment = mouseScript || moveScript ? "# " : "";
+    std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.gameName).c_str(),
                 platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {
@@ -192,10 +232,10 @@ int main(int argc, char **argv)
     if (mousePlay) {
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
-        std::printf("%s after %d actions, status %d, score %s\n", result.won ? "won" : "stuck", result.actions,
-                    table.gameStatus, number(table.getScore()).c_str());
-        if (mouseScript) {
-            std::fputs(result.script.c_str(), stdout);
+        std::printf("%s%s after %d actions, status %d, score %s\n", comment, result.won ? "won" : "stuck",
+                    result.actions, table.gameStatus, number(table.getScore()).c_str());
+        if (mouseScript || moveScript) {
+            std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
             Solitaire::Kartenmanager::resetInstance();
             Solitaire::StyleManager::resetInstance();
             return status;

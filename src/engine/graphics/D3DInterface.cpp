@@ -1,6 +1,8 @@
 #include "engine/graphics/D3DInterface.h"
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/core/diagnostics/Logger.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -15,7 +17,26 @@ std::unique_ptr<D3DInterface> &instanceSlot()
     return instance;
 }
 
-void reportFailure(const wchar_t *text) { platform::messageBox(text, L"Fehler!", platform::MB_ICONERROR); }
+void reportFailure(const wchar_t *text)
+{
+    VelLogger_buff::getInstance().log(100, VelLogger_buff::Error, std::wstring(text) + L"\n");
+    platform::messageBox(text, L"Fehler!", platform::MB_ICONERROR);
+}
+
+struct CommandSpec {
+    const wchar_t *name;
+    int parameters;
+    const wchar_t *help;
+};
+
+const CommandSpec kCommands[] = {
+    {L"D3D_getResolution", 0, L"D3D_getResolution; gibt die Auflösung und Farbtiefe"},
+    {L"D3D_setResolution", 3, L"D3D_setResolution res rey bpp; setzt die Auflösung"},
+    {L"D3D_setFullscreen", 1, L"D3D_setFullscreen 0/1; Vollbildmodus an/aus"},
+    {L"D3D_setMaxScreenSize", 2, L"D3D_setMaxScreenSize x y; maximalen Screensize setzen"},
+    {L"D3D_setMinScreenSize", 2, L"D3D_setMinScreenSize x y; minimalen Screensize setzen"},
+    {L"D3D_autodegrade", 2, L"D3D_autodegrade 0/1 0/1; autmatisches anpassen der max. Auflösung an /aus"},
+};
 
 } // namespace
 
@@ -29,27 +50,34 @@ D3DInterface &D3DInterface::getInstance()
 
 void D3DInterface::destroyInstance() { instanceSlot().reset(); }
 
-D3DInterface::D3DInterface() { platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight); }
+bool D3DInterface::exists() { return instanceSlot() != nullptr; }
+
+D3DInterface::D3DInterface() : m_textureManager(std::make_unique<TextureManager>())
+{
+    for (const CommandSpec &c : kCommands)
+        registerCommand(new ConsoleCommand(c.name, c.parameters, c.help));
+    platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight);
+}
 
 D3DInterface::~D3DInterface()
 {
-    // The drawers' device objects go before the device itself.
+    // The textures of its manager go first; the drawers' device objects go
+    // before the device, the device before the Direct3D object.
+    m_textureManager.reset();
     m_sprites.OnLostDevice();
     m_device.reset();
+    m_direct3D.reset();
 }
 
-D3DDISPLAYMODE D3DInterface::findBestDisplayMode(const D3DDISPLAYMODE &wish) const
+void D3DInterface::applyDegradeLimits(bool windowed)
 {
-    D3DDISPLAYMODE best = wish;
-    if (best.Width == 0 || best.Height == 0) {
-        int w = 0, h = 0;
-        platform::getDesktopSize(w, h);
-        best.Width = static_cast<std::uint32_t>(w);
-        best.Height = static_cast<std::uint32_t>(h);
+    D3DInitParams &p = *m_initParams;
+    if (windowed) {
+        p.maxResX = static_cast<std::uint32_t>(m_desktopWidth);
+        p.maxResY = static_cast<std::uint32_t>(m_desktopHeight);
+    } else {
+        p.maxResX = p.maxResY = 0xFFFFFFFFu;
     }
-    if (best.Format == platform::D3DFMT_UNKNOWN)
-        best.Format = platform::D3DFMT_X8R8G8B8;
-    return best;
 }
 
 bool D3DInterface::createWindow()
@@ -59,9 +87,11 @@ bool D3DInterface::createWindow()
         reportFailure(L"createWindow() schlug fehl");
         return false;
     }
-    if (params->autoDegrade && params->presentParams.Windowed) {
-        params->maxResX = static_cast<std::uint32_t>(m_desktopWidth);
-        params->maxResY = static_cast<std::uint32_t>(m_desktopHeight);
+    if (!m_windowPrepared) {
+        m_windowPrepared = true;
+        enumerateDisplayModes();
+        if (params->autoDegrade && params->presentParams.Windowed)
+            applyDegradeLimits(true);
     }
     AppWindow &window = *params->window;
     if (!window.create()) {
@@ -79,8 +109,18 @@ bool D3DInterface::init(D3DInitParams *params)
     if (!params)
         return false;
     m_initParams = params;
+    // A repeated init (after a failed one) builds everything anew.
+    m_sprites.OnLostDevice();
+    m_device.reset();
+    m_direct3D.reset();
+    m_initDone = false;
+
+    enumerateDisplayModes();
+    if (params->autoDegrade)
+        applyDegradeLimits(params->presentParams.Windowed);
     if (!createWindow())
         return false;
+
     m_requestedMode = params->desiredMode;
     const D3DDISPLAYMODE best = findBestDisplayMode(params->desiredMode);
     params->desiredMode = best;
@@ -92,11 +132,26 @@ bool D3DInterface::init(D3DInitParams *params)
     AppWindow &window = *params->window;
     pp.hDeviceWindow = window.getHandle();
 
-    // A repeated init (after a failed one) builds the device anew.
-    m_sprites.OnLostDevice();
-    m_device.reset();
-    m_initDone = false;
-    m_device = platform::Direct3DDevice::create(pp.hDeviceWindow, pp);
+    m_direct3D = platform::Direct3D9::create();
+    if (!m_direct3D) {
+        reportFailure(L"Direct3DCreate9() schlug fehl");
+        return false;
+    }
+    platform::D3DCAPS9 caps;
+    const platform::DWORD vertexProcessing =
+        m_direct3D->getDeviceCaps(caps) && (caps.DevCaps & platform::D3DDEVCAPS_HWTRANSFORMANDLIGHT)
+            ? platform::D3DCREATE_HARDWARE_VERTEXPROCESSING
+            : platform::D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    std::uint32_t levels = 0, depthLevels = 0;
+    if (m_direct3D->checkDeviceMultiSampleType(pp.BackBufferFormat, pp.Windowed, pp.MultiSampleType, &levels) &&
+        m_direct3D->checkDeviceMultiSampleType(pp.AutoDepthStencilFormat, pp.Windowed, pp.MultiSampleType,
+                                               &depthLevels)) {
+        pp.MultiSampleQuality = levels - 1;
+    } else {
+        pp.MultiSampleType = 0;
+        pp.MultiSampleQuality = 0;
+    }
+    m_device = m_direct3D->createDevice(pp.hDeviceWindow, vertexProcessing | platform::D3DCREATE_MULTITHREADED, pp);
     if (!m_device) {
         reportFailure(L"CreateDevice() schlug fehl");
         return false;
@@ -119,7 +174,10 @@ bool D3DInterface::isDeviceReady()
         return false;
     switch (m_device->testCooperativeLevel()) {
     case platform::CooperativeLevel::DeviceLost: return false;
-    case platform::CooperativeLevel::DeviceNotReset: resetDevice(m_initParams ? &m_initParams->presentParams : nullptr); return false;
+    case platform::CooperativeLevel::DeviceNotReset:
+        if (m_initParams)
+            resetDevice(&m_initParams->presentParams);
+        return false;
     case platform::CooperativeLevel::Ok: break;
     }
     return true;
@@ -128,13 +186,16 @@ bool D3DInterface::isDeviceReady()
 D3DPRESENT_PARAMETERS *D3DInterface::resetDevice(const D3DPRESENT_PARAMETERS *params, bool /*unused*/)
 {
     if (!m_initParams || !params)
-        return getPresentParams();
+        return nullptr;
     deviceLost();
     D3DPRESENT_PARAMETERS &pp = m_initParams->presentParams;
     if (params != &pp)
         pp = *params;
-    if (m_device && !m_device->reset(pp))
-        m_device->reset(pp); // tried once more; the signals follow regardless
+    // Tried once more; a second failure leaves the device "not reset" and
+    // nothing announced, so no listener rebuilds on a device that has no
+    // back buffer of the new size.
+    if (!m_device || (!m_device->reset(pp) && !m_device->reset(pp)))
+        return nullptr;
     if (AppWindow *window = m_initParams->window) {
         window->setSize(static_cast<int>(pp.BackBufferWidth), static_cast<int>(pp.BackBufferHeight), false);
         window->setFullscreen(!pp.Windowed, true);
@@ -145,10 +206,52 @@ D3DPRESENT_PARAMETERS *D3DInterface::resetDevice(const D3DPRESENT_PARAMETERS *pa
     return &pp;
 }
 
-void D3DInterface::updateModeChange()
+void D3DInterface::invertCullMode()
 {
-    // A change waiting for confirmation is set up only by display-mode changes,
-    // which this device does not offer yet.
+    if (!m_device)
+        return;
+    platform::DWORD cull = 0;
+    if (!m_device->getRenderState(platform::D3DRS_CULLMODE, cull))
+        m_device->setRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_CCW);
+    else if (cull == platform::D3DCULL_CCW)
+        m_device->setRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_CW);
+    else if (cull == platform::D3DCULL_CW)
+        m_device->setRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_CCW);
+}
+
+void D3DInterface::execute(ConsoleCommand &command, TypedConsoleCommand &line)
+{
+    D3DInitParams *params = m_initParams;
+    if (!params)
+        return;
+    if (command.is(L"D3D_getResolution")) {
+        const D3DDISPLAYMODE &m = params->desiredMode;
+        line.result = std::to_wstring(m.Width) + L" " + std::to_wstring(m.Height) + L" " +
+                      (m.Format == platform::D3DFMT_R5G6B5 ? L"16" : L"32");
+    } else if (command.is(L"D3D_setResolution")) {
+        D3DDISPLAYMODE wish;
+        wish.Width = static_cast<std::uint32_t>(line.getInt(0));
+        wish.Height = static_cast<std::uint32_t>(line.getInt(1));
+        wish.RefreshRate = 0xFFFFFFFFu; // the cost then prefers the lowest rate
+        wish.Format = line.getInt(2) == 32 ? platform::D3DFMT_X8R8G8B8 : platform::D3DFMT_R5G6B5;
+        changeDisplayMode(wish, -1, true, false);
+        line.result = L"Auflösung wurde angepasst";
+    } else if (command.is(L"D3D_setFullscreen")) {
+        const D3DDISPLAYMODE current = params->desiredMode;
+        changeDisplayMode(current, line.getBool(0) ? 1 : 0, true, false);
+        line.result = L"Vollbildmodus wurde angepasst";
+    } else if (command.is(L"D3D_setMaxScreenSize")) {
+        params->maxResX = static_cast<std::uint32_t>(line.getInt(0));
+        params->maxResY = static_cast<std::uint32_t>(line.getInt(1));
+        line.result = L"gesetzt";
+    } else if (command.is(L"D3D_setMinScreenSize")) {
+        params->minResX = static_cast<std::uint32_t>(line.getInt(0));
+        params->minResY = static_cast<std::uint32_t>(line.getInt(1));
+        line.result = L"gesetzt";
+    } else if (command.is(L"D3D_autodegrade")) {
+        setAutoDegrade(line.getBool(0), line.getBool(1));
+        line.result = L"gesetzt";
+    }
 }
 
 D3DPRESENT_PARAMETERS *D3DInterface::getPresentParams() const
@@ -166,6 +269,6 @@ int D3DInterface::getScreenHeight() const
     return m_initParams ? static_cast<int>(m_initParams->desiredMode.Height) : 0;
 }
 
-RECT D3DInterface::getScreenRect() const { return RECT{0, 0, getScreenWidth(), getScreenHeight()}; }
+platform::RECT D3DInterface::getScreenRect() const { return platform::RECT{0, 0, getScreenWidth(), getScreenHeight()}; }
 
 } // namespace Vel3D

@@ -8,10 +8,4 @@ D3DXFontInterface &D3DXFontInterface::getInstance()
     return instance;
 }
 
-CameraManager &CameraManager::getInstance()
-{
-    static CameraManager instance;
-    return instance;
-}
-
 } // namespace Vel3D

@@ -15,13 +15,4 @@ private:
     D3DXFontInterface() = default;
 };
 
-// The camera registry; fetched by the engine constructor.
-class CameraManager {
-public:
-    static CameraManager &getInstance();
-
-private:
-    CameraManager() = default;
-};
-
 } // namespace Vel3D

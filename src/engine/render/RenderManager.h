@@ -2,10 +2,16 @@
 // frame of the 3D view. The engine creates one (with -1, -1), owns it and
 // hands it the scene graph after the device steps of init; until the render
 // passes are configured it renders nothing.
+//
+// The depth-buffer pass is created on the first getZBufferPass and kept (the
+// manager owns it); the engine hands it to the cameras' automatic focus.
 #pragma once
+
+#include <memory>
 
 namespace Vel3D {
 
+class RenderPassZBuffer;
 class SceneGraph;
 
 class RenderManager {
@@ -19,10 +25,14 @@ public:
     void setSceneGraph(SceneGraph *sceneGraph) { m_sceneGraph = sceneGraph; }
     SceneGraph *getSceneGraph() const { return m_sceneGraph; }
 
+    // The pass named "ZBUFFER".
+    RenderPassZBuffer *getZBufferPass();
+
 private:
     int m_width;
     int m_height;
     SceneGraph *m_sceneGraph = nullptr;
+    std::unique_ptr<RenderPassZBuffer> m_zBufferPass;
 };
 
 } // namespace Vel3D

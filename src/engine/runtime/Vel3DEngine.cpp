@@ -6,10 +6,13 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/spline/SplineManager.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/CameraManager.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/TermNode.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassZBuffer.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
@@ -89,15 +92,20 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     // members.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
+    windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
+    // A resumed texture steps the game clock past the time it took.
+    setTextureTimer(&m_timer);
     m_input = &DirectInputInterface::getInstance();
     DirectInputInterface::setHost(this);
     m_inputManager = &Inputmanager::getInstance();
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
+    Vel3DNew::OALSound::setHost(this);
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
     m_renderManager = new RenderManager(-1, -1);
+    setCameraDepthPassSource([this]() -> CameraDepthPass * { return m_renderManager->getZBufferPass(); });
     m_splineManager = new SplineManager();
     m_appInfo = &AppInfo::getInstance();
     m_profiler = &MeasureManager::getInstance();
@@ -120,10 +128,15 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 
 Vel3DEngine::~Vel3DEngine()
 {
+    if (getTextureTimer() == &m_timer)
+        setTextureTimer(nullptr);
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
     if (getTermClock() == &m_timer)
         setTermClock(nullptr);
+    setCameraDepthPassSource(nullptr);
+    if (Vel3DNew::OALSound::getHost() == this)
+        Vel3DNew::OALSound::setHost(nullptr);
     delete m_userGlobals;
     m_userGlobals = nullptr;
     delete m_objektManager;

@@ -23,7 +23,9 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/core/diagnostics/MeasureTime.h"
 #include "engine/core/app/PerfTimer.h"
+#include "engine/graphics/TextureClock.h"
 #include "engine/runtime/VelEngineParams.h"
+#include "engine/sound/SoundHost.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>
@@ -48,7 +50,10 @@ class SceneGraph;
 class SplineManager;
 class UserGlobals;
 
-class Vel3DEngine : public ConsoleCommandReceiver, public WindowMessageSink, public InputHost {
+class Vel3DEngine : public ConsoleCommandReceiver,
+                    public WindowMessageSink,
+                    public InputHost,
+                    public Vel3DNew::SoundHost {
 public:
     static Vel3DEngine &getInstance();
     // For tests: destroys the engine (the next getInstance builds a new one).
@@ -70,8 +75,10 @@ public:
     sigslot::signal1<TypedConsoleCommand *> consoleLineChanged;
     sigslot::signal1<TypedConsoleCommand *> consoleLineRemoved;
     sigslot::signal2<TypedConsoleCommand *, const int &> consoleLineAdded;
-    // Emitted by the game's update about once a second.
-    sigslot::signal0<> maintenance;
+    // Emitted by the game's update about once a second (the process-wide
+    // signal of engine/graphics/TextureClock.h, on which textures check
+    // their automatic suspension).
+    sigslot::signal0<> &maintenance = textureMaintenanceSignal();
 
     // Initialises the devices once; a second call after success returns true.
     bool init();
@@ -97,7 +104,7 @@ public:
     double getRenderInterval() const { return m_renderInterval; }
     double getTickInterval() const { return m_tickInterval; }
 
-    bool isActive() const { return m_active; }
+    bool isActive() const override { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }
     bool isConsoleVisible() const override { return m_consoleVisible; }
     bool isInGameConsoleEnabled() const { return m_inGameConsoleEnabled; }
@@ -153,6 +160,10 @@ public:
     // What the input interface asks of the engine and the device.
     void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override;
     void connectInput(DirectInputInterface &input) override;
+
+    // What the sound system asks of the engine.
+    sigslot::signal1<const bool &> &activitySignal() override { return activeChanged; }
+    double getRealTimeStep() const override { return m_timer.getRealDelta(); }
 
 private:
     Vel3DEngine();

@@ -10,7 +10,7 @@
 #include "engine/core/input/DInputInitParams.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/TexInitParams.h"
-#include "engine/sound/OALSound.h"
+#include "engine/sound/SoundInitParams.h"
 #include "signals/sigslot.h"
 
 namespace Vel3D {

@@ -1,10 +1,12 @@
 #include "engine/sound/OALSound.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/sound/SoundLog.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Vel3DNew {
@@ -17,19 +19,70 @@ std::unique_ptr<OALSound> &instanceSlot()
     return instance;
 }
 
-} // namespace
-
-bool SoundInitParams::load(const Vel3D::XMLNode &node)
+SoundHost *&hostSlot()
 {
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"INIT_3D"))
-        INIT_3D = a->getBool();
-    return true;
+    static SoundHost *host = nullptr;
+    return host;
 }
 
-bool SoundInitParams::save(Vel3D::XMLNode &node) const
+} // namespace
+
+ISound::ISound() = default;
+
+ISound::~ISound()
 {
-    node.addAttribute(new Vel3D::XMLAttribute(L"INIT_3D", INIT_3D));
-    return true;
+    signalShutdown();
+    m_mixers.clear();
+    m_cueVariables.clear();
+    m_globalVariables.clear();
+}
+
+void ISound::onVariableChanged(const std::wstring &) {}
+
+ISoundMixer *ISound::getMixer(const std::wstring &name) const
+{
+    auto it = m_mixers.find(name);
+    return it == m_mixers.end() ? nullptr : it->second.get();
+}
+
+WaveListEntryRef ISound::createWaveListEntry(const Vel3D::XMLNode &node)
+{
+    auto entry = std::make_shared<ISoundCueWaveListToPlayEntry>();
+    entry->load(node);
+    return entry;
+}
+
+void ISound::setListener(const Sound3DAttributes &attributes)
+{
+    m_listener = attributes;
+}
+
+SharedRef<ISoundPlayAble> ISound::createSound(const std::wstring &name, float start)
+{
+    if (SharedRef<ISoundPlayAble> cue = createCue(name, start))
+        return cue;
+    return createWave(name, start);
+}
+
+void ISound::setMasterVolume(float volume, bool absolute)
+{
+    if (absolute) {
+        setSoundVolume(volume);
+        setMusicVolume(volume);
+        return;
+    }
+    const float delta = volume - (m_musicVolume + m_soundVolume) * 0.5f;
+    setMusicVolume(m_musicVolume + delta);
+    setSoundVolume(m_soundVolume + delta);
+}
+
+float ISound::getMasterVolume(int kind) const
+{
+    if (kind == 1)
+        return std::min(m_soundVolume, m_musicVolume);
+    if (kind == 2)
+        return std::max(m_soundVolume, m_musicVolume);
+    return (m_musicVolume + m_soundVolume) * 0.5f;
 }
 
 OALSound &OALSound::getInstance()
@@ -40,35 +93,197 @@ OALSound &OALSound::getInstance()
     return *slot;
 }
 
-void OALSound::destroyInstance() { instanceSlot().reset(); }
+void OALSound::destroyInstance()
+{
+    instanceSlot().reset();
+}
+
+void OALSound::setHost(SoundHost *host)
+{
+    hostSlot() = host;
+}
+
+SoundHost *OALSound::getHost()
+{
+    return hostSlot();
+}
+
+OALSound::OALSound() : ISound()
+{
+    setName(L"OALSound");
+}
 
 OALSound::~OALSound()
 {
-    if (m_context) {
-        if (alcGetCurrentContext() == static_cast<ALCcontext *>(m_context))
-            alcMakeContextCurrent(nullptr);
-        alcDestroyContext(static_cast<ALCcontext *>(m_context));
-    }
-    if (m_device)
-        alcCloseDevice(static_cast<ALCdevice *>(m_device));
+    unload();
+    closeOutput();
 }
 
-bool OALSound::init(const SoundInitParams & /*settings*/)
+bool OALSound::init(const SoundInitParams &)
 {
     if (m_context)
         return true;
-    if (m_simulateMissing)
+    bool opened = false;
+    if (!m_wantLoopback) {
+        opened = openDefaultDevice();
+        if (!opened && openLoopbackDevice()) {
+            logSoundWarning(L"no sound output device could be opened; the game runs silent");
+            opened = true;
+        }
+    } else {
+        opened = openLoopbackDevice();
+    }
+    if (!opened)
         return false;
-    if (!m_device)
-        m_device = alcOpenDevice(nullptr);
-    if (!m_device)
-        return false;
-    m_context = alcCreateContext(static_cast<ALCdevice *>(m_device), nullptr);
+    if (SoundHost *host = getHost()) {
+        host->activitySignal().disconnect(this);
+        host->activitySignal().connect(this, &OALSound::onFocusChanged);
+    }
+    return true;
+}
+
+bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
+{
     if (!m_context)
         return false;
-    if (!alcMakeContextCurrent(static_cast<ALCcontext *>(m_context)))
-        return false;
+    // Mixers first: prefabs register with the mixers they name while they
+    // are read.
+    loadMixers(root);
+    for (const Vel3D::XMLNode *child : root.getChildren()) {
+        if (child->getName() != L"WAVE_BANK")
+            continue;
+        auto bank = SharedRef<OALWavebank>::adopt(new OALWavebank(*this));
+        bank->load(*child);
+        const std::wstring name = bank->getName();
+        if (m_wavebanks.count(name))
+            continue; // the first wavebank of a name stays
+        m_wavebanks[name] = bank;
+        if (!m_defaultWavebank)
+            m_defaultWavebank = bank;
+    }
+    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"DEFAULT_WAVEBANK"))
+        if (OALWavebank *bank = getWavebank(a->getValue()))
+            m_defaultWavebank = SharedRef<OALWavebank>(bank);
+    loadGlobalVariables(root);
+    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"FOCUS_VARIABLE"))
+        m_focusVariable = a->getValue();
+    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"SOUND_VOLUME_VARIABLE"))
+        m_soundVolumeVariable = a->getValue();
+    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"MUSIC_VOLUME_VARIABLE"))
+        m_musicVolumeVariable = a->getValue();
+    setSoundVolume(getSoundVolume());
+    setMusicVolume(getMusicVolume());
+    SoundHost *host = getHost();
+    onFocusChanged(host ? host->isActive() : true);
     return true;
+}
+
+void OALSound::unload()
+{
+    m_defaultWavebank.reset();
+    m_wavebanks.clear();
+    m_mixers.clear();
+    m_globalVariables.clear();
+    m_focusVariable = L"SOUND_FOCUS";
+    m_soundVolumeVariable = L"SOUND_VOLUME";
+    m_musicVolumeVariable = L"MUSIC_VOLUME";
+}
+
+void OALSound::update()
+{
+    SoundHost *host = getHost();
+    const double step = host ? host->getRealTimeStep() : 0.0;
+    if (m_loopback)
+        renderLoopback(step);
+    if (m_context) {
+        const D3DXVECTOR3 position = toOpenAL(m_alListener.position), velocity = toOpenAL(m_alListener.velocity);
+        const D3DXVECTOR3 at = toOpenAL(m_alListener.at), up = toOpenAL(m_alListener.up);
+        const float orientation[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
+        alListener3f(AL_POSITION, position.x, position.y, position.z);
+        alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+        alListenerfv(AL_ORIENTATION, orientation);
+        alGetError();
+    }
+    updateVariables(static_cast<float>(step));
+    // A copy: a wavebank's update may run slots that reach back here.
+    const std::map<std::wstring, SharedRef<OALWavebank>> banks = m_wavebanks;
+    for (const auto &[name, bank] : banks)
+        bank->update(static_cast<float>(step));
+}
+
+WaveListEntryRef OALSound::createWaveListEntry(const Vel3D::XMLNode &node)
+{
+    auto entry = std::make_shared<OALSoundCueWaveListToPlayEntry>();
+    entry->load(node);
+    return entry;
+}
+
+void OALSound::setListener(const Sound3DAttributes &attributes)
+{
+    ISound::setListener(attributes);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &attributes.position, &attributes.at, &attributes.up);
+    // The view's rows hold the camera's axes as columns: x in _11.._31,
+    // y in _12.._32, z (forward) in _13.._33.
+    m_alListener.position = attributes.position;
+    m_alListener.at = D3DXVECTOR3(view._13, view._23, view._33);
+    m_alListener.up = D3DXVECTOR3(view._12, view._22, view._32);
+    m_alListener.velocity = attributes.velocity;
+}
+
+SharedRef<ISoundPlayAble> OALSound::createCue(const std::wstring &name, float start)
+{
+    SharedRef<OALSoundCue> cue;
+    if (m_defaultWavebank && m_defaultWavebank->createCueFromPrefab(name, start, cue))
+        return cue;
+    for (const auto &[bankName, bank] : m_wavebanks)
+        if (bank != m_defaultWavebank && bank->createCueFromPrefab(name, start, cue))
+            return cue;
+    return {};
+}
+
+SharedRef<ISoundPlayAble> OALSound::createWave(const std::wstring &name, float start)
+{
+    SharedRef<OALWave> wave;
+    if (m_defaultWavebank && m_defaultWavebank->createWave(name, start, wave))
+        return wave;
+    for (const auto &[bankName, bank] : m_wavebanks)
+        if (bank != m_defaultWavebank && bank->createWave(name, start, wave))
+            return wave;
+    return {};
+}
+
+void OALSound::pauseAll()
+{
+    for (const auto &[name, bank] : m_wavebanks) {
+        const std::vector<SharedRef<OALWave>> waves = bank->getLiveWaves();
+        for (const SharedRef<OALWave> &wave : waves)
+            wave->setPaused(true, true);
+    }
+}
+
+void OALSound::resumeAll()
+{
+    for (const auto &[name, bank] : m_wavebanks) {
+        const std::vector<SharedRef<OALWave>> waves = bank->getLiveWaves();
+        for (const SharedRef<OALWave> &wave : waves)
+            wave->setPaused(false, true);
+    }
+}
+
+std::vector<ISoundCue *> OALSound::getAllCues() const
+{
+    std::vector<ISoundCue *> cues;
+    for (const auto &[name, bank] : m_wavebanks)
+        for (const SharedRef<OALSoundCue> &cue : bank->getLiveCues())
+            cues.push_back(cue.get());
+    return cues;
+}
+
+OALWavebank *OALSound::getWavebank(const std::wstring &name) const
+{
+    auto it = m_wavebanks.find(name);
+    return it == m_wavebanks.end() ? nullptr : it->second.get();
 }
 
 } // namespace Vel3DNew

@@ -1,5 +1,8 @@
 #include "game/presentation/VelGlobals.h"
 
+#include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/runtime/VelEngineParams.h"
 
 #include <algorithm>
@@ -12,13 +15,10 @@ using Vel3D::XMLNode;
 bool VelGlobals::load(const XMLNode &apiParams)
 {
     if (const XMLNode *volume = apiParams.getChild(L"VOLUME")) {
-        if (const XMLAttribute *a = volume->getAttribute(L"SOUNDVOLUME"))
-            m_soundVolume = a->getFloat();
-        if (const XMLAttribute *a = volume->getAttribute(L"MUSICVOLUME"))
-            m_musicVolume = a->getFloat();
+        Vel3D::readFloat(*volume, L"SOUNDVOLUME", m_soundVolume);
+        Vel3D::readFloat(*volume, L"MUSICVOLUME", m_musicVolume);
     }
-    if (const XMLAttribute *a = apiParams.getAttribute(L"MOUSE_CURSOR"))
-        m_mouseCursor = a->getInt();
+    Vel3D::readInt(apiParams, L"MOUSE_CURSOR", m_mouseCursor);
     if (const XMLNode *solitaire = apiParams.getChild(L"SOLITAIRE")) {
         m_solitaire.clear();
         m_solitaire = *solitaire;
@@ -43,7 +43,19 @@ bool VelGlobals::beforeInit(Vel3D::VelEngineParams &params)
     return true;
 }
 
-bool VelGlobals::afterInit(Vel3D::VelEngineParams & /*params*/) { return true; }
+bool VelGlobals::afterInit(Vel3D::VelEngineParams & /*params*/)
+{
+    XMLNode file;
+    Vel3D::parseXMLNode(file, L"Data\\Menu\\rects.tex");
+    Vel3D::TextureManager *textures = Vel3D::D3DInterface::getInstance().getTextureManager();
+    textures->loadTextures(file, Vel3D::TextureSizeLimits(1, 0xFFFFFFFFu, true, true));
+    m_frameTexture = textures->getTexture(L"RECTS");
+    for (int i = 0; i < 9; ++i) {
+        const int left = (i % 3) * 30, top = (i / 3) * 30;
+        m_frameCells[static_cast<std::size_t>(i)] = platform::RECT{left, top, left + 30, top + 30};
+    }
+    return true;
+}
 
 void VelGlobals::setMusicVolume(const float &volume) { m_musicVolume = std::clamp(volume, 0.0f, 100.0f); }
 

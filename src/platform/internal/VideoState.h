@@ -16,6 +16,10 @@ struct WindowRecord {
     WNDPROC proc = nullptr;
     std::wstring title;
     std::uint32_t sdlId = 0;
+    // The size of the picture shown in the window (the device's back
+    // buffer); 0 while none is. Mouse positions are mapped into it.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 struct VideoState {
@@ -30,10 +34,14 @@ VideoState &videoState();
 // Starts SDL's video subsystem once (falling back to the off-screen driver
 // when no display can be opened); false when neither works.
 bool startVideo();
+// The attributes of the GL 3.3 core contexts the device makes on windows.
+void setContextAttributes();
 WindowRecord *findWindow(HWND hwnd);
 HWND handleOfSdlWindow(std::uint32_t sdlWindowId);
 // Translates one SDL event into queued messages.
 void translateEvent(const SDL_Event &event);
+// A point of the window's client area in the pixels of its picture.
+void windowToPicture(const WindowRecord &record, int &x, int &y);
 
 inline HWND toHandle(std::uintptr_t id) { return reinterpret_cast<HWND>(id); }
 inline std::uintptr_t fromHandle(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }

@@ -71,6 +71,25 @@ TEST_F(OffscreenDevice, LostDeviceWaitsThenResetsWithSignalsInOrder)
     EXPECT_TRUE(device->isDeviceReady());
 }
 
+TEST_F(OffscreenDevice, MultisamplingIsKeptOnlyWhereGlAllowsIt)
+{
+    struct Case {
+        std::uint32_t type;
+        std::uint32_t quality;
+        std::uint32_t keptType;
+        int samples;
+    };
+    // GL 3.3 guarantees 4 samples; no driver offers 17.
+    for (const Case c : {Case{4, 3, 4, 4}, Case{17, 0, 0, 0}, Case{0, 2, 0, 0}}) {
+        params->presentParams.MultiSampleType = c.type;
+        params->presentParams.MultiSampleQuality = c.quality;
+        ASSERT_TRUE(device->init(params.get()));
+        EXPECT_EQ(params->presentParams.MultiSampleType, c.keptType) << c.type;
+        EXPECT_EQ(params->presentParams.MultiSampleQuality, 0u) << "GL has one quality level";
+        EXPECT_EQ(device->getDevice()->backBufferSamples(), c.samples) << c.type;
+    }
+}
+
 TEST(D3DInterface, CreateWindowWithoutSettingsFailsWithMessage)
 {
     ::testing::internal::CaptureStderr();

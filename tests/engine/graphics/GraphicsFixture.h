@@ -5,36 +5,40 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/graphics/D3DInterface.h"
 #include "platform/Direct3D.h"
+#include "platform/Display.h"
+#include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 
 namespace graphicstest {
 
-// Read-back tolerance per 8-bit channel (filtering and blending round).
-inline constexpr int kTolerance = 2;
+using testsupport::nearColor;
 
-inline ::testing::AssertionResult nearColor(platform::D3DCOLOR actual, platform::D3DCOLOR expected)
+// What the program's entry point forces on every start: both auto-degrade
+// flags, no sizes beyond the desktop, and the include list of four sizes.
+inline void forceProgramDisplaySettings(Vel3D::D3DInitParams &params)
 {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > kTolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
+    params.autoDegrade = params.autoDegradeReapply = true;
+    params.useLargerRes = false;
+    params.useIncludeResList = true;
+    params.includeRes = {{1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}};
 }
 
 class OffscreenDevice : public ::testing::Test {
 protected:
+    explicit OffscreenDevice(std::uint32_t width = 64, std::uint32_t height = 48) : m_width(width), m_height(height) {}
     void SetUp() override
     {
+        // A desktop whose adapter offers the small mode the tests draw in.
+        display.setModes({{static_cast<int>(m_width), static_cast<int>(m_height)}, {1024, 768}}, {60},
+                         {platform::D3DFMT_X8R8G8B8});
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
-        params->desiredMode.Width = 64;
-        params->desiredMode.Height = 48;
+        params->desiredMode.Width = m_width;
+        params->desiredMode.Height = m_height;
         params->presentParams.Windowed = true;
         device = &Vel3D::D3DInterface::getInstance();
         device->setInitParams(params.get());
@@ -52,9 +56,15 @@ protected:
         return c;
     }
 
+    platform::ScriptedDisplay display{1024, 768, 1024, 768};
+    platform::ScopedDisplay installedDisplay{display};
     std::unique_ptr<Vel3D::AppWindow> window;
     std::unique_ptr<Vel3D::D3DInitParams> params;
     Vel3D::D3DInterface *device = nullptr;
+
+private:
+    std::uint32_t m_width;
+    std::uint32_t m_height;
 };
 
 } // namespace graphicstest

@@ -12,6 +12,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"
+#include "platform/Display.h"
 #include "platform/Shell.h"
 #include "platform/TickSource.h"
 #include "platform/Window.h"
@@ -38,6 +39,17 @@ inline void destroyEngine()
     platform::resetCursorCounter();
 }
 
+// A desktop of 1024 x 768 whose adapter offers the tests' small 64 x 48
+// mode beside its own.
+class SmallDisplay {
+public:
+    SmallDisplay() { display.setModes({{64, 48}, {1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8}); }
+    platform::ScriptedDisplay display{1024, 768, 1024, 768};
+
+private:
+    platform::ScopedDisplay m_installed{display};
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,6 +70,7 @@ protected:
         platform::clearMessageQueue();
     }
 
+    SmallDisplay smallDisplay;
     Vel3D::Vel3DEngine *engine = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "game/cardtable/table/PlaySound.h"
 
+#include "engine/sound/OALSound.h"
+
 namespace Solitaire {
 
 namespace {
@@ -16,8 +18,17 @@ void setCuePlayer(CuePlayer player) { playerSlot() = std::move(player); }
 
 void playSound(const std::wstring &cueName)
 {
-    if (playerSlot() && !cueName.empty())
+    if (cueName.empty())
+        return;
+    if (playerSlot()) {
         playerSlot()(cueName);
+        return;
+    }
+    Vel3DNew::OALWavebank *bank = Vel3DNew::OALSound::getInstance().getDefaultWavebank();
+    if (!bank)
+        return;
+    if (Vel3DNew::ISoundCue *cue = bank->createCue(cueName, true))
+        cue->release();
 }
 
 } // namespace Solitaire

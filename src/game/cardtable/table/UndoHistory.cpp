@@ -10,9 +10,9 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/TableParticles.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
@@ -49,12 +49,14 @@ void Kartenmanager::forgetCardsOffTable()
         const auto *card = dynamic_cast<const Karte *>(object);
         return card && std::find(cards.begin(), cards.end(), card) == cards.end();
     };
-    if (offTable(heldCard) || std::any_of(heldRun.begin(), heldRun.end(), [&](const auto &e) { return offTable(e.first); }))
+    const auto &held = pointer.heldRun;
+    if (offTable(pointer.heldCard) ||
+        std::any_of(held.begin(), held.end(), [&](const auto &e) { return offTable(e.first); }))
         endDrag();
-    for (Karte **card : {&hoveredCard, &dropMarkCard, &dropFoundCard, &lastPressedCard})
+    for (Karte **card : {&pointer.hoveredCard, &pointer.dropMarkCard, &pointer.dropFoundCard, &pointer.lastPressedCard})
         if (offTable(*card))
             *card = nullptr;
-    if (offTable(tooltipObject))
+    if (offTable(pointer.tooltipObject))
         clearTooltip();
 }
 

@@ -1,0 +1,134 @@
+// The sound system's output: the default OpenAL device, or OpenAL Soft's
+// loopback device rendered by update.
+#include "engine/sound/OALSound.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+namespace Vel3DNew {
+
+namespace {
+
+ALCdevice *asDevice(void *p)
+{
+    return static_cast<ALCdevice *>(p);
+}
+ALCcontext *asContext(void *p)
+{
+    return static_cast<ALCcontext *>(p);
+}
+
+// At most this much is rendered in one update (a stalled clock must not
+// make one huge block).
+constexpr double kMaxRenderSeconds = 10.0;
+
+// A context on the device, made current; on failure nothing stays open (the
+// device is closed too).
+ALCcontext *currentContext(ALCdevice *device, const ALCint *attributes)
+{
+    ALCcontext *context = alcCreateContext(device, attributes);
+    if (context && alcMakeContextCurrent(context))
+        return context;
+    if (context)
+        alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+}
+
+} // namespace
+
+bool OALSound::openDefaultDevice()
+{
+    if (m_missingDefault)
+        return false;
+    ALCdevice *device = alcOpenDevice(nullptr);
+    ALCcontext *context = device ? currentContext(device, nullptr) : nullptr;
+    if (!context)
+        return false;
+    m_device = device;
+    m_context = context;
+    m_loopback = false;
+    return true;
+}
+
+bool OALSound::openLoopbackDevice()
+{
+    if (m_missingLoopback || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return false;
+    auto openLoopback =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto isSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openLoopback || !isSupported || !render)
+        return false;
+    ALCdevice *device = openLoopback(nullptr);
+    if (!device)
+        return false;
+    if (!isSupported(device, kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+        alcCloseDevice(device);
+        return false;
+    }
+    // Float output keeps silence exactly 0; no limiter or HRTF colours what
+    // the tests measure.
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kLoopbackRate,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
+    ALCcontext *context = currentContext(device, attributes);
+    if (!context)
+        return false;
+    m_device = device;
+    m_context = context;
+    m_loopback = true;
+    m_renderSamples = reinterpret_cast<void *>(render);
+    m_pendingFrames = 0.0;
+    m_renderedFrames = 0;
+    return true;
+}
+
+void OALSound::closeOutput()
+{
+    if (m_context) {
+        if (alcGetCurrentContext() == asContext(m_context))
+            alcMakeContextCurrent(nullptr);
+        alcDestroyContext(asContext(m_context));
+        m_context = nullptr;
+    }
+    if (m_device) {
+        alcCloseDevice(asDevice(m_device));
+        m_device = nullptr;
+    }
+    m_loopback = false;
+    m_renderSamples = nullptr;
+}
+
+void OALSound::renderLoopback(double seconds)
+{
+    if (!m_renderSamples || !(seconds > 0.0))
+        return;
+    m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * kLoopbackRate;
+    // A step of 1/60 s is 800 frames, not 799 and a rounding error.
+    const auto frames = static_cast<std::size_t>(m_pendingFrames + 1e-6);
+    if (frames == 0)
+        return;
+    m_pendingFrames = std::max(0.0, m_pendingFrames - static_cast<double>(frames));
+    m_block.assign(frames * 2, 0.0f);
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_renderSamples);
+    render(asDevice(m_device), m_block.data(), static_cast<ALCsizei>(frames));
+    m_renderedFrames += frames;
+    if (m_captureHook)
+        m_captureHook(m_block.data(), frames);
+}
+
+} // namespace Vel3DNew

@@ -1,0 +1,168 @@
+#include "engine/sound/OALWave.h"
+
+#include "engine/sound/Waves.h"
+
+#include <AL/al.h>
+
+namespace Vel3DNew {
+
+namespace {
+
+int lookupEnum(const char *name)
+{
+    return alGetEnumValue(name);
+}
+
+} // namespace
+
+OALWave::~OALWave()
+{
+    if (m_hasSource) {
+        alDeleteSources(1, &m_source);
+        alGetError();
+    }
+    if (m_hasBuffer) {
+        alDeleteBuffers(1, &m_buffer);
+        alGetError();
+    }
+}
+
+bool OALWave::uploadStatic(int waveId, const CWaves &store)
+{
+    if (m_ready)
+        return false;
+    std::uint32_t size = 0, frequency = 0;
+    const std::uint8_t *data = nullptr;
+    int format = 0;
+    bool ok = store.getSize(waveId, size) == CWaves::WR_OK && store.getData(waveId, data) == CWaves::WR_OK &&
+              store.getFrequency(waveId, frequency) == CWaves::WR_OK &&
+              store.getFormat(waveId, lookupEnum, format) == CWaves::WR_OK;
+    if (ok) {
+        alGetError();
+        alGenBuffers(1, &m_buffer);
+        m_hasBuffer = alGetError() == AL_NO_ERROR;
+        ok = m_hasBuffer;
+    }
+    if (ok) {
+        alBufferData(m_buffer, format, data, static_cast<ALsizei>(size), static_cast<ALsizei>(frequency));
+        ok = alGetError() == AL_NO_ERROR;
+    }
+    if (ok) {
+        alGenSources(1, &m_source);
+        m_hasSource = alGetError() == AL_NO_ERROR;
+        ok = m_hasSource;
+    }
+    if (ok) {
+        alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_buffer));
+        ok = alGetError() == AL_NO_ERROR;
+    }
+    if (ok) {
+        m_ready = true;
+        return true;
+    }
+    if (m_hasSource) {
+        alDeleteSources(1, &m_source);
+        alGetError();
+        m_hasSource = false;
+    }
+    if (m_hasBuffer) {
+        alDeleteBuffers(1, &m_buffer);
+        alGetError();
+        m_hasBuffer = false;
+    }
+    return false;
+}
+
+bool OALWave::doPlay()
+{
+    if (!m_hasSource)
+        return false;
+    alSourcePlay(m_source);
+    alGetError();
+    m_stopped = false;
+    m_started = true;
+    return true;
+}
+
+bool OALWave::doStop()
+{
+    if (!m_hasSource || m_stopped)
+        return false;
+    alSourceStop(m_source);
+    alGetError();
+    return true;
+}
+
+void OALWave::doSetPaused(bool pause)
+{
+    if (!m_hasSource)
+        return;
+    if (pause)
+        alSourcePause(m_source);
+    else
+        alSourcePlay(m_source);
+    alGetError();
+}
+
+void OALWave::setGain(float gain)
+{
+    m_gain = gain;
+    if (m_hasSource) {
+        alSourcef(m_source, AL_GAIN, gain > 0.0f ? gain : 0.0f);
+        alGetError();
+    }
+}
+
+void OALWave::setPitch(float offset)
+{
+    m_pitch = offset;
+    if (m_hasSource) {
+        alSourcef(m_source, AL_PITCH, 1.0f + offset);
+        alGetError();
+    }
+}
+
+void OALWave::applyPosition(const Sound3DAttributes &state)
+{
+    if (!m_hasSource)
+        return;
+    const D3DXVECTOR3 p = toOpenAL(state.position), v = toOpenAL(state.velocity);
+    alSource3f(m_source, AL_POSITION, p.x, p.y, p.z);
+    alSource3f(m_source, AL_VELOCITY, v.x, v.y, v.z);
+}
+
+void OALWave::update()
+{
+    if (m_hasSource) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        alGetError();
+        switch (state) {
+        case AL_PAUSED:
+            m_stopped = false;
+            if (m_pauseCount <= 0) {
+                m_pauseCount = 1;
+                signalPaused(*this, getType());
+            }
+            return;
+        case AL_PLAYING:
+            m_stopped = false;
+            if (m_pauseCount > 0) {
+                m_pauseCount = 0;
+                signalResumed(*this, getType());
+            }
+            return;
+        case AL_INITIAL:
+            return;
+        default:
+            break;
+        }
+    }
+    if (!m_stopped) {
+        m_stopped = true;
+        m_pauseCount = 1;
+        signalStopped(*this, getType());
+    }
+}
+
+} // namespace Vel3DNew

@@ -1,0 +1,197 @@
+#include "engine/sound/OALWavebank.h"
+
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/sound/OALSound.h"
+#include "engine/sound/SoundLog.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+
+namespace Vel3DNew {
+
+namespace {
+
+bool containsMp3(std::wstring path)
+{
+    for (wchar_t &c : path)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return path.find(L".mp3") != std::wstring::npos;
+}
+
+template <class T>
+void dropEnded(std::vector<SharedRef<T>> &list)
+{
+    list.erase(std::remove_if(list.begin(), list.end(), [](const SharedRef<T> &p) { return p->isStopped(); }),
+               list.end());
+}
+
+} // namespace
+
+OALWavebank::OALWavebank(OALSound &owner) : m_owner(owner) {}
+
+OALWavebank::~OALWavebank()
+{
+    // Cues and waves that callers still hold outlive the bank: they stop
+    // while the OpenAL context still exists and no longer reach back into
+    // the bank or the sound system.
+    for (const SharedRef<OALSoundCue> &cue : m_liveCues)
+        cue->detach();
+    std::vector<SharedRef<OALSoundCue>> cues;
+    cues.swap(m_liveCues);
+    for (const SharedRef<OALSoundCue> &cue : cues)
+        cue->stop();
+    cues.clear();
+    std::vector<SharedRef<OALWave>> waves;
+    waves.swap(m_liveWaves);
+    for (const SharedRef<OALWave> &wave : waves)
+        wave->stop();
+}
+
+void OALWavebank::load(const Vel3D::XMLNode &node)
+{
+    Vel3D::NamedObject::load(node);
+    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"AUTO_CREATE_CUES"))
+        m_autoCreateCues = a->getBool();
+    if (const Vel3D::XMLNode *tmpl = node.getChild(L"DEFAULT_CUE"))
+        m_template = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(m_owner, *tmpl));
+    for (const Vel3D::XMLNode *child : node.getChildren())
+        if (child->getName() == L"WAVE_ENTRY")
+            loadWaveEntry(*child, false);
+    for (const Vel3D::XMLNode *child : node.getChildren())
+        if (child->getName() == L"STREAM_WAVE_ENTRY")
+            loadWaveEntry(*child, true);
+    for (const Vel3D::XMLNode *child : node.getChildren())
+        if (child->getName() == L"CUE_ENTRY") {
+            auto prefab = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(m_owner, *child));
+            const std::wstring name = prefab->getName();
+            m_prefabs[name] = std::move(prefab);
+        }
+}
+
+void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
+{
+    const Vel3D::XMLAttribute *nameAttr = node.getAttribute(L"NAME");
+    const std::wstring name = nameAttr ? nameAttr->getValue() : std::wstring();
+    const Vel3D::XMLAttribute *fileAttr = node.getAttribute(L"FILENAME");
+    const std::wstring fileName = fileAttr ? fileAttr->getValue() : std::wstring();
+
+    Vel3D::File file(node);
+    auto buffer = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+    if (!file.isOpen() || !file.readInto(*buffer)) {
+        warnSkipped(fileName, name, L"the file cannot be opened");
+        return;
+    }
+    if (stream || containsMp3(file.getPath())) {
+        m_streams[name] = buffer;
+    } else {
+        int id = -1;
+        const int result = m_store.loadFromBuffer(buffer, id);
+        if (result != CWaves::WR_OK) {
+            warnSkipped(fileName, name, L"result " + Vel3D::intToText(result) + L", " + CWaves::describe(result));
+            return;
+        }
+        m_statics[name] = id;
+        // Kept, as the store took it; but no wave of it will ever sound.
+        int format = 0;
+        if (m_store.getFormat(id, alGetEnumValue, format) == CWaves::WR_BAD_FORMAT)
+            warnSkipped(fileName, name, CWaves::describe(CWaves::WR_BAD_FORMAT), false);
+    }
+    if (m_autoCreateCues && m_template)
+        addAutomaticPrefab(name);
+}
+
+void OALWavebank::addAutomaticPrefab(const std::wstring &wave)
+{
+    WaveListEntryRef entry = std::make_shared<OALSoundCueWaveListToPlayEntry>(wave, getName());
+    m_prefabs[wave] = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(*m_template, entry));
+}
+
+void OALWavebank::warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason,
+                              bool skipped) const
+{
+    logSoundWarning(L"Wavebank \"" + getName() + L"\": wave \"" + wave + L"\" from \"" + path + L"\" " +
+                    (skipped ? L"skipped: " : L"cannot play: ") + reason);
+}
+
+ISoundCuePrefab *OALWavebank::findPrefab(const std::wstring &name) const
+{
+    auto it = m_prefabs.find(name);
+    return it == m_prefabs.end() ? nullptr : it->second.get();
+}
+
+int OALWavebank::findStaticWave(const std::wstring &name) const
+{
+    auto it = m_statics.find(name);
+    return it == m_statics.end() ? -1 : it->second;
+}
+
+bool OALWavebank::createCueFromPrefab(const std::wstring &name, float start, SharedRef<OALSoundCue> &cue)
+{
+    ISoundCuePrefab *prefab = findPrefab(name);
+    if (!prefab)
+        return false;
+    cue = SharedRef<OALSoundCue>::adopt(new OALSoundCue(m_owner, *this, *prefab));
+    cue->setName(name);
+    m_liveCues.push_back(cue);
+    m_owner.applyMixers(*cue);
+    if (start >= 0.0f)
+        cue->play();
+    return true;
+}
+
+ISoundCue *OALWavebank::createCue(const std::wstring &name, const bool &start)
+{
+    SharedRef<OALSoundCue> cue;
+    if (!createCueFromPrefab(name, start ? 0.0f : -1.0f, cue))
+        return nullptr;
+    return cue.handOut();
+}
+
+ISoundCue *OALWavebank::playCue(const std::wstring &name, const bool &)
+{
+    return createCue(name, true);
+}
+
+bool OALWavebank::createWave(const std::wstring &name, float start, SharedRef<OALWave> &wave)
+{
+    wave.reset();
+    if (const int id = findStaticWave(name); id >= 0) {
+        auto made = SharedRef<OALWave>::adopt(new OALWave());
+        if (!made->uploadStatic(id, m_store))
+            return false;
+        wave = made;
+    } else if (auto it = m_streams.find(name); it != m_streams.end()) {
+        if (!createStreamWave(it->second, wave))
+            return false;
+    } else {
+        return false;
+    }
+    wave->setName(name);
+    m_liveWaves.push_back(wave);
+    if (start >= 0.0f)
+        wave->play();
+    return true;
+}
+
+bool OALWavebank::createStreamWave(const SharedRef<Vel3D::FileBuffer> &, SharedRef<OALWave> &)
+{
+    return false;
+}
+
+void OALWavebank::update(float)
+{
+    const std::vector<SharedRef<OALWave>> waves = m_liveWaves;
+    for (const SharedRef<OALWave> &wave : waves)
+        wave->update();
+    dropEnded(m_liveWaves);
+
+    const std::vector<SharedRef<OALSoundCue>> cues = m_liveCues;
+    for (const SharedRef<OALSoundCue> &cue : cues)
+        cue->updateFromWavebank();
+    dropEnded(m_liveCues);
+}
+
+} // namespace Vel3DNew

@@ -1,0 +1,180 @@
+// cueplay: plays cues of a data folder's sound definition on the default
+// output device, to hear the data as the game would play it.
+//
+//   cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]...
+//   e.g. cueplay gamedata MOVE@0 ERROR_MOVE@0.5
+//        cueplay gamedata SoundVolume=100 MOVE@0 SoundVolume=25@0.5 MOVE@0.5
+//
+// Reads "data\Sounds\sounds.snd" below the folder and prints its global
+// sound variables with their values. Then it starts each cue at its time (0
+// when none is given) and sets each global variable at its time, at once,
+// as the game does (a cue and a variable due together go in the order
+// given); it updates the sound system 60 times a second until every cue
+// has ended and every variable is set (at most --max seconds, 30 by
+// default, for cues that repeat for ever). Prints when each cue starts and
+// ends and each variable is set. Exit code 1 when the sound system or the
+// definition cannot be opened or a cue or variable is unknown.
+#include "engine/core/app/PerfTimer.h"
+#include "engine/core/diagnostics/Logger.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/sound/OALSound.h"
+#include "platform/TickSource.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+class ToolHost : public Vel3DNew::SoundHost {
+public:
+    explicit ToolHost(Vel3D::PerfTimer &timer) : m_timer(timer) {}
+    sigslot::signal1<const bool &> &activitySignal() override { return m_activity; }
+    bool isActive() const override { return true; }
+    double getRealTimeStep() const override { return m_timer.getRealDelta(); }
+
+private:
+    Vel3D::PerfTimer &m_timer;
+    sigslot::signal1<const bool &> m_activity;
+};
+
+struct Planned {
+    std::wstring name;
+    double at = 0.0;
+    // A variable to set to `value` rather than a cue to start.
+    bool variable = false;
+    float value = 0.0f;
+    Vel3DNew::SharedRef<Vel3DNew::ISoundPlayAble> cue;
+    bool started = false;
+    bool reported = false;
+};
+
+std::wstring widen(const std::string &text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+std::string narrow(const std::wstring &text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]... [--max SECONDS]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return usage();
+    std::vector<Planned> plan;
+    double maxSeconds = 30.0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--max" && i + 1 < argc) {
+            maxSeconds = Vel3D::textToDouble(std::string_view(argv[++i]));
+            continue;
+        }
+        const std::size_t at = arg.rfind('@');
+        Planned p;
+        std::string name = arg.substr(0, at);
+        if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+            p.variable = true;
+            p.value = static_cast<float>(Vel3D::textToDouble(std::string_view(name).substr(eq + 1)));
+            name.resize(eq);
+        }
+        p.name = widen(name);
+        if (at != std::string::npos)
+            p.at = std::max(0.0, Vel3D::textToDouble(std::string_view(arg).substr(at + 1)));
+        if (p.name.empty())
+            return usage();
+        plan.push_back(p);
+    }
+    std::error_code ec;
+    std::filesystem::current_path(argv[1], ec);
+    if (ec) {
+        std::fprintf(stderr, "cueplay: cannot enter %s\n", argv[1]);
+        return 1;
+    }
+    Vel3D::VelLogger_buff::getInstance().showConsole(true);
+
+    Vel3D::PerfTimer timer;
+    ToolHost host(timer);
+    Vel3DNew::OALSound::setHost(&host);
+    Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+    int result = 0;
+    bool ready = true;
+    Vel3D::XMLNode root;
+    if (!sound.init(Vel3DNew::SoundInitParams())) {
+        std::fprintf(stderr, "cueplay: no sound output\n");
+        ready = false;
+    } else if (!Vel3D::parseXMLNode(root, L"data\\Sounds\\sounds.snd") || !sound.loadDefinition(root)) {
+        std::fprintf(stderr, "cueplay: cannot read data\\Sounds\\sounds.snd\n");
+        ready = false;
+    }
+    if (!ready)
+        result = 1;
+    else
+        for (const Vel3DNew::IGlobalSoundVariable *v : sound.getGlobalVariables().getAll())
+            std::printf("%s = %g\n", narrow(v->getName()).c_str(), static_cast<double>(v->getValue()));
+
+    timer.update();
+    const double start = timer.getRealTime();
+    const std::uint32_t startTicks = platform::getTickCount();
+    for (long pass = 1; ready; ++pass) {
+        timer.update();
+        const double now = timer.getRealTime() - start;
+        bool busy = false;
+        for (Planned &p : plan) {
+            if (!p.started && now >= p.at && p.variable) {
+                p.started = true;
+                if (Vel3DNew::IGlobalSoundVariable *v = sound.getGlobalVariable(p.name)) {
+                    v->setValue(p.value);
+                    std::printf("%7.3f s  %s = %g\n", now, narrow(p.name).c_str(), static_cast<double>(p.value));
+                } else {
+                    std::printf("%7.3f s  %s: no such variable\n", now, narrow(p.name).c_str());
+                    result = 1;
+                }
+            }
+            if (!p.started && now >= p.at) {
+                p.started = true;
+                p.cue = sound.createCue(p.name, 0.0f);
+                if (p.cue)
+                    std::printf("%7.3f s  %s starts\n", now, narrow(p.name).c_str());
+                else {
+                    std::printf("%7.3f s  %s: no such cue\n", now, narrow(p.name).c_str());
+                    result = 1;
+                }
+            }
+            if (p.cue && p.cue->isStopped() && !p.reported) {
+                p.reported = true;
+                std::printf("%7.3f s  %s ended\n", now, narrow(p.name).c_str());
+            }
+            busy = busy || !p.started || (p.cue && !p.cue->isStopped());
+        }
+        sound.update();
+        if (!busy || now > maxSeconds)
+            break;
+        // 60 updates a second, on a fixed schedule.
+        const std::int64_t due = pass * 1000 / 60;
+        const std::int64_t wait = due - platform::tickDelta(platform::getTickCount(), startTicks);
+        if (wait > 0)
+            platform::sleepMs(static_cast<std::uint32_t>(wait));
+    }
+    // Let the device play out what it has mixed.
+    if (sound.hasContext())
+        platform::sleepMs(300);
+    for (Planned &p : plan)
+        p.cue.reset();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::setHost(nullptr);
+    return result;
+}
