@@ -2,8 +2,7 @@
 
 #include "engine/core/math/MathUtils.h"
 #include "engine/core/math/Random.h"
-#include "engine/core/property/XMLNode.h"
-#include "engine/core/text/NumberText.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/TextConvert.h"
 
 #include <algorithm>
@@ -47,15 +46,6 @@ std::int32_t clampEdge(std::int64_t value)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::vector<float> readFloats(const XMLNode &node, const wchar_t *key)
-{
-    std::vector<float> values;
-    if (const XMLAttribute *attribute = node.getAttribute(key))
-        for (const std::wstring &word : splitWords(attribute->getValue()))
-            values.push_back(static_cast<float>(textToDouble(word)));
-    return values;
-}
-
 // One ORDER entry: how often which range.
 struct OrderEntry {
     std::int64_t count = 1;
@@ -63,12 +53,24 @@ struct OrderEntry {
     std::int64_t last = 1;
 };
 
-OrderEntry readOrderEntry(const std::wstring &entry)
+// The words of an entry: while no "x" has been seen (and the entry has one),
+// a number is the count and "rand L H" a random count drawn at the "x";
+// after it the first number is both ends of the range and a number after
+// one "-" its end. Numbers are reported when they are not plainly numbers.
+OrderEntry readOrderEntry(const XMLNode &order, const std::wstring &entry)
 {
     OrderEntry result;
+    const auto number = [&](const std::wstring &word) {
+        std::int32_t value = 0;
+        intFromText(order, L"ORDER", word, value);
+        return value;
+    };
     const bool hasCount = entry.find(L'x') != std::wstring::npos;
     if (!hasCount && entry.find(L'-') == std::wstring::npos) {
-        result.first = result.last = textToInt(entry);
+        const std::vector<std::wstring> words = splitWords(entry);
+        result.first = result.last = number(words.empty() ? entry : words.front());
+        if (words.size() > 1)
+            warnAt(order, L"ORDER: \"" + entry + L"\" is more than one number; read as " + words.front());
         return result;
     }
     bool countDone = !hasCount;
@@ -86,19 +88,19 @@ OrderEntry readOrderEntry(const std::wstring &entry)
                     result.count = randomUIntRounded(low, high);
                 countDone = true;
             } else if (random && boundsRead < 2) {
-                (boundsRead++ == 0 ? low : high) = textToUnsigned(word);
+                (boundsRead++ == 0 ? low : high) = static_cast<std::uint32_t>(number(word));
             } else if (!random) {
-                result.count = textToInt(word);
+                result.count = number(word);
             }
             continue;
         }
         if (word == L"-") {
             ++dashes;
         } else if (dashes == 0 && !rangeSeen) {
-            result.first = result.last = textToInt(word);
+            result.first = result.last = number(word);
             rangeSeen = true;
         } else if (dashes == 1) {
-            result.last = textToInt(word);
+            result.last = number(word);
         }
     }
     return result;
@@ -188,7 +190,7 @@ std::vector<std::size_t> buildFrameOrder(const XMLNode &order, std::size_t sourc
     for (const XMLProperty *value : order.getValues()) {
         if (result.size() >= kMaxAnimationFrames)
             break;
-        const OrderEntry entry = readOrderEntry(value->getValue());
+        const OrderEntry entry = readOrderEntry(order, value->getValue());
         if (entry.count < 1 || n == 0)
             continue;
         // One pass of the range, only the frames that exist.
@@ -213,14 +215,11 @@ std::vector<std::size_t> buildFrameOrder(const XMLNode &order, std::size_t sourc
 FrameGridParams readFrameGridParams(const XMLNode &frameParams)
 {
     FrameGridParams params;
-    if (const XMLAttribute *a = frameParams.getAttribute(L"ANZ_FRAMES"))
-        params.count = a->getInt();
-    if (const XMLAttribute *a = frameParams.getAttribute(L"SPALTEN"))
-        params.columns = a->getInt();
-    if (const XMLAttribute *a = frameParams.getAttribute(L"REVERSE"))
-        params.reverse = a->getBool();
-    params.rectStart = readFloats(frameParams, L"RECT_START");
-    params.cutMargins = readFloats(frameParams, L"CUT_RAND");
+    readInt(frameParams, L"ANZ_FRAMES", params.count);
+    readInt(frameParams, L"SPALTEN", params.columns);
+    readBool(frameParams, L"REVERSE", params.reverse);
+    readFloats(frameParams, L"RECT_START", params.rectStart);
+    readFloats(frameParams, L"CUT_RAND", params.cutMargins);
     return params;
 }
 
