@@ -310,6 +310,30 @@ std::vector<RECT> cutPlainFrameGrid(const RECT &first, int count, int columns, b
     return cells;
 }
 
+namespace {
+
+// One axis of a piece cut against a part, both as fractions of the frame
+// ([s0, s1) and [p0, p1)): the part's texture edges are trimmed where the
+// piece ends inside the part; where the part starts inside the piece, it is
+// moved that far along the piece's turned axis (`pixels` is the frame's
+// extent on the screen).
+void cutAxis(float s0, float s1, float p0, float p1, float pixels, std::int32_t &texLow, std::int32_t &texHigh,
+             float &translation, float &centre)
+{
+    const double low = texLow, texels = static_cast<double>(texHigh) - texLow, extent = p1 - p0;
+    if (s0 > p0) {
+        texLow = truncEdge(low + (s0 - p0) / extent * texels);
+    } else {
+        const float d = (p0 - s0) * pixels;
+        translation += d;
+        centre -= d;
+    }
+    if (p1 > s1)
+        texHigh = truncEdge(low + texels - (p1 - s1) / extent * texels);
+}
+
+} // namespace
+
 bool mapPieceToPart(const SpritePiece &piece, float frameWidth, float frameHeight, const FramePartPlace &part,
                     SpritePiece &out)
 {
@@ -328,29 +352,11 @@ bool mapPieceToPart(const SpritePiece &piece, float frameWidth, float frameHeigh
         return false;
 
     out = piece;
-    const RECT &tex = part.textureRect;
-    out.source = tex;
-    const double texWidth = static_cast<double>(tex.right) - tex.left;
-    const double texHeight = static_cast<double>(tex.bottom) - tex.top;
-    if (sl > pl) {
-        out.source.left = truncEdge(tex.left + (sl - pl) / partWidth * texWidth);
-    } else {
-        // The part starts inside the piece: move it along the piece's x axis.
-        const float d = (pl - sl) * W * piece.scaling.x;
-        out.translation.x += d;
-        out.rotationCentre.x -= d;
-    }
-    if (pr > sr)
-        out.source.right = truncEdge(tex.right - (pr - sr) / partWidth * texWidth);
-    if (st > pt) {
-        out.source.top = truncEdge(tex.top + (st - pt) / partHeight * texHeight);
-    } else {
-        const float d = (pt - st) * H * piece.scaling.y;
-        out.translation.y += d;
-        out.rotationCentre.y -= d;
-    }
-    if (pb > sb)
-        out.source.bottom = truncEdge(tex.bottom - (pb - sb) / partHeight * texHeight);
+    out.source = part.textureRect;
+    cutAxis(sl, sr, pl, pr, W * piece.scaling.x, out.source.left, out.source.right, out.translation.x,
+            out.rotationCentre.x);
+    cutAxis(st, sb, pt, pb, H * piece.scaling.y, out.source.top, out.source.bottom, out.translation.y,
+            out.rotationCentre.y);
     return true;
 }
 

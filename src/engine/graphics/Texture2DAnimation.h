@@ -123,6 +123,7 @@ public:
     void play();
     void stop();
     void rewind();
+    // The position in frames, kept in double precision (AnimationFrameRules.h).
     void setFrame(double position);
     double getPosition() const { return m_position; }
     void setSpeed(float framesPerSecond) { m_speed = framesPerSecond; }

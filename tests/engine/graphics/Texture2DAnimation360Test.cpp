@@ -1,9 +1,9 @@
 #include "AnimationFixture.h"
+#include "TextureFixture.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation360.h"
-#include "platform/Image.h"
 
 #include <limits>
 #include <string>
@@ -12,17 +12,6 @@ using namespace graphicstest;
 using Vel3D::Texture2DAnimation360;
 
 namespace {
-
-std::string png(int width, int height, std::uint32_t argb)
-{
-    platform::Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width * height), argb);
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(platform::encodePng(image, bytes));
-    return std::string(bytes.begin(), bytes.end());
-}
 
 Texture2DAnimation360 &angles(const Animation &animation)
 {
@@ -50,9 +39,9 @@ protected:
     {
         for (int angle : {0, 10, 20})
             for (int file : {0, 1})
-                dir.write("ang_" + std::to_string(angle) + "_" + std::to_string(file) + ".png",
-                          png(4, 2, 0xFF000000u | static_cast<std::uint32_t>(angle * 10 + file)));
-        dir.write("one.png", png(1, 1, 0xFFFFFFFFu));
+                texturetest::writePicture(dir, "ang_" + std::to_string(angle) + "_" + std::to_string(file) + ".png", 4,
+                                          2, 0xFF000000u | static_cast<std::uint32_t>(angle * 10 + file));
+        texturetest::writePicture(dir, "one.png", 1, 1, 0xFFFFFFFFu);
         std::filesystem::current_path(dir.path());
         Vel3D::TextureManager::getInstance().loadTextures(
             nodeOf(L"<TEXTURES><TEXTUR2D NAME=\"ONE\"><FILE FILENAME=\"one.png\"/></TEXTUR2D></TEXTURES>"),
