@@ -46,12 +46,6 @@ AngleGrid readAngleGrid(const XMLNode &params, const RECT &defaults)
     return grid;
 }
 
-void appendLimited(std::vector<AnimationFrame> &frames, const AnimationFrame &frame)
-{
-    if (frames.size() < kMaxAnimationFrames)
-        frames.push_back(frame);
-}
-
 float extent(std::int32_t low, std::int32_t high) { return static_cast<float>(static_cast<std::int64_t>(high) - low); }
 
 } // namespace
@@ -92,6 +86,15 @@ const Texture2DAnimation360::AngleEntry *Texture2DAnimation360::getCurrentEntry(
     return m_current >= 0 ? &m_entries[static_cast<std::size_t>(m_current)] : nullptr;
 }
 
+bool Texture2DAnimation360::appendFrame(AngleEntry &entry, const AnimationFrame &frame)
+{
+    if (entry.frames.size() >= kMaxAnimationFrames || m_entryFrames >= kMaxAngleFrames)
+        return false;
+    entry.frames.push_back(frame);
+    ++m_entryFrames;
+    return true;
+}
+
 void Texture2DAnimation360::readAngle(const XMLNode &node)
 {
     checkNames(node, {L"ANGLE"}, {L"FRAMES"});
@@ -113,12 +116,12 @@ void Texture2DAnimation360::readAngle(const XMLNode &node)
         }
         const XMLNode *params = child->getChild(L"FRAME_PARAMS");
         if (!params) {
-            appendLimited(entry.frames, animationFrameOf(texture, texture->getRect()));
+            appendFrame(entry, animationFrameOf(texture, texture->getRect()));
             continue;
         }
         const AngleGrid grid = readAngleGrid(*params, texture->getRect());
         for (const RECT &rect : cutPlainFrameGrid(grid.first, grid.count, grid.columns, grid.reverse))
-            appendLimited(entry.frames, animationFrameOf(texture, rect));
+            appendFrame(entry, animationFrameOf(texture, rect));
     }
     if (!entry.frames.empty()) {
         const RECT &r = entry.frames.front().getTextureRect();
@@ -169,10 +172,12 @@ void Texture2DAnimation360::readSeries(const XMLNode &node)
                                             autoSuspend.size() >= 2 ? static_cast<unsigned>(autoSuspend[1]) : 5000u);
                 if (grid.hasRectStart) {
                     for (const RECT &rect : cutPlainFrameGrid(grid.first, grid.count, grid.columns, grid.reverse))
-                        appendLimited(entry.frames, animationFrameOf(texture, rect));
+                        appendFrame(entry, animationFrameOf(texture, rect));
                 } else {
-                    for (std::int32_t j = 0; j < grid.count && entry.frames.size() < kMaxAnimationFrames; ++j)
-                        entry.frames.push_back(animationFrameOf(texture, texture->getRect()));
+                    const AnimationFrame whole = animationFrameOf(texture, texture->getRect());
+                    for (std::int32_t j = 0; j < grid.count; ++j)
+                        if (!appendFrame(entry, whole))
+                            break;
                 }
             }
             texture->release();

@@ -6,7 +6,8 @@
 // itself (those textures belong to no manager; the frames hold them). The
 // file-name pattern is checked (formatNumberedFileName), names go through
 // the data-name checks, and one animation tries at most kMaxAngleFiles
-// files and makes at most kMaxAngleEntries entries from one series.
+// files, makes at most kMaxAngleEntries entries from one series and keeps
+// at most kMaxAngleFrames frames in all its entries together.
 //
 // In every other respect (speed, flags, position, drawing) it is the plain
 // frame animation; setAngle replaces its frame list by a copy of the chosen
@@ -19,6 +20,7 @@ namespace Vel3D {
 
 inline constexpr std::size_t kMaxAngleFiles = 4096;
 inline constexpr std::size_t kMaxAngleEntries = 3600;
+inline constexpr std::size_t kMaxAngleFrames = 100000;
 
 class Texture2DAnimation360 : public Texture2DAnimation {
 public:
@@ -49,11 +51,14 @@ protected:
 private:
     void readAngle(const XMLNode &node);
     void readSeries(const XMLNode &node);
+    // Appends a frame unless the entry or all entries together are full.
+    bool appendFrame(AngleEntry &entry, const AnimationFrame &frame);
 
     std::vector<AngleEntry> m_entries;
     float m_angle = 0.0f;
     std::ptrdiff_t m_current = -1;
     std::size_t m_filesTried = 0;
+    std::size_t m_entryFrames = 0;
 };
 
 } // namespace Vel3D

@@ -99,6 +99,21 @@ TEST_F(Texture2DAnimation360Test, BadFilePatternsGiveNoFrames)
     Animation huge(L"<ANIMATION_2D TYPE=\"360\"><LOAD_PARAMS FILE=\"ang_%d_%d.png\" INC_ANGLE=\"10\""
                    L" ANZ_ANGLES=\"2000000000\" ANZ_FRAMES=\"2000000000\"/></ANIMATION_2D>");
     EXPECT_EQ(entryAngles(angles(huge)), "0:2 ");
+
+    // Nor do many ANGLE entries of the largest grids fill the memory.
+    std::wstring crowded = L"<ANIMATION_2D TYPE=\"360\">";
+    const std::size_t perEntry = Vel3D::kMaxAnimationFrames;
+    const std::size_t entries = Vel3D::kMaxAngleFrames / perEntry + 2;
+    for (std::size_t i = 0; i < entries; ++i)
+        crowded += L"<ANGLE><FRAMES TEXTUR=\"ONE\"><FRAME_PARAMS ANZ_FRAMES=\"2000000000\"/></FRAMES></ANGLE>";
+    Animation full(crowded + L"</ANIMATION_2D>");
+    std::size_t frames = 0;
+    for (const auto &entry : angles(full).getEntries())
+        frames += entry.frames.size();
+    EXPECT_EQ(angles(full).getEntries().size(), entries) << "the entries stay, the last ones without frames";
+    EXPECT_EQ(angles(full).getEntries().front().frames.size(), perEntry);
+    EXPECT_EQ(frames, Vel3D::kMaxAngleFrames);
+    EXPECT_TRUE(angles(full).getEntries().back().frames.empty());
 }
 
 TEST_F(Texture2DAnimation360Test, SetAngleTakesTheNearestEntry)
