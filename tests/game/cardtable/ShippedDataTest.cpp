@@ -121,7 +121,8 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!platform::decodeImage(bytes.data(), bytes.size(), image))
                 return {name + L": " + file + L" is not a picture"};
         }
-    } else if (extension == ".snd" || extension == ".fxf") {
+    } else if (extension == ".snd" || extension == ".fxf" || extension == ".ani") {
+        // The file reads clean (effects and animations load in the graphics tests).
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};
