@@ -124,8 +124,9 @@ TEST_F(LoopbackTest, FilesWithMp3InTheirPathAreStreamed)
     EXPECT_EQ(s.findStaticWave(L"same"), 1) << "the later file of a name";
     EXPECT_EQ(s.getWaveStore().count(), 2u) << "the earlier one's data stays";
 
-    // Streams join with the MP3 decoder; until then a cue that reaches one ends.
+    // A stream of a file without a frame plays nothing and ends at once.
     Vel3DNew::ISoundCue *streamed = s.createCue(L"STREAM", true);
+    EXPECT_TRUE(update().silent());
     EXPECT_TRUE(streamed->isStopped());
     streamed->release();
 }
@@ -187,7 +188,7 @@ TEST_F(LoopbackTest, BadSoundFilesAreNamedOnceAndTheirCuesEndSilent)
     const char *named[] = {"truncated.wav", "fmt50.wav", "float.wav", "missing.wav", "pcm24.wav"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_NE(lines[i].find(named[i]), std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("\"Bad\""), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("WAVE_BANK[Bad]"), std::string::npos) << lines[i];
     }
     EXPECT_NE(lines[0].find("-2"), std::string::npos) << "the code and its meaning: " << lines[0];
     EXPECT_NE(lines[3].find("cannot be opened"), std::string::npos) << lines[3];

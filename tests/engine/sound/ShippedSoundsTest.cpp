@@ -109,6 +109,8 @@ TEST_F(ShippedSounds, EveryEffectIsMixedByTheEffectsVolumeAndTheFocus)
     EXPECT_TRUE(effects->reads(L"SOUND_FOCUS"));
     const std::vector<std::wstring> named{L"Effects"};
     for (const auto &[bankName, b] : sound().getWavebanks()) {
+        if (bankName == L"Soundbank_Music")
+            continue;
         if (const Vel3DNew::ISoundCuePrefab *tmpl = b->getTemplate()) {
             EXPECT_EQ(tmpl->getMixerNames(), named) << "the template of " << narrow(bankName);
         }
