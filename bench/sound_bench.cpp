@@ -54,6 +54,15 @@ Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extra = {}
     return sound;
 }
 
+// Gives the cues back and closes the sound system.
+void releaseAll(const std::vector<Vel3DNew::ISoundCue *> &cues)
+{
+    for (Vel3DNew::ISoundCue *cue : cues)
+        cue->release();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::setHost(nullptr);
+}
+
 void BM_CueStart(benchmark::State &state)
 {
     BenchHost host;
@@ -96,10 +105,7 @@ void BM_UpdateWithLiveCues(benchmark::State &state)
     for (auto _ : state)
         sound.update();
     state.counters["live"] = static_cast<double>(sound.getAllCues().size());
-    for (Vel3DNew::ISoundCue *cue : cues)
-        cue->release();
-    Vel3DNew::OALSound::destroyInstance();
-    Vel3DNew::OALSound::setHost(nullptr);
+    releaseAll(cues);
 }
 BENCHMARK(BM_UpdateWithLiveCues)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
 
@@ -131,10 +137,7 @@ void BM_VariableChangeReachesLiveCues(benchmark::State &state)
     for (auto _ : state)
         sound.onVariableChanged(L"V");
     state.counters["live"] = static_cast<double>(sound.getAllCues().size());
-    for (Vel3DNew::ISoundCue *cue : cues)
-        cue->release();
-    Vel3DNew::OALSound::destroyInstance();
-    Vel3DNew::OALSound::setHost(nullptr);
+    releaseAll(cues);
 }
 BENCHMARK(BM_VariableChangeReachesLiveCues)->Unit(benchmark::kMicrosecond);
 
@@ -233,10 +236,7 @@ void BM_UpdateWithTheMusic(benchmark::State &state)
     for (auto _ : state)
         sound.update();
     state.counters["live"] = static_cast<double>(sound.getAllCues().size());
-    for (Vel3DNew::ISoundCue *cue : cues)
-        cue->release();
-    Vel3DNew::OALSound::destroyInstance();
-    Vel3DNew::OALSound::setHost(nullptr);
+    releaseAll(cues);
 }
 BENCHMARK(BM_UpdateWithTheMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

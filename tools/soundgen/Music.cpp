@@ -1,5 +1,6 @@
 #include "Music.h"
 
+#include "Noise.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -16,26 +17,7 @@ constexpr unsigned kRate = 44100;
 // The loudest sample of a track (about -8 dBFS): music sits under the effects.
 constexpr float kPeak = 0.4f;
 
-// A noise source of our own (xorshift32), so no library's generator decides
-// the samples.
-class Rng {
-public:
-    explicit Rng(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    // -1 .. 1
-    float sample() { return static_cast<float>(next() >> 8) / 8388608.0f - 1.0f; }
-    // 0 .. n-1
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint32_t m_state;
-};
+using Rng = Noise;
 
 // One period of a sine, read with linear interpolation: the partials of a
 // track cost a table lookup each rather than a sine.

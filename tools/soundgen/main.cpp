@@ -12,6 +12,7 @@
 // Hz stereo.
 #include "Mp3Writer.h"
 #include "Music.h"
+#include "Noise.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -28,26 +29,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kPeak = 0.5f; // -6 dBFS
 
-// A noise source of our own (xorshift32), so no library's generator decides
-// the bytes.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    // -1 .. 1
-    float sample() { return static_cast<float>(next() >> 8) / 8388608.0f - 1.0f; }
-    // 0 .. 1
-    float unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
-
-private:
-    std::uint32_t m_state;
-};
+using soundgen::Noise;
 
 // A second-order filter (the audio cookbook's forms).
 class Biquad {

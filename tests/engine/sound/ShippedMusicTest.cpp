@@ -23,19 +23,8 @@ const Track kTracks[] = {
     {L"INGAME", L"IngameMusikVolume", L"IngameMusic", L"ingame", "music_ingame.mp3"},
 };
 
-class ShippedMusic : public LoopbackTest {
+class ShippedMusic : public ShippedSoundTest {
 protected:
-    void SetUp() override
-    {
-        LoopbackTest::SetUp();
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
-        LogCapture log;
-        Vel3D::XMLNode root;
-        ASSERT_TRUE(Vel3D::parseXMLNode(root, L"data\\Sounds\\sounds.snd"));
-        ASSERT_TRUE(sound().loadDefinition(root));
-        warnings = log.lines();
-    }
-
     Vel3DNew::OALWavebank &music() { return bank(L"Soundbank_Music"); }
     void set(const wchar_t *variable, float value)
     {
@@ -53,8 +42,6 @@ protected:
         }
         return peak;
     }
-
-    std::vector<std::string> warnings;
 };
 
 } // namespace

@@ -213,6 +213,23 @@ private:
     bool m_done = false;
 };
 
+// The loopback output with gamedata's sounds.snd loaded (in gamedata/):
+// the log lines of the load and the parsed definition.
+class ShippedSoundTest : public LoopbackTest {
+protected:
+    void SetUp() override
+    {
+        LoopbackTest::SetUp();
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+        LogCapture log;
+        ASSERT_TRUE(Vel3D::parseXMLNode(definition, L"data\\Sounds\\sounds.snd"));
+        ASSERT_TRUE(sound().loadDefinition(definition));
+        warnings = log.lines();
+    }
+    std::vector<std::string> warnings;
+    Vel3D::XMLNode definition;
+};
+
 inline std::string narrow(const std::wstring &text)
 {
     return std::string(text.begin(), text.end());
