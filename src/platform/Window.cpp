@@ -16,6 +16,13 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:_dri.so\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libgallium\n";
 }
 
+// The GL driver's libraries, loaded late, keep thread-local data in blocks
+// glibc allocates for them. The sanitizer guesses such a block's extent from
+// a header older glibc put in front of it; a block that happens to start 16
+// bytes into a page then sends the leak check through garbage, and it
+// crashes. Those blocks hold nothing of ours, so they are not followed.
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace platform {
 
 namespace internal {
@@ -334,6 +341,33 @@ bool peekMessage(MSG &msg, bool remove)
     if (remove)
         state.queue.pop_front();
     return true;
+}
+
+namespace {
+
+class MessageQueueWaiter : public EventWaiter {
+public:
+    bool pending() override
+    {
+        MSG msg;
+        return peekMessage(msg, false);
+    }
+    void block(std::uint32_t ms) override
+    {
+        const int timeout = ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms);
+        if (videoState().videoStarted)
+            SDL_WaitEventTimeout(nullptr, timeout);
+        else
+            SDL_Delay(static_cast<Uint32>(timeout)); // nothing but this thread posts messages
+    }
+};
+
+} // namespace
+
+bool waitMessage(std::uint32_t ms)
+{
+    MessageQueueWaiter queue;
+    return tickSource().waitForEvent(ms, queue);
 }
 
 bool getMessage(MSG &msg)
