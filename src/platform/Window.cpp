@@ -172,6 +172,11 @@ bool setWindowFullscreen(HWND hwnd, bool fullscreen)
     }
     if (!hasVisibleDisplay())
         return true;
+    // Without a window manager nothing answers the request, and SDL would
+    // wait 100 ms for an answer before going on; the window covers the
+    // desktop already, which is all full screen means there.
+    if (fullscreen && !internal::windowManagerAnswers(record->sdl))
+        return true;
     return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 

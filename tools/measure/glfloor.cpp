@@ -1,7 +1,9 @@
 // glfloor: the smallest program that shows a picture the way the game does,
-// for tools/measure/measure.sh to compare against: an SDL2 window covering
-// the desktop with an OpenGL 3.3 core context (double-buffered, 24-bit depth,
-// 8-bit stencil, as the game asks), cleared to a colour and presented once.
+// for tools/measure/measure.sh to compare against: an SDL2 window of the
+// desktop's size with an OpenGL 3.3 core context (double-buffered, 24-bit
+// depth, 8-bit stencil, as the game asks), cleared to a colour and presented
+// once. It asks for no full screen: SDL waits up to 100 ms for a window
+// manager to grant that, which is SDL's cost, not the driver's.
 // It then waits for events until it is closed or sent SIGTERM. Whatever it
 // costs in start time, memory and idle processor time is the driver's floor.
 #include <SDL.h>
@@ -40,8 +42,7 @@ int main(int, char **)
         desktop.w = 1024;
         desktop.h = 768;
     }
-    SDL_Window *window = SDL_CreateWindow("glfloor", 0, 0, desktop.w, desktop.h,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_Window *window = SDL_CreateWindow("glfloor", 0, 0, desktop.w, desktop.h, SDL_WINDOW_OPENGL);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     auto clearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
     auto clear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
