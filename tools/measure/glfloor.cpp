@@ -1,9 +1,9 @@
 // glfloor: the smallest program that shows a picture the way the game does,
 // for tools/measure/measure.sh to compare against: an SDL2 window of the
-// desktop's size with an OpenGL 3.3 core context (double-buffered, 24-bit
-// depth, 8-bit stencil, as the game asks), cleared to a colour and presented
-// once. It asks for no full screen: SDL waits up to 100 ms for a window
-// manager to grant that, which is SDL's cost, not the driver's.
+// desktop's size with an OpenGL 3.3 core context (SDL's other defaults),
+// cleared to a colour and presented once. It asks for no full screen: SDL
+// waits up to 100 ms for a window manager to grant that, which is SDL's
+// cost, not the driver's.
 // It then waits for events until it is closed or sent SIGTERM. Whatever it
 // costs in start time, memory and idle processor time is the driver's floor.
 #include <SDL.h>
@@ -34,9 +34,6 @@ int main(int, char **)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
         desktop.w = 1024;
