@@ -16,6 +16,7 @@
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/sound/OALSound.h"
+#include "platform/Memory.h"
 #include "platform/TickSource.h"
 #include "platform/Window.h"
 
@@ -215,6 +216,9 @@ bool Vel3DEngine::startLoop()
     m_renderMeasure->setOwnFrame(true);
     m_updateMeasure->setOwnFrame(true);
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
+    // What the start freed (pictures, decode buffers, shader compiler
+    // temporaries) goes back to the system before the program settles.
+    platform::releaseFreeMemory();
     return true;
 }
 
