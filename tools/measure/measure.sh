@@ -6,12 +6,14 @@
 # once), so the driver's own floor shows and our cost is the difference.
 #
 #   tools/measure/measure.sh [--runs N] [--xvfb | --display :N] [--build DIR]
-#                            [--quiet MS] [--idle MS] [-- GAME ARGS...]
+#                            [--game PROGRAM] [--quiet MS] [--idle MS]
+#                            [-- GAME ARGS...]
 #
 # --xvfb starts an Xvfb of its own (1280 x 1024, black root, no GPU: Mesa's
 # llvmpipe); otherwise the display of $DISPLAY (or --display) is used. The
 # release build (default build/release, configured when missing) is built
-# first and run from gamedata/, each run as a new user (an empty
+# first and run from gamedata/ (--game runs another build of the game
+# there, to compare with an older one), each run as a new user (an empty
 # XDG_DATA_HOME, so no config.cfg: the game starts full screen at 1024 x 768).
 # The first picture is found by polling the middle row of the window's pixels
 # (XGetImage); the program's own start-up log line (gamedata/logs/logfile.log;
@@ -30,16 +32,18 @@ own_xvfb=0
 quiet=2500
 idle=5000
 game_args=()
+game=""
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --xvfb) own_xvfb=1; shift ;;
     --display) display="$2"; shift 2 ;;
     --build) build="$(realpath -m "$2")"; shift 2 ;;
+    --game) game="$(realpath -m "$2")"; shift 2 ;;
     --quiet) quiet="$2"; shift 2 ;;
     --idle) idle="$2"; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -48,7 +52,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$build" --target solitaire measureprobe glfloor >/dev/null
-game="$build/src/solitaire"
+[[ -n "$game" ]] || game="$build/src/solitaire"
 probe="$build/tools/measure/measureprobe"
 floor="$build/tools/measure/glfloor"
 
