@@ -3,6 +3,7 @@
 #include "platform/Direct3D.h"
 
 #include "platform/Window.h"
+#include "platform/internal/GlProgram.h"
 #include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
@@ -39,49 +40,19 @@ void main()
 }
 )";
 
-GLuint compileStage(GLenum kind, const char *source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "present shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 void Direct3DDevice::createComposeProgram()
 {
-    const GLuint vs = compileStage(GL_VERTEX_SHADER, kComposeVertexShader);
-    const GLuint fs = compileStage(GL_FRAGMENT_SHADER, kComposeFragmentShader);
-    if (vs && fs) {
-        const GLuint program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint linked = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        if (linked) {
-            m_composeProgram = program;
-            m_composeRectUniform = glGetUniformLocation(program, "rect");
-            glUseProgram(program);
-            glUniform1i(glGetUniformLocation(program, "picture"), static_cast<GLint>(kSamplerCount));
-            glUseProgram(0);
-            glGenVertexArrays(1, &m_composeVertexArray);
-        } else {
-            glDeleteProgram(program);
-        }
-    }
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    const GLuint program = buildProgram(kComposeVertexShader, kComposeFragmentShader, "present");
+    if (!program)
+        return;
+    m_composeProgram = program;
+    m_composeRectUniform = glGetUniformLocation(program, "rect");
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), static_cast<GLint>(kSamplerCount));
+    glUseProgram(0);
+    glGenVertexArrays(1, &m_composeVertexArray);
 }
 
 void Direct3DDevice::destroyComposeProgram()
