@@ -110,6 +110,7 @@ std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)
     if (Vel3D::parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"))
         Vel3DNew::OALSound::getInstance().loadDefinition(sounds);
     playMenuMusic();
+    engine.getStartUpLog().mark(L"sound data");
     engine.setUpdateRate(60.0);
     engine.setRenderRate(60.0);
     engine.showSplashImages(L"branding\\", 2000, 0, 0);

@@ -340,8 +340,15 @@ private:
     void destroyBackBuffer();
     // The framebuffer holding the finished picture (resolved when multisampled).
     unsigned resolvedFrameBuffer();
-    // Draws the picture onto a framebuffer of the size as present shows it.
+    // A texture of the back buffer's size and format, for the finished picture.
+    unsigned createPictureTexture(unsigned storage, int width, int height);
+    // Draws the picture onto a framebuffer of the size as present shows it
+    // (Presentation.cpp). The picture is drawn as a textured quad: a driver
+    // without a GPU builds a blit from shaders of its own, much slower to
+    // prepare for the first picture than this one small program.
     void compose(unsigned target, int width, int height, bool flipRows);
+    void createComposeProgram();
+    void destroyComposeProgram();
     bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
     // Tells the resources, deletes the programs and the draw objects.
@@ -366,10 +373,13 @@ private:
     bool m_inScene = false;
     int m_samples = 0;
     unsigned m_frameBuffer = 0;
-    unsigned m_colorBuffer = 0;
+    unsigned m_colorBuffer = 0;    // multisampled only; otherwise the picture texture is drawn into
+    unsigned m_pictureTexture = 0; // the finished picture (resolved into when multisampled)
     unsigned m_depthBuffer = 0;
     unsigned m_resolveFrameBuffer = 0;
-    unsigned m_resolveColorBuffer = 0;
+    unsigned m_composeProgram = 0;
+    unsigned m_composeVertexArray = 0;
+    int m_composeRectUniform = -1;
     unsigned m_presents = 0;
     int m_failingResets = 0;
     mutable int m_failingStateReads = 0;

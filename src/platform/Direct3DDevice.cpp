@@ -121,6 +121,7 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))
         glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
     device->resetStates();
+    device->createComposeProgram();
     if (!device->createBackBuffer()) {
         std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
         return nullptr;
@@ -153,6 +154,7 @@ Direct3DDevice::~Direct3DDevice()
     }
     if (current) {
         glDeleteSamplers(static_cast<GLsizei>(kSamplerCount), m_samplerObjects.data());
+        destroyComposeProgram();
         destroyBackBuffer();
         setWindowPicture(m_window, 0, 0);
     }
@@ -185,11 +187,16 @@ bool Direct3DDevice::createBackBuffer()
     const GLenum depth = depthStorage(m_params, stencil);
     for (;;) {
         glGenFramebuffers(1, &m_frameBuffer);
-        glGenRenderbuffers(1, &m_colorBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-        storage(colour, samples, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        if (samples > 0) {
+            glGenRenderbuffers(1, &m_colorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+            storage(colour, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        } else {
+            m_pictureTexture = createPictureTexture(colour, w, h);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureTexture, 0);
+        }
         if (depth) {
             glGenRenderbuffers(1, &m_depthBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
@@ -199,12 +206,10 @@ bool Direct3DDevice::createBackBuffer()
         }
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete && samples > 0) {
+            m_pictureTexture = createPictureTexture(colour, w, h);
             glGenFramebuffers(1, &m_resolveFrameBuffer);
-            glGenRenderbuffers(1, &m_resolveColorBuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_resolveColorBuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, colour, w, h);
             glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFrameBuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_resolveColorBuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureTexture, 0);
             complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
             glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         }
@@ -219,6 +224,20 @@ bool Direct3DDevice::createBackBuffer()
     }
 }
 
+unsigned Direct3DDevice::createPictureTexture(unsigned storage, int width, int height)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    bindForUpload(name);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
 void Direct3DDevice::destroyBackBuffer()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -226,8 +245,8 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteRenderbuffers(1, &m_colorBuffer);
     glDeleteRenderbuffers(1, &m_depthBuffer);
     glDeleteFramebuffers(1, &m_resolveFrameBuffer);
-    glDeleteRenderbuffers(1, &m_resolveColorBuffer);
-    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_resolveFrameBuffer = m_resolveColorBuffer = 0;
+    glDeleteTextures(1, &m_pictureTexture);
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
     m_samples = 0;
 }
 
@@ -335,53 +354,6 @@ bool Direct3DDevice::endScene()
         return false;
     m_inScene = false;
     return true;
-}
-
-bool Direct3DDevice::present()
-{
-    if (m_inScene || !alive())
-        return false;
-    WindowRecord *win = findWindow(m_window);
-    if (m_eventDepth > 0) {
-        if (!m_warnedOpenEvents)
-            std::fprintf(stderr, "device: %d performance event(s) left open at present; closed\n", m_eventDepth);
-        m_warnedOpenEvents = true;
-        while (m_eventDepth > 0)
-            endEvent();
-    }
-    record(TraceKind::Present, 0, 0, 0);
-    if (m_presentHook)
-        m_presentHook();
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(win->sdl, &w, &h);
-    compose(0, w, h, true);
-    SDL_GL_SwapWindow(win->sdl);
-    bindRenderTarget();
-    ++m_presents;
-    return true;
-}
-
-void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows)
-{
-    const unsigned source = resolvedFrameBuffer();
-    const int bw = backBufferWidth(), bh = backBufferHeight();
-    const RECT r = fitPicture(bw, bh, width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    markGlTouched(kGroupScissor | kGroupColorMask);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    // A window's rows run bottom-up (flipRows), a framebuffer object's top-down.
-    const bool oneToOne = r.right - r.left == bw && r.bottom - r.top == bh;
-    if (flipRows)
-        glBlitFramebuffer(0, 0, bw, bh, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT,
-                          oneToOne ? GL_NEAREST : GL_LINEAR);
-    else
-        glBlitFramebuffer(0, 0, bw, bh, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
-                          oneToOne ? GL_NEAREST : GL_LINEAR);
-    bindRenderTarget();
 }
 
 std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int height, const std::uint32_t *argb)

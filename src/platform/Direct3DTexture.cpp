@@ -114,6 +114,31 @@ private:
     GLint m_alignment = 4;
 };
 
+// The next smaller level of 32-bit pixels (four 8-bit channels): each pixel
+// the rounded mean of the 2 x 2 it covers (the last row or column repeated
+// where the size is odd).
+std::vector<std::uint32_t> halve(const std::uint32_t *src, std::uint32_t w, std::uint32_t h)
+{
+    const std::uint32_t dw = std::max(1u, w / 2), dh = std::max(1u, h / 2);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(dw) * dh);
+    for (std::uint32_t y = 0; y < dh; ++y) {
+        const std::uint32_t *row0 = src + static_cast<std::size_t>(std::min(2 * y, h - 1)) * w;
+        const std::uint32_t *row1 = src + static_cast<std::size_t>(std::min(2 * y + 1, h - 1)) * w;
+        for (std::uint32_t x = 0; x < dw; ++x) {
+            const std::uint32_t x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const std::uint32_t a = row0[x0], b = row0[x1], c = row1[x0], d = row1[x1];
+            std::uint32_t p = 0;
+            for (unsigned shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t sum = ((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu) + ((c >> shift) & 0xFFu) +
+                                          ((d >> shift) & 0xFFu);
+                p |= ((sum + 2) / 4) << shift;
+            }
+            out[static_cast<std::size_t>(y) * dw + x] = p;
+        }
+    }
+    return out;
+}
+
 void clearGlErrors()
 {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -203,23 +228,28 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     {
         BindScope bind(target, name);
         const auto w = static_cast<GLsizei>(m_width), h = static_cast<GLsizei>(m_height);
-        if (target == GL_TEXTURE_3D) {
-            glTexImage3D(target, 0, gl.internalFormat, w, h, static_cast<GLsizei>(m_depth), 0, gl.format, gl.type,
-                         nullptr);
-        } else if (target == GL_TEXTURE_CUBE_MAP) {
-            for (GLenum face = 0; face < 6; ++face)
-                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, gl.internalFormat, w, h, 0, gl.format,
-                             gl.type, nullptr);
-        } else {
-            glTexImage2D(target, 0, gl.internalFormat, w, h, 0, gl.format, gl.type, nullptr);
+        // Every level is made here, empty: generating them from contents
+        // not yet uploaded would cost a driver without a GPU a shader build
+        // for nothing.
+        for (std::uint32_t level = 0; level < m_glLevels; ++level) {
+            const GLsizei lw = std::max(1, w >> level), lh = std::max(1, h >> level);
+            const auto glLevel = static_cast<GLint>(level);
+            if (target == GL_TEXTURE_3D) {
+                const GLsizei ld = std::max(1, static_cast<GLsizei>(m_depth) >> level);
+                glTexImage3D(target, glLevel, gl.internalFormat, lw, lh, ld, 0, gl.format, gl.type, nullptr);
+            } else if (target == GL_TEXTURE_CUBE_MAP) {
+                for (GLenum face = 0; face < 6; ++face)
+                    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, glLevel, gl.internalFormat, lw, lh, 0,
+                                 gl.format, gl.type, nullptr);
+            } else {
+                glTexImage2D(target, glLevel, gl.internalFormat, lw, lh, 0, gl.format, gl.type, nullptr);
+            }
         }
         // Filters and address modes are the device's sampler states; the
         // texture only says which levels it has and how its channels read.
         glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(m_glLevels - 1));
         glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, gl.swizzle);
-        if (m_glLevels > 1)
-            glGenerateMipmap(target);
     }
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &name);
@@ -245,9 +275,12 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
     const auto w = static_cast<GLsizei>(m_width);
     clearGlErrors();
     BindScope bind(target, m_glName);
+    // Level 0 when it went up as 32-bit pixels, for the levels below it.
+    const std::uint32_t *level0 = nullptr;
+    std::vector<std::uint32_t> argb;
     if (isBlockCompressed(m_format)) {
         // Blocks do not split into rows: the whole level goes up decoded.
-        std::vector<std::uint32_t> argb(static_cast<std::size_t>(m_width) * m_height * m_depth);
+        argb.resize(static_cast<std::size_t>(m_width) * m_height * m_depth);
         const std::size_t slice = levelBytes(m_format, m_width, m_height);
         for (std::uint32_t z = 0; z < m_depth; ++z)
             if (!decodeBlocks(m_format, bytes + slice * z, slice, m_width, m_height,
@@ -259,6 +292,7 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
         else
             glTexSubImage2D(imageTarget, 0, 0, 0, w, static_cast<GLsizei>(m_height), gl.format, gl.type,
                             argb.data());
+        level0 = argb.data();
     } else if (target == GL_TEXTURE_3D) {
         glTexSubImage3D(target, 0, 0, 0, 0, w, static_cast<GLsizei>(m_height), static_cast<GLsizei>(m_depth),
                         gl.format, gl.type, bytes);
@@ -266,10 +300,35 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
         const std::size_t pitch = rowPitch(m_format, m_width);
         glTexSubImage2D(imageTarget, 0, 0, static_cast<GLint>(firstRow), w, static_cast<GLsizei>(lastRow - firstRow),
                         gl.format, gl.type, bytes + pitch * firstRow);
+        if (gl.type == GL_UNSIGNED_INT_8_8_8_8_REV)
+            level0 = reinterpret_cast<const std::uint32_t *>(bytes);
     }
-    if (m_glLevels > 1)
-        glGenerateMipmap(target);
+    if (m_glLevels > 1) {
+        if (level0 && target != GL_TEXTURE_3D)
+            uploadChain(imageTarget, gl.format, gl.type, level0);
+        else
+            glGenerateMipmap(target);
+    }
     return glGetError() == GL_NO_ERROR;
+}
+
+void Direct3DBaseTexture::uploadChain(unsigned imageTarget, unsigned format, unsigned type,
+                                      const std::uint32_t *level0)
+{
+    // Built here rather than by glGenerateMipmap: a driver without a GPU
+    // builds a shader for that, which takes longer than the whole chain.
+    std::vector<std::uint32_t> level;
+    const std::uint32_t *src = level0;
+    std::uint32_t w = m_width, h = m_height;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (std::uint32_t n = 1; n < m_glLevels; ++n) {
+        level = halve(src, w, h);
+        w = std::max(1u, w / 2);
+        h = std::max(1u, h / 2);
+        glTexSubImage2D(imageTarget, static_cast<GLint>(n), 0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h),
+                        format, type, level.data());
+        src = level.data();
+    }
 }
 
 bool Direct3DBaseTexture::upload(unsigned face, const std::uint8_t *bytes)

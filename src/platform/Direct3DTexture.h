@@ -159,6 +159,9 @@ protected:
     bool createOnDevice(Direct3DDevice &device);
     // Uploads rows [firstRow, lastRow) of level 0 of a face.
     bool uploadRows(unsigned face, const std::uint8_t *bytes, std::uint32_t firstRow, std::uint32_t lastRow);
+    // Levels 1 and below of a face from its level 0 of 32-bit pixels (the
+    // texture bound to imageTarget's binding).
+    void uploadChain(unsigned imageTarget, unsigned format, unsigned type, const std::uint32_t *level0);
     void deleteDeviceObject();
     unsigned faceCount() const { return static_cast<unsigned>(m_faces.size()); }
 

@@ -16,6 +16,13 @@ extern "C" const char *__lsan_default_suppressions()
     return "leak:_dri.so\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libgallium\n";
 }
 
+// The GL driver's libraries, loaded late, keep thread-local data in blocks
+// glibc allocates for them. The sanitizer guesses such a block's extent from
+// a header older glibc put in front of it; a block that happens to start 16
+// bytes into a page then sends the leak check through garbage, and it
+// crashes. Those blocks hold nothing of ours, so they are not followed.
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace platform {
 
 namespace internal {
@@ -56,8 +63,11 @@ void setContextAttributes()
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The device draws into a back buffer of its own, with its own depth and
+    // stencil; the window only receives the finished picture, so it needs
+    // neither (at the desktop's size they would hold megabytes for nothing).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
 WindowRecord *findWindow(HWND hwnd)
@@ -164,6 +174,11 @@ bool setWindowFullscreen(HWND hwnd, bool fullscreen)
         SDL_SetWindowSize(record->sdl, w, h);
     }
     if (!hasVisibleDisplay())
+        return true;
+    // Without a window manager nothing answers the request, and SDL would
+    // wait 100 ms for an answer before going on; the window covers the
+    // desktop already, which is all full screen means there.
+    if (fullscreen && !internal::windowManagerAnswers(record->sdl))
         return true;
     return SDL_SetWindowFullscreen(record->sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
@@ -334,6 +349,33 @@ bool peekMessage(MSG &msg, bool remove)
     if (remove)
         state.queue.pop_front();
     return true;
+}
+
+namespace {
+
+class MessageQueueWaiter : public EventWaiter {
+public:
+    bool pending() override
+    {
+        MSG msg;
+        return peekMessage(msg, false);
+    }
+    void block(std::uint32_t ms) override
+    {
+        const int timeout = ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms);
+        if (videoState().videoStarted)
+            SDL_WaitEventTimeout(nullptr, timeout);
+        else
+            SDL_Delay(static_cast<Uint32>(timeout)); // nothing but this thread posts messages
+    }
+};
+
+} // namespace
+
+bool waitMessage(std::uint32_t ms)
+{
+    MessageQueueWaiter queue;
+    return tickSource().waitForEvent(ms, queue);
 }
 
 bool getMessage(MSG &msg)

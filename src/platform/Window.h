@@ -15,6 +15,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -88,6 +89,11 @@ void translateMessage(const MSG &msg);
 LRESULT dispatchMessage(const MSG &msg);
 // Translates pending SDL events into queued messages.
 void pumpEvents();
+// Waits through the tick source until a message is waiting or ms
+// milliseconds have passed; true when a message is waiting. Input and
+// window events end the wait at once (an event that makes no message does
+// not end it).
+bool waitMessage(std::uint32_t ms);
 
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();

@@ -5,6 +5,7 @@
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,33 @@ TEST_F(DeviceFixture, PresentationScalesThePictureBetweenBlackBars)
     ASSERT_TRUE(presentationRect(hwnd, r));
     EXPECT_EQ(r, (RECT{40, 0, 120, 60}));
     EXPECT_TRUE(device->present());
+}
+
+TEST_F(DeviceFixture, PresentDrawsThePictureIntoTheWindowTopRowUp)
+{
+    // The window's rows run bottom-up; present turns the picture over for
+    // them, scaled between bars as readPresentation shows it. (On the
+    // off-screen driver the window's buffer keeps what present drew.)
+    close();
+    open(100, 60, presentParams(40, 40)); // picture 60 x 60 between bars of 20
+    device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 0), 1.0f, 0);
+    const RECT bottom{0, 20, 40, 40};
+    device->clear(1, &bottom, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 255), 1.0f, 0);
+    ASSERT_TRUE(device->present());
+    std::vector<std::uint32_t> window(100 * 60);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 100, 60, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+    auto at = [&](int x, int y) { return window[static_cast<std::size_t>((59 - y) * 100 + x)] | 0xFF000000u; };
+    EXPECT_TRUE(near(at(50, 5), 0xFFFF0000u)) << "the top half at the window's top";
+    EXPECT_TRUE(near(at(50, 55), 0xFF0000FFu)) << "the bottom half at its bottom";
+    EXPECT_TRUE(near(at(5, 30), 0xFF000000u)) << "left bar";
+    EXPECT_TRUE(near(at(95, 30), 0xFF000000u)) << "right bar";
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_TRUE(device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 255, 0), 1.0f, 0))
+        << "drawing goes on into the back buffer";
+    D3DCOLOR pixel = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(10, 10, pixel));
+    EXPECT_TRUE(near(pixel, 0xFF00FF00u));
 }
 
 TEST_F(DeviceFixture, MousePositionsArriveInPicturePixels)

@@ -1,9 +1,12 @@
 #include "platform/Shell.h"
+#include "platform/TickSource.h"
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -183,6 +186,56 @@ TEST_F(WindowFixture, MessagesForAGoneWindowAreDropped)
     EXPECT_TRUE(g_seen.empty());
     EXPECT_FALSE(setWindowText(hwnd, L"x"));
     EXPECT_FALSE(destroyWindow(hwnd));
+}
+
+TEST_F(WindowFixture, WaitMessageEndsWithAMessageOnly)
+{
+    // Scripted clock: a queued message ends the wait before it starts; an
+    // SDL event that makes no message does not end it; one that does ends
+    // it when it arrives.
+    FakeTickSource clock(1000);
+    ScopedTickSource scope(clock);
+    postMessage(hwnd, WM_PAINT, 0, 0);
+    EXPECT_TRUE(waitMessage(50));
+    EXPECT_EQ(clock.slept(), 0u);
+    clearMessageQueue();
+
+    clock.at(5, [] {
+        SDL_Event user{};
+        user.type = SDL_USEREVENT;
+        SDL_PushEvent(&user);
+    });
+    EXPECT_FALSE(waitMessage(50));
+    EXPECT_EQ(clock.slept(), 50u);
+
+    clock.at(20, [this] { postMessage(hwnd, WM_PAINT, 0, 0); });
+    EXPECT_TRUE(waitMessage(50));
+    EXPECT_EQ(clock.slept(), 70u);
+}
+
+TEST_F(WindowFixture, WaitMessageWakesWhenAnotherThreadPushesAnEvent)
+{
+    // Real clock: the wait blocks in SDL's event wait, so an event pushed
+    // while it waits ends it long before its minute is up.
+    std::thread pusher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool woken = waitMessage(60000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    pusher.join();
+    EXPECT_TRUE(woken);
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    MSG msg;
+    ASSERT_TRUE(peekMessage(msg, true));
+    EXPECT_EQ(msg.message, WM_CLOSE) << "the system's quit request, as a close of the window";
+
+    const auto quietStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waitMessage(30));
+    EXPECT_GE(std::chrono::steady_clock::now() - quietStart, std::chrono::milliseconds(29)) << "30 ms on the millisecond counter";
 }
 
 TEST(Shell, ShowCursorKeepsTheWin32Counter)

@@ -115,6 +115,7 @@ void Vel3DEngine::showSplashImages(const std::wstring &folder, const std::uint32
         Texture2D picture;
         if (!picture.loadFromFile(name))
             continue;
+        m_startUpLog.mark(L"splash picture");
         timeline.setPosition(0.0f);
         std::uint32_t noted = platform::getTickCount();
         // A frame is drawn when the picture or its tint changed, or after a
@@ -144,6 +145,7 @@ void Vel3DEngine::showSplashImages(const std::wstring &folder, const std::uint32
                 const D3DCOLOR tint = timeline.segment.value.toARGB();
                 if ((redraw || tint != shown) && m_device->isDeviceReady()) {
                     drawPicture(picture, tint);
+                    noteFirstPresent();
                     shown = tint;
                     redraw = false;
                 }

@@ -69,6 +69,7 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
     engine.getWindow().setUseHardwareCursor(params.input.useHardwareCursor);
 
     D3DInterface::getInstance().createWindow();
+    engine.getStartUpLog().mark(L"window");
 
     std::uint32_t exitCode = static_cast<std::uint32_t>(-1);
     VideoPlayer intro(L"intro.wmv");
@@ -77,6 +78,7 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
         exitCode = hooks.playGame ? hooks.playGame(engine) : engine.run();
     }
 
+    engine.getStartUpLog().finish();
     engine.saveConfig(path);
     return static_cast<int>(exitCode);
 }

@@ -17,11 +17,12 @@
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/sound/OALSound.h"
+#include "platform/Memory.h"
 #include "platform/TickSource.h"
 #include "platform/Window.h"
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 #include <memory>
 
 namespace Vel3D {
@@ -41,14 +42,16 @@ double reduce(double accumulator, double interval)
     return std::max(0.0, std::min(accumulator - interval, accumulator * 0.5));
 }
 
-// Milliseconds to the next step, truncated toward zero (INT_MAX when far).
-int millisecondsTo(double interval, double accumulator)
+// Whole milliseconds until the accumulator reaches the interval, rounded up
+// (so a wait never ends just before the step is due); 0 when it has.
+double millisecondsUntil(double interval, double accumulator)
 {
-    const double ms = (interval - accumulator) * 1000.0;
-    if (ms >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    return static_cast<int>(ms);
+    return std::max(0.0, std::ceil((interval - accumulator) * 1000.0));
 }
+
+// The longest wait of one pass: the loop still looks at the device and the
+// time at least this often.
+constexpr double kLongestWait = 100.0;
 
 struct CommandSpec {
     const wchar_t *name;
@@ -174,11 +177,15 @@ bool Vel3DEngine::init()
 
     // Every device step runs whatever the earlier ones gave.
     ok = m_device->init(&m_params.d3d) && ok;
+    m_startUpLog.mark(L"device");
     ok = m_input->init(&m_params.input) && ok;
+    m_startUpLog.mark(L"input");
     ok = m_sound->init(m_params.sound) && ok;
+    m_startUpLog.mark(L"sound");
 
     if (ok) {
         m_fontInterface->initFonts();
+        m_startUpLog.mark(L"fonts");
         m_objektManager->createBoundingBoxBuffers();
         m_renderManager->setSceneGraph(m_sceneGraph);
     }
@@ -217,6 +224,9 @@ bool Vel3DEngine::startLoop()
     m_renderMeasure->setOwnFrame(true);
     m_updateMeasure->setOwnFrame(true);
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
+    // What the start freed (pictures, decode buffers, shader compiler
+    // temporaries) goes back to the system before the program settles.
+    platform::releaseFreeMemory();
     return true;
 }
 
@@ -239,7 +249,6 @@ void Vel3DEngine::runPass()
     m_tickAccumulator += dt;
     m_updateAccumulator += dt;
     m_renderAccumulator += dt;
-    int wait = INT_MAX;
 
     if (m_tickAccumulator >= m_tickInterval) {
         m_tickAccumulator = reduce(m_tickAccumulator, m_tickInterval);
@@ -254,7 +263,6 @@ void Vel3DEngine::runPass()
             m_updateAccumulator = reduce(m_updateAccumulator, m_updateInterval);
             m_updateMeasure->end();
             m_updateMeasure->frameEnd(2);
-            wait = millisecondsTo(m_updateInterval, m_updateAccumulator);
             postUpdate();
         }
         if (m_renderAccumulator >= m_renderInterval) {
@@ -264,20 +272,32 @@ void Vel3DEngine::runPass()
             m_renderAccumulator = reduce(m_renderAccumulator, m_renderInterval);
             m_renderMeasure->end();
             m_renderMeasure->frameEnd(2);
-            wait = std::min(wait, millisecondsTo(m_renderInterval, m_renderAccumulator));
             postRender();
+            noteFirstPresent();
         }
         m_profiler->frameEnd(2);
     }
 
-    int ms = std::min({millisecondsTo(m_tickInterval, m_tickAccumulator), wait, 100});
-    // Less than a millisecond to the next tick truncates to 0; sleeping
-    // nothing would spin until the millisecond counter moves (about half the
-    // time at the 1/600 s tick), so the shortest sleep is 1 ms then.
-    if (ms == 0 && m_tickAccumulator < m_tickInterval)
-        ms = 1;
+    // A due tick runs on the next pass at once. Otherwise nothing happens
+    // before the next update or render (each comes with a tick, so not
+    // before the next tick either): wait for the earlier of the two, or
+    // until a window message or input arrives, which ends the wait at once.
+    if (m_tickAccumulator >= m_tickInterval)
+        return;
+    const double step = std::min(millisecondsUntil(m_updateInterval, m_updateAccumulator),
+                                 millisecondsUntil(m_renderInterval, m_renderAccumulator));
+    const double ms = std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator), step), kLongestWait);
     if (ms > 0)
-        platform::sleepMs(static_cast<std::uint32_t>(ms));
+        platform::waitMessage(static_cast<std::uint32_t>(ms));
+}
+
+void Vel3DEngine::noteFirstPresent()
+{
+    if (m_startUpLog.isWritten())
+        return;
+    const platform::Direct3DDevice *device = m_device->getDevice();
+    if (device && device->presentCount() > 0)
+        m_startUpLog.notePresent();
 }
 
 std::uint32_t Vel3DEngine::finishLoop()

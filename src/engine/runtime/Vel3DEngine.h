@@ -24,6 +24,7 @@
 #include "engine/core/diagnostics/MeasureTime.h"
 #include "engine/core/app/PerfTimer.h"
 #include "engine/graphics/TextureClock.h"
+#include "engine/runtime/StartUpLog.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "engine/sound/SoundHost.h"
 #include "signals/sigslot.h"
@@ -140,6 +141,9 @@ public:
     AppInfo *getAppInfo() const { return m_appInfo; }
     PerfTimer &getTimer() { return m_timer; }
     AppWindow &getWindow() { return m_window; }
+    // The times of the start steps (the window, the devices, the splash
+    // picture, the first present).
+    StartUpLog &getStartUpLog() { return m_startUpLog; }
 
     // Command line, configuration file (EngineConfig.cpp).
     bool parseCommandLine(const std::string &commandLine);
@@ -168,6 +172,8 @@ public:
 private:
     Vel3DEngine();
     void forwardConsoleToggled(const bool &shown);
+    // Notes the first present of the device in the start-up log.
+    void noteFirstPresent();
     void forwardConsoleLineChanged(TypedConsoleCommand *line) { consoleLineChanged.emit(line); }
     void forwardConsoleLineRemoved(TypedConsoleCommand *line) { consoleLineRemoved.emit(line); }
     void forwardConsoleLineAdded(TypedConsoleCommand *line, const int &position)
@@ -195,6 +201,7 @@ private:
     MeasureManager *m_profiler = nullptr;
     CameraManager *m_cameraManager = nullptr;
     AppWindow m_window;
+    StartUpLog m_startUpLog;
     UserGlobals *m_userGlobals = nullptr;
     std::uint32_t m_exitCode = 0;
     int m_runState = 0;

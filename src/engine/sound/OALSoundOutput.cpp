@@ -24,6 +24,8 @@ ALCcontext *asContext(void *p)
 // At most this much is rendered in one update (a stalled clock must not
 // make one huge block).
 constexpr double kMaxRenderSeconds = 10.0;
+// Frames of the largest render block kept for the next update (0.1 s).
+constexpr std::size_t kKeptBlockFrames = 4800;
 
 // A context on the device, made current; on failure nothing stays open (the
 // device is closed too).
@@ -129,6 +131,10 @@ void OALSound::renderLoopback(double seconds)
     m_renderedFrames += frames;
     if (m_captureHook)
         m_captureHook(m_block.data(), frames);
+    // The block after a stall (the first update after the splash pictures
+    // covers seconds) is not kept for the blocks of single frames.
+    if (frames > kKeptBlockFrames)
+        std::vector<float>().swap(m_block);
 }
 
 } // namespace Vel3DNew

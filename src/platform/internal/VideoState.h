@@ -40,6 +40,9 @@ WindowRecord *findWindow(HWND hwnd);
 HWND handleOfSdlWindow(std::uint32_t sdlWindowId);
 // Translates one SDL event into queued messages.
 void translateEvent(const SDL_Event &event);
+// Whether a window manager answers the window's requests (false only on
+// an X server without one; WindowManager.cpp).
+bool windowManagerAnswers(SDL_Window *window);
 // A point of the window's client area in the pixels of its picture.
 void windowToPicture(const WindowRecord &record, int &x, int &y);
 

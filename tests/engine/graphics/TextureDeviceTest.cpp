@@ -43,6 +43,19 @@ protected:
         EXPECT_TRUE(texture && platform::probeTexture(*device->getDevice(), *texture, at, c));
         return c;
     }
+    // Draws the texture at an eighth of its size at (10, 10) over red.
+    void drawAtAnEighth(Texture2D &texture)
+    {
+        platform::Direct3DDevice *d = device->getDevice();
+        d->clear(platform::D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+        d->beginScene();
+        SpritePair *sprites = device->getSprites();
+        ASSERT_TRUE(sprites->Begin(0, nullptr));
+        const D3DXVECTOR2 eighth(0.125f, 0.125f), at(10.0f, 10.0f);
+        ASSERT_TRUE(sprites->DrawTexture2D(&texture, nullptr, &eighth, nullptr, nullptr, &at, 0xFFFFFFFFu));
+        sprites->End();
+        d->endScene();
+    }
 
     testsupport::TempDir dir;
 };
@@ -261,17 +274,30 @@ TEST_F(TextureDevice, AutomaticMipMapsAverageWhatIsDrawnSmall)
             checker.setPixel(x % 8 == 3 || x % 8 == 4 ? D3DXCOLOR(1, 1, 1, 1) : D3DXCOLOR(0, 0, 0, 1), x, y);
     ASSERT_TRUE(checker.unlockRect(0)) << "uploads level 0 and builds the levels below it";
 
-    platform::Direct3DDevice *d = device->getDevice();
-    d->clear(platform::D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
-    d->beginScene();
-    SpritePair *sprites = device->getSprites();
-    ASSERT_TRUE(sprites->Begin(0, nullptr));
-    const D3DXVECTOR2 eighth(0.125f, 0.125f), at(10.0f, 10.0f);
-    ASSERT_TRUE(sprites->DrawTexture2D(&checker, nullptr, &eighth, nullptr, nullptr, &at, 0xFFFFFFFFu));
-    sprites->End();
-    d->endScene();
+    drawAtAnEighth(checker);
     for (int y = 10; y < 12; ++y)
         for (int x = 10; x < 12; ++x)
             EXPECT_TRUE(graphicstest::nearColor(pixel(x, y), 0xFF404040u))
                 << x << "," << y << ": the 2 x 2 level's average";
+}
+
+TEST_F(TextureDevice, ALockedPartRebuildsTheSmallestLevelFromTheWholePicture)
+{
+    Texture2D picture;
+    ASSERT_TRUE(picture.create(8, 8, 0, platform::D3DUSAGE_AUTOGENMIPMAP, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED));
+    platform::D3DLOCKED_RECT locked;
+    ASSERT_TRUE(picture.lockRect(0, locked, picture.getRect(), 0));
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            picture.setPixel(D3DXCOLOR(0, 0, 0, 1), x, y);
+    ASSERT_TRUE(picture.unlockRect(0));
+    const RECT bottom{0, 4, 8, 8};
+    ASSERT_TRUE(picture.lockRect(0, locked, bottom, 0));
+    for (unsigned y = 0; y < 4; ++y) // within the locked part
+        for (unsigned x = 0; x < 8; ++x)
+            picture.setPixel(D3DXCOLOR(1, 1, 1, 1), x, y);
+    ASSERT_TRUE(picture.unlockRect(0));
+
+    drawAtAnEighth(picture);
+    EXPECT_TRUE(graphicstest::nearColor(pixel(10, 10), 0xFF808080u)) << "the 1 x 1 level: half white";
 }

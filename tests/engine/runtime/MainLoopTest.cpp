@@ -5,6 +5,8 @@
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
 
+#include <SDL2/SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -86,11 +88,90 @@ TEST_F(MainLoop, SixteenMillisecondsTickWithoutUpdateOrRender)
     EXPECT_EQ(log.renders, 0);
 }
 
-TEST_F(MainLoop, QuietPassSleepsUntilTheNextTick)
+TEST_F(MainLoop, QuietPassWaitsForTheNextUpdateOrRender)
 {
+    struct Case {
+        const char *name;
+        double updateHz, renderHz;
+        std::uint32_t wait; // whole milliseconds, rounded up
+    };
+    const Case cases[] = {
+        {"both at 60 Hz", 60, 60, 17},
+        {"the render is sooner", 60, 100, 10},
+        {"the update is sooner", 200, 40, 5},
+        {"slow rates wait at most 100 ms", 2, 1, 100},
+    };
+    for (const Case &c : cases) {
+        engine->setUpdateRate(c.updateHz);
+        engine->setRenderRate(c.renderHz);
+        ASSERT_TRUE(engine->startLoop());
+        const std::uint64_t before = clock.slept();
+        engine->runPass();
+        EXPECT_EQ(log.frames(), 0) << c.name;
+        EXPECT_EQ(clock.lastWait(), c.wait) << c.name << ": not the 1 ms to the next tick";
+        EXPECT_EQ(clock.slept() - before, c.wait) << c.name;
+    }
+}
+
+TEST_F(MainLoop, TicksDueRunAtOnceThenTheLoopWaitsForTheRestOfTheFrame)
+{
+    clock.advance(10);
+    int passes = 0;
+    while (clock.slept() == 0 && passes < 20) {
+        engine->runPass();
+        ++passes;
+    }
+    EXPECT_EQ(log.ticks, 3) << "10 ms of ticks, halving, on passes that do not wait";
+    EXPECT_EQ(log.updates, 0);
+    EXPECT_EQ(clock.lastWait(), 7u) << "to the update at 16.7 ms, not to the next tick";
     engine->runPass();
-    EXPECT_EQ(log.frames(), 0);
-    EXPECT_EQ(clock.slept(), 1u) << "(1/600 s - 0) truncated to whole milliseconds";
+    EXPECT_EQ(log.updates, 1);
+    EXPECT_EQ(log.renders, 1);
+}
+
+namespace {
+
+// The SDL id of the newest window (the engine's).
+Uint32 newestWindowId()
+{
+    Uint32 id = 0;
+    for (Uint32 candidate = 1; candidate < 1000; ++candidate)
+        if (SDL_GetWindowFromID(candidate))
+            id = candidate;
+    return id;
+}
+
+struct MessageLog : sigslot::has_slots<> {
+    std::vector<platform::UINT> messages;
+    void onMessage(platform::HWND &, platform::UINT &message, platform::WPARAM &, platform::LPARAM &)
+    {
+        messages.push_back(message);
+    }
+};
+
+} // namespace
+
+TEST_F(MainLoop, AnEventEndsTheWaitAtOnce)
+{
+    const Uint32 window = newestWindowId();
+    ASSERT_NE(window, 0u);
+    clock.at(5, [window] {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = window;
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.sym = SDLK_SPACE;
+        key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        SDL_PushEvent(&key);
+    });
+    MessageLog messages;
+    engine->windowMessage.connect(&messages, &MessageLog::onMessage);
+    engine->runPass();
+    EXPECT_EQ(clock.lastWait(), 17u);
+    EXPECT_EQ(clock.slept(), 5u) << "woken by the key press, not at the end of the wait";
+    engine->runPass();
+    EXPECT_EQ(messages.messages, std::vector<platform::UINT>{platform::WM_KEYDOWN}) << "the next pass handles it";
+    EXPECT_EQ(clock.slept(), 5u) << "a pass with a message does not wait";
 }
 
 TEST_F(MainLoop, StallNeverCatchesUp)

@@ -1,0 +1,58 @@
+#include "engine/runtime/StartUpLog.h"
+
+#include "engine/core/diagnostics/Logger.h"
+#include "engine/core/text/NumberText.h"
+#include "platform/TickSource.h"
+
+namespace Vel3D {
+
+namespace {
+
+constexpr int kStartUpLogPriority = 200;
+
+} // namespace
+
+StartUpLog::StartUpLog() : m_launch(platform::tickSource().launchTicks()) {}
+
+void StartUpLog::mark(const std::wstring &step)
+{
+    if (timeOf(step) >= 0)
+        return;
+    m_steps.emplace_back(step, platform::tickDelta(platform::getTickCount(), m_launch));
+}
+
+void StartUpLog::notePresent()
+{
+    if (m_written)
+        return;
+    mark(L"first present");
+    finish();
+}
+
+void StartUpLog::finish()
+{
+    if (m_written)
+        return;
+    m_written = true;
+    VelLogger_buff::getInstance().log(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
+}
+
+std::wstring StartUpLog::line() const
+{
+    std::wstring text = L"start-up (ms since launch):";
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        text += i == 0 ? L" " : L", ";
+        text += m_steps[i].first + L" " + unsignedToText(m_steps[i].second);
+    }
+    return text;
+}
+
+long long StartUpLog::timeOf(const std::wstring &step) const
+{
+    for (const auto &[name, ms] : m_steps)
+        if (name == step)
+            return ms;
+    return -1;
+}
+
+} // namespace Vel3D

@@ -1,0 +1,56 @@
+// Whether a window manager answers the requests of the program's windows.
+// Only X11 is known to go without one (a bare X server such as Xvfb, a
+// kiosk); it has one when the root window names a check window that names
+// itself (the window-manager hints every current one sets).
+#include "platform/internal/VideoState.h"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+
+namespace platform::internal {
+
+namespace {
+
+// A check window left behind by a window manager that is gone no longer
+// exists; asking it is an error, which must not end the program.
+int ignoreError(Display *, XErrorEvent *) { return 0; }
+
+// The window named by the check property of a window; 0 without one.
+::Window checkWindowOf(Display *display, ::Window window, Atom check)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    ::Window named = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<::Window>(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return named;
+}
+
+} // namespace
+
+bool windowManagerAnswers(SDL_Window *window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display *display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0)
+        return false;
+    XSync(display, False);
+    const auto previous = XSetErrorHandler(ignoreError);
+    const ::Window named = checkWindowOf(display, DefaultRootWindow(display), check);
+    const bool answers = named != 0 && checkWindowOf(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return answers;
+}
+
+} // namespace platform::internal

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The program's own figures: time from launch to the first picture, resident
+# memory once the screen has settled and idle processor time, each as the
+# minimum and median of N runs, beside the same figures of glfloor (the
+# smallest SDL2 + OpenGL 3.3 program, clearing to a colour and presenting
+# once), so the driver's own floor shows and our cost is the difference.
+#
+#   tools/measure/measure.sh [--runs N] [--xvfb | --display :N] [--build DIR]
+#                            [--game PROGRAM] [--quiet MS] [--idle MS]
+#                            [-- GAME ARGS...]
+#
+# --xvfb starts an Xvfb of its own (1280 x 1024, black root, no GPU: Mesa's
+# llvmpipe); otherwise the display of $DISPLAY (or --display) is used. The
+# release build (default build/release, configured when missing) is built
+# first and run from gamedata/ (--game runs another build of the game
+# there, to compare with an older one), each run as a new user (an empty
+# XDG_DATA_HOME, so no config.cfg: the game starts full screen at 1024 x 768).
+# The first picture is found by polling the middle row of the window's pixels
+# (XGetImage); the program's own start-up log line (gamedata/logs/logfile.log;
+# the folder is created for the runs when missing) gives its first present
+# beside it. Each run's figures go to stderr; the table to stdout.
+#
+# The machine's load shows in the times: pin the runs to idle cores with
+# taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+runs=5
+build="$root/build/release"
+display="${DISPLAY:-}"
+own_xvfb=0
+quiet=2500
+idle=5000
+game_args=()
+game=""
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --xvfb) own_xvfb=1; shift ;;
+    --display) display="$2"; shift 2 ;;
+    --build) build="$(realpath -m "$2")"; shift 2 ;;
+    --game) game="$(realpath -m "$2")"; shift 2 ;;
+    --quiet) quiet="$2"; shift 2 ;;
+    --idle) idle="$2"; shift 2 ;;
+    --) shift; game_args=("$@"); break ;;
+    -h | --help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    esac
+done
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target solitaire measureprobe glfloor >/dev/null
+[[ -n "$game" ]] || game="$build/src/solitaire"
+probe="$build/tools/measure/measureprobe"
+floor="$build/tools/measure/glfloor"
+
+scratch="$(mktemp -d)"
+xvfb_pid=""
+made_logs=0
+cleanup() {
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    if [[ $made_logs == 1 ]]; then
+        rm -f "$root/gamedata/logs/logfile.log"
+        rmdir "$root/gamedata/logs" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+if [[ $own_xvfb == 1 ]]; then
+    number=90
+    while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
+    Xvfb ":$number" -screen 0 1280x1024x24 -br -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$number ]] && break; sleep 0.05; done
+    [[ -e /tmp/.X11-unix/X$number ]] || { echo "measure.sh: Xvfb did not start" >&2; exit 1; }
+    display=":$number"
+fi
+[[ -n "$display" ]] || { echo "measure.sh: no display (give --xvfb or --display)" >&2; exit 2; }
+export DISPLAY="$display"
+
+if [[ ! -d "$root/gamedata/logs" ]]; then
+    mkdir "$root/gamedata/logs"
+    made_logs=1
+fi
+
+# measure_runs NAME COMMAND...: N runs; appends "name figure value" lines to
+# $scratch/figures.
+measure_runs() {
+    local name="$1"
+    shift
+    for run in $(seq "$runs"); do
+        export XDG_DATA_HOME="$scratch/user-$name-$run"
+        mkdir -p "$XDG_DATA_HOME"
+        local line
+        if ! line="$(cd "$root/gamedata" && "$probe" --quiet "$quiet" --idle "$idle" \
+            --output "$scratch/$name-$run.out" -- "$@")"; then
+            echo "measure.sh: $name run $run failed; its output:" >&2
+            tail -n 20 "$scratch/$name-$run.out" >&2
+            exit 1
+        fi
+        echo "$name run $run: $line" >&2
+        read -r _ window _ picture _ settled _ rss _ cpu <<<"$line"
+        {
+            echo "$name picture $picture"
+            echo "$name rss $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
+            echo "$name cpu $cpu"
+        } >>"$scratch/figures"
+        if [[ $name == ours ]]; then
+            local steps
+            steps="$(grep -a -o 'start-up (ms since launch):.*' "$root/gamedata/logs/logfile.log" | head -n 1 || true)"
+            echo "  $steps" >&2
+            local present
+            present="$(sed -n 's/.*first present \([0-9]*\).*/\1/p' <<<"$steps")"
+            if [[ -n "$present" ]]; then
+                echo "$name logged $present" >>"$scratch/figures"
+            fi
+        fi
+    done
+}
+
+measure_runs ours "$game" "${game_args[@]}"
+measure_runs floor "$floor"
+
+# figures_of NAME FIGURE: "min median" of the figure's values.
+figures_of() {
+    awk -v n="$1" -v f="$2" '$1 == n && $2 == f { print $3 }' "$scratch/figures" | sort -g |
+        awk '{ v[NR] = $1 } END {
+            if (NR == 0) { print "- -"; exit }
+            m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%g %g\n", v[1], m }'
+}
+
+echo "$runs runs on $DISPLAY ($(uname -n), load $(cut -d' ' -f1-3 /proc/loadavg))"
+printf '%-34s %18s %18s %12s\n' "figure" "ours min/median" "glfloor min/median" "difference"
+row() {
+    local label="$1" figure="$2" a b
+    read -r a_min a_med <<<"$(figures_of ours "$figure")"
+    read -r b_min b_med <<<"$(figures_of floor "$figure")"
+    a="$a_min / $a_med"
+    b="$b_min / $b_med"
+    local diff="-"
+    [[ $b_med == - || $a_med == - ]] || diff="$(awk -v x="$a_med" -v y="$b_med" 'BEGIN { printf "%+.2f", x - y }')"
+    printf '%-34s %18s %18s %12s\n' "$label" "$a" "$b" "$diff"
+}
+row "first picture, pixels (ms)" picture
+row "resident memory, settled (MiB)" rss
+row "idle CPU (% of one core)" cpu
+read -r l_min l_med <<<"$(figures_of ours logged)"
+printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
