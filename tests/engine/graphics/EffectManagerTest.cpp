@@ -310,6 +310,9 @@ TEST_F(EffectDevice, BadInputsSayWhatAndLoseNothingElse)
         {LR"(<EFFECT NAME="Good"><FILE FILENAME="fx\gone.glfx"/></EFFECT>)", {"a second effect of this name is skipped"},
          L"Good"},
         {LR"(<EFFECT_POOL NAME="Q"/><EFFECT_POOL NAME="Q"/>)", {"a second pool of this name is skipped"}, L"Good"},
+        {LR"(<EFFECT_BUNDLE NAME="B"><EFFECT><FILE FILENAME="fx\S.glfx"/></EFFECT><PERMUTATION NAME="P"/></EFFECT_BUNDLE>
+              <EFFECT_BUNDLE NAME="B"><EFFECT><FILE FILENAME="fx\S.glfx"/></EFFECT><PERMUTATION NAME="X"/></EFFECT_BUNDLE>)",
+         {"a second bundle of this name is skipped"}, L"P"},
         {LR"(<EFFECT_BUNDLE NAME="B"><EFFECT><FILE FILENAME="fx\S.glfx"/></EFFECT>
               <PERMUTATION NAME="P" EXISTING_EFFECT="Nobody P1"/></EFFECT_BUNDLE>)",
          {"EXISTING_EFFECT \"Nobody P1\" names no permutation"}, L"P"},
