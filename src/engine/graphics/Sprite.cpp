@@ -3,6 +3,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Vel2DGeom.h"
 #include "platform/Direct3DBuffer.h"
 #include "platform/Direct3DSurface.h"
 
@@ -228,14 +229,7 @@ bool Sprite::DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source
         if (d && d->getRenderTarget(0, &target) && target) {
             const FRect screen(0.0f, 0.0f, static_cast<float>(target->width()), static_cast<float>(target->height()));
             target->Release();
-            FRect box(moved[0].x, moved[0].y, moved[0].x, moved[0].y);
-            for (const D3DXVECTOR2 &p : moved) {
-                box.left = std::min(box.left, p.x);
-                box.right = std::max(box.right, p.x);
-                box.top = std::min(box.top, p.y);
-                box.bottom = std::max(box.bottom, p.y);
-            }
-            if (!box.intersects(screen)) {
+            if (!Vel2DQuad(moved).getBoundingRect().intersects(screen)) {
                 PerfEvent marker(L"OUTSIDE_RENDERTARGET");
                 return false;
             }

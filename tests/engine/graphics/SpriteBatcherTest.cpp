@@ -488,6 +488,32 @@ TEST_F(SpriteBatcher, CompositeDrawsQueueTheirPieces)
     EXPECT_TRUE(nearColor(pixel(45, 5), 0xFF000000u));
 }
 
+TEST_F(SpriteBatcher, TheD3DXDrawerPlacesSpritesAboutTheirCentre)
+{
+    Vel3D::SpritePair &d3dx = *device->getSprites();
+    platform::Direct3DTexture *green = solid(4, 4, 0xFF00FF00u);
+    d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    ASSERT_TRUE(d3dx.Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
+    // Three times the size, the texture's middle at (20, 20): x and y 14..26.
+    const D3DXVECTOR3 scale(3, 3, 1), at(20, 20, 0), centre(2, 2, 0);
+    EXPECT_TRUE(d3dx.DrawSprite3D(green, nullptr, &scale, nullptr, &at, &centre, 0xFFFFFFFFu));
+    // A quarter turn about z of a 4 x 1 strip whose top-left is the centre.
+    const RECT strip{0, 0, 4, 1};
+    D3DXQUATERNION quarter;
+    D3DXQuaternionRotationYawPitchRoll(&quarter, 0, 0, D3DX_PI / 2);
+    const D3DXVECTOR3 four(4, 4, 1), there(50, 10, 0);
+    EXPECT_TRUE(d3dx.DrawSprite3D(green, &strip, &four, &quarter, &there, nullptr, 0xFFFFFFFFu));
+    ASSERT_TRUE(d3dx.End());
+    EXPECT_TRUE(nearColor(pixel(15, 15), 0xFF00FF00u));
+    EXPECT_TRUE(nearColor(pixel(25, 25), 0xFF00FF00u));
+    EXPECT_TRUE(nearColor(pixel(13, 20), 0xFF000000u));
+    EXPECT_TRUE(nearColor(pixel(27, 20), 0xFF000000u));
+    EXPECT_TRUE(nearColor(pixel(48, 12), 0xFF00FF00u)) << "the strip stands from (46..50, 10..26)";
+    EXPECT_TRUE(nearColor(pixel(48, 24), 0xFF00FF00u));
+    EXPECT_TRUE(nearColor(pixel(52, 12), 0xFF000000u));
+    EXPECT_TRUE(nearColor(pixel(56, 11), 0xFF000000u)) << "not lying along x";
+}
+
 namespace {
 
 // A bigger target for the scene drawn through both drawers.
