@@ -1,7 +1,9 @@
 // The own sprite batcher: queuing 10 000 screen quads over eight textures
 // and flushing them (End) through the shipped "Sprite" effect on the
 // off-screen device, in submission order and sorted by texture. The time
-// per item is the CPU cost of one quad; "us_per_1000" gives it per 1000.
+// per item is the CPU cost of one quad; "cpu_per_1000" gives it per 1000 quads
+// (CPU time; the quads are small, so the software rasteriser of the
+// off-screen driver adds little).
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
@@ -81,31 +83,32 @@ void queueAndFlush(benchmark::State &state, std::uint32_t flags)
     }
     constexpr int kQuads = 10000;
     const platform::RECT source{0, 0, 32, 32};
+    const D3DXVECTOR2 scale(0.25f, 0.25f); // 8 x 8 pixels: the CPU's share, not the rasteriser's
     for (auto _ : state) {
         b.sprite->Begin(flags, nullptr);
         for (int i = 0; i < kQuads; ++i) {
             const D3DXVECTOR2 at(static_cast<float>((i * 37) % 600), static_cast<float>((i * 53) % 440));
             const float turn = static_cast<float>(i % 16) * 0.1f;
-            const D3DXVECTOR2 centre(16, 16);
-            b.sprite->DrawSprite2D(b.textures[static_cast<std::size_t>(i % 8)], &source, nullptr, &centre, &turn,
+            const D3DXVECTOR2 centre(4, 4);
+            b.sprite->DrawSprite2D(b.textures[static_cast<std::size_t>(i % 8)], &source, &scale, &centre, &turn,
                                    &at, 0xC0FFFFFFu);
         }
         b.sprite->End();
         Vel3D::D3DInterface::getInstance().getDevice()->present();
     }
     state.SetItemsProcessed(state.iterations() * kQuads);
-    state.counters["us_per_1000"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQuads / 1000.0,
+    state.counters["cpu_per_1000"] = benchmark::Counter(static_cast<double>(state.iterations()) * kQuads / 1000.0,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                       benchmark::Counter::kIs1000);
 }
 
 void BM_SpriteQueueAndFlush10000(benchmark::State &state) { queueAndFlush(state, platform::D3DXSPRITE_ALPHABLEND); }
-BENCHMARK(BM_SpriteQueueAndFlush10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteQueueAndFlush10000)->Unit(benchmark::kMillisecond);
 
 void BM_SpriteQueueAndFlush10000SortedByTexture(benchmark::State &state)
 {
     queueAndFlush(state, platform::D3DXSPRITE_ALPHABLEND | platform::D3DXSPRITE_SORT_TEXTURE);
 }
-BENCHMARK(BM_SpriteQueueAndFlush10000SortedByTexture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpriteQueueAndFlush10000SortedByTexture)->Unit(benchmark::kMillisecond);
 
 } // namespace
