@@ -514,6 +514,30 @@ TEST_F(SpriteBatcher, TheD3DXDrawerPlacesSpritesAboutTheirCentre)
     EXPECT_TRUE(nearColor(pixel(56, 11), 0xFF000000u)) << "not lying along x";
 }
 
+TEST_F(SpriteBatcher, BillboardsTurnToFaceTheCamera)
+{
+    platform::Direct3DTexture *green = solid(4, 4, 0xFF00FF00u);
+    // The camera at the origin looks along +x; the quad stands in the x-y
+    // plane ahead of it, so it is seen edge-on unless it turns.
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, 0), target(1, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 2, 64.0f / 48.0f, 1.0f, 100.0f);
+    d->setTransform(platform::D3DTS_VIEW, view);
+    d->setTransform(platform::D3DTS_PROJECTION, projection);
+    for (const bool billboard : {false, true}) {
+        d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(batcher->Begin(billboard ? platform::D3DXSPRITE_BILLBOARD : 0, nullptr));
+        const D3DXVECTOR3 size(4, 4, 1), at(8, -2, 0);
+        ASSERT_TRUE(batcher->DrawSprite3D(green, nullptr, &size, nullptr, &at, nullptr, 0xFFFFFFFFu));
+        ASSERT_TRUE(batcher->End());
+        // Turned, it is 4 x 4 at distance 10: x 25.6..38.4 and y 19.2..28.8 on screen.
+        EXPECT_TRUE(nearColor(pixel(32, 24), billboard ? 0xFF00FF00u : 0xFF000000u)) << billboard;
+        EXPECT_TRUE(nearColor(pixel(27, 20), billboard ? 0xFF00FF00u : 0xFF000000u)) << billboard;
+        EXPECT_TRUE(nearColor(pixel(40, 24), 0xFF000000u)) << billboard;
+    }
+}
+
 namespace {
 
 // A bigger target for the scene drawn through both drawers.
