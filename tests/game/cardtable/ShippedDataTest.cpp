@@ -10,6 +10,8 @@
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/sound/Mp3Decoder.h"
+#include "engine/sound/OALSound.h"
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
@@ -121,10 +123,36 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!platform::decodeImage(bytes.data(), bytes.size(), image))
                 return {name + L": " + file + L" is not a picture"};
         }
-    } else if (extension == ".snd" || extension == ".fxf") {
+    } else if (extension == ".fxf" || extension == ".ani") {
+        // The file reads clean (effects and animations load in the graphics tests).
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};
+    } else if (extension == ".snd") {
+        // The sound system reads it, with every file it names.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        sound.useLoopbackOutput(true);
+        const bool loaded = sound.init(Vel3DNew::SoundInitParams()) && sound.loadDefinition(root);
+        Vel3DNew::OALSound::destroyInstance();
+        if (!loaded)
+            return {name + L": the sound system cannot load it"};
+    } else if (extension == ".mp3") {
+        // Every byte is part of a frame that decodes, the last one included.
+        const std::string bytes = testsupport::readBytes(relative);
+        auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+        buffer->bytes().assign(bytes.begin(), bytes.end());
+        Vel3DNew::Mp3Decoder decoder(buffer);
+        Vel3DNew::Mp3Decoder::Pcm pcm;
+        while (decoder.decode(pcm)) {
+        }
+        if (decoder.getFramesDecoded() == 0)
+            return {name + L": no MP3 frame decodes"};
+        if (decoder.getErrorsSkipped() != 0)
+            return {name + L": damaged at " + std::to_wstring(decoder.getErrorsSkipped()) + L" places"};
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())
