@@ -178,11 +178,12 @@ enum class TraceKind {
     Transform,    // what: the transform
     Viewport,     // value: width, detail: height
     Clear,        // what: the D3DCLEAR flags, value: the colour
-    Draw,         // what: the primitive kind (4 triangles), value: the number of primitives
+    Draw,         // what: the primitive kind (4 triangles), value: the number of primitives, detail: the
+                  // first index of an indexed draw
     TextureBind,  // what: the sampler unit, value: the texture's GL name (0: none)
     CreateTexture, // a texture made on the device (Direct3DTexture.h): what: its width, detail: its
                    // height, value: its format; name: "2D", "CUBE" or "VOLUME"
-    BufferLock,   // what: the buffer, detail: the offset, value: the size in bytes
+    BufferLock,   // what: the lock flags, detail: the offset, value: the size in bytes
     BeginEvent,   // what: the colour; name: the event's name
     EndEvent,
     Present,

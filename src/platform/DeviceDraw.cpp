@@ -4,6 +4,7 @@
 #include "platform/Direct3D.h"
 
 #include "platform/internal/ProgramCache.h"
+#include "platform/internal/VertexFeed.h"
 
 #include <epoxy/gl.h>
 
@@ -83,6 +84,34 @@ constexpr int kLocationCount = 6;
 
 } // namespace
 
+unsigned internal::glPrimitiveMode(D3DPRIMITIVETYPE type) { return primitiveMode(type); }
+
+void internal::feedAttributes(const VertexLayout &layout, std::uint32_t stride, std::uintptr_t baseOffset)
+{
+    bool fed[kLocationCount] = {};
+    for (const VertexAttribute &a : layout.attributes) {
+        const GLuint location = static_cast<GLuint>(a.location);
+        glEnableVertexAttribArray(location);
+        const void *offset = reinterpret_cast<const void *>(baseOffset + a.offset);
+        if (a.colour) // A8R8G8B8 in memory is B, G, R, A
+            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), offset);
+        else
+            glVertexAttribPointer(location, static_cast<GLint>(a.components), GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(stride), offset);
+        fed[a.location] = true;
+    }
+    for (int location = 0; location < kLocationCount; ++location) {
+        if (fed[location])
+            continue;
+        glDisableVertexAttribArray(static_cast<GLuint>(location));
+        // A vertex without a colour is white, as in Direct3D.
+        if (location == kLocationColor)
+            glVertexAttrib4f(static_cast<GLuint>(location), 1.0f, 1.0f, 1.0f, 1.0f);
+        else
+            glVertexAttrib4f(static_cast<GLuint>(location), 0.0f, 0.0f, 0.0f, 1.0f);
+    }
+}
+
 bool Direct3DDevice::setFVF(DWORD fvf)
 {
     VertexLayout layout;
@@ -148,28 +177,7 @@ bool Direct3DDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
     glBindBuffer(GL_ARRAY_BUFFER, m_drawBuffer);
     const std::size_t bytes = static_cast<std::size_t>(count - 1) * stride + m_layout.size;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
-    bool fed[kLocationCount] = {};
-    for (const VertexAttribute &a : m_layout.attributes) {
-        const GLuint location = static_cast<GLuint>(a.location);
-        glEnableVertexAttribArray(location);
-        const void *offset = reinterpret_cast<const void *>(static_cast<std::uintptr_t>(a.offset));
-        if (a.colour) // A8R8G8B8 in memory is B, G, R, A
-            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), offset);
-        else
-            glVertexAttribPointer(location, static_cast<GLint>(a.components), GL_FLOAT, GL_FALSE,
-                                  static_cast<GLsizei>(stride), offset);
-        fed[a.location] = true;
-    }
-    for (int location = 0; location < kLocationCount; ++location) {
-        if (fed[location])
-            continue;
-        glDisableVertexAttribArray(static_cast<GLuint>(location));
-        // A vertex without a colour is white, as in Direct3D.
-        if (location == kLocationColor)
-            glVertexAttrib4f(static_cast<GLuint>(location), 1.0f, 1.0f, 1.0f, 1.0f);
-        else
-            glVertexAttrib4f(static_cast<GLuint>(location), 0.0f, 0.0f, 0.0f, 1.0f);
-    }
+    internal::feedAttributes(m_layout, stride, 0);
     glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     noteDraw(type, primitiveCount);
@@ -186,11 +194,12 @@ void Direct3DDevice::releaseDrawObjects(bool current)
     if (m_programs)
         m_programs->clear(current);
     if (current) {
+        glDeleteVertexArrays(1, &m_bufferVertexArray);
         glDeleteVertexArrays(1, &m_drawVertexArray);
         glDeleteBuffers(1, &m_drawBuffer);
         glDeleteBuffers(1, &m_stateUniforms);
     }
-    m_drawVertexArray = m_drawBuffer = m_stateUniforms = 0;
+    m_drawVertexArray = m_drawBuffer = m_stateUniforms = m_bufferVertexArray = 0;
     m_program = 0;
 }
 

@@ -76,9 +76,10 @@
 //
 // Drawing with shaders (DeviceDraw.cpp): the effect framework
 // (platform/D3DXEffect.h) sets the GL program of a pass with
-// setShaderProgram; drawPrimitiveUP draws vertices from memory in the
-// layout of the flexible vertex format set with setFVF
-// (platform/D3DVertexFormat.h). Before every draw the device sends the
+// setShaderProgram; drawPrimitiveUP draws vertices from memory and
+// drawIndexedPrimitive vertices of a vertex buffer through an index buffer
+// (platform/Direct3DBuffer.h), both in the layout of the flexible vertex
+// format set with setFVF (platform/D3DVertexFormat.h). Before every draw the device sends the
 // states the shaders read to the uniform block "fx_DeviceState" (binding
 // 0): the viewport, the render target's size and the alpha test.
 #pragma once
@@ -103,6 +104,9 @@ namespace platform {
 
 class Direct3DBaseTexture;
 class Direct3DDevice;
+class Direct3DBuffer;
+class Direct3DIndexBuffer;
+class Direct3DVertexBuffer;
 class Direct3DSurface;
 class Direct3DTexture;
 
@@ -276,6 +280,23 @@ public:
     // Applies the states, sends the uniform block and binds the program;
     // what every draw does first. False when nothing can be drawn.
     bool prepareDraw();
+    // Vertex and index buffers (platform/Direct3DBuffer.h). The new buffer
+    // has one reference, for the caller.
+    bool createVertexBuffer(std::uint32_t length, DWORD usage, DWORD fvf, std::uint32_t pool,
+                            Direct3DVertexBuffer **buffer);
+    bool createIndexBuffer(std::uint32_t length, DWORD usage, D3DFORMAT format, std::uint32_t pool,
+                           Direct3DIndexBuffer **buffer);
+    // Stream 0 only; the buffers are not held: one that goes unbinds itself.
+    bool setStreamSource(UINT stream, Direct3DVertexBuffer *buffer, UINT offsetInBytes, UINT stride);
+    bool setIndices(Direct3DIndexBuffer *buffer);
+    // Draws primitives whose indices start at `startIndex` of the index
+    // buffer; an index plus baseVertex names a vertex of stream 0, read in
+    // the layout of the format in force. False without a program, a format,
+    // both buffers or primitives, with a stride below the layout's or with
+    // indices past the index buffer's end. minIndex and numVertices are
+    // Direct3D's hints and are not needed.
+    bool drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertex, UINT minIndex, UINT numVertices,
+                              UINT startIndex, UINT primitiveCount);
     // Render targets and depth-stencil surfaces (RenderTargets.cpp,
     // platform/Direct3DSurface.h). Only target 0 exists; the getters add a
     // reference for the caller.
@@ -300,8 +321,8 @@ public:
     internal::ProgramCache &programCache();
 
     // Notes for the trace, made by the drawing code.
-    void noteDraw(DWORD primitiveKind, DWORD primitives);
-    void noteBufferLock(DWORD buffer, DWORD offset, DWORD size);
+    void noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex = 0);
+    void noteBufferLock(DWORD flags, DWORD offset, DWORD size);
 
     // Performance events; each returns the number of events open afterwards
     // (endEvent -1 when none was open).
@@ -326,11 +347,14 @@ public:
     void simulateFailingBeginScenes(int count) { m_failingBeginScenes = count; }
     // The next count render-state reads fail.
     void simulateFailingStateReads(int count) { m_failingStateReads = count; }
+    // The next count buffer locks fail.
+    void simulateFailingLocks(int count) { m_failingLocks = count; }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
 
 private:
     friend class D3DXSpriteBatch;
+    friend class Direct3DBuffer;
     friend class Direct3DSurface;
     friend class DeviceTexture;
     friend class Direct3DBaseTexture;
@@ -404,6 +428,12 @@ private:
     unsigned m_readFrameBuffer = 0;
     bool m_targetDirty = true;
     int m_failingBeginScenes = 0;
+    int m_failingLocks = 0;
+    Direct3DVertexBuffer *m_streamSource = nullptr; // not held
+    UINT m_streamOffset = 0;
+    UINT m_streamStride = 0;
+    Direct3DIndexBuffer *m_indices = nullptr; // not held
+    unsigned m_bufferVertexArray = 0;
 
     DeviceStateValues m_state;
     std::array<unsigned, kSamplerCount> m_samplerObjects{};
@@ -452,7 +482,11 @@ int D3DPERF_EndEvent();
 // Begin flags of the sprite batch (the D3DX sprite's values).
 inline constexpr DWORD D3DXSPRITE_DONOTSAVESTATE = 0x1;
 inline constexpr DWORD D3DXSPRITE_DONOTMODIFY_RENDERSTATE = 0x2;
+inline constexpr DWORD D3DXSPRITE_BILLBOARD = 0x8;
 inline constexpr DWORD D3DXSPRITE_ALPHABLEND = 0x10;
+inline constexpr DWORD D3DXSPRITE_SORT_TEXTURE = 0x20;
+inline constexpr DWORD D3DXSPRITE_SORT_DEPTH_FRONTTOBACK = 0x40;
+inline constexpr DWORD D3DXSPRITE_SORT_DEPTH_BACKTOFRONT = 0x80;
 inline constexpr DWORD D3DXSPRITE_DO_NOT_ADDREF_TEXTURE = 0x100;
 
 // The D3DX-sprite-shaped drawer: textured, tinted quads in render-target
@@ -486,6 +520,16 @@ public:
     // The same for a texture of Direct3DTexture.h (its level 0 gives the
     // texel size).
     bool draw(Direct3DTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
+    // The sprite's transform (the identity at first), used by the draw
+    // below.
+    void setTransform(const D3DXMATRIX &transform) { m_transform = transform; }
+    const D3DXMATRIX &getTransform() const { return m_transform; }
+    // The source rectangle (null: all of it), one unit per texel, placed so
+    // that `centre` (null: its top-left corner) lies on `position` (null:
+    // the origin), then through the transform; x and y of the result are
+    // render-target pixels.
+    bool draw(Direct3DTexture &texture, const RECT *source, const D3DXVECTOR3 *centre, const D3DXVECTOR3 *position,
+              D3DCOLOR color);
     void onLostDevice();
     void onResetDevice();
 
@@ -504,6 +548,7 @@ private:
     bool m_open = false;
     DWORD m_flags = 0;
     unsigned m_texture = 0; // GL name of the queued quads' texture
+    D3DXMATRIX m_transform;
     std::unique_ptr<Direct3DStateBlock> m_saved;
     struct Vertex {
         float x, y, u, v;

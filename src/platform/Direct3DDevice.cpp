@@ -452,14 +452,14 @@ void Direct3DDevice::record(TraceKind kind, DWORD what, DWORD detail, DWORD valu
         m_trace.push_back(TraceEntry{kind, what, detail, value, name});
 }
 
-void Direct3DDevice::noteDraw(DWORD primitiveKind, DWORD primitives)
+void Direct3DDevice::noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex)
 {
-    record(TraceKind::Draw, primitiveKind, 0, primitives);
+    record(TraceKind::Draw, primitiveKind, startIndex, primitives);
 }
 
-void Direct3DDevice::noteBufferLock(DWORD buffer, DWORD offset, DWORD size)
+void Direct3DDevice::noteBufferLock(DWORD flags, DWORD offset, DWORD size)
 {
-    record(TraceKind::BufferLock, buffer, offset, size);
+    record(TraceKind::BufferLock, flags, offset, size);
 }
 
 int Direct3DDevice::beginEvent(D3DCOLOR color, const std::wstring &name)

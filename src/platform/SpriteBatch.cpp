@@ -178,6 +178,27 @@ bool D3DXSpriteBatch::draw(Direct3DTexture &texture, const RECT *source, const C
     return queue(name, static_cast<int>(texture.width()), static_cast<int>(texture.height()), source, c, color);
 }
 
+bool D3DXSpriteBatch::draw(Direct3DTexture &texture, const RECT *source, const D3DXVECTOR3 *centre,
+                           const D3DXVECTOR3 *position, D3DCOLOR color)
+{
+    const RECT r = source ? *source
+                          : RECT{0, 0, static_cast<std::int32_t>(texture.width()),
+                                 static_cast<std::int32_t>(texture.height())};
+    const float w = static_cast<float>(r.right - r.left), h = static_cast<float>(r.bottom - r.top);
+    const D3DXVECTOR3 c = centre ? *centre : D3DXVECTOR3();
+    const D3DXVECTOR3 p = position ? *position : D3DXVECTOR3();
+    const float xs[4] = {0.0f, w, 0.0f, w}, ys[4] = {0.0f, 0.0f, h, h};
+    Corners corners{};
+    for (int i = 0; i < 4; ++i) {
+        const D3DXVECTOR3 local(xs[i] - c.x + p.x, ys[i] - c.y + p.y, p.z - c.z);
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &local, &m_transform);
+        corners.x[i] = out.x;
+        corners.y[i] = out.y;
+    }
+    return draw(texture, &r, corners, color);
+}
+
 bool D3DXSpriteBatch::queue(unsigned name, int width, int height, const RECT *source, const Corners &c,
                             D3DCOLOR color)
 {

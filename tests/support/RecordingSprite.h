@@ -44,8 +44,16 @@ public:
         return true;
     }
 
+    bool DrawSprite3D(platform::Direct3DTexture *texture, const platform::RECT *, const D3DXVECTOR3 *,
+                      const D3DXQUATERNION *, const D3DXVECTOR3 *, const D3DXVECTOR3 *, platform::D3DCOLOR) override
+    {
+        ++worldDraws;
+        return texture != nullptr;
+    }
+
     std::vector<Draw> draws;
     int textureDraws = 0;
+    int worldDraws = 0;
 };
 
 } // namespace graphicstest

@@ -66,7 +66,7 @@ D3DInterface::~D3DInterface()
     // The textures of its manager go first; the drawers' device objects go
     // before the device, the device before the Direct3D object.
     m_textureManager.reset();
-    m_sprites.OnLostDevice();
+    m_sprites.releaseDeviceObjects();
     m_device.reset();
     m_direct3D.reset();
 }
@@ -112,7 +112,7 @@ bool D3DInterface::init(D3DInitParams *params)
         return false;
     m_initParams = params;
     // A repeated init (after a failed one) builds everything anew.
-    m_sprites.OnLostDevice();
+    m_sprites.releaseDeviceObjects();
     m_device.reset();
     m_direct3D.reset();
     m_initDone = false;

@@ -4,7 +4,6 @@
 #include "engine/graphics/Texture2D.h"
 #include "platform/Direct3D.h"
 
-#include <cmath>
 
 namespace Vel3D {
 
@@ -83,41 +82,66 @@ void D3DXSprite::OnResetDevice()
         m_sprite->onResetDevice();
 }
 
+namespace {
+
+D3DXMATRIX transform2D(const D3DXVECTOR2 *scaling, const D3DXVECTOR2 *rotationCentre, const float *rotation,
+                       const D3DXVECTOR2 *translation)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTransformation2D(&m, nullptr, 0.0f, scaling, rotationCentre, rotation ? *rotation : 0.0f,
+                               translation);
+    return m;
+}
+
+} // namespace
+
 bool D3DXSprite::DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                               const D3DXVECTOR2 *rotationCentre, const float *rotation,
                               const D3DXVECTOR2 *translation, D3DCOLOR color)
 {
-    if (!texture || !m_sprite || !IsOpen())
+    if (!texture || !m_sprite)
         return false;
-    const RECT rect = source ? *source
-                            : RECT{0, 0, static_cast<std::int32_t>(texture->width()),
-                                   static_cast<std::int32_t>(texture->height())};
-    const D3DXVECTOR2 scale = scaling ? *scaling : D3DXVECTOR2(1.0f, 1.0f);
-    const D3DXVECTOR2 centre = rotationCentre ? *rotationCentre : D3DXVECTOR2(0.0f, 0.0f);
-    const D3DXVECTOR2 move = translation ? *translation : D3DXVECTOR2(0.0f, 0.0f);
-    const float angle = rotation ? *rotation : 0.0f;
-    const float cs = std::cos(angle), sn = std::sin(angle);
-    const float w = static_cast<float>(rect.right - rect.left), h = static_cast<float>(rect.bottom - rect.top);
-    // Scale, then rotate about the centre (row vectors: x' = x cos - y sin,
-    // y' = x sin + y cos), then translate.
-    const float xs[4] = {0.0f, w, 0.0f, w}, ys[4] = {0.0f, 0.0f, h, h};
-    platform::D3DXSpriteBatch::Corners corners{};
-    for (int i = 0; i < 4; ++i) {
-        const float x = xs[i] * scale.x - centre.x, y = ys[i] * scale.y - centre.y;
-        corners.x[i] = x * cs - y * sn + centre.x + move.x;
-        corners.y[i] = x * sn + y * cs + centre.y + move.y;
-    }
-    return m_sprite->draw(*texture, &rect, corners, color);
+    m_sprite->setTransform(transform2D(scaling, rotationCentre, rotation, translation));
+    return m_sprite->draw(*texture, source, nullptr, nullptr, color);
 }
 
 bool D3DXSprite::DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                                const D3DXVECTOR2 *rotationCentre, const float *rotation,
                                const D3DXVECTOR2 *translation, D3DCOLOR color)
 {
-    if (!texture)
+    if (!texture || !m_sprite)
         return false;
     const RECT rect = source ? *source : texture->getRect();
-    return DrawSprite2D(texture->getD3DTexture(), &rect, scaling, rotationCentre, rotation, translation, color);
+    platform::Direct3DTexture *d3d = texture->getD3DTexture();
+    if (!d3d)
+        return false;
+    m_sprite->setTransform(transform2D(scaling, rotationCentre, rotation, translation));
+    return m_sprite->draw(*d3d, &rect, nullptr, nullptr, color);
+}
+
+bool D3DXSprite::DrawSprite3D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR3 *scaling,
+                              const D3DXQUATERNION *rotation, const D3DXVECTOR3 *translation,
+                              const D3DXVECTOR3 *centre, D3DCOLOR color)
+{
+    if (!texture || !m_sprite)
+        return false;
+    D3DXMATRIX m;
+    D3DXMatrixTransformation(&m, nullptr, nullptr, scaling, nullptr, rotation, translation);
+    m_sprite->setTransform(m);
+    return m_sprite->draw(*texture, source, centre, nullptr, color);
+}
+
+bool SpritePair::init()
+{
+    const bool d3dx = Init();
+    m_sprite.Init();
+    return d3dx;
+}
+
+void SpritePair::releaseDeviceObjects()
+{
+    m_sprite.OnLostDevice();
+    OnLostDevice();
 }
 
 } // namespace Vel3D

@@ -1,13 +1,20 @@
 // The device's sprite drawers: the D3DX drawer and, beside it, the engine's
-// own batcher (which comes with the compiled effects).
+// own batcher (Sprite.h).
 //
 // D3DXSprite wraps the platform's sprite batch. Begin calls nest: only the
 // outermost Begin opens the batch and only the matching End draws it.
-// Suspend/Resume close and re-open it around foreign device work. The pair
-// is owned by the device interface; init() runs once the device exists.
+// Suspend/Resume close and re-open it around foreign device work. Its 2D
+// draws set the batch's transform to the sprite's 2D transformation and draw
+// the rectangle; its 3D draws do the same with the 3D transformation and
+// the centre as the draw's centre (one unit per texel; x and y of the
+// result are pixels, as the D3DX sprite has it without object space).
+//
+// The pair is owned by the device interface and is itself the D3DX drawer;
+// getSprite is the own batcher. init() runs once the device exists.
 #pragma once
 
 #include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/Sprite.h"
 
 #include <memory>
 
@@ -30,14 +37,18 @@ public:
     bool IsOpen() const override { return m_depth != 0; }
     void OnLostDevice() override;
     void OnResetDevice() override;
-    bool DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
-                      const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
-                      D3DCOLOR color) override;
     bool DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                        const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
                        D3DCOLOR color) override;
+    bool DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                      const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
+                      D3DCOLOR color) override;
+    bool DrawSprite3D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR3 *scaling,
+                      const D3DXQUATERNION *rotation, const D3DXVECTOR3 *translation, const D3DXVECTOR3 *centre,
+                      D3DCOLOR color) override;
 
-    // The platform batch (null before Init or when its creation failed).
+    // The platform batch (null before Init or when its creation failed);
+    // the D3DX fonts draw text through it.
     platform::D3DXSpriteBatch *getInterface() const { return m_sprite.get(); }
 
 private:
@@ -49,10 +60,15 @@ private:
 
 class SpritePair : public D3DXSprite {
 public:
-    // Initialises both drawers (the own batcher joins with the effects).
-    bool init() { return Init(); }
-    // The engine's own batcher; null until the effects exist.
-    BaseSprite *getSprite() { return nullptr; }
+    // Initialises the D3DX drawer, then the own batcher.
+    bool init();
+    // The engine's own batcher.
+    Sprite *getSprite() { return &m_sprite; }
+    // Both drawers give up their device objects (before the device goes).
+    void releaseDeviceObjects();
+
+private:
+    Sprite m_sprite; // goes before the D3DX drawer
 };
 
 } // namespace Vel3D

@@ -20,6 +20,7 @@ namespace graphicstest {
 
 class EffectDevice : public OffscreenDevice {
 protected:
+    using OffscreenDevice::OffscreenDevice;
     void SetUp() override
     {
         if (const char *old = std::getenv("XDG_DATA_HOME")) {
