@@ -1,0 +1,111 @@
+// GUI windows: laying out a tree of 1000 windows, and one blend step of a
+// window between two goals.
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/gui/GUIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace Vel3D;
+
+namespace {
+
+// The device interface answers a 1024 x 768 display without a device.
+struct Screen {
+    D3DInitParams params{nullptr};
+    Screen()
+    {
+        params.desiredMode.Width = 1024;
+        params.desiredMode.Height = 768;
+        D3DInterface::getInstance().setInitParams(&params);
+    }
+    ~Screen() { D3DInterface::destroyInstance(); }
+};
+
+GUIWindow *makeWindow(int index, int level)
+{
+    auto *w = new GUIWindow(L"W" + std::to_wstring(index));
+    GUIRect &rect = w->getRect();
+    rect.pos.X_REL = 0.05f * static_cast<float>(index % 7);
+    rect.pos.Y_OFF = static_cast<float>(level * 3);
+    rect.size.X_REL = 0.5f;
+    rect.size.Y_REL = 0.25f;
+    if (index % 5 == 0) {
+        rect.keepAspectX = 1;
+        rect.params.X_REL = 1.5f;
+    }
+    return w;
+}
+
+// 1 + 9 + 90 + 900 windows.
+GUIWindow *makeTree()
+{
+    int index = 0;
+    GUIWindow *root = makeWindow(index++, 0);
+    for (int a = 0; a < 9; ++a) {
+        GUIWindow *first = makeWindow(index++, 1);
+        for (int b = 0; b < 10; ++b) {
+            GUIWindow *second = makeWindow(index++, 2);
+            for (int c = 0; c < 10; ++c)
+                second->addChild(makeWindow(index++, 3), true, true);
+            first->addChild(second, true, true);
+        }
+        root->addChild(first, true, true);
+    }
+    return root;
+}
+
+void BM_UpdateLayoutOf1000Windows(benchmark::State &state)
+{
+    Screen screen;
+    GUIWindow *root = makeTree();
+    float x = 0;
+    for (auto _ : state) {
+        root->getRect().pos.X_OFF = x;
+        x = x > 100.0f ? 0.0f : x + 1.0f;
+        root->updateLayout();
+        benchmark::DoNotOptimize(root->getScreenRect());
+    }
+    root->release();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_UpdateLayoutOf1000Windows);
+
+GUIAnimationsGoal *goal(const std::wstring &text)
+{
+    XMLNode node;
+    parseXMLNode(node, text, XML_SOURCE_TEXT);
+    return new GUIAnimationsGoal(node);
+}
+
+void BM_BlendStep(benchmark::State &state)
+{
+    Screen screen;
+    GUIWindow *w = new GUIWindow(L"W");
+    w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
+        goal(L"<ANIMATION_GOAL NAME=\"A\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\"><GUIRECT><POS_TL X_OFF=\"10\"/>"
+             L"<SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT><DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\"/></ANIMATION_GOAL>")));
+    w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
+        goal(L"<ANIMATION_GOAL NAME=\"B\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\"><GUIRECT><POS_TL X_OFF=\"300\"/>"
+             L"<SIZE X_OFF=\"200\" Y_OFF=\"80\"/></GUIRECT><DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\"/></ANIMATION_GOAL>")));
+    bool toB = true;
+    w->setAnimationGoal(L"B", 1.0, true);
+    for (auto _ : state) {
+        if (!w->isAnimating()) {
+            state.PauseTiming();
+            toB = !toB;
+            w->setAnimationGoal(toB ? L"B" : L"A", 1.0, true);
+            state.ResumeTiming();
+        }
+        w->update(0.01);
+        benchmark::DoNotOptimize(w->getScreenRect());
+    }
+    w->release();
+}
+BENCHMARK(BM_BlendStep);
+
+} // namespace

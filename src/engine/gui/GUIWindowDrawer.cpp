@@ -1,0 +1,250 @@
+#include "engine/gui/GUIWindowDrawer.h"
+
+#include "engine/core/math/Random.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/gui/GUIRead.h"
+
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+
+namespace {
+
+D3DXVECTOR4 toVector(const D3DXCOLOR &c) { return D3DXVECTOR4(c.r, c.g, c.b, c.a); }
+D3DXCOLOR toColor(const D3DXVECTOR4 &v) { return D3DXCOLOR(v.x, v.y, v.z, v.w); }
+
+// COLOR_MIN and COLOR_MAX: one or two colours; a single one sets both.
+void readColorPair(const XMLNode &node, const wchar_t *key, D3DXCOLOR &a, D3DXCOLOR &b)
+{
+    std::vector<std::wstring> words;
+    if (!readGUIWords(node, key, words))
+        return;
+    a = D3DXCOLOR(words.empty() ? 0u : textToUnsigned(words[0], 16));
+    b = words.size() >= 2 ? D3DXCOLOR(textToUnsigned(words[1], 16)) : a;
+}
+
+// One number, or two giving a random value between them, drawn once.
+void readSpeed(const XMLNode &node, const wchar_t *key, float &speed)
+{
+    std::vector<float> numbers;
+    if (!readGUIFloats(node, key, numbers))
+        return;
+    if (numbers.size() >= 2)
+        speed = randomFloat(numbers[0], numbers[1]);
+    else
+        speed = numbers.empty() ? 0.0f : numbers[0];
+}
+
+// A random colour between a and b (one fraction for all four channels).
+D3DXCOLOR randomColorBetween(const D3DXCOLOR &a, const D3DXCOLOR &b)
+{
+    const float f = randomFloat(0.0f, 1.0f);
+    return a + (b - a) * f;
+}
+
+float catmullRom(const float (&p)[4], float t)
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    return 0.5f * (2.0f * p[1] + (p[2] - p[0]) * t + (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3]) * t2 +
+                   (3.0f * p[1] - p[0] - 3.0f * p[2] + p[3]) * t3);
+}
+
+} // namespace
+
+// ---- the plain drawer ----
+
+GUIWindowDrawer::GUIWindowDrawer(const XMLNode &node)
+{
+    readGUIFloat(node, L"ROTATION", rotation);
+    readGUIColor(node, L"COLOR", color);
+    std::vector<float> n;
+    if (readGUIFloats(node, L"ROT_CENTER_REL", n) && !n.empty()) {
+        if (n.size() == 1)
+            rotationCentre = D3DXVECTOR2(n[0], n[0]);
+        else if (n.size() == 2)
+            rotationCentre = D3DXVECTOR2(n[0], n[1]);
+        else if (n.size() == 3)
+            rotationCentre = D3DXVECTOR2(n[0] / n[2], n[1] / n[2]);
+        else
+            rotationCentre = D3DXVECTOR2(n[0] / n[2], n[1] / n[3]);
+    }
+}
+
+GUIWindowDrawer *GUIWindowDrawer::clone() const { return new GUIWindowDrawer(*this); }
+void GUIWindowDrawer::draw(GUIWindow &, const FRect &) {}
+void GUIWindowDrawer::drawShape(GUIWindow &, const FRect &) {}
+void GUIWindowDrawer::update(float) {}
+void GUIWindowDrawer::getColor(D3DXCOLOR &out) const { out = color; }
+
+// ---- wandering colour ----
+
+GUIWindowDrawerColor::GUIWindowDrawerColor(const XMLNode &node) : GUIWindowDrawer(node)
+{
+    readColorPair(node, L"COLOR_MIN", lowA, lowB);
+    readColorPair(node, L"COLOR_MAX", highA, highB);
+    readGUIFloat(node, L"SPEED", blend.speed);
+    blend.running = true;
+    blend.start = blend.end = blend.value = color;
+    blend.progress = 1.0f;
+    chooseTarget();
+}
+
+GUIWindowDrawerColor::GUIWindowDrawerColor(const GUIWindowDrawerColor &other)
+    : GUIWindowDrawer(other), lowA(other.lowA), lowB(other.lowB), highA(other.highA), highB(other.highB),
+      blend(other.blend), nextFromLow(other.nextFromLow)
+{
+    chooseTarget();
+}
+
+GUIWindowDrawer *GUIWindowDrawerColor::clone() const { return new GUIWindowDrawerColor(*this); }
+
+void GUIWindowDrawerColor::chooseTarget()
+{
+    const D3DXCOLOR target = nextFromLow ? randomColorBetween(lowA, lowB) : randomColorBetween(highA, highB);
+    nextFromLow = !nextFromLow;
+    blend.start = blend.value;
+    blend.end = target;
+    blend.progress = 0.0f;
+}
+
+void GUIWindowDrawerColor::update(float step)
+{
+    blend.update(step);
+    if (blend.progress >= 1.0f)
+        chooseTarget();
+    color = blend.value;
+}
+
+// ---- colour on a curve ----
+
+GUIWindowDrawerColorCatmull::GUIWindowDrawerColorCatmull(const XMLNode &node) : GUIWindowDrawer(node)
+{
+    readColorPair(node, L"COLOR_MIN", lowA, lowB);
+    readColorPair(node, L"COLOR_MAX", highA, highB);
+    readSpeed(node, L"SPEED", speed);
+    points[0] = toVector(color);
+    for (int i = 1; i < 4; ++i)
+        points[i] = nextTarget();
+}
+
+GUIWindowDrawer *GUIWindowDrawerColorCatmull::clone() const { return new GUIWindowDrawerColorCatmull(*this); }
+
+D3DXVECTOR4 GUIWindowDrawerColorCatmull::nextTarget()
+{
+    const D3DXCOLOR target = nextFromLow ? randomColorBetween(lowA, lowB) : randomColorBetween(highA, highB);
+    nextFromLow = !nextFromLow;
+    return toVector(target);
+}
+
+void GUIWindowDrawerColorCatmull::update(float step)
+{
+    progress += speed * step;
+    if (progress >= 1.0f) {
+        points[0] = points[1];
+        points[1] = points[2];
+        points[2] = points[3];
+        points[3] = nextTarget();
+        progress = 0.0f;
+    }
+    D3DXVECTOR4 value;
+    D3DXVec4CatmullRom(&value, &points[0], &points[1], &points[2], &points[3], progress);
+    color = toColor(value);
+}
+
+// ---- wandering rotation ----
+
+GUIWindowDrawerRotation::GUIWindowDrawerRotation(const XMLNode &node) : GUIWindowDrawer(node)
+{
+    readGUIRange(node, L"ROTATION_MIN", lowMin, lowMax);
+    readGUIRange(node, L"ROTATION_MAX", highMin, highMax);
+    readGUIFloat(node, L"ROTATION_SPEED", blend.speed);
+    blend.running = true;
+    blend.start = blend.end = blend.value = rotation;
+    blend.progress = 1.0f;
+    chooseTarget();
+}
+
+GUIWindowDrawerRotation::GUIWindowDrawerRotation(const GUIWindowDrawerRotation &other)
+    : GUIWindowDrawer(other), lowMin(other.lowMin), lowMax(other.lowMax), highMin(other.highMin),
+      highMax(other.highMax), blend(other.blend), nextFromHigh(other.nextFromHigh)
+{
+    chooseTarget();
+}
+
+GUIWindowDrawer *GUIWindowDrawerRotation::clone() const { return new GUIWindowDrawerRotation(*this); }
+
+void GUIWindowDrawerRotation::chooseTarget()
+{
+    const float target = nextFromHigh ? randomFloat(highMin, highMax) : randomFloat(lowMin, lowMax);
+    nextFromHigh = !nextFromHigh;
+    blend.start = blend.value;
+    blend.end = target;
+    blend.progress = 0.0f;
+}
+
+void GUIWindowDrawerRotation::update(float step)
+{
+    blend.update(step);
+    if (blend.progress >= 1.0f)
+        chooseTarget();
+    rotation = blend.value;
+}
+
+// ---- rotation on a curve ----
+
+GUIWindowDrawerRotationCatmull::GUIWindowDrawerRotationCatmull(const XMLNode &node) : GUIWindowDrawer(node)
+{
+    readGUIRange(node, L"ROTATION_MIN", lowMin, lowMax);
+    readGUIRange(node, L"ROTATION_MAX", highMin, highMax);
+    readSpeed(node, L"ROTATION_SPEED", speed);
+    points[0] = rotation;
+    for (int i = 1; i < 4; ++i)
+        points[i] = nextTarget();
+}
+
+GUIWindowDrawer *GUIWindowDrawerRotationCatmull::clone() const
+{
+    return new GUIWindowDrawerRotationCatmull(*this);
+}
+
+float GUIWindowDrawerRotationCatmull::nextTarget()
+{
+    const float target = nextFromHigh ? randomFloat(highMin, highMax) : randomFloat(lowMin, lowMax);
+    nextFromHigh = !nextFromHigh;
+    return target;
+}
+
+void GUIWindowDrawerRotationCatmull::update(float step)
+{
+    progress += speed * step;
+    if (progress >= 1.0f) {
+        points[0] = points[1];
+        points[1] = points[2];
+        points[2] = points[3];
+        points[3] = nextTarget();
+        progress = 0.0f;
+    }
+    rotation = catmullRom(points, progress);
+}
+
+std::unique_ptr<GUIWindowDrawer> createWindowDrawer(const XMLNode &node)
+{
+    std::wstring type;
+    readGUIText(node, L"TYPE", type);
+    if (type == L"ROTATION")
+        return std::make_unique<GUIWindowDrawerRotation>(node);
+    if (type == L"ROTATION_CATMULL")
+        return std::make_unique<GUIWindowDrawerRotationCatmull>(node);
+    if (type == L"COLOR")
+        return std::make_unique<GUIWindowDrawerColor>(node);
+    if (type == L"COLOR_CATMULL")
+        return std::make_unique<GUIWindowDrawerColorCatmull>(node);
+    if (!type.empty())
+        warnGUIData(node, L"TYPE \"" + type + L"\" is no drawer kind; a plain drawer");
+    return std::make_unique<GUIWindowDrawer>(node);
+}
+
+} // namespace Vel3D
