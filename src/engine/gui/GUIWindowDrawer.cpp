@@ -4,6 +4,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/gui/GUIRead.h"
+#include "engine/gui/GUIWander.h"
 
 #include <string>
 #include <vector>
@@ -86,9 +87,7 @@ GUIWindowDrawerColor::GUIWindowDrawerColor(const XMLNode &node) : GUIWindowDrawe
     readColorPair(node, L"COLOR_MIN", lowA, lowB);
     readColorPair(node, L"COLOR_MAX", highA, highB);
     readGUIFloat(node, L"SPEED", blend.speed);
-    blend.running = true;
-    blend.start = blend.end = blend.value = color;
-    blend.progress = 1.0f;
+    restBlendAt(blend, color);
     chooseTarget();
 }
 
@@ -105,15 +104,12 @@ void GUIWindowDrawerColor::chooseTarget()
 {
     const D3DXCOLOR target = nextFromLow ? randomColorBetween(lowA, lowB) : randomColorBetween(highA, highB);
     nextFromLow = !nextFromLow;
-    blend.start = blend.value;
-    blend.end = target;
-    blend.progress = 0.0f;
+    startLeg(blend, target);
 }
 
 void GUIWindowDrawerColor::update(float step)
 {
-    blend.update(step);
-    if (blend.progress >= 1.0f)
+    if (advanceLeg(blend, step))
         chooseTarget();
     color = blend.value;
 }
@@ -141,14 +137,7 @@ D3DXVECTOR4 GUIWindowDrawerColorCatmull::nextTarget()
 
 void GUIWindowDrawerColorCatmull::update(float step)
 {
-    progress += speed * step;
-    if (progress >= 1.0f) {
-        points[0] = points[1];
-        points[1] = points[2];
-        points[2] = points[3];
-        points[3] = nextTarget();
-        progress = 0.0f;
-    }
+    advanceCurve(progress, speed, step, points, [this] { return nextTarget(); });
     D3DXVECTOR4 value;
     D3DXVec4CatmullRom(&value, &points[0], &points[1], &points[2], &points[3], progress);
     color = toColor(value);
@@ -161,9 +150,7 @@ GUIWindowDrawerRotation::GUIWindowDrawerRotation(const XMLNode &node) : GUIWindo
     readGUIRange(node, L"ROTATION_MIN", lowMin, lowMax);
     readGUIRange(node, L"ROTATION_MAX", highMin, highMax);
     readGUIFloat(node, L"ROTATION_SPEED", blend.speed);
-    blend.running = true;
-    blend.start = blend.end = blend.value = rotation;
-    blend.progress = 1.0f;
+    restBlendAt(blend, rotation);
     chooseTarget();
 }
 
@@ -180,15 +167,12 @@ void GUIWindowDrawerRotation::chooseTarget()
 {
     const float target = nextFromHigh ? randomFloat(highMin, highMax) : randomFloat(lowMin, lowMax);
     nextFromHigh = !nextFromHigh;
-    blend.start = blend.value;
-    blend.end = target;
-    blend.progress = 0.0f;
+    startLeg(blend, target);
 }
 
 void GUIWindowDrawerRotation::update(float step)
 {
-    blend.update(step);
-    if (blend.progress >= 1.0f)
+    if (advanceLeg(blend, step))
         chooseTarget();
     rotation = blend.value;
 }
@@ -219,14 +203,7 @@ float GUIWindowDrawerRotationCatmull::nextTarget()
 
 void GUIWindowDrawerRotationCatmull::update(float step)
 {
-    progress += speed * step;
-    if (progress >= 1.0f) {
-        points[0] = points[1];
-        points[1] = points[2];
-        points[2] = points[3];
-        points[3] = nextTarget();
-        progress = 0.0f;
-    }
+    advanceCurve(progress, speed, step, points, [this] { return nextTarget(); });
     rotation = catmullRom(points, progress);
 }
 

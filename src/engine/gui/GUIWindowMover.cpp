@@ -3,6 +3,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIRead.h"
+#include "engine/gui/GUIWander.h"
 
 #include <cmath>
 #include <string>
@@ -54,12 +55,9 @@ float GUIWindowMover::randomTurn() const { return randomFloat(winkelDeltaMin, wi
 
 void GUIWindowMover::update(float step)
 {
-    blend.update(step);
-    if (blend.progress >= 1.0f) {
-        blend.start = blend.value;
-        blend.progress = 0.0f;
+    if (advanceLeg(blend, step)) {
         angle += randomTurn();
-        blend.end = randomOffset(angle);
+        startLeg(blend, randomOffset(angle));
     }
 }
 
@@ -98,15 +96,10 @@ GUIWindowMover *GUIWindowMoverCatmull::clone() const { return new GUIWindowMover
 
 void GUIWindowMoverCatmull::update(float step)
 {
-    progress += speed * step;
-    if (progress >= 1.0f) {
-        progress = 0.0f;
+    advanceCurve(progress, speed, step, points, [this] {
         angle += randomTurn();
-        points[0] = points[1];
-        points[1] = points[2];
-        points[2] = points[3];
-        points[3] = randomOffset(angle);
-    }
+        return randomOffset(angle);
+    });
 }
 
 D3DXVECTOR4 GUIWindowMoverCatmull::getOffset() const
