@@ -2,6 +2,11 @@
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
 //          [--mouse] [--mouse-script] [--script FILE] DEFINITION GAME_NUMBER
+//   solcli [--root DIR] --check DEFINITION...
+//
+// --check loads each definition as the game does and prints every warning
+// its reading and its checks report ("file:line: element: what"), one a
+// line; exit code 1 when there is any, 0 when every definition is clean.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands) before the table is
@@ -38,6 +43,8 @@
 // 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "engine/core/text/NumberText.h"
+#include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -63,7 +70,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
-               "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n",
+               "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n"
+               "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
     return 1;
 }
@@ -75,24 +83,50 @@ std::string number(float value)
     return text;
 }
 
-// "3,0,12" -> {3, 0, 12}; false for anything but digits and single commas.
+// "3,0,12" -> {3, 0, 12}; false for anything but whole numbers from 0 to
+// 999999 between single commas.
 bool parseIndices(const std::string &text, std::vector<int> &indices)
 {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(',', start), text.size());
-        if (end == start || end - start > 6)
+        std::int32_t value = 0;
+        if (!Vel3D::readInt(std::string_view(text).substr(start, end - start), value).exact() || value < 0 ||
+            value > 999999)
             return false;
-        int value = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            value = value * 10 + (text[i] - '0');
-        }
         indices.push_back(value);
         start = end + 1;
     }
     return true;
+}
+
+bool enterRoot(const std::string &root)
+{
+    if (root.empty())
+        return true;
+    std::error_code error;
+    std::filesystem::current_path(root, error);
+    if (error)
+        std::fprintf(stderr, "solcli: cannot enter %s\n", root.c_str());
+    return !error;
+}
+
+int checkDefinitions(const std::string &root, const std::vector<std::string> &files)
+{
+    if (files.empty())
+        return usage();
+    if (!enterRoot(root))
+        return 1;
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    bool clean = true;
+    for (const std::string &file : files)
+        for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
+            std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
+            clean = false;
+        }
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return clean ? 0 : 1;
 }
 
 } // namespace
@@ -108,6 +142,8 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc)
             root = argv[++i];
+        else if (arg == "--check")
+            return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
@@ -136,14 +172,8 @@ int main(int argc, char **argv)
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
-    if (!root.empty()) {
-        std::error_code error;
-        std::filesystem::current_path(root, error);
-        if (error) {
-            std::fprintf(stderr, "solcli: cannot enter %s\n", root.c_str());
-            return 1;
-        }
-    }
+    if (!enterRoot(root))
+        return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
     Solitaire::installPlainTableStyles(L"SOLCLI", true);

@@ -4,6 +4,7 @@
 //
 // A dark green table, a fan of five cards and the word SOLITAIRE in block
 // letters; everything is computed, nothing is read.
+#include "engine/core/text/NumberText.h"
 #include "platform/Image.h"
 
 #include <algorithm>
@@ -105,8 +106,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: splashgen <output.png> [width height]\n");
         return 2;
     }
-    const int width = argc == 4 ? std::atoi(argv[2]) : 1024;
-    const int height = argc == 4 ? std::atoi(argv[3]) : 768;
+    const int width = argc == 4 ? Vel3D::textToInt(std::string_view(argv[2])) : 1024;
+    const int height = argc == 4 ? Vel3D::textToInt(std::string_view(argv[3])) : 768;
     if (width < 64 || height < 64 || width > 8192 || height > 8192) {
         std::fprintf(stderr, "splashgen: size out of range\n");
         return 2;

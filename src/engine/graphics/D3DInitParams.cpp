@@ -21,24 +21,13 @@ D3DInitParams::D3DInitParams(AppWindow *w)
 } // namespace Vel3D
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/FormatNames.h"
 
 namespace Vel3D {
 
 namespace {
-
-void readUnsigned(const XMLNode &node, const wchar_t *key, std::uint32_t &field)
-{
-    if (const XMLAttribute *a = node.getAttribute(key))
-        field = static_cast<std::uint32_t>(a->getInt());
-}
-
-void readBool(const XMLNode &node, const wchar_t *key, bool &field)
-{
-    if (const XMLAttribute *a = node.getAttribute(key))
-        field = a->getBool();
-}
 
 void readFormat(const XMLNode &node, const wchar_t *key, D3DFORMAT &field)
 {
@@ -128,8 +117,8 @@ bool D3DInitParams::load(const XMLNode &node)
             readBool(*depth, L"ENABLE", presentParams.EnableAutoDepthStencil);
             readFormat(*depth, L"FORMAT", presentParams.AutoDepthStencilFormat);
         }
-        if (const XMLAttribute *a = pp->getAttribute(L"FULLSCREEN"))
-            presentParams.Windowed = !a->getBool();
+        if (bool fullScreen = false; readBool(*pp, L"FULLSCREEN", fullScreen))
+            presentParams.Windowed = !fullScreen;
         readUnsigned(*pp, L"BACKBUFFER_COUNT", presentParams.BackBufferCount);
         readUnsigned(*pp, L"PRESENTATION_INTERVAL", presentParams.PresentationInterval);
         readUnsigned(*pp, L"SWAP_EFFECT", presentParams.SwapEffect);
@@ -143,13 +132,12 @@ bool D3DInitParams::load(const XMLNode &node)
         readUnsigned(*misc, L"MIN_RES_Y", minResY);
         readUnsigned(*misc, L"MAX_RES_X", maxResX);
         readUnsigned(*misc, L"MAX_RES_Y", maxResY);
-        if (const XMLAttribute *a = misc->getAttribute(L"AUTO_DEGRADE")) {
-            const std::wstring &text = a->getValue();
-            const std::vector<std::wstring> pieces = splitWords(text);
-            if (!pieces.empty())
-                autoDegrade = autoDegradeReapply = XMLProperty(pieces[0]).getBool();
-            if (pieces.size() >= 2)
-                autoDegradeReapply = XMLProperty(pieces[1]).getBool();
+        std::vector<std::int32_t> degrade;
+        if (readInts(*misc, L"AUTO_DEGRADE", degrade)) {
+            if (!degrade.empty())
+                autoDegrade = autoDegradeReapply = degrade[0] != 0;
+            if (degrade.size() >= 2)
+                autoDegradeReapply = degrade[1] != 0;
         }
     }
     return true;

@@ -1,5 +1,6 @@
 #include "engine/graphics/TexInitParams.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/TickSource.h"
 
@@ -15,16 +16,12 @@ void TextureSettings::reset() { get() = TextureSettings{false, false, false, 500
 
 bool TexInitParams::load(const XMLNode &node)
 {
-    if (const XMLAttribute *a = node.getAttribute(L"SUSPEND_ON_TEX_CREATE"))
-        suspendOnCreate = a->getBool();
-    if (const XMLAttribute *a = node.getAttribute(L"SUSPEND_ON_TEX_LOAD"))
-        suspendOnLoad = a->getBool();
-    if (const XMLAttribute *a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND"))
-        overrideAutoSuspend = a->getBool();
-    if (const XMLAttribute *a = node.getAttribute(L"OVERRIDE_AUTO_SUSPEND_TIME"))
-        autoSuspendTime = static_cast<std::uint32_t>(a->getLong());
-    if (const XMLAttribute *a = node.getAttribute(L"ACTUAL_TICKCOUNT"))
-        tickCount = a->getLong();
+    readBool(node, L"SUSPEND_ON_TEX_CREATE", suspendOnCreate);
+    readBool(node, L"SUSPEND_ON_TEX_LOAD", suspendOnLoad);
+    readBool(node, L"OVERRIDE_AUTO_SUSPEND", overrideAutoSuspend);
+    readUnsigned(node, L"OVERRIDE_AUTO_SUSPEND_TIME", autoSuspendTime);
+    if (std::uint32_t ticks = 0; readUnsigned(node, L"ACTUAL_TICKCOUNT", ticks))
+        tickCount = static_cast<std::int32_t>(ticks);
     return true;
 }
 

@@ -6,40 +6,16 @@
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 #include "engine/runtime/UserGlobals.h"
 #include "platform/Shell.h"
 #include "platform/Utf.h"
 
-#include <climits>
 #include <vector>
 
 namespace Vel3D {
 
 namespace {
-
-// As atoi reads a number: leading blanks, an optional sign, digits; anything
-// else gives 0. Saturates instead of overflowing.
-int readNumber(const std::string &text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-                               text[i] == '\v' || text[i] == '\f'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        value = INT_MAX;
-    return static_cast<int>(value);
-}
 
 std::string trimBlanks(const std::string &text)
 {
@@ -99,7 +75,7 @@ bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
             continue; // every option needs a value
         const std::string key = option.substr(0, blank);
         const std::string value = trimBlanks(option.substr(blank + 1));
-        const int number = readNumber(value);
+        const int number = textToInt(value);
         if (key == "LOG_MISC")
             logger.setPriority(number, VelLogger_buff::InfoMask);
         else if (key == "LOG_WARNING")
@@ -142,7 +118,7 @@ bool Vel3DEngine::loadConfig(const std::wstring &path)
     if (!text.empty() && text[0] == 0xFEFF)
         text.erase(0, 1);
     XMLNode root;
-    if (!parseXMLNode(root, text, XML_SOURCE_TEXT) || !endsWithRootClose(text, root.getName()))
+    if (!parseXMLText(root, text, path) || !endsWithRootClose(text, root.getName()))
         return false;
     if (const XMLNode *engineParams = root.getChild(L"ENGINE_PARAMS"))
         m_params.load(*engineParams);

@@ -1,13 +1,13 @@
 #include "engine/sound/SoundInitParams.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 namespace Vel3DNew {
 
 bool SoundInitParams::load(const Vel3D::XMLNode &element)
 {
-    if (const Vel3D::XMLAttribute *a = element.getAttribute(L"INIT_3D"))
-        INIT_3D = a->getBool();
+    Vel3D::readBool(element, L"INIT_3D", INIT_3D);
     return true;
 }
 

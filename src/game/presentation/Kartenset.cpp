@@ -1,5 +1,7 @@
 #include "game/presentation/Kartenset.h"
 
+#include "engine/core/text/NumberText.h"
+
 namespace Solitaire {
 
 Vel3D::BaseTexture *Kartenset::getTexture(const std::wstring &key) const
@@ -10,10 +12,10 @@ Vel3D::BaseTexture *Kartenset::getTexture(const std::wstring &key) const
 
 std::wstring Kartenset::faceKey(int suit, int rank)
 {
-    return L"FACE_" + std::to_wstring(suit) + L"_" + std::to_wstring(rank);
+    return L"FACE_" + Vel3D::intToText(suit) + L"_" + Vel3D::intToText(rank);
 }
 
-std::wstring Kartenset::extraKey(int rank) { return L"EXTRA_" + std::to_wstring(rank); }
+std::wstring Kartenset::extraKey(int rank) { return L"EXTRA_" + Vel3D::intToText(rank); }
 
 Vel3D::BaseTexture *Kartenset::getFaceTexture(int suit, int rank) const { return getTexture(faceKey(suit, rank)); }
 

@@ -1,5 +1,6 @@
 #include "game/presentation/VelGlobals.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/runtime/VelEngineParams.h"
 
 #include <algorithm>
@@ -12,13 +13,10 @@ using Vel3D::XMLNode;
 bool VelGlobals::load(const XMLNode &apiParams)
 {
     if (const XMLNode *volume = apiParams.getChild(L"VOLUME")) {
-        if (const XMLAttribute *a = volume->getAttribute(L"SOUNDVOLUME"))
-            m_soundVolume = a->getFloat();
-        if (const XMLAttribute *a = volume->getAttribute(L"MUSICVOLUME"))
-            m_musicVolume = a->getFloat();
+        Vel3D::readFloat(*volume, L"SOUNDVOLUME", m_soundVolume);
+        Vel3D::readFloat(*volume, L"MUSICVOLUME", m_musicVolume);
     }
-    if (const XMLAttribute *a = apiParams.getAttribute(L"MOUSE_CURSOR"))
-        m_mouseCursor = a->getInt();
+    Vel3D::readInt(apiParams, L"MOUSE_CURSOR", m_mouseCursor);
     if (const XMLNode *solitaire = apiParams.getChild(L"SOLITAIRE")) {
         m_solitaire.clear();
         m_solitaire = *solitaire;

@@ -1,5 +1,6 @@
 #include "engine/core/app/AppInfo.h"
 
+#include "engine/core/text/NumberText.h"
 #include "platform/Shell.h"
 
 #include <memory>
@@ -28,8 +29,7 @@ std::unique_ptr<AppInfo> &instanceSlot()
 
 std::wstring versionText(const std::uint16_t (&v)[4])
 {
-    return std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) + L"." +
-           std::to_wstring(v[3]);
+    return intToText(v[0]) + L"." + intToText(v[1]) + L"." + intToText(v[2]) + L"." + intToText(v[3]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/app/AppWindow.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -138,10 +139,8 @@ int AppWindow::getHeight() const
 
 bool AppWindow::loadSize(const XMLNode &node)
 {
-    if (const XMLAttribute *x = node.getAttribute(L"SIZE_X"))
-        m_wantedWidth = x->getInt();
-    if (const XMLAttribute *y = node.getAttribute(L"SIZE_Y"))
-        m_wantedHeight = y->getInt();
+    readInt(node, L"SIZE_X", m_wantedWidth);
+    readInt(node, L"SIZE_Y", m_wantedHeight);
     return true;
 }
 

@@ -1,89 +1,11 @@
 #include "engine/core/console/ConsoleCommand.h"
 
+#include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 
 #include "platform/Utf.h"
 
-#include <charconv>
-#include <climits>
-#include <cmath>
-#include <limits>
-
 namespace Vel3D {
-
-namespace {
-
-bool isSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-int hexValue(wchar_t c)
-{
-    if (isDigit(c))
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
-std::size_t skipSpace(const std::wstring &s)
-{
-    std::size_t i = 0;
-    while (i < s.size() && isSpace(s[i]))
-        ++i;
-    return i;
-}
-
-// The longest prefix [sign] digits [. digits] [e [sign] digits] as ASCII.
-double parseDecimal(const std::wstring &s)
-{
-    std::size_t i = skipSpace(s);
-    std::string text;
-    bool negative = false;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-        negative = s[i++] == L'-';
-    bool digits = false;
-    bool nonZeroInteger = false;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        text.push_back(static_cast<char>(s[i]));
-        digits = true;
-        nonZeroInteger |= s[i] != L'0';
-    }
-    if (i < s.size() && s[i] == L'.') {
-        text.push_back('.');
-        for (++i; i < s.size() && isDigit(s[i]); ++i) {
-            text.push_back(static_cast<char>(s[i]));
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0.0;
-    int exponentSign = 0;
-    if (i < s.size() && (s[i] == L'e' || s[i] == L'E')) {
-        std::size_t j = i + 1;
-        int sign = 1;
-        if (j < s.size() && (s[j] == L'+' || s[j] == L'-'))
-            sign = s[j++] == L'-' ? -1 : 1;
-        if (j < s.size() && isDigit(s[j])) {
-            text.push_back('e');
-            if (sign < 0)
-                text.push_back('-');
-            for (; j < s.size() && isDigit(s[j]); ++j)
-                text.push_back(static_cast<char>(s[j]));
-            exponentSign = sign;
-        }
-    }
-    double value = 0.0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (res.ec == std::errc::result_out_of_range) {
-        const bool overflow = exponentSign != 0 ? exponentSign > 0 : nonZeroInteger;
-        value = overflow ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    return negative ? -value : value;
-}
-
-} // namespace
 
 std::wstring toLowerAscii(std::wstring text)
 {
@@ -126,53 +48,11 @@ std::wstring TypedConsoleCommand::getLowerString(const int &index) const
     return lowerParameters[static_cast<std::size_t>(index)];
 }
 
-int TypedConsoleCommand::getInt(const int &index) const
-{
-    const std::wstring s = getLowerString(index);
-    std::size_t i = skipSpace(s);
-    bool negative = false;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-        negative = s[i++] == L'-';
-    long long value = 0;
-    for (; i < s.size() && isDigit(s[i]); ++i) {
-        value = value * 10 + (s[i] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
+int TypedConsoleCommand::getInt(const int &index) const { return textToInt(getLowerString(index)); }
 
-double TypedConsoleCommand::getDouble(const int &index) const { return parseDecimal(getLowerString(index)); }
+double TypedConsoleCommand::getDouble(const int &index) const { return textToDouble(getLowerString(index)); }
 
-std::uint32_t TypedConsoleCommand::getHex(const int &index) const
-{
-    const std::wstring s = getLowerString(index);
-    std::size_t i = skipSpace(s);
-    bool negative = false;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-        negative = s[i++] == L'-';
-    if (i + 1 < s.size() && s[i] == L'0' && s[i + 1] == L'x' && i + 2 < s.size() && hexValue(s[i + 2]) >= 0)
-        i += 2;
-    std::uint64_t value = 0;
-    bool overflow = false;
-    for (; i < s.size() && hexValue(s[i]) >= 0; ++i) {
-        value = value * 16 + static_cast<std::uint64_t>(hexValue(s[i]));
-        if (value > 0xFFFFFFFFull) {
-            overflow = true;
-            value = 0xFFFFFFFFull;
-        }
-    }
-    if (overflow)
-        return 0xFFFFFFFFu;
-    const auto result = static_cast<std::uint32_t>(value);
-    return negative ? static_cast<std::uint32_t>(0u - result) : result;
-}
+std::uint32_t TypedConsoleCommand::getHex(const int &index) const { return textToUnsigned(getLowerString(index), 16); }
 
 // ---- ConsoleCommand ----
 

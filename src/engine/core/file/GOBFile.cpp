@@ -1,6 +1,8 @@
 #include "engine/core/file/GOBFile.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFormat.h"
+#include "engine/core/text/NumberText.h"
 #include "platform/Utf.h"
 
 #include <cstring>
@@ -50,21 +52,32 @@ bool GOBFile::open(const std::wstring &path)
     m_directory.clear();
     m_index.clear();
 
+    // Why an archive is refused goes to the log; the archive stays closed.
+    auto refuse = [&path](const std::wstring &why) {
+        reportDataWarning({path, 0, {}}, L"archive refused: " + why);
+        return false;
+    };
     std::uint64_t fileSize = 0;
     FileHandle handle = openPlainFile(path, fileSize);
-    if (!handle || fileSize > gob::kMaxFileSize)
-        return false;
+    if (!handle)
+        return false; // no archive there: the loose files serve, nothing to say
+    if (fileSize > gob::kMaxFileSize)
+        return refuse(L"larger than an archive may be");
 
     unsigned char header[gob::kHeaderSize];
-    if (!readAt(handle, 0, header, sizeof header) || std::memcmp(header, gob::kSignature, 4) != 0)
-        return false;
+    if (!readAt(handle, 0, header, sizeof header))
+        return refuse(L"shorter than its header");
+    if (std::memcmp(header, gob::kSignature, 4) != 0)
+        return refuse(L"no archive signature");
     const std::uint32_t count = gob::readLE32(header + 4);
-    if (count == 0 || count > (fileSize - gob::kHeaderSize) / gob::kRecordSize)
-        return false;
+    if (count == 0)
+        return refuse(L"no members");
+    if (count > (fileSize - gob::kHeaderSize) / gob::kRecordSize)
+        return refuse(L"its directory of " + unsignedToText(count) + L" members runs past the end of the file");
 
     std::vector<unsigned char> raw(static_cast<std::size_t>(count) * gob::kRecordSize);
     if (!readAt(handle, gob::kHeaderSize, raw.data(), raw.size()))
-        return false;
+        return refuse(L"its directory cannot be read");
 
     std::vector<Record> directory;
     directory.reserve(count);
@@ -74,7 +87,7 @@ bool GOBFile::open(const std::wstring &path)
         entry.offset = gob::readLE32(record);
         entry.size = gob::readLE32(record + 4);
         if (static_cast<std::uint64_t>(entry.offset) + entry.size > fileSize)
-            return false;
+            return refuse(L"member " + unsignedToText(i) + L" runs past the end of the file");
         const char *name = reinterpret_cast<const char *>(record + 8);
         const void *zero = std::memchr(name, 0, gob::kNameSize);
         const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char *>(zero) - name) : gob::kNameSize;

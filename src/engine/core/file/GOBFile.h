@@ -11,7 +11,8 @@
 // count of 0, a directory longer than the file, a member reaching past the
 // end of the file, a file above 2 GiB) leaves the archive empty: every lookup
 // then fails and the search order falls through to its next entry. Nothing
-// is logged and nothing throws.
+// throws; why an existing file was refused is reported as a data warning
+// naming the file (a missing archive is normal and says nothing).
 #pragma once
 
 #include "engine/core/file/FileHandle.h"

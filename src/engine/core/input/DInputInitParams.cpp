@@ -1,57 +1,31 @@
 #include "engine/core/input/DInputInitParams.h"
 
+#include "engine/core/text/NumberText.h"
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <string>
 
 namespace Vel3D {
 
-namespace {
-
-template <class T, class Read>
-void readAttribute(const XMLNode &node, const wchar_t *name, T &field, Read read)
-{
-    if (const XMLAttribute *a = node.getAttribute(name))
-        field = read(*a);
-}
-
-} // namespace
-
 bool DInputInitParams::load(const XMLNode &node)
 {
-    const auto asFloat = [](const XMLAttribute &a) { return a.getFloat(); };
-    const auto asBool = [](const XMLAttribute &a) { return a.getBool(); };
-    const auto asInt = [](const XMLAttribute &a) { return a.getInt(); };
-    readAttribute(node, L"MOUSE_SENSITIVITY", mouseSensitivity, asFloat);
-    readAttribute(node, L"SCAN_DBL_CLICKS", scanDoubleClicks, asBool);
-    readAttribute(node, L"SWAP_MOUSE", swapMouse, asInt);
-    readAttribute(node, L"USE_WINAPI", useWinapi, asBool);
-    readAttribute(node, L"USE_HW_CURSOR", useHardwareCursor, asBool);
-    readAttribute(node, L"BUFFERED_KEYBOARD", bufferedKeyboard, asBool);
-    readAttribute(node, L"MAX_POLL_RATE_KEYBOARD", keyboardPollInterval, asInt);
-    readAttribute(node, L"BUFFERED_MOUSE", bufferedMouse, asBool);
-    readAttribute(node, L"MAX_POLL_RATE_MOUSE", mousePollInterval, asInt);
-    if (const XMLAttribute *a = node.getAttribute(L"KEY_REPEAT_RATE")) {
-        // A first number sets delay and interval, a second the interval.
-        const std::wstring &text = a->getValue();
-        int index = 0;
-        std::size_t pos = 0;
-        while (pos < text.size() && index < 2) {
-            const std::size_t start = text.find_first_not_of(L' ', pos);
-            if (start == std::wstring::npos)
-                break;
-            std::size_t end = text.find(L' ', start);
-            if (end == std::wstring::npos)
-                end = text.size();
-            const int value = XMLProperty(text.substr(start, end - start)).getInt();
-            if (index == 0)
-                keyRepeatDelay = keyRepeatInterval = value;
-            else
-                keyRepeatInterval = value;
-            ++index;
-            pos = end;
-        }
+    readFloat(node, L"MOUSE_SENSITIVITY", mouseSensitivity);
+    readBool(node, L"SCAN_DBL_CLICKS", scanDoubleClicks);
+    readInt(node, L"SWAP_MOUSE", swapMouse);
+    readBool(node, L"USE_WINAPI", useWinapi);
+    readBool(node, L"USE_HW_CURSOR", useHardwareCursor);
+    readBool(node, L"BUFFERED_KEYBOARD", bufferedKeyboard);
+    readInt(node, L"MAX_POLL_RATE_KEYBOARD", keyboardPollInterval);
+    readBool(node, L"BUFFERED_MOUSE", bufferedMouse);
+    readInt(node, L"MAX_POLL_RATE_MOUSE", mousePollInterval);
+    // A first number sets delay and interval, a second the interval.
+    std::vector<std::int32_t> rates;
+    if (readInts(node, L"KEY_REPEAT_RATE", rates) && !rates.empty()) {
+        keyRepeatDelay = keyRepeatInterval = rates[0];
+        if (rates.size() > 1)
+            keyRepeatInterval = rates[1];
     }
     return true;
 }
@@ -70,8 +44,8 @@ bool DInputInitParams::save(XMLNode &node)
     node.addAttribute(new XMLAttribute(L"BUFFERED_MOUSE", bufferedMouse));
     node.addAttribute(new XMLAttribute(L"MAX_POLL_RATE_KEYBOARD", static_cast<int>(state.keyboardPollInterval)));
     node.addAttribute(new XMLAttribute(L"MAX_POLL_RATE_MOUSE", static_cast<int>(state.mousePollInterval)));
-    node.addAttribute(new XMLAttribute(L"KEY_REPEAT_RATE", std::to_wstring(keyRepeatDelay) + L" " +
-                                                               std::to_wstring(keyRepeatInterval)));
+    node.addAttribute(new XMLAttribute(L"KEY_REPEAT_RATE", intToText(keyRepeatDelay) + L" " +
+                                                               intToText(keyRepeatInterval)));
     return true;
 }
 

@@ -1,10 +1,14 @@
 #include "engine/core/input/TastaturLayout.h"
 
+#include "engine/core/text/NumberText.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/DirectInputKeys.h"
 #include "platform/KeyboardLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace Vel3D {
 
@@ -68,21 +72,15 @@ std::uint32_t typeOfChar(wchar_t c, std::uint32_t fallback)
 
 wchar_t upperAscii(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 32) : c; }
 
-const std::wstring *attributeText(const XMLNode &node, const wchar_t *name)
-{
-    const XMLAttribute *a = node.getAttribute(name);
-    return a ? &a->getValue() : nullptr;
-}
-
 wchar_t firstChar(const std::wstring &text) { return text.empty() ? 0 : text[0]; }
 
-// "JOY_0" ... "JOY_63" or "MB_0" ... "MB_7": the number; anything else 0.
+// "JOY_0" ... "JOY_63" or "MB_0" ... "MB_7": the number; anything else -1.
 int numberedName(const std::wstring &text, const wchar_t *prefix, int count)
 {
     for (int i = 0; i < count; ++i)
-        if (text == prefix + std::to_wstring(i))
+        if (text == prefix + intToText(i))
             return i;
-    return 0;
+    return -1;
 }
 
 } // namespace
@@ -155,24 +153,34 @@ void TastaturLayout::buildDefaults()
 
 void TastaturLayout::readNode(const XMLNode &node)
 {
+    checkNames(node, {}, {L"MOUSE_AXIS", L"JOY_AXIS", L"JOY_BUTTON", L"MOUSE_BUTTON", L"KEY"});
     auto readAxes = [&node](const wchar_t *element, std::wstring *names) {
         for (const XMLNode *child : node.getChildren()) {
             if (child->getName() != element)
                 continue;
-            const std::wstring *axis = attributeText(*child, L"AXIS_NAME");
-            const std::wstring *text = attributeText(*child, L"STRING");
-            if (text)
-                names[achseFromName(axis ? *axis : std::wstring())] = *text;
+            checkNames(*child, {L"AXIS_NAME", L"STRING"}, {});
+            std::wstring axis, text;
+            readText(*child, L"AXIS_NAME", axis);
+            const Vel3DAchse found = achseFromName(axis);
+            if (found == ACHSE_X_MINUS && axis != achseName(ACHSE_X_MINUS))
+                warnAt(*child, L"AXIS_NAME: \"" + axis + L"\" is no axis");
+            if (readText(*child, L"STRING", text))
+                names[found] = text;
         }
     };
     auto readButtons = [&node](const wchar_t *element, const wchar_t *prefix, int count, std::wstring *names) {
         for (const XMLNode *child : node.getChildren()) {
             if (child->getName() != element)
                 continue;
-            const std::wstring *button = attributeText(*child, L"BUTTON_NAME");
-            const std::wstring *text = attributeText(*child, L"STRING");
-            if (text)
-                names[numberedName(button ? *button : std::wstring(), prefix, count)] = *text;
+            checkNames(*child, {L"BUTTON_NAME", L"STRING"}, {});
+            std::wstring button, text;
+            readText(*child, L"BUTTON_NAME", button);
+            const int found = numberedName(button, prefix, count);
+            if (found < 0)
+                warnAt(*child,
+                       L"BUTTON_NAME: \"" + button + L"\" is no button");
+            if (readText(*child, L"STRING", text))
+                names[found < 0 ? 0 : found] = text;
         }
     };
     readAxes(L"MOUSE_AXIS", m_mouseAxisNames);
@@ -186,30 +194,48 @@ void TastaturLayout::readNode(const XMLNode &node)
 
 void TastaturLayout::readKey(const XMLNode &key)
 {
-    const std::wstring *keyName = attributeText(key, L"KEY_NAME");
-    const std::wstring nameText = keyName ? *keyName : std::wstring();
+    static const wchar_t *const columns[3] = {L"CHAR_NORMAL", L"CHAR_SHIFT", L"CHAR_ALTGR"};
+    checkNames(key, {L"KEY_NAME", L"CHAR_NORMAL", L"CHAR_SHIFT", L"CHAR_ALTGR", L"STRING", L"KEY_TYPE"},
+               {L"CHAR_NORMAL", L"CHAR_SHIFT", L"CHAR_ALTGR", L"STRING"});
+    std::wstring nameText;
+    readText(key, L"KEY_NAME", nameText);
     const unsigned char code = dikCodeFromName(nameText);
+    if (code == 0)
+        warnAt(key, L"KEY_NAME: \"" + nameText + L"\" is no key");
     for (int i = 1; i < 8; ++i)
         if (m_names[code][i].empty())
             m_names[code][i] = nameText;
 
-    const wchar_t *columns[3] = {L"CHAR_NORMAL", L"CHAR_SHIFT", L"CHAR_ALTGR"};
+    // A KEY_TYPE word that names no type reads as REST.
+    auto keyType = [](const XMLNode &node) -> std::optional<std::uint32_t> {
+        std::wstring text;
+        if (!readText(node, L"KEY_TYPE", text))
+            return std::nullopt;
+        const auto *type = std::find_if(std::begin(kTypeNames), std::end(kTypeNames),
+                                        [&text](const TypeName &t) { return text == t.name; });
+        if (type != std::end(kTypeNames))
+            return type->bit;
+        warnAt(node, L"KEY_TYPE: \"" + text + L"\" is no key type; read as REST");
+        return KT_REST;
+    };
+    std::wstring text;
     for (int c = 0; c < 3; ++c)
-        if (const std::wstring *text = attributeText(key, columns[c]))
-            m_chars[code][c] = firstChar(*text);
-    if (const std::wstring *text = attributeText(key, L"STRING"))
-        m_names[code][0] = *text;
-    if (const std::wstring *text = attributeText(key, L"KEY_TYPE"))
+        if (readText(key, columns[c], text))
+            m_chars[code][c] = firstChar(text);
+    if (readText(key, L"STRING", text))
+        m_names[code][0] = text;
+    if (const std::optional<std::uint32_t> type = keyType(key))
         for (std::uint32_t &t : m_types[code])
-            t = keyTypeFromName(*text);
+            t = *type;
     for (int c = 0; c < 3; ++c) {
         for (const XMLNode *child : key.getChildren()) {
             if (child->getName() != columns[c])
                 continue;
+            checkNames(*child, {L"KEY_TYPE"}, {});
             if (const XMLProperty *value = child->getValue(0))
                 m_chars[code][c] = firstChar(value->getValue());
-            if (const std::wstring *type = attributeText(*child, L"KEY_TYPE"))
-                m_types[code][c] = keyTypeFromName(*type);
+            if (const std::optional<std::uint32_t> type = keyType(*child))
+                m_types[code][c] = *type;
         }
     }
     for (const XMLNode *child : key.getChildren())

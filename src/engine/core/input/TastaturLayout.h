@@ -10,7 +10,8 @@
 //
 // Text entry: applyKey edits a TextInput (text before and after a cursor)
 // for one key press. Queries never fail; unknown key or type names read as
-// code 0 and KT_REST.
+// code 0 and KT_REST, and the reader reports them (and unknown elements and
+// attributes) as data warnings.
 #pragma once
 
 #include "engine/core/input/InputState.h"

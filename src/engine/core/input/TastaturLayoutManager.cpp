@@ -1,5 +1,6 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <memory>
@@ -35,6 +36,7 @@ void TastaturLayoutManager::activate(TastaturLayout *layout)
 
 void TastaturLayoutManager::load(const XMLNode &root)
 {
+    checkNames(root, {L"ACTIVE_LAYOUT"}, {L"TASTATUR_LAYOUT"});
     bool first = true;
     for (const XMLNode *child : root.getChildren()) {
         if (child->getName() != L"TASTATUR_LAYOUT")
@@ -45,9 +47,13 @@ void TastaturLayoutManager::load(const XMLNode &root)
             activate(m_layouts[0]);
         }
     }
-    if (const XMLAttribute *name = root.getAttribute(L"ACTIVE_LAYOUT"))
-        if (TastaturLayout *found = findLayout(name->getValue()))
+    std::wstring name;
+    if (readText(root, L"ACTIVE_LAYOUT", name)) {
+        if (TastaturLayout *found = findLayout(name))
             activate(found);
+        else
+            warnAt(root, L"ACTIVE_LAYOUT: no layout " + name);
+    }
 }
 
 bool TastaturLayoutManager::loadFile(const std::wstring &fileName)

@@ -1,6 +1,7 @@
 #include "engine/core/property/XMLNode.h"
 
 #include "engine/core/property/XMLFileSource.h"
+#include "engine/core/text/NumberText.h"
 
 #include <cstdio>
 #include <utility>
@@ -22,14 +23,18 @@ XMLNode::~XMLNode() { clear(); }
 
 void XMLNode::copyFrom(const XMLNode &other)
 {
+    // A copied subtree keeps the name of the file it was read from.
+    setSourceName(other.getSourceName());
     // Breadth-first with an explicit list, so depth costs no stack.
     std::vector<std::pair<const XMLNode *, XMLNode *>> pending{{&other, this}};
     while (!pending.empty()) {
         const auto [source, target] = pending.back();
         pending.pop_back();
         target->m_name = source->m_name;
+        target->m_line = source->m_line;
         for (const XMLNode *child : source->m_children) {
             auto *copy = new XMLNode();
+            copy->m_parent = target;
             target->m_children.push_back(copy);
             pending.emplace_back(child, copy);
         }
@@ -60,7 +65,55 @@ void XMLNode::clear()
         delete attribute;
     m_attributes.clear();
     m_name.clear();
+    m_sourceName.reset();
+    m_line = 0;
 }
+
+const std::wstring &XMLNode::getSourceName() const
+{
+    static const std::wstring none;
+    const XMLNode *root = this;
+    while (root->m_parent)
+        root = root->m_parent;
+    return root->m_sourceName ? *root->m_sourceName : none;
+}
+
+void XMLNode::setSourceName(const std::wstring &name)
+{
+    if (name.empty())
+        m_sourceName.reset();
+    else
+        m_sourceName = std::make_unique<std::wstring>(name);
+}
+
+std::wstring XMLNode::getPath() const
+{
+    std::vector<const XMLNode *> chain;
+    for (const XMLNode *node = this; node; node = node->m_parent)
+        chain.push_back(node);
+    std::wstring path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const XMLNode &node = **it;
+        if (!path.empty())
+            path.push_back(L'/');
+        path += node.m_name;
+        if (const XMLAttribute *name = node.getAttribute(L"NAME")) {
+            path += L"[" + name->getValue() + L"]";
+        } else if (node.m_parent && node.m_parent->countChildren(node.m_name) > 1) {
+            int position = 1;
+            for (const XMLNode *sibling : node.m_parent->m_children) {
+                if (sibling == &node)
+                    break;
+                if (sibling->m_name == node.m_name)
+                    ++position;
+            }
+            path += L"[" + intToText(position) + L"]";
+        }
+    }
+    return path;
+}
+
+DataPlace XMLNode::getPlace(int line) const { return {getSourceName(), line > 0 ? line : m_line, getPath()}; }
 
 XMLAttribute *XMLNode::getAttribute(const std::wstring &name) const
 {
@@ -131,8 +184,10 @@ XMLProperty *XMLNode::addValue(XMLProperty *value)
 
 XMLNode *XMLNode::addChild(XMLNode *child)
 {
-    if (child && child != this)
+    if (child && child != this) {
         append(m_children, child);
+        child->m_parent = this;
+    }
     return child;
 }
 

@@ -12,6 +12,13 @@
 // Names are compared exactly (case-sensitive). Lookups that find nothing
 // give null (counts give 0); callers test before converting.
 //
+// Where a node came from: a node read by parseXMLNode knows the line of its
+// start tag, a child knows its parent, and the root knows the name of the
+// file it was read from, so a reader can say where a value it did not
+// understand stands (getPlace: the start tag's line, which is also that of
+// the attributes unless the tag spans lines). Copies keep lines and the file
+// name; built nodes have line 0.
+//
 // parseXMLNode fills a node from a file or a text (see its comment). It never
 // throws and never crashes on damaged input: unbalanced tags, stray text and
 // unterminated items are not errors. It gives false, leaving the node as it
@@ -19,9 +26,11 @@
 // keep their defaults. saveXMLNode writes UTF-16LE with a byte-order mark.
 #pragma once
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLProperty.h"
 #include "engine/core/property/XMLPropertyList.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +49,21 @@ public:
 
     const std::wstring &getName() const { return m_name; }
     void setName(const std::wstring &name) { m_name = name; }
+
+    // The line of the start tag (1-based), 0 for a built node.
+    int getLine() const { return m_line; }
+    void setLine(int line) { m_line = line; }
+    // The node this one is a child of; null for a root.
+    const XMLNode *getParent() const { return m_parent; }
+    // The file the tree was read from (kept by the root), empty for text.
+    const std::wstring &getSourceName() const;
+    void setSourceName(const std::wstring &name);
+    // The names from the root down, '/'-separated; an element with a NAME
+    // attribute shows it in brackets ("SPIEL/STAPEL[T1]/ANORDNUNG[r]"), one
+    // of several same-named siblings without NAME its 1-based position.
+    std::wstring getPath() const;
+    // File, line and path together; `line` > 0 replaces the node's own.
+    DataPlace getPlace(int line = 0) const;
 
     // The first attribute with exactly that name, or null.
     XMLAttribute *getAttribute(const std::wstring &name) const;
@@ -78,6 +102,10 @@ private:
     void copyFrom(const XMLNode &other);
 
     std::wstring m_name;
+    // Kept by roots read from a file; null otherwise (nodes stay small).
+    std::unique_ptr<std::wstring> m_sourceName;
+    const XMLNode *m_parent = nullptr;
+    int m_line = 0;
     std::vector<XMLAttribute *> m_attributes;
     std::vector<XMLProperty *> m_values;
     std::vector<XMLNode *> m_children;
@@ -94,7 +122,12 @@ enum XMLSourceKind {
 // replaced and what is read is appended. True when a tree was built; false,
 // with the node unchanged, when the file cannot be opened, the text has no
 // token, the first token is not an element, or the kind is unknown.
+// A file's name is kept by the root (getSourceName). Faults of the text's
+// structure that lose what follows them (a tag without '>', a value without
+// its closing bar) are reported as data warnings naming the file and line.
 bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind = XML_SOURCE_FILE);
+// Text read by the caller from the file of that name (for the warnings).
+bool parseXMLText(XMLNode &node, std::wstring_view text, const std::wstring &sourceName);
 
 // Writes the file by that name directly (no search order): the bytes FF FE,
 // then the node's written form as UTF-16LE. False when the file cannot be

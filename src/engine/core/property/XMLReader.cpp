@@ -4,7 +4,9 @@
 // stack, so nesting depth costs no call stack.
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -12,16 +14,30 @@ namespace Vel3D {
 
 namespace {
 
+// A stretch of a cut's output that was copied from its input.
+struct Segment {
+    std::size_t out;
+    std::size_t in;
+};
+
 // Repeatedly cuts the first stretch from `opener` through the next `closer`
 // out of the text, or everything from an `opener` without a closer. A cut
 // may join text to form a new opener; that one is found as well. Linear in
 // the text's length. Returns false when the text has no opener at all.
-bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring_view closer, std::wstring &out)
+// `segments` records where each kept stretch came from.
+bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring_view closer, std::wstring &out,
+                  std::vector<Segment> &segments)
 {
     std::size_t k = text.find(opener);
     if (k == std::wstring_view::npos)
         return false;
-    out.assign(text.substr(0, k));
+    auto keep = [&](std::size_t from, std::size_t count) {
+        if (count == 0)
+            return;
+        segments.push_back({out.size(), from});
+        out.append(text.substr(from, count));
+    };
+    keep(0, k);
     k += opener.size();
     for (;;) {
         // k is just past an opener: drop through the next closer.
@@ -36,6 +52,8 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
             if (out.size() >= j && std::wstring_view(out).substr(out.size() - j) == opener.substr(0, j) &&
                 text.substr(k).starts_with(opener.substr(j))) {
                 out.resize(out.size() - j);
+                while (!segments.empty() && segments.back().out >= out.size())
+                    segments.pop_back();
                 k += opener.size() - j;
                 joined = true;
             }
@@ -45,25 +63,94 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
 
         const std::size_t next = text.find(opener, k);
         if (next == std::wstring_view::npos) {
-            out.append(text.substr(k));
+            keep(k, text.size() - k);
             return true;
         }
-        out.append(text.substr(k, next - k));
+        keep(k, next - k);
         k = next + opener.size();
     }
 }
 
+// Lines of positions in the scanned text, which is the file's text with
+// declarations and comments cut out. The reader asks for positions in rising
+// order (nearly always), so the answer moves on from the last one, counting
+// the line breaks in between; a position before the last one is counted
+// back from there.
+class LineMap {
+public:
+    explicit LineMap(std::wstring_view original) : m_original(original) {}
+
+    // A cut made after the ones before: its output is the text scanned now.
+    void addCut(std::vector<Segment> segments) { m_cuts.push_back(std::move(segments)); }
+
+    int lineAt(std::size_t offset)
+    {
+        for (auto cut = m_cuts.rbegin(); cut != m_cuts.rend(); ++cut) {
+            auto after = std::upper_bound(cut->begin(), cut->end(), offset,
+                                          [](std::size_t value, const Segment &s) { return value < s.out; });
+            if (after != cut->begin()) {
+                const Segment &segment = *(after - 1);
+                offset = segment.in + (offset - segment.out);
+            }
+        }
+        offset = std::min(offset, m_original.size());
+        if (offset >= m_position) {
+            m_line += breaksBetween(m_position, offset);
+            m_position = offset;
+            return m_line;
+        }
+        return m_line - breaksBetween(offset, m_position);
+    }
+
+private:
+    // Line breaks in [from, to); a plain loop the compiler vectorises.
+    int breaksBetween(std::size_t from, std::size_t to) const
+    {
+        const wchar_t *text = m_original.data();
+        int count = 0;
+        for (std::size_t i = from; i < to; ++i)
+            count += text[i] == L'\n' ? 1 : 0;
+        return count;
+    }
+
+    std::wstring_view m_original;
+    std::vector<std::vector<Segment>> m_cuts;
+    std::size_t m_position = 0; // in the original text
+    int m_line = 1;             // the line at m_position
+};
+
 // Places tokens into the tree rooted at the node being filled.
 class TreeBuilder {
 public:
-    explicit TreeBuilder(XMLNode &root) : m_root(root) {}
+    TreeBuilder(XMLNode &root, LineMap &lines, const std::wstring &sourceName)
+        : m_root(root), m_lines(lines), m_sourceName(sourceName)
+    {
+    }
 
     // False once the tree is finished (or failed) and further tokens are
     // of no interest.
     bool wantsMore() const { return !m_finished; }
+    int lineAt(std::size_t offset) { return m_lines.lineAt(offset); }
     bool succeeded() const { return m_started; }
 
-    void add(XMLToken::Kind kind, std::wstring_view text)
+    // Reports a fault of the text's structure at that offset; after a few,
+    // one last line says that more are not listed.
+    void warn(std::size_t offset, const std::wstring &what)
+    {
+        if (m_warnings > kMaxWarnings)
+            return;
+        const bool last = ++m_warnings > kMaxWarnings;
+        DataPlace place{m_sourceName, m_lines.lineAt(offset), std::wstring()};
+        // The innermost element still open (a self-closing one has ended).
+        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open)
+            if (!open->selfClosing) {
+                place.path = open->node->getPath();
+                break;
+            }
+        reportDataWarning(place, last ? std::wstring(L"further faults of the text are not listed") : what);
+    }
+
+    void add(XMLToken::Kind kind, std::wstring_view text, std::size_t offset)
     {
         const bool isStart = kind == XMLToken::Kind::ElementStart || kind == XMLToken::Kind::SelfClosingStart;
         if (!m_started) {
@@ -73,6 +160,7 @@ public:
             }
             m_started = true;
             m_root.setName(std::wstring(text));
+            m_root.setLine(m_lines.lineAt(offset));
             m_open.push_back({&m_root, kind == XMLToken::Kind::SelfClosingStart});
             return;
         }
@@ -104,6 +192,7 @@ public:
             // Stray end tags and "<>" are skipped.
             if (!text.empty() && text.front() != L'/') {
                 XMLNode *child = parent.addChild(new XMLNode(std::wstring(text)));
+                child->setLine(m_lines.lineAt(offset));
                 m_open.push_back({child, kind == XMLToken::Kind::SelfClosingStart});
             }
             break;
@@ -129,29 +218,34 @@ private:
         return text.size() == name.size() + 1 && text.front() == L'/' && text.substr(1) == name;
     }
 
+    static constexpr int kMaxWarnings = 10;
+
     XMLNode &m_root;
+    LineMap &m_lines;
+    const std::wstring &m_sourceName;
     std::vector<Open> m_open;
     bool m_started = false;
     bool m_finished = false;
+    int m_warnings = 0;
 };
 
 // Splits a tag text (between '<' and '>') into its element start and its
-// attribute tokens.
-void addTag(TreeBuilder &builder, std::wstring_view tag)
+// attribute tokens; `offset` is where the tag text begins.
+void addTag(TreeBuilder &builder, std::wstring_view tag, std::size_t offset)
 {
     const std::size_t blank = tag.find(L' ');
     std::size_t last = tag.find_last_not_of(L" \t");
     const bool selfClosing = last != std::wstring_view::npos && tag[last] == L'/';
     const XMLToken::Kind kind = selfClosing ? XMLToken::Kind::SelfClosingStart : XMLToken::Kind::ElementStart;
     if (blank != std::wstring_view::npos) {
-        builder.add(kind, tag.substr(0, blank));
+        builder.add(kind, tag.substr(0, blank), offset);
     } else if (selfClosing) {
         // Only blanks separate; a '/' before trailing tabs goes, the tabs stay.
         std::wstring name(tag);
         name.erase(last, 1);
-        builder.add(kind, name);
+        builder.add(kind, name, offset);
     } else {
-        builder.add(kind, tag);
+        builder.add(kind, tag, offset);
     }
     if (blank == std::wstring_view::npos)
         return;
@@ -169,9 +263,33 @@ void addTag(TreeBuilder &builder, std::wstring_view tag)
         const std::size_t close = rest.find(L'"', open + 1);
         if (close == std::wstring_view::npos)
             return;
-        builder.add(XMLToken::Kind::Attribute, rest.substr(start, close + 1 - start));
+        builder.add(XMLToken::Kind::Attribute, rest.substr(start, close + 1 - start),
+                    offset + static_cast<std::size_t>(rest.data() - tag.data()) + start);
         rest = rest.substr(close + 1);
     }
+}
+
+// The first '<' of a tag text outside quotation marks: the sign of a '>'
+// left out, so that the tag runs on into the next one.
+std::size_t openerInTag(std::wstring_view tag)
+{
+    if (tag.find(L'<') == std::wstring_view::npos)
+        return std::wstring_view::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        if (tag[i] == L'"')
+            quoted = !quoted;
+        else if (tag[i] == L'<' && !quoted)
+            return i;
+    }
+    return std::wstring_view::npos;
+}
+
+// The beginning of a tag text for a report: up to its first blank or line
+// break.
+std::wstring_view tagStart(std::wstring_view tag)
+{
+    return tag.substr(0, std::min(tag.find_first_of(L" \t\r\n"), std::min<std::size_t>(tag.size(), 40)));
 }
 
 void scan(TreeBuilder &builder, std::wstring_view text)
@@ -179,6 +297,7 @@ void scan(TreeBuilder &builder, std::wstring_view text)
     enum class State { Outside, AfterQuote, InValue, AfterBar };
     State state = State::Outside;
     std::wstring value;
+    std::size_t valueStart = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && builder.wantsMore()) {
@@ -190,12 +309,25 @@ void scan(TreeBuilder &builder, std::wstring_view text)
             i = next + 1;
             if (text[next] == L'"') {
                 state = State::AfterQuote;
+                valueStart = next;
                 break;
             }
             const std::size_t close = text.find(L'>', i);
-            if (close == std::wstring_view::npos)
-                return; // an unterminated tag is dropped
-            addTag(builder, text.substr(i, close - i));
+            if (close == std::wstring_view::npos) {
+                // An unterminated tag is dropped.
+                builder.warn(next, L"the tag \"<" + std::wstring(tagStart(text.substr(i))) +
+                                       L"\" has no '>' before the end of the text");
+                return;
+            }
+            const std::wstring_view tag = text.substr(i, close - i);
+            const std::size_t inner = openerInTag(tag);
+            if (inner != std::wstring_view::npos) {
+                // The tag runs on into the next one, which is lost with all
+                // it holds.
+                builder.warn(next, L"the tag \"<" + std::wstring(tagStart(tag)) + L"\" has no '>': the tag on line " +
+                                       intToText(builder.lineAt(i + inner)) + L" is read as part of it");
+            }
+            addTag(builder, tag, i);
             i = close + 1;
             break;
         }
@@ -207,8 +339,11 @@ void scan(TreeBuilder &builder, std::wstring_view text)
             break;
         case State::InValue: {
             const std::size_t bar = text.find(L'|', i);
-            if (bar == std::wstring_view::npos)
-                return; // an unterminated value is dropped
+            if (bar == std::wstring_view::npos) {
+                // An unterminated value is dropped.
+                builder.warn(valueStart, L"a value is not closed: '|' is missing before the end of the text");
+                return;
+            }
             value.append(text.substr(i, bar - i));
             i = bar + 1;
             state = State::AfterBar;
@@ -217,7 +352,7 @@ void scan(TreeBuilder &builder, std::wstring_view text)
         case State::AfterBar: {
             const wchar_t c = text[i++];
             if (c == L'"') {
-                builder.add(XMLToken::Kind::Value, value);
+                builder.add(XMLToken::Kind::Value, value, valueStart);
                 state = State::Outside;
             } else {
                 value.push_back(c);
@@ -230,17 +365,26 @@ void scan(TreeBuilder &builder, std::wstring_view text)
     }
 }
 
-bool parseText(XMLNode &node, std::wstring_view text)
+bool parseText(XMLNode &node, std::wstring_view text, const std::wstring &sourceName)
 {
+    LineMap lines(text);
     std::wstring withoutDeclarations;
-    if (cutStretches(text, L"<?xml", L"?>", withoutDeclarations))
+    std::vector<Segment> segments;
+    if (cutStretches(text, L"<?xml", L"?>", withoutDeclarations, segments)) {
         text = withoutDeclarations;
+        lines.addCut(std::move(segments));
+    }
     std::wstring withoutComments;
-    if (cutStretches(text, L"<!--", L"-->", withoutComments))
+    segments.clear();
+    if (cutStretches(text, L"<!--", L"-->", withoutComments, segments)) {
         text = withoutComments;
+        lines.addCut(std::move(segments));
+    }
 
-    TreeBuilder builder(node);
+    TreeBuilder builder(node, lines, sourceName);
     scan(builder, text);
+    if (builder.succeeded())
+        node.setSourceName(sourceName);
     return builder.succeeded();
 }
 
@@ -253,14 +397,19 @@ bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind)
         std::wstring text;
         if (!readPropertyFileText(source, text))
             return false;
-        return parseText(node, text);
+        return parseText(node, text, source);
     }
     case XML_SOURCE_TEXT:
-        return parseText(node, source);
+        return parseText(node, source, std::wstring());
     default:
         // Nothing ever fills the list of pre-opened files.
         return false;
     }
+}
+
+bool parseXMLText(XMLNode &node, std::wstring_view text, const std::wstring &sourceName)
+{
+    return parseText(node, text, sourceName);
 }
 
 } // namespace Vel3D

@@ -18,9 +18,12 @@
 // or as the average of two nested splines (AVERAGE); PARAM_GROUP children
 // change listed points afterwards.
 //
-// No operation fails or reports: missing keys keep their defaults, damaged
-// values read as 0, out-of-range indices are ignored, point counts from data
-// stop at kMaxPoints and averages nest at most kMaxNesting deep. An empty
+// No operation fails: missing keys keep their defaults, damaged values read
+// as their leading number or 0, out-of-range indices are ignored, point
+// counts from data stop at kMaxPoints and averages nest at most kMaxNesting
+// deep. What is not understood is reported as a data warning (unknown keys,
+// interpolation types and components, numbers with other text, indices with
+// no point, an ASE file that cannot be read). An empty
 // spline evaluates to the default control point and has length 0.
 // Evaluation allocates nothing and is reentrant. A copy has its own
 // unconnected signalChanged.

@@ -8,8 +8,8 @@
 // the locale. When the spline has points already, a vertex updates the point
 // of its index instead (indices out of range change nothing); otherwise the
 // vertices are appended, up to Spline::kMaxPoints. Damaged lines read their
-// missing or unreadable numbers as 0 or leave coordinates as they were;
-// nothing is reported.
+// missing or unreadable numbers as 0 or leave coordinates as they were, and
+// are reported as data warnings with their line.
 #pragma once
 
 #include "engine/core/spline/SplineControlPoint.h"
@@ -32,9 +32,11 @@ struct AseShapeImport {
 };
 
 // Reads the vertices of `text` into `points`; each new point starts as a copy
-// of `defaultPoint`.
+// of `defaultPoint`. A coordinate that is not a number (read as its leading
+// number, or 0) and a vertex number with no point are reported as data
+// warnings naming `sourceName` and the line.
 void importAseShape(const std::wstring &text, const AseShapeImport &options, const SplineControlPoint &defaultPoint,
-                    std::vector<SplineControlPoint> &points);
+                    std::vector<SplineControlPoint> &points, const std::wstring &sourceName = {});
 
 // Opens the file along the DEFAULT search order (as the file object "ASE
 // Spline Data") and imports it; false, with the points unchanged, when it

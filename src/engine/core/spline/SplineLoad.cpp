@@ -3,6 +3,7 @@
 #include "engine/core/spline/Spline.h"
 #include "engine/core/spline/SplineAse.h"
 #include "engine/core/text/TextConvert.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <algorithm>
@@ -23,23 +24,10 @@ void forEachChild(const XMLNode &node, const wchar_t *name, Each each)
 
 void readXYZ(const XMLNode &node, D3DXVECTOR3 &v)
 {
-    if (const XMLAttribute *a = node.getAttribute(L"X"))
-        v.x = a->getFloat();
-    if (const XMLAttribute *a = node.getAttribute(L"Y"))
-        v.y = a->getFloat();
-    if (const XMLAttribute *a = node.getAttribute(L"Z"))
-        v.z = a->getFloat();
-}
-
-// The values of the child "SET" set their bits, then those of "UNSET" clear
-// theirs (bit numbers modulo 32).
-void loadFlags(FlagSet &flags, const XMLNode &element)
-{
-    for (const auto &[child, on] : {std::pair{L"SET", true}, std::pair{L"UNSET", false}})
-        if (const XMLNode *list = element.getChild(child))
-            for (const XMLProperty *value : list->getValues())
-                if (value)
-                    flags.set(value->getInt() & 31, on);
+    checkNames(node, {L"X", L"Y", L"Z"}, {});
+    readFloat(node, L"X", v.x);
+    readFloat(node, L"Y", v.y);
+    readFloat(node, L"Z", v.z);
 }
 
 struct ComponentName {
@@ -65,39 +53,42 @@ constexpr std::pair<const wchar_t *, std::int32_t> kTypeNames[] = {
 
 void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
 {
-    const XMLAttribute *type = element.getAttribute(L"TYPE");
-    const std::wstring typeName = type ? type->getValue() : L"LINEAR";
+    checkNames(element, {L"TYPE", L"PARAM"}, {});
+    std::wstring typeName = L"LINEAR";
+    readText(element, L"TYPE", typeName);
     p.interpolationFunction[g] = splineInterpolateLinear;
+    bool knownType = false;
     for (const auto &[name, code] : kTypeNames) {
         if (typeName == name) {
             p.interpolationType[g] = code;
             p.interpolationFunction[g] = SplineControlPoint::functionFor(code);
+            knownType = true;
         }
     }
-    if (const XMLAttribute *param = element.getAttribute(L"PARAM"))
-        p.interpolationParam[g] = param->getFloat();
+    if (!knownType)
+        warnAt(element,
+               L"TYPE: \"" + typeName + L"\" is no interpolation; read as LINEAR");
+    readFloat(element, L"PARAM", p.interpolationParam[g]);
     std::int32_t mask = 0;
-    for (const XMLProperty *value : element.getValues())
-        for (const ComponentName &c : kComponentNames)
-            if (value && value->getValue() == c.name)
-                mask |= c.bits;
+    for (const XMLProperty *value : element.getValues()) {
+        const auto *c = std::find_if(std::begin(kComponentNames), std::end(kComponentNames),
+                                     [value](const ComponentName &n) { return value->getValue() == n.name; });
+        if (c != std::end(kComponentNames))
+            mask |= c->bits;
+        else
+            warnAt(element, L"\"" + value->getValue() + L"\" is no component; skipped");
+    }
     p.componentMask[g] = mask;
 }
 
 // Up to three blank-separated floats into `out`; the rest stay.
-void readFloats(const XMLAttribute *attribute, std::array<float, 3> &out)
+void readFloats(const XMLNode &node, const wchar_t *key, std::array<float, 3> &out)
 {
-    if (!attribute)
+    std::vector<float> values;
+    if (!readFloats(node, key, values))
         return;
-    const std::vector<std::wstring> pieces = splitWords(attribute->getValue());
-    for (std::size_t i = 0; i < pieces.size() && i < out.size(); ++i)
-        out[i] = static_cast<float>(textToDouble(pieces[i]));
-}
-
-bool boolAttribute(const XMLNode &node, const wchar_t *name, bool fallback)
-{
-    const XMLAttribute *a = node.getAttribute(name);
-    return a ? a->getBool() : fallback;
+    for (std::size_t i = 0; i < values.size() && i < out.size(); ++i)
+        out[i] = values[i];
 }
 
 SplineControlPoint mean(const SplineControlPoint &a, const SplineControlPoint &b, const SplineControlPoint &groups)
@@ -119,12 +110,14 @@ SplineControlPoint mean(const SplineControlPoint &a, const SplineControlPoint &b
 
 void SplineControlPoint::load(const XMLNode &element)
 {
+    // PARAM_GROUP elements carry CONTROL_POINTS as well.
+    checkNames(element, {L"CONTROL_POINTS"}, {L"POSITION", L"USERDATA", L"FLAG", L"INTERPOL_TYPE"});
     if (const XMLNode *p = element.getChild(L"POSITION"))
         readXYZ(*p, position);
     if (const XMLNode *u = element.getChild(L"USERDATA"))
         readXYZ(*u, userData);
     if (const XMLNode *f = element.getChild(L"FLAG"))
-        loadFlags(flags, *f);
+        flags.load(*f);
     std::size_t group = 0;
     forEachChild(element, L"INTERPOL_TYPE", [&](const XMLNode &child) {
         if (group < static_cast<std::size_t>(kGroups))
@@ -163,8 +156,12 @@ void Spline::buildFrom(const XMLNode &element, int depth)
         }
     }
     controlPoints.clear();
-    loop = boolAttribute(element, L"LOOP", loop);
-    averageDirections = boolAttribute(element, L"AVERAGE", averageDirections);
+    checkNames(element,
+               {L"NAME", L"LOOP", L"AVERAGE", L"CREATE_FROM_ASE", L"ASE_FAKTOR", L"ASE_DISPLACE", L"USE_SHAPE",
+                L"LOAD_INTERP_TOO"},
+               {L"AVERAGE", L"DEFAULT", L"CONTROLPOINT", L"PARAM_GROUP"});
+    readBool(element, L"LOOP", loop);
+    readBool(element, L"AVERAGE", averageDirections);
 
     SplineControlPoint base;
     if (const XMLNode *def = element.getChild(L"DEFAULT"))
@@ -177,24 +174,28 @@ void Spline::buildFrom(const XMLNode &element, int depth)
         controlPoints.push_back(p);
     });
 
-    if (const XMLAttribute *ase = element.getAttribute(L"CREATE_FROM_ASE")) {
+    if (std::wstring ase; readText(element, L"CREATE_FROM_ASE", ase)) {
         AseShapeImport options;
-        readFloats(element.getAttribute(L"ASE_FAKTOR"), options.factor);
-        readFloats(element.getAttribute(L"ASE_DISPLACE"), options.displace);
-        if (const XMLAttribute *shape = element.getAttribute(L"USE_SHAPE"))
-            options.shape = shape->getValue();
-        options.interpolationVerticesToo = boolAttribute(element, L"LOAD_INTERP_TOO", false);
-        importAseShapeFile(ase->getValue(), options, base, controlPoints);
+        readFloats(element, L"ASE_FAKTOR", options.factor);
+        readFloats(element, L"ASE_DISPLACE", options.displace);
+        if (std::wstring shape; readText(element, L"USE_SHAPE", shape))
+            options.shape = shape;
+        readBool(element, L"LOAD_INTERP_TOO", options.interpolationVerticesToo);
+        if (!importAseShapeFile(ase, options, base, controlPoints))
+            warnAt(element,
+                   L"CREATE_FROM_ASE: " + ase + L" cannot be read");
     }
 
     forEachChild(element, L"PARAM_GROUP", [&](const XMLNode &group) {
-        const XMLAttribute *indices = group.getAttribute(L"CONTROL_POINTS");
-        if (!indices)
+        std::vector<std::int32_t> indices;
+        if (!readInts(group, L"CONTROL_POINTS", indices))
             return;
-        for (const std::wstring &piece : splitWords(indices->getValue())) {
-            const std::int32_t i = textToInt(piece);
+        for (const std::int32_t i : indices) {
             if (i >= 0 && static_cast<std::size_t>(i) < controlPoints.size())
                 controlPoints[static_cast<std::size_t>(i)].load(group);
+            else
+                warnAt(group,
+                       L"CONTROL_POINTS: no control point " + intToText(i));
         }
     });
     update();
@@ -211,23 +212,25 @@ bool Spline::buildAverage(const XMLNode &average, int depth)
     const std::size_t c1 = s1->controlPoints.size();
     const std::size_t c2 = s2->controlPoints.size();
 
+    checkNames(average, {L"NUMPTS", L"TAKE_FIRST_AS_DEFAULT", L"DIST_SCALE", L"SAVE_DIST"}, {L"SPLINE1", L"SPLINE2"});
     long long count = 0;
-    if (const XMLAttribute *numbers = average.getAttribute(L"NUMPTS")) {
-        const std::vector<std::wstring> pieces = splitWords(numbers->getValue());
-        const std::int32_t mode = pieces.empty() ? 0 : textToInt(pieces[0]);
+    if (std::vector<std::int32_t> numbers; readInts(average, L"NUMPTS", numbers)) {
+        const std::int32_t mode = numbers.empty() ? 0 : numbers[0];
         if (mode == 1)
             count = static_cast<long long>(std::max(c1, c2));
         else if (mode == -1)
             count = static_cast<long long>(std::min(c1, c2));
         else
-            count = pieces.size() > 1 ? textToInt(pieces[1]) : 0;
+            count = numbers.size() > 1 ? numbers[1] : 0;
     }
     count = std::clamp<long long>(count, 0, static_cast<long long>(kMaxPoints));
 
-    const bool takeFirst = boolAttribute(average, L"TAKE_FIRST_AS_DEFAULT", true);
-    const bool saveDistance = boolAttribute(average, L"SAVE_DIST", false);
-    const XMLAttribute *scaleKey = average.getAttribute(L"DIST_SCALE");
-    const float distanceScale = scaleKey ? scaleKey->getFloat() : 1.0f;
+    bool takeFirst = true;
+    readBool(average, L"TAKE_FIRST_AS_DEFAULT", takeFirst);
+    bool saveDistance = false;
+    readBool(average, L"SAVE_DIST", saveDistance);
+    float distanceScale = 1.0f;
+    readFloat(average, L"DIST_SCALE", distanceScale);
 
     controlPoints.clear();
     for (long long i = 0; i < count; ++i) {

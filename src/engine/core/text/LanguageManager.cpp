@@ -1,6 +1,7 @@
 #include "engine/core/text/LanguageManager.h"
 
 #include "engine/core/text/TextConvert.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <unordered_set>
@@ -17,11 +18,11 @@ Text::Text(const std::wstring &id, const std::wstring &language, const std::stri
 
 Text::Text(const XMLNode &node) : NamedObject(node)
 {
-    if (const XMLAttribute *lang = node.getAttribute(L"LANG"))
-        m_language = lang->getValue();
-    if (const XMLAttribute *locale = node.getAttribute(L"SET_LOCALE"))
-        m_locale = toNarrow(locale->getValue());
-    if (const XMLAttribute *comma = node.getAttribute(L"USE_COMMA"); comma && comma->getInt() != 0)
+    checkNames(node, {L"NAME", L"LANG", L"SET_LOCALE", L"USE_COMMA"}, {});
+    readText(node, L"LANG", m_language);
+    if (std::wstring locale; readText(node, L"SET_LOCALE", locale))
+        m_locale = toNarrow(locale);
+    if (bool comma = false; readBool(node, L"USE_COMMA", comma) && comma)
         m_locale = kCommaLocale;
     m_decimalPoint = m_locale.empty() ? L'.' : decimalPointOfLocale(m_locale);
     for (const XMLProperty *value : node.getValues())
@@ -91,6 +92,7 @@ Language *LanguageManager::getLanguage(const std::wstring &name) const
 
 void LanguageManager::load(const XMLNode &node)
 {
+    checkNames(node, {L"DEF_LANGUAGE"}, {L"TEXT"});
     for (const XMLNode *child : node.getChildren()) {
         if (child->getName() != L"TEXT")
             continue;

@@ -47,34 +47,52 @@ bool skipSpaceAndSign(std::basic_string_view<CharT> text, std::size_t &i)
     return negative;
 }
 
+// Where a number ended: how the text held it.
 template <class CharT>
-std::int32_t toInt(std::basic_string_view<CharT> text)
+NumberRead fitOf(std::basic_string_view<CharT> text, std::size_t end, bool digits, bool clamped)
+{
+    NumberRead read;
+    read.clamped = clamped;
+    if (!digits)
+        return read;
+    while (end < text.size() && isCSpace(text[end]))
+        ++end;
+    read.fit = end == text.size() ? NumberRead::Whole : NumberRead::Leading;
+    return read;
+}
+
+template <class CharT>
+NumberRead toInt(std::basic_string_view<CharT> text, std::int32_t &value)
 {
     std::size_t i = 0;
     const bool negative = skipSpaceAndSign(text, i);
     // Accumulate the magnitude, saturating just past the 32-bit range.
     constexpr std::uint64_t cap = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
+    const std::size_t first = i;
     for (; i < text.size() && isDigit(text[i]); ++i) {
         magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');
         if (magnitude > cap)
             magnitude = cap;
     }
+    bool clamped = false;
     if (negative) {
         const std::uint64_t limit = std::uint64_t{1} << 31;
-        return magnitude >= limit ? std::numeric_limits<std::int32_t>::min()
-                                  : -static_cast<std::int32_t>(magnitude);
+        clamped = magnitude > limit;
+        value = magnitude >= limit ? std::numeric_limits<std::int32_t>::min() : -static_cast<std::int32_t>(magnitude);
+    } else {
+        clamped = magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+        value = clamped ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(magnitude);
     }
-    return magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(magnitude);
+    return fitOf(text, i, i > first, clamped);
 }
 
 template <class CharT>
-std::uint32_t toUnsigned(std::basic_string_view<CharT> text, int radix)
+NumberRead toUnsigned(std::basic_string_view<CharT> text, std::uint32_t &value, int radix)
 {
+    value = 0;
     if (radix != 0 && (radix < 2 || radix > 36))
-        return 0;
+        return {};
     std::size_t i = 0;
     const bool negative = skipSpaceAndSign(text, i);
     const bool hexPrefix = i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
@@ -86,6 +104,7 @@ std::uint32_t toUnsigned(std::basic_string_view<CharT> text, int radix)
     const auto base = static_cast<unsigned>(radix);
     std::uint64_t magnitude = 0;
     bool overflow = false;
+    const std::size_t first = i;
     for (; i < text.size(); ++i) {
         const unsigned d = digitValue(text[i]);
         if (d >= base)
@@ -96,15 +115,19 @@ std::uint32_t toUnsigned(std::basic_string_view<CharT> text, int radix)
             magnitude = 0xFFFFFFFFu;
         }
     }
-    if (overflow)
-        return 0xFFFFFFFFu;
-    const auto value = static_cast<std::uint32_t>(magnitude);
-    return negative ? static_cast<std::uint32_t>(0u - value) : value;
+    if (overflow) {
+        value = 0xFFFFFFFFu;
+    } else {
+        const auto magnitude32 = static_cast<std::uint32_t>(magnitude);
+        value = negative ? static_cast<std::uint32_t>(0u - magnitude32) : magnitude32;
+    }
+    return fitOf(text, i, i > first, overflow);
 }
 
 template <class CharT>
-double toDouble(std::basic_string_view<CharT> text)
+NumberRead toDouble(std::basic_string_view<CharT> text, double &value)
 {
+    value = 0.0;
     std::size_t i = 0;
     const bool negative = skipSpaceAndSign(text, i);
     // Copy the longest prefix of the form digits[.digits][e[sign]digits].
@@ -136,7 +159,7 @@ double toDouble(std::basic_string_view<CharT> text)
     }
     long scale = integerDigits > 0 ? integerDigits : -fractionZeros;
     if (mantissaDigits == 0)
-        return 0.0;
+        return {};
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         bool expNegative = false;
@@ -155,13 +178,16 @@ double toDouble(std::basic_string_view<CharT> text)
                     exponent = exponent * 10 + static_cast<long>(text[j] - '0');
             }
             scale += expNegative ? -exponent : exponent;
+            i = j;
         }
     }
-    double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
+    const bool clamped = result.ec == std::errc::result_out_of_range;
+    if (clamped)
         value = (seenNonZero && scale > 0) ? HUGE_VAL : 0.0;
-    return negative ? -value : value;
+    if (negative)
+        value = -value;
+    return fitOf(text, i, true, clamped);
 }
 
 std::wstring widen(const char *begin, const char *end)
@@ -185,12 +211,61 @@ std::wstring withThreeDigitExponent(const char *begin, const char *end)
 
 } // namespace
 
-std::int32_t textToInt(std::wstring_view text) { return toInt(text); }
-std::int32_t textToInt(std::string_view text) { return toInt(text); }
-std::uint32_t textToUnsigned(std::wstring_view text, int radix) { return toUnsigned(text, radix); }
-std::uint32_t textToUnsigned(std::string_view text, int radix) { return toUnsigned(text, radix); }
-double textToDouble(std::wstring_view text) { return toDouble(text); }
-double textToDouble(std::string_view text) { return toDouble(text); }
+NumberRead readInt(std::wstring_view text, std::int32_t &value) { return toInt(text, value); }
+NumberRead readInt(std::string_view text, std::int32_t &value) { return toInt(text, value); }
+NumberRead readUnsigned(std::wstring_view text, std::uint32_t &value, int radix)
+{
+    return toUnsigned(text, value, radix);
+}
+NumberRead readUnsigned(std::string_view text, std::uint32_t &value, int radix)
+{
+    return toUnsigned(text, value, radix);
+}
+NumberRead readDouble(std::wstring_view text, double &value) { return toDouble(text, value); }
+NumberRead readDouble(std::string_view text, double &value) { return toDouble(text, value); }
+
+// The leading forms: the value alone.
+std::int32_t textToInt(std::wstring_view text)
+{
+    std::int32_t value = 0;
+    readInt(text, value);
+    return value;
+}
+
+std::int32_t textToInt(std::string_view text)
+{
+    std::int32_t value = 0;
+    readInt(text, value);
+    return value;
+}
+
+std::uint32_t textToUnsigned(std::wstring_view text, int radix)
+{
+    std::uint32_t value = 0;
+    readUnsigned(text, value, radix);
+    return value;
+}
+
+std::uint32_t textToUnsigned(std::string_view text, int radix)
+{
+    std::uint32_t value = 0;
+    readUnsigned(text, value, radix);
+    return value;
+}
+
+double textToDouble(std::wstring_view text)
+{
+    double value = 0.0;
+    readDouble(text, value);
+    return value;
+}
+
+double textToDouble(std::string_view text)
+{
+    double value = 0.0;
+    readDouble(text, value);
+    return value;
+}
 
 std::wstring intToText(std::int32_t value)
 {

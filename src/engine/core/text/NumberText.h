@@ -7,7 +7,9 @@
 // Reading follows the C library's conversions but never fails: leading white
 // space (blank, tab, line feed, vertical tab, form feed, carriage return) is
 // skipped, an optional sign is taken, and the longest prefix that fits is
-// converted; text without a number gives 0.
+// converted; text without a number gives 0. The read* forms say as well how
+// the text held the number, for readers that must refuse "5x2" or report it;
+// the textTo* forms give the leading number alone.
 //
 // Writing uses the forms of the engine's writer: "%g"-style six significant
 // digits with a three-digit exponent (1234567 -> "1.23457e+006"), a fixed
@@ -20,6 +22,30 @@
 #include <string_view>
 
 namespace Vel3D {
+
+// How a text held the number a read* function took from it.
+struct NumberRead {
+    enum Fit {
+        None,    // no number after the leading white space (the value is 0)
+        Leading, // a number followed by other text (the value is that number)
+        Whole,   // the number and nothing but white space around it
+    };
+    Fit fit = None;
+    // The number lay outside the type's range: the value is the nearest
+    // limit (unsigned reads: all bits set; doubles: +-HUGE_VAL, or 0 for a
+    // magnitude too small).
+    bool clamped = false;
+
+    // A whole number within range: what strict readers accept.
+    bool exact() const { return fit == Whole && !clamped; }
+};
+
+NumberRead readInt(std::wstring_view text, std::int32_t &value);
+NumberRead readInt(std::string_view text, std::int32_t &value);
+NumberRead readUnsigned(std::wstring_view text, std::uint32_t &value, int radix = 10);
+NumberRead readUnsigned(std::string_view text, std::uint32_t &value, int radix = 10);
+NumberRead readDouble(std::wstring_view text, double &value);
+NumberRead readDouble(std::string_view text, double &value);
 
 // Signed decimal ("atoi"): optional sign, digits up to the first other
 // character; out of range gives the nearest 32-bit limit.

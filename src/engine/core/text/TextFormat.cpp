@@ -1,5 +1,6 @@
 #include "engine/core/text/TextFormat.h"
 
+#include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 
 #include <algorithm>
@@ -180,7 +181,7 @@ void formatFloating(std::wstring &out, const Field &field, double value, wchar_t
         } else if (lower == L'g') {
             const int p = precision == 0 ? 1 : precision;
             const std::string sci = toChars(magnitude, std::chars_format::scientific, p - 1);
-            const int exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
+            const int exponent = textToInt(std::string_view(sci).substr(sci.find('e') + 1));
             if (p > exponent && exponent >= -4)
                 digits = toChars(magnitude, std::chars_format::fixed, p - 1 - exponent);
             else

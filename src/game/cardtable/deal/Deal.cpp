@@ -1,45 +1,18 @@
 #include "game/cardtable/deal/Deal.h"
 
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/RuleCodes.h"
 
 namespace Solitaire {
 
-namespace {
-
-bool isBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-
-// The text as a wide input stream reads an unsigned 32-bit number; 0 when
-// no digit comes or the value does not fit.
-std::uint32_t readUnsigned(const std::wstring &text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    std::uint64_t value = 0;
-    bool digits = false;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        digits = true;
-        value = value * 10 + static_cast<std::uint64_t>(text[i] - L'0');
-        if (value > 0xFFFFFFFFull)
-            return 0;
-    }
-    if (!digits)
-        return 0;
-    const auto v = static_cast<std::uint32_t>(value);
-    return negative ? 0u - v : v;
-}
-
-} // namespace
-
 std::uint32_t seedFromText(const std::wstring &text)
 {
-    const std::uint32_t value = readUnsigned(text);
-    if (value != 0 || text == L"0")
+    // Read as a wide input stream reads an unsigned 32-bit number: the
+    // leading number, negative ones modulo 2^32; nothing when no digit comes
+    // or the number does not fit.
+    std::uint32_t value = 0;
+    const Vel3D::NumberRead read = Vel3D::readUnsigned(text, value);
+    if (read.fit != Vel3D::NumberRead::None && !read.clamped && (value != 0 || text == L"0"))
         return value;
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -47,7 +20,7 @@ std::uint32_t seedFromText(const std::wstring &text)
     return sum;
 }
 
-std::wstring seedText(std::uint32_t ticks) { return std::to_wstring(ticks); }
+std::wstring seedText(std::uint32_t ticks) { return Vel3D::unsignedToText(ticks); }
 
 std::uint32_t runtimeUniformIndex(std::uint32_t n)
 {
@@ -71,24 +44,24 @@ bool matchesInitRule(std::int32_t suitRule, std::int32_t valueRule, std::int32_t
     if (suit == FARBE_EXTRA) {
         if (suitRule != FARBE_EXTRA)
             return false;
-    } else if (suitRule >= 0 && suitRule <= 4) {
+    } else if (suitRule >= FARBE_KREUZ && suitRule <= FARBE_EXTRA) {
         if (suit != suitRule)
             return false;
     } else if (suitRule == FR_ROT) {
-        if (suit != 1 && suit != 3)
+        if (suit != FARBE_KARO && suit != FARBE_HERZ)
             return false;
     } else if (suitRule == FR_SCHWARZ) {
-        if (suit != 0 && suit != 2)
+        if (suit != FARBE_KREUZ && suit != FARBE_PIK)
             return false;
     } else if (suitRule == FR_NICHTS) {
         return false;
     }
-    if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+    if (valueRule >= WERT_ASS && valueRule <= WERT_KOENIG)
         return rank == valueRule;
     if (valueRule == WR_ZAHLEN)
-        return rank >= 1 && rank <= 9;
+        return rank > WERT_ASS && rank <= WERT_10;
     if (valueRule == WR_FIGUREN)
-        return rank >= 10 || rank == 0;
+        return rank >= WERT_BUBE || rank == WERT_ASS;
     if (valueRule == WR_NICHTS)
         return false;
     if (valueRule >= WR_K_FIRST && valueRule < WR_G_FIRST)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/math/Random.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -51,8 +52,8 @@ bool matchesInitRule(std::int32_t suitRule, std::int32_t valueRule, std::int32_t
 // A wish as the deal carries it, its rules resolved. A wish whose value rule
 // stands for two values gives two deal wishes with the same id.
 struct DealWish {
-    std::int32_t suitRule = 9;
-    std::int32_t valueRule = 17;
+    std::int32_t suitRule = FR_ALLES;
+    std::int32_t valueRule = WR_ALLES;
     std::int32_t visible = 0;
     D3DXVECTOR4 key{0, 0, 0, 0};
     D3DXVECTOR4 lock{0, 0, 0, 0};

@@ -54,12 +54,12 @@ TableBounds withMargins(const TableBounds &b, const float margins[4])
 
 bool valuePasses(std::int32_t code, std::int32_t rank)
 {
-    if (code >= 0 && code <= WERT_KOENIG)
+    if (code >= WERT_ASS && code <= WERT_KOENIG)
         return rank == code;
-    if (code == WR_ZAHLEN || code == WR_K_FIRST + 9)
-        return rank < 10;
+    if (code == WR_ZAHLEN || code == WR_K_FIRST + WERT_10)
+        return rank <= WERT_10;
     if (code == WR_FIGUREN)
-        return rank > 9;
+        return rank >= WERT_BUBE;
     if (code >= WR_K_FIRST && code < WR_G_FIRST)
         return rank <= code - WR_K_FIRST;
     if (code >= WR_G_FIRST && code <= WR_LAST)
@@ -109,12 +109,12 @@ bool passesWish(const NextWish &wish, const Karte &card)
 bool Kartenmanager::isSuitInDeck(std::int32_t suit) const
 {
     const std::int32_t code = deckSuitRule;
-    if (code >= 0 && code <= 3)
+    if (code >= FARBE_KREUZ && code <= FARBE_HERZ)
         return suit == code;
     if (code == FR_ROT)
-        return suit == 1 || suit == 3;
+        return suit == FARBE_KARO || suit == FARBE_HERZ;
     if (code == FR_SCHWARZ)
-        return suit == 0 || suit == 2;
+        return suit == FARBE_KREUZ || suit == FARBE_PIK;
     return true;
 }
 
@@ -356,7 +356,7 @@ void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameN
     gameStatus = 0;
     gameEndSent = endTooltipCleared = false;
     gameNumber = gameNumberText;
-    credit = shownCredit = startCredit;
+    score.credit = score.shownCredit = startCredit;
 
     const std::uint32_t ticks = platform::getTickCount();
     if (!gameNumber.empty()) {

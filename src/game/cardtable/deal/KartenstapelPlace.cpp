@@ -26,10 +26,7 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard, bool relayout, bool quiet
 {
     if (!card)
         return false;
-    Anordnung *start = rootSlot;
-    if (onCard)
-        if (Anordnung *holder = findAnordnungOf(onCard))
-            start = holder;
+    Anordnung *start = entrySlot(onCard);
     const std::vector<Karte *> uncovered = start ? start->getTopCards() : std::vector<Karte *>();
     std::int32_t found = -1;
     Anordnung *slot = start ? start->findSlotForNextCard(found) : nullptr;
@@ -84,10 +81,7 @@ bool Kartenstapel::addCards(const std::vector<std::pair<Karte *, std::int32_t>> 
 {
     if (run.empty() || !rootSlot)
         return false;
-    Anordnung *start = rootSlot;
-    if (onCard)
-        if (Anordnung *holder = findAnordnungOf(onCard))
-            start = holder;
+    Anordnung *start = entrySlot(onCard);
     // A pair leaves a PAIRS pile at once, so only other piles need room for
     // the whole run.
     const std::int32_t room = start->remainingRoom();

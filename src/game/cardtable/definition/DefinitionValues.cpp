@@ -1,98 +1,82 @@
 #include "game/cardtable/definition/DefinitionValues.h"
 
-#include "engine/core/text/TextConvert.h"
-
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-
-#include <cmath>
+#include "engine/core/text/TextConvert.h"
+#include "game/cardtable/definition/RuleCodes.h"
 
 namespace Solitaire::def {
 
-const Vel3D::XMLAttribute *attribute(const Vel3D::XMLNode &node, const wchar_t *key)
+namespace {
+
+std::int32_t keyword(const Vel3D::XMLNode &node, const Vel3D::XMLAttribute &attribute, const Keywords &table,
+                     const std::wstring &word)
 {
-    return node.getAttribute(key);
+    bool known = false;
+    const std::int32_t code = table.read(word, &known);
+    if (!known)
+        Vel3D::warnAt(node,
+                      attribute.getName() + L": \"" + word + L"\" is no keyword; read as " + table.fallback);
+    return code;
 }
 
-bool readText(const Vel3D::XMLNode &node, const wchar_t *key, std::wstring &out)
+} // namespace
+
+const Keywords kSuitRules{textToFarbe, L"NICHTS"};
+const Keywords kValueRules{textToWert, L"NICHTS"};
+const Keywords kPileTypes{textToStapelTyp, L"BASIS"};
+const Keywords kWrapRanks{textToWrapRank, L"no wrapping"};
+
+bool readKeyword(const Vel3D::XMLNode &node, std::wstring_view key, const Keywords &table, std::int32_t &out)
 {
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
+    const Vel3D::XMLAttribute *attribute = Vel3D::findAttribute(node, key);
+    if (!attribute)
         return false;
-    out = a->getValue();
+    out = keyword(node, *attribute, table, attribute->getValue());
     return true;
 }
 
-bool readInt(const Vel3D::XMLNode &node, const wchar_t *key, std::int32_t &out)
+bool readKeywords(const Vel3D::XMLNode &node, std::wstring_view key, const Keywords &table,
+                  std::vector<std::int32_t> &out)
 {
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
-        return false;
-    out = a->getInt();
-    return true;
-}
-
-bool readCount(const Vel3D::XMLNode &node, const wchar_t *key, std::int32_t &out, std::int32_t low, std::int32_t high)
-{
-    std::int32_t value = 0;
-    if (!readInt(node, key, value))
-        return false;
-    out = value < low ? low : (value > high ? high : value);
-    return true;
-}
-
-bool readBool(const Vel3D::XMLNode &node, const wchar_t *key, bool &out)
-{
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
-        return false;
-    out = a->getBool();
-    return true;
-}
-
-float toFiniteFloat(const std::wstring &text)
-{
-    const float value = Vel3D::XMLProperty(text).getFloat();
-    return std::isfinite(value) ? value : 0.0f;
-}
-
-bool toBool(const std::wstring &text) { return Vel3D::XMLProperty(text).getBool(); }
-
-bool readFloat(const Vel3D::XMLNode &node, const wchar_t *key, float &out)
-{
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
-        return false;
-    const float value = a->getFloat();
-    if (std::isfinite(value))
-        out = value;
-    return true;
-}
-
-std::vector<std::wstring> splitWords(const std::wstring &text) { return Vel3D::splitWords(text); }
-
-bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out)
-{
-    const Vel3D::XMLAttribute *a = attribute(node, key);
-    if (!a)
-        return false;
-    out = splitWords(a->getValue());
-    return true;
-}
-
-bool readFloats(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<float> &out)
-{
-    std::vector<std::wstring> pieces;
-    if (!readList(node, key, pieces))
+    const Vel3D::XMLAttribute *attribute = Vel3D::findAttribute(node, key);
+    if (!attribute)
         return false;
     out.clear();
-    for (const std::wstring &piece : pieces)
-        out.push_back(toFiniteFloat(piece));
+    for (const std::wstring &word : Vel3D::splitWords(attribute->getValue()))
+        out.push_back(keyword(node, *attribute, table, word));
+    return !out.empty();
+}
+
+bool readBits(const Vel3D::XMLNode &node, std::wstring_view key, BitWords table, std::int32_t &out)
+{
+    const Vel3D::XMLAttribute *attribute = Vel3D::findAttribute(node, key);
+    if (!attribute)
+        return false;
+    std::wstring unknown;
+    out = table(attribute->getValue(), &unknown);
+    if (!unknown.empty())
+        Vel3D::warnAt(node, attribute->getName() + L": \"" + unknown + L"\" is no keyword; skipped");
     return true;
 }
 
-bool readNames(const Vel3D::XMLNode &node, const wchar_t *child, std::vector<std::wstring> &out)
+bool readBools(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<bool> &out)
 {
-    const Vel3D::XMLNode *list = node.getChild(child);
+    std::vector<std::int32_t> values;
+    if (!Vel3D::readInts(node, key, values))
+        return false;
+    out.assign(values.begin(), values.end());
+    return true;
+}
+
+bool readNames(const Vel3D::XMLNode &node, std::wstring_view child, std::vector<std::wstring> &out)
+{
+    const Vel3D::XMLNode *list = nullptr;
+    for (const Vel3D::XMLNode *element : node.getChildren())
+        if (element->getName() == child) {
+            list = element;
+            break;
+        }
     if (!list)
         return false;
     out.clear();

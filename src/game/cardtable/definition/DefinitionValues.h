@@ -1,22 +1,21 @@
-// Reading the values of a game definition's attributes and name lists.
+// Reading the values of a game definition's elements.
 //
-// Shared by the readers of the card table, piles, slots, wishes and poses.
-// Each reader takes the attribute of that name when present and leaves the
-// target unchanged otherwise, so absent keys keep defaults or template
-// values. Numbers never take a non-finite value from data, and counts are
-// held to generous limits, so damaged files cannot produce infinities or
-// giant allocations.
+// The numbers and texts of a definition are read by the engine's typed
+// getters (engine/core/property/PropertyRead.h), which keep defaults and
+// template values for absent keys and report what they do not understand.
+// What is the definition's own is here: the limits that keep damaged files
+// from making giant counts, name lists, and the keywords and bit sets of
+// RuleCodes.h, whose unknown words take the table's fallback code (as they
+// always did) and are now reported as well.
 #pragma once
-
-#include "platform/D3DXMath.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
 class XMLNode;
-class XMLAttribute;
 } // namespace Vel3D
 
 namespace Solitaire {
@@ -33,27 +32,32 @@ inline constexpr float kMaxScore = 1.0e9f;
 
 namespace def {
 
-const Vel3D::XMLAttribute *attribute(const Vel3D::XMLNode &node, const wchar_t *key);
+// A keyword table of RuleCodes.h (textToFarbe, textToWert, ...) and the name
+// of its fallback for the report.
+struct Keywords {
+    std::int32_t (*read)(const std::wstring &text, bool *known);
+    const wchar_t *fallback;
+};
+// A bit-set table of RuleCodes.h (textToClickOnLeer, ...).
+using BitWords = std::int32_t (*)(const std::wstring &text, std::wstring *unknownWord);
 
-bool readText(const Vel3D::XMLNode &node, const wchar_t *key, std::wstring &out);
-bool readInt(const Vel3D::XMLNode &node, const wchar_t *key, std::int32_t &out);
-// An integer limited to [low, high].
-bool readCount(const Vel3D::XMLNode &node, const wchar_t *key, std::int32_t &out, std::int32_t low,
-               std::int32_t high);
-bool readBool(const Vel3D::XMLNode &node, const wchar_t *key, bool &out);
-// A finite float; a non-finite text leaves `out` unchanged.
-bool readFloat(const Vel3D::XMLNode &node, const wchar_t *key, float &out);
-// Blank-separated pieces (empty ones skipped); false when the key is absent.
-bool readList(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out);
-// Finite floats of a blank-separated list (a non-finite piece reads as 0).
-bool readFloats(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<float> &out);
+extern const Keywords kSuitRules;
+extern const Keywords kValueRules;
+extern const Keywords kPileTypes;
+extern const Keywords kWrapRanks;
+
+// The whole text of the key as one keyword.
+bool readKeyword(const Vel3D::XMLNode &node, std::wstring_view key, const Keywords &table, std::int32_t &out);
+// Blank-separated keywords; false when the key is absent or holds none.
+bool readKeywords(const Vel3D::XMLNode &node, std::wstring_view key, const Keywords &table,
+                  std::vector<std::int32_t> &out);
+// Blank-separated words of a bit set; unknown words add nothing.
+bool readBits(const Vel3D::XMLNode &node, std::wstring_view key, BitWords table, std::int32_t &out);
+// Blank-separated integers as bools (nonzero true); one piece not
+// understood refuses the list.
+bool readBools(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<bool> &out);
 // Values of the first child element of that name, as names.
-bool readNames(const Vel3D::XMLNode &node, const wchar_t *child, std::vector<std::wstring> &out);
-
-// Blank-separated pieces of a text, empty ones skipped.
-std::vector<std::wstring> splitWords(const std::wstring &text);
-float toFiniteFloat(const std::wstring &text);
-bool toBool(const std::wstring &text);
+bool readNames(const Vel3D::XMLNode &node, std::wstring_view child, std::vector<std::wstring> &out);
 
 } // namespace def
 

@@ -1,15 +1,16 @@
 // Reading a game definition into the card table (Kartenmanager::load).
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "game/cardtable/definition/DefinitionValues.h"
+#include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/StyleManager.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace Solitaire {
 
@@ -46,36 +47,63 @@ void readPileElements(const Vel3D::XMLNode &root, const wchar_t *name, std::vect
 
 bool Kartenmanager::loadFile(const std::wstring &fileName)
 {
+    Vel3D::DataWarningLog faults;
     Vel3D::XMLNode root;
     if (!Vel3D::parseXMLNode(root, fileName, Vel3D::XML_SOURCE_FILE))
         return false;
     std::vector<std::wstring> stack{includeKey(fileName)};
     loadNested(root, stack);
+    checkUnlessFaulty(root, faults);
     return true;
 }
 
 void Kartenmanager::load(const Vel3D::XMLNode &root)
 {
+    Vel3D::DataWarningLog faults;
     std::vector<std::wstring> stack;
     loadNested(root, stack);
+    checkUnlessFaulty(root, faults);
+}
+
+void Kartenmanager::checkUnlessFaulty(const Vel3D::XMLNode &root, const Vel3D::DataWarningLog &faults) const
+{
+    // The checks of the whole table run once its text reads clean: a fault
+    // of the text (a lost element, a misread count or keyword) would show
+    // again in them, once for every name and number it touches.
+    if (faults.empty())
+        checkLoadedDefinition(*this, root);
 }
 
 void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &stack)
 {
+    Vel3D::checkNames(element, {L"FILE"}, {});
     std::wstring file;
+    if (!Vel3D::readText(element, L"FILE", file)) {
+        Vel3D::warnAt(element, L"no FILE to include");
+        return;
+    }
     // An include names a file below the data folders; absolute names and
     // ".." climbing out count as missing.
-    if (!def::readText(element, L"FILE", file) || !Vel3D::isSafeDataName(file))
+    if (!Vel3D::isSafeDataName(file)) {
+        Vel3D::warnAt(element, L"FILE: " + file + L" lies outside the data folders; not read");
         return;
+    }
     const std::wstring key = includeKey(file);
     // A file that is being read already (it includes itself, directly or
     // through others) is skipped, and the nesting is capped.
-    if (std::find(stack.begin(), stack.end(), key) != stack.end() ||
-        stack.size() >= static_cast<std::size_t>(kMaxIncludeDepth))
+    if (std::find(stack.begin(), stack.end(), key) != stack.end()) {
+        Vel3D::warnAt(element, L"FILE: " + file + L" includes itself; not read again");
         return;
+    }
+    if (stack.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) {
+        Vel3D::warnAt(element, L"FILE: " + file + L" is nested too deep; not read");
+        return;
+    }
     Vel3D::XMLNode tree;
-    if (!Vel3D::parseXMLNode(tree, file, Vel3D::XML_SOURCE_FILE))
+    if (!Vel3D::parseXMLNode(tree, file, Vel3D::XML_SOURCE_FILE)) {
+        Vel3D::warnAt(element, L"FILE: " + file + L" cannot be read");
         return;
+    }
     stack.push_back(key);
     loadNested(tree, stack);
     stack.pop_back();
@@ -83,6 +111,14 @@ void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::
 
 void Kartenmanager::loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &stack)
 {
+    static const std::vector<std::wstring_view> kGameKeys = {
+        L"NAME", L"KARTEN_FARBE", L"KARTEN_WERT", L"ANZAHL_KARTEN", L"ANZAHL_STERNE", L"STERNETYP",
+        L"ANZ_NOT_IN_GOAL", L"SCORE_START", L"GAMESTYLE", L"GLOBAL_MAKE_KARTEN_VISIBLE_VERH",
+        L"GLOBAL_MAKE_WILDCARD_VERH", L"GLOBAL_MAKE_JOKER_VERH", L"USE_RIGHT_MOUSE", L"REMOVE_ZIELSTAPEL_NAME",
+        L"REMOVE_QUELLSTAPEL_TYP", L"SHOW_STAPEL_TYP", L"SHUFFLE_STAPEL_NAME", L"AUTO_CHECK_END",
+        L"SPECIAL_STAPEL", L"DBL_CLICK_ZIEL_ONLY", L"ALTERNATE_CARD_CREATION", L"EXTRA_SPACE", L"NEW_BORDER_CALC"};
+    Vel3D::checkNames(root, kGameKeys,
+                      {L"KARTEN_FILE", L"KARTEN_FILE_POST", L"STAPEL_VORLAGE", L"STAPEL", L"DYNAMIC_STAPEL_POSES"});
     for (const Vel3D::XMLNode *child : root.getChildren())
         if (child->getName() == L"KARTEN_FILE")
             loadInclude(*child, stack);
@@ -98,16 +134,19 @@ void Kartenmanager::loadNested(const Vel3D::XMLNode &root, std::vector<std::wstr
 
 void Kartenmanager::readPoses(const Vel3D::XMLNode &element)
 {
+    Vel3D::checkNames(element, {}, {L"STAPEL_POS"});
     dynamicPoses.clear();
     for (const Vel3D::XMLNode *child : element.getChildren()) {
         if (child->getName() != L"STAPEL_POS")
             continue;
         if (dynamicPoses.size() >= kMaxPoses)
             break;
+        Vel3D::checkNames(*child,
+                          {L"NAME", L"POSITION_REL", L"RENDER_INDEX", L"SCALE", L"IS_END_SIZE", L"DRAW_IF_LEER"}, {});
         DynamicPose pose;
-        def::readText(*child, L"NAME", pose.pileName);
+        Vel3D::readText(*child, L"NAME", pose.pileName);
         std::vector<float> place;
-        if (def::readFloats(*child, L"POSITION_REL", place) && !place.empty()) {
+        if (Vel3D::readFloats(*child, L"POSITION_REL", place) && !place.empty()) {
             float x = place[0];
             float y = place.size() > 1 ? place[1] : place[0];
             // A third entry divides both, a fourth divides y; a divisor of 0
@@ -122,10 +161,10 @@ void Kartenmanager::readPoses(const Vel3D::XMLNode &element)
             pose.relativeX = x;
             pose.relativeY = y;
         }
-        def::readFloat(*child, L"RENDER_INDEX", pose.renderIndex);
-        def::readFloat(*child, L"SCALE", pose.scale);
-        def::readBool(*child, L"IS_END_SIZE", pose.isEndSize);
-        def::readBool(*child, L"DRAW_IF_LEER", pose.drawIfEmpty);
+        Vel3D::readFloat(*child, L"RENDER_INDEX", pose.renderIndex);
+        Vel3D::readFloat(*child, L"SCALE", pose.scale);
+        Vel3D::readBool(*child, L"IS_END_SIZE", pose.isEndSize);
+        Vel3D::readBool(*child, L"DRAW_IF_LEER", pose.drawIfEmpty);
         dynamicPoses.push_back(pose);
     }
 }
@@ -133,69 +172,54 @@ void Kartenmanager::readPoses(const Vel3D::XMLNode &element)
 void Kartenmanager::readGameKeys(const Vel3D::XMLNode &root)
 {
     std::wstring text;
-    std::vector<std::wstring> words;
-    if (def::readText(root, L"KARTEN_FARBE", text))
-        deckSuitRule = textToFarbe(text);
-    if (def::readList(root, L"KARTEN_WERT", words) && !words.empty()) {
-        deckValueRules[0] = deckValueRules[1] = textToWert(words[0]);
-        if (words.size() > 1)
-            deckValueRules[1] = textToWert(words[1]);
+    def::readKeyword(root, L"KARTEN_FARBE", def::kSuitRules, deckSuitRule);
+    std::vector<std::int32_t> values;
+    if (def::readKeywords(root, L"KARTEN_WERT", def::kValueRules, values)) {
+        deckValueRules[0] = deckValueRules[1] = values[0];
+        if (values.size() > 1)
+            deckValueRules[1] = values[1];
     }
-    def::readCount(root, L"ANZAHL_KARTEN", cardCount, 0, kMaxCardCount);
+    Vel3D::readInt(root, L"ANZAHL_KARTEN", cardCount, 0, kMaxCardCount);
     std::int32_t stars = static_cast<std::int32_t>(starCount);
-    if (def::readCount(root, L"ANZAHL_STERNE", stars, 0, kMaxCardCount))
+    if (Vel3D::readInt(root, L"ANZAHL_STERNE", stars, 0, kMaxCardCount))
         starCount = static_cast<std::uint32_t>(stars);
-    def::readInt(root, L"STERNETYP", starType);
-    def::readCount(root, L"ANZ_NOT_IN_GOAL", notInGoalCount, -kMaxCardCount, kMaxCardCount);
-    // A start score that is not a finite number is not taken.
-    float start = std::numeric_limits<float>::quiet_NaN();
-    if (def::readFloat(root, L"SCORE_START", start) && std::isfinite(start)) {
+    Vel3D::readInt(root, L"STERNETYP", starType);
+    Vel3D::readInt(root, L"ANZ_NOT_IN_GOAL", notInGoalCount, -kMaxCardCount, kMaxCardCount);
+    float start = 0.0f;
+    if (Vel3D::readFloat(root, L"SCORE_START", start)) {
         start = std::clamp(start, -kMaxScore, kMaxScore);
-        scorePlus = shownScorePlus = credit = shownCredit = start;
+        score.startAt(start);
     }
-    def::readText(root, L"NAME", gameName);
-    if (def::readText(root, L"GAMESTYLE", text))
+    Vel3D::readText(root, L"NAME", gameName);
+    if (Vel3D::readText(root, L"GAMESTYLE", text))
         StyleManager::getInstance().selectGameStyle(text);
-    def::readFloat(root, L"GLOBAL_MAKE_KARTEN_VISIBLE_VERH", makeVisibleChance);
-    def::readFloat(root, L"GLOBAL_MAKE_WILDCARD_VERH", wildcardChance);
-    def::readFloat(root, L"GLOBAL_MAKE_JOKER_VERH", jokerChance);
-    def::readBool(root, L"USE_RIGHT_MOUSE", useRightMouse);
-    def::readText(root, L"REMOVE_ZIELSTAPEL_NAME", removeTargetName);
-    if (def::readText(root, L"REMOVE_QUELLSTAPEL_TYP", text))
-        removeSourceType = textToStapelTyp(text);
-    if (def::readText(root, L"SHOW_STAPEL_TYP", text))
-        showPileType = textToStapelTyp(text);
-    def::readText(root, L"SHUFFLE_STAPEL_NAME", shuffleTargetName);
-    def::readBool(root, L"AUTO_CHECK_END", autoCheckEnd);
-    def::readText(root, L"SPECIAL_STAPEL", specialPileName);
-    def::readBool(root, L"DBL_CLICK_ZIEL_ONLY", doubleClickGoalOnly);
-    def::readBool(root, L"ALTERNATE_CARD_CREATION", alternateCardCreation);
-    if (def::readList(root, L"EXTRA_SPACE", words) && !words.empty()) {
-        float v[4];
-        for (std::size_t i = 0; i < 4 && i < words.size(); ++i)
-            v[i] = def::toFiniteFloat(words[i]);
-        switch (std::min<std::size_t>(words.size(), 4)) {
-        case 1:
-            extraSpace[0] = extraSpace[1] = extraSpace[2] = extraSpace[3] = v[0];
-            break;
-        case 2:
-            extraSpace[0] = v[0];
-            extraSpace[1] = extraSpace[2] = extraSpace[3] = v[1];
-            break;
-        case 3:
-            extraSpace[0] = v[0];
-            extraSpace[1] = v[1];
-            extraSpace[2] = extraSpace[3] = v[2];
-            break;
-        default:
-            for (int i = 0; i < 4; ++i)
-                extraSpace[i] = v[i];
-            break;
-        }
-        if (words.size() > 4)
-            newBorderCalc = def::toBool(words[4]);
-    }
-    def::readBool(root, L"NEW_BORDER_CALC", newBorderCalc);
+    Vel3D::readFloat(root, L"GLOBAL_MAKE_KARTEN_VISIBLE_VERH", makeVisibleChance);
+    Vel3D::readFloat(root, L"GLOBAL_MAKE_WILDCARD_VERH", wildcardChance);
+    Vel3D::readFloat(root, L"GLOBAL_MAKE_JOKER_VERH", jokerChance);
+    Vel3D::readBool(root, L"USE_RIGHT_MOUSE", useRightMouse);
+    Vel3D::readText(root, L"REMOVE_ZIELSTAPEL_NAME", removeTargetName);
+    def::readKeyword(root, L"REMOVE_QUELLSTAPEL_TYP", def::kPileTypes, removeSourceType);
+    def::readKeyword(root, L"SHOW_STAPEL_TYP", def::kPileTypes, showPileType);
+    Vel3D::readText(root, L"SHUFFLE_STAPEL_NAME", shuffleTargetName);
+    Vel3D::readBool(root, L"AUTO_CHECK_END", autoCheckEnd);
+    Vel3D::readText(root, L"SPECIAL_STAPEL", specialPileName);
+    Vel3D::readBool(root, L"DBL_CLICK_ZIEL_ONLY", doubleClickGoalOnly);
+    Vel3D::readBool(root, L"ALTERNATE_CARD_CREATION", alternateCardCreation);
+    readExtraSpace(root);
+    Vel3D::readBool(root, L"NEW_BORDER_CALC", newBorderCalc);
+}
+
+// EXTRA_SPACE: left, top, right, bottom, each missing one taking the one
+// before (one entry sets all four); a fifth entry sets NEW_BORDER_CALC.
+void Kartenmanager::readExtraSpace(const Vel3D::XMLNode &root)
+{
+    std::vector<float> v;
+    if (!Vel3D::readFloats(root, L"EXTRA_SPACE", v) || v.empty())
+        return;
+    for (std::size_t i = 0; i < 4; ++i)
+        extraSpace[i] = v[std::min(i, std::min<std::size_t>(v.size(), 4) - 1)];
+    if (v.size() > 4)
+        newBorderCalc = v[4] != 0.0f;
 }
 
 } // namespace Solitaire

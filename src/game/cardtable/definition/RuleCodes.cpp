@@ -119,27 +119,54 @@ void forEachWord(const std::wstring &text, Visit visit)
     }
 }
 
+// The bits of the word; false when it is no keyword of the table.
 template <std::size_t N>
-std::int32_t readBits(const std::array<Keyword, N> &table, const std::wstring &text)
+bool addBits(const std::array<Keyword, N> &table, std::wstring_view word, std::int32_t &bits)
 {
+    bool known = false;
+    for (const Keyword &entry : table)
+        if (entry.word == word) {
+            bits |= entry.code;
+            known = true;
+        }
+    return known;
+}
+
+void noteUnknown(std::wstring *unknownWord, std::wstring_view word)
+{
+    if (unknownWord && unknownWord->empty())
+        unknownWord->assign(word);
+}
+
+template <std::size_t N>
+std::int32_t readBits(const std::array<Keyword, N> &table, const std::wstring &text, std::wstring *unknownWord)
+{
+    if (unknownWord)
+        unknownWord->clear();
     std::int32_t bits = 0;
     forEachWord(text, [&](std::wstring_view word) {
-        for (const Keyword &entry : table)
-            if (entry.word == word)
-                bits |= entry.code;
+        if (!addBits(table, word, bits))
+            noteUnknown(unknownWord, word);
         return true;
     });
     return bits;
+}
+
+// The code, telling through `known` whether the text was a keyword.
+std::int32_t found(int index, std::int32_t fallback, bool *known)
+{
+    if (known)
+        *known = index >= 0;
+    return index >= 0 ? index : fallback;
 }
 
 std::wstring lookup(const std::wstring &id) { return id.empty() ? std::wstring() : tableText(id); }
 
 } // namespace
 
-std::int32_t textToFarbe(const std::wstring &text)
+std::int32_t textToFarbe(const std::wstring &text, bool *known)
 {
-    const int index = indexOf(kSuitWords, text);
-    return index >= 0 ? index : FR_NICHTS;
+    return found(indexOf(kSuitWords, text), FR_NICHTS, known);
 }
 
 std::wstring farbeToText(std::int32_t code)
@@ -158,7 +185,9 @@ std::wstring suitRuleTextId(std::int32_t code)
 
 std::wstring suitRuleTextKey(std::int32_t code) { return lookup(suitRuleTextId(code)); }
 
-std::int32_t textToWert(const std::wstring &text)
+namespace {
+
+int valueRuleIndex(const std::wstring &text)
 {
     int index = indexOf(kRankWords, text);
     if (index >= 0)
@@ -174,7 +203,14 @@ std::int32_t textToWert(const std::wstring &text)
         if (index >= 0)
             return (text[0] == L'k' ? WR_K_FIRST : WR_G_FIRST) + index;
     }
-    return WR_NICHTS;
+    return -1;
+}
+
+} // namespace
+
+std::int32_t textToWert(const std::wstring &text, bool *known)
+{
+    return found(valueRuleIndex(text), WR_NICHTS, known);
 }
 
 std::wstring wertToText(std::int32_t code)
@@ -201,18 +237,17 @@ std::wstring valueRuleTextId(std::int32_t code)
 
 std::wstring valueRuleTextKey(std::int32_t code) { return lookup(valueRuleTextId(code)); }
 
-std::int32_t textToWrapRank(const std::wstring &text)
+std::int32_t textToWrapRank(const std::wstring &text, bool *known)
 {
-    const int index = indexOf(kRankWords, text);
-    return index >= 0 ? index : WRAP_NONE;
+    return found(indexOf(kRankWords, text), WRAP_NONE, known);
 }
 
-std::int32_t textToStapelTyp(const std::wstring &text)
+std::int32_t textToStapelTyp(const std::wstring &text, bool *known)
 {
     for (const Keyword &entry : kPileTypeWords)
         if (entry.word == text)
-            return entry.code;
-    return STAPEL_BASIS;
+            return found(entry.code, STAPEL_BASIS, known);
+    return found(-1, STAPEL_BASIS, known);
 }
 
 std::wstring stapelTypToTextId(std::int32_t type)
@@ -222,21 +257,28 @@ std::wstring stapelTypToTextId(std::int32_t type)
     return std::wstring(kPileTypeTextIds[static_cast<std::size_t>(type)]);
 }
 
-std::int32_t textToClickOnVerdeckt(const std::wstring &text) { return readBits(kClickOnVerdecktWords, text); }
-
-std::int32_t textToClickOnLeer(const std::wstring &text) { return readBits(kClickOnLeerWords, text); }
-
-std::int32_t textToMischenMode(const std::wstring &text)
+std::int32_t textToClickOnVerdeckt(const std::wstring &text, std::wstring *unknownWord)
 {
+    return readBits(kClickOnVerdecktWords, text, unknownWord);
+}
+
+std::int32_t textToClickOnLeer(const std::wstring &text, std::wstring *unknownWord)
+{
+    return readBits(kClickOnLeerWords, text, unknownWord);
+}
+
+std::int32_t textToMischenMode(const std::wstring &text, std::wstring *unknownWord)
+{
+    if (unknownWord)
+        unknownWord->clear();
     std::int32_t bits = 0;
     forEachWord(text, [&](std::wstring_view word) {
         if (word == L"NONE") {
             bits = 0;
             return false;
         }
-        for (const Keyword &entry : kMischenModeWords)
-            if (entry.word == word)
-                bits |= entry.code;
+        if (!addBits(kMischenModeWords, word, bits))
+            noteUnknown(unknownWord, word);
         return true;
     });
     return bits;

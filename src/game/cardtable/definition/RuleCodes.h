@@ -112,8 +112,13 @@ enum MischenMode : std::int32_t {
 
 inline bool isRedSuit(std::int32_t suit) { return (suit & 1) != 0; }
 
+// The readers of keywords take an optional `known`, set to whether the text
+// is a keyword of the table (the fallback code is given either way); the
+// readers of bit sets an optional `unknownWord`, set to the first word that
+// is none (empty when every word is known), for loaders that report.
+
 // Suit rules.
-std::int32_t textToFarbe(const std::wstring &text);
+std::int32_t textToFarbe(const std::wstring &text, bool *known = nullptr);
 std::wstring farbeToText(std::int32_t code);
 // The language-text id of a suit rule ("AF_..."); empty for 4 and unknown codes.
 std::wstring suitRuleTextId(std::int32_t code);
@@ -121,23 +126,23 @@ std::wstring suitRuleTextId(std::int32_t code);
 std::wstring suitRuleTextKey(std::int32_t code);
 
 // Value rules.
-std::int32_t textToWert(const std::wstring &text);
+std::int32_t textToWert(const std::wstring &text, bool *known = nullptr);
 std::wstring wertToText(std::int32_t code);
 std::wstring valueRuleTextId(std::int32_t code);
 std::wstring valueRuleTextKey(std::int32_t code);
 
 // WRAP_MODE words: "ASS", "2".."10", "BUBE", "DAME", "KÖNIG"; others 13.
-std::int32_t textToWrapRank(const std::wstring &text);
+std::int32_t textToWrapRank(const std::wstring &text, bool *known = nullptr);
 
 // STAPELTYP words; the text id of a pile type's tooltip (empty outside 0-9).
-std::int32_t textToStapelTyp(const std::wstring &text);
+std::int32_t textToStapelTyp(const std::wstring &text, bool *known = nullptr);
 std::wstring stapelTypToTextId(std::int32_t type);
 
 // Bit sets: blank-separated words, each OR-ing in the bits it names.
 // MISCHEN_MODE's "NONE" sets 0 and ends the reading.
-std::int32_t textToClickOnVerdeckt(const std::wstring &text);
-std::int32_t textToClickOnLeer(const std::wstring &text);
-std::int32_t textToMischenMode(const std::wstring &text);
+std::int32_t textToClickOnVerdeckt(const std::wstring &text, std::wstring *unknownWord = nullptr);
+std::int32_t textToClickOnLeer(const std::wstring &text, std::wstring *unknownWord = nullptr);
+std::int32_t textToMischenMode(const std::wstring &text, std::wstring *unknownWord = nullptr);
 
 // The name of a card: suit keyword, a blank, value keyword ("PIK KÖNIG").
 std::wstring cardName(std::int32_t suit, std::int32_t value);

@@ -51,26 +51,26 @@ std::int32_t Kartenmanager::markForCard(const Karte &card) const
 
 bool Kartenmanager::isHoveringDynamicPileCard() const
 {
-    if (!hoveredCard || heldCard || !hoveredCard->getPile())
+    if (!pointer.hoveredCard || pointer.heldCard || !pointer.hoveredCard->getPile())
         return false;
-    const std::wstring &name = hoveredCard->getPile()->getName();
+    const std::wstring &name = pointer.hoveredCard->getPile()->getName();
     return std::any_of(dynamicPoses.begin(), dynamicPoses.end(),
                        [&name](const DynamicPose &pose) { return pose.pileName == name; });
 }
 
 void Kartenmanager::clearTooltip()
 {
-    if (!tooltipObject)
+    if (!pointer.tooltipObject)
         return;
-    tooltipObject = nullptr;
+    pointer.tooltipObject = nullptr;
     signalTooltip.emit(std::wstring(), false);
 }
 
 void Kartenmanager::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
 {
-    if (&object == tooltipObject && !object.isDescriptionChanged())
+    if (&object == pointer.tooltipObject && !object.isDescriptionChanged())
         return;
-    tooltipObject = &object;
+    pointer.tooltipObject = &object;
     signalTooltip.emit(describeFully(object) + suffix, true);
 }
 
@@ -85,35 +85,35 @@ void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
 
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
-    if (heldCard) {
-        pickDropTarget(queryAt(point), heldRun, card, pile);
+    if (pointer.heldCard) {
+        pickDropTarget(queryAt(point), pointer.heldRun, card, pile);
         if (!pile) {
             clearTooltip();
             clearDropMarks();
-            dropFoundCard = nullptr;
+            pointer.dropFoundCard = nullptr;
             return;
         }
-        const bool takes = pile->accepts(heldRun, card);
-        if (card && card->getPile() == heldCard->getPile()) {
+        const bool takes = pile->accepts(pointer.heldRun, card);
+        if (card && card->getPile() == pointer.heldCard->getPile()) {
             clearTooltip();
         } else {
-            const bool single = heldRun.size() == 1;
+            const bool single = pointer.heldRun.size() == 1;
             const wchar_t *id = takes ? (single ? L"WIRD_AKZEPTIERT_KARTE" : L"WIRD_AKZEPTIERT_STAPEL")
                                       : (single ? L"WIRD_NICHTAKZEPTIERT_KARTE" : L"WIRD_NICHTAKZEPTIERT_STAPEL");
             showTooltipOf(card ? static_cast<KartenObjekt &>(*card) : *pile, tableText(id));
         }
-        if (pile == dropMarkPile && card == dropFoundCard)
+        if (pile == pointer.dropMarkPile && card == pointer.dropFoundCard)
             return;
         clearDropMarks();
-        dropMarkPile = pile;
-        dropFoundCard = card;
+        pointer.dropMarkPile = pile;
+        pointer.dropFoundCard = card;
         Karte *marked = card;
-        if (!marked && pile != dragSource) {
+        if (!marked && pile != pointer.dragSource) {
             const std::vector<Karte *> open = pile->getTopCards();
             marked = open.empty() ? nullptr : open.front();
         }
-        dropMarkCard = marked;
-        const std::int32_t kind = takes || pile == dragSource ? kMarkAccept : kMarkRefuse;
+        pointer.dropMarkCard = marked;
+        const std::int32_t kind = takes || pile == pointer.dragSource ? kMarkAccept : kMarkRefuse;
         if (marked)
             marked->setMark(kind, kMarkForever);
         else
@@ -122,23 +122,23 @@ void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
     }
 
     clearDropMarks();
-    dropFoundCard = nullptr;
+    pointer.dropFoundCard = nullptr;
     pickDropTarget(queryAt(point), {}, card, pile);
     if (card && card->isFaceUp()) {
-        if (card != hoveredCard) {
+        if (card != pointer.hoveredCard) {
             const Kartenstapel *own = card->getPile();
             card->setMark(own && own->canPickUp(*card) ? markForCard(*card) : kMarkNotMovable, kMarkForever);
-            if (hoveredCard) {
-                hoveredCard->setMark(kMarkNone, kMarkForever);
-                hoveredCard->relayout(layoutSpeed());
+            if (pointer.hoveredCard) {
+                pointer.hoveredCard->setMark(kMarkNone, kMarkForever);
+                pointer.hoveredCard->relayout(layoutSpeed());
             }
             card->relayout(layoutSpeed());
-            hoveredCard = card;
+            pointer.hoveredCard = card;
         }
-    } else if (hoveredCard) {
-        hoveredCard->setMark(kMarkNone, kMarkForever);
-        hoveredCard->relayout(layoutSpeed());
-        hoveredCard = nullptr;
+    } else if (pointer.hoveredCard) {
+        pointer.hoveredCard->setMark(kMarkNone, kMarkForever);
+        pointer.hoveredCard->relayout(layoutSpeed());
+        pointer.hoveredCard = nullptr;
     }
     if (card)
         showTooltipOf(*card, std::wstring());

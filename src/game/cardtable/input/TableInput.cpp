@@ -138,12 +138,12 @@ void Kartenmanager::forcePendingConsequences()
 
 void Kartenmanager::clearDropMarks()
 {
-    if (dropMarkCard)
-        dropMarkCard->setMark(kMarkNone, kMarkForever);
-    if (dropMarkPile)
-        dropMarkPile->setMark(kMarkNone, kMarkForever);
-    dropMarkCard = nullptr;
-    dropMarkPile = nullptr;
+    if (pointer.dropMarkCard)
+        pointer.dropMarkCard->setMark(kMarkNone, kMarkForever);
+    if (pointer.dropMarkPile)
+        pointer.dropMarkPile->setMark(kMarkNone, kMarkForever);
+    pointer.dropMarkCard = nullptr;
+    pointer.dropMarkPile = nullptr;
 }
 
 // ---- entry points ----
@@ -155,10 +155,10 @@ void Kartenmanager::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMous
     if (clickMode != CLICK_NORMAL || gameStatus != 0)
         return;
     if (button == Vel3D::VMB_RIGHT && useRightMouse) {
-        lastRightPress = now() + kArmedDoubleClickMs;
+        pointer.lastRightPress = now() + kArmedDoubleClickMs;
         onMouseButton(mouse, button, point);
     } else if (button == Vel3D::VMB_LEFT) {
-        lastLeftPress = now() + kArmedDoubleClickMs;
+        pointer.lastLeftPress = now() + kArmedDoubleClickMs;
         onMouseButton(mouse, button, point);
     }
 }
@@ -179,11 +179,11 @@ void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseBu
         return;
     }
     if (button == Vel3D::VMB_RIGHT && gameStatus == 0 && useRightMouse) {
-        const bool doubleClick = isDoubleClickTime(lastRightPress, at);
+        const bool doubleClick = isDoubleClickTime(pointer.lastRightPress, at);
         if (!doubleClick)
             pick(queryAt(point), {}, card, pile);
         rightPress(pile, doubleClick);
-        lastRightPress = lastTableInputTick = at;
+        pointer.lastRightPress = lastTableInputTick = at;
         return;
     }
     if (button == Vel3D::VMB_LEFT && gameStatus == 0) {
@@ -191,7 +191,7 @@ void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseBu
         if (card) {
             if (!isCardAllowed(card))
                 return;
-            pressCard(card, isDoubleClickTime(lastLeftPress, at), point);
+            pressCard(card, isDoubleClickTime(pointer.lastLeftPress, at), point);
         } else if (found == 2) {
             if (!isPileAllowed(pile))
                 return;
@@ -209,17 +209,17 @@ void Kartenmanager::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchs
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDx)));
     else if (axis == Vel3D::ACHSE_Y)
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDy)));
-    if (heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
+    if (pointer.heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
         dragHeld(point);
 }
 
 void Kartenmanager::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
 {
-    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL || !heldCard)
+    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL || !pointer.heldCard)
         return;
     Karte *onCard = nullptr;
     Kartenstapel *target = nullptr;
-    const std::int32_t found = pickDropTarget(queryAt(point), heldRun, onCard, target);
+    const std::int32_t found = pickDropTarget(queryAt(point), pointer.heldRun, onCard, target);
     if (found != 2 && found != 3)
         target = nullptr;
     dropHeld(target, onCard);
@@ -336,7 +336,7 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
     if (movable)
         run = runOf(*card);
     const bool singlePress = pile && pile->singleDoubleClick && card->isFaceUp();
-    if (singlePress || (doubleClick && card == lastPressedCard)) {
+    if (singlePress || (doubleClick && card == pointer.lastPressedCard)) {
         if (!singlePress)
             statistics.incDblClick();
         const bool moved = doubleClickGoalOnly ? moveToGoalPile(card, pile, run, 0, true)
@@ -344,13 +344,13 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
         signalPicked.emit(*card, moved);
         if (moved) {
             playCue(gameStyle, L"MOVE");
-            if (pile != dragSource) {
+            if (pile != pointer.dragSource) {
                 raise(L"KARTEN_MOVED");
                 statistics.addMoved(static_cast<std::uint32_t>(run.size()));
                 spawnParticleOn(L"MOVED_EMITTER", *card);
             }
-            if (lastPressedCard)
-                lastPressedCard->setDragLevel(0, true);
+            if (pointer.lastPressedCard)
+                pointer.lastPressedCard->setDragLevel(0, true);
             endDrag();
             clearDropMarks();
             scheduleResolve();
@@ -370,7 +370,7 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
                 chargePenalty(penalty);
         }
     }
-    lastLeftPress = now();
+    pointer.lastLeftPress = now();
     statistics.incClick();
     if (!card->isFaceUp()) {
         if (pile && pile->clickCard(card)) {
@@ -383,19 +383,19 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
     }
     clearDropMarks();
     if (!movable) {
-        heldCard = nullptr;
-        dragSource = nullptr;
-        heldRun.clear();
+        pointer.heldCard = nullptr;
+        pointer.dragSource = nullptr;
+        pointer.heldRun.clear();
         return;
     }
     card->setMark(kMarkNone, kMarkForever);
-    heldCard = lastPressedCard = card;
-    dragSource = pile;
-    heldRun = run;
-    pressPosition = card->getPosition(false);
-    pressPointer = tableCamera ? tableCamera->screenToTable(point) : point;
-    finishParticle(dragParticle);
-    dragParticle = spawnParticleOn(L"MOVE_EMITTER", *card, true);
+    pointer.heldCard = pointer.lastPressedCard = card;
+    pointer.dragSource = pile;
+    pointer.heldRun = run;
+    pointer.pressPosition = card->getPosition(false);
+    pointer.pressPointer = tableCamera ? tableCamera->screenToTable(point) : point;
+    finishParticle(pointer.dragParticle);
+    pointer.dragParticle = spawnParticleOn(L"MOVE_EMITTER", *card, true);
     for (const auto &entry : run)
         entry.first->updateOffsets();
     card->setDragLevels(1, run);
@@ -416,33 +416,33 @@ void Kartenmanager::pressPile(Kartenstapel *pile)
 
 void Kartenmanager::dragHeld(const D3DXVECTOR2 &point)
 {
-    if (!heldCard || gameStatus != 0)
+    if (!pointer.heldCard || gameStatus != 0)
         return;
     // The table point under the pointer now against the one at the press, so
     // the cards stay under the pointer at any zoom.
-    const D3DXVECTOR2 pointer = tableCamera ? tableCamera->screenToTable(point) : point;
-    const D3DXVECTOR2 target = pressPosition + (pointer - pressPointer);
-    const D3DXVECTOR2 step = target - heldCard->getPosition(false);
-    for (const auto &entry : heldRun)
+    const D3DXVECTOR2 now = tableCamera ? tableCamera->screenToTable(point) : point;
+    const D3DXVECTOR2 target = pointer.pressPosition + (now - pointer.pressPointer);
+    const D3DXVECTOR2 step = target - pointer.heldCard->getPosition(false);
+    for (const auto &entry : pointer.heldRun)
         entry.first->moveTo(entry.first->getPosition(false) + step, moveSpeed(), 0.0f);
 }
 
 void Kartenmanager::endDrag()
 {
-    if (heldCard)
-        heldCard->setDragLevels(0, heldRun);
-    heldRun.clear();
-    heldCard = nullptr;
-    dragSource = nullptr;
-    finishParticle(dragParticle);
-    dragParticle = 0;
+    if (pointer.heldCard)
+        pointer.heldCard->setDragLevels(0, pointer.heldRun);
+    pointer.heldRun.clear();
+    pointer.heldCard = nullptr;
+    pointer.dragSource = nullptr;
+    finishParticle(pointer.dragParticle);
+    pointer.dragParticle = 0;
 }
 
 bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
 {
-    if (!heldCard)
+    if (!pointer.heldCard)
         return false;
-    Kartenstapel *source = dragSource;
+    Kartenstapel *source = pointer.dragSource;
     if (!target || gameStatus != 0)
         target = source;
     if (!target)
@@ -452,11 +452,12 @@ bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
     Kartenstapel *toLayOut = target;
     bool moved = false;
     if (isCardAllowed(onCard) || isPileAllowed(target)) {
-        if (target->accepts(heldRun, onCard) && transferRun(heldRun, source, *target, onCard, layoutSpeed())) {
+        if (target->accepts(pointer.heldRun, onCard) &&
+            transferRun(pointer.heldRun, source, *target, onCard, layoutSpeed())) {
             moved = target != source;
             if (moved) {
-                StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(heldRun.size()));
-                spawnParticleOn(L"MOVED_EMITTER", *heldCard);
+                StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(pointer.heldRun.size()));
+                spawnParticleOn(L"MOVED_EMITTER", *pointer.heldCard);
             }
             target->layout(layoutSpeed(), {});
             saveState();
@@ -464,7 +465,7 @@ bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
             playCue(gameStyle, L"MOVE");
         } else {
             if (target != source) {
-                heldCard->setMark(kMarkError, 1.0f);
+                pointer.heldCard->setMark(kMarkError, 1.0f);
                 playCue(gameStyle, L"ERROR_MOVE");
                 raise(L"KARTEN_MOVE_ERROR");
             }

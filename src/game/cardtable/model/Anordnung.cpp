@@ -2,6 +2,7 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/core/spline/Spline.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/definition/DefinitionValues.h"
 #include "game/cardtable/model/Karte.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace Solitaire {
 
@@ -20,11 +20,41 @@ bool contains(const std::vector<const Kartenstapel::Anordnung *> &visited, const
     return std::find(visited.begin(), visited.end(), slot) != visited.end();
 }
 
+enum class WalkOrder { BreadthFirst, DepthFirst };
+
+// Calls visit(slot) for `start` and every slot reachable from it over NEXT,
+// each once, breadth first or depth first (a slot's NEXT slots in their
+// order); stops when visit returns false. A NEXT list that loops back or
+// names a slot twice never makes the walk endless.
+template <class Slot, class Visit>
+void walkChain(Slot *start, WalkOrder order, Visit visit)
+{
+    std::vector<const Kartenstapel::Anordnung *> visited;
+    // Breadth first takes from the front (head), depth first from the back.
+    std::vector<Slot *> pending{start};
+    std::size_t head = 0;
+    const bool breadthFirst = order == WalkOrder::BreadthFirst;
+    while (head < pending.size()) {
+        Slot *slot = breadthFirst ? pending[head++] : pending.back();
+        if (!breadthFirst)
+            pending.pop_back();
+        if (contains(visited, slot))
+            continue;
+        visited.push_back(slot);
+        if (!visit(*slot))
+            return;
+        if (breadthFirst)
+            pending.insert(pending.end(), slot->next.begin(), slot->next.end());
+        else
+            pending.insert(pending.end(), slot->next.rbegin(), slot->next.rend());
+    }
+}
+
 // x and y from the first entry, y from the second, the rotation from the third.
 void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
 {
     std::vector<float> values;
-    if (!def::readFloats(node, key, values))
+    if (!Vel3D::readFloats(node, key, values))
         return;
     if (values.size() > 0)
         out.x = out.y = values[0];
@@ -41,47 +71,59 @@ float length3(const D3DXVECTOR3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v
 Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *owner)
     : Vel3D::NamedObject(node), pile(owner)
 {
+    static const std::vector<std::wstring_view> kKeys = {
+        L"NAME", L"SPLINE_START_AT_0_END_AT_END", L"USE_SPLINE_DIRECTION", L"SPLINE_ROTATION_OFFSET",
+        L"SPLINE_ROTATION_FAKTOR", L"SPLINE_POW", L"POSITION", L"ROTATION", L"DELTA_VISIBLE",
+        L"DELTA_ROTATION_VISIBLE", L"DELTA_SELECT", L"DELTA_ROTATION_SELECT", L"DELTA_INVISIBLE",
+        L"DELTA_ROTATION_INVISIBLE", L"CENTER_MODE_VERH", L"CENTER_MODE", L"MAX_CARDS"};
+    Vel3D::checkNames(node, kKeys, {L"NEXT", L"SPLINE", L"WUENSCHE"});
     def::readNames(node, L"NEXT", nextNames);
     if (const Vel3D::XMLNode *element = node.getChild(L"SPLINE"))
         spline = std::make_unique<Vel3D::Spline>(*element);
-    std::vector<std::wstring> words;
-    if (def::readList(node, L"SPLINE_START_AT_0_END_AT_END", words) && !words.empty()) {
-        splineStartAtZero = splineEndAtEnd = def::toBool(words[0]);
-        if (words.size() > 1)
-            splineEndAtEnd = def::toBool(words[1]);
+    std::vector<bool> ends;
+    if (def::readBools(node, L"SPLINE_START_AT_0_END_AT_END", ends) && !ends.empty()) {
+        splineStartAtZero = splineEndAtEnd = ends[0];
+        if (ends.size() > 1)
+            splineEndAtEnd = ends[1];
     }
-    def::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
-    def::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
-    def::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
-    def::readFloat(node, L"SPLINE_POW", splinePower);
+    Vel3D::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
+    Vel3D::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
+    Vel3D::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
+    Vel3D::readFloat(node, L"SPLINE_POW", splinePower);
     D3DXVECTOR3 place(position.x, position.y, rotation);
     readVector3(node, L"POSITION", place);
     position = D3DXVECTOR2(place.x, place.y);
     rotation = place.z;
-    def::readFloat(node, L"ROTATION", rotation);
+    Vel3D::readFloat(node, L"ROTATION", rotation);
     readVector3(node, L"DELTA_VISIBLE", deltaVisible);
-    def::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
     readVector3(node, L"DELTA_SELECT", deltaSelected);
-    def::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
     readVector3(node, L"DELTA_INVISIBLE", deltaHidden);
-    def::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
+    Vel3D::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
     std::vector<float> ratios;
-    if (def::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
+    if (Vel3D::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
         centerRatioX = centerRatioY = ratios[0];
         if (ratios.size() > 1)
             centerRatioY = ratios[1];
     }
-    if (def::readList(node, L"CENTER_MODE", words)) {
+    std::vector<std::wstring> words;
+    if (Vel3D::readWords(node, L"CENTER_MODE", words)) {
         static const wchar_t *const kModes[] = {L"MIN", L"MEDIAN", L"MAX", L"VERH"};
         std::int32_t *targets[] = {&centerModeX, &centerModeY};
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i)
-            for (std::int32_t mode = 0; mode < 4; ++mode)
-                if (words[i] == kModes[mode])
-                    *targets[i] = mode;
+        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
+            const auto *mode = std::find(std::begin(kModes), std::end(kModes), words[i]);
+            if (mode != std::end(kModes))
+                *targets[i] = static_cast<std::int32_t>(mode - std::begin(kModes));
+            else
+                Vel3D::warnAt(node,
+                              L"CENTER_MODE: \"" + words[i] + L"\" is no mode; the mode stays");
+        }
     }
-    if (def::readInt(node, L"MAX_CARDS", maxCards))
+    if (Vel3D::readInt(node, L"MAX_CARDS", maxCards))
         maxCards = maxCards < -1 ? -1 : std::min(maxCards, kMaxSlotCards);
     if (const Vel3D::XMLNode *list = node.getChild(L"WUENSCHE")) {
+        Vel3D::checkNames(*list, {}, {L"WUNSCH"});
         std::int32_t index = 0;
         for (const Vel3D::XMLNode *child : list->getChildren()) {
             if (child->getName() != L"WUNSCH")
@@ -169,21 +211,14 @@ Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotFrom(std::int32_t &dep
 
 std::int32_t Kartenstapel::Anordnung::remainingRoom() const
 {
-    std::vector<const Anordnung *> visited;
-    std::deque<const Anordnung *> queue{this};
     std::int64_t room = 0;
-    while (!queue.empty()) {
-        const Anordnung *slot = queue.front();
-        queue.pop_front();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        if (slot->maxCards == -1)
-            return -1;
-        room += std::max<std::int64_t>(0, slot->maxCards - static_cast<std::int64_t>(slot->cards.size()));
-        for (const Anordnung *following : slot->next)
-            queue.push_back(following);
-    }
+    walkChain(this, WalkOrder::BreadthFirst, [&room](const Anordnung &slot) {
+        if (slot.maxCards == -1)
+            room = -1;
+        else
+            room += std::max<std::int64_t>(0, slot.maxCards - static_cast<std::int64_t>(slot.cards.size()));
+        return room != -1;
+    });
     return static_cast<std::int32_t>(std::min<std::int64_t>(room, 0x7fffffff));
 }
 
@@ -202,20 +237,12 @@ Karte *Kartenstapel::Anordnung::topCard() const
 
 Karte *Kartenstapel::Anordnung::bottomCard() const
 {
-    std::vector<const Anordnung *> visited;
-    std::deque<const Anordnung *> queue{this};
-    while (!queue.empty()) {
-        const Anordnung *slot = queue.front();
-        queue.pop_front();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        if (!slot->cards.empty())
-            return slot->cards.front();
-        for (const Anordnung *following : slot->next)
-            queue.push_back(following);
-    }
-    return nullptr;
+    Karte *bottom = nullptr;
+    walkChain(this, WalkOrder::BreadthFirst, [&bottom](const Anordnung &slot) {
+        bottom = slot.cards.empty() ? nullptr : slot.cards.front();
+        return !bottom;
+    });
+    return bottom;
 }
 
 std::int32_t Kartenstapel::Anordnung::depth() const
@@ -265,22 +292,14 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 
 void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
 {
-    std::vector<const Anordnung *> visited;
-    std::vector<const Anordnung *> stack{this};
-    while (!stack.empty()) {
-        const Anordnung *slot = stack.back();
-        stack.pop_back();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        for (Karte *card : slot->cards) {
+    walkChain(this, WalkOrder::DepthFirst, [&](const Anordnung &slot) {
+        for (Karte *card : slot.cards) {
             const bool up = card->isFaceUp();
             if ((up ? includeFaceUp : includeFaceDown) && std::find(out.begin(), out.end(), card) == out.end())
                 out.push_back(card);
         }
-        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
-            stack.push_back(*it);
-    }
+        return true;
+    });
 }
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
@@ -323,32 +342,24 @@ bool Kartenstapel::Anordnung::removeCard(Karte *card)
 
 void Kartenstapel::Anordnung::rebuildLinks()
 {
-    std::vector<const Anordnung *> visited;
-    std::vector<Anordnung *> stack{this};
-    while (!stack.empty()) {
-        Anordnung *slot = stack.back();
-        stack.pop_back();
-        if (contains(visited, slot))
-            continue;
-        visited.push_back(slot);
-        const std::int32_t base = slot->depth();
-        for (std::size_t a = 0; a < slot->cards.size(); ++a) {
-            Karte *card = slot->cards[a];
+    walkChain(this, WalkOrder::DepthFirst, [](Anordnung &slot) {
+        const std::int32_t base = slot.depth();
+        for (std::size_t a = 0; a < slot.cards.size(); ++a) {
+            Karte *card = slot.cards[a];
             if (a == 0)
-                for (Anordnung *before : slot->previous)
+                for (Anordnung *before : slot.previous)
                     if (Karte *below = before->cards.empty() ? nullptr : before->cards.back())
                         below->linkAbove(card);
-            if (a + 1 < slot->cards.size())
-                card->linkAbove(slot->cards[a + 1]);
+            if (a + 1 < slot.cards.size())
+                card->linkAbove(slot.cards[a + 1]);
             else
-                for (Anordnung *following : slot->next)
+                for (Anordnung *following : slot.next)
                     if (!following->cards.empty())
                         card->linkAbove(following->cards.front());
             card->setChainIndex(static_cast<std::int32_t>(a) + base);
         }
-        for (auto it = slot->next.rbegin(); it != slot->next.rend(); ++it)
-            stack.push_back(*it);
-    }
+        return true;
+    });
 }
 
 const Wunsch *Kartenstapel::Anordnung::wishForNextCard() const

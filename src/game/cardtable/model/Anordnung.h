@@ -8,8 +8,9 @@
 // owns its spline and wishes, never its cards.
 //
 // Chain walks (cards of the chain, the slot for the next card, the room left,
-// the top card) keep a visited set: a slot reached twice is not walked again,
-// so a NEXT list that loops back ends every walk.
+// the top card, the links) keep a visited set: a slot reached twice is not
+// walked again, so a NEXT list that loops back ends every walk. The walks
+// along NEXT go through one walker (Anordnung.cpp).
 #pragma once
 
 #include "game/cardtable/model/Kartenstapel.h"

@@ -1,4 +1,5 @@
 #include "game/cardtable/model/Karte.h"
+#include "engine/core/text/NumberText.h"
 #include "game/presentation/HeldRef.h"
 
 #include "game/cardtable/model/Kartenstapel.h"
@@ -96,7 +97,7 @@ void Karte::takePictures()
     if (!cardSet)
         return;
     cardSetPictures[0] = suit == FARBE_EXTRA ? cardSet->getExtraTexture(value) : cardSet->getFaceTexture(suit, value);
-    cardSetPictures[1] = cardSet->getTexture(L"BACK_" + std::to_wstring(backNumber % 4 + 1));
+    cardSetPictures[1] = cardSet->getTexture(L"BACK_" + Vel3D::intToText(backNumber % 4 + 1));
 }
 
 TableBounds Karte::getBounds()

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/core/math/Interpolation.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/KartenObjekt.h"
 #include "game/cardtable/model/PickQuery.h"
 
@@ -93,7 +94,7 @@ public:
 
     std::int32_t getFarbe() const { return suit; }
     std::int32_t getWert() const { return value; }
-    bool isExtraCard() const { return suit == 4; }
+    bool isExtraCard() const { return suit == FARBE_EXTRA; }
     // The drawn position (true) or the target (false; the pending target
     // while a position change waits).
     D3DXVECTOR2 getPosition(bool drawn) const;

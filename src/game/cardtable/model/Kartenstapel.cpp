@@ -1,4 +1,5 @@
 #include "game/cardtable/model/Kartenstapel.h"
+#include "engine/core/text/NumberText.h"
 #include "game/presentation/HeldRef.h"
 
 #include "game/cardtable/model/Anordnung.h"
@@ -11,7 +12,6 @@
 #include "game/presentation/StyleManager.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace Solitaire {
 
@@ -116,7 +116,7 @@ TableBounds Kartenstapel::getBounds()
 
 Vel3D::BaseTexture *Kartenstapel::getTexture()
 {
-    return cardSet ? cardSet->getTexture(L"STAPEL_" + std::to_wstring(pileType)) : nullptr;
+    return cardSet ? cardSet->getTexture(L"STAPEL_" + Vel3D::intToText(pileType)) : nullptr;
 }
 
 void Kartenstapel::setMark(std::int32_t kind, float time)
@@ -140,6 +140,14 @@ Kartenstapel::Anordnung *Kartenstapel::findAnordnungOf(const Karte *card) const
         if (std::find(slot->cards.begin(), slot->cards.end(), card) != slot->cards.end())
             return slot;
     return nullptr;
+}
+
+Kartenstapel::Anordnung *Kartenstapel::entrySlot(const Karte *onCard) const
+{
+    if (onCard)
+        if (Anordnung *holder = findAnordnungOf(onCard))
+            return holder;
+    return rootSlot;
 }
 
 D3DXVECTOR2 Kartenstapel::getPosition() const
@@ -193,10 +201,7 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard)
 {
     if (!card)
         return false;
-    Anordnung *from = rootSlot;
-    if (onCard)
-        if (Anordnung *holder = findAnordnungOf(onCard))
-            from = holder;
+    Anordnung *from = entrySlot(onCard);
     if (!from)
         return false;
     std::int32_t depth = -1;

@@ -7,15 +7,17 @@
 // chain keeps a visited set, so NEXT lists that loop back or name a slot
 // twice never make a walk endless.
 //
-// The rule fields are public: they are the pile's keys of the game
-// definition (names in the comments), read by the rule tests, the deal and
-// the click actions. A pile holds one reference to the current card set and
+// The rule values are public: they are the pile's keys of the game
+// definition (PileRules), read by the rule tests, the deal and the click
+// actions. A pile holds one reference to the current card set and
 // style, applies them when built and whenever the style manager announces
 // new ones.
 #pragma once
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "game/cardtable/model/KartenObjekt.h"
 #include "game/cardtable/model/PickQuery.h"
+#include "game/cardtable/model/PileRules.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +36,7 @@ class Kartenset;
 class Style;
 struct MoveCandidate;
 
-class Kartenstapel : public KartenObjekt {
+class Kartenstapel : public KartenObjekt, public PileRules {
 public:
     class Anordnung;
 
@@ -83,6 +85,9 @@ public:
     Anordnung *getRootSlot() const { return rootSlot; }
     Anordnung *findAnordnung(const std::wstring &name) const;
     Anordnung *findAnordnungOf(const Karte *card) const;
+    // Where a card put on onCard enters the chain: the slot holding onCard,
+    // else (no onCard, or not in this pile) the root slot.
+    Anordnung *entrySlot(const Karte *onCard) const;
 
     // The target position of the first card found breadth first from the
     // root slot; without cards or root slot, the pile's position.
@@ -189,54 +194,20 @@ public:
 
     Vel3D::D3DInterface *renderer = nullptr;
 
-    // Place: POSITION and POSITION_REL (position / card size).
-    D3DXVECTOR2 position{0, 0};
-    D3DXVECTOR2 relativePosition{0, 0};
+    // Where the pile's element stands in the definition (for reports).
+    Vel3D::DataPlace definedAt;
     D3DXVECTOR2 slotScale{0.25f, 0.25f};
     D3DXVECTOR2 jitterScale{4.0f, 4.0f};
     float jitterRotation = 5.0f;
     D3DXVECTOR2 cardSize{0, 0};
-    float scale = 1.0f; // SCALE
     std::vector<Anordnung *> slots;
     Anordnung *rootSlot = nullptr;
-    std::int32_t initVisible = 0;   // INIT_KARTEN_SICHTBAR
-    std::int32_t initHidden = 0;    // INIT_KARTEN_VERDECKT
-    std::int32_t initSuitRule = 9;  // INIT_KARTEN_FARBE
-    std::int32_t initValueRule = 17; // INIT_KARTEN_WERT
-    std::int32_t acceptSuitRule = 9, acceptSuitRuleEmpty = 9, moveSuitRule = 9;
-    std::int32_t acceptValueRule = 17, acceptValueRuleEmpty = 17, moveValueRule = 17;
-    std::int32_t clickOnHidden = 1; // CLICK_ON_VERDECKT
-    std::int32_t clickOnEmpty = 0;  // CLICK_ON_LEER
-    std::int32_t restCount = -1;    // REST_COUNT_HOLEN
-    std::int32_t wrapLow = 0, wrapHigh = 12; // WRAP_MODE
-    bool wrapAround = false;
-    std::vector<std::wstring> sourcePiles;   // QUELLSTAPEL
-    std::vector<std::wstring> targetPiles;   // ZIELSTAPEL
-    std::vector<std::wstring> linkedPiles;   // VERKNÜPFT
-    std::vector<std::wstring> autoFillPiles; // AUTO_FILL (element)
-    std::vector<std::wstring> pairGoalPiles; // PAIR_GOAL
-    std::int32_t moveMaxSize = -1;           // MOVE_STAPEL_MAX_SIZE
-    std::int16_t moveRun = 1;                // MOVE_STAPEL
-    bool canMoveRun = true;                  // CAN_MOVE_STAPEL
-    bool moveMaxByEmptyLinked = false;       // MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER
-    std::int32_t maxFillCards = -1;          // MAX_ANZ_FILL_KARTEN
-    bool moveRunCheck = true, acceptRunCheck = true;
-    std::int32_t acceptRunSize = -1;   // ACCEPT_STAPEL_SIZE
-    std::int32_t minAcceptRunSize = 0; // MIN_ACCEPT_STAPEL_SIZE
-    bool autoFill = false, autoFillMakeVisible = false, onlyActiveIfLinkedEmpty = false;
-    std::int32_t isGoal = 0;      // IS_ZIELSTAPEL
-    std::int32_t revealCount = 1; // ANZAHL_AUFDECKEN
-    bool singleDoubleClick = false, pairs = false;
-    std::int32_t pileType = 3;    // STAPELTYP
-    std::int32_t shuffleMode = 1; // MISCHEN_MODE
-    bool drawPile = true, faceTopCard = true;
-    float makeVisibleChance = 0.0f; // MAKE_KARTEN_VISIBLE_VERH
-    float renderIndex = 0.5f;       // RENDER_INDEX
-    float wildcardChance = 0.0f, jokerChance = 0.0f;
-    std::int16_t shade = 0; // ABSCHATTUNG
 
 private:
     void copyFromTemplate(const Kartenstapel &other);
+    void readRules(const Vel3D::XMLNode &node, bool extraWishAdded);
+    // Resolves every slot's NEXT names into follow-on slots (each once).
+    void linkSlots();
     void releaseSlots();
     void applyStyle();
     void applyKartenset();
@@ -245,9 +216,6 @@ private:
 
     Kartenset *cardSet = nullptr;
     Style *style = nullptr;
-    // POSITION was read while the card size was 0: the first card set with
-    // a size derives the relative place from it.
-    bool relativePending = false;
 };
 
 } // namespace Solitaire

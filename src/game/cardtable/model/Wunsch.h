@@ -6,6 +6,7 @@
 // starting at 0); copies keep the number.
 #pragma once
 
+#include "game/cardtable/definition/RuleCodes.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -28,8 +29,8 @@ public:
     static std::uint32_t takeUniqueId();
     static void resetUniqueIdsForTesting();
 
-    std::int32_t suitRule = 9;
-    std::int32_t valueRule = 17;
+    std::int32_t suitRule = FR_ALLES;
+    std::int32_t valueRule = WR_ALLES;
     std::int32_t place = 0;
     // Above 0 face up, below 0 face down, 0 as the pile deals.
     std::int32_t visible = 0;

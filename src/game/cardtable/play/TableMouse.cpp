@@ -72,7 +72,7 @@ void TableMouse::move(const D3DXVECTOR2 &point)
         m_table.onMouseMove(m_mouse, Vel3D::ACHSE_X, point);
     if (m_mouse.lastDy != 0.0f)
         m_table.onMouseMove(m_mouse, Vel3D::ACHSE_Y, point);
-    if (m_table.heldCard)
+    if (m_table.pointer.heldCard)
         log += scriptLine("move", m_table, point);
 }
 
@@ -149,7 +149,7 @@ bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 
 bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.heldRun;
+    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
     return middleOfVisible(card.getScreenRect(m_table.tableCamera, true).hull(), [&](const D3DXVECTOR2 &at) {
         Karte *found = nullptr;
         Kartenstapel *pile = nullptr;
@@ -160,7 +160,7 @@ bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 
 bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.heldRun;
+    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
     return middleOfVisible(pile.getScreenRect(m_table.tableCamera), [&](const D3DXVECTOR2 &at) {
         Karte *card = nullptr;
         Kartenstapel *found = nullptr;
@@ -186,7 +186,7 @@ bool TableMouse::play(const MoveCandidate &candidate)
         release(from);
         return true;
     }
-    if (m_table.heldCard != candidate.card) {
+    if (m_table.pointer.heldCard != candidate.card) {
         release(from);
         return false;
     }

@@ -1,6 +1,7 @@
 // The judgement of the table after a change: scheduling, locks and keys,
 // stars, free wildcards and jokers, goal points with the combo multiplier,
 // score decay, time, the win and loss tests and the game end.
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -95,8 +96,8 @@ void moveToPile(Karte &card, Kartenstapel &target)
 
 void Kartenmanager::addPoints(float amount)
 {
-    scorePlus = std::max(scorePlus + amount, 0.0f);
-    credit = std::max(credit + amount, 0.0f);
+    score.plus = std::max(score.plus + amount, 0.0f);
+    score.credit = std::max(score.credit + amount, 0.0f);
     raiseAchievement(L"SCORE_CHANGED", amount);
 }
 
@@ -121,9 +122,9 @@ float Kartenmanager::takeComboFactor()
 
 void Kartenmanager::setCredit(float value, bool alsoShown)
 {
-    credit = value;
+    score.credit = value;
     if (alsoShown)
-        shownCredit = value;
+        score.shownCredit = value;
 }
 
 std::uint32_t Kartenmanager::countCardsOnGoalKind(std::int32_t goalKind) const
@@ -221,7 +222,7 @@ void Kartenmanager::resolveMove(bool countGoals)
                 playStyleCue(gameStyle, L"UNKEYED");
                 for (int n = 0; n < 4; ++n)
                     if (channel(key, n) != 0.0f)
-                        playStyleCue(gameStyle, L"UNKEYED" + std::to_wstring(n + 1));
+                        playStyleCue(gameStyle, L"UNKEYED" + Vel3D::intToText(n + 1));
                 card->setKey(D3DXVECTOR4(0, 0, 0, 0), fadeoutSpeed(), 0.0f);
             }
         }
@@ -255,7 +256,7 @@ void Kartenmanager::resolveMove(bool countGoals)
             D3DXVECTOR4 flags(0, 0, 0, 0);
             for (int n = 0; n < 4; ++n)
                 if (channelChanged[n]) {
-                    playStyleCue(gameStyle, L"UNLOCKED" + std::to_wstring(n + 1));
+                    playStyleCue(gameStyle, L"UNLOCKED" + Vel3D::intToText(n + 1));
                     setChannel(flags, n, 1.0f);
                 }
             signalUnlocked.emit(flags);
@@ -498,20 +499,20 @@ void Kartenmanager::frameUpdate(float step, float step2, const D3DXVECTOR2 *poin
     for (Karte *card : cards)
         card->update(step2);
 
-    shownScorePlus += (scorePlus - shownScorePlus) * step2 * 5.0f;
-    shownScoreMinus += (scoreMinus - shownScoreMinus) * step2 * 5.0f;
-    shownCredit += (credit - shownCredit) * step2 * 5.0f;
+    score.shownPlus += (score.plus - score.shownPlus) * step2 * 5.0f;
+    score.shownMinus += (score.minus - score.shownMinus) * step2 * 5.0f;
+    score.shownCredit += (score.credit - score.shownCredit) * step2 * 5.0f;
 
     if (gameStatus != 0) {
         if (!endTooltipCleared) {
             endTooltipCleared = true;
-            tooltipObject = nullptr;
+            pointer.tooltipObject = nullptr;
             signalTooltip.emit(std::wstring(), false);
         }
     } else {
         const float decay = gameStyle ? gameStyle->scoreDownMultiplier : 1.0f;
-        scoreMinus -= decay * step;
-        credit = std::max(credit - decay * step, 0.0f);
+        score.minus -= decay * step;
+        score.credit = std::max(score.credit - decay * step, 0.0f);
         time += step;
         StatistikManager::getInstance().addTime(step);
         if (point)

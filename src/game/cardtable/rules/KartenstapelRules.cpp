@@ -61,24 +61,22 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
         }
         return result;
     }
-    std::deque<std::pair<Karte *, std::int32_t>> aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    // One queue per direction, taking turns: above first, then below.
+    using Queue = std::deque<std::pair<Karte *, std::int32_t>>;
+    Queue aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    auto step = [&reach](Queue &queue, std::vector<Karte *> Karte::*links, std::int32_t max, std::uint32_t &left) {
+        if (queue.empty())
+            return;
+        auto [card, distance] = queue.front();
+        queue.pop_front();
+        if (max != 0)
+            for (Karte *linked : std::vector<Karte *>(card->*links))
+                if (reach(linked, distance + 1, left))
+                    queue.emplace_back(linked, distance + 1);
+    };
     while (!aboveQueue.empty() || !belowQueue.empty()) {
-        if (!aboveQueue.empty()) {
-            auto [card, distance] = aboveQueue.front();
-            aboveQueue.pop_front();
-            if (maxAbove != 0)
-                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
-                    if (reach(above, distance + 1, aboveLeft))
-                        aboveQueue.emplace_back(above, distance + 1);
-        }
-        if (!belowQueue.empty()) {
-            auto [card, distance] = belowQueue.front();
-            belowQueue.pop_front();
-            if (maxBelow != 0)
-                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
-                    if (reach(below, distance + 1, belowLeft))
-                        belowQueue.emplace_back(below, distance + 1);
-        }
+        step(aboveQueue, &Karte::cardsAbove, maxAbove, aboveLeft);
+        step(belowQueue, &Karte::cardsBelow, maxBelow, belowLeft);
     }
     return result;
 }
@@ -92,13 +90,18 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
     if ((ls == FARBE_EXTRA || us == FARBE_EXTRA) && ls != us)
         return false;
 
-    bool suitOk = true;
+    // A code outside the tables of RuleCodes.h never passes.
+    bool suitOk = false;
     switch (suitRule) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
+    case FARBE_KREUZ:
+    case FARBE_KARO:
+    case FARBE_PIK:
+    case FARBE_HERZ:
         suitOk = ls == suitRule;
+        break;
+    case FARBE_EXTRA:
+    case FR_ALLES:
+        suitOk = true;
         break;
     case FR_ROT:
         suitOk = isRedSuit(ls);
@@ -113,16 +116,13 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
     case FR_ALLE_WECHSEL:
         suitOk = !pair || isRedSuit(ls) != isRedSuit(us);
         break;
-    case FR_NICHTS:
-        suitOk = false;
-        break;
     case FR_ROT_SCHWARZ:
         suitOk = !pair || (isBlack(us) ? isRedSuit(ls) : isBlack(ls));
         break;
     case FR_VORHERIGE:
         suitOk = !pair || ls == us;
         break;
-    default:
+    default: // FR_NICHTS and unknown codes
         break;
     }
     if (!suitOk)
@@ -136,7 +136,7 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
             return true;
         if (valueRule == WR_VORHERIGE)
             return lv == uv;
-        if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+        if (valueRule >= WERT_ASS && valueRule <= WERT_KOENIG)
             return sum == valueRule + 1;
         if (valueRule >= WR_G_FIRST && valueRule <= WR_LAST) {
             const std::int32_t t = valueRule - WR_G_FIRST;
@@ -149,8 +149,10 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
         }
         return false;
     }
-    if (valueRule >= 0 && valueRule <= WERT_KOENIG)
+    if (valueRule >= WERT_ASS && valueRule <= WERT_KOENIG)
         return uv == valueRule;
+    if (valueRule >= WR_K_FIRST && valueRule <= WR_LAST)
+        return true; // the k and g rules bind only pairs
     switch (valueRule) {
     case WR_ZAHLEN:
         return uv <= 9;
@@ -164,8 +166,6 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
         return isFullRun(run, 12, -1);
     case WR_ALLES:
         return true;
-    case WR_NICHTS:
-        return false;
     case WR_VORHERIGE:
         return !pair || lv == uv;
     case WR_VORHERIGE_MINUS:
@@ -175,8 +175,8 @@ bool Kartenstapel::matchesRule(const Karte &lower, const Karte *upperCard, std::
     case WR_PLUS_MINUS:
         return !pair || lv - uv == 1 || uv - lv == 1 ||
                (wraps && ((lv == wrapLow && uv == wrapHigh) || (lv == wrapHigh && uv == wrapLow)));
-    default:
-        return true;
+    default: // WR_NICHTS and unknown codes
+        return false;
     }
 }
 

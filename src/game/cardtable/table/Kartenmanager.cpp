@@ -119,19 +119,13 @@ void Kartenmanager::clearObjects()
 void Kartenmanager::reset()
 {
     truncateHistory(0);
-    heldRun.clear();
-    finishParticle(dragParticle);
-    dragParticle = 0;
-    heldCard = lastPressedCard = hoveredCard = dropMarkCard = dropFoundCard = nullptr;
-    dragSource = dropMarkPile = nullptr;
-    tooltipObject = nullptr;
-    lastLeftPress = lastRightPress = 0;
+    finishParticle(pointer.dragParticle);
+    pointer = TablePointer{};
     clearObjects();
     onGameStyle(StyleManager::getInstance().getGameStyle());
     signalTooltip.emit(std::wstring(), false);
 
-    scorePlus = shownScorePlus = 1000.0f;
-    scoreMinus = shownScoreMinus = 0.0f;
+    score.restart();
     starsFound = 0;
     time = 0.0f;
     cardCount = 52;
@@ -272,8 +266,8 @@ Karte *Kartenmanager::addJoker(std::uint32_t suit, std::uint32_t value)
 // ---- undo ----
 
 Kartenmanager::KartenmanagerUndoData::KartenmanagerUndoData(Kartenmanager &table)
-    : UndoData(&table), starsFound(table.starsFound), credit(table.credit), goalCardsScored(table.goalCardsScored),
-      goalCardsUnscored(table.goalCardsUnscored), goalCards(table.goalCards), cards(table.cards)
+    : UndoData(&table), starsFound(table.starsFound), credit(table.score.credit),
+      goalCardsScored(table.goalCardsScored), goalCardsUnscored(table.goalCardsUnscored), goalCards(table.goalCards), cards(table.cards)
 {
     for (Karte *card : cards)
         card->addRef();
@@ -289,7 +283,7 @@ void Kartenmanager::KartenmanagerUndoData::restore()
 {
     Kartenmanager &table = *static_cast<Kartenmanager *>(owner);
     table.starsFound = starsFound;
-    table.credit = credit;
+    table.score.credit = credit;
     table.goalCardsScored = goalCardsScored;
     table.goalCardsUnscored = goalCardsUnscored;
     table.goalCards = goalCards;

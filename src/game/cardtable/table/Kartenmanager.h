@@ -16,6 +16,9 @@
 #pragma once
 
 #include "engine/core/input/InputState.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/table/TablePointer.h"
+#include "game/cardtable/table/TableScore.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/model/RenderObjekt.h"
@@ -32,6 +35,7 @@
 
 namespace Vel3D {
 class XMLNode;
+class DataWarningLog;
 }
 
 namespace Solitaire {
@@ -107,7 +111,9 @@ public:
 
     // Back to the empty table before a definition is read.
     void reset();
-    // Reads a game definition's root element, adding to the table.
+    // Reads a game definition's root element, adding to the table, then
+    // checks the table it built (GameDefinitionCheck.h). What the reading
+    // and the check do not understand is reported as data warnings.
     void load(const Vel3D::XMLNode &root);
     // Parses the file through the DEFAULT search order and loads its root;
     // false (nothing added) when the file cannot be opened or read.
@@ -198,12 +204,12 @@ public:
     bool cameraLimitsDirty = false;
 
     // Getters.
-    float getScore() const { return scorePlus + scoreMinus; }
-    float getScorePlus() const { return scorePlus; }
-    float getScoreMinus() const { return scoreMinus; }
-    float getShownScore() const { return shownScorePlus + shownScoreMinus; }
-    float getCredit() const { return credit; }
-    float getShownCredit() const { return shownCredit; }
+    float getScore() const { return score.total(); }
+    float getScorePlus() const { return score.plus; }
+    float getScoreMinus() const { return score.minus; }
+    float getShownScore() const { return score.shownTotal(); }
+    float getCredit() const { return score.credit; }
+    float getShownCredit() const { return score.shownCredit; }
     float getTime() const { return time; }
     std::uint32_t getStarsFound() const { return starsFound; }
     // Cards on goal piles / all cards; 0 without cards.
@@ -339,20 +345,8 @@ public:
     static constexpr std::uint32_t kDoubleClickMs = 20;
     static constexpr std::uint32_t kArmedDoubleClickMs = 1000;
     static constexpr std::uint32_t kHoverIntervalMs = 101;
-    Karte *dropMarkCard = nullptr;
-    Kartenstapel *dropMarkPile = nullptr;
-    // Where the held card lay, and the pointer's table point, at the press.
-    D3DXVECTOR2 pressPosition{0, 0};
-    D3DXVECTOR2 pressPointer{0, 0};
-    // Double-click timing (tick counts; a value in the future is armed).
-    std::uint32_t lastLeftPress = 0, lastRightPress = 0;
-    // The particle following the held cards (0 none).
-    std::uint32_t dragParticle = 0;
     // Written by every press and release and by every hover run.
     static std::uint32_t lastTableInputTick;
-    KartenObjekt *tooltipObject = nullptr;
-    // The card found by the last drop hover (the drop-mark card may differ).
-    Karte *dropFoundCard = nullptr;
     // Sends an empty tooltip when one is shown.
     void clearTooltip();
     // Sends the object's description and suffix unless it is already shown
@@ -387,15 +381,13 @@ public:
     std::vector<Karte *> cards;
     std::vector<Kartenstapel *> piles;     // STAPEL
     std::vector<Kartenstapel *> templates; // STAPEL_VORLAGE
-    float scorePlus = 1000.0f, shownScorePlus = 1000.0f;
-    float scoreMinus = 0.0f, shownScoreMinus = 0.0f;
+    TableScore score;
     std::uint32_t starsFound = 0;
-    float credit = 0.0f, shownCredit = 0.0f;
     float time = 0.0f;
     std::wstring gameName;            // NAME
     std::int32_t cardCount = 52;      // ANZAHL_KARTEN
-    std::int32_t deckSuitRule = 9;    // KARTEN_FARBE
-    std::int32_t deckValueRules[2] = {17, 17}; // KARTEN_WERT
+    std::int32_t deckSuitRule = FR_ALLES;    // KARTEN_FARBE
+    std::int32_t deckValueRules[2] = {WR_ALLES, WR_ALLES}; // KARTEN_WERT
     bool alternateCardCreation = false;
     std::uint32_t starCount = 0; // ANZAHL_STERNE
     std::int32_t starType = 0;   // STERNETYP
@@ -417,7 +409,8 @@ public:
     std::vector<CardPair> wildcards, jokers;
     std::vector<DynamicPose> dynamicPoses;
     std::int32_t clickMode = CLICK_NORMAL;
-    std::int32_t showPileType = 3, removeSourceType = 3; // SHOW_STAPEL_TYP, REMOVE_QUELLSTAPEL_TYP
+    std::int32_t showPileType = STAPEL_TABLEAU;     // SHOW_STAPEL_TYP
+    std::int32_t removeSourceType = STAPEL_TABLEAU; // REMOVE_QUELLSTAPEL_TYP
     std::wstring removeTargetName = L"STAPEL_ABLAGE";     // REMOVE_ZIELSTAPEL_NAME
     std::wstring shuffleTargetName = L"STAPEL_ABLAGE";    // SHUFFLE_STAPEL_NAME
     std::wstring specialPileName;                         // SPECIAL_STAPEL
@@ -427,12 +420,8 @@ public:
     std::int32_t notInGoalCount = 0; // ANZ_NOT_IN_GOAL
     std::int32_t autoMoveCount = -1;
 
-    // Input state of the table (filled by the press and drag handling).
-    Run heldRun;
-    Karte *heldCard = nullptr;
-    Karte *lastPressedCard = nullptr;
-    Karte *hoveredCard = nullptr;
-    Kartenstapel *dragSource = nullptr;
+    // What the pointer holds, hovers and has marked.
+    TablePointer pointer;
 
 private:
     // The shared part of addWildcard and addJoker: a face-up card on `pile`.
@@ -441,9 +430,11 @@ private:
     Kartenmanager();
     static std::unique_ptr<Kartenmanager> &slot();
 
+    void checkUnlessFaulty(const Vel3D::XMLNode &root, const Vel3D::DataWarningLog &faults) const;
     void loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
     void loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &includeStack);
     void readGameKeys(const Vel3D::XMLNode &root);
+    void readExtraSpace(const Vel3D::XMLNode &root);
     void readPoses(const Vel3D::XMLNode &element);
     void clearObjects();
 

@@ -3,11 +3,13 @@
 // and read back into a table that has dealt the same variant.
 //
 // Reading is outside input. Ids that are no whole number, name no object or
-// name a card that this load has already placed are skipped; cards that a
-// loaded slot gave up and the save puts nowhere go back to the slot they
+// name a card that this load has already placed are skipped (and reported
+// as data warnings, like unknown keys and numbers that are none); cards that
+// a loaded slot gave up and the save puts nowhere go back to the slot they
 // came from, so every card stays in exactly one slot.
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/XMLProperty.h"
 #include "game/cardtable/model/Anordnung.h"
@@ -27,35 +29,28 @@ namespace Solitaire {
 
 namespace {
 
-// A whole decimal number with an optional sign and blanks around it.
-bool parseId(const std::wstring &text, std::int32_t &out)
+// An id: a whole decimal number with an optional sign and blanks around it;
+// anything else is reported and skipped.
+bool readId(const Vel3D::XMLNode &node, const Vel3D::XMLProperty &property, std::wstring_view what, std::int32_t &out)
 {
-    std::size_t begin = text.find_first_not_of(L" \t\r\n");
-    const std::size_t end = text.find_last_not_of(L" \t\r\n");
-    if (begin == std::wstring::npos)
+    std::int32_t value = 0;
+    if (!Vel3D::readInt(property.getValue(), value).exact()) {
+        Vel3D::warnAt(node,
+                      std::wstring(what) + L": \"" + property.getValue() + L"\" is no whole number; skipped");
         return false;
-    const std::wstring_view body(text.data() + begin, end - begin + 1);
-    std::size_t i = (body[0] == L'-' || body[0] == L'+') ? 1 : 0;
-    if (i == body.size() || body.size() - i > 10)
-        return false;
-    std::int64_t value = 0;
-    for (; i < body.size(); ++i) {
-        if (body[i] < L'0' || body[i] > L'9')
-            return false;
-        value = value * 10 + (body[i] - L'0');
     }
-    if (body[0] == L'-')
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return false;
-    out = static_cast<std::int32_t>(value);
+    out = value;
     return true;
 }
 
 bool attributeId(const Vel3D::XMLNode &node, std::int32_t &out)
 {
-    const Vel3D::XMLAttribute *id = node.getAttribute(L"ID");
-    return id && parseId(id->getValue(), out);
+    const Vel3D::XMLAttribute *id = Vel3D::findAttribute(node, L"ID");
+    if (!id) {
+        Vel3D::warnAt(node, L"no ID; skipped");
+        return false;
+    }
+    return readId(node, *id, L"ID", out);
 }
 
 std::wstring channelsText(const D3DXVECTOR4 &v)
@@ -70,27 +65,19 @@ std::wstring channelsText(const D3DXVECTOR4 &v)
     return text;
 }
 
-// Up to four blank-separated numbers; missing ones are 0.
-D3DXVECTOR4 channelsFrom(const std::wstring &text)
+// Up to four blank-separated numbers; missing ones, and ones that are no
+// number (reported), are 0.
+bool readChannels(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR4 &out)
 {
-    float values[4] = {0, 0, 0, 0};
-    const std::vector<std::wstring> words = Vel3D::splitWords(text, L" \t\r\n");
-    for (std::size_t i = 0; i < words.size() && i < 4; ++i) {
-        const double value = Vel3D::textToDouble(words[i]);
-        values[i] = std::isfinite(value) ? static_cast<float>(value) : 0.0f;
-    }
-    return D3DXVECTOR4(values[0], values[1], values[2], values[3]);
-}
-
-bool readFloat(const Vel3D::XMLNode &node, const wchar_t *name, float &out)
-{
-    const Vel3D::XMLAttribute *attribute = node.getAttribute(name);
+    const Vel3D::XMLAttribute *attribute = Vel3D::findAttribute(node, key);
     if (!attribute)
         return false;
-    const float value = attribute->getFloat();
-    if (!std::isfinite(value))
-        return false;
-    out = value;
+    float values[4] = {0, 0, 0, 0};
+    const std::vector<std::wstring> words = Vel3D::splitWords(attribute->getValue(), L" \t\r\n");
+    for (std::size_t i = 0; i < words.size() && i < 4; ++i)
+        if (!Vel3D::floatFromText(node, key, words[i], values[i]))
+            values[i] = 0.0f;
+    out = D3DXVECTOR4(values[0], values[1], values[2], values[3]);
     return true;
 }
 
@@ -125,8 +112,8 @@ void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
         }
         node.addChild(entry);
     }
-    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(scorePlus).getValue());
-    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(scoreMinus).getValue());
+    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(score.plus).getValue());
+    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(score.minus).getValue());
     addAttribute(node, L"GAMESTATUS", Vel3D::intToText(gameStatus));
     addAttribute(node, L"TIME", Vel3D::XMLProperty(time).getValue());
     addAttribute(node, L"GAME_NAME", gameNumber);
@@ -149,19 +136,26 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
         return it == cardsById.end() ? nullptr : it->second;
     };
 
+    Vel3D::checkNames(node, {L"SCORE", L"SCORE_PLUS", L"SCORE_MINUS", L"GAMESTATUS", L"TIME", L"GAME_NAME"},
+                      {L"KARTE", L"STAPEL", L"STATISTIK"});
     for (const Vel3D::XMLNode *entry : node.getChildren()) {
         std::int32_t id = 0;
-        if (entry->getName() != L"KARTE" || !attributeId(*entry, id))
+        if (entry->getName() != L"KARTE")
+            continue;
+        Vel3D::checkNames(*entry, {L"ID", L"VISIBLE", L"LOCK", L"KEY"}, {});
+        if (!attributeId(*entry, id))
             continue;
         Karte *card = findCard(id);
-        if (!card)
+        if (!card) {
+            Vel3D::warnAt(*entry, L"no card of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
-        if (const Vel3D::XMLAttribute *visible = entry->getAttribute(L"VISIBLE"))
-            card->setFaceUpNow(visible->getBool());
-        if (const Vel3D::XMLAttribute *lock = entry->getAttribute(L"LOCK"))
-            card->setLockNow(channelsFrom(lock->getValue()));
-        if (const Vel3D::XMLAttribute *key = entry->getAttribute(L"KEY"))
-            card->setKeyNow(channelsFrom(key->getValue()));
+        }
+        if (bool faceUp = false; Vel3D::readBool(*entry, L"VISIBLE", faceUp))
+            card->setFaceUpNow(faceUp);
+        if (D3DXVECTOR4 lock; readChannels(*entry, L"LOCK", lock))
+            card->setLockNow(lock);
+        if (D3DXVECTOR4 key; readChannels(*entry, L"KEY", key))
+            card->setKeyNow(key);
     }
 
     // Cards given up by loaded slots, with the slot they came from.
@@ -170,7 +164,10 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
     std::vector<Kartenstapel *> touched;
     for (const Vel3D::XMLNode *entry : node.getChildren()) {
         std::int32_t id = 0;
-        if (entry->getName() != L"STAPEL" || !attributeId(*entry, id))
+        if (entry->getName() != L"STAPEL")
+            continue;
+        Vel3D::checkNames(*entry, {L"ID"}, {L"ANNORDNUNG"});
+        if (!attributeId(*entry, id))
             continue;
         Kartenstapel *pile = nullptr;
         for (Kartenstapel *candidate : piles)
@@ -178,15 +175,22 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
                 pile = candidate;
                 break;
             }
-        if (!pile)
+        if (!pile) {
+            Vel3D::warnAt(*entry, L"no pile of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
+        }
         touched.push_back(pile);
         for (const Vel3D::XMLNode *slotNode : entry->getChildren()) {
-            const Vel3D::XMLAttribute *name = slotNode->getAttribute(L"NAME");
-            Kartenstapel::Anordnung *slot =
-                slotNode->getName() == L"ANNORDNUNG" && name ? pile->findAnordnung(name->getValue()) : nullptr;
-            if (!slot)
+            if (slotNode->getName() != L"ANNORDNUNG")
                 continue;
+            Vel3D::checkNames(*slotNode, {L"NAME"}, {});
+            std::wstring name;
+            Vel3D::readText(*slotNode, L"NAME", name);
+            Kartenstapel::Anordnung *slot = pile->findAnordnung(name);
+            if (!slot) {
+                Vel3D::warnAt(*slotNode, L"the pile has no slot " + name + L"; skipped");
+                continue;
+            }
             for (auto it = slot->cards.rbegin(); it != slot->cards.rend(); ++it) {
                 // A slot named twice gives up what the first entry placed.
                 (*it)->unlinkAll();
@@ -196,9 +200,15 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
             slot->cards.clear();
             for (const Vel3D::XMLProperty *value : slotNode->getValues()) {
                 std::int32_t cardId = 0;
-                Karte *card = parseId(value->getValue(), cardId) ? findCard(cardId) : nullptr;
-                if (!card || placed.count(card))
+                if (!readId(*slotNode, *value, L"card ID", cardId))
                     continue;
+                Karte *card = findCard(cardId);
+                if (!card || placed.count(card)) {
+                    Vel3D::warnAt(*slotNode,
+                                  (card ? L"card ID placed twice: " : L"no card of ID ") + Vel3D::intToText(cardId) +
+                                      L"; skipped");
+                    continue;
+                }
                 if (Kartenstapel *holder = card->getPile())
                     if (Kartenstapel::Anordnung *old = holder->findAnordnungOf(card)) {
                         old->removeCard(card);
@@ -228,22 +238,16 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
     }
 
     float value = 0.0f;
-    if (readFloat(node, L"SCORE", value)) {
-        scorePlus = value;
-        scoreMinus = 0.0f;
+    if (Vel3D::readFloat(node, L"SCORE", value)) {
+        score.plus = value;
+        score.minus = 0.0f;
     }
-    if (readFloat(node, L"SCORE_PLUS", value))
-        scorePlus = value;
-    if (readFloat(node, L"SCORE_MINUS", value))
-        scoreMinus = value;
-    if (readFloat(node, L"TIME", value))
-        time = value;
-    if (const Vel3D::XMLAttribute *status = node.getAttribute(L"GAMESTATUS")) {
-        const std::int32_t read = status->getInt();
-        gameStatus = static_cast<std::int8_t>(read > 0 ? 1 : read < 0 ? -1 : 0);
-    }
-    if (const Vel3D::XMLAttribute *name = node.getAttribute(L"GAME_NAME"))
-        gameNumber = name->getValue();
+    Vel3D::readFloat(node, L"SCORE_PLUS", score.plus);
+    Vel3D::readFloat(node, L"SCORE_MINUS", score.minus);
+    Vel3D::readFloat(node, L"TIME", time);
+    if (std::int32_t status = 0; Vel3D::readInt(node, L"GAMESTATUS", status))
+        gameStatus = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);
+    Vel3D::readText(node, L"GAME_NAME", gameNumber);
 
     resolveMove(false);
     scheduleResolve();

@@ -49,12 +49,14 @@ void Kartenmanager::forgetCardsOffTable()
         const auto *card = dynamic_cast<const Karte *>(object);
         return card && std::find(cards.begin(), cards.end(), card) == cards.end();
     };
-    if (offTable(heldCard) || std::any_of(heldRun.begin(), heldRun.end(), [&](const auto &e) { return offTable(e.first); }))
+    const auto &held = pointer.heldRun;
+    if (offTable(pointer.heldCard) ||
+        std::any_of(held.begin(), held.end(), [&](const auto &e) { return offTable(e.first); }))
         endDrag();
-    for (Karte **card : {&hoveredCard, &dropMarkCard, &dropFoundCard, &lastPressedCard})
+    for (Karte **card : {&pointer.hoveredCard, &pointer.dropMarkCard, &pointer.dropFoundCard, &pointer.lastPressedCard})
         if (offTable(*card))
             *card = nullptr;
-    if (offTable(tooltipObject))
+    if (offTable(pointer.tooltipObject))
         clearTooltip();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/file/GOBFile.h"
 
 #include "GOBWriter.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFormat.h"
 #include "platform/Utf.h"
 #include "support/TestSupport.h"
@@ -83,52 +84,63 @@ TEST_F(GOBFileTest, FindsMembersIgnoringCaseAndSlashes)
     EXPECT_EQ(gob.getPath(), path);
 }
 
-TEST_F(GOBFileTest, DamagedArchivesStayEmpty)
+TEST_F(GOBFileTest, DamagedArchivesStayEmptyAndSayWhy)
 {
     const std::string good = archive({{"data\\a.txt", "abc"}, {"data\\b.txt", "defg"}});
     struct Case {
         const char *label;
         std::string bytes;
+        const wchar_t *why;
     };
     std::vector<Case> cases = {
-        {"empty file", ""},
-        {"header cut short", good.substr(0, 6)},
-        {"directory cut short", good.substr(0, 8 + 268 + 100)},
-        {"member cut short", good.substr(0, good.size() - 1)},
+        {"empty file", "", L"shorter than its header"},
+        {"header cut short", good.substr(0, 6), L"shorter than its header"},
+        {"directory cut short", good.substr(0, 8 + 268 + 100), L"its directory of 2 members runs past the end"},
+        {"member cut short", good.substr(0, good.size() - 1), L"member 1 runs past the end of the file"},
     };
-    auto patched = [&](const char *label, std::size_t at, std::uint32_t value) {
+    auto patched = [&](const char *label, std::size_t at, std::uint32_t value, const wchar_t *why) {
         std::string bytes = good;
         putLE32(bytes, at, value);
-        cases.push_back({label, bytes});
+        cases.push_back({label, bytes, why});
     };
-    patched("signature with a non-zero fourth byte", 0, 0x01424F47);
-    patched("signature of another format", 0, 0x04034B50);
-    patched("count 0", 4, 0);
-    patched("count larger than the file holds", 4, 3);
-    patched("count near 2^32", 4, 0xFFFFFFFF);
-    patched("offset past the end", 8, static_cast<std::uint32_t>(good.size()));
-    patched("size past the end", 12, 1000);
-    patched("offset plus size wraps 32 bits", 8 + 268, 0xFFFFFFF0);
-    patched("size near 2^32", 8 + 268 + 4, 0xFFFFFFFF);
+    patched("signature with a non-zero fourth byte", 0, 0x01424F47, L"no archive signature");
+    patched("signature of another format", 0, 0x04034B50, L"no archive signature");
+    patched("count 0", 4, 0, L"no members");
+    patched("count larger than the file holds", 4, 3, L"its directory of 3 members runs past the end");
+    patched("count near 2^32", 4, 0xFFFFFFFF, L"its directory of 4294967295 members runs past the end");
+    patched("offset past the end", 8, static_cast<std::uint32_t>(good.size()), L"member 0 runs past the end");
+    patched("size past the end", 12, 1000, L"member 0 runs past the end");
+    patched("offset plus size wraps 32 bits", 8 + 268, 0xFFFFFFF0, L"member 1 runs past the end");
+    patched("size near 2^32", 8 + 268 + 4, 0xFFFFFFFF, L"member 1 runs past the end");
     for (const Case &c : cases) {
-        GOBFile gob(L"BAD", write(c.bytes, "bad.gob"), 0);
+        Vel3D::DataWarningLog log;
+        const std::wstring path = write(c.bytes, "bad.gob");
+        GOBFile gob(L"BAD", path, 0);
         EXPECT_TRUE(gob.getDirectory().empty()) << c.label;
         EXPECT_FALSE(gob.contains(L"data\\a.txt")) << c.label;
         std::vector<std::wstring> listed;
         EXPECT_EQ(gob.listMatching(L"*", listed), 0u) << c.label;
+        ASSERT_EQ(log.texts().size(), 1u) << c.label;
+        const std::wstring warning = log.texts()[0];
+        EXPECT_TRUE(warning.starts_with(path + L": archive refused: ")) << platform::utf16ToUtf8(warning);
+        EXPECT_NE(warning.find(c.why), std::wstring::npos) << c.label << ": " << platform::utf16ToUtf8(warning);
     }
+    Vel3D::DataWarningLog log;
     GOBFile good_(L"GOOD", write(good, "good.gob"), 0);
     EXPECT_EQ(good_.getDirectory().size(), 2u) << "the unpatched archive opens";
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(GOBFileTest, MissingFilesAndFoldersStayEmpty)
 {
     std::filesystem::create_directories(dir.path() / "folder.gob");
+    Vel3D::DataWarningLog log;
     for (const std::wstring &path : {wide(dir.path() / "folder.gob"), wide(dir.path() / "missing.gob"), std::wstring()}) {
         GOBFile gob(L"NONE", path, 0);
         EXPECT_TRUE(gob.getDirectory().empty()) << platform::utf16ToUtf8(path);
         EXPECT_FALSE(gob.open(path)) << platform::utf16ToUtf8(path);
     }
+    EXPECT_TRUE(log.empty()) << "a missing archive is no fault";
 }
 
 TEST_F(GOBFileTest, ReopeningDropsTheOldDirectory)

@@ -1,3 +1,4 @@
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
@@ -272,4 +273,32 @@ TEST_F(TastaturLayoutManagerLoad, ShippedLayoutFileLoadsAndIsInTheWritersForm)
     EXPECT_TRUE(layout->findKeyByName(L"BACKSPACE", key));
     EXPECT_EQ(key, DIK_BACK);
     EXPECT_EQ(layout->getMouseButtonName(0), L"Linke Maustaste");
+}
+
+TEST_F(TastaturLayoutManagerLoad, ReportsNamesTheLayoutFileDoesNotKnow)
+{
+    XMLNode root;
+    ASSERT_TRUE(parseXMLText(root,
+                             L"<TASTATUR_LAYOUTS ACTIVE_LAYOUT=\"nobody\">\n<TASTATUR_LAYOUT>\n"
+                             L"<MOUSE_AXIS AXIS_NAME=\"Q\" STRING=\"q\"/>\n"
+                             L"<JOY_BUTTON BUTTON_NAME=\"JOY_64\" STRING=\"b\"/>\n"
+                             L"<KEY KEY_NAME=\"DIK_NOTHING\" KEY_TYPE=\"SONDER\"/>\n"
+                             L"<KEY KEY_NAME=\"DIK_A\" KEY_TYPE=\"FANCY\" COLOUR=\"red\"/>\n"
+                             L"<KEY KEY_NAME=\"DIK_B\"><CHAR_SHIFT KEY_TYPE=\"LETTER\"> \"|B|\" </CHAR_SHIFT></KEY>\n"
+                             L"<PEDAL/>\n</TASTATUR_LAYOUT>\n</TASTATUR_LAYOUTS>",
+                             L"tastaturlayout.lay"));
+    DataWarningLog log;
+    TastaturLayoutManager::getInstance().load(root);
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::wstring>{
+                  L"tastaturlayout.lay:8: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/PEDAL: unknown element PEDAL",
+                  L"tastaturlayout.lay:3: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/MOUSE_AXIS: AXIS_NAME: \"Q\" is no axis",
+                  L"tastaturlayout.lay:4: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/JOY_BUTTON: BUTTON_NAME: \"JOY_64\" is no "
+                  L"button",
+                  L"tastaturlayout.lay:5: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/KEY[1]: KEY_NAME: \"DIK_NOTHING\" is no key",
+                  L"tastaturlayout.lay:6: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/KEY[2]: unknown attribute COLOUR",
+                  L"tastaturlayout.lay:6: TASTATUR_LAYOUTS/TASTATUR_LAYOUT/KEY[2]: KEY_TYPE: \"FANCY\" is no key type; "
+                  L"read as REST",
+                  L"tastaturlayout.lay:1: TASTATUR_LAYOUTS: ACTIVE_LAYOUT: no layout nobody",
+              }));
 }

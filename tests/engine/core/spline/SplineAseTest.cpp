@@ -1,5 +1,6 @@
 #include "engine/core/spline/SplineAse.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/spline/Spline.h"
 #include "support/TestSupport.h"
@@ -156,4 +157,25 @@ TEST(SplineAse, FileIsFoundAlongTheDefaultOrder)
 
     Vel3D::ArchiveManager::resetInstance();
     std::filesystem::current_path(previous);
+}
+
+TEST(SplineAse, ReportsCoordinatesThatAreNoNumbersByLine)
+{
+    const std::wstring text = L"*SHAPEOBJECT {\r\n"
+                              L"\t*SHAPE_VERTEX_KNOT\t0\t1.0\t2,5\t3.0\r\n"
+                              L"\t*SHAPE_VERTEX_KNOT\t1\t4.0\t5.0\t6.0\r\n"
+                              L"}";
+    Vel3D::DataWarningLog log;
+    std::vector<SplineControlPoint> points;
+    Vel3D::importAseShape(text, AseShapeImport(), SplineControlPoint(), points, L"road.ase");
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_FLOAT_EQ(points[0].position.z, 2.0f) << "the leading number is taken";
+    std::vector<SplineControlPoint> existing(1);
+    Vel3D::importAseShape(text, AseShapeImport(), SplineControlPoint(), existing, L"road.ase");
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::wstring>{
+                  L"road.ase:2: *SHAPE_VERTEX_KNOT: a coordinate is not a number: \"*SHAPE_VERTEX_KNOT\t0\t1.0\t2,5\t3.0\"",
+                  L"road.ase:2: *SHAPE_VERTEX_KNOT: a coordinate is not a number: \"*SHAPE_VERTEX_KNOT\t0\t1.0\t2,5\t3.0\"",
+                  L"road.ase:3: *SHAPE_VERTEX_KNOT: vertex 1 has no control point; skipped",
+              }));
 }

@@ -1,3 +1,4 @@
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/spline/Spline.h"
 #include "engine/core/spline/SplineManager.h"
@@ -246,4 +247,27 @@ TEST(SplineLoad, ReloadRebuildsFromTheElement)
     plain.getControlPoints().resize(3);
     plain.reload();
     EXPECT_EQ(plain.getControlPoints().size(), 3u) << "not read from an element: nothing to rebuild";
+}
+
+TEST(SplineLoad, ReportsWhatTheElementDoesNotKnow)
+{
+    XMLNode element;
+    ASSERT_TRUE(Vel3D::parseXMLText(element,
+                                    L"<SPLINE NAME=\"S\" LOOPS=\"1\">\n"
+                                    L"<CONTROLPOINT><POSITION X=\"1\" W=\"2\"/>\n"
+                                    L"<INTERPOL_TYPE TYPE=\"CUBIC\"> \"|POS|\" \"|ROT|\" </INTERPOL_TYPE></CONTROLPOINT>\n"
+                                    L"<PARAM_GROUP CONTROL_POINTS=\"0 5\"/>\n"
+                                    L"</SPLINE>",
+                                    L"road.spl"));
+    Vel3D::DataWarningLog log;
+    const Spline spline(element);
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::wstring>{
+                  L"road.spl:1: SPLINE[S]: unknown attribute LOOPS",
+                  L"road.spl:2: SPLINE[S]/CONTROLPOINT/POSITION: unknown attribute W",
+                  L"road.spl:3: SPLINE[S]/CONTROLPOINT/INTERPOL_TYPE: TYPE: \"CUBIC\" is no interpolation; read as LINEAR",
+                  L"road.spl:3: SPLINE[S]/CONTROLPOINT/INTERPOL_TYPE: \"ROT\" is no component; skipped",
+                  L"road.spl:4: SPLINE[S]/PARAM_GROUP: CONTROL_POINTS: no control point 5",
+              }));
+    EXPECT_EQ(spline.getControlPoints().size(), 1u);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
+#include <string>
 
 using namespace Vel3D;
 
@@ -95,4 +97,77 @@ TEST(NumberText, ReadsDecimalsWithAPointInEveryLocale)
     EXPECT_TRUE(std::isinf(textToDouble(std::wstring_view(L"1e400"))));
     EXPECT_LT(textToDouble(std::wstring_view(L"-123e999")), 0.0);
     EXPECT_DOUBLE_EQ(textToDouble(std::string_view("2.5x")), 2.5);
+}
+
+// The numbers every caller reads (console parameters, command-line options,
+// seeds, quick-save ids, move lists, data values): what each read takes and
+// how the text held it, so strict readers refuse what leading readers take.
+TEST(NumberText, ReadSaysHowTheTextHeldTheNumber)
+{
+    using Fit = NumberRead::Fit;
+    enum Kind { Int, Unsigned, Hex, Double };
+    struct Case {
+        const wchar_t *text;
+        Kind kind;
+        double expected;
+        Fit fit;
+        bool clamped;
+    };
+    const Case cases[] = {
+        {L"42", Int, 42, Fit::Whole, false},
+        {L" 12 \t", Int, 12, Fit::Whole, false},
+        {L"-7x", Int, -7, Fit::Leading, false},
+        {L"5x2", Int, 5, Fit::Leading, false},
+        {L"12 34", Int, 12, Fit::Leading, false},
+        {L"1.5", Int, 1, Fit::Leading, false},
+        {L"x12", Int, 0, Fit::None, false},
+        {L"true", Int, 0, Fit::None, false},
+        {L"", Int, 0, Fit::None, false},
+        {L"-", Int, 0, Fit::None, false},
+        {L"99999999999", Int, 2147483647, Fit::Whole, true},
+        {L"-2147483648", Int, -2147483648.0, Fit::Whole, false},
+        {L"-2147483649", Int, -2147483648.0, Fit::Whole, true},
+        {L"4294967295", Unsigned, 4294967295.0, Fit::Whole, false},
+        {L"4294967296", Unsigned, 4294967295.0, Fit::Whole, true},
+        {L"-1", Unsigned, 4294967295.0, Fit::Whole, false},
+        {L"  +42", Unsigned, 42, Fit::Whole, false},
+        {L"123abc", Unsigned, 123, Fit::Leading, false},
+        {L"abc", Unsigned, 0, Fit::None, false},
+        {L"FF", Hex, 255, Fit::Whole, false},
+        {L"0x1F", Hex, 31, Fit::Whole, false},
+        {L"-0x1", Hex, 4294967295.0, Fit::Whole, false},
+        {L"99999999999", Hex, 4294967295.0, Fit::Whole, true},
+        {L"ff80zz", Hex, 0xff80, Fit::Leading, false},
+        {L"2.5e1", Double, 25, Fit::Whole, false},
+        {L"-.5e-1x", Double, -0.05, Fit::Leading, false},
+        {L"2e", Double, 2, Fit::Leading, false},
+        {L"1.25 0", Double, 1.25, Fit::Leading, false},
+        {L"1,5", Double, 1, Fit::Leading, false},
+        {L".", Double, 0, Fit::None, false},
+        {L"1e-400", Double, 0, Fit::Whole, true},
+    };
+    for (const Case &c : cases) {
+        double value = 0;
+        NumberRead read;
+        if (c.kind == Int) {
+            std::int32_t v = 1;
+            read = readInt(std::wstring_view(c.text), v);
+            value = v;
+        } else if (c.kind == Double) {
+            read = readDouble(std::wstring_view(c.text), value);
+        } else {
+            std::uint32_t v = 1;
+            read = readUnsigned(std::wstring_view(c.text), v, c.kind == Hex ? 16 : 10);
+            value = v;
+        }
+        const std::string text(c.text, c.text + std::wcslen(c.text));
+        EXPECT_DOUBLE_EQ(value, c.expected) << "'" << text << "'";
+        EXPECT_EQ(read.fit, c.fit) << "'" << text << "'";
+        EXPECT_EQ(read.clamped, c.clamped) << "'" << text << "'";
+        EXPECT_EQ(read.exact(), c.fit == Fit::Whole && !c.clamped) << "'" << text << "'";
+    }
+    double huge = 0;
+    const NumberRead tooLarge = readDouble(std::string_view("1e999"), huge);
+    EXPECT_TRUE(std::isinf(huge));
+    EXPECT_TRUE(tooLarge.clamped);
 }

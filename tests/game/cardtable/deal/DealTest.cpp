@@ -1,6 +1,7 @@
 #include "../CardTableFixture.h"
 
 #include "engine/core/math/Random.h"
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/deal/Deal.h"
 #include "game/cardtable/model/Karte.h"
@@ -83,12 +84,23 @@ TEST(Seed, DealFilterDiffersFromMoveRulesInNumbersAndFigures)
         std::int32_t suitRule, valueRule, suit, rank;
         bool passes;
     } cases[] = {
-        {9, WR_ZAHLEN, 0, 0, false},  {9, WR_ZAHLEN, 0, 9, true},   {9, WR_ZAHLEN, 0, 10, false},
-        {9, WR_FIGUREN, 0, 0, true},  {9, WR_FIGUREN, 0, 12, true}, {9, WR_FIGUREN, 0, 5, false},
-        {FR_ROT, 17, 3, 4, true},     {FR_ROT, 17, 2, 4, false},    {FR_SCHWARZ, 17, 2, 4, true},
-        {9, 17, FARBE_EXTRA, 0, false}, {4, 17, FARBE_EXTRA, 0, true}, {FR_NICHTS, 17, 0, 0, false},
-        {9, WR_NICHTS, 0, 0, false},  {9, WR_K_FIRST + 2, 1, 2, true}, {9, WR_K_FIRST + 2, 1, 3, false},
-        {9, WR_G_FIRST + 10, 1, 10, true}, {9, WR_G_FIRST + 10, 1, 9, false},
+        {FR_ALLES, WR_ZAHLEN, FARBE_KREUZ, WERT_ASS, false},
+        {FR_ALLES, WR_ZAHLEN, FARBE_KREUZ, WERT_10, true},
+        {FR_ALLES, WR_ZAHLEN, FARBE_KREUZ, WERT_BUBE, false},
+        {FR_ALLES, WR_FIGUREN, FARBE_KREUZ, WERT_ASS, true},
+        {FR_ALLES, WR_FIGUREN, FARBE_KREUZ, WERT_KOENIG, true},
+        {FR_ALLES, WR_FIGUREN, FARBE_KREUZ, WERT_ASS + 5, false},
+        {FR_ROT, WR_ALLES, FARBE_HERZ, WERT_ASS + 4, true},
+        {FR_ROT, WR_ALLES, FARBE_PIK, WERT_ASS + 4, false},
+        {FR_SCHWARZ, WR_ALLES, FARBE_PIK, WERT_ASS + 4, true},
+        {FR_ALLES, WR_ALLES, FARBE_EXTRA, WERT_ASS, false},
+        {FARBE_EXTRA, WR_ALLES, FARBE_EXTRA, WERT_ASS, true},
+        {FR_NICHTS, WR_ALLES, FARBE_KREUZ, WERT_ASS, false},
+        {FR_ALLES, WR_NICHTS, FARBE_KREUZ, WERT_ASS, false},
+        {FR_ALLES, WR_K_FIRST + 2, FARBE_KARO, WERT_ASS + 2, true},
+        {FR_ALLES, WR_K_FIRST + 2, FARBE_KARO, WERT_ASS + 3, false},
+        {FR_ALLES, WR_G_FIRST + WERT_BUBE, FARBE_KARO, WERT_BUBE, true},
+        {FR_ALLES, WR_G_FIRST + WERT_BUBE, FARBE_KARO, WERT_10, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(matchesInitRule(c.suitRule, c.valueRule, c.suit, c.rank), c.passes)
@@ -101,13 +113,13 @@ TEST_F(CardTableTest, DeckOrderFollowsCreationRules)
     table().createDeck();
     const auto &cards = table().getCards();
     ASSERT_EQ(cards.size(), 104u);
-    EXPECT_EQ(cards[0]->getFarbe(), 0);
-    EXPECT_EQ(cards[12]->getWert(), 12);
-    EXPECT_EQ(cards[13]->getFarbe(), 1);
-    EXPECT_EQ(cards[13]->getWert(), 0);
+    EXPECT_EQ(cards[0]->getFarbe(), FARBE_KREUZ);
+    EXPECT_EQ(cards[12]->getWert(), WERT_KOENIG);
+    EXPECT_EQ(cards[13]->getFarbe(), FARBE_KARO);
+    EXPECT_EQ(cards[13]->getWert(), WERT_ASS);
     EXPECT_EQ(cards[51]->getBackNumber(), 0);
     EXPECT_EQ(cards[52]->getBackNumber(), 1) << "the second pass takes the next back";
-    EXPECT_EQ(cards[52]->getFarbe(), 0);
+    EXPECT_EQ(cards[52]->getFarbe(), FARBE_KREUZ);
     EXPECT_EQ(cards[103]->getId(), 103);
 
     Kartenmanager::resetInstance();
@@ -116,7 +128,9 @@ TEST_F(CardTableTest, DeckOrderFollowsCreationRules)
     table().createDeck();
     const auto &alt = table().getCards();
     ASSERT_EQ(alt.size(), 8u);
-    const int expected[][2] = {{1, 10}, {3, 10}, {1, 11}, {3, 11}, {1, 12}, {3, 12}, {4, 3}, {4, 3}};
+    const int expected[][2] = {{FARBE_KARO, WERT_BUBE}, {FARBE_HERZ, WERT_BUBE},     {FARBE_KARO, WERT_DAME},
+                               {FARBE_HERZ, WERT_DAME}, {FARBE_KARO, WERT_KOENIG},   {FARBE_HERZ, WERT_KOENIG},
+                               {FARBE_EXTRA, WERT_ASS + 3}, {FARBE_EXTRA, WERT_ASS + 3}};
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(alt[i]->getFarbe(), expected[i][0]) << i;
         EXPECT_EQ(alt[i]->getWert(), expected[i][1]) << i;
@@ -201,7 +215,7 @@ TEST_F(CardTableTest, WildcardCapsAndLastCardRule)
     auto deal = [this](const wchar_t *maxWildcards) {
         Kartenmanager::resetInstance();
         auto *style = new GameStyle(L"g");
-        style->maxWildcards = std::stoi(maxWildcards);
+        style->maxWildcards = Vel3D::textToInt(std::wstring_view(maxWildcards));
         StyleManager::getInstance().addGameStyle(style);
         style->release();
         StyleManager::getInstance().setGameStyle(style);

@@ -48,39 +48,39 @@ TEST_F(CardTableTest, PileKeysTakeTheirDefaultsAndValues)
         <STAPEL NAME="ODD" STAPELTYP="STAPEL"/>
     </SPIEL>)");
     const Kartenstapel &d = *table().findPile(L"DEFAULT");
-    EXPECT_EQ(d.pileType, 3);
-    EXPECT_EQ(d.acceptSuitRule, 9);
-    EXPECT_EQ(d.acceptValueRule, 17);
-    EXPECT_EQ(d.clickOnHidden, 1);
-    EXPECT_EQ(d.shuffleMode, 1);
+    EXPECT_EQ(d.pileType, STAPEL_TABLEAU);
+    EXPECT_EQ(d.acceptSuitRule, FR_ALLES);
+    EXPECT_EQ(d.acceptValueRule, WR_ALLES);
+    EXPECT_EQ(d.clickOnHidden, COV_AUFDECKEN);
+    EXPECT_EQ(d.shuffleMode, MM_VERDECKT);
     EXPECT_EQ(d.restCount, -1);
     EXPECT_EQ(d.getRootSlot(), nullptr) << "a pile without slots has no root";
     EXPECT_FLOAT_EQ(d.renderIndex, 0.5f);
 
     const Kartenstapel &s = *table().findPile(L"SET");
     EXPECT_EQ(s.getUserName(), L"u");
-    EXPECT_EQ(s.pileType, 1);
+    EXPECT_EQ(s.pileType, STAPEL_MUELL);
     EXPECT_FLOAT_EQ(s.renderIndex, 2.5f);
-    EXPECT_EQ(s.initSuitRule, 5);
-    EXPECT_EQ(s.initValueRule, 14);
+    EXPECT_EQ(s.initSuitRule, FR_ROT);
+    EXPECT_EQ(s.initValueRule, WR_FIGUREN);
     EXPECT_EQ(s.initVisible, 1);
     EXPECT_EQ(s.initHidden, 6);
-    EXPECT_EQ(s.acceptSuitRule, 8);
-    EXPECT_EQ(s.acceptValueRule, 20);
-    EXPECT_EQ(s.acceptSuitRuleEmpty, 3);
-    EXPECT_EQ(s.acceptValueRuleEmpty, 12);
+    EXPECT_EQ(s.acceptSuitRule, FR_ALLE_WECHSEL);
+    EXPECT_EQ(s.acceptValueRule, WR_VORHERIGE_MINUS);
+    EXPECT_EQ(s.acceptSuitRuleEmpty, FARBE_HERZ);
+    EXPECT_EQ(s.acceptValueRuleEmpty, WERT_KOENIG);
     EXPECT_EQ(s.moveRun, -1);
-    EXPECT_EQ(s.moveValueRule, 18) << "KOENIG is no keyword";
-    EXPECT_EQ(s.clickOnHidden, 9);
-    EXPECT_EQ(s.clickOnEmpty, 3);
-    EXPECT_EQ(s.shuffleMode, 2);
-    EXPECT_EQ(s.wrapLow, 1);
-    EXPECT_EQ(s.wrapHigh, 1);
+    EXPECT_EQ(s.moveValueRule, WR_NICHTS) << "KOENIG is no keyword";
+    EXPECT_EQ(s.clickOnHidden, COV_AUFDECKEN | COV_XMULT);
+    EXPECT_EQ(s.clickOnEmpty, COL_HOLEN_VERKN_VERDECKT | COL_HOLEN_VERKN_SICHTBAR);
+    EXPECT_EQ(s.shuffleMode, MM_SICHTBAR);
+    EXPECT_EQ(s.wrapLow, WERT_ASS + 1);
+    EXPECT_EQ(s.wrapHigh, WERT_ASS + 1);
     EXPECT_TRUE(s.autoFill);
     EXPECT_EQ(s.sourcePiles, (std::vector<std::wstring>{L"A", L"B"}));
     EXPECT_EQ(s.targetPiles, std::vector<std::wstring>{L"C"});
     EXPECT_EQ(s.autoFillPiles, std::vector<std::wstring>{L"D"});
-    EXPECT_EQ(table().findPile(L"ODD")->pileType, 2) << "an unknown word is BASIS, not the default";
+    EXPECT_EQ(table().findPile(L"ODD")->pileType, STAPEL_BASIS) << "an unknown word is BASIS, not the default";
 }
 
 TEST_F(CardTableTest, TemplateSlotsAreReplacedInOrder)
@@ -107,17 +107,17 @@ TEST_F(CardTableTest, TemplateSlotsAreReplacedInOrder)
     ASSERT_EQ(p1.findAnordnung(L"A")->next.size(), 1u);
     EXPECT_EQ(p1.findAnordnung(L"A")->next[0], p1.findAnordnung(L"B")) << "NEXT resolves to the new slot";
     EXPECT_EQ(p1.getRootSlot(), p1.findAnordnung(L"A"));
-    EXPECT_EQ(p1.acceptValueRule, 20);
+    EXPECT_EQ(p1.acceptValueRule, WR_VORHERIGE_MINUS);
     EXPECT_EQ(p1.targetPiles, std::vector<std::wstring>{L"GOAL"});
     EXPECT_EQ(p1.getUserName(), L"first");
     EXPECT_EQ(p1.getId(), 0);
     EXPECT_EQ(table().findTemplate(L"COLUMN")->findAnordnung(L"B")->maxCards, 3) << "the template is untouched";
 
-    EXPECT_EQ(table().findPile(L"P2")->wrapLow, 0) << "WRAP_AROUND resets the inherited pair";
-    EXPECT_EQ(table().findPile(L"P2")->wrapHigh, 12);
-    EXPECT_EQ(table().findPile(L"P3")->wrapLow, 2) << "then the pile's own WRAP_MODE is read";
+    EXPECT_EQ(table().findPile(L"P2")->wrapLow, WERT_ASS) << "WRAP_AROUND resets the inherited pair";
+    EXPECT_EQ(table().findPile(L"P2")->wrapHigh, WERT_KOENIG);
+    EXPECT_EQ(table().findPile(L"P3")->wrapLow, WERT_ASS + 2) << "then the pile's own WRAP_MODE is read";
     EXPECT_EQ(table().findPile(L"P4")->getSlots().size(), 0u);
-    EXPECT_EQ(table().findPile(L"P4")->acceptValueRule, 17);
+    EXPECT_EQ(table().findPile(L"P4")->acceptValueRule, WR_ALLES);
     EXPECT_EQ(table().findPile(L"P5")->getRootSlot()->getName(), L"C");
     EXPECT_EQ(table().findPile(L"P6")->getRootSlot()->getName(), L"A");
 }
@@ -182,7 +182,7 @@ TEST_F(CardTableTest, WishesAndTheExtraCardWish)
     const std::vector<Wunsch> &w = two.getRootSlot()->wishes;
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].suitRule, FARBE_EXTRA) << "the wish at place 0 becomes the extra card";
-    EXPECT_EQ(w[0].valueRule, 0);
+    EXPECT_EQ(w[0].valueRule, WERT_ASS);
     EXPECT_EQ(w[0].lock, D3DXVECTOR4(1, 0, 1, 0));
     EXPECT_EQ(w[1].place, 1);
     EXPECT_EQ(w[1].key, D3DXVECTOR4(0, 0, 0, 1));
@@ -218,9 +218,9 @@ TEST_F(CardTableTest, GoalPilesShuffleNothingUnlessTold)
         <STAPEL NAME="G2" IS_ZIELSTAPEL="2"/>
         <STAPEL NAME="G3" IS_ZIELSTAPEL="1" MISCHEN_MODE="SICHTBAR VERSCHIEBBAR"/>
     </SPIEL>)");
-    EXPECT_EQ(table().findPile(L"G1")->shuffleMode, 0);
-    EXPECT_EQ(table().findPile(L"G2")->shuffleMode, 1);
-    EXPECT_EQ(table().findPile(L"G3")->shuffleMode, 10);
+    EXPECT_EQ(table().findPile(L"G1")->shuffleMode, 0) << "no bits";
+    EXPECT_EQ(table().findPile(L"G2")->shuffleMode, MM_VERDECKT);
+    EXPECT_EQ(table().findPile(L"G3")->shuffleMode, MM_SICHTBAR | MM_VERSCHIEBBAR);
 }
 
 TEST_F(CardTableTest, GameKeysAndExtraSpace)
@@ -254,13 +254,13 @@ TEST_F(CardTableTest, GameKeysAndExtraSpace)
         ANZAHL_KARTEN="99999999" ANZAHL_STERNE="-4" STERNETYP="3" REMOVE_QUELLSTAPEL_TYP="RESERVE"
         SPECIAL_STAPEL="S" DBL_CLICK_ZIEL_ONLY="1" AUTO_CHECK_END="0" SCORE_START="1e39" NAME="First"/>)");
     EXPECT_FALSE(table().newBorderCalc) << "the attribute wins over the fifth entry";
-    EXPECT_EQ(table().deckSuitRule, 5);
-    EXPECT_EQ(table().deckValueRules[0], 13);
-    EXPECT_EQ(table().deckValueRules[1], 47);
+    EXPECT_EQ(table().deckSuitRule, FR_ROT);
+    EXPECT_EQ(table().deckValueRules[0], WR_ZAHLEN);
+    EXPECT_EQ(table().deckValueRules[1], WR_G_FIRST + WERT_DAME);
     EXPECT_EQ(table().cardCount, 10000) << "counts are capped";
     EXPECT_EQ(table().starCount, 0u);
-    EXPECT_EQ(table().starType, 3);
-    EXPECT_EQ(table().removeSourceType, 6);
+    EXPECT_EQ(table().starType, WERT_ASS + 3);
+    EXPECT_EQ(table().removeSourceType, STAPEL_RESERVE);
     EXPECT_EQ(table().specialPileName, L"S");
     EXPECT_TRUE(table().doubleClickGoalOnly);
     EXPECT_FALSE(table().autoCheckEnd);
@@ -340,7 +340,7 @@ TEST_F(CardTableTest, IncludesLoseToTheIncludersKeys)
     for (const Kartenstapel *pile : table().getPiles())
         names.push_back(pile->getName());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"FROM_BASE", L"MINE", L"TOO_EARLY", L"FROM_LATE"}));
-    EXPECT_EQ(table().findPile(L"MINE")->acceptValueRule, 20) << "templates of an include serve the includer";
+    EXPECT_EQ(table().findPile(L"MINE")->acceptValueRule, WR_VORHERIGE_MINUS) << "templates of an include serve the includer";
     EXPECT_EQ(table().findPile(L"TOO_EARLY")->getSlots().size(), 0u);
     EXPECT_EQ(table().findPile(L"MINE")->getId(), 1);
 }

@@ -69,7 +69,7 @@ TEST_F(TableInput, DragAndDropCarriesTheRunWithOneSnapshot)
     const std::size_t snapshots = table().getHistorySize();
 
     m_mouse->press(centre(sevenClubs));
-    ASSERT_EQ(table().heldCard, sevenClubs);
+    ASSERT_EQ(table().pointer.heldCard, sevenClubs);
     EXPECT_EQ(sevenClubs->getLifted(), 1);
     EXPECT_EQ(m_particles.alive, 1) << "the drag effect follows the held card";
     const D3DXVECTOR2 target = on(eightHearts);
@@ -88,7 +88,7 @@ TEST_F(TableInput, DragAndDropCarriesTheRunWithOneSnapshot)
     EXPECT_EQ(m_statistic.clicks, 1u);
     EXPECT_EQ(m_particles.count(L"MOVED_EMITTER"), 1);
     EXPECT_EQ(m_particles.alive, 0);
-    EXPECT_EQ(table().heldCard, nullptr);
+    EXPECT_EQ(table().pointer.heldCard, nullptr);
     EXPECT_EQ(sevenClubs->getLifted(), 0);
     // The judgement follows at the next update: T3's face-down card turns up.
     m_mouse->settle();
@@ -175,7 +175,7 @@ TEST_F(TableInput, DoubleClicksSendTheAceToAFoundation)
         EXPECT_EQ(table().getHistorySize(), snapshots + 1);
         EXPECT_EQ(cue(L"MOVE"), 1);
         EXPECT_EQ(m_statistic.dblClicks, 1u);
-        EXPECT_EQ(table().heldCard, nullptr);
+        EXPECT_EQ(table().pointer.heldCard, nullptr);
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(TableInput, FailedDoubleClickCostsAndStillPicksTheCardUp)
     EXPECT_EQ(m_statistic.failDblClicks, 1u);
     EXPECT_FLOAT_EQ(table().getScore(), before + m_style->wrongDblPenalty);
     EXPECT_EQ(m_particles.count(L"REMOVEPOINTS_EMITTER"), 1);
-    EXPECT_EQ(table().heldCard, sevenHearts) << "the press goes on as an ordinary press";
+    EXPECT_EQ(table().pointer.heldCard, sevenHearts) << "the press goes on as an ordinary press";
 }
 
 TEST_F(TableInput, RightDoubleClickSendsEveryFittingCardHome)
@@ -241,7 +241,7 @@ TEST_F(TableInput, FaceDownPressRunsTheClickActionAndStockDeals)
     EXPECT_EQ(stockTop->getPile(), &pile(L"WASTE"));
     EXPECT_TRUE(stockTop->isFaceUp());
     EXPECT_EQ(table().getHistorySize(), snapshots + 1);
-    EXPECT_EQ(table().heldCard, nullptr);
+    EXPECT_EQ(table().pointer.heldCard, nullptr);
 }
 
 TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
@@ -294,7 +294,7 @@ TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
         table().update(0.0f, 0.0f, m_mouse->pointer());
         EXPECT_EQ(h.card->getMark(), h.mark) << Solitaire::cardText(*h.card);
     }
-    EXPECT_EQ(table().hoveredCard, nullptr) << "a face-down card ends the hover";
+    EXPECT_EQ(table().pointer.hoveredCard, nullptr) << "a face-down card ends the hover";
 }
 
 TEST_F(TableInput, ShuffleTradesFaceDownCardsForItsPenalty)
@@ -358,7 +358,7 @@ TEST_F(TableInput, ClickModesActOnThePressedCard)
     EXPECT_TRUE(covered->isFaceUp());
     EXPECT_EQ(table().getClickMode(), Solitaire::CLICK_NORMAL);
     EXPECT_EQ(cue(L"BONI_MAKE_VISIBLE"), 1);
-    EXPECT_EQ(table().heldCard, nullptr) << "no drag in a click mode";
+    EXPECT_EQ(table().pointer.heldCard, nullptr) << "no drag in a click mode";
 
     // Remove: the pressed face-up card goes to the named pile.
     table().removeTargetName = L"WASTE";
@@ -383,7 +383,7 @@ TEST_F(TableInput, EndedGameIgnoresPressesAndReturnsHeldCards)
     EXPECT_EQ(sevenClubs->getPile(), &pile(L"T3"));
     m_mouse->advance(300);
     m_mouse->press(centre(sevenClubs));
-    EXPECT_EQ(table().heldCard, nullptr);
+    EXPECT_EQ(table().pointer.heldCard, nullptr);
 }
 
 TEST_F(TableInput, ExcludedObjectsIgnoreThePress)
@@ -392,7 +392,7 @@ TEST_F(TableInput, ExcludedObjectsIgnoreThePress)
     sevenClubs->setUserName(L"SEVEN");
     table().setAllowedCards({L"OTHER"});
     m_mouse->press(centre(sevenClubs));
-    EXPECT_EQ(table().heldCard, nullptr);
+    EXPECT_EQ(table().pointer.heldCard, nullptr);
     EXPECT_EQ(m_statistic.clicks, 0u);
 }
 
@@ -416,7 +416,7 @@ TEST_F(MouseTest, SingleDoubleClickPilesMoveOnOnePress)
 
     m_mouse->press(on(two));
     EXPECT_EQ(two->getPile(), &pile(L"T1"));
-    EXPECT_EQ(table().heldCard, nullptr);
+    EXPECT_EQ(table().pointer.heldCard, nullptr);
     EXPECT_EQ(m_statistic.failDblClicks, 0u);
     EXPECT_FLOAT_EQ(table().getScore(), score);
     m_mouse->release(m_mouse->pointer());
@@ -467,15 +467,15 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     m_mouse->advance(200);
     m_mouse->move(on(bought));
     table().update(0.0f, 0.0f, m_mouse->pointer());
-    ASSERT_EQ(table().hoveredCard, bought);
+    ASSERT_EQ(table().pointer.hoveredCard, bought);
 
     EXPECT_EQ(table().undo(-1, true, false), -1);
-    EXPECT_EQ(table().hoveredCard, nullptr);
+    EXPECT_EQ(table().pointer.hoveredCard, nullptr);
     table().saveState(); // drops the snapshot that held the bought card
     m_mouse->advance(200);
     m_mouse->move(D3DXVECTOR2(0.0f, 0.0f));
     table().update(0.0f, 0.0f, m_mouse->pointer());
-    EXPECT_EQ(table().hoveredCard, nullptr);
+    EXPECT_EQ(table().pointer.hoveredCard, nullptr);
 }
 
 // A PAIRS pile laid out as a small pyramid: a card dragged onto another
@@ -504,7 +504,7 @@ TEST_F(MouseTest, DropOnAnUncoveredCardOfTheSamePairsPileSendsThePairAway)
     ASSERT_EQ(pile(L"P").getTopCards(), (std::vector<Karte *>{jack, two}));
 
     m_mouse->press(on(jack));
-    ASSERT_EQ(table().heldCard, jack);
+    ASSERT_EQ(table().pointer.heldCard, jack);
     const D3DXVECTOR2 target = on(two);
     m_mouse->move(target);
     m_mouse->release(target);
@@ -549,7 +549,7 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
     ASSERT_TRUE(pile(L"T").accepts({{moved, 0}}, onto)) << "the rules must take the card";
 
     table().pressCard(moved, false, D3DXVECTOR2(0, 0));
-    ASSERT_EQ(table().heldCard, moved);
+    ASSERT_EQ(table().pointer.heldCard, moved);
     EXPECT_FALSE(table().dropHeld(&pile(L"T"), onto));
     EXPECT_EQ(pile(L"S").findAnordnungOf(moved), pile(L"S").findAnordnung(L"B"));
     EXPECT_EQ(moved->getPile(), &pile(L"S"));

@@ -369,7 +369,7 @@ TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
     EXPECT_EQ(table().cardCount, 52);
     EXPECT_TRUE(table().useRightMouse);
     EXPECT_FLOAT_EQ(table().extraSpace[2], 0.05f);
-    EXPECT_EQ(table().showPileType, 3);
+    EXPECT_EQ(table().showPileType, STAPEL_TABLEAU);
     EXPECT_EQ(table().getTime(), 0.0f);
     EXPECT_EQ(table().getScorePlus(), 1000.0f);
     EXPECT_EQ(table().getCredit(), 50.0f) << "the credit is not reset";

@@ -57,11 +57,11 @@ TEST_F(ConsequencesTest, PointsAndCreditNeverFallBelowZero)
         {100, 0, -5000, 0, 0},
     };
     for (const Case &c : cases) {
-        table().scorePlus = c.plus;
-        table().credit = c.credit;
+        table().score.plus = c.plus;
+        table().score.credit = c.credit;
         table().addPoints(c.amount);
-        EXPECT_FLOAT_EQ(table().scorePlus, c.plusAfter) << "plus " << c.plus << " amount " << c.amount;
-        EXPECT_FLOAT_EQ(table().credit, c.creditAfter) << "credit " << c.credit << " amount " << c.amount;
+        EXPECT_FLOAT_EQ(table().score.plus, c.plusAfter) << "plus " << c.plus << " amount " << c.amount;
+        EXPECT_FLOAT_EQ(table().score.credit, c.creditAfter) << "credit " << c.credit << " amount " << c.amount;
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(ConsequencesTest, GoalPointsGrowWithTheComboMultiplier)
     put(L"Z1", FARBE_KREUZ, 2);
     put(L"T1", FARBE_HERZ, 4);
     table().resolveMove(true);
-    EXPECT_FLOAT_EQ(table().scorePlus, 1000.0f + 100.0f * (1.2f + 1.3f + 1.4f));
+    EXPECT_FLOAT_EQ(table().score.plus, 1000.0f + 100.0f * (1.2f + 1.3f + 1.4f));
     EXPECT_EQ(cueCount(m_style->getSoundName(L"TO_ZIEL")), 1);
     EXPECT_EQ(toGoal, std::vector<unsigned long>{3});
     EXPECT_EQ(table().goalCardsScored, 3u);
@@ -86,17 +86,17 @@ TEST_F(ConsequencesTest, GoalPointsGrowWithTheComboMultiplier)
 
     // One card leaves the goal pile: one penalty, the combo is over.
     moveCard(pile(L"Z1").getCards(true, true).back(), L"T2");
-    const float before = table().scorePlus;
+    const float before = table().score.plus;
     table().resolveMove(true);
-    EXPECT_FLOAT_EQ(table().scorePlus, before + m_style->moveFromZielPenalty);
+    EXPECT_FLOAT_EQ(table().score.plus, before + m_style->moveFromZielPenalty);
     EXPECT_EQ(m_style->getStepCount(), 0u);
     EXPECT_EQ(table().goalCardsScored, 2u);
 
     // Without counting (after an undo step) counts settle without points.
     put(L"Z1", FARBE_KREUZ, 3);
-    const float settled = table().scorePlus;
+    const float settled = table().score.plus;
     table().resolveMove(false);
-    EXPECT_FLOAT_EQ(table().scorePlus, settled);
+    EXPECT_FLOAT_EQ(table().score.plus, settled);
     EXPECT_EQ(table().goalCardsScored, 3u);
 }
 
@@ -226,18 +226,18 @@ TEST_F(ConsequencesTest, WinPaysSecondGoalsAndTheWinBonus)
     table().scheduleResolve();
     settle(0.0f);
     EXPECT_EQ(table().gameStatus, 1);
-    EXPECT_FLOAT_EQ(table().scorePlus, 1000.0f + m_style->moveOnZiel * 3 + m_style->win);
+    EXPECT_FLOAT_EQ(table().score.plus, 1000.0f + m_style->moveOnZiel * 3 + m_style->win);
     EXPECT_EQ(table().goalCards, 3u);
 }
 
 TEST_F(ConsequencesTest, TimeAndDecayRunOnlyWhileTheGameRuns)
 {
     loadTable();
-    table().credit = 1.0f;
+    table().score.credit = 1.0f;
     settle(2.0f);
     EXPECT_FLOAT_EQ(table().time, 2.0f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, -2.0f);
-    EXPECT_FLOAT_EQ(table().credit, 0.0f) << "credit stops at 0";
+    EXPECT_FLOAT_EQ(table().score.minus, -2.0f);
+    EXPECT_FLOAT_EQ(table().score.credit, 0.0f) << "credit stops at 0";
     EXPECT_FLOAT_EQ(m_statistic.time, 2.0f);
     table().gameStatus = 1;
     settle(2.0f);

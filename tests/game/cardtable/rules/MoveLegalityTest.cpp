@@ -292,3 +292,41 @@ TEST_F(MoveLegalityTest, CollectLinkedWalksBothDirectionsWithinLimits)
     for (const Case &c : cases)
         EXPECT_EQ(b->collectLinked(c.breadth, c.maxBelow, c.maxAbove), c.expected) << c.name;
 }
+
+// The rule test by code: every code of the tables decides as its rule says,
+// and a code outside them (a damaged or hand-set value) refuses.
+TEST_F(MoveLegalityTest, RuleTestRefusesCodesOutsideTheTables)
+{
+    struct Case {
+        std::int32_t suitRule;
+        std::int32_t valueRule;
+        C lower;
+        C upper;
+        bool pairs;
+        bool expected;
+    };
+    const Case cases[] = {
+        {FR_ALLES, WR_ALLES, {KR, 9}, {HE, 8}, false, true},
+        {FARBE_EXTRA, WR_ALLES, {HE, 9}, {KR, 8}, false, true},
+        {FR_ALLES, WR_K_FIRST, {KR, 9}, {HE, 8}, false, true},
+        {FR_ALLES, WR_LAST, {KR, 9}, {HE, 8}, false, true},
+        {FR_NICHTS, WR_ALLES, {KR, 9}, {HE, 8}, false, false},
+        {FR_ALLES, WR_NICHTS, {KR, 9}, {HE, 8}, false, false},
+        {FR_VORHERIGE_FARBE + 1, WR_ALLES, {KR, 9}, {HE, 8}, false, false},
+        {-1, WR_ALLES, {KR, 9}, {HE, 8}, false, false},
+        {FR_ALLES, WR_LAST + 1, {KR, 9}, {HE, 8}, false, false},
+        {FR_ALLES, -1, {KR, 9}, {HE, 8}, false, false},
+        {FR_ALLES, WR_LAST + 1, {KR, 5}, {HE, 6}, true, false},
+        {FR_ALLES, WR_ALLES, {KR, 5}, {HE, 6}, true, true},
+    };
+    loadText(LR"(<SPIEL><STAPEL NAME="P"/></SPIEL>)");
+    Kartenstapel &pile = *table().findPile(L"P");
+    for (const Case &c : cases) {
+        pile.pairs = c.pairs;
+        const std::vector<Karte *> cards = make({c.lower, c.upper});
+        const Karte::Run run{{cards[0], 0}, {cards[1], 1}};
+        bool fullRun = false;
+        EXPECT_EQ(pile.matchesRule(*cards[0], cards[1], c.suitRule, c.valueRule, fullRun, run), c.expected)
+            << "suit rule " << c.suitRule << ", value rule " << c.valueRule << (c.pairs ? ", pairs" : "");
+    }
+}

@@ -1,6 +1,7 @@
 #include "../PlayFixture.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "game/cardtable/table/Kartenmanager.h"
 
 using namespace Solitaire;
@@ -45,8 +46,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     deal();
     c->setLockNow({0.5f, 0.0f, 0.25f, 1.0f});
     a->setKeyNow({1.0f, 2.0f, 1.0f, 1.0f}); // keeps the locks in play
-    table().scorePlus = 1234.5f;
-    table().scoreMinus = -17.25f;
+    table().score.plus = 1234.5f;
+    table().score.minus = -17.25f;
     table().time = 61.5f;
     table().gameNumber = L"4711";
     Vel3D::XMLNode save(L"QUICK_SAVE");
@@ -60,8 +61,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     b->setFaceUpNow(true);
     c->setLockNow({0, 0, 0, 0});
     a->setKeyNow({0, 0, 0, 0});
-    table().scorePlus = 5.0f;
-    table().scoreMinus = 0.0f;
+    table().score.plus = 5.0f;
+    table().score.minus = 0.0f;
     table().time = 1.0f;
     table().gameNumber = L"99";
 
@@ -75,8 +76,8 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     EXPECT_FALSE(b->isFaceUp());
     EXPECT_EQ(c->getLock(), D3DXVECTOR4(0.5f, 0.0f, 0.25f, 1.0f));
     EXPECT_EQ(a->getKey(), D3DXVECTOR4(1.0f, 2.0f, 1.0f, 1.0f));
-    EXPECT_FLOAT_EQ(table().scorePlus, 1234.5f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, -17.25f);
+    EXPECT_FLOAT_EQ(table().score.plus, 1234.5f);
+    EXPECT_FLOAT_EQ(table().score.minus, -17.25f);
     EXPECT_FLOAT_EQ(table().time, 61.5f);
     EXPECT_EQ(table().gameNumber, L"4711");
     EXPECT_EQ(table().goalCardsScored, 0u);
@@ -105,15 +106,15 @@ TEST_F(QuickSaveTest, OldScoreAndShortChannelLists)
     a->setLockNow({1, 1, 1, 1});
     b->setKeyNow({1, 1, 1, 1}); // keeps the locks in play
     const std::wstring id = std::to_wstring(a->getId());
-    table().scoreMinus = -50.0f;
+    table().score.minus = -50.0f;
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"321.5\"><KARTE ID=\"" + id + L"\" LOCK=\"0.5 0.75\"/></QUICK_SAVE>"));
-    EXPECT_FLOAT_EQ(table().scorePlus, 321.5f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, 0.0f);
+    EXPECT_FLOAT_EQ(table().score.plus, 321.5f);
+    EXPECT_FLOAT_EQ(table().score.minus, 0.0f);
     EXPECT_EQ(a->getLock(), D3DXVECTOR4(0.5f, 0.75f, 0.0f, 0.0f));
 
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"10\" SCORE_MINUS=\"-4\" TIME=\"x\"/>"));
-    EXPECT_FLOAT_EQ(table().scorePlus, 10.0f);
-    EXPECT_FLOAT_EQ(table().scoreMinus, -4.0f);
+    EXPECT_FLOAT_EQ(table().score.plus, 10.0f);
+    EXPECT_FLOAT_EQ(table().score.minus, -4.0f);
     EXPECT_EQ(a->getPile(), &pile(L"T1")) << "a save without piles moves nothing";
 }
 
@@ -124,21 +125,31 @@ TEST_F(QuickSaveTest, DamagedIdsNeverPutACardTwiceOrNowhere)
                        ic = std::to_wstring(c->getId());
     const std::wstring t1 = std::to_wstring(pile(L"T1").getId()), t2 = std::to_wstring(pile(L"T2").getId()),
                        z1 = std::to_wstring(pile(L"Z1").getId());
+    // Slot contents are values, each between quotation marks and bars.
+    auto values = [](std::initializer_list<std::wstring> ids) {
+        std::wstring text;
+        for (const std::wstring &id : ids)
+            text += L" \"|" + id + L"|\"";
+        return text + L" ";
+    };
     struct Case {
         const char *name;
         std::wstring piles;
     } cases[] = {
-        {"duplicate in one slot", L"<STAPEL ID=\"" + z1 + L"\"><ANNORDNUNG NAME=\"A\">" + ia + L" " + ia + L"</ANNORDNUNG></STAPEL>"},
+        {"duplicate in one slot",
+         L"<STAPEL ID=\"" + z1 + L"\"><ANNORDNUNG NAME=\"A\">" + values({ia, ia}) + L"</ANNORDNUNG></STAPEL>"},
         {"duplicate across piles",
-         L"<STAPEL ID=\"" + z1 + L"\"><ANNORDNUNG NAME=\"A\">" + ic + L"</ANNORDNUNG></STAPEL><STAPEL ID=\"" + t1 +
-             L"\"><ANNORDNUNG NAME=\"A\">" + ic + L" " + ia + L"</ANNORDNUNG></STAPEL>"},
-        {"unknown and non-numeric ids", L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"A\">abc 0 -3 99999 " + ib +
-                                            L"x 12abc</ANNORDNUNG></STAPEL>"},
+         L"<STAPEL ID=\"" + z1 + L"\"><ANNORDNUNG NAME=\"A\">" + values({ic}) + L"</ANNORDNUNG></STAPEL><STAPEL ID=\"" +
+             t1 + L"\"><ANNORDNUNG NAME=\"A\">" + values({ic, ia}) + L"</ANNORDNUNG></STAPEL>"},
+        {"unknown and non-numeric ids", L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"A\">" +
+                                            values({L"abc", L"0", L"-3", L"99999", ib + L"x", L"12abc"}) +
+                                            L"</ANNORDNUNG></STAPEL>"},
         {"emptied slot", L"<STAPEL ID=\"" + t2 + L"\"><ANNORDNUNG NAME=\"A\"/></STAPEL>"},
-        {"unknown pile and slot", L"<STAPEL ID=\"77\"><ANNORDNUNG NAME=\"A\">" + ia + L"</ANNORDNUNG></STAPEL><STAPEL ID=\"zz\"/>"
-                                  L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"NONE\">" + ic + L"</ANNORDNUNG></STAPEL>"},
-        {"slot named twice", L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"A\">" + ic + L"</ANNORDNUNG><ANNORDNUNG NAME=\"A\">" +
-                                 ia + L"</ANNORDNUNG></STAPEL>"},
+        {"unknown pile and slot", L"<STAPEL ID=\"77\"><ANNORDNUNG NAME=\"A\">" + values({ia}) +
+                                      L"</ANNORDNUNG></STAPEL><STAPEL ID=\"zz\"/><STAPEL ID=\"" + t1 +
+                                      L"\"><ANNORDNUNG NAME=\"NONE\">" + values({ic}) + L"</ANNORDNUNG></STAPEL>"},
+        {"slot named twice", L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"A\">" + values({ic}) +
+                                 L"</ANNORDNUNG><ANNORDNUNG NAME=\"A\">" + values({ia}) + L"</ANNORDNUNG></STAPEL>"},
     };
     for (const Case &cs : cases) {
         table().loadQuickSave(parse(L"<QUICK_SAVE>" + cs.piles + L"</QUICK_SAVE>"));
@@ -148,4 +159,30 @@ TEST_F(QuickSaveTest, DamagedIdsNeverPutACardTwiceOrNowhere)
             EXPECT_NE(card->getPile()->findAnordnungOf(card), nullptr) << cs.name << ": the card's pile holds it";
         }
     }
+}
+
+TEST_F(QuickSaveTest, EntriesItSkipsAreReported)
+{
+    deal();
+    const std::wstring t1 = std::to_wstring(pile(L"T1").getId());
+    const std::wstring ia = std::to_wstring(a->getId());
+    Vel3D::XMLNode save;
+    ASSERT_TRUE(Vel3D::parseXMLText(save,
+                                    L"<QUICK_SAVE TIME=\"x\" BONUS=\"1\">\n<KARTE ID=\"abc\"/>\n<KARTE ID=\"9999\"/>\n"
+                                    L"<STAPEL ID=\"" + t1 + L"\"><ANNORDNUNG NAME=\"NONE\"/>\n<ANNORDNUNG NAME=\"A\"> \"|" +
+                                        ia + L"|\" \"|" + ia + L"|\" \"|12x|\" </ANNORDNUNG></STAPEL>\n</QUICK_SAVE>",
+                                    L"profile.prf"));
+    Vel3D::DataWarningLog log;
+    table().loadQuickSave(save);
+    const std::wstring slot = L"profile.prf:5: QUICK_SAVE/STAPEL/ANNORDNUNG[A]: ";
+    EXPECT_EQ(log.texts(),
+              (std::vector<std::wstring>{
+                  L"profile.prf:1: QUICK_SAVE: unknown attribute BONUS",
+                  L"profile.prf:2: QUICK_SAVE/KARTE[1]: ID: \"abc\" is no whole number; skipped",
+                  L"profile.prf:3: QUICK_SAVE/KARTE[2]: no card of ID 9999; skipped",
+                  L"profile.prf:4: QUICK_SAVE/STAPEL/ANNORDNUNG[NONE]: the pile has no slot NONE; skipped",
+                  slot + L"card ID placed twice: " + ia + L"; skipped",
+                  slot + L"card ID: \"12x\" is no whole number; skipped",
+                  L"profile.prf:1: QUICK_SAVE: TIME: \"x\" is no number; read as 0",
+              }));
 }

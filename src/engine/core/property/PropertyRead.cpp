@@ -1,0 +1,186 @@
+#include "engine/core/property/PropertyRead.h"
+
+#include "engine/core/text/NumberText.h"
+#include "engine/core/text/TextConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vel3D {
+
+namespace {
+
+std::wstring quoted(std::wstring_view name, std::wstring_view text)
+{
+    return std::wstring(name) + L": \"" + std::wstring(text) + L"\"";
+}
+
+bool contains(const std::vector<std::wstring_view> &names, const std::wstring &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+const XMLAttribute *findAttribute(const XMLNode &node, std::wstring_view key)
+{
+    for (const XMLAttribute *attribute : node.getAttributes())
+        if (attribute->getName() == key)
+            return attribute;
+    return nullptr;
+}
+
+void warnAt(const XMLNode &node, std::wstring_view what)
+{
+    reportDataWarning(node.getPlace(), what);
+}
+
+void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attributes,
+                const std::vector<std::wstring_view> &children)
+{
+    for (const XMLAttribute *attribute : node.getAttributes())
+        if (!contains(attributes, attribute->getName()))
+            warnAt(node, L"unknown attribute " + attribute->getName());
+    for (const XMLNode *child : node.getChildren())
+        if (!contains(children, child->getName()))
+            warnAt(*child, L"unknown element " + child->getName());
+}
+
+bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out)
+{
+    const NumberRead read = readInt(text, out);
+    if (read.fit == NumberRead::None)
+        warnAt(node, quoted(name, text) + L" is no number; read as 0");
+    else if (read.fit == NumberRead::Leading)
+        warnAt(node, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
+    else if (read.clamped)
+        warnAt(node, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
+    return read.exact();
+}
+
+bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out)
+{
+    double value = 0.0;
+    const NumberRead read = readDouble(text, value);
+    const auto single = static_cast<float>(value);
+    if (!std::isfinite(single)) {
+        warnAt(node, quoted(name, text) + L" is out of range; not read");
+        return false;
+    }
+    out = single;
+    if (read.fit == NumberRead::None)
+        warnAt(node, quoted(name, text) + L" is no number; read as 0");
+    else if (read.fit == NumberRead::Leading)
+        warnAt(node,
+               quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
+    return true;
+}
+
+bool readText(const XMLNode &node, std::wstring_view key, std::wstring &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out = attribute->getValue();
+    return true;
+}
+
+bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    intFromText(node, key, attribute->getValue(), out);
+    return true;
+}
+
+bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out, std::int32_t low, std::int32_t high)
+{
+    std::int32_t value = 0;
+    if (!readInt(node, key, value))
+        return false;
+    out = std::clamp(value, low, high);
+    return true;
+}
+
+bool readUnsigned(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    const NumberRead read = readUnsigned(attribute->getValue(), out);
+    if (!read.exact())
+        warnAt(node,
+               quoted(key, attribute->getValue()) + (read.fit == NumberRead::Whole ? L" does not fit 32 bits"
+                                                                                     : L" is not a whole number") +
+                   L"; read as " + unsignedToText(out));
+    return true;
+}
+
+bool readBool(const XMLNode &node, std::wstring_view key, bool &out)
+{
+    std::int32_t value = 0;
+    if (!readInt(node, key, value))
+        return false;
+    out = value != 0;
+    return true;
+}
+
+bool readFloat(const XMLNode &node, std::wstring_view key, float &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    return floatFromText(node, key, attribute->getValue(), out);
+}
+
+bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    if (!readUnsigned(attribute->getValue(), out, 16).exact())
+        warnAt(node,
+               quoted(key, attribute->getValue()) + L" is not a hexadecimal number; read as " + hexToText(out));
+    return true;
+}
+
+bool readWords(const XMLNode &node, std::wstring_view key, std::vector<std::wstring> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out = splitWords(attribute->getValue());
+    return true;
+}
+
+bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32_t> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out.clear();
+    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+        std::int32_t value = 0;
+        intFromText(node, key, piece, value);
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out.clear();
+    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+        float value = 0.0f;
+        if (!floatFromText(node, key, piece, value))
+            value = 0.0f;
+        out.push_back(value);
+    }
+    return true;
+}
+
+} // namespace Vel3D
