@@ -1,6 +1,6 @@
 #include "engine/gui/GUIAnimationsGoal.h"
 
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/gui/GUIRead.h"
 
 #include <string_view>
@@ -15,7 +15,7 @@ namespace {
 void readRectMode(const XMLNode &node, std::int32_t &mask)
 {
     std::vector<std::wstring> words;
-    if (!readGUIWords(node, L"INTERPOLATE_GUIRECT_MODE", words))
+    if (!readWords(node, L"INTERPOLATE_GUIRECT_MODE", words))
         return;
     mask = 0;
     for (const std::wstring &word : words) {
@@ -30,7 +30,7 @@ void readRectMode(const XMLNode &node, std::int32_t &mask)
         else if (word == L"NONE")
             mask = 0;
         else
-            warnGUIData(node, L"INTERPOLATE_GUIRECT_MODE: \"" + word + L"\" is not POS, SIZE, PARAM, ALL or NONE; ignored");
+            warnAt(node, L"INTERPOLATE_GUIRECT_MODE: \"" + word + L"\" is not POS, SIZE, PARAM, ALL or NONE; ignored");
     }
 }
 
@@ -49,11 +49,11 @@ bool textureModeFromName(std::wstring_view word, std::int32_t &mode)
 void readTextureModes(const XMLNode &node, std::int32_t (&modes)[2])
 {
     std::vector<std::wstring> words;
-    if (!readGUIWords(node, L"INTERPOLATE_TEXTURES", words))
+    if (!readWords(node, L"INTERPOLATE_TEXTURES", words))
         return;
     for (std::size_t k = 0; k < words.size() && k < 2; ++k)
         if (!textureModeFromName(words[k], modes[k]))
-            warnGUIData(node, L"INTERPOLATE_TEXTURES: \"" + words[k] + L"\" is no texture blend mode; mode " +
+            warnAt(node, L"INTERPOLATE_TEXTURES: \"" + words[k] + L"\" is no texture blend mode; mode " +
                                   std::to_wstring(k + 1) + L" stays");
 }
 
@@ -68,14 +68,14 @@ GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode &node, const GUIRect *rectIn,
         drawOptions = *drawOptionsIn;
     if (optionsIn)
         options = *optionsIn;
-    readGUIText(node, L"NAME", NAME);
-    readGUIBool(node, L"INTERPOLATE_DRAWOPTIONS", INTERPOLATE_DRAWOPTIONS);
-    readGUIBool(node, L"INTERPOLATE_GUIRECTS", INTERPOLATE_GUIRECTS);
+    readText(node, L"NAME", NAME);
+    readBool(node, L"INTERPOLATE_DRAWOPTIONS", INTERPOLATE_DRAWOPTIONS);
+    readBool(node, L"INTERPOLATE_GUIRECTS", INTERPOLATE_GUIRECTS);
     readRectMode(node, INTERPOLATE_GUIRECT_MODE);
-    readGUIBool(node, L"INTERPOLATE_OPTIONS", INTERPOLATE_OPTIONS);
+    readBool(node, L"INTERPOLATE_OPTIONS", INTERPOLATE_OPTIONS);
     readGUIDouble(node, L"SPEED", SPEED);
-    readGUIFloat(node, L"UEBERSCHWING_PERC", UEBERSCHWING_PERC);
-    readGUIFloat(node, L"UEBERSCHWING_TIME", UEBERSCHWING_TIME);
+    readFloat(node, L"UEBERSCHWING_PERC", UEBERSCHWING_PERC);
+    readFloat(node, L"UEBERSCHWING_TIME", UEBERSCHWING_TIME);
     readTextureModes(node, INTERPOLATE_TEXTURES);
     if (const XMLNode *child = node.getChild(L"GUIRECT"))
         rect.load(*child);

@@ -1,11 +1,14 @@
 #include "engine/gui/GUIDrawOptions.h"
 
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/SpriteDrawParams.h"
 #include "engine/gui/GUIRead.h"
 #include "engine/gui/GUIResources.h"
 
+#include <iterator>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Vel3D {
 
@@ -29,15 +32,16 @@ void readDrawTypes(const XMLNode &node, const wchar_t *childName, std::uint32_t 
     const XMLNode *child = node.getChild(childName);
     if (!child)
         return;
+    checkNames(*child, {L"X", L"Y"}, {});
     for (const auto &[key, field] : {std::pair{L"X", &x}, std::pair{L"Y", &y}}) {
         std::vector<std::wstring> words;
-        if (!readGUIWords(*child, key, words))
+        if (!readWords(*child, key, words))
             continue;
         std::uint32_t types = 0;
         for (const std::wstring &word : words) {
             const std::uint32_t type = parseSpriteDrawType(word);
             if (type == 0)
-                warnGUIData(*child, std::wstring(key) + L": \"" + word + L"\" is no draw type; it adds nothing");
+                warnAt(*child, std::wstring(key) + L": \"" + word + L"\" is no draw type; it adds nothing");
             types |= type;
         }
         *field = types;
@@ -135,14 +139,21 @@ void GUIDrawOptions::adoptAnimation(GUIAnimationSlot slot, Texture2DAnimation *a
 
 void GUIDrawOptions::load(const XMLNode &node)
 {
+    std::vector<std::wstring_view> keys = {L"ALPHA",     L"ACTIVE_BLEND",      L"INACTIVE_BLEND", L"MODULATE_COLOR",
+                                           L"EBENE",     L"CROSSBLEND",        L"PLAY_ANI_ON_FOCUS",
+                                           L"DRAW_USE_FRECT"};
+    keys.insert(keys.end(), std::begin(kTextureKeys), std::end(kTextureKeys));
+    keys.insert(keys.end(), std::begin(kAnimationKeys), std::end(kAnimationKeys));
+    checkNames(node, keys,
+               {L"DRAW_TYPE", L"SHAPE_DRAW_TYPE", L"BACK_DRAW_TYPE", L"FORE_DRAW_TYPE", L"TEXTURE_2D_NODE"});
     readGUIDouble(node, L"ALPHA", ALPHA);
     readGUIDouble(node, L"ACTIVE_BLEND", ACTIVE_BLEND);
     readGUIDouble(node, L"INACTIVE_BLEND", INACTIVE_BLEND);
     readGUIColor(node, L"MODULATE_COLOR", MODULATE_COLOR);
     readGUILong(node, L"EBENE", EBENE);
-    readGUIBool(node, L"CROSSBLEND", CROSSBLEND);
-    readGUIBool(node, L"PLAY_ANI_ON_FOCUS", PLAY_ANI_ON_FOCUS);
-    readGUIBool(node, L"DRAW_USE_FRECT", DRAW_USE_FRECT);
+    readBool(node, L"CROSSBLEND", CROSSBLEND);
+    readBool(node, L"PLAY_ANI_ON_FOCUS", PLAY_ANI_ON_FOCUS);
+    readBool(node, L"DRAW_USE_FRECT", DRAW_USE_FRECT);
     readDrawTypes(node, L"DRAW_TYPE", drawTypeX, drawTypeY);
     readDrawTypes(node, L"SHAPE_DRAW_TYPE", shapeDrawTypeX, shapeDrawTypeY);
     readDrawTypes(node, L"BACK_DRAW_TYPE", backDrawTypeX, backDrawTypeY);
@@ -156,19 +167,19 @@ void GUIDrawOptions::loadTextures(const XMLNode &node)
         guiLoadTextureNode(*resources);
     std::wstring name;
     for (int i = 0; i < GUI_TEX_COUNT; ++i) {
-        if (!readGUIText(node, kTextureKeys[i], name))
+        if (!readText(node, kTextureKeys[i], name))
             continue;
         Texture2D *texture = guiFindTexture(name);
         if (!texture)
-            warnGUIData(node, std::wstring(kTextureKeys[i]) + L": no texture \"" + name + L"\"; the slot is empty");
+            warnAt(node, std::wstring(kTextureKeys[i]) + L": no texture \"" + name + L"\"; the slot is empty");
         setTexture(static_cast<GUITextureSlot>(i), texture);
     }
     for (int i = 0; i < GUI_ANI_COUNT; ++i) {
-        if (!readGUIText(node, kAnimationKeys[i], name))
+        if (!readText(node, kAnimationKeys[i], name))
             continue;
         Texture2DAnimation *animation = guiFindAnimation(name);
         if (!animation) {
-            warnGUIData(node, std::wstring(kAnimationKeys[i]) + L": no animation \"" + name +
+            warnAt(node, std::wstring(kAnimationKeys[i]) + L": no animation \"" + name +
                                   L"\"; the slot keeps what it held");
             continue;
         }

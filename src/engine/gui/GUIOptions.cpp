@@ -1,7 +1,10 @@
 #include "engine/gui/GUIOptions.h"
 
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/gui/GUIRead.h"
+
+#include <string_view>
+#include <vector>
 
 namespace Vel3D {
 
@@ -43,19 +46,23 @@ GUIOptions &GUIOptions::operator=(const GUIOptions &other)
 
 void GUIOptions::load(const XMLNode &node)
 {
+    std::vector<std::wstring_view> keys = {L"INPUT_IGNORE", L"TEXTURE_CHECK_VALUE", L"LAYOUTMANAGER", L"LAYOUT_PARAM"};
     for (std::size_t i = 0; i < kGUIOptionSwitchCount; ++i)
-        readGUIBool(node, kGUIOptionSwitches[i].key, this->*kGUIOptionSwitches[i].field);
+        keys.push_back(kGUIOptionSwitches[i].key);
+    checkNames(node, keys, {});
+    for (std::size_t i = 0; i < kGUIOptionSwitchCount; ++i)
+        readBool(node, kGUIOptionSwitches[i].key, this->*kGUIOptionSwitches[i].field);
     readGUILong(node, L"INPUT_IGNORE", INPUT_IGNORE);
     std::int32_t checkValue = 0;
-    if (readGUIInt(node, L"TEXTURE_CHECK_VALUE", checkValue))
+    if (readInt(node, L"TEXTURE_CHECK_VALUE", checkValue))
         TEXTURE_CHECK_VALUE = static_cast<std::uint8_t>(checkValue & 0xFF);
     std::wstring manager;
-    if (readGUIText(node, L"LAYOUTMANAGER", manager)) {
+    if (readText(node, L"LAYOUTMANAGER", manager)) {
         setLayoutManager(manager);
         if (!m_layoutManager && manager != L"NULL")
-            warnGUIData(node, L"LAYOUTMANAGER \"" + manager + L"\" is no layout manager; the window has none");
+            warnAt(node, L"LAYOUTMANAGER \"" + manager + L"\" is no layout manager; the window has none");
     }
-    readGUIText(node, L"LAYOUT_PARAM", LAYOUT_PARAM);
+    readText(node, L"LAYOUT_PARAM", LAYOUT_PARAM);
 }
 
 void GUIOptions::setLayoutManager(const std::wstring &name)

@@ -1,6 +1,6 @@
 #include "engine/gui/GUIRect.h"
 
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/gui/GUIRead.h"
 #include "engine/gui/GUIWindow.h"
@@ -145,6 +145,7 @@ bool guiAnchorFromName(std::wstring_view name, std::int32_t &anchor)
 
 GUICoord GUICoord::load(const XMLNode &node)
 {
+    checkNames(node, {L"X_OFF", L"X_REL", L"Y_OFF", L"Y_REL", L"X_REL_SCREEN", L"Y_REL_SCREEN"}, {});
     GUICoord c;
     readGUIRatio(node, L"X_OFF", c.X_OFF);
     readGUIRatio(node, L"X_REL", c.X_REL);
@@ -177,10 +178,13 @@ void GUICoord::setAxis(GUIAxis axis, const GUIAxisTerms &terms)
 
 void GUIRect::load(const XMLNode &node)
 {
+    for (const XMLAttribute *attribute : node.getAttributes())
+        if (attribute->getName() != L"PARAMS_X" && attribute->getName() != L"PARAMS_Y")
+            warnAt(node, L"unknown attribute " + attribute->getName());
     std::wstring text;
-    if (readGUIText(node, L"PARAMS_X", text))
+    if (readText(node, L"PARAMS_X", text))
         keepAspectX = text == L"AS_VERH" ? 1 : 0;
-    if (readGUIText(node, L"PARAMS_Y", text))
+    if (readText(node, L"PARAMS_Y", text))
         keepAspectY = text == L"AS_VERH" ? 1 : 0;
 
     Entry entries[2] = {{POS_TL, pos}, {GUI_ANCHOR_SIZE, size}};
@@ -192,13 +196,13 @@ void GUIRect::load(const XMLNode &node)
             continue;
         }
         if (filled == 2) {
-            warnGUIData(*child, L"a GUIRECT takes two entries besides PARAMS; this one is ignored");
+            warnAt(*child, L"a GUIRECT takes two entries besides PARAMS; this one is ignored");
             continue;
         }
         Entry &entry = entries[filled++];
         entry.coord = GUICoord::load(*child);
         if (!guiAnchorFromName(name, entry.anchor))
-            warnGUIData(*child, L"not an anchor name; the entry keeps anchor " + std::to_wstring(entry.anchor));
+            warnAt(*child, L"not an anchor name; the entry keeps anchor " + std::to_wstring(entry.anchor));
         if (name != L"SIZE")
             anchor = entry.anchor;
     }

@@ -1,6 +1,6 @@
 #include "engine/gui/GUITooltipParam.h"
 
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/gui/GUIRead.h"
 
@@ -14,12 +14,13 @@ void GUITooltipParam::setLanguageManager(const LanguageManager *languages) { g_l
 
 GUITooltipParam::GUITooltipParam(const XMLNode &node) : NamedObject(node)
 {
-    if (readGUIText(node, L"TEXT_ID", m_textId))
+    checkNames(node, {L"NAME", L"TEXT_ID", L"TEXT", L"TOOLTIP_ID", L"ENABLED", L"TIMER"}, {});
+    if (readText(node, L"TEXT_ID", m_textId))
         m_useTextId = true;
-    if (readGUIText(node, L"TEXT", m_text))
+    if (readText(node, L"TEXT", m_text))
         m_useTextId = false;
     readGUILong(node, L"TOOLTIP_ID", m_tooltipId);
-    readGUIBool(node, L"ENABLED", m_enabled);
+    readBool(node, L"ENABLED", m_enabled);
     readGUIDouble(node, L"TIMER", m_timer);
 }
 

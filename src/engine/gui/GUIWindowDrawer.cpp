@@ -1,7 +1,7 @@
 #include "engine/gui/GUIWindowDrawer.h"
 
 #include "engine/core/math/Random.h"
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/gui/GUIRead.h"
 #include "engine/gui/GUIWander.h"
@@ -20,17 +20,22 @@ D3DXCOLOR toColor(const D3DXVECTOR4 &v) { return D3DXCOLOR(v.x, v.y, v.z, v.w); 
 void readColorPair(const XMLNode &node, const wchar_t *key, D3DXCOLOR &a, D3DXCOLOR &b)
 {
     std::vector<std::wstring> words;
-    if (!readGUIWords(node, key, words))
+    if (!readWords(node, key, words))
         return;
-    a = D3DXCOLOR(words.empty() ? 0u : textToUnsigned(words[0], 16));
-    b = words.size() >= 2 ? D3DXCOLOR(textToUnsigned(words[1], 16)) : a;
+    std::uint32_t argb[2] = {0, 0};
+    for (std::size_t i = 0; i < words.size() && i < 2; ++i)
+        if (!readUnsigned(words[i], argb[i], 16).exact())
+            warnAt(node, std::wstring(key) + L": \"" + words[i] + L"\" is not a hexadecimal colour; read as " +
+                             hexToText(argb[i]));
+    a = D3DXCOLOR(argb[0]);
+    b = words.size() >= 2 ? D3DXCOLOR(argb[1]) : a;
 }
 
 // One number, or two giving a random value between them, drawn once.
 void readSpeed(const XMLNode &node, const wchar_t *key, float &speed)
 {
     std::vector<float> numbers;
-    if (!readGUIFloats(node, key, numbers))
+    if (!readFloats(node, key, numbers))
         return;
     if (numbers.size() >= 2)
         speed = randomFloat(numbers[0], numbers[1]);
@@ -59,10 +64,10 @@ float catmullRom(const float (&p)[4], float t)
 
 GUIWindowDrawer::GUIWindowDrawer(const XMLNode &node)
 {
-    readGUIFloat(node, L"ROTATION", rotation);
+    readFloat(node, L"ROTATION", rotation);
     readGUIColor(node, L"COLOR", color);
     std::vector<float> n;
-    if (readGUIFloats(node, L"ROT_CENTER_REL", n) && !n.empty()) {
+    if (readFloats(node, L"ROT_CENTER_REL", n) && !n.empty()) {
         if (n.size() == 1)
             rotationCentre = D3DXVECTOR2(n[0], n[0]);
         else if (n.size() == 2)
@@ -86,7 +91,7 @@ GUIWindowDrawerColor::GUIWindowDrawerColor(const XMLNode &node) : GUIWindowDrawe
 {
     readColorPair(node, L"COLOR_MIN", lowA, lowB);
     readColorPair(node, L"COLOR_MAX", highA, highB);
-    readGUIFloat(node, L"SPEED", blend.speed);
+    readFloat(node, L"SPEED", blend.speed);
     restBlendAt(blend, color);
     chooseTarget();
 }
@@ -149,7 +154,7 @@ GUIWindowDrawerRotation::GUIWindowDrawerRotation(const XMLNode &node) : GUIWindo
 {
     readGUIRange(node, L"ROTATION_MIN", lowMin, lowMax);
     readGUIRange(node, L"ROTATION_MAX", highMin, highMax);
-    readGUIFloat(node, L"ROTATION_SPEED", blend.speed);
+    readFloat(node, L"ROTATION_SPEED", blend.speed);
     restBlendAt(blend, rotation);
     chooseTarget();
 }
@@ -210,17 +215,25 @@ void GUIWindowDrawerRotationCatmull::update(float step)
 std::unique_ptr<GUIWindowDrawer> createWindowDrawer(const XMLNode &node)
 {
     std::wstring type;
-    readGUIText(node, L"TYPE", type);
-    if (type == L"ROTATION")
-        return std::make_unique<GUIWindowDrawerRotation>(node);
-    if (type == L"ROTATION_CATMULL")
+    readText(node, L"TYPE", type);
+    std::vector<std::wstring_view> keys = {L"TYPE", L"ROTATION", L"COLOR", L"ROT_CENTER_REL"};
+    if (type == L"ROTATION" || type == L"ROTATION_CATMULL") {
+        keys.insert(keys.end(), {L"ROTATION_MIN", L"ROTATION_MAX", L"ROTATION_SPEED"});
+        checkNames(node, keys, {});
+        if (type == L"ROTATION")
+            return std::make_unique<GUIWindowDrawerRotation>(node);
         return std::make_unique<GUIWindowDrawerRotationCatmull>(node);
-    if (type == L"COLOR")
-        return std::make_unique<GUIWindowDrawerColor>(node);
-    if (type == L"COLOR_CATMULL")
+    }
+    if (type == L"COLOR" || type == L"COLOR_CATMULL") {
+        keys.insert(keys.end(), {L"COLOR_MIN", L"COLOR_MAX", L"SPEED"});
+        checkNames(node, keys, {});
+        if (type == L"COLOR")
+            return std::make_unique<GUIWindowDrawerColor>(node);
         return std::make_unique<GUIWindowDrawerColorCatmull>(node);
+    }
     if (!type.empty())
-        warnGUIData(node, L"TYPE \"" + type + L"\" is no drawer kind; a plain drawer");
+        warnAt(node, L"TYPE \"" + type + L"\" is no drawer kind; a plain drawer");
+    checkNames(node, keys, {});
     return std::make_unique<GUIWindowDrawer>(node);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/gui/GUIWindowMover.h"
 
 #include "engine/core/math/Random.h"
-#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/gui/GUIRead.h"
 #include "engine/gui/GUIWander.h"
 
@@ -111,8 +111,9 @@ D3DXVECTOR4 GUIWindowMoverCatmull::getOffset() const
 
 std::unique_ptr<GUIWindowMover> createWindowMover(const XMLNode &node)
 {
+    checkNames(node, {L"TYPE", L"TIME_FAKTOR", L"WINKEL_START", L"WINKEL_DELTA", L"DISTANCE", L"DISTANCE_REL"}, {});
     std::wstring type;
-    readGUIText(node, L"TYPE", type);
+    readText(node, L"TYPE", type);
     if (type == L"CATMULL")
         return std::make_unique<GUIWindowMoverCatmull>(node);
     return std::make_unique<GUIWindowMover>(node);

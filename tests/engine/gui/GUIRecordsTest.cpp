@@ -5,9 +5,12 @@
 #include "engine/gui/GUILayoutManager.h"
 #include "engine/gui/GUIOptions.h"
 #include "engine/gui/GUIRect.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/gui/GUITooltipParam.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace guitest;
 
@@ -266,4 +269,53 @@ TEST_F(GUITest, TooltipTextReachesItsReceiversOnlyWithAnOwnerAndCopiesStartWitho
     EXPECT_NE(copy.getID(), entry->getID());
     copy.setText(L"Neu");
     EXPECT_FALSE(copy.usesTextId());
+}
+
+TEST_F(GUITest, ReadersReportWhatTheyDoNotUnderstandAndKeepGoing)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> read;
+        std::vector<std::wstring> expected; // parts of each warning, in order
+    };
+    const auto rect = [](const wchar_t *text) { return [text] { GUIRect r; r.load(parse(text)); }; };
+    const auto options = [](const wchar_t *text) { return [text] { GUIOptions o; o.load(parse(text)); }; };
+    const auto draw = [](const wchar_t *text) { return [text] { GUIDrawOptions d; d.load(parse(text)); }; };
+    const auto goal = [](const wchar_t *text) { return [text] { GUIAnimationsGoal g(parse(text)); }; };
+    const auto drawer = [](const wchar_t *text) { return [text] { createWindowDrawer(parse(text)); }; };
+    const auto mover = [](const wchar_t *text) { return [text] { createWindowMover(parse(text)); }; };
+    const Case cases[] = {
+        {"a well-formed rectangle says nothing",
+         rect(L"<GUIRECT PARAMS_X=\"AS_VERH\"><POS_CC X_REL=\"1 2\"/><SIZE X_OFF=\"5\"/><PARAMS X_REL=\"2\"/></GUIRECT>"),
+         {}},
+        {"an unknown position name and a third entry",
+         rect(L"<GUIRECT PARAMS_Z=\"1\"><POS_XX/><POS_TL/><POS_BR/></GUIRECT>"),
+         {L"unknown attribute PARAMS_Z", L"not an anchor name", L"ignored"}},
+        {"a coordinate with a unit and an unknown key", rect(L"<GUIRECT><POS_TL X_OFF=\"5px\" XOFF=\"1\"/></GUIRECT>"),
+         {L"unknown attribute XOFF", L"\"5px\""}},
+        {"an unknown layout manager", options(L"<OPTIONS LAYOUTMANAGER=\"FILL\" VISIBILE=\"0\"/>"),
+         {L"unknown attribute VISIBILE", L"LAYOUTMANAGER \"FILL\""}},
+        {"NULL names no manager on purpose", options(L"<OPTIONS LAYOUTMANAGER=\"NULL\"/>"), {}},
+        {"a draw type and a colour it cannot read",
+         draw(L"<DRAWOPTIONS MODULATE_COLOR=\"red\"><DRAW_TYPE X=\"SCALE STRECH\"/></DRAWOPTIONS>"),
+         {L"MODULATE_COLOR", L"STRECH"}},
+        {"goal words outside their lists",
+         goal(L"<ANIMATION_GOAL INTERPOLATE_GUIRECT_MODE=\"POSITION\" INTERPOLATE_TEXTURES=\"GOAL\"/>"),
+         {L"POSITION", L"GOAL"}},
+        {"a drawer kind's keys on another kind", drawer(L"<DRAWER TYPE=\"ROTATION\" COLOR_MIN=\"FF000000\"/>"),
+         {L"unknown attribute COLOR_MIN"}},
+        {"an unknown drawer kind", drawer(L"<DRAWER TYPE=\"WOBBLE\" COLOR_MAX=\"1\"/>"),
+         {L"WOBBLE", L"unknown attribute COLOR_MAX"}},
+        {"a colour range with a word that is no colour", drawer(L"<DRAWER TYPE=\"COLOR\" COLOR_MIN=\"FF000000 pink\"/>"),
+         {L"\"pink\""}},
+        {"a mover key misspelt", mover(L"<GUI_MOVER WINKEL=\"3\" DISTANCE=\"4 5\"/>"), {L"unknown attribute WINKEL"}},
+    };
+    for (const Case &c : cases) {
+        DataWarningLog log;
+        c.read();
+        const std::vector<std::wstring> texts = log.texts();
+        ASSERT_EQ(texts.size(), c.expected.size()) << c.name << ": " << testing::PrintToString(texts);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_NE(texts[i].find(c.expected[i]), std::wstring::npos) << c.name << ": " << testing::PrintToString(texts[i]);
+    }
 }
