@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan and runs the whole suite.
+# Installs what is missing, builds with AddressSanitizer and UBSan and runs the whole suite
+# (each test gets its headless drivers and time limit from CMake).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/deps.sh"
 build="$root/build/asan"
-export SDL_VIDEODRIVER=offscreen
-export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 launcher=()

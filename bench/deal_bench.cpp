@@ -3,7 +3,7 @@
 // two-deck Spider layout (stock of 50, ten tableau piles, eight goals).
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <benchmark/benchmark.h>
 

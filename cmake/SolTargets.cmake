@@ -10,6 +10,24 @@ function(sol_warnings target)
     endif()
 endfunction()
 
+# Every test runs headless on real devices: the off-screen video driver (a
+# Mesa GL context) and OpenAL's silent one, so plain ctest passes in any build
+# folder without anything set by hand.
+set(SOL_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null)
+set(SOL_TEST_TIMEOUT 300)
+
+# sol_test_properties(<test>... [TIMEOUT seconds] [ENVIRONMENT var=value...])
+# The headless environment (and any more variables) and a time limit for
+# tests added with add_test.
+function(sol_test_properties)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${SOL_TEST_TIMEOUT})
+    endif()
+    set(environment ${SOL_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+    set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
 # sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...])
 # One static library per folder; its sources are the .cpp files of the folder
 # and of its subfolders, except subfolders that are libraries of their own
@@ -56,8 +74,18 @@ function(sol_test_folder folder)
     sol_warnings(${name})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests
-        PROPERTIES ENVIRONMENT "SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+        TEST_LIST ${name}_TESTS
+        PROPERTIES TIMEOUT ${SOL_TEST_TIMEOUT}
         DISCOVERY_TIMEOUT 60)
+    # The discovery hands its properties on as a flat list, which splits an
+    # environment of more than one variable; a file read by ctest after the
+    # discovered tests gives them theirs.
+    set(environment ${SOL_TEST_ENVIRONMENT} SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR})
+    set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_file} "if(${name}_TESTS)\n"
+        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # sol_benchmark(<name> <source> LIBS lib...)
@@ -85,6 +113,7 @@ function(sol_fuzzer name source)
         if(SOL_TESTS)
             add_test(NAME fuzz_regressions.${name}
                      COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
+            sol_test_properties(fuzz_regressions.${name})
         endif()
     endif()
 endfunction()

@@ -1,7 +1,8 @@
 // solcli: deals a game number of a game definition and prints the table.
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
-//          [--mouse] [--mouse-script] [--script FILE] DEFINITION GAME_NUMBER
+//          [--mouse] [--mouse-script] [--move-script] [--script FILE]
+//          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check DEFINITION...
 //
 // --check loads each definition as the game does and prints every warning
@@ -17,8 +18,9 @@
 // --mouse plays the same way through the table's mouse input (presses, drags
 // and releases at points where the table's own pick finds the cards), runs
 // the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script prints the played script after that line and
-// nothing else.
+// the score; --mouse-script prints the played script of points after that
+// line and nothing else, --move-script the played actions as "play" lines,
+// which replay whatever the layout (the lines before them are comments then).
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -32,6 +34,9 @@
 //   save FILE, load FILE         quick save of the running game
 //   shuffle                      the game screen's shuffle
 //   print                        the table, score and status
+//   play ACTION                  the first possible action with this text
+//                                (as --moves lists it) through the mouse,
+//                                then updates until the judgement has run
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -51,8 +56,8 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 
@@ -70,7 +75,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
-               "[--mouse-script] [--script FILE] DEFINITION GAME_NUMBER\n"
+               "[--mouse-script] [--move-script] [--script FILE] DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
     return 1;
@@ -136,6 +141,7 @@ int main(int argc, char **argv)
     std::string root, definition, gameNumber;
     std::string scriptFile;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
+    bool moveScript = false;
     std::vector<int> applyList;
     int plain = 0;
     for (int i = 1; i < argc; ++i) {
@@ -155,6 +161,8 @@ int main(int argc, char **argv)
 
         else if (arg == "--mouse-script")
             mousePlay = mouseScript = true;
+        else if (arg == "--move-script")
+            mousePlay = moveScript = true;
         else if (arg == "--script" && i + 1 < argc)
             scriptFile = argv[++i];
         else if (arg == "--apply" && i + 1 < argc) {
@@ -186,7 +194,9 @@ int main(int argc, char **argv)
     }
     table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
     Solitaire::TableMouse mouse(table, &clock);
-    std::printf("%s game %s seed %u cards %zu\n", platform::utf16ToUtf8(table.gameName).c_str(),
+    // The script forms start with comments only, so what they print replays.
+    const char *comment = mouseScript || moveScript ? "# " : "";
+    std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.gameName).c_str(),
                 platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {
@@ -222,10 +232,10 @@ int main(int argc, char **argv)
     if (mousePlay) {
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
-        std::printf("%s after %d actions, status %d, score %s\n", result.won ? "won" : "stuck", result.actions,
-                    table.gameStatus, number(table.getScore()).c_str());
-        if (mouseScript) {
-            std::fputs(result.script.c_str(), stdout);
+        std::printf("%s%s after %d actions, status %d, score %s\n", comment, result.won ? "won" : "stuck",
+                    result.actions, table.gameStatus, number(table.getScore()).c_str());
+        if (mouseScript || moveScript) {
+            std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
             Solitaire::Kartenmanager::resetInstance();
             Solitaire::StyleManager::resetInstance();
             return status;

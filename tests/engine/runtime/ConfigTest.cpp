@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
+#include "StandInGlobals.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/UserGlobals.h"
-#include "game/presentation/VelGlobals.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -98,8 +98,9 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
 {
     testsupport::TempDir dir;
     const std::wstring path = (dir.path() / "config.cfg").wstring();
-    auto *globals = new Solitaire::VelGlobals();
-    globals->setSoundVolume(33.0f);
+    auto *globals = new runtimetest::StandInGlobals();
+    globals->block.addAttribute(new Vel3D::XMLAttribute(L"SOUNDVOLUME", 33));
+    globals->block.addChild(new Vel3D::XMLNode(L"SOLITAIRE"))->addAttribute(new Vel3D::XMLAttribute(L"STYLE", L"Holz"));
     engine->setUserGlobals(globals);
     Vel3D::VelEngineParams &params = engine->getParams();
     Vel3D::applyConfigDefaults(params);
@@ -113,6 +114,7 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
     ASSERT_TRUE(Vel3D::parseXMLNode(root, path, Vel3D::XML_SOURCE_FILE));
     EXPECT_EQ(root.getName(), L"VelEngineParams");
     EXPECT_EQ(childNames(root), (std::vector<std::wstring>{L"API_PARAMS", L"ENGINE_PARAMS"}));
+    EXPECT_EQ(childNames(*root.getChild(L"API_PARAMS")), std::vector<std::wstring>{L"SOLITAIRE"});
     const Vel3D::XMLNode *engineParams = root.getChild(L"ENGINE_PARAMS");
     EXPECT_EQ(childNames(*engineParams), (std::vector<std::wstring>{L"D3DINITPARAMS", L"SOUNDINITPARAMS",
                                                                      L"DINPUTINITPARAMS", L"TEXINITPARAMS"}));
@@ -130,7 +132,7 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
     // Read back into a fresh engine.
     runtimetest::destroyEngine();
     engine = &Vel3D::Vel3DEngine::getInstance();
-    auto *again = new Solitaire::VelGlobals();
+    auto *again = new runtimetest::StandInGlobals();
     engine->setUserGlobals(again);
     ASSERT_TRUE(engine->loadConfig(path));
     Vel3D::VelEngineParams &read = engine->getParams();
@@ -144,7 +146,10 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
     EXPECT_TRUE(read.input.bufferedKeyboard);
     EXPECT_TRUE(read.textures.suspendOnLoad);
     EXPECT_EQ(read.textures.tickCount, 0);
-    EXPECT_FLOAT_EQ(again->getSoundVolume(), 33.0f);
+    ASSERT_NE(again->block.getAttribute(L"SOUNDVOLUME"), nullptr);
+    EXPECT_EQ(again->block.getAttribute(L"SOUNDVOLUME")->getInt(), 33);
+    ASSERT_NE(again->block.getChild(L"SOLITAIRE"), nullptr);
+    EXPECT_EQ(again->block.getChild(L"SOLITAIRE")->getAttribute(L"STYLE")->getValue(), L"Holz");
 }
 
 TEST_F(EngineTest, DamagedConfigKeepsEverything)
@@ -180,13 +185,14 @@ TEST_F(EngineTest, ConfigWithOnlyApiParamsKeepsEngineDefaults)
     const std::filesystem::path file = dir.write(
         "config.cfg", utf16File(L"<Egal MOUSE_CURSOR=\"1\"><API_PARAMS MOUSE_CURSOR=\"2\"><VOLUME MUSICVOLUME=\"12\"/>"
                                 L"<SOLITAIRE ACTUAL_STYLE=\"Holz\"/></API_PARAMS></Egal>"));
-    auto *globals = new Solitaire::VelGlobals();
+    auto *globals = new runtimetest::StandInGlobals();
     engine->setUserGlobals(globals);
     ASSERT_TRUE(engine->loadConfig(file.wstring()));
-    EXPECT_EQ(globals->getMouseCursor(), 2);
-    EXPECT_FLOAT_EQ(globals->getMusicVolume(), 12.0f);
-    EXPECT_FLOAT_EQ(globals->getSoundVolume(), 75.0f);
-    ASSERT_NE(globals->getSolitaireNode().getAttribute(L"ACTUAL_STYLE"), nullptr);
+    ASSERT_NE(globals->block.getAttribute(L"MOUSE_CURSOR"), nullptr);
+    EXPECT_EQ(globals->block.getAttribute(L"MOUSE_CURSOR")->getInt(), 2) << "the block API_PARAMS, not the root";
+    ASSERT_NE(globals->block.getChild(L"VOLUME"), nullptr);
+    EXPECT_EQ(globals->block.getChild(L"VOLUME")->getAttribute(L"MUSICVOLUME")->getInt(), 12);
+    ASSERT_NE(globals->block.getChild(L"SOLITAIRE"), nullptr);
     EXPECT_EQ(engine->getParams().d3d.desiredMode.Width, 64u) << "the engine part stays as it was";
     EXPECT_TRUE(engine->getParams().d3d.presentParams.Windowed);
 

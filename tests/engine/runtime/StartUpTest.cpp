@@ -1,9 +1,9 @@
 #include "EngineFixture.h"
+#include "StandInGlobals.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/runtime/StartUp.h"
-#include "game/presentation/VelGlobals.h"
 #include "support/Displays.h"
 #include "support/TestSupport.h"
 
@@ -24,7 +24,7 @@ protected:
         if (const char *old = std::getenv("XDG_DATA_HOME"))
             oldXdg = old;
         setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-        hooks.createUserGlobals = [] { return new Solitaire::VelGlobals(); };
+        hooks.createUserGlobals = [] { return new runtimetest::StandInGlobals(); };
         hooks.playGame = [this](Vel3D::Vel3DEngine &engine) {
             ++played;
             windowed = engine.getParams().d3d.presentParams.Windowed;

@@ -7,7 +7,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/definition/TableTexts.h"
 #include "game/cardtable/model/Wunsch.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/StyleManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-// Runs a test inside the shipped gamedata folder (so definitions resolve
-// through the DEFAULT search order) with a fresh archive manager, and
-// restores the previous folder and a fresh manager when it ends.
+// Runs a test inside the shipped gamedata folder, or another data folder (so
+// definitions resolve through the DEFAULT search order), with a fresh archive
+// manager, and restores the previous folder and a fresh manager when it ends.
 #pragma once
 
 #include "engine/core/file/ArchiveManager.h"
@@ -10,9 +10,10 @@
 
 class GamedataDir {
 public:
-    GamedataDir() : m_previous(std::filesystem::current_path())
+    GamedataDir() : GamedataDir(testsupport::sourceDir() / "gamedata") {}
+    explicit GamedataDir(const std::filesystem::path &folder) : m_previous(std::filesystem::current_path())
     {
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+        std::filesystem::current_path(folder);
         Vel3D::ArchiveManager::resetInstance();
     }
     ~GamedataDir()

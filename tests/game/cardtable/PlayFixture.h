@@ -12,8 +12,8 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/SolitaireCamera.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>

@@ -6,6 +6,8 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFile.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "platform/Image.h"
@@ -45,6 +47,18 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         platform::Image image;
         if (!platform::decodeImage(bytes.data(), bytes.size(), image))
             return {name + L": not a picture"};
+    } else if (extension == ".wav") {
+        const std::string bytes = testsupport::readBytes(relative);
+        auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+        buffer->bytes().assign(bytes.begin(), bytes.end());
+        Vel3DNew::CWaves store;
+        int id = -1;
+        if (store.loadFromBuffer(buffer, id) != Vel3DNew::CWaves::WR_OK)
+            return {name + L": not a wave the sound system plays"};
+    } else if (extension == ".snd") {
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())

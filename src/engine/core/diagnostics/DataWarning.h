@@ -32,8 +32,10 @@ struct DataWarning {
     std::wstring toString() const;
 };
 
-// Warnings pass the logger's warning threshold up to this priority.
-inline constexpr int kDataWarningPriority = 100;
+// Warnings pass the logger's warning threshold up to this priority; the
+// command line's default threshold (200) lets them through, so a damaged
+// data file is always named in the log unless LOG_WARNING asks for less.
+inline constexpr int kDataWarningPriority = 200;
 
 void reportDataWarning(const DataPlace &place, std::wstring_view what);
 

@@ -3,7 +3,7 @@
 #include "game/cardtable/model/Karte.h"
 
 #include "engine/core/math/Random.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Style.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,11 +15,11 @@
 #include "game/cardtable/definition/RuleCodes.h"
 
 #include "engine/core/math/Random.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "game/cardtable/definition/RuleCodes.h"
 
 #include "engine/core/math/Random.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Style.h"
 
 namespace Solitaire {
 

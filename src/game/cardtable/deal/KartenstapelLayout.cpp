@@ -6,8 +6,8 @@
 #include "game/cardtable/model/Kartenstapel.h"
 
 #include "engine/core/spline/Spline.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
 
 #include <algorithm>
 #include <cmath>

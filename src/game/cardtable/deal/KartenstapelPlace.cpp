@@ -6,7 +6,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Style.h"
 
 namespace Solitaire {
 

@@ -8,7 +8,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <algorithm>
 

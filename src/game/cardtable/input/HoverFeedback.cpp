@@ -6,8 +6,8 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/TableTexts.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/RenderList.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/SolitaireCamera.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 #include "game/cardtable/model/Karte.h"
 #include "engine/core/text/NumberText.h"
-#include "game/presentation/HeldRef.h"
+#include "game/presentation/style/HeldRef.h"
 
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/definition/TableTexts.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,18 +8,20 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/SolitaireCamera.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <istream>
 #include <memory>
 #include <sstream>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -114,30 +116,63 @@ namespace {
 
 // The middle of the longest stretch of sample points along columns of the
 // rectangle at which `hits` holds, so a point lies well inside what is
-// visible of an object and never on an edge.
+// visible of an object and never on an edge. Each pick sorts the whole
+// table, so a column whose first, middle and last rows hit counts as whole;
+// otherwise it is sampled at every fifth row and only the edges of the
+// stretch found are looked for row by row, and where no such sample hits, at
+// every row.
 template <class Hits>
 bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 {
-    constexpr int kRows = 40, kColumns = 5;
+    constexpr int kRows = 40, kStep = 5, kColumns = 5;
     static const float columns[kColumns] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
+    auto rowY = [&rect](float row) { return rect.top + (rect.bottom - rect.top) * row / kRows; };
     int bestLength = 0;
     for (float column : columns) {
         const float x = rect.left + (rect.right - rect.left) * column;
-        int runStart = -1;
-        for (int row = 0; row <= kRows; ++row) {
-            const float y = rect.top + (rect.bottom - rect.top) * (static_cast<float>(row) + 0.5f) / kRows;
-            const bool hit = row < kRows && hits(D3DXVECTOR2(x, y));
-            if (hit && runStart < 0)
-                runStart = row;
-            if (!hit && runStart >= 0) {
-                const int length = row - runStart;
-                if (length > bestLength) {
-                    bestLength = length;
-                    const float middle = static_cast<float>(runStart) + static_cast<float>(length) * 0.5f;
-                    point = D3DXVECTOR2(x, rect.top + (rect.bottom - rect.top) * middle / kRows);
+        signed char known[kRows];
+        std::fill(std::begin(known), std::end(known), static_cast<signed char>(-1));
+        auto hitAt = [&](int row) {
+            if (row < 0 || row >= kRows)
+                return false;
+            if (known[row] < 0)
+                known[row] = hits(D3DXVECTOR2(x, rowY(static_cast<float>(row) + 0.5f))) ? 1 : 0;
+            return known[row] == 1;
+        };
+        // The longest stretch of rows from `first` on, every `step`th row.
+        auto longest = [&hitAt](int first, int step) {
+            int bestStart = -1, bestRows = 0;
+            for (int row = first, runStart = -1; row < kRows + step; row += step) {
+                const bool hit = hitAt(row);
+                if (hit && runStart < 0)
+                    runStart = row;
+                if (!hit && runStart >= 0) {
+                    if (row - runStart > bestRows) {
+                        bestStart = runStart;
+                        bestRows = row - runStart;
+                    }
+                    runStart = -1;
                 }
-                runStart = -1;
             }
+            return std::pair<int, int>(bestStart, bestStart < 0 ? -1 : bestStart + bestRows - step);
+        };
+        if (hitAt(0) && hitAt(kRows / 2) && hitAt(kRows - 1)) {
+            point = D3DXVECTOR2(x, rowY(kRows * 0.5f));
+            return true;
+        }
+        auto [first, last] = longest(kStep / 2, kStep);
+        if (first >= 0) {
+            while (hitAt(first - 1))
+                --first;
+            while (hitAt(last + 1))
+                ++last;
+        }
+        if (last - first + 1 < 3) // no coarse hit, or a stretch too short: every row counts
+            std::tie(first, last) = longest(0, 1);
+        const int length = first < 0 ? 0 : last - first + 1;
+        if (length > bestLength) {
+            bestLength = length;
+            point = D3DXVECTOR2(x, rowY(static_cast<float>(first) + static_cast<float>(length) * 0.5f));
         }
         if (bestLength >= 3)
             return true; // a stretch wide enough in the middle column will do
@@ -230,6 +265,87 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+namespace {
+
+// The table's list of possible actions, with pairs within a PAIRS pile in
+// front: two of its uncovered cards that pair off, which the list (moves to
+// other piles) leaves out. With `only`, the actions from that pile alone in
+// the same order, and the table's own list stays as it is.
+std::vector<MoveCandidate> actionsOf(Kartenmanager &table, const Kartenstapel *only = nullptr)
+{
+    std::vector<MoveCandidate> actions;
+    for (Kartenstapel *pile : table.getPiles()) {
+        if (!pile->pairs || (only && pile != only))
+            continue;
+        const std::vector<Karte *> open = pile->getTopCards();
+        for (Karte *card : open)
+            for (Karte *onto : open) {
+                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !pile->canPickUp(*card) ||
+                    !pile->accepts({{card, 0}}, onto))
+                    continue;
+                MoveCandidate pair;
+                pair.isMove = true;
+                pair.sourcePile = pair.targetPile = pile;
+                pair.card = card;
+                pair.targetCard = onto;
+                pair.movedRun = {{card, 0}};
+                pair.weight = MoveWeight::kToGoal;
+                pair.direction = 1;
+                actions.push_back(pair);
+            }
+    }
+    if (only) {
+        const std::vector<MoveCandidate> moves = table.findCandidateMovesFrom(*only);
+        actions.insert(actions.end(), moves.begin(), moves.end());
+    } else {
+        table.findCandidateMoves();
+        actions.insert(actions.end(), table.getCandidates().begin(), table.getCandidates().end());
+    }
+    return actions;
+}
+
+// The name of the pile an action's text starts from (see candidateText):
+// "click empty P", "reveal C on P", "move C[+n] P -> Q[ on C]".
+std::string sourceOf(const std::string &text)
+{
+    if (text.rfind("click empty ", 0) == 0)
+        return text.substr(12);
+    const std::size_t card = text.find(' ');
+    const std::size_t after = card == std::string::npos ? card : text.find(' ', card + 1);
+    if (after == std::string::npos)
+        return std::string();
+    if (text.rfind("reveal ", 0) == 0)
+        return text.compare(after, 4, " on ") == 0 ? text.substr(after + 4) : std::string();
+    const std::size_t arrow = text.find(" -> ", after);
+    return text.rfind("move ", 0) == 0 && arrow != std::string::npos ? text.substr(after + 1, arrow - after - 1)
+                                                                     : std::string();
+}
+
+// Carries out the first listed action whose text is `text` through the mouse
+// and lets the table settle; false, with the reason, when none is listed or
+// no point for it was found. Only the actions of the pile the text starts
+// from are listed, which is all it can name and far cheaper than the whole
+// list.
+bool playAction(const std::string &text, Kartenmanager &table, TableMouse &mouse, std::string &reason)
+{
+    const Kartenstapel *source = table.findPile(platform::utf8ToUtf16(sourceOf(text)));
+    const std::vector<MoveCandidate> actions = source ? actionsOf(table, source) : std::vector<MoveCandidate>();
+    const auto found = std::find_if(actions.begin(), actions.end(),
+                                    [&text](const MoveCandidate &action) { return candidateText(action) == text; });
+    if (found == actions.end()) {
+        reason = "no such action: " + text;
+        return false;
+    }
+    if (!mouse.play(*found)) {
+        reason = "no point for: " + text;
+        return false;
+    }
+    mouse.settle();
+    return true;
+}
+
+} // namespace
+
 std::string stateText(const Kartenmanager &table)
 {
     char line[96];
@@ -250,6 +366,17 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
         words >> verb >> a >> b;
         if (verb.empty() || verb[0] == '#')
             continue;
+        if (verb == "play") {
+            const std::size_t start = line.find_first_not_of(" \t", line.find("play") + 4);
+            std::string text = start == std::string::npos ? std::string() : line.substr(start);
+            text.erase(text.find_last_not_of(" \t\r") + 1);
+            std::string reason;
+            if (!playAction(text, table, mouse, reason)) {
+                error = "line " + std::to_string(lineNumber) + ": " + reason;
+                return false;
+            }
+            continue;
+        }
         const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
         const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
         const bool right = verb == "rpress" || verb == "rdblclick" || verb == "rrelease";
@@ -297,41 +424,6 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
     return true;
 }
 
-namespace {
-
-// The table's list of possible actions, with pairs within a PAIRS pile in
-// front: two of its uncovered cards that pair off, which the list (moves to
-// other piles) leaves out.
-std::vector<MoveCandidate> actionsOf(Kartenmanager &table)
-{
-    table.findCandidateMoves();
-    std::vector<MoveCandidate> actions;
-    for (Kartenstapel *pile : table.getPiles()) {
-        if (!pile->pairs)
-            continue;
-        const std::vector<Karte *> open = pile->getTopCards();
-        for (Karte *card : open)
-            for (Karte *onto : open) {
-                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !pile->canPickUp(*card) ||
-                    !pile->accepts({{card, 0}}, onto))
-                    continue;
-                MoveCandidate pair;
-                pair.isMove = true;
-                pair.sourcePile = pair.targetPile = pile;
-                pair.card = card;
-                pair.targetCard = onto;
-                pair.movedRun = {{card, 0}};
-                pair.weight = MoveWeight::kToGoal;
-                pair.direction = 1;
-                actions.push_back(pair);
-            }
-    }
-    actions.insert(actions.end(), table.getCandidates().begin(), table.getCandidates().end());
-    return actions;
-}
-
-} // namespace
-
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions)
 {
     MousePlayResult result;
@@ -343,8 +435,10 @@ MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::i
         std::unordered_set<std::string> &done = tried[before];
         bool acted = false;
         for (const MoveCandidate &candidate : choices) {
-            if (!done.insert(candidateText(candidate)).second || !mouse.play(candidate))
+            const std::string text = candidateText(candidate);
+            if (!done.insert(text).second || !mouse.play(candidate))
                 continue;
+            result.moves += "play " + text + "\n";
             if (isTableWon(table)) {
                 acted = true;
                 break;

@@ -79,7 +79,8 @@ private:
 struct MousePlayResult {
     bool won = false;
     std::int32_t actions = 0;
-    std::string script; // the actions as solcli script lines
+    std::string script; // the actions as solcli script lines of points
+    std::string moves; // the actions the mouse carried out as "play" lines
 };
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions = 4000);
 
@@ -90,10 +91,15 @@ MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::i
 void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
 
 // Runs a script of table input, one command per line (see solcli for the
-// commands; points in table coordinates through the table's camera). What
-// undo, redo and print report is appended to output. False, with the line in
-// error, at the first line not understood or a file that cannot be read or
-// written; the lines before it have run.
+// commands; points in table coordinates through the table's camera). A line
+// "play <action>" carries out the first action of the table's list (as
+// candidateText writes it, pairs within a PAIRS pile in front) with that text
+// through the mouse, at points the table's pick finds now, and lets the table
+// settle; so a game recorded as actions replays after a change of layout or
+// card size. What undo, redo and print report is appended to output. False,
+// with the line in error, at the first line not understood, an action not
+// listed or without a point, or a file that cannot be read or written; the
+// lines before it have run.
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
                     std::string &error);
 // The table, then "score S status N time T".

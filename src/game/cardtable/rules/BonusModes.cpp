@@ -11,9 +11,9 @@
 #include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/table/TableParticles.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Style.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
@@ -59,9 +59,18 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
     std::int32_t moves = 0;
     const bool fromGoal = isGoal != 0;
     const std::int32_t maxAbove = static_cast<std::int32_t>(getMaxMoveSize());
+    // What each pile offers to land on (its uncovered cards, or null for the
+    // empty pile), taken once for all cards of this one.
+    std::vector<std::vector<Karte *>> targetBases;
     for (Karte *card : getCards(true, true)) {
         if (!canPickUp(*card))
             continue;
+        if (targetBases.empty())
+            for (const Kartenstapel *target : allPiles) {
+                targetBases.push_back(target == this ? std::vector<Karte *>() : target->getTopCards());
+                if (targetBases.back().empty())
+                    targetBases.back().push_back(nullptr);
+            }
         const Karte::Run run = card->collectLinked(true, 0, maxAbove);
         const Karte::Run below = card->collectLinked(true, 1, 0);
         bool fullRun = false;
@@ -69,14 +78,12 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
             below.size() >= 2
                 ? matchesRule(*below[1].first, card, acceptSuitRule, acceptValueRule, fullRun, below)
                 : matchesRule(*card, nullptr, acceptSuitRuleEmpty, acceptValueRuleEmpty, fullRun, below);
-        for (Kartenstapel *target : allPiles) {
+        for (std::size_t t = 0; t < allPiles.size(); ++t) {
+            Kartenstapel *target = allPiles[t];
             if (target == this)
                 continue;
-            std::vector<Karte *> bases = target->getTopCards();
-            if (bases.empty())
-                bases.push_back(nullptr);
             const bool toGoalPile = target->isGoal != 0;
-            for (Karte *base : bases) {
+            for (Karte *base : targetBases[t]) {
                 if (!target->accepts(run, base))
                     continue;
                 MoveCandidate move;
@@ -115,18 +122,35 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
     return 0;
 }
 
-std::int32_t Kartenmanager::findCandidateMoves()
+namespace {
+
+// The actions of the table's piles, or of `only` (wildcard and joker piles
+// have none of their own), heaviest first, enumeration order among equals.
+std::vector<MoveCandidate> listMoves(const std::vector<Kartenstapel *> &piles, const Kartenstapel *only)
 {
-    candidates.clear();
-    tipPosition = 0;
-    for (Kartenstapel *pile : piles)
-        if (!isAnywherePile(*pile))
-            pile->enumerateMoves(piles, candidates, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
+    std::vector<MoveCandidate> list;
+    for (const Kartenstapel *pile : piles)
+        if ((!only || pile == only) && !isAnywherePile(*pile))
+            pile->enumerateMoves(piles, list, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
                                  MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
                                  MoveWeight::kBetween, MoveWeight::kAlreadyWell);
-    std::stable_sort(candidates.begin(), candidates.end(),
+    std::stable_sort(list.begin(), list.end(),
                      [](const MoveCandidate &a, const MoveCandidate &b) { return a.weight > b.weight; });
+    return list;
+}
+
+} // namespace
+
+std::int32_t Kartenmanager::findCandidateMoves()
+{
+    candidates = listMoves(piles, nullptr);
+    tipPosition = 0;
     return static_cast<std::int32_t>(candidates.size());
+}
+
+std::vector<MoveCandidate> Kartenmanager::findCandidateMovesFrom(const Kartenstapel &pile) const
+{
+    return listMoves(piles, &pile);
 }
 
 void Kartenmanager::showTip(bool automatic)

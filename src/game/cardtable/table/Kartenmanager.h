@@ -149,6 +149,9 @@ public:
     // among equals), sets the tip position to 0 and gives the list length.
     std::int32_t findCandidateMoves();
     const std::vector<MoveCandidate> &getCandidates() const { return candidates; }
+    // The actions from one pile alone, in the order they have in the list;
+    // the table's list stays as it is.
+    std::vector<MoveCandidate> findCandidateMovesFrom(const Kartenstapel &pile) const;
     // The tip button (automatic false: next candidate, statistics, penalty)
     // or the automatic tip (first candidate towards a goal; nothing else).
     void showTip(bool automatic);

@@ -16,8 +16,8 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/presentation/Style.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/cardtable/table/TableParticles.h"
 
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/StyleManager.h"
 
 namespace Solitaire {
 

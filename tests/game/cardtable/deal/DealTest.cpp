@@ -7,7 +7,7 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/GameStyle.h"
+#include "game/presentation/style/GameStyle.h"
 #include "platform/TickSource.h"
 
 #include <cwchar>

@@ -3,7 +3,7 @@
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/GameStyle.h"
+#include "game/presentation/style/GameStyle.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "../PlayFixture.h"
 
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Style.h"
 
 using namespace Solitaire;
 

@@ -4,9 +4,9 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Style.h"
 
 #include <cmath>
 #include <string>

@@ -1,8 +1,9 @@
 // Whole games through the mouse: every shipped variant is played to a win
-// from a recorded script (solcli --mouse-script: presses, drags and releases
-// at table points, waits and updates), stepped back to the deal and forward
-// again, and finished with the same score; a quick save survives another
-// deal.
+// from a recorded game (solcli --move-script: the actions by card and pile,
+// carried out with presses, drags and releases at the points the table's
+// pick finds), stepped back to the deal and forward again, and finished with
+// the same score; the same game wins on a layout moved by a few units; a
+// quick save survives another deal.
 #include "../MouseFixture.h"
 
 #include "engine/core/property/XMLNode.h"
@@ -49,10 +50,13 @@ std::string readScript(const char *name)
     return text.str();
 }
 
-// The script up to its last action, and the last action (from its wait).
+// The script up to its last action, and the last action (a "play" line, or
+// the "wait" that starts each action in a script of points).
 std::pair<std::string, std::string> splitLastAction(const std::string &script)
 {
-    const std::size_t last = script.rfind("\nwait ");
+    std::size_t last = script.rfind("\nplay ");
+    if (last == std::string::npos)
+        last = script.rfind("\nwait ");
     if (last == std::string::npos)
         return {std::string(), script};
     return {script.substr(0, last + 1), script.substr(last + 1)};
@@ -118,6 +122,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         dealOnly(win.definition, win.number);
         GameEnds straight;
         table().signalGameEnd.connect(&straight, &GameEnds::on);
+        m_mouse->log.clear();
         run(beforeLast);
         EXPECT_EQ(table().gameStatus, 0);
         run(last);
@@ -129,6 +134,8 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         const float score = table().getScore();
         const std::string end = text();
         EXPECT_EQ(table().undo(-1, true, false), 0) << "no undo after a win";
+        // The same presses, drags and releases again, at the points found.
+        const auto [pointsBeforeLast, pointsOfLast] = splitLastAction(m_mouse->log);
 
         // Again up to the last action, back to the deal step by step and
         // forward again; the last action then wins with the same score.
@@ -137,7 +144,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         table().signalGameEnd.connect(&replayed, &GameEnds::on);
         const std::string dealt = text();
         const std::string dealtPlaces = places();
-        run(beforeLast);
+        run(pointsBeforeLast);
         const std::string beforeWinPlaces = places();
         const std::string beforeWin = text();
         const std::int32_t steps = table().getHistoryIndex();
@@ -150,7 +157,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         EXPECT_EQ(table().undo(536870911, true, false), steps - 1);
         EXPECT_EQ(text(), beforeWin);
         EXPECT_EQ(places(), beforeWinPlaces);
-        run(last);
+        run(pointsOfLast);
         m_mouse->settle();
         EXPECT_EQ(text(), end);
         EXPECT_EQ(table().gameStatus, 1);
@@ -167,13 +174,93 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kWins),
                              return name.substr(0, name.find('.'));
                          });
 
+namespace {
+
+// Replaces every `from` in a UTF-16LE data file by `to` (both ASCII); the
+// number of places.
+int replaceInDataFile(const std::filesystem::path &file, const std::string &from, const std::string &to)
+{
+    auto wide = [](const std::string &text) {
+        std::string bytes(text.size() * 2, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i)
+            bytes[2 * i] = text[i];
+        return bytes;
+    };
+    const std::string wideFrom = wide(from), wideTo = wide(to);
+    std::string bytes = testsupport::readBytes(file);
+    int count = 0;
+    for (std::size_t at = 0; (at = bytes.find(wideFrom, at)) != std::string::npos; at += wideTo.size(), ++count)
+        bytes.replace(at, wideFrom.size(), wideTo);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return count;
+}
+
+} // namespace
+
+TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
+{
+    const std::wstring definition = L"data\\Level\\Klondike\\Klondike_1.def";
+    const std::string script = readScript("Klondike_1_55.txt");
+    dealOnly(definition, L"55");
+    const std::string shippedPlaces = places();
+    run(script);
+    ASSERT_EQ(table().gameStatus, 1);
+    const std::string end = text();
+
+    // A scratch copy of the variant: the tableau row lower, its columns fanned
+    // wider, the waste further right.
+    testsupport::TempDir scratch;
+    const std::filesystem::path level = scratch.path() / "data" / "Level";
+    std::filesystem::create_directories(level / "Klondike");
+    const std::filesystem::path shipped = testsupport::sourceDir() / "gamedata" / "data" / "Level";
+    std::filesystem::copy_file(shipped / "Vorlagen.def", level / "Vorlagen.def");
+    std::filesystem::copy_file(shipped / "Klondike" / "Klondike_1.def", level / "Klondike" / "Klondike_1.def");
+    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_VISIBLE=\"0 1.2\"", "DELTA_VISIBLE=\"0 1.45\""), 1);
+    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_INVISIBLE=\"0 0.4\"", "DELTA_INVISIBLE=\"0 0.3\""), 1);
+    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", " 1.35\"", " 1.5\""), 7);
+    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", "\"1.25 0\"", "\"1.3 0\""), 1);
+
+    GamedataDir inScratch(scratch.path());
+    dealOnly(definition, L"55");
+    ASSERT_NE(places(), shippedPlaces) << "the cards lie elsewhere";
+    run(script);
+    m_mouse->settle();
+    EXPECT_TRUE(Solitaire::isTableWon(table()));
+    EXPECT_EQ(table().gameStatus, 1);
+    EXPECT_EQ(text(), end);
+}
+
+TEST_F(MousePlay, PlayLinesTakeOnlyWhatTheTableListsNow)
+{
+    dealOnly(L"data\\Level\\Klondike\\Klondike_1.def", L"55");
+    run("play move Ac T4 -> F1\n");
+    EXPECT_EQ(pile(L"F1").countCards(), 1u);
+    const std::string after = text();
+    const struct {
+        const char *script, *error;
+    } cases[] = {
+        {"play move Ac T4 -> F1\n", "line 1: no such action: move Ac T4 -> F1"},
+        {"print\nplay move 5h T1 -> T9 on 6s\n", "line 2: no such action: move 5h T1 -> T9 on 6s"},
+        {"play move 5h NOWHERE -> T3 on 6s\n", "line 1: no such action: move 5h NOWHERE -> T3 on 6s"},
+        {"play reveal [7c]\n", "line 1: no such action: reveal [7c]"},
+        {"play\n", "line 1: no such action: "},
+    };
+    for (const auto &c : cases) {
+        std::istringstream in(c.script);
+        std::string output, error;
+        EXPECT_FALSE(Solitaire::runTableScript(in, table(), *m_mouse, output, error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(text(), after) << c.script;
+    }
+}
+
 TEST_F(MousePlay, QuickSaveSurvivesAnotherDeal)
 {
     const std::string script = readScript("Klondike_1_55.txt");
     // The first forty actions of the recorded game.
     std::size_t cut = 0;
     for (int action = 0; action <= 40; ++action)
-        cut = script.find("\nwait ", cut + 1);
+        cut = script.find("\nplay ", cut + 1);
     ASSERT_NE(cut, std::string::npos);
     dealOnly(L"data\\Level\\Klondike\\Klondike_1.def", L"55");
     run(script.substr(0, cut + 1));

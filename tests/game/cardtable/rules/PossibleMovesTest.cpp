@@ -4,10 +4,11 @@
 #include "engine/core/math/Random.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/rules/PlaceSwap.h"
-#include "game/presentation/GameStyle.h"
+#include "game/presentation/style/GameStyle.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 using namespace Solitaire;
@@ -128,6 +129,17 @@ TEST_F(PossibleMovesTest, WeightsFollowSourceTargetAndHowTheCardLies)
     EXPECT_EQ(kingMove.targetCard, nullptr) << "an empty target has no target card";
     EXPECT_EQ(kingMove.movedRun.size(), 1u);
     EXPECT_EQ(table().getCandidates()[7].targetCard, pile(L"D").getTopCards().front());
+
+    // One pile's actions alone come in the order the whole list has them,
+    // and the table's list stays.
+    const std::vector<MoveCandidate> whole = table().getCandidates();
+    for (Kartenstapel *from : table().getPiles()) {
+        std::vector<MoveCandidate> expected;
+        std::copy_if(whole.begin(), whole.end(), std::back_inserter(expected),
+                     [from](const MoveCandidate &c) { return c.sourcePile == from; });
+        EXPECT_EQ(describe(table().findCandidateMovesFrom(*from)), describe(expected)) << narrow(from->getName());
+    }
+    EXPECT_EQ(describe(table().getCandidates()), describe(whole));
 }
 
 TEST_F(PossibleMovesTest, APileThatCanTurnUpACardOffersNothingElse)

@@ -1,4 +1,4 @@
-#include "game/presentation/Kartenset.h"
+#include "game/presentation/style/Kartenset.h"
 
 #include "engine/core/text/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "game/presentation/SolitaireCamera.h"
+#include "game/presentation/style/SolitaireCamera.h"
 
 namespace Solitaire {
 

@@ -1,6 +1,6 @@
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/StyleManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/presentation/StyleManager.h"
-#include "game/presentation/HeldRef.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/style/HeldRef.h"
 
-#include "game/presentation/GameStyle.h"
-#include "game/presentation/Kartenset.h"
-#include "game/presentation/Style.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
 
 namespace Solitaire {
 

@@ -1,4 +1,4 @@
-#include "game/presentation/GameStyle.h"
+#include "game/presentation/style/GameStyle.h"
 
 #include <algorithm>
 
