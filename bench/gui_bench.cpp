@@ -1,8 +1,10 @@
 // GUI windows: laying out a tree of 1000 windows, and one blend step of a
-// window between two goals.
+// window with three textures between two goals.
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -85,14 +87,24 @@ GUIAnimationsGoal *goal(const std::wstring &text)
 void BM_BlendStep(benchmark::State &state)
 {
     Screen screen;
+    for (const wchar_t *name : {L"T1", L"T2", L"T3"}) {
+        auto *texture = new Texture2D();
+        texture->setName(name);
+        D3DInterface::getInstance().getTextureManager()->add(texture, true);
+    }
     GUIWindow *w = new GUIWindow(L"W");
     w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
-        goal(L"<ANIMATION_GOAL NAME=\"A\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\"><GUIRECT><POS_TL X_OFF=\"10\"/>"
-             L"<SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT><DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\"/></ANIMATION_GOAL>")));
+        goal(L"<ANIMATION_GOAL NAME=\"A\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
+             L"<GUIRECT><POS_TL X_OFF=\"10\"/><SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT>"
+             L"<DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\" TEX_NORMAL=\"T1\" TEX_MARK=\"T2\" TEX_BACKGROUND=\"T3\"/>"
+             L"</ANIMATION_GOAL>")));
     w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
-        goal(L"<ANIMATION_GOAL NAME=\"B\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\"><GUIRECT><POS_TL X_OFF=\"300\"/>"
-             L"<SIZE X_OFF=\"200\" Y_OFF=\"80\"/></GUIRECT><DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\"/></ANIMATION_GOAL>")));
+        goal(L"<ANIMATION_GOAL NAME=\"B\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
+             L"<GUIRECT><POS_TL X_OFF=\"300\"/><SIZE X_OFF=\"200\" Y_OFF=\"80\"/></GUIRECT>"
+             L"<DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\" TEX_NORMAL=\"T2\" TEX_MARK=\"T3\" TEX_BACKGROUND=\"T1\"/>"
+             L"</ANIMATION_GOAL>")));
     bool toB = true;
+    w->jumpToGoal(L"A");
     w->setAnimationGoal(L"B", 1.0, true);
     for (auto _ : state) {
         if (!w->isAnimating()) {

@@ -1,5 +1,7 @@
 #include "GUIFixture.h"
 
+#include "engine/graphics/Texture2D.h"
+
 #include <string>
 
 using namespace guitest;
@@ -166,11 +168,16 @@ TEST(GUIGoalBlend, DrawOptionsMixValuesAndLayers)
 
 TEST(GUIGoalBlend, TextureModesPickWhosePicturesShow)
 {
-    // Each record marks its pictures' draw settings: A 2, B 8, the state 32.
+    // Each record marks its pictures' draw settings: A 2, B 8, the state 32;
+    // and holds pictures of its own.
+    Texture2D pictures[3];
     Goals g;
     const std::pair<GUIDrawOptions *, std::uint32_t> marks[] = {
         {&g.a.drawOptions, 2}, {&g.b.drawOptions, 8}, {&g.c.drawOptions, 32}};
+    const auto pictureOf = [&](std::uint32_t mark) { return &pictures[mark == 2 ? 0 : mark == 8 ? 1 : 2]; };
     for (const auto &[options, mark] : marks) {
+        options->setTexture(GUI_TEX_PRESS_MARK, pictureOf(mark));
+        options->setTexture(GUI_TEX_FOREGROUND, pictureOf(mark));
         options->drawTypeX = mark;
         options->shapeDrawTypeY = mark;
         options->CROSSBLEND = mark == 8;
@@ -202,6 +209,8 @@ TEST(GUIGoalBlend, TextureModesPickWhosePicturesShow)
                 EXPECT_EQ(d.CROSSBLEND, group == 0 && expected == 8u);
                 EXPECT_EQ(d.backDrawTypeX, group == 1 ? expected : 32u);
                 EXPECT_EQ(d.foreDrawTypeY, group == 1 ? expected : 32u);
+                EXPECT_EQ(d.getTexture(GUI_TEX_PRESS_MARK), pictureOf(group == 0 ? expected : 32u));
+                EXPECT_EQ(d.getTexture(GUI_TEX_FOREGROUND), pictureOf(group == 1 ? expected : 32u));
             }
         }
     }
