@@ -2,6 +2,7 @@
 
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
 
 namespace Vel3D {
@@ -36,12 +37,32 @@ void guiLoadTextureNode(const XMLNode &node)
         manager->loadTextures(node, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
 }
 
-// Frame animations do not exist yet: their slots stay empty.
+void guiAddRef(Texture2DAnimation *animation)
+{
+    if (animation)
+        animation->addRef();
+}
 
-void guiAddRef(Texture2DAnimation *) {}
-void guiRelease(Texture2DAnimation *) {}
-Texture2DAnimation *guiCloneAnimation(const Texture2DAnimation *) { return nullptr; }
-void guiUpdateAnimation(Texture2DAnimation *, double) {}
-Texture2DAnimation *guiFindAnimation(const std::wstring &) { return nullptr; }
+void guiRelease(Texture2DAnimation *animation)
+{
+    if (animation)
+        animation->release();
+}
+
+Texture2DAnimation *guiCloneAnimation(Texture2DAnimation *animation)
+{
+    return animation ? animation->clone() : nullptr;
+}
+
+void guiUpdateAnimation(Texture2DAnimation *animation, double step)
+{
+    if (animation)
+        animation->update(step);
+}
+
+Texture2DAnimation *guiFindAnimation(const std::wstring &name)
+{
+    return TextureManager::getInstance().findAnimation(name);
+}
 
 } // namespace Vel3D

@@ -17,7 +17,7 @@ void guiRelease(Texture2D *texture);
 void guiAddRef(Texture2DAnimation *animation);
 void guiRelease(Texture2DAnimation *animation);
 // A new copy with a count of 1 (null for null).
-Texture2DAnimation *guiCloneAnimation(const Texture2DAnimation *animation);
+Texture2DAnimation *guiCloneAnimation(Texture2DAnimation *animation);
 void guiUpdateAnimation(Texture2DAnimation *animation, double step);
 
 // The texture of that name in the device interface's texture manager.

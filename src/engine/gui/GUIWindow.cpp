@@ -32,6 +32,13 @@ GUIWindow::GUIWindow(const GUIWindow &other)
     }
     for (const auto &mover : other.m_movers)
         m_movers.emplace_back(mover->clone());
+    // The copy's live animations are its state goal's where the source's
+    // are (see applyGoalState).
+    for (int i = 0; i < GUI_ANI_COUNT; ++i) {
+        const auto slot = static_cast<GUIAnimationSlot>(i);
+        if (other.m_drawOptions.getAnimation(slot) == other.m_stateGoal.drawOptions.getAnimation(slot))
+            m_stateGoal.drawOptions.setAnimation(slot, m_drawOptions.getAnimation(slot));
+    }
     connectGoalChain();
 }
 

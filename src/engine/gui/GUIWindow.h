@@ -161,11 +161,15 @@ public:
     GUIAnimationsGoal &getStateGoal() { return m_stateGoal; }
     GUIAnimationsGoal &getDefaultGoal() { return m_defaultGoal; }
     bool isAnimating() const { return m_goalChain.position < m_goalChain.total; }
-    // The live records into the default goal and the state goal.
+    // The live records into the default goal (with animations of its own)
+    // and the state goal.
     void storeDefaultGoal();
     // The live records into the state goal.
     void storeCurrentState();
     // The live records from the goal, then a layout.
+    // The live draw options and the state goal share their animations, so
+    // the animations played by update go on through blends and jumps that
+    // keep them.
     void applyGoalState(const GUIAnimationsGoal &goal);
     // Appends a goal (the window owns it).
     void addAnimationGoal(std::unique_ptr<GUIAnimationsGoal> goal);

@@ -38,12 +38,16 @@ GUIAnimationsGoal &GUIWindow::getCurrentGoal(GUIAnimationsGoal &out) const
     return out;
 }
 
+// The live draw options share the state goal's animations rather than
+// playing copies of them: update advances the live ones, and a blend step
+// that keeps the state's pictures must not fall back to a copy that stood
+// still since the blend began. Textures are shared either way.
 void GUIWindow::applyGoalState(const GUIAnimationsGoal &goal)
 {
     GUIKeepAlive keep(this);
     m_rect = goal.rect;
     m_options = goal.options;
-    m_drawOptions = goal.drawOptions;
+    m_drawOptions.assignShared(goal.drawOptions);
     updateLayout();
 }
 
@@ -53,13 +57,14 @@ void GUIWindow::storeDefaultGoal()
     m_defaultGoal.options = m_options;
     m_defaultGoal.drawOptions = m_drawOptions;
     m_stateGoal = m_defaultGoal;
+    m_stateGoal.drawOptions.assignShared(m_drawOptions);
 }
 
 void GUIWindow::storeCurrentState()
 {
     m_stateGoal.rect = m_rect;
     m_stateGoal.options = m_options;
-    m_stateGoal.drawOptions = m_drawOptions;
+    m_stateGoal.drawOptions.assignShared(m_drawOptions);
 }
 
 void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool force)
