@@ -1,9 +1,10 @@
 // GUI windows: laying out a tree of 1000 windows, and one blend step of a
-// window with three textures between two goals.
+// window with three textures and two frame animations between two goals.
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -92,16 +93,29 @@ void BM_BlendStep(benchmark::State &state)
         texture->setName(name);
         D3DInterface::getInstance().getTextureManager()->add(texture, true);
     }
+    for (const wchar_t *name : {L"A1", L"A2"}) {
+        XMLNode node;
+        parseXMLNode(node,
+                     std::wstring(L"<ANIMATION_2D NAME=\"") + name + L"\" ANIMSPEED=\"12\" PLAY=\"1\">" +
+                         L"<FRAME FRAME_SIZE=\"8 8\"/><FRAME FRAME_SIZE=\"8 8\"/><FRAME FRAME_SIZE=\"8 8\"/>"
+                         L"</ANIMATION_2D>",
+                     XML_SOURCE_TEXT);
+        Texture2DAnimation *animation = createAnimation(node);
+        TextureManager::getInstance().addAnimation(animation);
+        animation->release();
+    }
     GUIWindow *w = new GUIWindow(L"W");
     w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
         goal(L"<ANIMATION_GOAL NAME=\"A\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
              L"<GUIRECT><POS_TL X_OFF=\"10\"/><SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT>"
-             L"<DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\" TEX_NORMAL=\"T1\" TEX_MARK=\"T2\" TEX_BACKGROUND=\"T3\"/>"
+             L"<DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\" TEX_NORMAL=\"T1\" TEX_MARK=\"T2\" TEX_BACKGROUND=\"T3\""
+             L" ANI_NORMAL=\"A1\" ANI_FOREGROUND=\"A2\"/>"
              L"</ANIMATION_GOAL>")));
     w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
         goal(L"<ANIMATION_GOAL NAME=\"B\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
              L"<GUIRECT><POS_TL X_OFF=\"300\"/><SIZE X_OFF=\"200\" Y_OFF=\"80\"/></GUIRECT>"
-             L"<DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\" TEX_NORMAL=\"T2\" TEX_MARK=\"T3\" TEX_BACKGROUND=\"T1\"/>"
+             L"<DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\" TEX_NORMAL=\"T2\" TEX_MARK=\"T3\" TEX_BACKGROUND=\"T1\""
+             L" ANI_NORMAL=\"A2\" ANI_FOREGROUND=\"A1\"/>"
              L"</ANIMATION_GOAL>")));
     bool toB = true;
     w->jumpToGoal(L"A");
@@ -117,6 +131,7 @@ void BM_BlendStep(benchmark::State &state)
         benchmark::DoNotOptimize(w->getScreenRect());
     }
     w->release();
+    TextureManager::getInstance().releaseAnimations();
 }
 BENCHMARK(BM_BlendStep);
 
