@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the GUI window records: every WINDOW element of
 // the input (at any depth below the root, nested as children) becomes a
 // window whose GUIRECT, OPTIONS, DRAWOPTIONS, MIN_SIZE, MAX_SIZE,
-// ANIMATION_GOAL, DRAWER, GUI_MOVER and TOOLTIP children are read; then the
+// ANIMATION_GOAL, DRAWER, GUI_MOVER and TOOLTIP children are read (the
+// root's first ANIMATION_2D children are listed as global animations, and
+// the device interface lists the empty textures T1, T2 and T3); then the
 // tree is laid out, blended towards each goal with and without force,
 // jumped, re-targeted, moved, copied and updated over uneven steps, with a
 // display of 1024 x 768 and then of 1 x 1.
@@ -13,6 +15,9 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <cstddef>
@@ -30,6 +35,7 @@ using namespace Vel3D;
 // to (each blend updates the whole tree several times).
 constexpr int kMaxWindows = 64;
 constexpr std::size_t kMaxGoals = 6;
+constexpr int kMaxAnimations = 4;
 
 GUIWindow *readWindow(const XMLNode &node, int &budget)
 {
@@ -103,6 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     screen.desiredMode.Width = 1024;
     screen.desiredMode.Height = 768;
     D3DInterface::getInstance().setInitParams(&screen);
+    static const bool textures = [] {
+        for (const wchar_t *name : {L"T1", L"T2", L"T3"}) {
+            auto *texture = new Texture2D();
+            texture->setName(name);
+            D3DInterface::getInstance().getTextureManager()->add(texture, true);
+        }
+        return true;
+    }();
+    (void)textures;
+    int animations = kMaxAnimations;
+    for (const XMLNode *child : root.getChildren())
+        if (child->getName() == L"ANIMATION_2D" && animations-- > 0) {
+            Texture2DAnimation *animation = createAnimation(*child);
+            TextureManager::getInstance().addAnimation(animation);
+            animation->release();
+        }
     {
         int budget = kMaxWindows;
         GUIWindow *window = readWindow(root, budget);
@@ -123,5 +145,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         exercise(*window, goals);
         window->release();
     }
+    TextureManager::getInstance().releaseAnimations();
     return 0;
 }
