@@ -1,0 +1,138 @@
+// GUI windows: laying out a tree of 1000 windows, and one blend step of a
+// window with three textures and two frame animations between two goals.
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace Vel3D;
+
+namespace {
+
+// The device interface answers a 1024 x 768 display without a device.
+struct Screen {
+    D3DInitParams params{nullptr};
+    Screen()
+    {
+        params.desiredMode.Width = 1024;
+        params.desiredMode.Height = 768;
+        D3DInterface::getInstance().setInitParams(&params);
+    }
+    ~Screen() { D3DInterface::destroyInstance(); }
+};
+
+GUIWindow *makeWindow(int index, int level)
+{
+    auto *w = new GUIWindow(L"W" + std::to_wstring(index));
+    GUIRect &rect = w->getRect();
+    rect.pos.X_REL = 0.05f * static_cast<float>(index % 7);
+    rect.pos.Y_OFF = static_cast<float>(level * 3);
+    rect.size.X_REL = 0.5f;
+    rect.size.Y_REL = 0.25f;
+    if (index % 5 == 0) {
+        rect.keepAspectX = 1;
+        rect.params.X_REL = 1.5f;
+    }
+    return w;
+}
+
+// 1 + 9 + 90 + 900 windows.
+GUIWindow *makeTree()
+{
+    int index = 0;
+    GUIWindow *root = makeWindow(index++, 0);
+    for (int a = 0; a < 9; ++a) {
+        GUIWindow *first = makeWindow(index++, 1);
+        for (int b = 0; b < 10; ++b) {
+            GUIWindow *second = makeWindow(index++, 2);
+            for (int c = 0; c < 10; ++c)
+                second->addChild(makeWindow(index++, 3), true, true);
+            first->addChild(second, true, true);
+        }
+        root->addChild(first, true, true);
+    }
+    return root;
+}
+
+void BM_UpdateLayoutOf1000Windows(benchmark::State &state)
+{
+    Screen screen;
+    GUIWindow *root = makeTree();
+    float x = 0;
+    for (auto _ : state) {
+        root->getRect().pos.X_OFF = x;
+        x = x > 100.0f ? 0.0f : x + 1.0f;
+        root->updateLayout();
+        benchmark::DoNotOptimize(root->getScreenRect());
+    }
+    root->release();
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_UpdateLayoutOf1000Windows);
+
+GUIAnimationsGoal *goal(const std::wstring &text)
+{
+    XMLNode node;
+    parseXMLNode(node, text, XML_SOURCE_TEXT);
+    return new GUIAnimationsGoal(node);
+}
+
+void BM_BlendStep(benchmark::State &state)
+{
+    Screen screen;
+    for (const wchar_t *name : {L"T1", L"T2", L"T3"}) {
+        auto *texture = new Texture2D();
+        texture->setName(name);
+        D3DInterface::getInstance().getTextureManager()->add(texture, true);
+    }
+    for (const wchar_t *name : {L"A1", L"A2"}) {
+        XMLNode node;
+        parseXMLNode(node,
+                     std::wstring(L"<ANIMATION_2D NAME=\"") + name + L"\" ANIMSPEED=\"12\" PLAY=\"1\">" +
+                         L"<FRAME FRAME_SIZE=\"8 8\"/><FRAME FRAME_SIZE=\"8 8\"/><FRAME FRAME_SIZE=\"8 8\"/>"
+                         L"</ANIMATION_2D>",
+                     XML_SOURCE_TEXT);
+        Texture2DAnimation *animation = createAnimation(node);
+        TextureManager::getInstance().addAnimation(animation);
+        animation->release();
+    }
+    GUIWindow *w = new GUIWindow(L"W");
+    w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
+        goal(L"<ANIMATION_GOAL NAME=\"A\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
+             L"<GUIRECT><POS_TL X_OFF=\"10\"/><SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT>"
+             L"<DRAWOPTIONS ALPHA=\"0\" EBENE=\"1\" TEX_NORMAL=\"T1\" TEX_MARK=\"T2\" TEX_BACKGROUND=\"T3\""
+             L" ANI_NORMAL=\"A1\" ANI_FOREGROUND=\"A2\"/>"
+             L"</ANIMATION_GOAL>")));
+    w->addAnimationGoal(std::unique_ptr<GUIAnimationsGoal>(
+        goal(L"<ANIMATION_GOAL NAME=\"B\" INTERPOLATE_TEXTURES=\"START_GOAL START_GOAL\">"
+             L"<GUIRECT><POS_TL X_OFF=\"300\"/><SIZE X_OFF=\"200\" Y_OFF=\"80\"/></GUIRECT>"
+             L"<DRAWOPTIONS ALPHA=\"1\" EBENE=\"4\" TEX_NORMAL=\"T2\" TEX_MARK=\"T3\" TEX_BACKGROUND=\"T1\""
+             L" ANI_NORMAL=\"A2\" ANI_FOREGROUND=\"A1\"/>"
+             L"</ANIMATION_GOAL>")));
+    bool toB = true;
+    w->jumpToGoal(L"A");
+    w->setAnimationGoal(L"B", 1.0, true);
+    for (auto _ : state) {
+        if (!w->isAnimating()) {
+            state.PauseTiming();
+            toB = !toB;
+            w->setAnimationGoal(toB ? L"B" : L"A", 1.0, true);
+            state.ResumeTiming();
+        }
+        w->update(0.01);
+        benchmark::DoNotOptimize(w->getScreenRect());
+    }
+    w->release();
+    TextureManager::getInstance().releaseAnimations();
+}
+BENCHMARK(BM_BlendStep);
+
+} // namespace

@@ -1,0 +1,150 @@
+// Feeds arbitrary text to the GUI window records: every WINDOW element of
+// the input (at any depth below the root, nested as children) becomes a
+// window whose GUIRECT, OPTIONS, DRAWOPTIONS, MIN_SIZE, MAX_SIZE,
+// ANIMATION_GOAL, DRAWER, GUI_MOVER and TOOLTIP children are read (the
+// root's first ANIMATION_2D children are listed as global animations, and
+// the device interface lists the empty textures T1, T2 and T3); then the
+// tree is laid out, blended towards each goal with and without force,
+// jumped, re-targeted, moved, copied and updated over uneven steps, with a
+// display of 1024 x 768 and then of 1 x 1.
+// Run with the keyword dictionary and without libFuzzer's entropic schedule,
+// whose bookkeeping over this target's many features otherwise takes most of
+// the time:
+//   fuzz_gui -entropic=0 -dict=fuzz/fuzz_gui.dict corpus/
+#include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIWindow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace Vel3D;
+
+// Bounds that keep one input's work small: windows read, and goals blended
+// to (each blend updates the whole tree several times).
+constexpr int kMaxWindows = 64;
+constexpr std::size_t kMaxGoals = 6;
+constexpr int kMaxAnimations = 4;
+
+GUIWindow *readWindow(const XMLNode &node, int &budget)
+{
+    auto *window = new GUIWindow(node.getName());
+    for (const XMLNode *child : node.getChildren()) {
+        const std::wstring &name = child->getName();
+        if (name == L"GUIRECT")
+            window->getRect().load(*child);
+        else if (name == L"OPTIONS")
+            window->getOptions().load(*child);
+        else if (name == L"DRAWOPTIONS")
+            window->getDrawOptions().load(*child);
+        else if (name == L"MIN_SIZE")
+            window->getMinSize() = GUICoord::load(*child);
+        else if (name == L"MAX_SIZE")
+            window->getMaxSize() = GUICoord::load(*child);
+        else if (name == L"DRAWER")
+            window->setDrawer(createWindowDrawer(*child));
+        else if (name == L"GUI_MOVER")
+            window->addMover(createWindowMover(*child));
+        else if (name == L"TOOLTIP")
+            window->addTooltip(new GUITooltipParam(*child));
+    }
+    window->storeDefaultGoal();
+    for (const XMLNode *child : node.getChildren()) {
+        if (child->getName() == L"ANIMATION_GOAL")
+            window->addAnimationGoal(std::make_unique<GUIAnimationsGoal>(*child, &window->getRect(),
+                                                                         &window->getDrawOptions(),
+                                                                         &window->getOptions()));
+        else if (child->getName() == L"WINDOW" && --budget > 0)
+            window->addChild(readWindow(*child, budget), true, true);
+    }
+    window->updateLayout();
+    return window;
+}
+
+void exercise(GUIWindow &root, const std::vector<std::wstring> &goals)
+{
+    const double steps[] = {0.0, 0.016, 0.25, 1.0, 3.5, 1e-7};
+    bool force = false;
+    for (const std::wstring &goal : goals) {
+        root.setAnimationGoal(goal, 1.0, force);
+        force = !force;
+        for (const double step : steps)
+            root.update(step);
+    }
+    for (GUIWindow *child : std::vector<GUIWindow *>(root.getChildList())) {
+        child->setAnimationGoal(goals.empty() ? L"" : goals.front(), 2.0, true);
+        child->update(0.1);
+        child->moveTo(D3DXVECTOR2(3.0f, -7.0f));
+        if (!goals.empty())
+            child->retargetAnimation(root.getAnimationGoal(goals.back()));
+        child->update(0.3);
+    }
+    if (!goals.empty())
+        root.jumpToGoal(goals.back());
+    root.setAnimationGoal(L"DEFAULT", 0.0, true);
+    root.updateLayout();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
+    XMLNode root;
+    if (!parseXMLNode(root, text, XML_SOURCE_TEXT))
+        return 0;
+
+    static D3DInitParams screen(nullptr);
+    screen.desiredMode.Width = 1024;
+    screen.desiredMode.Height = 768;
+    D3DInterface::getInstance().setInitParams(&screen);
+    static const bool textures = [] {
+        for (const wchar_t *name : {L"T1", L"T2", L"T3"}) {
+            auto *texture = new Texture2D();
+            texture->setName(name);
+            D3DInterface::getInstance().getTextureManager()->add(texture, true);
+        }
+        return true;
+    }();
+    (void)textures;
+    int animations = kMaxAnimations;
+    for (const XMLNode *child : root.getChildren())
+        if (child->getName() == L"ANIMATION_2D" && animations-- > 0) {
+            Texture2DAnimation *animation = createAnimation(*child);
+            TextureManager::getInstance().addAnimation(animation);
+            animation->release();
+        }
+    {
+        int budget = kMaxWindows;
+        GUIWindow *window = readWindow(root, budget);
+        std::vector<std::wstring> goals;
+        for (const auto &goal : window->getAnimationGoals())
+            if (goals.size() < kMaxGoals)
+                goals.push_back(goal->NAME);
+        goals.push_back(L"NO SUCH GOAL");
+        exercise(*window, goals);
+
+        GUIWindow *copy = window->clone();
+        exercise(*copy, goals);
+        copy->release();
+
+        screen.desiredMode.Width = 1;
+        screen.desiredMode.Height = 1;
+        D3DInterface::getInstance().setInitParams(&screen);
+        exercise(*window, goals);
+        window->release();
+    }
+    TextureManager::getInstance().releaseAnimations();
+    return 0;
+}
