@@ -1,6 +1,8 @@
 // The cost of dealing a game number: deck creation, shuffle, the deal of
 // every pile with its layout and the first undo snapshot, for a 104-card
-// two-deck Spider layout (stock of 50, ten tableau piles, eight goals).
+// two-deck Spider layout (stock of 50, ten tableau piles, eight goals), and
+// for a table of 10 000 cards on ten piles (the most a definition may ask),
+// with and without tearing the table down again.
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/StyleManager.h"
@@ -48,5 +50,40 @@ void BM_DealSpider(benchmark::State &state)
     Solitaire::StyleManager::resetInstance();
 }
 BENCHMARK(BM_DealSpider)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+std::wstring tenThousandCards()
+{
+    std::wstring text = L"<SPIEL NAME=\"BIG\" ANZAHL_KARTEN=\"10000\">";
+    for (int i = 0; i < 10; ++i)
+        text += L"<STAPEL NAME=\"P" + std::to_wstring(i) + L"\" POSITION_REL=\"" + std::to_wstring(i) +
+                L" 0\" INIT_KARTEN_VERDECKT=\"10000\"><ANORDNUNG NAME=\"r\" DELTA_INVISIBLE=\"0 0.01\"/></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
+// Arg 0: the deal alone; 1: the deal and the teardown of the table.
+void BM_DealTenThousandCards(benchmark::State &state)
+{
+    Vel3D::XMLNode root;
+    if (!Vel3D::parseXMLNode(root, tenThousandCards(), Vel3D::XML_SOURCE_TEXT)) {
+        state.SkipWithError("definition does not parse");
+        return;
+    }
+    const bool teardown = state.range(0) != 0;
+    unsigned number = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Solitaire::Kartenmanager::resetInstance();
+        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+        table.load(root);
+        state.ResumeTiming();
+        table.startGame(nullptr, std::to_wstring(number++), true, {}, {}, 0.0f);
+        benchmark::DoNotOptimize(table.getCards().data());
+        if (teardown)
+            table.reset();
+    }
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+}
+BENCHMARK(BM_DealTenThousandCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
