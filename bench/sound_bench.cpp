@@ -1,6 +1,8 @@
 // The sound system on its loopback output with the shipped sound data: cues
-// started per second, and one update with many live cues, with and without
-// the rendering that a real device does on its own thread.
+// started per second, one update with many live cues, with and without
+// the rendering that a real device does on its own thread, a variable
+// change reaching many live cues through their mixers, and the mixers'
+// curves.
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -19,9 +22,9 @@ struct BenchHost : Vel3DNew::SoundHost {
     double step = 1.0 / 60.0;
 };
 
-// The sound system with gamedata's sounds.snd (and, when given, one extra
-// wavebank) on the loopback output.
-Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extraBank = {})
+// The sound system with gamedata's sounds.snd (and, when given, the children
+// of an extra <SOUNDS> text) on the loopback output.
+Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extra = {})
 {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(SOL_GAMEDATA);
@@ -33,10 +36,11 @@ Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extraBank 
     sound.init(Vel3DNew::SoundInitParams());
     Vel3D::XMLNode root;
     Vel3D::parseXMLNode(root, L"data\\Sounds\\sounds.snd");
-    if (!extraBank.empty()) {
-        Vel3D::XMLNode extra;
-        Vel3D::parseXMLNode(extra, extraBank, Vel3D::XML_SOURCE_TEXT);
-        root.addChild(new Vel3D::XMLNode(extra));
+    if (!extra.empty()) {
+        Vel3D::XMLNode more;
+        Vel3D::parseXMLNode(more, extra, Vel3D::XML_SOURCE_TEXT);
+        for (const Vel3D::XMLNode *child : more.getChildren())
+            root.addChild(new Vel3D::XMLNode(*child));
     }
     sound.loadDefinition(root);
     std::filesystem::current_path(previous);
@@ -75,9 +79,9 @@ void BM_UpdateWithLiveCues(benchmark::State &state)
 {
     BenchHost host;
     Vel3DNew::OALSound &sound = shippedSound(
-        host, L"<WAVE_BANK NAME=\"Bench\"><WAVE_ENTRY NAME=\"ping\" FILENAME=\"data\\Sounds\\ping.wav\"/>"
+        host, L"<SOUNDS><WAVE_BANK NAME=\"Bench\"><WAVE_ENTRY NAME=\"ping\" FILENAME=\"data\\Sounds\\ping.wav\"/>"
               L"<CUE_ENTRY NAME=\"RING\" LOOP=\"-1\"><WAVES_TO_PLAY><WAVE WAVE=\"ping\" WAVEBANK=\"Bench\"/>"
-              L"</WAVES_TO_PLAY></CUE_ENTRY></WAVE_BANK>");
+              L"</WAVES_TO_PLAY></CUE_ENTRY></WAVE_BANK></SOUNDS>");
     std::vector<Vel3DNew::ISoundCue *> cues;
     for (int i = 0; i < state.range(0); ++i)
         cues.push_back(sound.getWavebank(L"Bench")->createCue(L"RING", true));
@@ -91,5 +95,65 @@ void BM_UpdateWithLiveCues(benchmark::State &state)
     Vel3DNew::OALSound::setHost(nullptr);
 }
 BENCHMARK(BM_UpdateWithLiveCues)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
+
+// One change of a variable that four mixers read, with 200 live cues, 50
+// under each mixer (the two-control shape of the shipped effects mixer).
+void BM_VariableChangeReachesLiveCues(benchmark::State &state)
+{
+    BenchHost host;
+    std::wstring bank = L"<WAVE_BANK NAME=\"Bench\"><WAVE_ENTRY NAME=\"ping\" FILENAME=\"data\\Sounds\\ping.wav\"/>";
+    std::wstring mixers;
+    for (int m = 0; m < 4; ++m) {
+        const std::wstring n = std::to_wstring(m);
+        mixers += L"<MIXER NAME=\"Mix" + n + L"\"><VARIABLES VARIABLE=\"V\" OPERATION=\"MULTIPLY\">"
+                  L"<CONTROLPOINT POSITION=\"0\" DATA=\"0\" INTERPOL_TYPE=\"CATMULL\"/>"
+                  L"<CONTROLPOINT POSITION=\"50\" DATA=\"0.25\" INTERPOL_TYPE=\"CATMULL\"/>"
+                  L"<CONTROLPOINT POSITION=\"100\" DATA=\"1\" INTERPOL_TYPE=\"CATMULL\"/></VARIABLES>"
+                  L"<VARIABLES VARIABLE=\"SOUND_FOCUS\" OPERATION=\"MULTIPLY\">"
+                  L"<CONTROLPOINT POSITION=\"0\" DATA=\"0\"/>"
+                  L"<CONTROLPOINT POSITION=\"100\" DATA=\"1\"/></VARIABLES></MIXER>";
+        bank += L"<CUE_ENTRY NAME=\"CUE" + n +
+                L"\"><WAVES_TO_PLAY><WAVE WAVE=\"ping\" WAVEBANK=\"Bench\"/></WAVES_TO_PLAY><MIXER> \"|Mix" + n +
+                L"|\" </MIXER></CUE_ENTRY>";
+    }
+    Vel3DNew::OALSound &sound = shippedSound(
+        host, L"<SOUNDS>" + mixers + bank + L"</WAVE_BANK><GLOBAL_VARIABLE NAME=\"V\" VAR_VALUE=\"50\"/></SOUNDS>");
+    std::vector<Vel3DNew::ISoundCue *> cues;
+    for (int i = 0; i < 200; ++i)
+        cues.push_back(sound.getWavebank(L"Bench")->createCue(L"CUE" + std::to_wstring(i % 4), false));
+    for (auto _ : state)
+        sound.onVariableChanged(L"V");
+    state.counters["live"] = static_cast<double>(sound.getAllCues().size());
+    for (Vel3DNew::ISoundCue *cue : cues)
+        cue->release();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::setHost(nullptr);
+}
+BENCHMARK(BM_VariableChangeReachesLiveCues)->Unit(benchmark::kMicrosecond);
+
+// getParameter and the evaluation of a curve of range(0) points (Catmull-Rom,
+// POSITION 0, 10, 20, ...) at values spread over its length.
+void BM_CurveEvaluation(benchmark::State &state)
+{
+    Vel3DNew::Interpol curve;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i)
+        curve.points().emplace_back(static_cast<float>(i % 7) * 0.1f, static_cast<float>(i) * 10.0f,
+                                    Vel3DNew::CATMULL);
+    curve.recompute();
+    const float length = curve.getLength();
+    float value = 0.0f, sum = 0.0f;
+    for (auto _ : state) {
+        float out = 0.0f;
+        curve.evaluate(value, out);
+        sum += out;
+        value += length * 0.0137f;
+        if (value > length)
+            value -= length;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CurveEvaluation)->Arg(4)->Arg(64);
 
 } // namespace

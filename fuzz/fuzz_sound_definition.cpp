@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the sound system as its definition file, on the
 // loopback output over a small data folder of its own (three WAVs, one
 // stereo, and a stand-in MP3), then plays every prefab of every wavebank,
-// updates, stops, pauses and releases.
+// evaluates every mixer's curves at chosen values (fixed extremes and the
+// raw floats of the input's last 32 bytes), sets and fades every global
+// variable over a few updates, stops, pauses and releases.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -14,11 +16,13 @@
 #include "WavWriter.h"
 
 #include <cstddef>
-#include <string>
-#include <unistd.h>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,6 +50,71 @@ void enterDataFolder()
     soundgen::writeFile(sounds / "s.wav", soundgen::wav16(2, 44100, std::vector<std::int16_t>(1000, 1000)));
     soundgen::writeFile(sounds / "m.mp3", std::string(64, '\xff'));
     std::filesystem::current_path(root);
+}
+
+// Values for the curves and variables: extremes, and what the input's last
+// bytes hold as floats.
+std::vector<float> chosenValues(const std::uint8_t *data, std::size_t size)
+{
+    std::vector<float> values = {0.0f,
+                                 50.0f,
+                                 -1.0f,
+                                 1e30f,
+                                 -1e30f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    const std::size_t tail = std::min<std::size_t>(size, 32);
+    for (std::size_t i = size - tail; i + 4 <= size; i += 4) {
+        float v = 0.0f;
+        std::memcpy(&v, data + i, sizeof v);
+        values.push_back(v);
+    }
+    return values;
+}
+
+void exerciseCurves(const Vel3DNew::OALSound &sound, const std::vector<float> &values)
+{
+    float sink = 0.0f;
+    for (const auto &[name, mixer] : sound.getMixers())
+        for (const Vel3DNew::SoundMixerVariable &control : mixer->getControls()) {
+            const Vel3DNew::Interpol &curve = control.curve;
+            for (float v : values) {
+                float out = 0.0f;
+                if (curve.evaluate(v, out))
+                    sink += out;
+                sink += curve.getParameter(v);
+            }
+            for (int i : {-1000000, -4, -1, 0, 1, 64, 1000000})
+                if (const Vel3DNew::InterpolPoint *p = curve.getPoint(i))
+                    sink += p->DATA;
+        }
+    volatile float keep = sink;
+    (void)keep;
+}
+
+void exerciseVariables(Vel3DNew::OALSound &sound, const std::vector<float> &values)
+{
+    const std::vector<Vel3DNew::SharedRef<Vel3DNew::IGlobalSoundVariable>> variables =
+        sound.getGlobalVariables().getAllShared();
+    std::size_t k = 0;
+    auto next = [&] { return values[k++ % values.size()]; };
+    for (const auto &v : variables)
+        v->setValue(next());
+    sound.update();
+    for (const auto &v : variables) {
+        const float target = next(), rate = next(), delay = next();
+        v->fadeTo(target, rate, delay);
+    }
+    sound.update();
+    sound.update();
+    sound.setSoundVolume(next());
+    sound.setMusicVolume(next());
+    sound.onFocusChanged(false);
+    sound.update();
+    sound.onFocusChanged(true);
 }
 
 } // namespace
@@ -77,6 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     sound.createSound(L"a", 0.0f);
     sound.update();
+    const std::vector<float> values = chosenValues(data, size);
+    exerciseCurves(sound, values);
+    exerciseVariables(sound, values);
     for (std::size_t i = 0; i < cues.size(); ++i) {
         if (i % 4 == 0)
             cues[i]->setPaused(true, false);

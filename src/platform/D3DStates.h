@@ -180,6 +180,8 @@ enum class TraceKind {
     Clear,        // what: the D3DCLEAR flags, value: the colour
     Draw,         // what: the primitive kind (4 triangles), value: the number of primitives
     TextureBind,  // what: the sampler unit, value: the texture's GL name (0: none)
+    CreateTexture, // a texture made on the device (Direct3DTexture.h): what: its width, detail: its
+                   // height, value: its format; name: "2D", "CUBE" or "VOLUME"
     BufferLock,   // what: the buffer, detail: the offset, value: the size in bytes
     BeginEvent,   // what: the colour; name: the event's name
     EndEvent,

@@ -93,6 +93,19 @@
 namespace platform {
 
 class Direct3DDevice;
+class Direct3DTexture;
+
+// An object that holds GL names of a device (textures of Direct3DTexture.h).
+// The device tells each one when it goes, with its context current where
+// the window still exists; the object then forgets its names.
+class DeviceResource {
+public:
+    virtual void onDeviceDestroyed() = 0;
+
+protected:
+    ~DeviceResource() = default;
+};
+
 class Direct3DStateBlock;
 
 // Every value of the state layer, as a state block keeps it.
@@ -197,6 +210,9 @@ public:
     bool present();
 
     std::unique_ptr<DeviceTexture> createTexture(int width, int height, const std::uint32_t *argb);
+    // Registers an object that holds GL names of this device (and forgets it).
+    void addResource(DeviceResource *resource) { m_resources.insert(resource); }
+    void removeResource(DeviceResource *resource) { m_resources.erase(resource); }
 
     // Reads one back-buffer pixel in back-buffer coordinates (top-left origin);
     // the back buffer is X8R8G8B8, so alpha always reads 255.
@@ -259,6 +275,7 @@ public:
 private:
     friend class D3DXSpriteBatch;
     friend class DeviceTexture;
+    friend class Direct3DBaseTexture;
     friend class Direct3DStateBlock;
     Direct3DDevice() = default;
     bool createBackBuffer();
@@ -293,6 +310,7 @@ private:
     std::function<void()> m_presentHook;
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
+    std::set<DeviceResource *> m_resources;   // likewise
 
     DeviceStateValues m_state;
     std::array<unsigned, kSamplerCount> m_samplerObjects{};
@@ -367,12 +385,16 @@ public:
     // Queues the source rectangle of the texture (null: all of it) drawn onto
     // the corners. False outside a batch.
     bool draw(const DeviceTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
+    // The same for a texture of Direct3DTexture.h (its level 0 gives the
+    // texel size).
+    bool draw(Direct3DTexture &texture, const RECT *source, const Corners &corners, D3DCOLOR color);
     void onLostDevice();
     void onResetDevice();
 
 private:
     explicit D3DXSpriteBatch(Direct3DDevice &device) : m_device(device) {}
     bool flush();
+    bool queue(unsigned name, int width, int height, const RECT *source, const Corners &corners, D3DCOLOR color);
 
     Direct3DDevice &m_device;
     unsigned m_program = 0;

@@ -142,6 +142,10 @@ Direct3DDevice::~Direct3DDevice()
     // Without its window the context cannot be made current; its objects
     // then go with the context.
     const bool current = makeCurrent();
+    const std::set<DeviceResource *> resources = m_resources;
+    m_resources.clear();
+    for (DeviceResource *resource : resources)
+        resource->onDeviceDestroyed();
     for (DeviceTexture *texture : m_textures) {
         if (current)
             glDeleteTextures(1, &texture->m_name);

@@ -41,6 +41,21 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
     return true;
 }
 
+bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
+{
+    info = ImageInfo{};
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||
+        w <= 0 || h <= 0 || w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS)
+        return false;
+    info.width = w;
+    info.height = h;
+    info.hasAlpha = channels == 2 || channels == 4;
+    return true;
+}
+
 namespace {
 
 void appendBytes(void *context, void *data, int size)

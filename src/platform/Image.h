@@ -1,4 +1,5 @@
-// Picture decoding (PNG, JPG, BMP, TGA) into 32-bit A8R8G8B8 pixels, and
+// Picture decoding (PNG, JPG, BMP, TGA; larger than 16 384 on a side is
+// refused) into 32-bit A8R8G8B8 pixels, and
 // PNG encoding of such pixels (screenshots, generated pictures).
 //
 // The bytes come from the caller (the file layer reads them); a damaged or
@@ -18,6 +19,15 @@ struct Image {
 };
 
 bool decodeImage(const void *bytes, std::size_t size, Image &image);
+
+// What the header of a picture says: its size and whether it has alpha
+// (grey and alpha, or RGBA); false for a damaged or unknown header.
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;
+};
+bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info);
 
 // Encodes the image as PNG (alpha kept); false for an empty image.
 bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);

@@ -1,9 +1,10 @@
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
+#include "platform/internal/GlProgram.h"
 
 #include <epoxy/gl.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -56,23 +57,6 @@ void main()
 }
 )";
 
-GLuint compile(GLenum kind, const char *source)
-{
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "sprite shader: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 } // namespace
 
 std::unique_ptr<D3DXSpriteBatch> D3DXSpriteBatch::create(Direct3DDevice &device)
@@ -104,25 +88,9 @@ void D3DXSpriteBatch::onResetDevice()
 {
     if (m_program || !m_device.makeCurrent())
         return;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    const GLuint program = internal::buildProgram(kVertexShader, kFragmentShader, "sprite");
+    if (!program)
         return;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return;
-    }
     m_program = program;
     m_viewportUniform = glGetUniformLocation(program, "viewport");
     m_alphaFuncUniform = glGetUniformLocation(program, "alphaFunc");
@@ -195,16 +163,34 @@ bool D3DXSpriteBatch::begin(DWORD flags)
 
 bool D3DXSpriteBatch::draw(const DeviceTexture &texture, const RECT *source, const Corners &c, D3DCOLOR color)
 {
-    if (!m_open || !texture.isValid())
+    if (!texture.isValid())
         return false;
-    if (m_texture != texture.glName() && !m_vertices.empty())
+    return queue(texture.glName(), texture.width(), texture.height(), source, c, color);
+}
+
+bool D3DXSpriteBatch::draw(Direct3DTexture &texture, const RECT *source, const Corners &c, D3DCOLOR color)
+{
+    if (!m_open)
+        return false;
+    const unsigned name = texture.glNameFor(m_device);
+    if (!name)
+        return false;
+    return queue(name, static_cast<int>(texture.width()), static_cast<int>(texture.height()), source, c, color);
+}
+
+bool D3DXSpriteBatch::queue(unsigned name, int width, int height, const RECT *source, const Corners &c,
+                            D3DCOLOR color)
+{
+    if (!m_open)
+        return false;
+    if (m_texture != name && !m_vertices.empty())
         flush();
-    m_texture = texture.glName();
-    RECT r{0, 0, texture.width(), texture.height()};
+    m_texture = name;
+    RECT r{0, 0, width, height};
     if (source)
         r = *source;
-    const float w = static_cast<float>(texture.width());
-    const float h = static_cast<float>(texture.height());
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
     const float u0 = r.left / w, u1 = r.right / w, v0 = r.top / h, v1 = r.bottom / h;
     const Vertex tl{c.x[0], c.y[0], u0, v0, color}, tr{c.x[1], c.y[1], u1, v0, color},
         bl{c.x[2], c.y[2], u0, v1, color}, br{c.x[3], c.y[3], u1, v1, color};

@@ -1,14 +1,19 @@
 // cueplay: plays cues of a data folder's sound definition on the default
 // output device, to hear the data as the game would play it.
 //
-//   cueplay <data folder> CUE[@SECONDS]...    e.g. cueplay gamedata MOVE@0 ERROR_MOVE@0.5
+//   cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]...
+//   e.g. cueplay gamedata MOVE@0 ERROR_MOVE@0.5
+//        cueplay gamedata SoundVolume=100 MOVE@0 SoundVolume=25@0.5 MOVE@0.5
 //
-// Reads "data\Sounds\sounds.snd" below the folder, starts each cue at its
-// time (0 when none is given) and updates the sound system 60 times a second
-// until every cue has ended (at most --max seconds, 30 by default, for cues
-// that repeat for ever). Prints when each cue starts and ends. Exit code 1
-// when the sound system or the definition cannot be opened or a cue is
-// unknown.
+// Reads "data\Sounds\sounds.snd" below the folder and prints its global
+// sound variables with their values. Then it starts each cue at its time (0
+// when none is given) and sets each global variable at its time, at once,
+// as the game does (a cue and a variable due together go in the order
+// given); it updates the sound system 60 times a second until every cue
+// has ended and every variable is set (at most --max seconds, 30 by
+// default, for cues that repeat for ever). Prints when each cue starts and
+// ends and each variable is set. Exit code 1 when the sound system or the
+// definition cannot be opened or a cue or variable is unknown.
 #include "engine/core/app/PerfTimer.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/XMLNode.h"
@@ -40,6 +45,9 @@ private:
 struct Planned {
     std::wstring name;
     double at = 0.0;
+    // A variable to set to `value` rather than a cue to start.
+    bool variable = false;
+    float value = 0.0f;
     Vel3DNew::SharedRef<Vel3DNew::ISoundPlayAble> cue;
     bool started = false;
     bool reported = false;
@@ -56,7 +64,8 @@ std::string narrow(const std::wstring &text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: cueplay <data folder> CUE[@SECONDS]... [--max SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]... [--max SECONDS]\n");
     return 2;
 }
 
@@ -76,7 +85,13 @@ int main(int argc, char **argv)
         }
         const std::size_t at = arg.rfind('@');
         Planned p;
-        p.name = widen(arg.substr(0, at));
+        std::string name = arg.substr(0, at);
+        if (const std::size_t eq = name.find('='); eq != std::string::npos) {
+            p.variable = true;
+            p.value = static_cast<float>(Vel3D::textToDouble(std::string_view(name).substr(eq + 1)));
+            name.resize(eq);
+        }
+        p.name = widen(name);
         if (at != std::string::npos)
             p.at = std::max(0.0, Vel3D::textToDouble(std::string_view(arg).substr(at + 1)));
         if (p.name.empty())
@@ -107,6 +122,9 @@ int main(int argc, char **argv)
     }
     if (!ready)
         result = 1;
+    else
+        for (const Vel3DNew::IGlobalSoundVariable *v : sound.getGlobalVariables().getAll())
+            std::printf("%s = %g\n", narrow(v->getName()).c_str(), static_cast<double>(v->getValue()));
 
     timer.update();
     const double start = timer.getRealTime();
@@ -116,6 +134,16 @@ int main(int argc, char **argv)
         const double now = timer.getRealTime() - start;
         bool busy = false;
         for (Planned &p : plan) {
+            if (!p.started && now >= p.at && p.variable) {
+                p.started = true;
+                if (Vel3DNew::IGlobalSoundVariable *v = sound.getGlobalVariable(p.name)) {
+                    v->setValue(p.value);
+                    std::printf("%7.3f s  %s = %g\n", now, narrow(p.name).c_str(), static_cast<double>(p.value));
+                } else {
+                    std::printf("%7.3f s  %s: no such variable\n", now, narrow(p.name).c_str());
+                    result = 1;
+                }
+            }
             if (!p.started && now >= p.at) {
                 p.started = true;
                 p.cue = sound.createCue(p.name, 0.0f);

@@ -344,6 +344,8 @@ bool writeFixtures(const std::string &root)
     ok &= write(folder, "a.wav", 1, 48000, constant(400, 0.5f));
     ok &= write(folder, "b.wav", 1, 48000, constant(400, 0.25f));
     ok &= write(folder, "c.wav", 1, 48000, constant(400, 0.125f));
+    // A second and a half: long enough to hear a one-second fade.
+    ok &= write(folder, "long.wav", 1, 48000, constant(72000, 0.5f));
     std::vector<std::int16_t> stereo;
     for (int i = 0; i < 4410; ++i) {
         stereo.push_back(static_cast<std::int16_t>(8000 * std::sin(2 * kPi * 441 * i / 44100.0)));

@@ -10,6 +10,7 @@
 
 #include "platform/D3DXMath.h"
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
     // corner at the origin, one pixel per texel, then scaled, rotated by
     // `rotation` radians about `rotationCentre` and moved by `translation`
     // (the D3DX 2D transformation). Null vectors and rotation mean none.
-    virtual bool DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+    virtual bool DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                               const D3DXVECTOR2 *rotationCentre, const float *rotation,
                               const D3DXVECTOR2 *translation, D3DCOLOR color) = 0;
     // The same for a texture; a null rectangle means the texture's whole one.

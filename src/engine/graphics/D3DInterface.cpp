@@ -2,6 +2,7 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/diagnostics/Logger.h"
+#include "engine/graphics/TextureManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"
@@ -49,7 +50,9 @@ D3DInterface &D3DInterface::getInstance()
 
 void D3DInterface::destroyInstance() { instanceSlot().reset(); }
 
-D3DInterface::D3DInterface()
+bool D3DInterface::exists() { return instanceSlot() != nullptr; }
+
+D3DInterface::D3DInterface() : m_textureManager(std::make_unique<TextureManager>())
 {
     for (const CommandSpec &c : kCommands)
         registerCommand(new ConsoleCommand(c.name, c.parameters, c.help));
@@ -58,8 +61,9 @@ D3DInterface::D3DInterface()
 
 D3DInterface::~D3DInterface()
 {
-    // The drawers' device objects go before the device, the device before
-    // the Direct3D object.
+    // The textures of its manager go first; the drawers' device objects go
+    // before the device, the device before the Direct3D object.
+    m_textureManager.reset();
     m_sprites.OnLostDevice();
     m_device.reset();
     m_direct3D.reset();

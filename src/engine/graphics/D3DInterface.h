@@ -51,6 +51,8 @@ class Direct3DDevice;
 
 namespace Vel3D {
 
+class TextureManager;
+
 using platform::HWND;
 using platform::LPARAM;
 using platform::UINT;
@@ -66,6 +68,8 @@ public:
     static D3DInterface &getInstance();
     // For tests: destroys the instance (the next getInstance builds a new one).
     static void destroyInstance();
+    // Whether the instance exists now (without building it).
+    static bool exists();
     ~D3DInterface() override;
 
     sigslot::signal0<> deviceLost;
@@ -127,6 +131,9 @@ public:
     int getScreenHeight() const;
     platform::RECT getScreenRect() const;
     SpritePair *getSprites() { return &m_sprites; }
+    // The device's own texture registry (GUI and game textures); its
+    // textures go before the device does.
+    TextureManager *getTextureManager() const { return m_textureManager.get(); }
     bool isDeviceCreated() const { return m_initDone; }
     // The mode last asked for by init or changeDisplayMode, before the choice.
     const D3DDISPLAYMODE &getRequestedMode() const { return m_requestedMode; }
@@ -144,6 +151,7 @@ private:
     void applyDegradeLimits(bool windowed);
     void revertModeChange();
 
+    std::unique_ptr<TextureManager> m_textureManager;
     std::vector<D3DDISPLAYMODE> m_displayModes;
     std::unique_ptr<platform::Direct3D9> m_direct3D;
     std::unique_ptr<platform::Direct3DDevice> m_device;

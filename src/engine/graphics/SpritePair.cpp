@@ -83,13 +83,15 @@ void D3DXSprite::OnResetDevice()
         m_sprite->onResetDevice();
 }
 
-bool D3DXSprite::DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+bool D3DXSprite::DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                               const D3DXVECTOR2 *rotationCentre, const float *rotation,
                               const D3DXVECTOR2 *translation, D3DCOLOR color)
 {
     if (!texture || !m_sprite || !IsOpen())
         return false;
-    const RECT rect = source ? *source : RECT{0, 0, texture->width(), texture->height()};
+    const RECT rect = source ? *source
+                            : RECT{0, 0, static_cast<std::int32_t>(texture->width()),
+                                   static_cast<std::int32_t>(texture->height())};
     const D3DXVECTOR2 scale = scaling ? *scaling : D3DXVECTOR2(1.0f, 1.0f);
     const D3DXVECTOR2 centre = rotationCentre ? *rotationCentre : D3DXVECTOR2(0.0f, 0.0f);
     const D3DXVECTOR2 move = translation ? *translation : D3DXVECTOR2(0.0f, 0.0f);

@@ -30,7 +30,7 @@ public:
     bool IsOpen() const override { return m_depth != 0; }
     void OnLostDevice() override;
     void OnResetDevice() override;
-    bool DrawSprite2D(platform::DeviceTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+    bool DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                       const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
                       D3DCOLOR color) override;
     bool DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,

@@ -92,6 +92,8 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
     windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
+    // A resumed texture steps the game clock past the time it took.
+    setTextureTimer(&m_timer);
     m_input = &DirectInputInterface::getInstance();
     DirectInputInterface::setHost(this);
     m_inputManager = &Inputmanager::getInstance();
@@ -124,6 +126,8 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 
 Vel3DEngine::~Vel3DEngine()
 {
+    if (getTextureTimer() == &m_timer)
+        setTextureTimer(nullptr);
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
     setCameraDepthPassSource(nullptr);

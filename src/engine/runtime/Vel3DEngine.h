@@ -23,6 +23,7 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/core/diagnostics/MeasureTime.h"
 #include "engine/core/app/PerfTimer.h"
+#include "engine/graphics/TextureClock.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "engine/sound/SoundHost.h"
 #include "signals/sigslot.h"
@@ -74,8 +75,10 @@ public:
     sigslot::signal1<TypedConsoleCommand *> consoleLineChanged;
     sigslot::signal1<TypedConsoleCommand *> consoleLineRemoved;
     sigslot::signal2<TypedConsoleCommand *, const int &> consoleLineAdded;
-    // Emitted by the game's update about once a second.
-    sigslot::signal0<> maintenance;
+    // Emitted by the game's update about once a second (the process-wide
+    // signal of engine/graphics/TextureClock.h, on which textures check
+    // their automatic suspension).
+    sigslot::signal0<> &maintenance = textureMaintenanceSignal();
 
     // Initialises the devices once; a second call after success returns true.
     bool init();

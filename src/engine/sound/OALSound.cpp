@@ -32,6 +32,17 @@ ISound::ISound() = default;
 ISound::~ISound()
 {
     signalShutdown();
+    m_mixers.clear();
+    m_cueVariables.clear();
+    m_globalVariables.clear();
+}
+
+void ISound::onVariableChanged(const std::wstring &) {}
+
+ISoundMixer *ISound::getMixer(const std::wstring &name) const
+{
+    auto it = m_mixers.find(name);
+    return it == m_mixers.end() ? nullptr : it->second.get();
 }
 
 WaveListEntryRef ISound::createWaveListEntry(const Vel3D::XMLNode &node)
@@ -135,8 +146,9 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
 {
     if (!m_context)
         return false;
-    // Mixers are read here first, when they join: prefabs register with the
-    // mixers they name while they are read.
+    // Mixers first: prefabs register with the mixers they name while they
+    // are read.
+    loadMixers(root);
     for (const Vel3D::XMLNode *child : root.getChildren()) {
         if (child->getName() != L"WAVE_BANK")
             continue;
@@ -152,6 +164,7 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
     if (const Vel3D::XMLAttribute *a = root.getAttribute(L"DEFAULT_WAVEBANK"))
         if (OALWavebank *bank = getWavebank(a->getValue()))
             m_defaultWavebank = SharedRef<OALWavebank>(bank);
+    loadGlobalVariables(root);
     if (const Vel3D::XMLAttribute *a = root.getAttribute(L"FOCUS_VARIABLE"))
         m_focusVariable = a->getValue();
     if (const Vel3D::XMLAttribute *a = root.getAttribute(L"SOUND_VOLUME_VARIABLE"))
@@ -169,6 +182,8 @@ void OALSound::unload()
 {
     m_defaultWavebank.reset();
     m_wavebanks.clear();
+    m_mixers.clear();
+    m_globalVariables.clear();
     m_focusVariable = L"SOUND_FOCUS";
     m_soundVolumeVariable = L"SOUND_VOLUME";
     m_musicVolumeVariable = L"MUSIC_VOLUME";
@@ -256,11 +271,6 @@ void OALSound::resumeAll()
     }
 }
 
-void OALSound::onFocusChanged(const bool &)
-{
-    // The focus variable acts through the mixers, which join later.
-}
-
 std::vector<ISoundCue *> OALSound::getAllCues() const
 {
     std::vector<ISoundCue *> cues;
@@ -275,21 +285,5 @@ OALWavebank *OALSound::getWavebank(const std::wstring &name) const
     auto it = m_wavebanks.find(name);
     return it == m_wavebanks.end() ? nullptr : it->second.get();
 }
-
-IGlobalSoundVariable *OALSound::getGlobalVariable(const std::wstring &) const
-{
-    return nullptr;
-}
-
-void OALSound::applyMixers(ISoundCue &cue)
-{
-    // The mixers named by the cue's prefab refine these, in order.
-    const float volume = 1.0f, pitch = 0.0f;
-    cue.setGainAndPitch(volume, pitch);
-}
-
-void OALSound::onVariableChanged(const std::wstring &) {}
-
-void OALSound::updateVariables(float) {}
 
 } // namespace Vel3DNew

@@ -4,11 +4,20 @@
 // (the engine's constructor is the first caller); it never fails. The
 // engine hands it a SoundHost (window activity, the clock's real-time step)
 // as it does for the input interface. init opens the output, load reads the
-// sound definition ("data\Sounds\sounds.snd") into wavebanks, and update,
-// once per engine update step, hands the listener to OpenAL and updates
-// every wavebank. Everything that plays is a cue of a wavebank
+// sound definition ("data\Sounds\sounds.snd": mixers, wavebanks, global
+// sound variables) and update, once per engine update step, hands the
+// listener to OpenAL, advances the variables' fades by the real-time step
+// and updates every wavebank. Everything that plays is a cue of a wavebank
 // (OALWavebank.h) made by name; names the data lacks give null or empty
 // results and log nothing.
+//
+// The mix: no cue plays at a fixed loudness. The mixers its prefab names
+// (SoundMixer.h) derive a cue's gain and pitch offset from global sound
+// variables (SoundVariable.h) when it is made, and again whenever a
+// variable they read changes. The effects and music volumes are copied into
+// the variables the definition names for them (SOUND_VOLUME_VARIABLE,
+// MUSIC_VOLUME_VARIABLE), and window focus sets the focus variable
+// (FOCUS_VARIABLE) to 100 or 0; what those do is the mixers' business.
 //
 // Output: init opens the default device. Instead of it the system can run
 // on OpenAL Soft's loopback device (48000 Hz stereo float), which update
@@ -19,12 +28,12 @@
 // opens, and then leaves nothing open.
 //
 // Destruction drops every wavebank while the context still exists, then
-// closes context and device, then emits signalShutdown. Mixers and global
-// sound variables join later: until then gain is 1 and pitch offset 0 for
-// every cue, volume setters only store, and focus changes do nothing.
+// closes context and device, then emits signalShutdown and frees mixers and
+// variables.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "engine/sound/BaseManagerSharedPtr.h"
 #include "engine/sound/OALWavebank.h"
 #include "engine/sound/Sound3DAttributes.h"
 #include "engine/sound/SharedRef.h"
@@ -32,6 +41,8 @@
 #include "engine/sound/SoundCuePrefab.h"
 #include "engine/sound/SoundHost.h"
 #include "engine/sound/SoundInitParams.h"
+#include "engine/sound/SoundMixer.h"
+#include "engine/sound/SoundVariable.h"
 #include "signals/sigslot.h"
 
 #include <cstddef>
@@ -42,8 +53,6 @@
 #include <vector>
 
 namespace Vel3DNew {
-
-class IGlobalSoundVariable;
 
 class ISound : public Vel3D::NamedObject {
 public:
@@ -82,8 +91,23 @@ public:
     virtual void onFocusChanged(const bool &active) = 0;
     virtual std::vector<ISoundCue *> getAllCues() const = 0;
 
+    // A global variable's value changed: the mixers that read it are applied
+    // again (OALSound); nothing here.
+    virtual void onVariableChanged(const std::wstring &name);
+
+    using MixerMap = std::map<std::wstring, SharedRef<ISoundMixer>>;
+    const MixerMap &getMixers() const { return m_mixers; }
+    ISoundMixer *getMixer(const std::wstring &name) const;
+    BaseManagerSharedPtrMember<IGlobalSoundVariable> &getGlobalVariables() { return m_globalVariables; }
+    const BaseManagerSharedPtrMember<IGlobalSoundVariable> &getGlobalVariables() const { return m_globalVariables; }
+    BaseManagerSharedPtrMember<ICueSoundVariable> &getCueVariables() { return m_cueVariables; }
+    const BaseManagerSharedPtrMember<ICueSoundVariable> &getCueVariables() const { return m_cueVariables; }
+
 protected:
     Sound3DAttributes m_listener;
+    BaseManagerSharedPtrMember<IGlobalSoundVariable> m_globalVariables;
+    BaseManagerSharedPtrMember<ICueSoundVariable> m_cueVariables;
+    MixerMap m_mixers;
     float m_musicVolume = 50.0f;
     float m_soundVolume = 50.0f;
 };
@@ -112,8 +136,9 @@ public:
     bool loadDefinition(const Vel3D::XMLNode &root);
     void load(const Vel3D::XMLNode &root) override { loadDefinition(root); }
     // Drops what loadDefinition read (every wavebank with its cues and
-    // waves, the default, the variable names); the output stays open, for
-    // tools and tests that load another definition.
+    // waves, the default, the mixers, the global variables and their
+    // names); the volumes and the output stay, for tools and tests that load
+    // another definition.
     void unload();
     void update() override;
     // An entry with its wavebank (WAVE and WAVEBANK).
@@ -128,8 +153,13 @@ public:
     SharedRef<ISoundPlayAble> createCue(const std::wstring &name, float start) override;
     SharedRef<ISoundPlayAble> createWave(const std::wstring &name, float start) override;
 
+    // Store the volume and set its variable at once, when there is one.
+    void setSoundVolume(float volume) override;
+    void setMusicVolume(float volume) override;
+
     void pauseAll() override;
     void resumeAll() override;
+    // The focus variable becomes 100 (active) or 0 at once, when there is one.
     void onFocusChanged(const bool &active) override;
     std::vector<ISoundCue *> getAllCues() const override;
 
@@ -137,12 +167,18 @@ public:
     OALWavebank *getDefaultWavebank() const { return m_defaultWavebank.get(); }
     OALWavebank *findWavebank(const std::wstring &name) const { return getWavebank(name); }
     const std::map<std::wstring, SharedRef<OALWavebank>> &getWavebanks() const { return m_wavebanks; }
-    // The global sound variable of that name, or null (none are declared yet).
+    // The global sound variable of that name, or null.
     IGlobalSoundVariable *getGlobalVariable(const std::wstring &name) const;
 
-    // The cue's gain and pitch offset from the mixers its prefab names.
+    // The cue's gain and pitch offset from the mixers its prefab names, in
+    // order, each continuing from the last one's result (gain 1 and pitch
+    // offset 0 without mixers); handed to its current wave at once.
     void applyMixers(ISoundCue &cue);
-    void onVariableChanged(const std::wstring &name);
+    // Applies the mixers again to every live cue whose prefab names a mixer
+    // that reads the variable (each cue once).
+    void onVariableChanged(const std::wstring &name) override;
+    // Advances every global variable's timeline by `step` seconds, in name
+    // order; each variable evaluated anew reaches the mixers.
     void updateVariables(float step);
 
     const std::wstring &getFocusVariableName() const { return m_focusVariable; }
@@ -172,6 +208,8 @@ private:
     bool openLoopbackDevice();
     void closeOutput();
     void renderLoopback(double seconds);
+    void loadMixers(const Vel3D::XMLNode &root);
+    void loadGlobalVariables(const Vel3D::XMLNode &root);
 
     void *m_device = nullptr;
     void *m_context = nullptr;

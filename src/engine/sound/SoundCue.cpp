@@ -195,7 +195,13 @@ void OALSoundCue::applyPosition(const D3DXVECTOR3 &position)
         wave->applyPosition(m_state);
 }
 
-void OALSoundCue::setVariable(const float &, const std::wstring &) {}
+void OALSoundCue::setVariable(const float &value, const std::wstring &name)
+{
+    if (!m_sound)
+        return;
+    if (ICueSoundVariable *variable = m_sound->getCueVariables().get(name))
+        variable->setValue(*this, value);
+}
 
 void OALSoundCue::updateFromWavebank()
 {

@@ -99,7 +99,8 @@ public:
     bool prepareNextWave() override;
     bool nextWave() override;
     void applyPosition(const D3DXVECTOR3 &position) override;
-    // The sound system has no cue variables: nothing happens.
+    // Hands the value to the sound system's cue variable of that name, when
+    // there is one (the shipped data declares none).
     void setVariable(const float &value, const std::wstring &name) override;
 
     // The wavebank's update: a started cue whose wave stopped without

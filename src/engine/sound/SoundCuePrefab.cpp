@@ -3,6 +3,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/SoundLog.h"
 
 namespace Vel3DNew {
 
@@ -55,6 +56,15 @@ ISoundCuePrefab::ISoundCuePrefab(ISound &sound, const Vel3D::XMLNode &node) : Ve
     if (const Vel3D::XMLNode *mixers = node.getChild(L"MIXER"))
         for (const Vel3D::XMLProperty *value : mixers->getValues())
             m_mixerNames.push_back(value->getValue());
+    // The mixers learn which prefabs use them; a name without mixer stays
+    // in the list and finds nothing.
+    for (const std::wstring &mixerName : m_mixerNames) {
+        if (ISoundMixer *mixer = sound.getMixer(mixerName))
+            mixer->addPrefabName(getName());
+        else
+            logSoundWarning(L"Sound definition: cue \"" + getName() + L"\" names the mixer \"" + mixerName +
+                            L"\", which is not declared");
+    }
 }
 
 ISoundCuePrefab::ISoundCuePrefab(const ISoundCuePrefab &tmpl, const WaveListEntryRef &entry)

@@ -1,6 +1,8 @@
 #include "game/presentation/VelGlobals.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/runtime/VelEngineParams.h"
 
 #include <algorithm>
@@ -41,7 +43,19 @@ bool VelGlobals::beforeInit(Vel3D::VelEngineParams &params)
     return true;
 }
 
-bool VelGlobals::afterInit(Vel3D::VelEngineParams & /*params*/) { return true; }
+bool VelGlobals::afterInit(Vel3D::VelEngineParams & /*params*/)
+{
+    XMLNode file;
+    Vel3D::parseXMLNode(file, L"Data\\Menu\\rects.tex");
+    Vel3D::TextureManager *textures = Vel3D::D3DInterface::getInstance().getTextureManager();
+    textures->loadTextures(file, Vel3D::TextureSizeLimits(1, 0xFFFFFFFFu, true, true));
+    m_frameTexture = textures->getTexture(L"RECTS");
+    for (int i = 0; i < 9; ++i) {
+        const int left = (i % 3) * 30, top = (i / 3) * 30;
+        m_frameCells[static_cast<std::size_t>(i)] = platform::RECT{left, top, left + 30, top + 30};
+    }
+    return true;
+}
 
 void VelGlobals::setMusicVolume(const float &volume) { m_musicVolume = std::clamp(volume, 0.0f, 100.0f); }
 

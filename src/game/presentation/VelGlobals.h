@@ -2,13 +2,22 @@
 // volumes, the mouse cursor choice and the style manager's SOLITAIRE
 // element) and its steps around engine init.
 //
-// Created by the entry point and handed to the engine, which owns it. The
-// music player, the menus' frame texture and the volumes reaching the sound
-// system join with those subsystems.
+// Created by the entry point and handed to the engine, which owns it. After
+// the devices start (afterInit) it loads the menus' frame texture "RECTS"
+// from "Data\Menu\rects.tex" into the device's texture manager, which owns
+// it; without it the frame texture stays null. The music player and the
+// volumes reaching the sound system join with those subsystems.
 #pragma once
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/UserGlobals.h"
+#include "platform/Direct3D.h"
+
+#include <array>
+
+namespace Vel3D {
+class Texture2D;
+}
 
 namespace Solitaire {
 
@@ -20,6 +29,7 @@ public:
     bool save(Vel3D::XMLNode &apiParams) override;
     // Switches the sound system's 3D set-up off; true.
     bool beforeInit(Vel3D::VelEngineParams &params) override;
+    // Loads the frame texture; true in every case.
     bool afterInit(Vel3D::VelEngineParams &params) override;
 
     float getMusicVolume() const { return m_musicVolume; }
@@ -33,8 +43,16 @@ public:
     void setGodCount(unsigned count) { m_godCount = count; }
     Vel3D::XMLNode &getSolitaireNode() { return m_solitaire; }
 
+    // The frame texture (null until afterInit found it) and its nine 30 x 30
+    // cells: top-left, top, top-right, left, centre, right, bottom-left,
+    // bottom, bottom-right.
+    Vel3D::Texture2D *getFrameTexture() const { return m_frameTexture; }
+    const std::array<platform::RECT, 9> &getFrameCells() const { return m_frameCells; }
+
 private:
     Vel3D::XMLNode m_solitaire;
+    Vel3D::Texture2D *m_frameTexture = nullptr;
+    std::array<platform::RECT, 9> m_frameCells{};
     float m_musicVolume = 50.0f;
     float m_soundVolume = 75.0f;
     int m_mouseCursor = 3;

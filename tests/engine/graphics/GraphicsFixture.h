@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace graphicstest {
@@ -28,14 +29,16 @@ inline void forceProgramDisplaySettings(Vel3D::D3DInitParams &params)
 
 class OffscreenDevice : public ::testing::Test {
 protected:
+    explicit OffscreenDevice(std::uint32_t width = 64, std::uint32_t height = 48) : m_width(width), m_height(height) {}
     void SetUp() override
     {
         // A desktop whose adapter offers the small mode the tests draw in.
-        display.setModes({{64, 48}, {1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8});
+        display.setModes({{static_cast<int>(m_width), static_cast<int>(m_height)}, {1024, 768}}, {60},
+                         {platform::D3DFMT_X8R8G8B8});
         window = std::make_unique<Vel3D::AppWindow>();
         params = std::make_unique<Vel3D::D3DInitParams>(window.get());
-        params->desiredMode.Width = 64;
-        params->desiredMode.Height = 48;
+        params->desiredMode.Width = m_width;
+        params->desiredMode.Height = m_height;
         params->presentParams.Windowed = true;
         device = &Vel3D::D3DInterface::getInstance();
         device->setInitParams(params.get());
@@ -58,6 +61,10 @@ protected:
     std::unique_ptr<Vel3D::AppWindow> window;
     std::unique_ptr<Vel3D::D3DInitParams> params;
     Vel3D::D3DInterface *device = nullptr;
+
+private:
+    std::uint32_t m_width;
+    std::uint32_t m_height;
 };
 
 } // namespace graphicstest

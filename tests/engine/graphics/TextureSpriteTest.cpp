@@ -41,9 +41,9 @@ TEST(Texture2D, LoadsPixelsAndRejectsBadFiles)
     EXPECT_EQ(texture.getHeight(), 2u);
     EXPECT_EQ(texture.getRect().right, 3);
     EXPECT_EQ(texture.getRect().bottom, 2);
-    platform::D3DCOLOR c = 0;
+    D3DXCOLOR c;
     EXPECT_TRUE(texture.readPixel(c, 2, 1));
-    EXPECT_EQ(c, 0x80FF0000u);
+    EXPECT_EQ(c.toARGB(), 0x80FF0000u);
     EXPECT_FALSE(texture.readPixel(c, 3, 0)) << "outside";
     EXPECT_FALSE(texture.readPixel(c, 0, 2)) << "outside";
 
@@ -68,9 +68,9 @@ TEST(Texture2D, LoadsArchiveMembersThroughTheDefaultOrder)
 
     Vel3D::Texture2D texture;
     EXPECT_TRUE(texture.loadFromFile(L"BRANDING/Red.PNG")) << "member names ignore case and slash kind";
-    platform::D3DCOLOR c = 0;
+    D3DXCOLOR c;
     EXPECT_TRUE(texture.readPixel(c, 0, 0));
-    EXPECT_EQ(c, 0xFFFF0000u);
+    EXPECT_EQ(c.toARGB(), 0xFFFF0000u);
     Vel3D::ArchiveManager::resetInstance();
 }
 

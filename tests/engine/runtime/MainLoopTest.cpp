@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include "engine/core/property/XMLNode.h"
 #include "engine/render/RenderManager.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
@@ -259,4 +260,21 @@ TEST_F(EngineTest, BeforeInitSlotCanFailTheInit)
     } veto;
     engine->getParams().beforeInit.connect(&veto, &Veto::no);
     EXPECT_FALSE(engine->init());
+}
+
+TEST_F(EngineTest, WindowFocusReachesTheSoundSystemsFocusVariable)
+{
+    initEngine();
+    Vel3D::XMLNode sounds;
+    ASSERT_TRUE(Vel3D::parseXMLNode(
+        sounds, L"<SOUNDS><GLOBAL_VARIABLE NAME=\"SOUND_FOCUS\" VAR_VALUE=\"50\"/></SOUNDS>", Vel3D::XML_SOURCE_TEXT));
+    ASSERT_TRUE(engine->getSound()->loadDefinition(sounds));
+    const Vel3DNew::IGlobalSoundVariable *focus = engine->getSound()->getGlobalVariable(L"SOUND_FOCUS");
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->getValue(), 100.0f) << "the window is active when the sounds load";
+    const auto window = engine->getWindow().getHandle();
+    platform::sendMessage(window, platform::WM_ACTIVATE, platform::WA_INACTIVE, 0);
+    EXPECT_EQ(focus->getValue(), 0.0f);
+    platform::sendMessage(window, platform::WM_ACTIVATE, platform::WA_ACTIVE, 0);
+    EXPECT_EQ(focus->getValue(), 100.0f);
 }

@@ -1,6 +1,7 @@
 // The shipped sound data (gamedata/data/Sounds: sounds.snd and the effects
 // soundgen synthesises): it loads without a warning, has a cue for every
-// name the game plays, and every effect is heard without clipping.
+// name the game plays, mixes every effect by the effects mixer, and every
+// effect is heard without clipping.
 #include "SoundFixture.h"
 
 #include "support/TestSupport.h"
@@ -32,6 +33,8 @@ TEST_F(ShippedSounds, EveryWaveLoadsAndEveryCueTheGamePlaysExists)
 {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     for (const Vel3D::XMLNode *node : definition.getChildren()) {
+        if (node->getName() != L"WAVE_BANK")
+            continue;
         Vel3DNew::OALWavebank &b = bank(node->getAttribute(L"NAME")->getValue().c_str());
         EXPECT_EQ(b.getWaveStore().count(), node->countChildren(L"WAVE_ENTRY")) << narrow(b.getName());
     }
@@ -87,6 +90,46 @@ TEST_F(ShippedSounds, EveryWaveLoadsAndEveryCueTheGamePlaysExists)
     const Vel3DNew::ISoundCuePrefab *move = sound().getDefaultWavebank()->findPrefab(L"MOVE");
     ASSERT_EQ(move->getGroups().size(), 1u);
     EXPECT_EQ(move->getGroups()[0].size(), 3u) << "three slides to choose from";
+}
+
+TEST_F(ShippedSounds, EveryEffectIsMixedByTheEffectsVolumeAndTheFocus)
+{
+    // The variables the game and the sound system set, with their names.
+    EXPECT_EQ(sound().getFocusVariableName(), L"SOUND_FOCUS");
+    EXPECT_EQ(sound().getSoundVolumeVariableName(), L"SoundVolume");
+    EXPECT_EQ(sound().getMusicVolumeVariableName(), L"MusicVolume");
+    for (const wchar_t *name : {L"SOUND_FOCUS", L"SoundVolume", L"MusicVolume"})
+        EXPECT_NE(sound().getGlobalVariable(name), nullptr) << narrow(name);
+    EXPECT_EQ(sound().getGlobalVariable(L"SOUND_FOCUS")->getValue(), 100.0f) << "the test host is active";
+    EXPECT_EQ(sound().getGlobalVariable(L"SoundVolume")->getValue(), sound().getSoundVolume());
+
+    const Vel3DNew::ISoundMixer *effects = sound().getMixer(L"Effects");
+    ASSERT_NE(effects, nullptr);
+    EXPECT_TRUE(effects->reads(L"SoundVolume"));
+    EXPECT_TRUE(effects->reads(L"SOUND_FOCUS"));
+    const std::vector<std::wstring> named{L"Effects"};
+    for (const auto &[bankName, b] : sound().getWavebanks()) {
+        if (const Vel3DNew::ISoundCuePrefab *tmpl = b->getTemplate()) {
+            EXPECT_EQ(tmpl->getMixerNames(), named) << "the template of " << narrow(bankName);
+        }
+        for (const auto &[name, prefab] : b->getPrefabs()) {
+            EXPECT_EQ(prefab->getMixerNames(), named) << narrow(name);
+            EXPECT_TRUE(effects->hasPrefab(prefab->getName())) << narrow(name);
+        }
+    }
+
+    // Focus 0 silences an effect; the focus back brings the curve's level.
+    sound().setSoundVolume(100.0f);
+    Vel3DNew::ISoundCue *cue = sound().getDefaultWavebank()->playCue(L"MIX");
+    EXPECT_FLOAT_EQ(cue->getGain(), 1.0f);
+    host.activity(false);
+    EXPECT_FLOAT_EQ(cue->getGain(), 0.0f);
+    host.activity(true);
+    sound().setSoundVolume(50.0f);
+    EXPECT_FLOAT_EQ(cue->getGain(), 0.25f);
+    sound().setSoundVolume(0.0f);
+    EXPECT_FLOAT_EQ(cue->getGain(), 0.0f);
+    cue->release();
 }
 
 TEST_F(ShippedSounds, EveryEffectIsHeardAndNoneClips)

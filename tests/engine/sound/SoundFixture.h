@@ -65,7 +65,7 @@ inline std::filesystem::path fixtureDir()
 inline std::wstring fixtureWaves()
 {
     std::wstring text;
-    for (const wchar_t *name : {L"level", L"a", L"b", L"c", L"stereo"})
+    for (const wchar_t *name : {L"level", L"a", L"b", L"c", L"stereo", L"long"})
         text += std::wstring(L"<WAVE_ENTRY NAME=\"") + name + L"\" FILENAME=\"data\\Sounds\\" + name + L".wav\"/>";
     return text;
 }

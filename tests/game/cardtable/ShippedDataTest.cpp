@@ -6,6 +6,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFile.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
@@ -55,6 +56,24 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         int id = -1;
         if (store.loadFromBuffer(buffer, id) != Vel3DNew::CWaves::WR_OK)
             return {name + L": not a wave the sound system plays"};
+    } else if (extension == ".tex") {
+        // Texture nodes: the file reads clean and the picture of every FILE
+        // decodes (the textures themselves load in the presentation tests).
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        for (const Vel3D::XMLNode *texture : root.getChildren()) {
+            std::wstring file;
+            const Vel3D::XMLNode *fileNode = texture->getChild(L"FILE");
+            if (!fileNode || !Vel3D::readText(*fileNode, L"FILENAME", file))
+                return {name + L": a texture without its file"};
+            std::string path = platform::utf16ToUtf8(file);
+            std::replace(path.begin(), path.end(), '\\', '/');
+            const std::string bytes = testsupport::readBytes(path);
+            platform::Image image;
+            if (!platform::decodeImage(bytes.data(), bytes.size(), image))
+                return {name + L": " + file + L" is not a picture"};
+        }
     } else if (extension == ".snd") {
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
