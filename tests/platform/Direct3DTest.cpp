@@ -3,10 +3,15 @@
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 using namespace platform;
 
@@ -113,6 +118,24 @@ TEST(Image, DecodesAndRejects)
     const char garbage[] = "not a picture at all";
     EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
     EXPECT_FALSE(decodeImage(nullptr, 0, image));
+}
+
+TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
+{
+    std::ifstream in(testsupport::sourceDir() / "tests" / "engine" / "graphics" / "data" / "quads8x8.jpg",
+                     std::ios::binary);
+    std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image image;
+    ImageInfo info;
+    ASSERT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
+    // The first Huffman table's count of 16-bit codes: 245 more make 257.
+    const std::uint8_t header[] = {0xFF, 0xC4, 0x01, 0xA2, 0x00};
+    const auto table = std::search(jpeg.begin(), jpeg.end(), std::begin(header), std::end(header));
+    ASSERT_NE(table, jpeg.end());
+    ASSERT_EQ(table[5 + 15], 0);
+    table[5 + 15] = 245;
+    EXPECT_FALSE(decodeImage(jpeg.data(), jpeg.size(), image));
+    EXPECT_FALSE(readImageInfo(jpeg.data(), jpeg.size(), info));
 }
 
 TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
