@@ -28,14 +28,15 @@ std::wstring spiderDefinition()
     return text + L"</SPIEL>";
 }
 
-void BM_DealSpider(benchmark::State &state)
+// Deals the definition again and again on a fresh table, each time with the
+// next game number; `teardown` times the table's reset too.
+void dealLoop(benchmark::State &state, const std::wstring &definition, bool instant, bool teardown)
 {
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLNode(root, spiderDefinition(), Vel3D::XML_SOURCE_TEXT)) {
+    if (!Vel3D::parseXMLNode(root, definition, Vel3D::XML_SOURCE_TEXT)) {
         state.SkipWithError("definition does not parse");
         return;
     }
-    const bool instant = state.range(0) != 0;
     unsigned number = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -45,9 +46,16 @@ void BM_DealSpider(benchmark::State &state)
         state.ResumeTiming();
         table.startGame(nullptr, std::to_wstring(number++), instant, {}, {}, 0.0f);
         benchmark::DoNotOptimize(table.getCards().data());
+        if (teardown)
+            table.reset();
     }
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();
+}
+
+void BM_DealSpider(benchmark::State &state)
+{
+    dealLoop(state, spiderDefinition(), state.range(0) != 0, false);
 }
 BENCHMARK(BM_DealSpider)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -63,26 +71,7 @@ std::wstring tenThousandCards()
 // Arg 0: the deal alone; 1: the deal and the teardown of the table.
 void BM_DealTenThousandCards(benchmark::State &state)
 {
-    Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLNode(root, tenThousandCards(), Vel3D::XML_SOURCE_TEXT)) {
-        state.SkipWithError("definition does not parse");
-        return;
-    }
-    const bool teardown = state.range(0) != 0;
-    unsigned number = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Solitaire::Kartenmanager::resetInstance();
-        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
-        table.load(root);
-        state.ResumeTiming();
-        table.startGame(nullptr, std::to_wstring(number++), true, {}, {}, 0.0f);
-        benchmark::DoNotOptimize(table.getCards().data());
-        if (teardown)
-            table.reset();
-    }
-    Solitaire::Kartenmanager::resetInstance();
-    Solitaire::StyleManager::resetInstance();
+    dealLoop(state, tenThousandCards(), true, state.range(0) != 0);
 }
 BENCHMARK(BM_DealTenThousandCards)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
