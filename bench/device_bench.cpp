@@ -3,8 +3,7 @@
 // again before each draw; and the state-block save and restore a sprite
 // batch does around every batch. Runs on the off-screen driver unless
 // SDL_VIDEODRIVER names another.
-#include "platform/Direct3D.h"
-#include "platform/Window.h"
+#include "BenchDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,26 +12,12 @@
 
 namespace {
 
-struct Device {
-    platform::HWND window = nullptr;
-    std::unique_ptr<platform::Direct3DDevice> device;
+struct Device : bench::OffscreenDevice {
     std::unique_ptr<platform::DeviceTexture> white;
     std::unique_ptr<platform::D3DXSpriteBatch> sprite;
 
-    Device()
+    Device() : OffscreenDevice(640, 480, true)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform::WindowDesc desc;
-        desc.width = 640;
-        desc.height = 480;
-        window = platform::createWindow(desc);
-        platform::D3DPRESENT_PARAMETERS p;
-        p.BackBufferWidth = 640;
-        p.BackBufferHeight = 480;
-        p.Windowed = true;
-        p.EnableAutoDepthStencil = true;
-        p.AutoDepthStencilFormat = platform::D3DFMT_D24S8;
-        device = platform::Direct3DDevice::create(window, p);
         const std::uint32_t pixel = 0xFFFFFFFFu;
         if (device) {
             white = device->createTexture(1, 1, &pixel);

@@ -2,14 +2,21 @@
 // started per second, one update with many live cues, with and without
 // the rendering that a real device does on its own thread, a variable
 // change reaching many live cues through their mixers, and the mixers'
-// curves.
+// curves. MP3: decoding speed as a multiple of real time, one refill of a
+// stream buffer, one update with the three music tracks playing.
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/OALStreamWave.h"
 
 #include <benchmark/benchmark.h>
 
+#include <AL/al.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -45,6 +52,15 @@ Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extra = {}
     sound.loadDefinition(root);
     std::filesystem::current_path(previous);
     return sound;
+}
+
+// Gives the cues back and closes the sound system.
+void releaseAll(const std::vector<Vel3DNew::ISoundCue *> &cues)
+{
+    for (Vel3DNew::ISoundCue *cue : cues)
+        cue->release();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::setHost(nullptr);
 }
 
 void BM_CueStart(benchmark::State &state)
@@ -89,10 +105,7 @@ void BM_UpdateWithLiveCues(benchmark::State &state)
     for (auto _ : state)
         sound.update();
     state.counters["live"] = static_cast<double>(sound.getAllCues().size());
-    for (Vel3DNew::ISoundCue *cue : cues)
-        cue->release();
-    Vel3DNew::OALSound::destroyInstance();
-    Vel3DNew::OALSound::setHost(nullptr);
+    releaseAll(cues);
 }
 BENCHMARK(BM_UpdateWithLiveCues)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMicrosecond);
 
@@ -124,10 +137,7 @@ void BM_VariableChangeReachesLiveCues(benchmark::State &state)
     for (auto _ : state)
         sound.onVariableChanged(L"V");
     state.counters["live"] = static_cast<double>(sound.getAllCues().size());
-    for (Vel3DNew::ISoundCue *cue : cues)
-        cue->release();
-    Vel3DNew::OALSound::destroyInstance();
-    Vel3DNew::OALSound::setHost(nullptr);
+    releaseAll(cues);
 }
 BENCHMARK(BM_VariableChangeReachesLiveCues)->Unit(benchmark::kMicrosecond);
 
@@ -155,5 +165,79 @@ void BM_CurveEvaluation(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CurveEvaluation)->Arg(4)->Arg(64);
+
+// A file of the sound fixtures in a file buffer.
+Vel3DNew::SharedRef<Vel3D::FileBuffer> fixture(const char *name)
+{
+    std::ifstream in(std::filesystem::path(SOL_SOUND_FIXTURES) / "data" / "Sounds" / name, std::ios::binary);
+    auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+    buffer->bytes().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return buffer;
+}
+
+const char *const kMp3Files[] = {"bench_stereo128.mp3", "bench_mono22.mp3"};
+
+// A whole file decoded in the stream's half-second pieces; "realtime" is
+// seconds of sound decoded per second (range(0): 0 for 44.1 kHz stereo at
+// 128 kbit/s, 1 for 22.05 kHz mono at 48 kbit/s).
+void BM_Mp3Decode(benchmark::State &state)
+{
+    const auto file = fixture(kMp3Files[state.range(0)]);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        Vel3DNew::Mp3Decoder decoder(file);
+        Vel3DNew::Mp3Decoder::Pcm pcm;
+        while (decoder.decode(pcm))
+            seconds += static_cast<double>(pcm.bytes.size()) / (2.0 * pcm.channels * pcm.rate);
+    }
+    state.counters["realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mp3Decode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One refill of a stream buffer: the next half second decoded and handed
+// to OpenAL (44.1 kHz stereo at 128 kbit/s).
+void BM_StreamRefill(benchmark::State &state)
+{
+    BenchHost host;
+    shippedSound(host);
+    const auto file = fixture(kMp3Files[0]);
+    auto wave = Vel3DNew::SharedRef<Vel3DNew::OALStreamWave>::adopt(new Vel3DNew::OALStreamWave());
+    wave->open(file);
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    for (auto _ : state) {
+        if (!wave->decodeInto(buffer)) {
+            state.PauseTiming();
+            wave = Vel3DNew::SharedRef<Vel3DNew::OALStreamWave>::adopt(new Vel3DNew::OALStreamWave());
+            wave->open(file);
+            state.ResumeTiming();
+        }
+    }
+    alDeleteBuffers(1, &buffer);
+    wave.reset();
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::setHost(nullptr);
+}
+BENCHMARK(BM_StreamRefill)->Unit(benchmark::kMicrosecond);
+
+// One update with the shipped music's three tracks playing and heard, as
+// the game plays them (range(0): 1 when the update renders its 1/60 s, which
+// a real device does on its own thread; the refills come with it).
+void BM_UpdateWithTheMusic(benchmark::State &state)
+{
+    BenchHost host;
+    Vel3DNew::OALSound &sound = shippedSound(host);
+    std::vector<Vel3DNew::ISoundCue *> cues;
+    for (const wchar_t *name : {L"MENU", L"AUSWAHL", L"INGAME"})
+        cues.push_back(sound.getWavebank(L"Soundbank_Music")->createCue(name, true));
+    for (const wchar_t *name : {L"MenuMusikVolume", L"AuswahlMusikVolume", L"IngameMusikVolume", L"STDMusikVolume"})
+        sound.getGlobalVariable(name)->setValue(100.0f);
+    host.step = state.range(0) ? 1.0 / 60.0 : 0.0;
+    for (auto _ : state)
+        sound.update();
+    state.counters["live"] = static_cast<double>(sound.getAllCues().size());
+    releaseAll(cues);
+}
+BENCHMARK(BM_UpdateWithTheMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

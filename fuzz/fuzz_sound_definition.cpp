@@ -1,9 +1,9 @@
 // Feeds arbitrary text to the sound system as its definition file, on the
 // loopback output over a small data folder of its own (three WAVs, one
-// stereo, and a stand-in MP3), then plays every prefab of every wavebank,
-// evaluates every mixer's curves at chosen values (fixed extremes and the
-// raw floats of the input's last 32 bytes), sets and fades every global
-// variable over a few updates, stops, pauses and releases.
+// stereo, and an MP3 of a second), then plays every prefab of every
+// wavebank, evaluates every mixer's curves at chosen values (fixed extremes
+// and the raw floats of the input's last 32 bytes), sets and fades every
+// global variable over a few updates, stops, pauses and releases.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -48,7 +48,8 @@ void enterDataFolder()
     soundgen::writeFile(sounds / "a.wav", soundgen::wav16(1, 48000, std::vector<std::int16_t>(300, 8000)));
     soundgen::writeFile(sounds / "b.wav", soundgen::wav16(1, 22050, std::vector<std::int16_t>(2000, -4000)));
     soundgen::writeFile(sounds / "s.wav", soundgen::wav16(2, 44100, std::vector<std::int16_t>(1000, 1000)));
-    soundgen::writeFile(sounds / "m.mp3", std::string(64, '\xff'));
+    std::filesystem::copy_file(std::filesystem::path(SOL_SOUND_FIXTURES) / "data" / "Sounds" / "mono440.mp3",
+                               sounds / "m.mp3", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(root);
 }
 

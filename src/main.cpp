@@ -1,8 +1,8 @@
 // The program's entry point: the start-up sequence around the engine. The
 // game application joins here; until it exists the program loads the sound
-// data, shows the splash pictures of "branding\" and then keeps a blank
-// window open until it is closed (off-screen, where nobody can close it, it
-// ends by itself).
+// data, starts the menu music, shows the splash pictures of "branding\" and
+// then keeps a blank window open until it is closed (off-screen, where nobody
+// can close it, it ends by itself).
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
@@ -89,12 +89,27 @@ private:
     Vel3D::Vel3DEngine &m_engine;
 };
 
+// The cue "MENU" of the music bank, heard: its screen's variable and the
+// standard music's at 100. The cue repeats until the sound system goes.
+void playMenuMusic()
+{
+    Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+    for (const wchar_t *name : {L"MenuMusikVolume", L"STDMusikVolume"})
+        if (Vel3DNew::IGlobalSoundVariable *variable = sound.getGlobalVariable(name))
+            variable->setValue(100.0f);
+    if (Vel3DNew::OALWavebank *music = sound.getWavebank(L"Soundbank_Music"))
+        if (Vel3DNew::ISoundCue *cue = music->createCue(L"MENU", true))
+            cue->release();
+}
+
 std::uint32_t playWithoutGame(Vel3D::Vel3DEngine &engine)
 {
-    // The sound data, as the game's loading will read it.
+    // The sound data, as the game's loading will read it, and the menu
+    // music as the game will start it.
     Vel3D::XMLNode sounds;
     if (Vel3D::parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"))
         Vel3DNew::OALSound::getInstance().loadDefinition(sounds);
+    playMenuMusic();
     engine.setUpdateRate(60.0);
     engine.setRenderRate(60.0);
     engine.showSplashImages(L"branding\\", 2000, 0, 0);

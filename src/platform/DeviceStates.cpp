@@ -1,6 +1,7 @@
 // The device's sampler states, transforms, viewport, scissor rectangle and
 // textures per sampler: kept here, sent to GL by applyStates (RenderStates.cpp).
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
 
 #include "platform/internal/StateGroups.h"
 
@@ -65,8 +66,8 @@ bool Direct3DDevice::getTransform(D3DTRANSFORMSTATETYPE transform, D3DXMATRIX &m
 bool Direct3DDevice::setViewport(const D3DVIEWPORT9 &viewport)
 {
     if (viewport.Width == 0 || viewport.Height == 0 ||
-        static_cast<std::uint64_t>(viewport.X) + viewport.Width > m_params.BackBufferWidth ||
-        static_cast<std::uint64_t>(viewport.Y) + viewport.Height > m_params.BackBufferHeight)
+        static_cast<std::uint64_t>(viewport.X) + viewport.Width > static_cast<std::uint64_t>(renderTargetWidth()) ||
+        static_cast<std::uint64_t>(viewport.Y) + viewport.Height > static_cast<std::uint64_t>(renderTargetHeight()))
         return false;
     if (!(m_state.viewport == viewport)) {
         m_state.viewport = viewport;
@@ -106,12 +107,21 @@ bool Direct3DDevice::setTexture(DWORD sampler, const DeviceTexture *texture)
     return bindTexture(sampler, texture ? texture->glName() : 0);
 }
 
-bool Direct3DDevice::bindTexture(DWORD sampler, unsigned name)
+bool Direct3DDevice::setTexture(DWORD sampler, Direct3DBaseTexture *texture)
+{
+    if (!texture)
+        return bindTexture(sampler, 0);
+    const unsigned name = texture->glNameFor(*this);
+    return name != 0 && bindTexture(sampler, name, texture->glTarget());
+}
+
+bool Direct3DDevice::bindTexture(DWORD sampler, unsigned name, unsigned target)
 {
     if (sampler >= kSamplerCount)
         return false;
-    if (m_boundTextures[sampler] != name) {
+    if (m_boundTextures[sampler] != name || m_boundTargets[sampler] != target) {
         m_boundTextures[sampler] = name;
+        m_boundTargets[sampler] = target;
         m_dirtyTextures |= 1u << sampler;
         record(TraceKind::TextureBind, sampler, 0, name);
     }

@@ -73,10 +73,19 @@
 // The call trace (setTraceEnabled) records what reached the device: state
 // sets that changed a value, texture bindings per sampler, clears, draws,
 // buffer locks, events and presents, in order; tests read it with trace().
+//
+// Drawing with shaders (DeviceDraw.cpp): the effect framework
+// (platform/D3DXEffect.h) sets the GL program of a pass with
+// setShaderProgram; drawPrimitiveUP draws vertices from memory in the
+// layout of the flexible vertex format set with setFVF
+// (platform/D3DVertexFormat.h). Before every draw the device sends the
+// states the shaders read to the uniform block "fx_DeviceState" (binding
+// 0): the viewport, the render target's size and the alpha test.
 #pragma once
 
 #include "platform/D3DStates.h"
 #include "platform/D3DTypes.h"
+#include "platform/D3DVertexFormat.h"
 #include "platform/D3DXMath.h"
 #include "platform/Image.h"
 #include "platform/WinTypes.h"
@@ -92,7 +101,9 @@
 
 namespace platform {
 
+class Direct3DBaseTexture;
 class Direct3DDevice;
+class Direct3DSurface;
 class Direct3DTexture;
 
 // An object that holds GL names of a device (textures of Direct3DTexture.h).
@@ -107,6 +118,10 @@ protected:
 };
 
 class Direct3DStateBlock;
+
+namespace internal {
+struct ProgramCache;
+}
 
 // Every value of the state layer, as a state block keeps it.
 struct DeviceStateValues {
@@ -230,19 +245,59 @@ public:
     bool getSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD &value) const;
     bool setTransform(D3DTRANSFORMSTATETYPE transform, const D3DXMATRIX &matrix);
     bool getTransform(D3DTRANSFORMSTATETYPE transform, D3DXMATRIX &matrix) const;
-    // False for an empty viewport or one reaching past the back buffer.
+    // False for an empty viewport or one reaching past the render target.
     bool setViewport(const D3DVIEWPORT9 &viewport);
     bool getViewport(D3DVIEWPORT9 &viewport) const;
     bool setScissorRect(const RECT &rect);
     bool getScissorRect(RECT &rect) const;
-    // The texture a sampler reads (null: none); bound at the next draw.
+    // The texture a sampler reads (null: none); bound at the next draw. A
+    // texture of Direct3DTexture.h is bound to its own target (2D, cube or
+    // volume); false for a texture of another device.
     bool setTexture(DWORD sampler, const DeviceTexture *texture);
+    bool setTexture(DWORD sampler, Direct3DBaseTexture *texture);
     // Null for a type other than D3DSBT_ALL and D3DSBT_PIXELSTATE.
     std::unique_ptr<Direct3DStateBlock> createStateBlock(D3DSTATEBLOCKTYPE type);
     const DeviceStateValues &stateValues() const { return m_state; }
     // Sends the changed states to GL (every state with the re-apply switch).
     void applyStates();
     void setReapplyAllStates(bool on);
+
+    // Drawing with shaders (DeviceDraw.cpp). setFVF is false for a format
+    // vertexLayoutOf refuses (the format in force stays).
+    bool setFVF(DWORD fvf);
+    DWORD getFVF() const { return m_fvf; }
+    // The GL program draws run (0: none; draws then fail).
+    void setShaderProgram(unsigned program) { m_program = program; }
+    unsigned shaderProgram() const { return m_program; }
+    // Draws primitives whose vertices lie in memory, `stride` bytes apart,
+    // in the layout of the format in force; false without a program, a
+    // format, vertices or primitives, or with a stride below the layout's.
+    bool drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void *vertices, UINT stride);
+    // Applies the states, sends the uniform block and binds the program;
+    // what every draw does first. False when nothing can be drawn.
+    bool prepareDraw();
+    // Render targets and depth-stencil surfaces (RenderTargets.cpp,
+    // platform/Direct3DSurface.h). Only target 0 exists; the getters add a
+    // reference for the caller.
+    bool createDepthStencilSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,
+                                   Direct3DSurface **surface);
+    bool getRenderTarget(DWORD index, Direct3DSurface **surface);
+    // A render-target texture's surface or the back buffer; the viewport and
+    // the scissor rectangle become the whole target.
+    bool setRenderTarget(DWORD index, Direct3DSurface *surface);
+    bool getDepthStencilSurface(Direct3DSurface **surface);
+    // A depth-stencil surface of this device, or null for none.
+    bool setDepthStencilSurface(Direct3DSurface *surface);
+    // Reads a render target into a surface of a system-memory texture of
+    // its size.
+    bool getRenderTargetData(Direct3DSurface *renderTarget, Direct3DSurface *destination);
+    // A render target's pixels (A8R8G8B8, top row first).
+    bool readRenderTarget(Direct3DSurface *renderTarget, Image &image);
+    // The size of the target draws go to.
+    int renderTargetWidth() const;
+    int renderTargetHeight() const;
+    // The effect framework's programs, shared by their source text.
+    internal::ProgramCache &programCache();
 
     // Notes for the trace, made by the drawing code.
     void noteDraw(DWORD primitiveKind, DWORD primitives);
@@ -267,6 +322,8 @@ public:
     void simulateCooperativeLevel(CooperativeLevel level) { m_level = level; }
     // The next count resets fail (the device is left "not reset").
     void simulateFailingResets(int count) { m_failingResets = count; }
+    // The next count beginScene calls fail.
+    void simulateFailingBeginScenes(int count) { m_failingBeginScenes = count; }
     // The next count render-state reads fail.
     void simulateFailingStateReads(int count) { m_failingStateReads = count; }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
@@ -274,6 +331,7 @@ public:
 
 private:
     friend class D3DXSpriteBatch;
+    friend class Direct3DSurface;
     friend class DeviceTexture;
     friend class Direct3DBaseTexture;
     friend class Direct3DStateBlock;
@@ -286,12 +344,20 @@ private:
     void compose(unsigned target, int width, int height, bool flipRows);
     bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
+    // Tells the resources, deletes the programs and the draw objects.
+    void releaseDrawObjects(bool current);
+    // The back buffer and its depth buffer as the targets again.
+    void resetRenderTargets();
+    // Binds the framebuffer of the render target (attaching a texture
+    // target and its depth-stencil surface when they changed).
+    void bindRenderTarget();
+    void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
     void forgetTexture(unsigned name);
     // Binds a texture for uploading on a unit no sampler uses.
     void bindForUpload(unsigned name);
-    bool bindTexture(DWORD sampler, unsigned name);
+    bool bindTexture(DWORD sampler, unsigned name, unsigned target = 0x0DE1 /* GL_TEXTURE_2D */);
 
     HWND m_window = nullptr;
     void *m_context = nullptr;
@@ -311,10 +377,29 @@ private:
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
     std::set<DeviceResource *> m_resources;   // likewise
+    std::unique_ptr<internal::ProgramCache> m_programs;
+    unsigned m_program = 0;
+    DWORD m_fvf = 0;
+    VertexLayout m_layout;
+    unsigned m_drawVertexArray = 0;
+    unsigned m_drawBuffer = 0;
+    unsigned m_stateUniforms = 0; // the buffer of "fx_DeviceState"
+    std::array<std::uint32_t, 8> m_sentUniforms{};
+    bool m_uniformsSent = false;
+    Direct3DSurface *m_backBufferSurface = nullptr;      // held
+    Direct3DSurface *m_backBufferDepthSurface = nullptr; // held
+    Direct3DSurface *m_renderTarget = nullptr;           // held
+    Direct3DSurface *m_depthStencil = nullptr;           // held, may be null
+    unsigned m_targetFrameBuffer = 0;
+    unsigned m_readFrameBuffer = 0;
+    bool m_targetDirty = true;
+    int m_failingBeginScenes = 0;
 
     DeviceStateValues m_state;
     std::array<unsigned, kSamplerCount> m_samplerObjects{};
     std::array<unsigned, kSamplerCount> m_boundTextures{}; // wanted GL names
+    std::array<unsigned, kSamplerCount> m_boundTargets{};  // and their targets
+    std::array<unsigned, kSamplerCount> m_appliedTargets{}; // the targets GL has them on
     unsigned m_dirty = 0;                                   // groups GL may differ in
     std::uint32_t m_dirtySamplers = 0;                      // one bit per sampler
     std::uint32_t m_dirtyTextures = 0;                      // one bit per sampler
@@ -346,6 +431,9 @@ private:
     D3DSTATEBLOCKTYPE m_type;
     DeviceStateValues m_values;
 };
+
+// The device made last that still exists (null: none).
+Direct3DDevice *currentDirect3DDevice();
 
 // The performance events of the current device (the one made last).
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 #include "platform/Window.h"
+#include "platform/internal/ProgramCache.h"
 #include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
@@ -124,6 +125,7 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
         std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
         return nullptr;
     }
+    device->resetRenderTargets();
     setWindowPicture(window, device->backBufferWidth(), device->backBufferHeight());
     std::fprintf(stderr, "device: %s, %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char *>(glGetString(GL_VERSION)));
@@ -142,10 +144,7 @@ Direct3DDevice::~Direct3DDevice()
     // Without its window the context cannot be made current; its objects
     // then go with the context.
     const bool current = makeCurrent();
-    const std::set<DeviceResource *> resources = m_resources;
-    m_resources.clear();
-    for (DeviceResource *resource : resources)
-        resource->onDeviceDestroyed();
+    releaseDrawObjects(current);
     for (DeviceTexture *texture : m_textures) {
         if (current)
             glDeleteTextures(1, &texture->m_name);
@@ -242,7 +241,7 @@ unsigned Direct3DDevice::resolvedFrameBuffer()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
     return m_resolveFrameBuffer;
 }
 
@@ -263,6 +262,7 @@ bool Direct3DDevice::reset(const D3DPRESENT_PARAMETERS &params)
     m_inScene = false;
     resetStates();
     const bool ok = createBackBuffer();
+    resetRenderTargets();
     m_level = ok ? CooperativeLevel::Ok : CooperativeLevel::DeviceNotReset;
     setWindowPicture(m_window, backBufferWidth(), backBufferHeight());
     return ok;
@@ -290,7 +290,7 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
     markGlTouched(kGroupColorMask | kGroupDepth | kGroupStencil | kGroupScissor);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
 
     const D3DVIEWPORT9 &v = m_state.viewport;
     RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
@@ -318,10 +318,14 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
 
 bool Direct3DDevice::beginScene()
 {
+    if (m_failingBeginScenes > 0) {
+        --m_failingBeginScenes;
+        return false;
+    }
     if (m_inScene || !alive())
         return false;
     m_inScene = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
     return true;
 }
 
@@ -352,7 +356,7 @@ bool Direct3DDevice::present()
     SDL_GL_GetDrawableSize(win->sdl, &w, &h);
     compose(0, w, h, true);
     SDL_GL_SwapWindow(win->sdl);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
     ++m_presents;
     return true;
 }
@@ -377,7 +381,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
     else
         glBlitFramebuffer(0, 0, bw, bh, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT,
                           oneToOne ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
 }
 
 std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int height, const std::uint32_t *argb)
@@ -418,7 +422,7 @@ bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFrameBuffer());
     std::uint32_t pixel = 0;
     glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
     argb = pixel | 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
     return glGetError() == GL_NO_ERROR;
 }
@@ -429,7 +433,7 @@ bool Direct3DDevice::readFrameBuffer(unsigned frameBuffer, int width, int height
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    bindRenderTarget();
     if (glGetError() != GL_NO_ERROR)
         return false;
     for (std::uint32_t &p : pixels)
@@ -507,6 +511,8 @@ int Direct3DDevice::endEvent()
         glPopDebugGroup();
     return m_eventDepth;
 }
+
+Direct3DDevice *currentDirect3DDevice() { return currentDevice(); }
 
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
 {

@@ -177,8 +177,13 @@ protected:
 };
 
 // Made by the D3DXCreate* functions below, never directly.
+class Direct3DSurface;
+
 class Direct3DTexture : public Direct3DBaseTexture {
 public:
+    // Level 0 as a surface (platform/Direct3DSurface.h), with a reference
+    // for the caller; other levels are refused.
+    bool GetSurfaceLevel(std::uint32_t level, Direct3DSurface **surface);
     Direct3DTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, DWORD usage, D3DFORMAT format,
                     D3DPOOL pool);
     bool GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC *desc) const;

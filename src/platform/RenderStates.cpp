@@ -314,6 +314,7 @@ void Direct3DDevice::resetStates()
     m_state.viewport = D3DVIEWPORT9{0, 0, m_params.BackBufferWidth, m_params.BackBufferHeight, 0.0f, 1.0f};
     m_state.scissor = RECT{0, 0, backBufferWidth(), backBufferHeight()};
     m_boundTextures.fill(0);
+    m_boundTargets.fill(GL_TEXTURE_2D);
     m_dirty = kGroupAll;
     m_dirtySamplers = m_dirtyTextures = (1u << kSamplerCount) - 1;
 }
@@ -359,6 +360,7 @@ void Direct3DDevice::applyStates()
     m_dirty = 0;
     m_dirtySamplers = m_dirtyTextures = 0;
     const auto &rs = m_state.render;
+    bindRenderTarget();
 
     if (groups & kGroupBlend) {
         setEnabled(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);
@@ -448,7 +450,12 @@ void Direct3DDevice::applyStates()
         }
         if (textures & (1u << unit)) {
             glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, m_boundTextures[unit]);
+            if (m_appliedTargets[unit] != m_boundTargets[unit]) {
+                if (m_appliedTargets[unit])
+                    glBindTexture(m_appliedTargets[unit], 0);
+                m_appliedTargets[unit] = m_boundTargets[unit];
+            }
+            glBindTexture(m_boundTargets[unit], m_boundTextures[unit]);
         }
     }
 }

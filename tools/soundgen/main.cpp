@@ -1,13 +1,18 @@
-// soundgen: synthesises the game's sound effects and the sound test
-// fixtures as WAV files. Everything is computed from fixed seeds, nothing is
-// read, so the bytes are the same on every build.
+// soundgen: synthesises the game's sound effects and music and the sound
+// test fixtures, as WAV and MP3 files. Everything is computed from fixed
+// seeds, nothing is read, so the bytes are the same on every build.
 //
-//   soundgen <folder>             the effects, into <folder> (data\Sounds)
+//   soundgen <folder>             the effects and the music, into <folder>
+//                                 (data\Sounds)
 //   soundgen --fixtures <folder>  the test fixtures, into <folder>/data/Sounds
 //
 // Effects are 16-bit PCM, mono at 22050 Hz except the win chime (stereo,
 // 44100 Hz), each scaled to a peak of -6 dBFS so that a few of them at once
-// do not clip.
+// do not clip. The three music loops (Music.h) are MP3 at 96 kbit/s, 44100
+// Hz stereo.
+#include "Mp3Writer.h"
+#include "Music.h"
+#include "Noise.h"
 #include "WavWriter.h"
 
 #include <algorithm>
@@ -24,26 +29,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr float kPeak = 0.5f; // -6 dBFS
 
-// A noise source of our own (xorshift32), so no library's generator decides
-// the bytes.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : m_state(seed ? seed : 1u) {}
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    // -1 .. 1
-    float sample() { return static_cast<float>(next() >> 8) / 8388608.0f - 1.0f; }
-    // 0 .. 1
-    float unit() { return static_cast<float>(next() >> 8) / 16777216.0f; }
-
-private:
-    std::uint32_t m_state;
-};
+using soundgen::Noise;
 
 // A second-order filter (the audio cookbook's forms).
 class Biquad {
@@ -334,6 +320,107 @@ std::vector<std::int16_t> constant(std::size_t frames, float level)
     return soundgen::toPcm16(std::vector<float>(frames, level));
 }
 
+bool writeMp3(const std::string &folder, const char *name, const soundgen::Mp3Settings &settings,
+              const std::vector<std::int16_t> &pcm)
+{
+    const std::filesystem::path file = std::filesystem::path(folder) / name;
+    const std::string bytes = soundgen::mp3(settings, pcm);
+    if (bytes.empty() || !soundgen::writeFile(file, bytes)) {
+        std::fprintf(stderr, "soundgen: cannot write %s\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeMusic(const std::string &folder)
+{
+    const soundgen::Mp3Settings music{2, 44100, 96, false};
+    bool ok = writeMp3(folder, "music_menu.mp3", music, soundgen::menuMusic());
+    ok &= writeMp3(folder, "music_selection.mp3", music, soundgen::selectionMusic());
+    ok &= writeMp3(folder, "music_ingame.mp3", music, soundgen::ingameMusic());
+    return ok;
+}
+
+// A sine tone per side (the right one 0 Hz for mono), at half level, with
+// 5 ms ramps at both ends.
+std::vector<std::int16_t> tones(unsigned channels, unsigned rate, double seconds, double left, double right)
+{
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    const std::size_t ramp = rate / 200;
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double g = std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(frames - 1 - i) / ramp});
+        samples.push_back(static_cast<float>(0.5 * g * std::sin(2 * kPi * left * t)));
+        if (channels == 2)
+            samples.push_back(static_cast<float>(0.5 * g * std::sin(2 * kPi * right * t)));
+    }
+    return soundgen::toPcm16(samples);
+}
+
+// Music-like sound for measuring the decoder: a chord with a slow swell.
+std::vector<std::int16_t> chord(unsigned channels, unsigned rate, double seconds)
+{
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double swell = 0.6 + 0.4 * std::sin(2 * kPi * 0.25 * t);
+        for (unsigned c = 0; c < channels; ++c) {
+            const double detune = c == 0 ? 1.0 : 1.003;
+            double v = 0;
+            for (double f : {220.0, 277.18, 329.63, 440.0, 880.0})
+                v += std::sin(2 * kPi * f * detune * t) / 5.0;
+            samples.push_back(static_cast<float>(0.6 * swell * v));
+        }
+    }
+    return soundgen::toPcm16(samples);
+}
+
+bool writeMp3Fixtures(const std::string &folder)
+{
+    const soundgen::Mp3Settings mono22{1, 22050, 64, false};
+    const soundgen::Mp3Settings stereo44{2, 44100, 128, true};
+    bool ok = writeMp3(folder, "mono440.mp3", mono22, tones(1, 22050, 1.0, 440.0, 0.0));
+    // The left side low, the right side high.
+    ok &= writeMp3(folder, "stereo.mp3", stereo44, tones(2, 44100, 2.0, 330.0, 880.0));
+    ok &= writeMp3(folder, "short.mp3", stereo44, tones(2, 44100, 0.3, 550.0, 550.0));
+    ok &= writeMp3(folder, "half.mp3", stereo44, tones(2, 44100, 0.5, 440.0, 440.0));
+    // A name that would mean something to a formatter or a URL.
+    ok &= writeMp3(folder, "half%s%n%25.mp3", stereo44, tones(2, 44100, 0.5, 440.0, 440.0));
+    // For the benchmarks.
+    ok &= writeMp3(folder, "bench_stereo128.mp3", stereo44, chord(2, 44100, 10.0));
+    ok &= writeMp3(folder, "bench_mono22.mp3", soundgen::Mp3Settings{1, 22050, 48, false}, chord(1, 22050, 10.0));
+
+    // Damaged and foreign data.
+    const std::string mono = soundgen::mp3(mono22, tones(1, 22050, 1.0, 440.0, 0.0));
+    const std::string stereo = soundgen::mp3(stereo44, tones(2, 44100, 2.0, 330.0, 880.0));
+    auto raw = [&](const char *name, const std::string &bytes) {
+        ok &= !mono.empty() && soundgen::writeFile(std::filesystem::path(folder) / name, bytes);
+    };
+    // An ID3v2 tag of 30 bytes whose body holds what looks like frame
+    // headers, then the mono tone: a decoder that does not skip the tag
+    // finds false frames in it.
+    std::string tag = std::string("ID3\x03\x00\x00\x00\x00\x00\x1e", 10);
+    for (int i = 0; i < 10; ++i)
+        tag += "\xff\xfb\x90";
+    raw("tagged.mp3", tag + mono);
+    // A tag that claims 2 MB, in front of the mono tone.
+    raw("tag_past_end.mp3", std::string("ID3\x04\x00\x00\x01\x00\x00\x00", 10) + mono);
+    raw("empty.mp3", "");
+    // The stereo tone cut in the middle of its twelfth frame (417 or 418
+    // bytes a frame at 128 kbit/s).
+    raw("cut.mp3", stereo.substr(0, 11 * 418 + 200));
+    Noise noise(0xBAD5EED);
+    std::string random(4096, '\0');
+    for (char &c : random)
+        c = static_cast<char>(noise.next() >> 24);
+    raw("random.mp3", random);
+    // A WAV of a constant level (no byte pair that starts a frame).
+    raw("wave.mp3", soundgen::wav16(1, 48000, constant(4800, 0.5f)));
+    return ok;
+}
+
 bool writeFixtures(const std::string &root)
 {
     using soundgen::Chunk;
@@ -369,7 +456,7 @@ bool writeFixtures(const std::string &root)
     // Names that put a file into the stream map.
     raw("music.MP3", "ID3 not really an MP3");
     raw("odd.mp3.wav", soundgen::wav16(1, 48000, constant(400, 0.5f)));
-    return ok;
+    return ok && writeMp3Fixtures(folder);
 }
 
 } // namespace
@@ -377,7 +464,7 @@ bool writeFixtures(const std::string &root)
 int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--fixtures") != 0)
-        return writeEffects(argv[1]) ? 0 : 1;
+        return writeEffects(argv[1]) && writeMusic(argv[1]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "--fixtures") == 0)
         return writeFixtures(argv[2]) ? 0 : 1;
     std::fprintf(stderr, "usage: soundgen <folder> | soundgen --fixtures <folder>\n");

@@ -2,6 +2,7 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/diagnostics/Logger.h"
+#include "engine/graphics/EffectManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
@@ -54,6 +55,7 @@ bool D3DInterface::exists() { return instanceSlot() != nullptr; }
 
 D3DInterface::D3DInterface() : m_textureManager(std::make_unique<TextureManager>())
 {
+    EffectManager::getInstance();
     for (const CommandSpec &c : kCommands)
         registerCommand(new ConsoleCommand(c.name, c.parameters, c.help));
     platform::getDesktopWorkArea(m_desktopWidth, m_desktopHeight);
@@ -253,6 +255,8 @@ void D3DInterface::execute(ConsoleCommand &command, TypedConsoleCommand &line)
         line.result = L"gesetzt";
     }
 }
+
+EffectManager *D3DInterface::getEffectManager() const { return &EffectManager::getInstance(); }
 
 D3DPRESENT_PARAMETERS *D3DInterface::getPresentParams() const
 {

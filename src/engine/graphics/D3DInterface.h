@@ -34,6 +34,7 @@
 
 #include "engine/core/console/ConsoleCommand.h"
 #include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/MeshRegistry.h"
 #include "engine/graphics/SpritePair.h"
 #include "platform/D3DTypes.h"
 #include "platform/WinTypes.h"
@@ -51,6 +52,7 @@ class Direct3DDevice;
 
 namespace Vel3D {
 
+class EffectManager;
 class TextureManager;
 
 using platform::HWND;
@@ -141,8 +143,10 @@ public:
     // The work area (SM_CXFULLSCREEN) as last read.
     int getDesktopWidth() const { return m_desktopWidth; }
     int getDesktopHeight() const { return m_desktopHeight; }
-    // The texture manager, effect manager and mesh registry join here with
-    // their own parts.
+    // The effect manager (the process-wide one, fetched by the constructor)
+    // and the device's mesh registry.
+    EffectManager *getEffectManager() const;
+    MeshRegistry *getMeshRegistry() { return &m_meshRegistry; }
 
 private:
     D3DInterface();
@@ -157,6 +161,7 @@ private:
     std::unique_ptr<platform::Direct3DDevice> m_device;
     D3DInitParams *m_initParams = nullptr;
     SpritePair m_sprites;
+    MeshRegistry m_meshRegistry;
     bool m_initDone = false;
     bool m_windowPrepared = false;
     int m_desktopWidth = 0;

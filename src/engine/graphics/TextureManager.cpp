@@ -5,6 +5,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/Texture3D.h"
 #include "engine/graphics/TextureCube.h"
 
@@ -111,13 +112,16 @@ std::vector<Texture2D *> TextureManager::findTexturesByNamePart(const std::wstri
     return found;
 }
 
-NamedObject *TextureManager::findAnimation(const std::wstring &name) const
+Texture2DAnimation *TextureManager::findAnimation(const std::wstring &name) const
 {
+    // The list holds only animations (addAnimation).
     for (NamedObject *animation : m_animations)
         if (animation && animation->getName() == name)
-            return animation;
+            return static_cast<Texture2DAnimation *>(animation);
     return nullptr;
 }
+
+void TextureManager::addAnimation(Texture2DAnimation *animation) { m_animations.push_back(animation); }
 
 void TextureManager::loadTextures(const XMLNode &node, const TextureSizeLimits &limits)
 {
@@ -184,6 +188,15 @@ void TextureManager::loadResources(const XMLNode &node)
                 warnAt(*files, L"the texture file \"" + value->getValue() + L"\" cannot be read");
             loadTextures(file, limits);
         }
+    }
+    for (const XMLNode *child : node.getChildren()) {
+        if (child->getName() != L"ANIMATION_2D")
+            continue;
+        const XMLAttribute *name = child->getAttribute(L"NAME");
+        if (name && findAnimation(name->getValue()))
+            continue;
+        Texture2DAnimation *animation = createAnimation(*child);
+        m_animations.adopt(animation);
     }
 }
 

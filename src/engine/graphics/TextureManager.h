@@ -1,6 +1,6 @@
 // The registry of textures by name, and the readers of texture resource
 // nodes (TEXTURES with TEXTUR2D and its TEX_PART children, TEXTUR3D,
-// TEXTURCUBE; TEXTURE_FILES).
+// TEXTURCUBE; TEXTURE_FILES; ANIMATION_2D).
 //
 // Two instances exist: the global one (getInstance), which also keeps the
 // list of 2D frame animations, and the device interface's own
@@ -22,6 +22,7 @@ namespace Vel3D {
 
 class BaseTexture;
 class Texture2D;
+class Texture2DAnimation;
 class Texture3D;
 class TextureCube;
 class XMLNode;
@@ -55,7 +56,10 @@ public:
     std::vector<Texture2D *> findTexturesByNamePart(const std::wstring &text) const;
 
     void loadTextures(const XMLNode &node, const TextureSizeLimits &limits);
-    // TEXTURES, then the files of TEXTURE_FILES (global instance).
+    // TEXTURES, then the files of TEXTURE_FILES, then every ANIMATION_2D
+    // child whose NAME is missing or not yet in the animation list
+    // (createAnimation; the first definition of a name wins). Meant for the
+    // global instance.
     void loadResources(const XMLNode &node);
     // Releases every texture of the three lists (the animations stay).
     void releaseAll();
@@ -64,10 +68,12 @@ public:
     const std::vector<TextureCube *> &getCubeTextures() const { return m_cubes; }
     const std::vector<Texture3D *> &getVolumeTextures() const { return m_volumes; }
 
-    // The 2D frame animations of the global instance: the first of that
-    // name, or null. They are read by the animations' own loader.
-    NamedObject *findAnimation(const std::wstring &name) const;
-    void addAnimation(NamedObject *animation) { m_animations.push_back(animation); }
+    // The 2D frame animations (of the global instance): the first of that
+    // name, or null; no reference is added.
+    Texture2DAnimation *findAnimation(const std::wstring &name) const;
+    // Lists the animation with a reference of its own.
+    void addAnimation(Texture2DAnimation *animation);
+    std::size_t getAnimationCount() const { return m_animations.size(); }
     // Releases one reference of every animation and empties the list.
     void releaseAnimations() { m_animations.clear(); }
 

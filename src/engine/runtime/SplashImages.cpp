@@ -6,6 +6,7 @@
 #include "engine/core/math/MultiInterpolation.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
+#include "engine/sound/OALSound.h"
 #include "platform/D3DXMath.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
@@ -146,6 +147,10 @@ void Vel3DEngine::showSplashImages(const std::wstring &folder, const std::uint32
                     shown = tint;
                     redraw = false;
                 }
+                // Sound that started before the pictures (the menu music)
+                // streams on while they show.
+                if (m_sound)
+                    m_sound->update();
                 const std::uint32_t spent = platform::tickDelta(platform::getTickCount(), noted);
                 if (spent < kFrameMilliseconds)
                     platform::sleepMs(kFrameMilliseconds - spent);

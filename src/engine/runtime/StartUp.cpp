@@ -4,6 +4,7 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Effect.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/runtime/VideoPlayer.h"
@@ -51,6 +52,8 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
     logger.showConsole(false);
 
     Vel3DEngine &engine = Vel3DEngine::getInstance();
+    // The game neither reads nor writes compiled effects.
+    Effect::readCache = false;
     engine.parseCommandLine(commandLine);
     AppInfo &info = AppInfo::getInstance();
     info.setSavePathMode(1);

@@ -10,6 +10,7 @@
 #include "engine/graphics/CameraManager.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
+#include "engine/graphics/TermNode.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "engine/runtime/UserGlobals.h"
@@ -110,6 +111,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_profiler = &MeasureManager::getInstance();
     m_cameraManager = &CameraManager::getInstance();
     setWindowMessageSink(this);
+    setTermClock(&m_timer);
 
     m_active = true;
     DirectInputInterface::getInputState().keyState.consoleKey.connect(this, &Vel3DEngine::onConsoleKey);
@@ -130,6 +132,8 @@ Vel3DEngine::~Vel3DEngine()
         setTextureTimer(nullptr);
     setWindowMessageSink(nullptr);
     DirectInputInterface::setHost(nullptr);
+    if (getTermClock() == &m_timer)
+        setTermClock(nullptr);
     setCameraDepthPassSource(nullptr);
     if (Vel3DNew::OALSound::getHost() == this)
         Vel3DNew::OALSound::setHost(nullptr);

@@ -1,7 +1,7 @@
 #include "engine/sound/Interpol.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/sound/SoundLog.h"
 #include "platform/D3DXMath.h"
 
 #include <cmath>
@@ -56,23 +56,21 @@ void Interpol::load(const Vel3D::XMLNode &node)
     m_points.clear();
     m_before.clear();
     m_after.clear();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"LOOP"))
-        m_loop = a->getBool();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"CALC_LENGTH_BY_POSITION"))
-        m_calcLengthByPosition = a->getBool();
+    Vel3D::readBool(node, L"LOOP", m_loop);
+    Vel3D::readBool(node, L"CALC_LENGTH_BY_POSITION", m_calcLengthByPosition);
     for (const Vel3D::XMLNode *child : node.getChildren()) {
         if (child->getName() != L"CONTROLPOINT")
             continue;
+        Vel3D::checkNames(*child, {L"DATA", L"POSITION", L"INTERPOL_TYPE"}, {});
         InterpolPoint point;
-        if (const Vel3D::XMLAttribute *a = child->getAttribute(L"DATA"))
-            point.DATA = a->getFloat();
-        if (const Vel3D::XMLAttribute *a = child->getAttribute(L"POSITION"))
-            point.POSITION = a->getFloat();
-        if (const Vel3D::XMLAttribute *a = child->getAttribute(L"INTERPOL_TYPE")) {
-            point.setType(parseInterpolType(a->getValue()));
-            if (!isUnderstood(InterpolTypeNames(), a->getValue()))
-                logSoundWarning(L"Sound definition: curve \"" + getName() + L"\": INTERPOL_TYPE \"" + a->getValue() +
-                                L"\" is not understood; read as " + InterpolTypeNames().nameOf(point.type));
+        Vel3D::readFloat(*child, L"DATA", point.DATA);
+        Vel3D::readFloat(*child, L"POSITION", point.POSITION);
+        std::wstring type;
+        if (Vel3D::readText(*child, L"INTERPOL_TYPE", type)) {
+            point.setType(parseInterpolType(type));
+            if (!isUnderstood(InterpolTypeNames(), type))
+                Vel3D::warnAt(*child, L"INTERPOL_TYPE \"" + type + L"\" is not understood; read as " +
+                                          InterpolTypeNames().nameOf(point.type));
         }
         m_points.push_back(point);
     }

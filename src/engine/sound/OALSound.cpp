@@ -1,6 +1,8 @@
 #include "engine/sound/OALSound.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/sound/MediaPlayer.h"
 #include "engine/sound/SoundLog.h"
 
 #include <AL/al.h>
@@ -116,7 +118,21 @@ OALSound::OALSound() : ISound()
 OALSound::~OALSound()
 {
     unload();
+    const std::vector<Solitaire::MediaPlayer *> players = m_players;
+    for (Solitaire::MediaPlayer *player : players)
+        player->close();
     closeOutput();
+}
+
+void OALSound::attachPlayer(Solitaire::MediaPlayer &player)
+{
+    if (std::find(m_players.begin(), m_players.end(), &player) == m_players.end())
+        m_players.push_back(&player);
+}
+
+void OALSound::detachPlayer(Solitaire::MediaPlayer &player)
+{
+    m_players.erase(std::remove(m_players.begin(), m_players.end(), &player), m_players.end());
 }
 
 bool OALSound::init(const SoundInitParams &)
@@ -146,6 +162,8 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
 {
     if (!m_context)
         return false;
+    Vel3D::checkNames(root, {L"DEFAULT_WAVEBANK", L"FOCUS_VARIABLE", L"SOUND_VOLUME_VARIABLE", L"MUSIC_VOLUME_VARIABLE"},
+                      {L"MIXER", L"WAVE_BANK", L"GLOBAL_VARIABLE"});
     // Mixers first: prefabs register with the mixers they name while they
     // are read.
     loadMixers(root);
@@ -155,22 +173,25 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
         auto bank = SharedRef<OALWavebank>::adopt(new OALWavebank(*this));
         bank->load(*child);
         const std::wstring name = bank->getName();
-        if (m_wavebanks.count(name))
+        if (m_wavebanks.count(name)) {
+            Vel3D::warnAt(*child, L"a WAVE_BANK of this name is declared already; this one is discarded");
             continue; // the first wavebank of a name stays
+        }
         m_wavebanks[name] = bank;
         if (!m_defaultWavebank)
             m_defaultWavebank = bank;
     }
-    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"DEFAULT_WAVEBANK"))
-        if (OALWavebank *bank = getWavebank(a->getValue()))
+    std::wstring text;
+    if (Vel3D::readText(root, L"DEFAULT_WAVEBANK", text)) {
+        if (OALWavebank *bank = getWavebank(text))
             m_defaultWavebank = SharedRef<OALWavebank>(bank);
+        else
+            Vel3D::warnAt(root, L"DEFAULT_WAVEBANK: no wavebank " + text);
+    }
     loadGlobalVariables(root);
-    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"FOCUS_VARIABLE"))
-        m_focusVariable = a->getValue();
-    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"SOUND_VOLUME_VARIABLE"))
-        m_soundVolumeVariable = a->getValue();
-    if (const Vel3D::XMLAttribute *a = root.getAttribute(L"MUSIC_VOLUME_VARIABLE"))
-        m_musicVolumeVariable = a->getValue();
+    Vel3D::readText(root, L"FOCUS_VARIABLE", m_focusVariable);
+    Vel3D::readText(root, L"SOUND_VOLUME_VARIABLE", m_soundVolumeVariable);
+    Vel3D::readText(root, L"MUSIC_VOLUME_VARIABLE", m_musicVolumeVariable);
     setSoundVolume(getSoundVolume());
     setMusicVolume(getMusicVolume());
     SoundHost *host = getHost();
@@ -209,6 +230,9 @@ void OALSound::update()
     const std::map<std::wstring, SharedRef<OALWavebank>> banks = m_wavebanks;
     for (const auto &[name, bank] : banks)
         bank->update(static_cast<float>(step));
+    const std::vector<Solitaire::MediaPlayer *> players = m_players;
+    for (Solitaire::MediaPlayer *player : players)
+        player->update();
 }
 
 WaveListEntryRef OALSound::createWaveListEntry(const Vel3D::XMLNode &node)

@@ -6,8 +6,9 @@
 // as it does for the input interface. init opens the output, load reads the
 // sound definition ("data\Sounds\sounds.snd": mixers, wavebanks, global
 // sound variables) and update, once per engine update step, hands the
-// listener to OpenAL, advances the variables' fades by the real-time step
-// and updates every wavebank. Everything that plays is a cue of a wavebank
+// listener to OpenAL, advances the variables' fades by the real-time step,
+// updates every wavebank (streams refill there) and refills the open music
+// file players. Everything that plays is a cue of a wavebank
 // (OALWavebank.h) made by name; names the data lacks give null or empty
 // results and log nothing.
 //
@@ -27,8 +28,8 @@
 // (one warning line, the game runs silent). init is false only when neither
 // opens, and then leaves nothing open.
 //
-// Destruction drops every wavebank while the context still exists, then
-// closes context and device, then emits signalShutdown and frees mixers and
+// Destruction drops every wavebank and closes every open music file player
+// while the context still exists, then closes context and device, then emits signalShutdown and frees mixers and
 // variables.
 #pragma once
 
@@ -51,6 +52,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace Solitaire {
+class MediaPlayer;
+}
 
 namespace Vel3DNew {
 
@@ -185,6 +190,12 @@ public:
     const std::wstring &getSoundVolumeVariableName() const { return m_soundVolumeVariable; }
     const std::wstring &getMusicVolumeVariableName() const { return m_musicVolumeVariable; }
 
+    // Music file players refilled by update while they are open
+    // (MediaPlayer.h does both); destruction closes those still attached
+    // before the output goes.
+    void attachPlayer(Solitaire::MediaPlayer &player);
+    void detachPlayer(Solitaire::MediaPlayer &player);
+
     // The output: the default device (the normal case) or the loopback
     // device rendered by update. Chosen before init.
     void useLoopbackOutput(bool loopback) { m_wantLoopback = loopback; }
@@ -227,6 +238,7 @@ private:
     Sound3DAttributes m_defaultCueState;
     std::map<std::wstring, SharedRef<OALWavebank>> m_wavebanks;
     SharedRef<OALWavebank> m_defaultWavebank;
+    std::vector<Solitaire::MediaPlayer *> m_players;
     std::wstring m_focusVariable = L"SOUND_FOCUS";
     std::wstring m_soundVolumeVariable = L"SOUND_VOLUME";
     std::wstring m_musicVolumeVariable = L"MUSIC_VOLUME";

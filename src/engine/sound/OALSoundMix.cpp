@@ -1,9 +1,9 @@
 // The sound system's mix: mixers and global sound variables read from the
 // sound definition, the volumes and focus set into their variables, and the
 // mixers applied to live cues.
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
-#include "engine/sound/SoundLog.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -18,7 +18,7 @@ void OALSound::loadMixers(const Vel3D::XMLNode &root)
         auto mixer = SharedRef<ISoundMixer>::adopt(new ISoundMixer(this, *child));
         const std::wstring name = mixer->getName();
         if (m_mixers.count(name))
-            logSoundWarning(L"Sound definition: a later MIXER \"" + name + L"\" replaces the earlier one");
+            Vel3D::warnAt(*child, L"a MIXER of this name is declared already; this one replaces it");
         m_mixers[name] = std::move(mixer);
     }
 }
@@ -31,8 +31,7 @@ void OALSound::loadGlobalVariables(const Vel3D::XMLNode &root)
         auto variable = SharedRef<IGlobalSoundVariable>::adopt(new IGlobalSoundVariable(this));
         variable->load(*child);
         if (!m_globalVariables.add(variable))
-            logSoundWarning(L"Sound definition: GLOBAL_VARIABLE \"" + variable->getName() +
-                            L"\" is declared already; the later one is discarded");
+            Vel3D::warnAt(*child, L"a GLOBAL_VARIABLE of this name is declared already; this one is discarded");
     }
 }
 

@@ -1,9 +1,11 @@
 #include "engine/sound/OALWavebank.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
+#include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
-#include "engine/sound/SoundLog.h"
+#include "engine/sound/OALStreamWave.h"
 
 #include <AL/al.h>
 
@@ -53,8 +55,9 @@ OALWavebank::~OALWavebank()
 void OALWavebank::load(const Vel3D::XMLNode &node)
 {
     Vel3D::NamedObject::load(node);
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"AUTO_CREATE_CUES"))
-        m_autoCreateCues = a->getBool();
+    Vel3D::checkNames(node, {L"NAME", L"AUTO_CREATE_CUES"},
+                      {L"DEFAULT_CUE", L"WAVE_ENTRY", L"STREAM_WAVE_ENTRY", L"CUE_ENTRY"});
+    Vel3D::readBool(node, L"AUTO_CREATE_CUES", m_autoCreateCues);
     if (const Vel3D::XMLNode *tmpl = node.getChild(L"DEFAULT_CUE"))
         m_template = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(m_owner, *tmpl));
     for (const Vel3D::XMLNode *child : node.getChildren())
@@ -73,31 +76,35 @@ void OALWavebank::load(const Vel3D::XMLNode &node)
 
 void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
 {
-    const Vel3D::XMLAttribute *nameAttr = node.getAttribute(L"NAME");
-    const std::wstring name = nameAttr ? nameAttr->getValue() : std::wstring();
-    const Vel3D::XMLAttribute *fileAttr = node.getAttribute(L"FILENAME");
-    const std::wstring fileName = fileAttr ? fileAttr->getValue() : std::wstring();
+    Vel3D::checkNames(node, {L"NAME", L"FILENAME", L"GOBORDER"}, {});
+    std::wstring name, fileName;
+    Vel3D::readText(node, L"NAME", name);
+    Vel3D::readText(node, L"FILENAME", fileName);
 
     Vel3D::File file(node);
     auto buffer = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
     if (!file.isOpen() || !file.readInto(*buffer)) {
-        warnSkipped(fileName, name, L"the file cannot be opened");
+        warnSkipped(node, fileName, L"the file cannot be opened");
         return;
     }
     if (stream || containsMp3(file.getPath())) {
         m_streams[name] = buffer;
+        // Kept, as for a WAV OpenAL cannot play: the cues that name it end
+        // silent at once.
+        if (!Mp3Decoder::hasFrame(buffer))
+            warnSkipped(node, fileName, L"no MP3 frame decodes", false);
     } else {
         int id = -1;
         const int result = m_store.loadFromBuffer(buffer, id);
         if (result != CWaves::WR_OK) {
-            warnSkipped(fileName, name, L"result " + Vel3D::intToText(result) + L", " + CWaves::describe(result));
+            warnSkipped(node, fileName, L"result " + Vel3D::intToText(result) + L", " + CWaves::describe(result));
             return;
         }
         m_statics[name] = id;
         // Kept, as the store took it; but no wave of it will ever sound.
         int format = 0;
         if (m_store.getFormat(id, alGetEnumValue, format) == CWaves::WR_BAD_FORMAT)
-            warnSkipped(fileName, name, CWaves::describe(CWaves::WR_BAD_FORMAT), false);
+            warnSkipped(node, fileName, CWaves::describe(CWaves::WR_BAD_FORMAT), false);
     }
     if (m_autoCreateCues && m_template)
         addAutomaticPrefab(name);
@@ -109,11 +116,10 @@ void OALWavebank::addAutomaticPrefab(const std::wstring &wave)
     m_prefabs[wave] = SharedRef<ISoundCuePrefab>::adopt(new ISoundCuePrefab(*m_template, entry));
 }
 
-void OALWavebank::warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason,
+void OALWavebank::warnSkipped(const Vel3D::XMLNode &node, const std::wstring &path, const std::wstring &reason,
                               bool skipped) const
 {
-    logSoundWarning(L"Wavebank \"" + getName() + L"\": wave \"" + wave + L"\" from \"" + path + L"\" " +
-                    (skipped ? L"skipped: " : L"cannot play: ") + reason);
+    Vel3D::warnAt(node, L"FILENAME \"" + path + L"\" " + (skipped ? L"skipped: " : L"cannot play: ") + reason);
 }
 
 ISoundCuePrefab *OALWavebank::findPrefab(const std::wstring &name) const
@@ -176,9 +182,13 @@ bool OALWavebank::createWave(const std::wstring &name, float start, SharedRef<OA
     return true;
 }
 
-bool OALWavebank::createStreamWave(const SharedRef<Vel3D::FileBuffer> &, SharedRef<OALWave> &)
+bool OALWavebank::createStreamWave(const SharedRef<Vel3D::FileBuffer> &file, SharedRef<OALWave> &wave)
 {
-    return false;
+    auto stream = SharedRef<OALStreamWave>::adopt(new OALStreamWave());
+    if (!stream->open(file))
+        return false;
+    wave = stream;
+    return true;
 }
 
 void OALWavebank::update(float)

@@ -4,19 +4,20 @@
 // load reads the bank's WAV files into its WAV store once, keeps MP3 files
 // (a path containing ".mp3", or a STREAM_WAVE_ENTRY) whole for streaming,
 // and reads its cue prefabs, with an automatic prefab per file when
-// AUTO_CREATE_CUES and a DEFAULT_CUE template say so. A file that cannot be
-// opened or that the WAV store refuses is skipped with one warning line
-// naming the file, the bank and the reason; cues that name it end when they
-// reach it. A WAV whose sample format OpenAL cannot play is kept, with a
-// warning line of its own.
+// AUTO_CREATE_CUES and a DEFAULT_CUE template say so. What it does not
+// understand of the definition is a data warning (DataWarning.h) at its
+// element. A file that cannot be opened or that the WAV store refuses is
+// skipped with one warning naming the file and the reason; cues that name
+// it end when they reach it. A WAV whose sample format OpenAL cannot play,
+// and an MP3 file in which not one frame decodes, are kept, with a warning
+// of their own.
 //
 // The bank turns cue names into cues and wave names into waves and keeps
 // every cue and wave it made in its live lists until the first update after
 // they ended (each list entry holds a reference). createCue and playCue hand
 // the caller a cue with one reference of its own, null for a name without
-// prefab; lookups of unknown names log nothing. Streams are made by the MP3
-// decoder; until it joins, a stream name makes no wave, so a cue that
-// reaches one ends there.
+// prefab; lookups of unknown names log nothing. A stream name makes a new
+// stream wave, which decodes its file from the beginning while it plays.
 #pragma once
 
 #include "engine/core/file/File.h"
@@ -73,11 +74,14 @@ public:
     const ISoundCuePrefab *getTemplate() const { return m_template.get(); }
 
 private:
-    // An OpenAL stream over a whole MP3 file; false until the decoder joins.
+    // An OpenAL stream over a whole MP3 file (OALStreamWave.h); false when
+    // OpenAL refuses.
     bool createStreamWave(const SharedRef<Vel3D::FileBuffer> &file, SharedRef<OALWave> &wave);
     void loadWaveEntry(const Vel3D::XMLNode &node, bool stream);
     void addAutomaticPrefab(const std::wstring &wave);
-    void warnSkipped(const std::wstring &path, const std::wstring &wave, const std::wstring &reason,
+    // A data warning at the entry: the file, and whether it was skipped or
+    // kept without ever sounding.
+    void warnSkipped(const Vel3D::XMLNode &node, const std::wstring &path, const std::wstring &reason,
                      bool skipped = true) const;
 
     OALSound &m_owner;

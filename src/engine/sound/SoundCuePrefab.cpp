@@ -1,31 +1,22 @@
 #include "engine/sound/SoundCuePrefab.h"
 
 #include "engine/core/math/Random.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
-#include "engine/sound/SoundLog.h"
 
 namespace Vel3DNew {
 
-namespace {
-
-std::wstring textOf(const Vel3D::XMLNode &node, const wchar_t *key)
-{
-    const Vel3D::XMLAttribute *a = node.getAttribute(key);
-    return a ? a->getValue() : std::wstring();
-}
-
-} // namespace
-
 void ISoundCueWaveListToPlayEntry::load(const Vel3D::XMLNode &node)
 {
-    m_wave = textOf(node, L"WAVE");
+    Vel3D::readText(node, L"WAVE", m_wave);
 }
 
 void OALSoundCueWaveListToPlayEntry::load(const Vel3D::XMLNode &node)
 {
+    Vel3D::checkNames(node, {L"WAVE", L"WAVEBANK"}, {});
     ISoundCueWaveListToPlayEntry::load(node);
-    m_wavebank = textOf(node, L"WAVEBANK");
+    Vel3D::readText(node, L"WAVEBANK", m_wavebank);
 }
 
 bool ISoundCueWaveListToPlay::next(WaveListEntryRef &entry)
@@ -39,13 +30,13 @@ bool ISoundCueWaveListToPlay::next(WaveListEntryRef &entry)
 
 ISoundCuePrefab::ISoundCuePrefab(ISound &sound, const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
 {
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"LOOP"))
-        m_loop = a->getInt();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"NEW_WAVE_EVERY_LOOP"))
-        m_newWaveEveryLoop = a->getBool();
+    Vel3D::checkNames(node, {L"NAME", L"LOOP", L"NEW_WAVE_EVERY_LOOP"}, {L"WAVES_TO_PLAY", L"MIXER"});
+    Vel3D::readInt(node, L"LOOP", m_loop);
+    Vel3D::readBool(node, L"NEW_WAVE_EVERY_LOOP", m_newWaveEveryLoop);
     for (const Vel3D::XMLNode *child : node.getChildren()) {
         if (child->getName() != L"WAVES_TO_PLAY")
             continue;
+        Vel3D::checkNames(*child, {}, {L"WAVE"});
         Group group;
         for (const Vel3D::XMLNode *wave : child->getChildren())
             if (wave->getName() == L"WAVE")
@@ -53,17 +44,19 @@ ISoundCuePrefab::ISoundCuePrefab(ISound &sound, const Vel3D::XMLNode &node) : Ve
                     group.push_back(std::move(entry));
         m_groups.push_back(std::move(group));
     }
-    if (const Vel3D::XMLNode *mixers = node.getChild(L"MIXER"))
+    const Vel3D::XMLNode *mixers = node.getChild(L"MIXER");
+    if (mixers) {
+        Vel3D::checkNames(*mixers, {}, {});
         for (const Vel3D::XMLProperty *value : mixers->getValues())
             m_mixerNames.push_back(value->getValue());
+    }
     // The mixers learn which prefabs use them; a name without mixer stays
     // in the list and finds nothing.
     for (const std::wstring &mixerName : m_mixerNames) {
         if (ISoundMixer *mixer = sound.getMixer(mixerName))
             mixer->addPrefabName(getName());
         else
-            logSoundWarning(L"Sound definition: cue \"" + getName() + L"\" names the mixer \"" + mixerName +
-                            L"\", which is not declared");
+            Vel3D::warnAt(*mixers, L"no MIXER " + mixerName + L" is declared");
     }
 }
 

@@ -6,7 +6,7 @@
 // the groups (at most 256; -1 repeats forever), the NEW_WAVE_EVERY_LOOP
 // switch and the names of the mixers that set its cues' volume and pitch;
 // while it is read it adds its name to each of those mixers (a name that
-// no MIXER declares is logged once and does nothing).
+// no MIXER declares is a data warning and does nothing).
 // Its entries are shared: the prefab's groups and every cue's wave list
 // point at the same entry objects. Prefabs are counted named objects kept by
 // their wavebank's prefab map.

@@ -1,9 +1,9 @@
 #include "engine/sound/SoundMixer.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundCue.h"
-#include "engine/sound/SoundLog.h"
 
 #include <algorithm>
 
@@ -11,30 +11,32 @@ namespace Vel3DNew {
 
 namespace {
 
-void warnNotUnderstood(const std::wstring &mixer, const std::wstring &variable, const wchar_t *key,
-                       const std::wstring &text, const std::wstring &readAs)
+// A keyword of the enumeration, else a data warning saying what it was read
+// as.
+template <class T>
+void readKeyword(const Vel3D::XMLNode &node, const wchar_t *key, const Vel3D::EnumNameTable &names,
+                 T (*parse)(const std::wstring &), T &out)
 {
-    logSoundWarning(L"Sound definition: MIXER \"" + mixer + L"\", control of \"" + variable + L"\": " + key + L" \"" +
-                    text + L"\" is not understood; read as " + readAs);
+    std::wstring text;
+    if (!Vel3D::readText(node, key, text))
+        return;
+    out = parse(text);
+    if (!isUnderstood(names, text))
+        Vel3D::warnAt(node, std::wstring(key) + L" \"" + text + L"\" is not understood; read as " +
+                                names.nameOf(out));
 }
 
 } // namespace
 
-void SoundMixerVariable::load(const Vel3D::XMLNode &node, const std::wstring &mixer)
+void SoundMixerVariable::load(const Vel3D::XMLNode &node)
 {
+    Vel3D::checkNames(node,
+                      {L"NAME", L"VARIABLE", L"CONTROLS", L"OPERATION", L"LOOP", L"CALC_LENGTH_BY_POSITION"},
+                      {L"CONTROLPOINT"});
     curve.load(node);
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"VARIABLE"))
-        variable = a->getValue();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"CONTROLS")) {
-        control = parseControls(a->getValue());
-        if (!isUnderstood(MixerControlNames(), a->getValue()))
-            warnNotUnderstood(mixer, variable, L"CONTROLS", a->getValue(), MixerControlNames().nameOf(control));
-    }
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"OPERATION")) {
-        operation = parseOperation(a->getValue());
-        if (!isUnderstood(MixerOperationNames(), a->getValue()))
-            warnNotUnderstood(mixer, variable, L"OPERATION", a->getValue(), MixerOperationNames().nameOf(operation));
-    }
+    Vel3D::readText(node, L"VARIABLE", variable);
+    readKeyword(node, L"CONTROLS", MixerControlNames(), parseControls, control);
+    readKeyword(node, L"OPERATION", MixerOperationNames(), parseOperation, operation);
 }
 
 void SoundMixerVariable::combine(float input, float &volume, float &pitch) const
@@ -67,19 +69,16 @@ void SoundMixerVariable::combine(float input, float &volume, float &pitch) const
 
 ISoundMixer::ISoundMixer(ISound *owner, const Vel3D::XMLNode &node) : Vel3D::NamedObject(node), m_owner(owner)
 {
+    Vel3D::checkNames(node, {L"NAME", L"MIN_VOLUME", L"MAX_VOLUME", L"MIN_PITCH", L"MAX_PITCH"}, {L"VARIABLES"});
     for (const Vel3D::XMLNode *child : node.getChildren())
         if (child->getName() == L"VARIABLES") {
             m_controls.emplace_back();
-            m_controls.back().load(*child, getName());
+            m_controls.back().load(*child);
         }
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"MIN_VOLUME"))
-        minVolume = a->getFloat();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"MAX_VOLUME"))
-        maxVolume = a->getFloat();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"MIN_PITCH"))
-        minPitch = a->getFloat();
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"MAX_PITCH"))
-        maxPitch = a->getFloat();
+    Vel3D::readFloat(node, L"MIN_VOLUME", minVolume);
+    Vel3D::readFloat(node, L"MAX_VOLUME", maxVolume);
+    Vel3D::readFloat(node, L"MIN_PITCH", minPitch);
+    Vel3D::readFloat(node, L"MAX_PITCH", maxPitch);
 }
 
 bool ISoundMixer::inputOf(const SoundMixerVariable &control, const ISoundCue &cue, float &input) const

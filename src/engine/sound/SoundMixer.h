@@ -39,8 +39,8 @@ struct SoundMixerVariable {
     Interpol curve;
 
     // The curve from the node, then CONTROLS, OPERATION and VARIABLE when
-    // present. `mixer` names the mixer in log lines.
-    void load(const Vel3D::XMLNode &node, const std::wstring &mixer);
+    // present; what it does not understand is a data warning.
+    void load(const Vel3D::XMLNode &node);
     // Combines the curve's output at `input` with the target the control
     // acts on.
     void combine(float input, float &volume, float &pitch) const;

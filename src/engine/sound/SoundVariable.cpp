@@ -1,5 +1,6 @@
 #include "engine/sound/SoundVariable.h"
 
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
 
@@ -19,8 +20,10 @@ void IGlobalSoundVariable::save(Vel3D::XMLNode &node)
 void IGlobalSoundVariable::load(const Vel3D::XMLNode &node)
 {
     Vel3D::NamedObject::load(node);
-    if (const Vel3D::XMLAttribute *a = node.getAttribute(L"VAR_VALUE"))
-        fadeTo(a->getFloat(), 0.0f, 0.0f);
+    Vel3D::checkNames(node, {L"NAME", L"VAR_VALUE"}, {});
+    float value = 0.0f;
+    if (Vel3D::readFloat(node, L"VAR_VALUE", value))
+        fadeTo(value, 0.0f, 0.0f);
 }
 
 bool IGlobalSoundVariable::onValueChanged(float)

@@ -3,6 +3,7 @@
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Effect.h"
 #include "engine/runtime/StartUp.h"
 #include "support/Displays.h"
 #include "support/TestSupport.h"
@@ -28,12 +29,14 @@ protected:
         hooks.playGame = [this](Vel3D::Vel3DEngine &engine) {
             ++played;
             windowed = engine.getParams().d3d.presentParams.Windowed;
+            readsEffectCache = Vel3D::Effect::readCache;
             return 7u;
         };
     }
     void TearDown() override
     {
         runtimetest::destroyEngine();
+        Vel3D::Effect::readCache = true;
         if (oldXdg.empty())
             unsetenv("XDG_DATA_HOME");
         else
@@ -68,6 +71,7 @@ protected:
     Vel3D::StartUpHooks hooks;
     int played = 0;
     bool windowed = false;
+    bool readsEffectCache = true;
 };
 
 } // namespace
@@ -77,6 +81,7 @@ TEST_F(StartUp, FirstStartUsesDefaultsAndWritesTheConfig)
     EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
     EXPECT_EQ(played, 1);
     EXPECT_FALSE(windowed) << "without config.cfg the display is full screen";
+    EXPECT_FALSE(readsEffectCache) << "the game reads no compiled effects";
     ASSERT_TRUE(std::filesystem::exists(config())) << "the save folder and its parents were created";
     EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"RES_X"), 1024);
     EXPECT_EQ(attribute(L"D3DINITPARAMS", L"DISP_MODE", L"REFRESH_RATE"), 75);

@@ -1,6 +1,6 @@
-// End to end on the real device path: cueplay plays shipped cues through
-// OpenAL Soft's wave writer, and the written file shows when and how loud
-// they sounded.
+// End to end on the real device path: cueplay plays shipped cues, and the
+// program its menu music, through OpenAL Soft's wave writer, and the written
+// file shows when and how loud they sounded.
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/Interpol.h"
 #include "engine/sound/Waves.h"
@@ -20,10 +20,24 @@ struct Burst {
     int peak = 0;
 };
 
-// Runs cueplay on gamedata with the arguments under the wave output and
-// returns the sound bursts of the written file: frames above `threshold`
-// with less than 0.2 s between them.
-std::vector<Burst> playAndListen(const std::string &arguments, const char *file, int threshold)
+// A working folder for the program: gamedata's files, and one small splash
+// picture in "branding\". Loading the full-size picture under the sanitizers
+// on a busy machine can stall the start for longer than the music's two
+// buffers hold; the dropout a stall costs is a behaviour of its own (see the
+// stream tests), not what the program's test listens for.
+void makeProgramFolder(const std::filesystem::path &folder)
+{
+    const std::filesystem::path gamedata = testsupport::sourceDir() / "gamedata";
+    for (const char *entry : {"data", "musik", "quarn.gob", "tastaturlayout.lay"})
+        std::filesystem::create_symlink(gamedata / entry, folder / entry);
+    std::filesystem::create_directory(folder / "branding");
+    std::filesystem::copy_file(gamedata / "data" / "Menu" / "rects.png", folder / "branding" / "splash.png");
+}
+
+// Runs the command (cueplay on gamedata with the arguments, or the program
+// in a folder of gamedata's files) under the wave output; the level of every
+// frame of the written file (the larger side's magnitude).
+std::vector<int> playAndRecord(const std::string &arguments, const char *file, bool program = false)
 {
     testsupport::TempDir dir;
     const std::filesystem::path output = std::filesystem::path(SOL_TEST_BINARY_DIR) / file;
@@ -31,8 +45,18 @@ std::vector<Burst> playAndListen(const std::string &arguments, const char *file,
     const std::filesystem::path conf = dir.write(
         "alsoft.conf", "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 48000\n\n[wave]\nfile = " +
                            output.string() + "\n");
-    const std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + conf.string() + "' '" SOL_CUEPLAY "' '" +
-                                (testsupport::sourceDir() / "gamedata").string() + "' " + arguments + " > /dev/null";
+    const std::string gamedata = (testsupport::sourceDir() / "gamedata").string();
+    const std::string wave = "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + conf.string() + "' ";
+    const std::filesystem::path work = dir.path() / "work";
+    if (program) {
+        std::filesystem::create_directory(work);
+        makeProgramFolder(work);
+    }
+    const std::string command =
+        (program ? "cd '" + work.string() + "' && " + wave + "SDL_VIDEODRIVER=offscreen XDG_DATA_HOME='" +
+                       dir.path().string() + "' '" SOL_PROGRAM "'"
+                 : wave + "'" SOL_CUEPLAY "' '" + gamedata + "' " + arguments) +
+        " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 
     auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
@@ -54,20 +78,29 @@ std::vector<Burst> playAndListen(const std::string &arguments, const char *file,
     const std::uint8_t *data = nullptr;
     store.getSize(id, size);
     store.getData(id, data);
-    const std::size_t frames = size / 4, quiet = 48000 / 5;
-    std::vector<Burst> bursts;
-    std::size_t lastLoud = 0;
-    for (std::size_t f = 0; f < frames; ++f) {
-        int level = 0;
+    std::vector<int> levels(size / 4);
+    for (std::size_t f = 0; f < levels.size(); ++f)
         for (int c = 0; c < 2; ++c) {
             const std::uint8_t *s = data + 4 * f + 2 * c;
-            level = std::max(level, std::abs(static_cast<int>(static_cast<std::int16_t>(s[0] | s[1] << 8))));
+            levels[f] = std::max(levels[f], std::abs(static_cast<int>(static_cast<std::int16_t>(s[0] | s[1] << 8))));
         }
-        if (level < threshold)
+    return levels;
+}
+
+// The sound bursts of cueplay's output: frames at or above `threshold`
+// with less than 0.2 s between them.
+std::vector<Burst> playAndListen(const std::string &arguments, const char *file, int threshold)
+{
+    const std::vector<int> levels = playAndRecord(arguments, file);
+    const std::size_t quiet = 48000 / 5;
+    std::vector<Burst> bursts;
+    std::size_t lastLoud = 0;
+    for (std::size_t f = 0; f < levels.size(); ++f) {
+        if (levels[f] < threshold)
             continue;
         if (bursts.empty() || f - lastLoud > quiet)
             bursts.push_back(Burst{static_cast<double>(f) / 48000.0, 0});
-        bursts.back().peak = std::max(bursts.back().peak, level);
+        bursts.back().peak = std::max(bursts.back().peak, levels[f]);
         lastLoud = f;
     }
     return bursts;
@@ -116,4 +149,42 @@ TEST(CuePlay, AVariableSetOnTheWayChangesTheLevel)
     const double expected = shippedEffectsCurve(25.0f) / shippedEffectsCurve(100.0f);
     EXPECT_NEAR(static_cast<double>(bursts[1].peak) / bursts[0].peak, expected, expected * 0.02)
         << "peaks " << bursts[0].peak << " and " << bursts[1].peak;
+}
+
+// From the first frame heard, `seconds` of sound without a gap of more than
+// 20 ms (frames below -66 dB), and loud somewhere.
+void expectHeardWithoutAGap(const std::vector<int> &levels, double seconds)
+{
+    const auto onset = std::find_if(levels.begin(), levels.end(), [](int level) { return level >= 16; });
+    ASSERT_NE(onset, levels.end()) << "the music is heard";
+    const std::size_t first = static_cast<std::size_t>(onset - levels.begin());
+    const auto frames = static_cast<std::size_t>(seconds * 48000);
+    ASSERT_GE(levels.size(), first + frames) << "long enough";
+    std::size_t gap = 0, longest = 0, longestEnd = first;
+    for (std::size_t f = first; f < first + frames; ++f) {
+        gap = levels[f] < 16 ? gap + 1 : 0;
+        if (gap > longest) {
+            longest = gap;
+            longestEnd = f;
+        }
+    }
+    EXPECT_LE(longest, 48000u / 50) << "no gap of more than 20 ms; the longest ends "
+                                    << static_cast<double>(longestEnd - first) / 48000 << " s after the onset at "
+                                    << static_cast<double>(first) / 48000 << " s";
+    EXPECT_GT(*std::max_element(onset, onset + static_cast<std::ptrdiff_t>(frames)), 1000);
+}
+
+TEST(CuePlay, TheMenuMusicStreamsWithoutAGap)
+{
+    // As the program starts it: the menu's variable and the standard
+    // music's at 100.
+    expectHeardWithoutAGap(
+        playAndRecord("MenuMusikVolume=100 STDMusikVolume=100 MENU --max 4", "cueplay-music.wav"), 3.0);
+}
+
+TEST(Program, PlaysTheMenuMusicBehindTheSplashPictures)
+{
+    // Off screen the program shows its two seconds of pictures and ends; the
+    // music streams on through them, past what its two buffers hold.
+    expectHeardWithoutAGap(playAndRecord("", "program-music.wav", true), 1.5);
 }

@@ -1,8 +1,10 @@
 // The sound definition file: wavebanks and their defaults, prefabs made by
-// hand and automatically, the stream map, bad sound files, and the sound
-// system's start without an output device.
+// hand and automatically, the stream map, bad sound files, what the reader
+// does not understand, and the sound system's start without an output
+// device.
 #include "SoundFixture.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/sound/SoundLog.h"
 
 using namespace soundtest;
@@ -124,8 +126,9 @@ TEST_F(LoopbackTest, FilesWithMp3InTheirPathAreStreamed)
     EXPECT_EQ(s.findStaticWave(L"same"), 1) << "the later file of a name";
     EXPECT_EQ(s.getWaveStore().count(), 2u) << "the earlier one's data stays";
 
-    // Streams join with the MP3 decoder; until then a cue that reaches one ends.
+    // A stream of a file without a frame plays nothing and ends at once.
     Vel3DNew::ISoundCue *streamed = s.createCue(L"STREAM", true);
+    EXPECT_TRUE(update().silent());
     EXPECT_TRUE(streamed->isStopped());
     streamed->release();
 }
@@ -187,7 +190,7 @@ TEST_F(LoopbackTest, BadSoundFilesAreNamedOnceAndTheirCuesEndSilent)
     const char *named[] = {"truncated.wav", "fmt50.wav", "float.wav", "missing.wav", "pcm24.wav"};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_NE(lines[i].find(named[i]), std::string::npos) << lines[i];
-        EXPECT_NE(lines[i].find("\"Bad\""), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("WAVE_BANK[Bad]"), std::string::npos) << lines[i];
     }
     EXPECT_NE(lines[0].find("-2"), std::string::npos) << "the code and its meaning: " << lines[0];
     EXPECT_NE(lines[3].find("cannot be opened"), std::string::npos) << lines[3];
@@ -262,4 +265,50 @@ TEST(SoundInitParams, TravelsFromTheFileToTheFile)
         again.load(written);
         EXPECT_EQ(again.INIT_3D, c.read) << narrow(c.element);
     }
+}
+
+TEST_F(LoopbackTest, WhatTheDefinitionDoesNotUnderstandIsReportedOnceAtItsPlace)
+{
+    Vel3D::DataWarningLog log;
+    ASSERT_TRUE(load(LR"(<SOUNDS DEFAULT_WAVEBANK="Nowhere" COLOR="red">
+<MIXER NAME="M" MIN_VOLUME="abc" MAX_VOLUME="1e999">
+<VARIABLES VARIABLE="V" CONTROLS="LOUDNESS" SPEED="2"><CONTROLPOINT DATA="0.5x" TYPE="1"/></VARIABLES>
+</MIXER>
+<WAVE_BANK NAME="B" AUTO_CREATE_CUES="yes">
+<WAVE_ENTRY NAME="a" FILENAME="data\Sounds\a.wav" VOLUME="1"/>
+<STREAM_WAVE_ENTRY NAME="s" FILENAME="data\Sounds\half.mp3"><LOOP/></STREAM_WAVE_ENTRY>
+<CUE_ENTRY NAME="C" LOOP="2 times" RANDOM="1"><WAVES_TO_PLAY><WAVE WAVE="a" WAVEBANK="B" GAIN="2"/><SILENCE/></WAVES_TO_PLAY>
+<MIXER> "|M|" </MIXER></CUE_ENTRY>
+</WAVE_BANK>
+<WAVE_BANK NAME="B"/>
+<GLOBAL_VARIABLE NAME="V" VAR_VALUE="1" FADE="2"/>
+<REVERB/>
+</SOUNDS>)"));
+    const std::vector<std::wstring> expected = {
+        L"(text):1: SOUNDS: unknown attribute COLOR",
+        L"(text):13: SOUNDS/REVERB: unknown element REVERB",
+        L"(text):3: SOUNDS/MIXER[M]/VARIABLES: unknown attribute SPEED",
+        L"(text):3: SOUNDS/MIXER[M]/VARIABLES/CONTROLPOINT: unknown attribute TYPE",
+        L"(text):3: SOUNDS/MIXER[M]/VARIABLES/CONTROLPOINT: DATA: \"0.5x\" has other text after the number; read as "
+        L"0.5",
+        L"(text):3: SOUNDS/MIXER[M]/VARIABLES: CONTROLS \"LOUDNESS\" is not understood; read as VOLUME",
+        L"(text):2: SOUNDS/MIXER[M]: MIN_VOLUME: \"abc\" is no number; read as 0",
+        L"(text):2: SOUNDS/MIXER[M]: MAX_VOLUME: \"1e999\" is out of range; not read",
+        L"(text):5: SOUNDS/WAVE_BANK[B]: AUTO_CREATE_CUES: \"yes\" is no number; read as 0",
+        L"(text):6: SOUNDS/WAVE_BANK[B]/WAVE_ENTRY[a]: unknown attribute VOLUME",
+        L"(text):7: SOUNDS/WAVE_BANK[B]/STREAM_WAVE_ENTRY[s]/LOOP: unknown element LOOP",
+        L"(text):8: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[C]: unknown attribute RANDOM",
+        L"(text):8: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[C]: LOOP: \"2 times\" is not a whole number; read as 2",
+        L"(text):8: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[C]/WAVES_TO_PLAY/SILENCE: unknown element SILENCE",
+        L"(text):8: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[C]/WAVES_TO_PLAY/WAVE: unknown attribute GAIN",
+        L"(text):11: SOUNDS/WAVE_BANK[B]: a WAVE_BANK of this name is declared already; this one is discarded",
+        L"(text):1: SOUNDS: DEFAULT_WAVEBANK: no wavebank Nowhere",
+        L"(text):12: SOUNDS/GLOBAL_VARIABLE[V]: unknown attribute FADE",
+    };
+    EXPECT_EQ(log.texts(), expected);
+    // What was understood stays.
+    EXPECT_EQ(bank(L"B").findPrefab(L"C")->getLoop(), 2);
+    EXPECT_EQ(sound().getDefaultWavebank(), &bank(L"B"));
+    EXPECT_EQ(sound().getMixer(L"M")->minVolume, 0.0f);
+    EXPECT_EQ(sound().getMixer(L"M")->maxVolume, std::numeric_limits<float>::max());
 }

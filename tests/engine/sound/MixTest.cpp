@@ -321,12 +321,14 @@ TEST_F(LoopbackTest, TheDefinitionDeclaresVariablesAndNamesTheVolumeAndFocusVari
                      L"<GLOBAL_VARIABLE NAME=\"Plain\" VAR_VALUE=\"-1e999\"/>"
                      L"<GLOBAL_VARIABLE NAME=\"Plain\" VAR_VALUE=\"9\"/></SOUNDS>"));
     const std::vector<std::string> lines = log.lines();
-    ASSERT_EQ(lines.size(), 2u) << "one line per discarded variable";
-    EXPECT_NE(lines[0].find("GlobalVar"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("Plain"), std::string::npos) << lines[1];
+    ASSERT_EQ(lines.size(), 3u) << "one line per discarded variable and one for the value out of range";
+    EXPECT_NE(lines[0].find("GLOBAL_VARIABLE[2]: a GLOBAL_VARIABLE of this name"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("GLOBAL_VARIABLE[Plain]: VAR_VALUE: \"-1e999\" is out of range"), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[2].find("GLOBAL_VARIABLE[Plain]: a GLOBAL_VARIABLE of this name"), std::string::npos) << lines[2];
 
     EXPECT_EQ(sound().getGlobalVariable(L"GlobalVar")->getValue(), 1.0f) << "two without NAME: the first stays";
-    EXPECT_EQ(sound().getGlobalVariable(L"Plain")->getValue(), -INFINITY);
+    EXPECT_EQ(sound().getGlobalVariable(L"Plain")->getValue(), 0.0f) << "a value out of range is not read";
     EXPECT_EQ(sound().getGlobalVariable(L"Effects")->getValue(), 80.0f) << "the effects volume copied in";
     EXPECT_EQ(sound().getGlobalVariable(L"Music")->getValue(), 30.0f);
     EXPECT_EQ(sound().getGlobalVariable(L"Focus")->getValue(), 0.0f) << "the window is not active";
@@ -362,7 +364,7 @@ TEST_F(LoopbackTest, UnderstoodAndMisunderstoodMixerTexts)
     EXPECT_NE(lines[0].find("VOLUME"), std::string::npos) << "what it was read as: " << lines[0];
     EXPECT_NE(lines[1].find("OPERATION \"multiply\""), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("INTERPOL_TYPE \"SPLINE\""), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("\"Missing\""), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("CUE_ENTRY[CUE]/MIXER: no MIXER Missing is declared"), std::string::npos) << lines[3];
 
     const Vel3DNew::ISoundMixer *m = sound().getMixer(L"M");
     ASSERT_NE(m, nullptr);

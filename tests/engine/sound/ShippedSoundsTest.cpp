@@ -4,30 +4,9 @@
 // effect is heard without clipping.
 #include "SoundFixture.h"
 
-#include "support/TestSupport.h"
-
 using namespace soundtest;
 
-namespace {
-
-class ShippedSounds : public LoopbackTest {
-protected:
-    void SetUp() override
-    {
-        LoopbackTest::SetUp();
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
-        LogCapture log;
-        Vel3D::XMLNode root;
-        ASSERT_TRUE(Vel3D::parseXMLNode(root, L"data\\Sounds\\sounds.snd"));
-        ASSERT_TRUE(sound().loadDefinition(root));
-        warnings = log.lines();
-        definition = root;
-    }
-    std::vector<std::string> warnings;
-    Vel3D::XMLNode definition;
-};
-
-} // namespace
+using ShippedSounds = ShippedSoundTest;
 
 TEST_F(ShippedSounds, EveryWaveLoadsAndEveryCueTheGamePlaysExists)
 {
@@ -109,6 +88,8 @@ TEST_F(ShippedSounds, EveryEffectIsMixedByTheEffectsVolumeAndTheFocus)
     EXPECT_TRUE(effects->reads(L"SOUND_FOCUS"));
     const std::vector<std::wstring> named{L"Effects"};
     for (const auto &[bankName, b] : sound().getWavebanks()) {
+        if (bankName == L"Soundbank_Music")
+            continue;
         if (const Vel3DNew::ISoundCuePrefab *tmpl = b->getTemplate()) {
             EXPECT_EQ(tmpl->getMixerNames(), named) << "the template of " << narrow(bankName);
         }

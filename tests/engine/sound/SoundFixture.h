@@ -9,6 +9,8 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,6 +61,40 @@ public:
 inline std::filesystem::path fixtureDir()
 {
     return SOL_SOUND_FIXTURES;
+}
+
+// A fixture file's bytes in a file buffer (empty when it cannot be read).
+inline Vel3DNew::SharedRef<Vel3D::FileBuffer> fixtureFile(const std::string &name)
+{
+    auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+    const std::string bytes = testsupport::readBytes(fixtureDir() / "data" / "Sounds" / name);
+    buffer->bytes().assign(bytes.begin(), bytes.end());
+    return buffer;
+}
+
+// The frequency of a tone: the rising zero crossings after a trough below
+// -`floor` (so the near-silence around a tone adds none), counted between
+// the first and the last one, over the time between them.
+inline double toneFrequency(const std::vector<float> &samples, double rate, float floor = 0.05f)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    bool armed = false;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i] < -floor)
+            armed = true;
+        if (!armed || samples[i - 1] >= 0.0f || samples[i] < 0.0f)
+            continue;
+        armed = false;
+        // Where the line between the two samples crosses 0.
+        const double at = static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
+        if (first < 0.0)
+            first = at;
+        else
+            ++crossings;
+        last = at;
+    }
+    return crossings > 0 ? crossings * rate / (last - first) : 0.0;
 }
 
 // A wavebank of the fixtures: every fixture WAV as a wave of its name.
@@ -175,6 +211,23 @@ public:
 
 private:
     bool m_done = false;
+};
+
+// The loopback output with gamedata's sounds.snd loaded (in gamedata/):
+// the log lines of the load and the parsed definition.
+class ShippedSoundTest : public LoopbackTest {
+protected:
+    void SetUp() override
+    {
+        LoopbackTest::SetUp();
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+        LogCapture log;
+        ASSERT_TRUE(Vel3D::parseXMLNode(definition, L"data\\Sounds\\sounds.snd"));
+        ASSERT_TRUE(sound().loadDefinition(definition));
+        warnings = log.lines();
+    }
+    std::vector<std::string> warnings;
+    Vel3D::XMLNode definition;
 };
 
 inline std::string narrow(const std::wstring &text)

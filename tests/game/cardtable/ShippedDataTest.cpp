@@ -4,18 +4,24 @@
 #include "GamedataDir.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/file/File.h"
 #include "engine/core/file/GOBFile.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/sound/Mp3Decoder.h"
+#include "engine/sound/OALSound.h"
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "platform/D3DXEffect.h"
 #include "platform/Image.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <list>
 
 using namespace Solitaire;
 
@@ -28,6 +34,34 @@ std::wstring dataName(const std::filesystem::path &relative)
     std::replace(name.begin(), name.end(), L'/', L'\\');
     return name;
 }
+
+// Includes of effect sources, found below the including effect's folder
+// (the card table's tests do not reach the graphics library, whose include
+// handler the game uses).
+class EffectIncludes : public platform::ID3DXInclude {
+public:
+    explicit EffectIncludes(const std::wstring &folder) : m_folder(folder) {}
+    bool Open(platform::D3DXINCLUDE_TYPE, const char *fileName, const void *, const void **data, platform::UINT *bytes,
+              std::wstring *openedAs) override
+    {
+        const std::wstring name = Vel3D::combinePath(m_folder, platform::windows1252ToUtf16(fileName));
+        Vel3D::File file;
+        std::vector<std::uint8_t> content;
+        if (!file.openData(name, Vel3D::ArchiveManager::getInstance().getOrder(L"DEFAULT")) ||
+            !file.readAll(content))
+            return false;
+        m_open.emplace_back(content.begin(), content.end());
+        *data = m_open.back().data();
+        *bytes = static_cast<platform::UINT>(m_open.back().size());
+        *openedAs = name;
+        return true;
+    }
+    bool Close(const void *) override { return true; }
+
+private:
+    std::wstring m_folder;
+    std::list<std::string> m_open;
+};
 
 // Loads the file as the game would; gives the warnings, or one line saying
 // that the file is of a kind with no loader check here (add one).
@@ -56,6 +90,21 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         int id = -1;
         if (store.loadFromBuffer(buffer, id) != Vel3DNew::CWaves::WR_OK)
             return {name + L": not a wave the sound system plays"};
+    } else if (extension == ".glfx") {
+        // The effect's preprocessor and structure (its GLSL needs a device;
+        // the graphics tests compile it).
+        const std::string text = testsupport::readBytes(relative);
+        EffectIncludes include(Vel3D::getDirectory(name));
+        platform::D3DXEffectCompiler *compiler = nullptr;
+        platform::D3DXBuffer *errors = nullptr;
+        if (!platform::D3DXCreateEffectCompiler(text.data(), static_cast<platform::UINT>(text.size()), name.c_str(),
+                                                nullptr, &include, 0, &compiler, &errors)) {
+            const std::wstring said = errors ? platform::windows1252ToUtf16(errors->text()) : std::wstring();
+            if (errors)
+                errors->Release();
+            return {name + L": " + said};
+        }
+        compiler->Release();
     } else if (extension == ".tex") {
         // Texture nodes: the file reads clean and the picture of every FILE
         // decodes (the textures themselves load in the presentation tests).
@@ -74,10 +123,36 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!platform::decodeImage(bytes.data(), bytes.size(), image))
                 return {name + L": " + file + L" is not a picture"};
         }
-    } else if (extension == ".snd") {
+    } else if (extension == ".fxf" || extension == ".ani") {
+        // The file reads clean (effects and animations load in the graphics tests).
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};
+    } else if (extension == ".snd") {
+        // The sound system reads it, with every file it names.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        sound.useLoopbackOutput(true);
+        const bool loaded = sound.init(Vel3DNew::SoundInitParams()) && sound.loadDefinition(root);
+        Vel3DNew::OALSound::destroyInstance();
+        if (!loaded)
+            return {name + L": the sound system cannot load it"};
+    } else if (extension == ".mp3") {
+        // Every byte is part of a frame that decodes, the last one included.
+        const std::string bytes = testsupport::readBytes(relative);
+        auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+        buffer->bytes().assign(bytes.begin(), bytes.end());
+        Vel3DNew::Mp3Decoder decoder(buffer);
+        Vel3DNew::Mp3Decoder::Pcm pcm;
+        while (decoder.decode(pcm)) {
+        }
+        if (decoder.getFramesDecoded() == 0)
+            return {name + L": no MP3 frame decodes"};
+        if (decoder.getErrorsSkipped() != 0)
+            return {name + L": damaged at " + std::to_wstring(decoder.getErrorsSkipped()) + L" places"};
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())

@@ -1,0 +1,85 @@
+// The MP3 decoder: libmad over a whole MP3 file in memory, giving 16-bit
+// PCM a piece at a time. Streamed waves (OALStreamWave.h) and the music file
+// player (MediaPlayer.h) decode through it; it needs no OpenAL.
+//
+// The decoder holds a counted reference to the file buffer, so the bytes
+// stay while it decodes whatever else lets go of them. It starts after a
+// leading ID3v2 tag (skipped by the size its header states, at most the
+// whole file) and decodes frame after frame: a recoverable stream error
+// skips to the next frame, any other error ends the data, as does its end.
+// libmad needs MAD_BUFFER_GUARD zero bytes behind the last frame to decode
+// it; the decoder hands it the file's last bytes with those behind them.
+//
+// decode collects whole frames until their bytes exceed a share of a second
+// of sound, as interleaved 16-bit little-endian samples (left then right),
+// and says the channel count and sample rate of the last frame. Damaged data
+// never reads outside the buffer and never loops: every error moves on or
+// ends the data.
+#pragma once
+
+#include "engine/core/file/File.h"
+#include "engine/sound/SharedRef.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Vel3DNew {
+
+class Mp3Decoder {
+public:
+    // What decode collected.
+    struct Pcm {
+        std::vector<std::uint8_t> bytes;
+        // Of the last decoded frame; 2 and 22050 until a frame decoded.
+        unsigned channels = 2;
+        unsigned rate = 22050;
+        unsigned frames = 0;
+    };
+
+    explicit Mp3Decoder(SharedRef<Vel3D::FileBuffer> file);
+    ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder &) = delete;
+    Mp3Decoder &operator=(const Mp3Decoder &) = delete;
+
+    // Replaces `out` with the next whole frames, until their bytes exceed
+    // channels x rate x 2 / `divisor` (divisor 2: just over half a second);
+    // false when nothing was decoded (the end of the data).
+    bool decode(Pcm &out, unsigned divisor = 2);
+
+    // The data has ended: a decode found nothing more.
+    bool atEnd() const { return m_ended; }
+    std::uint64_t getFramesDecoded() const { return m_framesDecoded; }
+    // Frames skipped for recoverable errors (bytes that are no frame count
+    // once per place libmad lost its way).
+    std::uint64_t getErrorsSkipped() const { return m_errorsSkipped; }
+    // Where decoding began: the size of a leading ID3v2 tag, or 0.
+    std::size_t getStart() const { return m_start; }
+
+    // libmad's fixed-point sample (28 fraction bits) as a 16-bit sample:
+    // s + 4096, held to -2^28 .. 2^28 - 1, shifted right by 13 with sign.
+    static std::int16_t toSample(std::int32_t s);
+    // The bytes a leading ID3v2 tag takes (header, body and footer), held to
+    // `size`; 0 when the data does not begin with a tag header.
+    static std::size_t id3v2TagSize(const std::uint8_t *data, std::size_t size);
+    // Whether at least one frame of the file decodes.
+    static bool hasFrame(const SharedRef<Vel3D::FileBuffer> &file);
+
+private:
+    struct Mad;
+    // The end of the file's bytes reached: libmad goes on over the tail
+    // with the guard behind it; false when it is there already.
+    bool moveToTail();
+
+    SharedRef<Vel3D::FileBuffer> m_file;
+    std::unique_ptr<Mad> m_mad;
+    std::vector<std::uint8_t> m_tail;
+    std::size_t m_start = 0;
+    bool m_onTail = false;
+    bool m_ended = false;
+    std::uint64_t m_framesDecoded = 0;
+    std::uint64_t m_errorsSkipped = 0;
+};
+
+} // namespace Vel3DNew

@@ -1,0 +1,127 @@
+#include "engine/sound/OALStreamWave.h"
+
+#include "engine/sound/KeepAlive.h"
+
+#include <AL/al.h>
+
+namespace Vel3DNew {
+
+OALStreamWave::~OALStreamWave()
+{
+    deleteOutput();
+}
+
+void OALStreamWave::deleteOutput()
+{
+    if (m_hasSource) {
+        alDeleteSources(1, &m_source);
+        alGetError();
+        m_hasSource = false;
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+        if (m_hasStreamBuffer[i]) {
+            alDeleteBuffers(1, &m_streamBuffers[i]);
+            alGetError();
+            m_hasStreamBuffer[i] = false;
+        }
+    m_decoder.reset();
+    m_ready = false;
+    m_queuedNow = 0;
+}
+
+bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file)
+{
+    if (m_ready)
+        return false;
+    m_decoder = std::make_unique<Mp3Decoder>(file);
+    m_queuedSinceOpen = 0;
+    m_queuedNow = 0;
+    alGetError();
+    alGenSources(1, &m_source);
+    m_hasSource = alGetError() == AL_NO_ERROR;
+    bool ok = m_hasSource;
+    for (std::size_t i = 0; ok && i < 2; ++i) {
+        alGenBuffers(1, &m_streamBuffers[i]);
+        m_hasStreamBuffer[i] = alGetError() == AL_NO_ERROR;
+        ok = m_hasStreamBuffer[i];
+    }
+    for (std::size_t i = 0; ok && i < 2; ++i) {
+        if (!decodeInto(m_streamBuffers[i]))
+            continue;
+        alSourceQueueBuffers(m_source, 1, &m_streamBuffers[i]);
+        ++m_queuedNow;
+        ok = alGetError() == AL_NO_ERROR;
+        if (ok)
+            ++m_queuedSinceOpen;
+    }
+    if (!ok) {
+        deleteOutput();
+        return false;
+    }
+    m_ready = true;
+    return true;
+}
+
+bool OALStreamWave::decodeInto(unsigned buffer)
+{
+    if (!m_decoder || !m_decoder->decode(m_pcm, 2))
+        return false;
+    alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
+                 static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
+    alGetError();
+    return true;
+}
+
+void OALStreamWave::refill()
+{
+    ALint processed = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    alGetError();
+    bool refilled = false;
+    for (; processed > 0; --processed) {
+        // OpenAL unqueues the oldest buffer and names it here: that name is
+        // the one refilled, whichever buffer the count expected.
+        ALuint buffer = m_streamBuffers[m_queuedSinceOpen % 2];
+        alSourceUnqueueBuffers(m_source, 1, &buffer);
+        if (alGetError() != AL_NO_ERROR)
+            break; // nothing came off the queue; nothing to refill
+        --m_queuedNow;
+        if (decodeInto(buffer)) {
+            alSourceQueueBuffers(m_source, 1, &buffer);
+            ++m_queuedNow;
+            alGetError();
+            refilled = true;
+        }
+        ++m_queuedSinceOpen;
+        if (m_queuedNow <= 0) {
+            m_queuedNow = 0;
+            m_stopped = true;
+            m_pauseCount = 1;
+            signalStopped(*this, getType());
+            return;
+        }
+    }
+    if (!refilled || !m_started)
+        return;
+    // The source ran dry before this refill: it plays on (or, when the wave
+    // is paused, waits paused) instead of ending with sound left.
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+        alSourcePlay(m_source);
+        if (m_pauseCount > 0)
+            alSourcePause(m_source);
+    }
+    alGetError();
+}
+
+void OALStreamWave::update()
+{
+    KeepAlive keep(*this);
+    // An ended stream is not refilled: its stop already said it ended.
+    if (m_ready && m_hasSource && !m_stopped)
+        refill();
+    OALWave::update();
+}
+
+} // namespace Vel3DNew

@@ -1,0 +1,69 @@
+// Streamed waves: an MP3 file decoded while it plays.
+//
+// A stream wave decodes its file (Mp3Decoder.h) from the beginning into two
+// OpenAL buffers of just over half a second each that take turns on its
+// source: open fills and queues both (a buffer that gets no sound is not
+// queued), and update, once per wavebank update, unqueues every buffer the
+// source has played, decodes the next piece into it and queues it again.
+// When a refill finds the end of the data the buffer stays out; when nothing
+// is queued any more the wave has ended (signalStopped). Then the state poll
+// of OALWave runs.
+//
+// A source that ran dry while the file still had sound (both buffers played
+// between two updates, as in a stall of the main loop) plays on after the
+// refill: a short dropout rather than an early end. A paused stream's source
+// plays no buffer, so nothing is refilled until it continues.
+//
+// The wave holds a counted reference to its file buffer through the
+// decoder, so a cue kept past its wavebank still decodes valid bytes.
+// Destruction deletes the source and both buffers. A stream is never
+// rewound: repeating music is a cue with LOOP, which makes a new wave per
+// pass.
+#pragma once
+
+#include "engine/core/file/File.h"
+#include "engine/sound/Mp3Decoder.h"
+#include "engine/sound/OALWave.h"
+#include "engine/sound/SharedRef.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Vel3DNew {
+
+class OALStreamWave : public OALWave {
+public:
+    OALStreamWave() = default;
+    ~OALStreamWave() override;
+
+    // Makes source and buffers and queues the first two pieces; false (with
+    // nothing made) when the stream is open already or OpenAL refuses. True
+    // also when neither buffer got sound.
+    bool open(const SharedRef<Vel3D::FileBuffer> &file);
+    // The next piece of sound into the buffer; false when there was none.
+    bool decodeInto(unsigned buffer);
+    // Refill, then the state poll.
+    void update() override;
+
+    bool isOpen() const { return m_ready; }
+    int getQueuedNow() const { return m_queuedNow; }
+    std::uint64_t getQueuedSinceOpen() const { return m_queuedSinceOpen; }
+    // The two stream buffers and whether each exists.
+    const std::array<unsigned, 2> &getStreamBuffers() const { return m_streamBuffers; }
+    bool hasStreamBuffer(int i) const { return m_hasStreamBuffer[static_cast<std::size_t>(i)]; }
+    const Mp3Decoder *getDecoder() const { return m_decoder.get(); }
+
+private:
+    void refill();
+    void deleteOutput();
+
+    std::unique_ptr<Mp3Decoder> m_decoder;
+    Mp3Decoder::Pcm m_pcm;
+    std::array<unsigned, 2> m_streamBuffers{};
+    std::array<bool, 2> m_hasStreamBuffer{};
+    std::uint64_t m_queuedSinceOpen = 0;
+    int m_queuedNow = 0;
+};
+
+} // namespace Vel3DNew

@@ -1,0 +1,248 @@
+// Streamed MP3 waves heard on the loopback output: refills across the two
+// buffers, the end, pause, repetition, a stall of the main loop and damaged
+// files.
+#include "SoundFixture.h"
+
+#include "engine/sound/OALStreamWave.h"
+
+#include <AL/al.h>
+
+#include <cwctype>
+#include <set>
+
+using namespace soundtest;
+
+namespace {
+
+constexpr double kBlock = 1.0 / 60.0;
+
+// A bank "S" streaming the MP3 fixtures, with a cue per wave: name in
+// capitals, LOOP as given.
+std::wstring streamBank(const std::vector<std::pair<std::wstring, std::wstring>> &waves, int loop = 1)
+{
+    std::wstring text = L"<SOUNDS><WAVE_BANK NAME=\"S\">";
+    for (const auto &[name, file] : waves)
+        text += L"<STREAM_WAVE_ENTRY NAME=\"" + name + L"\" FILENAME=\"data\\Sounds\\" + file + L"\"/>";
+    for (const auto &[name, file] : waves) {
+        std::wstring upper = name;
+        for (wchar_t &c : upper)
+            c = static_cast<wchar_t>(std::towupper(c));
+        text += L"<CUE_ENTRY NAME=\"" + upper + L"\" LOOP=\"" + std::to_wstring(loop) + L"\"><WAVES_TO_PLAY><WAVE WAVE=\"" +
+                name + L"\" WAVEBANK=\"S\"/></WAVES_TO_PLAY></CUE_ENTRY>";
+    }
+    return text + L"</WAVE_BANK></SOUNDS>";
+}
+
+// Counts a playable's stopped signals.
+struct StopCounter : sigslot::has_slots<> {
+    void stopped(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { ++count; }
+    int count = 0;
+};
+
+class Streams : public LoopbackTest {
+protected:
+    // Updates until the cue has stopped (at most `limit` seconds); the
+    // seconds rendered until then.
+    double playOut(Vel3DNew::ISoundCue &cue, double limit = 10.0)
+    {
+        double rendered = 0.0;
+        while (!cue.isStopped() && rendered < limit) {
+            update();
+            rendered += host.step;
+        }
+        return rendered;
+    }
+    // The blocks from `first` on that carry sound.
+    std::size_t soundingBlocks(std::size_t first = 0) const
+    {
+        std::size_t n = 0;
+        for (std::size_t i = first; i < blocks.size(); ++i)
+            n += blocks[i].silent() ? 0 : 1;
+        return n;
+    }
+    Vel3DNew::OALStreamWave *streamOf(Vel3DNew::ISoundCue &cue)
+    {
+        return dynamic_cast<Vel3DNew::OALStreamWave *>(cue.getCurrentWave().get());
+    }
+};
+
+} // namespace
+
+TEST_F(Streams, AStreamIsHeardWithoutABreakUntilItsEndAndStopsOnce)
+{
+    ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"STEREO", true);
+    ASSERT_NE(cue, nullptr);
+    Vel3DNew::OALStreamWave *stream = streamOf(*cue);
+    ASSERT_NE(stream, nullptr) << "a stream name makes a stream wave";
+    EXPECT_EQ(stream->getQueuedNow(), 2);
+    StopCounter waveStops, cueStops;
+    stream->signalStopped.connect(&waveStops, &StopCounter::stopped);
+    cue->signalStopped.connect(&cueStops, &StopCounter::stopped);
+
+    const double rendered = playOut(*cue);
+    // Two seconds of tone and the encoder's padding, found ended in the
+    // update that rendered the end.
+    EXPECT_GE(rendered, 2.0);
+    EXPECT_LT(rendered, 2.0 + 0.55);
+    EXPECT_EQ(waveStops.count, 1);
+    EXPECT_EQ(cueStops.count, 1);
+    EXPECT_GE(stream->getQueuedSinceOpen(), 4u) << "both buffers were refilled in turn";
+
+    // Heard from the first block (which carries the encoder's delay of 25
+    // ms, near silence, and then the tone), every block until the end.
+    EXPECT_FALSE(blocks[0].silent());
+    const std::size_t heard = static_cast<std::size_t>(2.0 / kBlock);
+    for (std::size_t i = 1; i < heard; ++i)
+        EXPECT_GT(std::min(blocks[i].peak(0), blocks[i].peak(1)), 0.01f) << "block " << i;
+    EXPECT_TRUE(update().silent());
+    EXPECT_EQ(waveStops.count, 1) << "no second end";
+
+    // The low tone on the left, the high one on the right, as decoded.
+    std::vector<float> left, right;
+    for (std::size_t i = 10; i < 100; ++i)
+        for (std::size_t f = 0; f < blocks[i].size(); ++f) {
+            left.push_back(blocks[i].left(f));
+            right.push_back(blocks[i].right(f));
+        }
+    EXPECT_NEAR(toneFrequency(left, 48000.0, 0.02f), 330.0, 3.3);
+    EXPECT_NEAR(toneFrequency(right, 48000.0, 0.02f), 880.0, 8.8);
+    cue->release();
+}
+
+TEST_F(Streams, AFileShorterThanOneBufferQueuesOneAndStopsAfterIt)
+{
+    ASSERT_TRUE(load(streamBank({{L"short", L"short.mp3"}})));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"SHORT", true);
+    Vel3DNew::SharedRef<Vel3DNew::OALStreamWave> stream(streamOf(*cue));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->getQueuedNow(), 1) << "the second buffer got no sound";
+    EXPECT_EQ(stream->getQueuedSinceOpen(), 1u);
+    const double rendered = playOut(*cue);
+    EXPECT_GE(rendered, 0.3);
+    EXPECT_LT(rendered, 0.3 + 0.1);
+    EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, 0.3, 0.06);
+
+    // Each buffer is deleted once when the wave goes, none is left behind.
+    const unsigned buffers[] = {stream->getStreamBuffers()[0], stream->getStreamBuffers()[1]};
+    EXPECT_NE(buffers[0], buffers[1]);
+    cue->release();
+    update();
+    stream.reset();
+    for (unsigned b : buffers)
+        EXPECT_FALSE(alIsBuffer(b)) << b;
+}
+
+TEST_F(Streams, APausedStreamHoldsItsBuffersAndContinuesWhereItStopped)
+{
+    ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"STEREO", true);
+    Vel3DNew::OALStreamWave *stream = streamOf(*cue);
+    for (int i = 0; i < 30; ++i)
+        update();
+    cue->setPaused(true, true);
+    const std::uint64_t queued = stream->getQueuedSinceOpen();
+    const std::size_t paused = blocks.size();
+    for (int i = 0; i < 90; ++i)
+        EXPECT_TRUE(update().silent());
+    EXPECT_EQ(stream->getQueuedSinceOpen(), queued) << "no buffer processed or refilled while paused";
+    EXPECT_EQ(stream->getQueuedNow(), 2);
+    EXPECT_FALSE(cue->isStopped());
+
+    cue->setPaused(false, true);
+    playOut(*cue);
+    // Half a second before the pause and the rest after it: two seconds
+    // in all, nothing skipped and nothing repeated.
+    EXPECT_NEAR(static_cast<double>(soundingBlocks(0)) * kBlock, 2.0, 0.06);
+    EXPECT_EQ(soundingBlocks(paused), soundingBlocks(0) - 30);
+    cue->release();
+}
+
+TEST_F(Streams, ALoopCueMakesANewStreamForEveryPass)
+{
+    ASSERT_TRUE(load(streamBank({{L"short", L"short.mp3"}}, 2)));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"SHORT", true);
+    const Vel3DNew::IWave *firstPass = cue->getCurrentWave().get();
+    std::set<const Vel3DNew::IWave *> waves{firstPass};
+    double rendered = 0.0;
+    while (!cue->isStopped() && rendered < 5.0) {
+        update();
+        rendered += kBlock;
+        if (cue->getCurrentWave())
+            waves.insert(cue->getCurrentWave().get());
+    }
+    EXPECT_EQ(waves.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, 2 * 0.3, 0.1) << "heard twice";
+    cue->release();
+
+    // Stopped, a cue that repeats for ever stays stopped: its ended stream
+    // is not refilled into a second end that would move the cue on.
+    sound().unload();
+    ASSERT_TRUE(load(streamBank({{L"again", L"short.mp3"}}, -1)));
+    Vel3DNew::ISoundCue *forever = bank(L"S").createCue(L"AGAIN", true);
+    update();
+    forever->stop();
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(update().silent()) << i;
+    EXPECT_TRUE(forever->isStopped());
+    forever->release();
+}
+
+TEST_F(Streams, AStallThatDrainsBothBuffersLeavesTheStreamPlayingOn)
+{
+    ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"STEREO", true);
+    for (int i = 0; i < 6; ++i)
+        update();
+    // Two seconds rendered in one update: both buffers (about a second)
+    // played out and the source ran dry.
+    host.step = 2.0;
+    update();
+    host.step = kBlock;
+    EXPECT_FALSE(cue->isStopped()) << "the file still has sound";
+    const std::size_t after = blocks.size();
+    playOut(*cue);
+    // What was left after the buffers ran dry: about a second.
+    EXPECT_GT(soundingBlocks(after) * kBlock, 0.8);
+    EXPECT_FALSE(blocks[after].silent()) << "it plays on at once";
+    cue->release();
+}
+
+TEST_F(Streams, FilesWithoutAFrameAreNamedAtLoadAndEndSilent)
+{
+    LogCapture log;
+    std::wstring waves;
+    const wchar_t *files[] = {L"empty.mp3", L"random.mp3", L"tag_past_end.mp3", L"wave.mp3",
+                              L"cut.mp3",   L"tagged.mp3"};
+    for (const wchar_t *file : files)
+        waves += L"<WAVE_ENTRY NAME=\"" + std::wstring(file) + L"\" FILENAME=\"data\\Sounds\\" + file + L"\"/>";
+    std::wstring text = L"<SOUNDS><WAVE_BANK NAME=\"Bad\" AUTO_CREATE_CUES=\"1\"><DEFAULT_CUE><WAVES_TO_PLAY>"
+                        L"<WAVE/></WAVES_TO_PLAY></DEFAULT_CUE>" +
+                        waves + L"</WAVE_BANK></SOUNDS>";
+    ASSERT_TRUE(load(text));
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NE(lines[i].find(narrow(files[i])), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("no MP3 frame"), std::string::npos) << lines[i];
+    }
+
+    // Each is heard for as long as it decodes: the cut file its eleven
+    // whole frames, the tagged one its tone, the rest not at all.
+    Vel3DNew::Mp3Decoder plain(fixtureFile("mono440.mp3"));
+    Vel3DNew::Mp3Decoder::Pcm pcm;
+    while (plain.decode(pcm)) {
+    }
+    const double tone = static_cast<double>(plain.getFramesDecoded()) * 576 / 22050.0;
+    const double seconds[] = {0.0, 0.0, 0.0, 0.0, 11 * 1152 / 44100.0, tone};
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(narrow(files[i]));
+        blocks.clear();
+        Vel3DNew::ISoundCue *cue = bank(L"Bad").createCue(files[i], true);
+        ASSERT_NE(cue, nullptr);
+        playOut(*cue);
+        EXPECT_TRUE(cue->isStopped());
+        EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, seconds[i], kBlock * 1.5);
+        cue->release();
+    }
+}

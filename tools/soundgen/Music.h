@@ -1,0 +1,20 @@
+// The game's music: three loops synthesised from fixed note patterns and
+// seeds (so the samples are the same on every build), 44100 Hz stereo.
+//
+// Each track has its own key and tempo, fades in over its first bars and
+// out over its last, so that the seam of a loop is gentle.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace soundgen {
+
+// The menus: D major, 76 beats a minute, calm.
+std::vector<std::int16_t> menuMusic();
+// The selection screens: F major, 104 beats a minute, lighter.
+std::vector<std::int16_t> selectionMusic();
+// In game: A minor, 88 beats a minute, unobtrusive.
+std::vector<std::int16_t> ingameMusic();
+
+} // namespace soundgen
