@@ -48,10 +48,11 @@ bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
         const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
         const std::size_t end = std::min(size, at + 2 + std::max<std::size_t>(length, 2));
         if (marker == 0xC4) {
-            for (std::size_t table = at + 4; table + 17 <= end;) {
+            // The decoder reads a cut-off segment on with zeros.
+            for (std::size_t table = at + 4; table < at + 2 + length && table < size;) {
                 std::size_t codes = 0;
-                for (std::size_t i = 1; i <= 16; ++i)
-                    codes += bytes[table + i];
+                for (std::size_t i = table + 1; i <= table + 16 && i < size; ++i)
+                    codes += bytes[i];
                 if (codes > 256)
                     return false;
                 table += 17 + codes;

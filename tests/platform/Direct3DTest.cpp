@@ -136,6 +136,12 @@ TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
     table[5 + 15] = 245;
     EXPECT_FALSE(decodeImage(jpeg.data(), jpeg.size(), image));
     EXPECT_FALSE(readImageInfo(jpeg.data(), jpeg.size(), info));
+
+    // A file cut off inside the counts: the decoder reads on with zeros.
+    std::vector<std::uint8_t> cut(jpeg.begin(), table + 15);
+    std::fill(cut.end() - 10, cut.end(), std::uint8_t(0x30));
+    EXPECT_FALSE(decodeImage(cut.data(), cut.size(), image));
+    EXPECT_FALSE(readImageInfo(cut.data(), cut.size(), info));
 }
 
 TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
