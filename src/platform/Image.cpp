@@ -28,9 +28,13 @@ namespace {
 // passes.
 bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
 {
-    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+    // The decoder takes any number of fill bytes before the start marker.
+    std::size_t at = 0;
+    while (at < size && bytes[at] == 0xFF)
+        ++at;
+    if (at == 0 || at >= size || bytes[at] != 0xD8)
         return true;
-    std::size_t at = 2;
+    ++at;
     while (at + 1 < size) {
         if (bytes[at] != 0xFF) { // entropy-coded data
             ++at;

@@ -136,6 +136,11 @@ TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
     table[5 + 15] = 245;
     EXPECT_FALSE(decodeImage(jpeg.data(), jpeg.size(), image));
     EXPECT_FALSE(readImageInfo(jpeg.data(), jpeg.size(), info));
+    // Fill bytes before the start marker.
+    std::vector<std::uint8_t> filled(40, 0xFF);
+    filled.insert(filled.end(), jpeg.begin() + 1, jpeg.end());
+    EXPECT_FALSE(decodeImage(filled.data(), filled.size(), image));
+    EXPECT_FALSE(readImageInfo(filled.data(), filled.size(), info));
 
     // A file cut off inside the counts: the decoder reads on with zeros.
     std::vector<std::uint8_t> cut(jpeg.begin(), table + 15);
