@@ -1,5 +1,8 @@
 // Costs of placing things along a spline the way the pile layout does: a
-// distance turned into a parameter, then evaluated, by number of points.
+// distance turned into a parameter, then evaluated, by number of points; and
+// of reading an element of averages nested n levels deep, each asking for
+// 99999 points (8 levels are 651 bytes of text, 116 levels 9.4 KB).
+#include "engine/core/property/XMLNode.h"
 #include "engine/core/spline/Spline.h"
 
 #include <benchmark/benchmark.h>
@@ -50,5 +53,22 @@ void BM_FindNearestPointXZ(benchmark::State &state)
         benchmark::DoNotOptimize(s.findNearestPointXZ(5.3f, 0.7f, parameter, distance, 0.1f));
 }
 BENCHMARK(BM_FindNearestPointXZ);
+
+void BM_LoadNestedAverages(benchmark::State &state)
+{
+    std::wstring text = L"<S>";
+    for (int i = 0; i < state.range(0); ++i)
+        text += L"<AVERAGE NUMPTS=\"0 99999\"><SPLINE2><AVERAGE NUMPTS=\"0 99999\"/></SPLINE2><SPLINE1>";
+    Vel3D::XMLNode element;
+    if (!Vel3D::parseXMLNode(element, text, Vel3D::XML_SOURCE_TEXT)) {
+        state.SkipWithError("element does not parse");
+        return;
+    }
+    for (auto _ : state) {
+        const Vel3D::Spline s(element);
+        benchmark::DoNotOptimize(s.getControlPoints().data());
+    }
+}
+BENCHMARK(BM_LoadNestedAverages)->Arg(8)->Arg(116)->Unit(benchmark::kMillisecond);
 
 } // namespace

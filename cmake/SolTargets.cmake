@@ -1,10 +1,15 @@
 # Helpers that keep every folder's build description to one line.
 
-# Warnings are errors in our own code.
+# Warnings are errors in our own code, except in the fuzz build: it is made
+# with another compiler (clang), whose warnings the usual builds never show,
+# so there they are only reported.
 # GCC 12 at -O3 reports false -Wrestrict overlaps inside std::string
 # concatenation; that one stays a warning.
 function(sol_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(NOT SOL_FUZZ)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PRIVATE -Wno-error=restrict)
     endif()

@@ -1,11 +1,14 @@
 // Fuzzes opening a GOB archive and reading every member through a search
-// order: the input is the archive file itself.
+// order: the input is the archive file itself. Inputs may be as large as the
+// game's own archive (gamedata/quarn.gob, a good seed): unless -max_len is
+// given, it is 1 MiB.
 #include "engine/core/file/File.h"
 #include "engine/core/file/GOBFile.h"
 #include "platform/Utf.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,22 @@ int archiveDescriptor()
 }
 
 } // namespace
+
+// libFuzzer reads its options after this has seen them; a default longest
+// input is added when none is given.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return 0;
+    static std::vector<char *> arguments(*argv, *argv + *argc);
+    static char maxLen[] = "-max_len=1048576";
+    arguments.insert(arguments.begin() + 1, maxLen);
+    arguments.push_back(nullptr);
+    *argv = arguments.data();
+    ++*argc;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the property-file reader the way a file arrives
-// (UTF-16LE after FF FE, else one character per byte), then writes the tree
-// and reads the written form again, using the value conversions on the way.
+// (UTF-16LE after FF FE, else one character per byte), uses the value
+// conversions, then checks the writer: whatever was read is written, read
+// again and written again, and both written texts must be the same.
 // Run with the syntax dictionary: fuzz_xml -dict=fuzz/fuzz_xml.dict corpus/
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
@@ -30,7 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::wstring written;
     root.writeText(written);
     Vel3D::XMLNode again;
-    const bool readBack = Vel3D::parseXMLNode(again, written, Vel3D::XML_SOURCE_TEXT);
-    Vel3D::XMLNode copy(again);
-    return static_cast<int>((sink + readBack + copy.countChildren()) & 0);
+    if (!Vel3D::parseXMLNode(again, written, Vel3D::XML_SOURCE_TEXT))
+        __builtin_trap();
+    std::wstring rewritten;
+    Vel3D::XMLNode(again).writeText(rewritten);
+    if (rewritten != written)
+        __builtin_trap();
+    return static_cast<int>(sink & 0);
 }

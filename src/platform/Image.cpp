@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <climits>
 
 #pragma GCC diagnostic push
@@ -19,10 +20,60 @@
 
 namespace platform {
 
+namespace {
+
+// False for a JPEG with a Huffman table of more than 256 codes: the decoder
+// builds its tables in fixed arrays of that size and would write past them.
+// Walks every segment, those between the scans too; anything not a JPEG
+// passes.
+bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
+{
+    // The decoder takes any number of fill bytes before the start marker.
+    std::size_t at = 0;
+    while (at < size && bytes[at] == 0xFF)
+        ++at;
+    if (at == 0 || at >= size || bytes[at] != 0xD8)
+        return true;
+    ++at;
+    while (at + 1 < size) {
+        if (bytes[at] != 0xFF) { // entropy-coded data
+            ++at;
+            continue;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += marker == 0xFF ? 1 : 2; // fill byte, stuffed byte or marker without a length
+            continue;
+        }
+        if (at + 3 >= size)
+            break;
+        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        const std::size_t end = std::min(size, at + 2 + std::max<std::size_t>(length, 2));
+        if (marker == 0xC4) {
+            // The decoder reads a cut-off segment on with zeros.
+            for (std::size_t table = at + 4; table < at + 2 + length && table < size;) {
+                std::size_t codes = 0;
+                for (std::size_t i = table + 1; i <= table + 16 && i < size; ++i)
+                    codes += bytes[i];
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
+} // namespace
+
 bool decodeImage(const void *bytes, std::size_t size, Image &image)
 {
     image = Image{};
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX) ||
+        !huffmanTablesFit(static_cast<const std::uint8_t *>(bytes), size))
         return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
@@ -44,7 +95,8 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
 {
     info = ImageInfo{};
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX) ||
+        !huffmanTablesFit(static_cast<const std::uint8_t *>(bytes), size))
         return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||

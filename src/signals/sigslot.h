@@ -16,13 +16,20 @@
 // touching the signal again. An exception thrown by a slot leaves the emission
 // at once and reaches the emitter.
 //
+// Connecting and disconnecting cost about the same whatever the number of
+// other connections (a slot object's destruction touches only its own
+// entries; a long list keeps an index by slot object), and an emission is
+// linear in the connections.
+//
 // Everything runs on one thread; the lock of the single_threaded policy does
 // nothing but is still taken in pairs at the documented points.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace sigslot {
@@ -170,10 +177,12 @@ public:
     _signal_base_n(const _signal_base_n &other) : _signal_base<mt_policy>(other)
     {
         lock_scope<mt_policy> lock(this);
-        m_connected_slots.reserve(other.m_connected_slots.size());
+        m_connected_slots.reserve(other.connection_count());
         for (auto *conn : other.m_connected_slots) {
+            if (!conn)
+                continue;
             conn->slot_object()->add_sender(this);
-            m_connected_slots.push_back(conn->make_copy());
+            append(conn->make_copy());
         }
     }
 
@@ -190,14 +199,8 @@ public:
     void disconnect(has_slots<mt_policy> *pclass)
     {
         lock_scope<mt_policy> lock(this);
-        for (std::size_t i = m_connected_slots.size(); i-- > 0;) {
-            connection_type *conn = m_connected_slots[i];
-            if (conn->slot_object() == pclass) {
-                m_connected_slots.erase(m_connected_slots.begin() + static_cast<std::ptrdiff_t>(i));
-                delete conn;
-                pclass->remove_sender(this);
-            }
-        }
+        if (remove_connections_of(pclass) > 0)
+            pclass->remove_sender(this);
     }
 
     void clear_connections()
@@ -205,7 +208,11 @@ public:
         lock_scope<mt_policy> lock(this);
         connections_list doomed;
         doomed.swap(m_connected_slots);
+        m_index.reset();
+        m_removed = 0;
         for (auto *conn : doomed) {
+            if (!conn)
+                continue;
             if (auto *obj = conn->slot_object())
                 obj->remove_sender(this);
             delete conn;
@@ -218,28 +225,19 @@ public:
     void forget_slot_object(has_slots<mt_policy> *pslot) override
     {
         lock_scope<mt_policy> lock(this);
-        for (std::size_t i = m_connected_slots.size(); i-- > 0;) {
-            connection_type *conn = m_connected_slots[i];
-            if (conn->slot_object() == pslot) {
-                m_connected_slots.erase(m_connected_slots.begin() + static_cast<std::ptrdiff_t>(i));
-                delete conn;
-            }
-        }
+        remove_connections_of(pslot);
     }
 
     void copy_connections(const has_slots<mt_policy> *poldslot, has_slots<mt_policy> *pnewslot) override
     {
         lock_scope<mt_policy> lock(this);
-        const std::size_t count = m_connected_slots.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            connection_type *conn = m_connected_slots[i];
-            if (conn->slot_object() == poldslot)
-                m_connected_slots.push_back(conn->make_copy_for(pnewslot));
-        }
+        // The copies follow in the order of the originals.
+        for (const std::size_t position : positions_of(poldslot))
+            append(m_connected_slots[position]->make_copy_for(pnewslot));
     }
 
-    std::size_t connection_count() const { return m_connected_slots.size(); }
-    bool empty() const { return m_connected_slots.empty(); }
+    std::size_t connection_count() const { return m_connected_slots.size() - m_removed; }
+    bool empty() const { return connection_count() == 0; }
 
 protected:
     // One per running emission of this signal, innermost first.
@@ -250,17 +248,21 @@ protected:
 
     void emit_all(Args... args)
     {
-        if (m_connected_slots.empty())
+        if (empty())
             return;
 
+        // Positions stay put while an emission runs (the list is squeezed
+        // only between emissions), so an entry is still live when its
+        // position holds a connection of the same serial number.
         struct Snapshot {
-            connection_type *conn;
+            std::size_t position;
             std::uint64_t serial;
         };
         std::vector<Snapshot> snapshot;
-        snapshot.reserve(m_connected_slots.size());
-        for (auto *conn : m_connected_slots)
-            snapshot.push_back({conn, conn->serial()});
+        snapshot.reserve(connection_count());
+        for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
+            if (const connection_type *conn = m_connected_slots[i])
+                snapshot.push_back({i, conn->serial()});
 
         EmitGuard guard;
         guard.outer = m_emit_guard;
@@ -275,6 +277,7 @@ protected:
             {
                 if (!g->destroyed) {
                     sig->m_emit_guard = g->outer;
+                    sig->squeeze_if_sparse();
                     sig->unlock();
                 }
             }
@@ -282,27 +285,97 @@ protected:
         this->lock();
 
         for (const Snapshot &entry : snapshot) {
-            if (!contains(entry))
+            if (entry.position >= m_connected_slots.size())
                 continue;
-            entry.conn->invoke(args...);
+            connection_type *conn = m_connected_slots[entry.position];
+            if (!conn || conn->serial() != entry.serial)
+                continue;
+            conn->invoke(args...);
             if (guard.destroyed)
                 return;
         }
     }
 
-private:
-    template <class Entry>
-    bool contains(const Entry &entry) const
+    // Takes ownership of a new connection and lists it last.
+    void append(connection_type *conn)
     {
-        return std::any_of(m_connected_slots.begin(), m_connected_slots.end(), [&](const connection_type *c) {
-            return c == entry.conn && c->serial() == entry.serial;
-        });
+        m_connected_slots.push_back(conn);
+        if (m_index) {
+            m_index->emplace(conn->slot_object(), m_connected_slots.size() - 1);
+        } else if (m_connected_slots.size() > kIndexFrom) {
+            m_index = std::make_unique<index_type>();
+            for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
+                if (m_connected_slots[i])
+                    m_index->emplace(m_connected_slots[i]->slot_object(), i);
+        }
     }
 
-protected:
-    connections_list m_connected_slots;
-
 private:
+    using index_type = std::unordered_multimap<const has_slots<mt_policy> *, std::size_t>;
+    // Lists longer than this keep an index of positions by slot object.
+    static constexpr std::size_t kIndexFrom = 8;
+
+    // The positions of the object's connections, in list order.
+    std::vector<std::size_t> positions_of(const has_slots<mt_policy> *pslot) const
+    {
+        std::vector<std::size_t> positions;
+        if (m_index) {
+            const auto range = m_index->equal_range(pslot);
+            for (auto it = range.first; it != range.second; ++it)
+                positions.push_back(it->second);
+            std::sort(positions.begin(), positions.end());
+        } else {
+            for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
+                if (m_connected_slots[i] && m_connected_slots[i]->slot_object() == pslot)
+                    positions.push_back(i);
+        }
+        return positions;
+    }
+
+    // Deletes every connection of the object; gives how many there were.
+    std::size_t remove_connections_of(const has_slots<mt_policy> *pslot)
+    {
+        const std::vector<std::size_t> positions = positions_of(pslot);
+        for (const std::size_t position : positions) {
+            delete m_connected_slots[position];
+            m_connected_slots[position] = nullptr;
+        }
+        if (m_index)
+            m_index->erase(pslot);
+        m_removed += positions.size();
+        squeeze_if_sparse();
+        return positions.size();
+    }
+
+    // Drops the null entries once they outnumber the live ones, keeping the
+    // order of the rest; never while an emission runs, whose snapshot
+    // holds positions.
+    void squeeze_if_sparse()
+    {
+        if (m_emit_guard || m_removed < 16 || m_removed * 2 < m_connected_slots.size())
+            return;
+        std::vector<std::size_t> moved(m_connected_slots.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_connected_slots.size(); ++i) {
+            moved[i] = kept;
+            if (m_connected_slots[i])
+                m_connected_slots[kept++] = m_connected_slots[i];
+        }
+        m_connected_slots.resize(kept);
+        m_removed = 0;
+        if (m_index)
+            for (auto &[object, position] : *m_index)
+                position = moved[position];
+    }
+
+    // The connections in the order they were made. Removing one leaves a
+    // null entry behind instead of shifting the rest, so that a slot object
+    // leaving a signal of many connections costs no more than its own
+    // entries; the nulls are squeezed out once they are the majority.
+    connections_list m_connected_slots;
+    std::size_t m_removed = 0;
+    // Where each slot object's connections stand in a long list.
+    std::unique_ptr<index_type> m_index;
     EmitGuard *m_emit_guard = nullptr;
 };
 
@@ -317,8 +390,7 @@ public:
     void connect(desttype *pclass, Method pmemfun)
     {
         lock_scope<mt_policy> lock(this);
-        auto *conn = new _connection_n<desttype, mt_policy, Args...>(pclass, pmemfun);
-        this->m_connected_slots.push_back(conn);
+        this->append(new _connection_n<desttype, mt_policy, Args...>(pclass, pmemfun));
         static_cast<has_slots<mt_policy> *>(pclass)->add_sender(this);
     }
 

@@ -3,10 +3,15 @@
 #include "platform/Direct3D.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 using namespace platform;
 
@@ -113,6 +118,35 @@ TEST(Image, DecodesAndRejects)
     const char garbage[] = "not a picture at all";
     EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
     EXPECT_FALSE(decodeImage(nullptr, 0, image));
+}
+
+TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
+{
+    std::ifstream in(testsupport::sourceDir() / "tests" / "engine" / "graphics" / "data" / "quads8x8.jpg",
+                     std::ios::binary);
+    std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image image;
+    ImageInfo info;
+    ASSERT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
+    // The first Huffman table's count of 16-bit codes: 245 more make 257.
+    const std::uint8_t header[] = {0xFF, 0xC4, 0x01, 0xA2, 0x00};
+    const auto table = std::search(jpeg.begin(), jpeg.end(), std::begin(header), std::end(header));
+    ASSERT_NE(table, jpeg.end());
+    ASSERT_EQ(table[5 + 15], 0);
+    table[5 + 15] = 245;
+    EXPECT_FALSE(decodeImage(jpeg.data(), jpeg.size(), image));
+    EXPECT_FALSE(readImageInfo(jpeg.data(), jpeg.size(), info));
+    // Fill bytes before the start marker.
+    std::vector<std::uint8_t> filled(40, 0xFF);
+    filled.insert(filled.end(), jpeg.begin() + 1, jpeg.end());
+    EXPECT_FALSE(decodeImage(filled.data(), filled.size(), image));
+    EXPECT_FALSE(readImageInfo(filled.data(), filled.size(), info));
+
+    // A file cut off inside the counts: the decoder reads on with zeros.
+    std::vector<std::uint8_t> cut(jpeg.begin(), table + 15);
+    std::fill(cut.end() - 10, cut.end(), std::uint8_t(0x30));
+    EXPECT_FALSE(decodeImage(cut.data(), cut.size(), image));
+    EXPECT_FALSE(readImageInfo(cut.data(), cut.size(), info));
 }
 
 TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)

@@ -190,6 +190,62 @@ TEST(Signals, SlotObjectDestroyedDuringEmissionIsSkippedOrLeftBehind)
     EXPECT_EQ(log, (Log{"a"}));
 }
 
+// A signal of many slot objects, most of which leave (some while it emits,
+// some between emissions): those that stay keep their order and run once
+// per connection, whatever the signal does with the gaps the others leave.
+TEST(Signals, ManyObjectsLeavingKeepTheOrderOfTheRest)
+{
+    Log log;
+    std::vector<std::unique_ptr<Recorder>> objects;
+    sigslot::signal0<> sig;
+    for (int i = 0; i < 100; ++i) {
+        objects.push_back(std::make_unique<Recorder>(log, std::to_string(i)));
+        sig.connect(objects.back().get(), &Recorder::onSignal);
+    }
+    sig.connect(objects[99].get(), &Recorder::other);
+    auto names = [](std::initializer_list<std::pair<int, int>> ranges, int step = 1) {
+        Log out;
+        for (auto [from, to] : ranges)
+            for (int i = from; i <= to; i += step)
+                out.push_back(std::to_string(i));
+        return out;
+    };
+
+    for (int i = 0; i < 60; ++i)
+        if (i % 10 != 0)
+            objects[static_cast<std::size_t>(i)].reset();
+    sig.emit();
+    Log expected = names({{0, 50}}, 10);
+    for (const std::string &name : names({{60, 99}}))
+        expected.push_back(name);
+    expected.push_back("99/other");
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(sig.connection_count(), 47u);
+
+    // While emitting, 0 destroys 60 to 89, drops both connections of 99 and
+    // connects a newcomer, which runs from the next emission on.
+    Recorder newcomer(log, "new");
+    objects[0]->action = [&] {
+        objects[0]->action = nullptr;
+        for (int i = 60; i < 90; ++i)
+            objects[static_cast<std::size_t>(i)].reset();
+        sig.disconnect(objects[99].get());
+        sig.connect(&newcomer, &Recorder::onSignal);
+    };
+    log.clear();
+    sig.emit();
+    Log during = names({{0, 50}}, 10);
+    for (const std::string &name : names({{90, 98}}))
+        during.push_back(name);
+    EXPECT_EQ(log, during);
+    log.clear();
+    sig.emit();
+    during.push_back("new");
+    EXPECT_EQ(log, during);
+    EXPECT_EQ(sig.connection_count(), during.size());
+    EXPECT_TRUE(objects[99]->connected_signals().empty());
+}
+
 // The owner of a signal deleted by one of the signal's own slots.
 struct Owner {
     sigslot::signal0<> changed;

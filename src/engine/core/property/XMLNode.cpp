@@ -1,6 +1,7 @@
 #include "engine/core/property/XMLNode.h"
 
 #include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLWrite.h"
 #include "engine/core/text/NumberText.h"
 
 #include <cstdio>
@@ -191,8 +192,29 @@ XMLNode *XMLNode::addChild(XMLNode *child)
     return child;
 }
 
-bool XMLNode::writeText(std::wstring &out) const
+namespace {
+
+// What the writer left out or replaced, and where the first of it stood.
+struct WriteRepairs {
+    std::size_t count = 0;
+    const XMLNode *node = nullptr;
+    std::wstring piece;
+
+    void note(std::size_t changed, const XMLNode &at, const std::wstring &what)
+    {
+        if (count == 0) {
+            node = &at;
+            piece = what;
+        }
+        count += changed;
+    }
+};
+
+// The written form of the tree at depth 0 (see XMLNode.h); once done, one
+// data warning names what could not be written as held.
+void writeTree(const XMLNode &root, std::wstring &out, const std::wstring &fileName)
 {
+    WriteRepairs repairs;
     // Depth-first with an explicit stack: each entry is a node whose opening
     // part is written and whose children are written one by one.
     struct Open {
@@ -201,46 +223,56 @@ bool XMLNode::writeText(std::wstring &out) const
     };
     std::vector<Open> stack;
 
+    auto name = [&](const XMLNode &node) {
+        if (const std::size_t changed = appendElementName(out, node.getName()))
+            repairs.note(changed, node, L"the element's name");
+    };
     // Writes a node's opening part; true when it needs a closing part.
-    auto open = [&out](const XMLNode &node, std::size_t depth) {
+    auto open = [&](const XMLNode &node, std::size_t depth) {
         out.append(depth, L'\t');
         out.push_back(L'<');
-        out.append(node.m_name);
-        for (const XMLAttribute *attribute : node.m_attributes) {
+        name(node);
+        for (const XMLAttribute *attribute : node.getAttributes()) {
             out.push_back(L' ');
-            attribute->writeText(out);
+            if (const std::size_t changed = appendAttributeItem(out, attribute->getName(), attribute->getValue()))
+                repairs.note(changed, node, L"attribute \"" + attribute->getName() + L"\"");
         }
-        const bool hasChildren = !node.m_children.empty();
-        if (!hasChildren && node.m_values.empty() && !node.m_attributes.empty()) {
+        const bool hasChildren = !node.getChildren().empty();
+        const std::vector<XMLProperty *> &values = node.getValues();
+        if (!hasChildren && values.empty() && !node.getAttributes().empty()) {
             out.append(L"/>");
             return false;
         }
         out.push_back(L'>');
         out.push_back(hasChildren ? L'\n' : L' ');
-        if (hasChildren && !node.m_values.empty())
+        if (hasChildren && !values.empty())
             out.append(depth, L'\t');
-        for (std::size_t i = 0; i < node.m_values.size(); ++i) {
-            node.m_values[i]->writeText(out);
-            const bool last = i + 1 == node.m_values.size();
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (const std::size_t changed = appendValueItem(out, values[i]->getValue()))
+                repairs.note(changed, node, L"value " + unsignedToText(static_cast<std::uint32_t>(i + 1)));
+            const bool last = i + 1 == values.size();
             out.push_back(last && hasChildren ? L'\n' : L' ');
         }
         return true;
     };
-    auto close = [&out](const XMLNode &node, std::size_t depth) {
-        if (!node.m_children.empty())
+    auto close = [&](const XMLNode &node, std::size_t depth) {
+        if (!node.getChildren().empty())
             out.append(depth, L'\t');
         out.append(L"</");
-        out.append(node.m_name);
+        // The same characters again; counted at the opening tag.
+        std::wstring closing;
+        appendElementName(closing, node.getName());
+        out.append(closing);
         out.push_back(L'>');
     };
 
-    if (open(*this, 0))
-        stack.push_back({this, 0});
+    if (open(root, 0))
+        stack.push_back({&root, 0});
     while (!stack.empty()) {
         Open &top = stack.back();
         const std::size_t depth = stack.size() - 1;
-        if (top.nextChild < top.node->m_children.size()) {
-            const XMLNode *child = top.node->m_children[top.nextChild++];
+        if (top.nextChild < top.node->getChildren().size()) {
+            const XMLNode *child = top.node->getChildren()[top.nextChild++];
             if (open(*child, depth + 1)) {
                 stack.push_back({child, 0});
             } else {
@@ -253,6 +285,19 @@ bool XMLNode::writeText(std::wstring &out) const
         if (!stack.empty())
             out.push_back(L'\n');
     }
+
+    if (repairs.count > 0)
+        reportDataWarning({fileName, 0, repairs.node->getPath()},
+                          L"characters the property format cannot carry were left out or replaced in the written "
+                          L"text (" + unsignedToText(static_cast<std::uint32_t>(repairs.count)) +
+                              L"; the first in " + repairs.piece + L")");
+}
+
+} // namespace
+
+bool XMLNode::writeText(std::wstring &out) const
+{
+    writeTree(*this, out, std::wstring());
     return true;
 }
 
@@ -266,8 +311,10 @@ bool XMLNode::writeBinary(std::string &out) const
 
 bool saveXMLNode(const XMLNode &node, const std::wstring &fileName)
 {
+    std::wstring text;
+    writeTree(node, text, fileName);
     std::string bytes("\xFF\xFE", 2);
-    node.writeBinary(bytes);
+    appendUtf16LE(bytes, text);
 
     const std::string path = propertyFileSystemName(fileName);
     if (path.empty() || path.find('\0') != std::string::npos)

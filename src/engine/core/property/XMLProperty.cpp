@@ -2,59 +2,9 @@
 
 #include "engine/core/text/NumberText.h"
 #include "engine/core/property/XMLPropertyList.h"
+#include "engine/core/property/XMLWrite.h"
 
 namespace Vel3D {
-
-namespace {
-
-// Appends a value's text as the writer puts it between the bars.
-//
-// The reader turns a run of n bars inside a value into n - 1 bars, so every
-// run that is followed by more text is written one bar longer; a run at the
-// end of the value is closed by the final bar and is written as it is. A run
-// directly followed by a quotation mark cannot be written at all (the reader
-// would end the value there and read the rest as file structure), so those
-// bars are left out. The reader also cuts "<!--" ... "-->" and "<?xml" ...
-// "?>" out of the whole text before it looks at values; a single bar, which
-// the reader drops, is put inside those openers so that they survive.
-// A value without bars or openers is written unchanged.
-void appendEscapedValue(std::wstring &out, std::wstring_view value)
-{
-    const std::size_t n = value.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const wchar_t c = value[i];
-        if (c == L'|') {
-            std::size_t end = i;
-            while (end < n && value[end] == L'|')
-                ++end;
-            const std::size_t run = end - i;
-            if (end == n)
-                out.append(run, L'|');
-            else if (value[end] != L'"')
-                out.append(run + 1, L'|');
-            i = end;
-            continue;
-        }
-        if (c == L'<' && i + 1 < n) {
-            const std::wstring_view rest = value.substr(i);
-            if (rest.starts_with(L"<!--")) {
-                out.append(L"<!|--");
-                i += 4;
-                continue;
-            }
-            if (rest.starts_with(L"<?xml")) {
-                out.append(L"<?|xml");
-                i += 5;
-                continue;
-            }
-        }
-        out.push_back(c);
-        ++i;
-    }
-}
-
-} // namespace
 
 void appendUtf16LE(std::string &out, std::wstring_view text)
 {
@@ -78,9 +28,7 @@ bool XMLProperty::parse(const XMLToken &token)
 
 bool XMLProperty::writeText(std::wstring &out) const
 {
-    out.append(L"\"|");
-    appendEscapedValue(out, m_value);
-    out.append(L"|\"");
+    appendValueItem(out, m_value);
     return true;
 }
 
@@ -141,10 +89,7 @@ bool XMLAttribute::parse(const XMLToken &token)
 
 bool XMLAttribute::writeText(std::wstring &out) const
 {
-    out.append(m_name);
-    out.append(L"=\"");
-    out.append(m_value);
-    out.push_back(L'"');
+    appendAttributeItem(out, m_name, m_value);
     return true;
 }
 

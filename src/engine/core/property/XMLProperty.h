@@ -12,8 +12,9 @@
 // Written form: a value is written as quotation mark, bar, text, bar,
 // quotation mark; an attribute as name="text". The format has no escaping;
 // the writer keeps a value readable by doubling the bars of every run that
-// the reader would shorten (see XMLProperty.cpp), so any value that contains
-// no bar followed by a quotation mark reads back unchanged.
+// the reader would shorten, so any value that contains no bar followed by a
+// quotation mark reads back unchanged, and leaves out or replaces what an
+// attribute cannot carry (XMLWrite.h).
 #pragma once
 
 #include <cstdint>

@@ -19,9 +19,11 @@
 // change listed points afterwards.
 //
 // No operation fails: missing keys keep their defaults, damaged values read
-// as their leading number or 0, out-of-range indices are ignored, point
-// counts from data stop at kMaxPoints and averages nest at most kMaxNesting
-// deep. What is not understood is reported as a data warning (unknown keys,
+// as their leading number or 0, out-of-range indices are ignored, and
+// averages nest at most kMaxNesting deep. The points an element gives stop at
+// kMaxPoints for the element's whole tree: the points of nested splines, of
+// every average and of ASE imports all count against that one limit, so the
+// work of reading an element grows with its text, whatever its shape. What is not understood is reported as a data warning (unknown keys,
 // interpolation types and components, numbers with other text, indices with
 // no point, an ASE file that cannot be read). An empty
 // spline evaluates to the default control point and has length 0.
@@ -43,9 +45,10 @@ class XMLNode;
 
 class Spline : public NamedObject {
 public:
-    // The most points a spline takes from data (a generous bound that keeps
-    // damaged files from exhausting memory).
-    static constexpr std::size_t kMaxPoints = 65536;
+    // The most points one element tree gives, nested splines and averages
+    // together: far more than any path of the game needs, few enough that a
+    // damaged file costs no more than milliseconds and a few megabytes.
+    static constexpr std::size_t kMaxPoints = 16384;
     // How deep averages of averages may nest in one element.
     static constexpr int kMaxNesting = 16;
 
@@ -105,11 +108,21 @@ protected:
     std::unique_ptr<XMLNode> source;
 
 private:
-    Spline(const XMLNode &element, int depth);
-    void buildFrom(const XMLNode &element, int depth);
+    // The points an element tree may still give, shared by all its levels.
+    struct PointAllowance {
+        std::size_t left = kMaxPoints;
+        bool reported = false;
+        // Up to `wanted` of the points left; reports the first cut.
+        std::size_t take(std::size_t wanted, const XMLNode &element);
+    };
+
+    // A nested spline of an average: built with the tree's allowance and
+    // keeping no copy of its element.
+    Spline(const XMLNode &element, int depth, PointAllowance &allowance);
+    void buildFrom(const XMLNode &element, int depth, PointAllowance &allowance);
     // Fills the points from an AVERAGE element; true when it named both
     // splines (then the element's own points are not read).
-    bool buildAverage(const XMLNode &average, int depth);
+    bool buildAverage(const XMLNode &average, int depth, PointAllowance &allowance);
 
     void buildExtensionPoints();
     void computeLength();

@@ -3,11 +3,11 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/File.h"
 #include "engine/core/text/NumberText.h"
-#include "engine/core/spline/Spline.h"
 #include "engine/core/text/TextConvert.h"
 
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 namespace Vel3D {
 
@@ -27,15 +27,16 @@ float coordinate(const std::wstring &token, bool &understood)
 }
 
 // The shape object named `name`, or the whole text when none is.
-std::wstring selectShape(const std::wstring &text, const std::wstring &name)
+std::wstring_view selectShape(std::wstring_view text, const std::wstring &name)
 {
-    static const std::wstring kObject = L"*SHAPEOBJECT";
+    static constexpr std::wstring_view kObject = L"*SHAPEOBJECT";
     const std::wstring wanted = L"*NODE_NAME \"" + name + L"\"";
     std::size_t at = text.find(kObject);
-    while (at != std::wstring::npos) {
+    while (at != std::wstring_view::npos) {
         const std::size_t next = text.find(kObject, at + kObject.size());
-        const std::wstring piece = text.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at);
-        if (piece.find(wanted) != std::wstring::npos)
+        const std::wstring_view piece =
+            text.substr(at, next == std::wstring_view::npos ? std::wstring_view::npos : next - at);
+        if (piece.find(wanted) != std::wstring_view::npos)
             return piece;
         at = next;
     }
@@ -47,16 +48,18 @@ std::wstring selectShape(const std::wstring &text, const std::wstring &name)
 void importAseShape(const std::wstring &fullText, const AseShapeImport &options, const SplineControlPoint &defaultPoint,
                     std::vector<SplineControlPoint> &points, const std::wstring &sourceName)
 {
-    const std::wstring text = options.shape ? selectShape(fullText, *options.shape) : fullText;
-    const std::wstring keyword = options.interpolationVerticesToo ? L"*SHAPE_VERTEX_" : L"*SHAPE_VERTEX_KNOT";
+    const std::wstring_view text = options.shape ? selectShape(fullText, *options.shape) : fullText;
+    const std::wstring_view keyword =
+        options.interpolationVerticesToo ? L"*SHAPE_VERTEX_" : L"*SHAPE_VERTEX_KNOT";
     const bool existing = !points.empty();
+    std::size_t added = 0;
 
     // Lines are counted in the whole text, also when one shape is read.
-    const std::size_t offset = fullText.find(text);
+    const auto offset = static_cast<std::size_t>(text.data() - fullText.data());
     std::size_t counted = 0;
     int lineNumber = 1;
     auto warn = [&](std::size_t at, const std::wstring &line, const std::wstring &what) {
-        const std::size_t upTo = offset == std::wstring::npos ? 0 : offset + at;
+        const std::size_t upTo = offset + at;
         for (; counted < upTo && counted < fullText.size(); ++counted)
             if (fullText[counted] == L'\n')
                 ++lineNumber;
@@ -64,13 +67,14 @@ void importAseShape(const std::wstring &fullText, const AseShapeImport &options,
     };
 
     std::size_t at = text.find(keyword);
-    while (at != std::wstring::npos) {
+    while (at != std::wstring_view::npos) {
         const std::size_t lineStart = at;
         std::size_t lineEnd = text.find(L'\n', at);
-        std::wstring line = text.substr(at, lineEnd == std::wstring::npos ? std::wstring::npos : lineEnd - at);
+        std::wstring line(
+            text.substr(at, lineEnd == std::wstring_view::npos ? std::wstring_view::npos : lineEnd - at));
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();
-        at = lineEnd == std::wstring::npos ? lineEnd : text.find(keyword, lineEnd);
+        at = lineEnd == std::wstring_view::npos ? lineEnd : text.find(keyword, lineEnd);
 
         const std::vector<std::wstring> tokens = splitWords(line, L" \t");
         SplineControlPoint fresh = defaultPoint;
@@ -82,7 +86,7 @@ void importAseShape(const std::wstring &fullText, const AseShapeImport &options,
                 continue;
             }
             target = &points[static_cast<std::size_t>(index)];
-        } else if (points.size() >= Spline::kMaxPoints) {
+        } else if (added >= options.maxNewPoints) {
             break;
         }
         // Token 2 is x, token 3 goes to z, token 4 to y.
@@ -93,8 +97,10 @@ void importAseShape(const std::wstring &fullText, const AseShapeImport &options,
                 *axis[c] = coordinate(tokens[c + 2], understood) * options.factor[c] + options.displace[c];
         if (!understood)
             warn(lineStart, line, L"a coordinate is not a number: \"" + line + L"\"");
-        if (!existing)
+        if (!existing) {
             points.push_back(fresh);
+            ++added;
+        }
     }
 }
 

@@ -7,14 +7,16 @@
 // z, its third to y). Numbers are read with '.' as the decimal point whatever
 // the locale. When the spline has points already, a vertex updates the point
 // of its index instead (indices out of range change nothing); otherwise the
-// vertices are appended, up to Spline::kMaxPoints. Damaged lines read their
+// vertices are appended, up to maxNewPoints. Damaged lines read their
 // missing or unreadable numbers as 0 or leave coordinates as they were, and
 // are reported as data warnings with their line.
 #pragma once
 
+#include "engine/core/spline/Spline.h"
 #include "engine/core/spline/SplineControlPoint.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ struct AseShapeImport {
     std::optional<std::wstring> shape;
     // Interpolation vertices as well as knots.
     bool interpolationVerticesToo = false;
+    // The most vertices appended (the rest of the text is not read).
+    std::size_t maxNewPoints = Spline::kMaxPoints;
 };
 
 // Reads the vertices of `text` into `points`; each new point starts as a copy

@@ -91,18 +91,16 @@ void readFloats(const XMLNode &node, const wchar_t *key, std::array<float, 3> &o
         out[i] = values[i];
 }
 
+// The flags and groups of `groups`, the means of a and b, the default
+// direction.
 SplineControlPoint mean(const SplineControlPoint &a, const SplineControlPoint &b, const SplineControlPoint &groups)
 {
-    SplineControlPoint p;
+    SplineControlPoint p = groups;
     p.position = (a.position + b.position) * 0.5f;
+    p.direction = D3DXVECTOR3(0, 0, 1);
     p.normal = (a.normal + b.normal) * 0.5f;
     p.binormal = (a.binormal + b.binormal) * 0.5f;
     p.userData = (a.userData + b.userData) * 0.5f;
-    p.flags = groups.flags;
-    p.interpolationFunction = groups.interpolationFunction;
-    p.interpolationType = groups.interpolationType;
-    p.componentMask = groups.componentMask;
-    p.interpolationParam = groups.interpolationParam;
     return p;
 }
 
@@ -125,12 +123,28 @@ void SplineControlPoint::load(const XMLNode &element)
     });
 }
 
-Spline::Spline(const XMLNode &element) : Spline(element, 0) {}
-
-Spline::Spline(const XMLNode &element, int depth)
+Spline::Spline(const XMLNode &element)
     : NamedObject(element), reloadable(true), source(std::make_unique<XMLNode>(element))
 {
-    buildFrom(element, depth);
+    PointAllowance allowance;
+    buildFrom(element, 0, allowance);
+}
+
+Spline::Spline(const XMLNode &element, int depth, PointAllowance &allowance) : NamedObject(element)
+{
+    buildFrom(element, depth, allowance);
+}
+
+std::size_t Spline::PointAllowance::take(std::size_t wanted, const XMLNode &element)
+{
+    const std::size_t granted = std::min(wanted, left);
+    left -= granted;
+    if (granted < wanted && !reported) {
+        reported = true;
+        warnAt(element, L"the spline holds more than " + unsignedToText(static_cast<std::uint32_t>(kMaxPoints)) +
+                            L" points with its nested splines; the rest are left out");
+    }
+    return granted;
 }
 
 void Spline::reload()
@@ -147,10 +161,10 @@ void Spline::reload()
     update();
 }
 
-void Spline::buildFrom(const XMLNode &element, int depth)
+void Spline::buildFrom(const XMLNode &element, int depth, PointAllowance &allowance)
 {
     if (const XMLNode *average = element.getChild(L"AVERAGE")) {
-        if (buildAverage(*average, depth)) {
+        if (buildAverage(*average, depth, allowance)) {
             update();
             return;
         }
@@ -166,9 +180,12 @@ void Spline::buildFrom(const XMLNode &element, int depth)
     SplineControlPoint base;
     if (const XMLNode *def = element.getChild(L"DEFAULT"))
         base.load(*def);
+    std::size_t room = allowance.take(element.countChildren(L"CONTROLPOINT"), element);
+    controlPoints.reserve(room);
     forEachChild(element, L"CONTROLPOINT", [&](const XMLNode &child) {
-        if (controlPoints.size() >= kMaxPoints)
+        if (room == 0)
             return;
+        --room;
         SplineControlPoint p = base;
         p.load(child);
         controlPoints.push_back(p);
@@ -181,9 +198,12 @@ void Spline::buildFrom(const XMLNode &element, int depth)
         if (std::wstring shape; readText(element, L"USE_SHAPE", shape))
             options.shape = shape;
         readBool(element, L"LOAD_INTERP_TOO", options.interpolationVerticesToo);
+        options.maxNewPoints = allowance.left;
+        const std::size_t before = controlPoints.size();
         if (!importAseShapeFile(ase, options, base, controlPoints))
             warnAt(element,
                    L"CREATE_FROM_ASE: " + ase + L" cannot be read");
+        allowance.left -= std::min(allowance.left, controlPoints.size() - before);
     }
 
     forEachChild(element, L"PARAM_GROUP", [&](const XMLNode &group) {
@@ -201,14 +221,14 @@ void Spline::buildFrom(const XMLNode &element, int depth)
     update();
 }
 
-bool Spline::buildAverage(const XMLNode &average, int depth)
+bool Spline::buildAverage(const XMLNode &average, int depth, PointAllowance &allowance)
 {
     // Nested deeper than allowed, the two splines count as missing.
     const bool nestable = depth < kMaxNesting;
     const XMLNode *first = nestable ? average.getChild(L"SPLINE1") : nullptr;
     const XMLNode *second = nestable ? average.getChild(L"SPLINE2") : nullptr;
-    const std::unique_ptr<Spline> s1(first ? new Spline(*first, depth + 1) : new Spline);
-    const std::unique_ptr<Spline> s2(second ? new Spline(*second, depth + 1) : new Spline);
+    const std::unique_ptr<Spline> s1(first ? new Spline(*first, depth + 1, allowance) : new Spline);
+    const std::unique_ptr<Spline> s2(second ? new Spline(*second, depth + 1, allowance) : new Spline);
     const std::size_t c1 = s1->controlPoints.size();
     const std::size_t c2 = s2->controlPoints.size();
 
@@ -224,6 +244,11 @@ bool Spline::buildAverage(const XMLNode &average, int depth)
             count = numbers.size() > 1 ? numbers[1] : 0;
     }
     count = std::clamp<long long>(count, 0, static_cast<long long>(kMaxPoints));
+    // Without both splines the element's own points replace these, so they
+    // are not worked out at all.
+    if (!first || !second)
+        count = 0;
+    count = static_cast<long long>(allowance.take(static_cast<std::size_t>(count), average));
 
     bool takeFirst = true;
     readBool(average, L"TAKE_FIRST_AS_DEFAULT", takeFirst);
@@ -233,17 +258,17 @@ bool Spline::buildAverage(const XMLNode &average, int depth)
     readFloat(average, L"DIST_SCALE", distanceScale);
 
     controlPoints.clear();
+    controlPoints.reserve(static_cast<std::size_t>(count));
     for (long long i = 0; i < count; ++i) {
         const float step = static_cast<float>(i);
         const float n = static_cast<float>(count);
         const SplineControlPoint a = s1->getPoint(static_cast<float>(c1) * step / n);
         const SplineControlPoint b = s2->getPoint(static_cast<float>(c2) * step / n);
-        SplineControlPoint p = mean(a, b, takeFirst ? a : b);
+        SplineControlPoint &p = controlPoints.emplace_back(mean(a, b, takeFirst ? a : b));
         if (saveDistance) {
             const D3DXVECTOR3 gap = a.position - b.position;
             p.userData.x = D3DXVec3Length(&gap) * 0.5f * distanceScale;
         }
-        controlPoints.push_back(p);
     }
     const Spline &settings = takeFirst ? *s1 : *s2;
     loop = settings.loop;

@@ -10,6 +10,7 @@
 
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/deal/Deal.h"
+#include "game/cardtable/deal/FreeCards.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
@@ -96,10 +97,10 @@ bool findNextWish(const Kartenstapel &pile, NextWish &out)
     return out.values.count > 0;
 }
 
-bool passesWish(const NextWish &wish, const Karte &card)
+bool passesWish(const NextWish &wish, std::int32_t suit, std::int32_t rank)
 {
     for (int i = 0; i < wish.values.count; ++i)
-        if (!matchesInitRule(wish.suitRule, wish.values.values[i], card.getFarbe(), card.getWert()))
+        if (!matchesInitRule(wish.suitRule, wish.values.values[i], suit, rank))
             return false;
     return true;
 }
@@ -183,8 +184,9 @@ void Kartenmanager::createDeck()
 
 void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bool instant)
 {
-    std::vector<Karte *> freeCards = cards;
-    runtimeShuffle(freeCards);
+    std::vector<Karte *> shuffled = cards;
+    runtimeShuffle(shuffled);
+    FreeCards freeCards(shuffled);
     const TableBounds bounds = tableExtent(false);
     const D3DXVECTOR2 flyInStart((bounds.left + bounds.right) * 0.5f,
                                  bounds.top - (bounds.bottom - bounds.top) - 1000.0f);
@@ -193,15 +195,14 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
     for (const Kartenstapel *pile : piles)
         pile->collectDealWishes(wishes);
     for (auto it = wishes.begin(); it != wishes.end();) {
-        auto card = std::find_if(freeCards.begin(), freeCards.end(), [&it](const Karte *c) {
-            return matchesInitRule(it->suitRule, it->valueRule, c->getFarbe(), c->getWert());
+        Karte *card = freeCards.takeFirst([&it](std::int32_t suit, std::int32_t rank) {
+            return matchesInitRule(it->suitRule, it->valueRule, suit, rank);
         });
-        if (card == freeCards.end()) {
+        if (!card) {
             it = wishes.erase(it);
             continue;
         }
-        it->reserved = *card;
-        freeCards.erase(card);
+        it->reserved = card;
         ++it;
     }
 
@@ -221,44 +222,52 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
             NextWish next;
             const bool hasWish = findNextWish(*pile, next);
             const std::wstring userName = hasWish ? next.wish->userName : std::wstring();
-            std::vector<Karte *> candidates;
+            // The cards reserved for the wish, else the free cards that fit.
+            std::vector<Karte *> reserved;
             if (hasWish)
                 for (auto it = wishes.begin(); it != wishes.end();) {
                     if (it->wishId == next.wish->uniqueId) {
-                        candidates.push_back(it->reserved);
+                        reserved.push_back(it->reserved);
                         it = wishes.erase(it);
                     } else {
                         ++it;
                     }
                 }
-            if (candidates.empty())
-                for (auto it = freeCards.begin(); it != freeCards.end();) {
-                    Karte *card = *it;
-                    const bool extra = card->isExtraCard();
-                    bool fits = hasWish ? passesWish(next, *card) : !extra;
-                    if (fits && !(hasWish && extra))
-                        fits = matchesInitRule(pile->initSuitRule, pile->initValueRule, card->getFarbe(),
-                                               card->getWert());
-                    if (fits) {
-                        candidates.push_back(card);
-                        it = freeCards.erase(it);
-                    } else {
-                        ++it;
-                    }
-                }
-            if (candidates.empty())
-                break;
-            for (Karte *card : candidates)
+            Karte *card = nullptr;
+            const bool fromReserved = !reserved.empty();
+            if (fromReserved) {
+                for (Karte *candidate : reserved)
+                    candidate->setUserName(userName);
+                const auto pick = static_cast<std::size_t>(Vel3D::runtimeRand()) % reserved.size();
+                card = reserved[pick];
+                reserved.erase(reserved.begin() + static_cast<std::ptrdiff_t>(pick));
+            } else {
+                const std::size_t count = freeCards.selectCandidates(
+                    [&](std::int32_t suit, std::int32_t rank) {
+                        const bool extra = suit == FARBE_EXTRA;
+                        bool fits = hasWish ? passesWish(next, suit, rank) : !extra;
+                        if (fits && !(hasWish && extra))
+                            fits = matchesInitRule(pile->initSuitRule, pile->initValueRule, suit, rank);
+                        return fits;
+                    },
+                    userName);
+                if (count == 0)
+                    break;
+                card = freeCards.takeCandidate(static_cast<std::size_t>(Vel3D::runtimeRand()) % count);
                 card->setUserName(userName);
-            const auto pick = static_cast<std::size_t>(Vel3D::runtimeRand()) % candidates.size();
-            Karte *card = candidates[pick];
-            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+            }
 
             card->setPositionNow(flyInStart);
             if (!pile->addCard(card, nullptr, false, true)) {
-                // The chain is full: the card goes back to the free cards.
-                candidates.insert(candidates.begin(), card);
-                freeCards.insert(freeCards.end(), candidates.begin(), candidates.end());
+                // The chain is full: the card goes back to the free cards,
+                // in front of the other candidates.
+                if (fromReserved) {
+                    freeCards.append(card);
+                    for (Karte *candidate : reserved)
+                        freeCards.append(candidate);
+                } else {
+                    freeCards.putBackInFront(card);
+                }
                 break;
             }
             if (!instant) {
@@ -305,12 +314,14 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
                     card->setJoker(joker);
                 }
             }
-            freeCards.insert(freeCards.end(), candidates.begin(), candidates.end());
+            for (Karte *candidate : reserved)
+                freeCards.append(candidate);
         }
         if (pile->countCards() > 0)
             ++pilesServed;
         pile->layoutRoot(layoutSpeed);
     }
+    freeCards.finish();
 }
 
 void Kartenmanager::placeDynamicPiles()

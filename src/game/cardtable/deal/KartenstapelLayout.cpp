@@ -22,28 +22,43 @@ struct FaceCounts {
     float visible = 0, hidden = 0, selected = 0;
 };
 
-// Marked, face-up and face-down cards among the first `places` cards;
-// missing cards count as face down, extra cards as nothing when hidden.
+// Counts place i: a missing card as face down, an extra card as nothing
+// when extra cards are hidden.
+void countPlace(FaceCounts &counts, const std::vector<Karte *> &cards, std::size_t i, bool hideExtra)
+{
+    if (i >= cards.size()) {
+        counts.hidden += 1;
+        return;
+    }
+    const Karte *card = cards[i];
+    if (hideExtra && card->isExtraCard())
+        return;
+    if (card->getMark() != 0)
+        counts.selected += 1;
+    else if (card->isFaceUp())
+        counts.visible += 1;
+    else
+        counts.hidden += 1;
+}
+
+// Marked, face-up and face-down cards among the first `places` cards.
 FaceCounts countPlaces(const std::vector<Karte *> &cards, std::int32_t places, bool hideExtra)
 {
     FaceCounts counts;
-    for (std::int32_t i = 0; i < places; ++i) {
-        if (static_cast<std::size_t>(i) >= cards.size()) {
-            counts.hidden += 1;
-            continue;
-        }
-        const Karte *card = cards[static_cast<std::size_t>(i)];
-        if (hideExtra && card->isExtraCard())
-            continue;
-        if (card->getMark() != 0)
-            counts.selected += 1;
-        else if (card->isFaceUp())
-            counts.visible += 1;
-        else
-            counts.hidden += 1;
-    }
+    for (std::int32_t i = 0; i < places; ++i)
+        countPlace(counts, cards, static_cast<std::size_t>(i), hideExtra);
     return counts;
 }
+
+bool hidesExtraCards(const Kartenstapel::Anordnung &slot)
+{
+    const Style *style = slot.pile ? slot.pile->getStyle() : nullptr;
+    return style && style->hideExtraCards;
+}
+
+// The offset of a card with `before` counting the places before it; `all`
+// counts the places of the whole slot but its last (used along a spline).
+D3DXVECTOR3 offsetAfter(const Kartenstapel::Anordnung &slot, FaceCounts before, const FaceCounts &all);
 
 bool containsSlot(const std::vector<const Kartenstapel::Anordnung *> &visited, const Kartenstapel::Anordnung *slot)
 {
@@ -73,38 +88,47 @@ float directionAngle(float x, float y)
 
 D3DXVECTOR3 Kartenstapel::Anordnung::cardOffset(std::int32_t place, std::int32_t count) const
 {
-    const D3DXVECTOR2 slotScale = pile ? pile->slotScale : D3DXVECTOR2(1, 1);
-    const Style *style = pile ? pile->getStyle() : nullptr;
-    const bool hideExtra = style && style->hideExtraCards;
-    FaceCounts c = countPlaces(cards, place, hideExtra);
-    if (!spline) {
-        const float compress = fillRatio > 1.0f ? 1.0f / fillRatio : 1.0f;
-        const float x = c.visible * deltaVisible.x * slotScale.x * compress +
-                        c.hidden * deltaHidden.x * slotScale.x * compress + c.selected * deltaSelected.x * slotScale.x;
-        const float y = c.visible * deltaVisible.y * slotScale.y * compress +
-                        c.hidden * deltaHidden.y * slotScale.y * compress + c.selected * deltaSelected.y * slotScale.y;
-        const float r = c.visible * deltaVisible.z + c.hidden * deltaHidden.z + c.selected * deltaSelected.z;
+    const bool hideExtra = hidesExtraCards(*this);
+    const FaceCounts before = countPlaces(cards, place, hideExtra);
+    return offsetAfter(*this, before, spline ? countPlaces(cards, count - 1, hideExtra) : FaceCounts());
+}
+
+namespace {
+
+D3DXVECTOR3 offsetAfter(const Kartenstapel::Anordnung &slot, FaceCounts c, const FaceCounts &all)
+{
+    const D3DXVECTOR2 slotScale = slot.pile ? slot.pile->slotScale : D3DXVECTOR2(1, 1);
+    if (!slot.spline) {
+        const float compress = slot.fillRatio > 1.0f ? 1.0f / slot.fillRatio : 1.0f;
+        const D3DXVECTOR3 &v = slot.deltaVisible, &h = slot.deltaHidden, &m = slot.deltaSelected;
+        const float x = c.visible * v.x * slotScale.x * compress + c.hidden * h.x * slotScale.x * compress +
+                        c.selected * m.x * slotScale.x;
+        const float y = c.visible * v.y * slotScale.y * compress + c.hidden * h.y * slotScale.y * compress +
+                        c.selected * m.y * slotScale.y;
+        const float r = c.visible * v.z + c.hidden * h.z + c.selected * m.z;
         return D3DXVECTOR3(x, y, r);
     }
-    if (!splineStartAtZero)
+    if (!slot.splineStartAtZero)
         c.visible += 1;
-    const float r = c.hidden * weightHidden + c.visible * weightVisible + c.selected * weightSelected;
-    const FaceCounts all = countPlaces(cards, count - 1, hideExtra);
-    const float extra = (splineStartAtZero ? 0.0f : 1.0f) + (splineEndAtEnd ? 0.0f : 1.0f);
-    const float t = all.hidden * weightHidden + (all.visible + extra) * weightVisible + all.selected * weightSelected;
+    const float r = c.hidden * slot.weightHidden + c.visible * slot.weightVisible + c.selected * slot.weightSelected;
+    const float extra = (slot.splineStartAtZero ? 0.0f : 1.0f) + (slot.splineEndAtEnd ? 0.0f : 1.0f);
+    const float t =
+        all.hidden * slot.weightHidden + (all.visible + extra) * slot.weightVisible + all.selected * slot.weightSelected;
     float d = t != 0.0f ? r / t : 0.0f;
-    if (splinePower != 1.0f)
-        d = std::pow(d, splinePower);
-    const float length = spline->getLength();
-    const Vel3D::SplineControlPoint point = spline->getPoint(spline->getParamAtDistance(d * length));
+    if (slot.splinePower != 1.0f)
+        d = std::pow(d, slot.splinePower);
+    const float length = slot.spline->getLength();
+    const Vel3D::SplineControlPoint point = slot.spline->getPoint(slot.spline->getParamAtDistance(d * length));
     float angle = point.position.z;
-    if (useSplineDirection) {
+    if (slot.useSplineDirection) {
         const float len = std::sqrt(point.direction.x * point.direction.x + point.direction.y * point.direction.y);
         angle = len > 0.0f ? directionAngle(point.direction.x / len, point.direction.y / len) : 90.0f;
     }
     return D3DXVECTOR3(slotScale.x * point.position.x, slotScale.y * point.position.y,
-                       splineRotationFactor * angle + splineRotationOffset);
+                       slot.splineRotationFactor * angle + slot.splineRotationOffset);
 }
+
+} // namespace
 
 D3DXVECTOR2 Kartenstapel::Anordnung::anchor() const
 {
@@ -172,13 +196,19 @@ void Kartenstapel::Anordnung::layoutCards(float speed, const std::vector<Karte *
     const D3DXVECTOR2 size = pile->cardSize;
     const std::int32_t n = maxCards == -1 ? static_cast<std::int32_t>(cards.size()) : maxCards;
     const float amplitude = std::max(pile->jitterScale.x * deltaVisible.x, pile->jitterScale.y * deltaVisible.y);
+    // The places before each card are counted on the way, once.
+    const bool hideExtra = hidesExtraCards(*this);
+    const FaceCounts all = spline ? countPlaces(cards, n - 1, hideExtra) : FaceCounts();
+    FaceCounts before;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         Karte *card = cards[i];
+        const FaceCounts placesBefore = before;
+        countPlace(before, cards, i, hideExtra);
         if (std::find(excluded.begin(), excluded.end(), card) != excluded.end())
             continue;
         const D3DXVECTOR2 jitter = i < jitterOffsets.size() ? jitterOffsets[i] * amplitude : D3DXVECTOR2(0, 0);
         const float jitterTurn = i < jitterRotations.size() ? jitterRotations[i] : 0.0f;
-        const D3DXVECTOR3 o = cardOffset(static_cast<std::int32_t>(i), n);
+        const D3DXVECTOR3 o = offsetAfter(*this, placesBefore, all);
         const D3DXVECTOR2 target((jitter.x + o.x) * size.x + a.x + size.x * p.x,
                                  (jitter.y + o.y) * size.y + a.y + size.y * p.y);
         card->moveTo(target, speed, 0.0f);

@@ -27,7 +27,9 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard, bool relayout, bool quiet
     if (!card)
         return false;
     Anordnung *start = entrySlot(onCard);
-    const std::vector<Karte *> uncovered = start ? start->getTopCards() : std::vector<Karte *>();
+    // The cards uncovered before this one, for the pair check below.
+    const bool pairCheck = !quiet && pairs && !pairGoalPiles.empty();
+    const std::vector<Karte *> uncovered = pairCheck && start ? start->getTopCards() : std::vector<Karte *>();
     std::int32_t found = -1;
     Anordnung *slot = start ? start->findSlotForNextCard(found) : nullptr;
     const float speed = layoutSpeed(getStyle());
@@ -41,7 +43,7 @@ bool Kartenstapel::addCard(Karte *card, Karte *onCard, bool relayout, bool quiet
         if (relayout)
             layoutRoot(speed);
     }
-    if (quiet || !pairs || uncovered.empty() || pairGoalPiles.empty())
+    if (!pairCheck || uncovered.empty())
         return slot != nullptr;
 
     std::vector<std::wstring> goals = pairGoalPiles;

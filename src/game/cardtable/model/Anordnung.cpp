@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace Solitaire {
 
@@ -292,14 +293,35 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 
 void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
 {
+    const std::size_t start = out.size();
     walkChain(this, WalkOrder::DepthFirst, [&](const Anordnung &slot) {
-        for (Karte *card : slot.cards) {
-            const bool up = card->isFaceUp();
-            if ((up ? includeFaceUp : includeFaceDown) && std::find(out.begin(), out.end(), card) == out.end())
+        for (Karte *card : slot.cards)
+            if (card->isFaceUp() ? includeFaceUp : includeFaceDown)
                 out.push_back(card);
-        }
         return true;
     });
+    // A card met twice (or already in `out`) is listed once, where it came
+    // first. Repeats only come with a damaged chain, so a long list is
+    // searched for them once, sorted, rather than card by card.
+    constexpr std::size_t kShortList = 16;
+    if (out.size() <= kShortList) {
+        auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
+        for (auto it = kept; it != out.end(); ++it)
+            if (std::find(out.begin(), kept, *it) == kept)
+                *kept++ = *it;
+        out.erase(kept, out.end());
+        return;
+    }
+    std::vector<const Karte *> sorted(out.begin(), out.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return;
+    std::unordered_set<const Karte *> listed(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start));
+    auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
+    for (auto it = kept; it != out.end(); ++it)
+        if (listed.insert(*it).second)
+            *kept++ = *it;
+    out.erase(kept, out.end());
 }
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const

@@ -203,8 +203,11 @@ bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
     }, point);
 }
 
-bool TableMouse::play(const MoveCandidate &candidate)
+bool TableMouse::play(const MoveCandidate &given)
 {
+    // A copy: the press may list the table's moves again, and `given` may be
+    // one of the table's own list.
+    const MoveCandidate candidate = given;
     advance(kActionPauseMs);
     D3DXVECTOR2 from;
     if (candidate.isEmptyPileClick) {

@@ -47,13 +47,12 @@ bool isOnPile(const Karte &card)
 // A wildcard (joker) that lies free on a pile of another kind.
 bool isFreeSpecialCard(const Karte &card, bool wildcard)
 {
-    if (!isOnPile(card) || !card.getCardsAbove().empty())
+    // The cheap tests first: this runs for every card of the table.
+    if (!(wildcard ? card.isWildcard() : card.isJoker()) || !card.getCardsAbove().empty() || !isOnPile(card))
         return false;
     const Kartenstapel &pile = *card.getPile();
     const std::int32_t own = wildcard ? STAPEL_WILDCARD : STAPEL_JOKER;
     if (pile.pileType == own || pile.pileType == STAPEL_WILDCARD_JOKER)
-        return false;
-    if (!(wildcard ? card.isWildcard() : card.isJoker()))
         return false;
     return pile.canPickUp(card);
 }

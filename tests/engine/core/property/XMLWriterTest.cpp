@@ -112,6 +112,68 @@ TEST(XMLWriter, ABarBeforeAQuoteCannotBreakTheFile)
     EXPECT_EQ(dumpXML(back), L"N['a\"<B>\"|x','next']");
 }
 
+// What a name or an attribute value cannot carry is left out or replaced
+// with a stand-in; the text then reads back as written, so writing it again
+// gives the same text, and only the first write reports.
+TEST(XMLWriter, WhatTheFormatCannotCarryIsReplacedAndReported)
+{
+    struct Case {
+        const wchar_t *name;
+        const wchar_t *attribute;
+        const wchar_t *value;
+        const wchar_t *item; // a value item, or null
+        const wchar_t *expected;
+    };
+    const Case cases[] = {
+        {L"PLAYER", L"NAME", L"Bob \"the\" <Builder>", nullptr, L"<PLAYER NAME=\"Bob 'the' (Builder)\"/>"},
+        {L"A\tB", L"k", L"1", nullptr, L"<A_B k=\"1\"/>"},
+        {L"\t\t", nullptr, nullptr, L"v", L"<__> \"|v|\" </__>"},
+        {L"", L"k", L"1", nullptr, L"<_ k=\"1\"/>"},
+        {L"/X", nullptr, nullptr, nullptr, L"<_X> </_X>"},
+        {L"X/", nullptr, nullptr, L"v", L"<X_> \"|v|\" </X_>"},
+        {L"!--X", nullptr, nullptr, nullptr, L"<_--X> </_--X>"},
+        {L"?xml", L"k", L"1", nullptr, L"<_xml k=\"1\"/>"},
+        {L"A B", L"a b=c\"", L"x", nullptr, L"<A_B a_b_c_=\"x\"/>"},
+        {L"N", nullptr, nullptr, L"cut|\"<B>", L"<N> \"|cut\"<B>|\" </N>"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = testing::PrintToString(std::wstring(c.expected));
+        XMLNode root(L"R");
+        XMLNode *node = root.addChild(new XMLNode(c.name));
+        if (c.attribute)
+            node->addAttribute(new XMLAttribute(c.attribute, c.value));
+        if (c.item)
+            node->addValue(new XMLProperty(c.item));
+
+        std::wstring first;
+        {
+            DataWarningLog log;
+            root.writeText(first);
+            EXPECT_EQ(log.warnings().size(), 1u) << what;
+        }
+        EXPECT_EQ(first, L"<R>\n\t" + std::wstring(c.expected) + L"\n</R>") << what;
+
+        XMLNode back;
+        ASSERT_TRUE(parseXMLNode(back, first, XML_SOURCE_TEXT)) << what;
+        ASSERT_EQ(back.countChildren(), 1u) << what;
+        DataWarningLog log;
+        std::wstring second;
+        back.writeText(second);
+        EXPECT_EQ(second, first) << what;
+        EXPECT_TRUE(log.empty()) << what;
+    }
+
+    // A saved file names itself in the report.
+    testsupport::TempDir dir;
+    XMLNode profile(L"PROFIL");
+    profile.addAttribute(new XMLAttribute(L"NAME", L"\"quoted\""));
+    DataWarningLog log;
+    ASSERT_TRUE(saveXMLNode(profile, (dir.path() / "profile.prf").wstring()));
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_EQ(log.warnings()[0].place.file, (dir.path() / "profile.prf").wstring());
+    EXPECT_NE(log.warnings()[0].what.find(L"attribute \"NAME\""), std::wstring::npos);
+}
+
 TEST(XMLWriter, FixtureFilesRoundTripByteForByte)
 {
     const std::filesystem::path folder = testsupport::sourceDir() / "tests/engine/core/property/data/xml";

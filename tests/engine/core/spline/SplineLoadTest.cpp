@@ -141,7 +141,7 @@ TEST(SplineLoad, AverageOfTwoSplines)
     };
     const Case cases[] = {{L" NUMPTS=\"1\"", 6}, {L" NUMPTS=\"-1\"", 4}, {L" NUMPTS=\"0 10\"", 10},
                           {L" NUMPTS=\"5\"", 0},  {L"", 0},                 {L" NUMPTS=\"0 -3\"", 0},
-                          {L" NUMPTS=\"0 99999999\"", Spline::kMaxPoints}};
+                          {L" NUMPTS=\"0 99999999\"", Spline::kMaxPoints - 10}}; // the limit counts the 4 + 6 as well
     for (const Case &c : cases) {
         const auto s = splineFrom(L"<SPLINE><AVERAGE" + std::wstring(c.numpts) + L">" + line(L"SPLINE1", 4) +
                                   line(L"SPLINE2", 6) + L"</AVERAGE>" + point(9, 9, 9) + L"</SPLINE>");
@@ -182,6 +182,21 @@ TEST(SplineLoad, IncompleteOrDeeplyNestedAveragesEnd)
     const auto deep = splineFrom(L"<SPLINE><AVERAGE NUMPTS=\"1\">" + nested + line(L"SPLINE2", 2) +
                                  L"</AVERAGE></SPLINE>");
     EXPECT_EQ(deep->getControlPoints().size(), 2u);
+}
+
+// The point limit holds for an element's whole tree: after two nested
+// averages of 6000 points, each of two 2-point lines, the outer average gets
+// what is left of the limit (reported once), not the whole limit again.
+TEST(SplineLoad, ThePointLimitHoldsForTheWholeTree)
+{
+    const std::wstring nested =
+        L"<AVERAGE NUMPTS=\"0 6000\">" + line(L"SPLINE1", 2) + line(L"SPLINE2", 2) + L"</AVERAGE>";
+    Vel3D::DataWarningLog log;
+    const auto s = splineFrom(L"<SPLINE><AVERAGE NUMPTS=\"0 99999\"><SPLINE1>" + nested + L"</SPLINE1><SPLINE2>" +
+                              nested + L"</SPLINE2></AVERAGE></SPLINE>");
+    EXPECT_EQ(s->getControlPoints().size(), Spline::kMaxPoints - 2 * (6000 + 4));
+    ASSERT_EQ(log.warnings().size(), 1u);
+    EXPECT_NE(log.warnings()[0].what.find(std::to_wstring(Spline::kMaxPoints)), std::wstring::npos);
 }
 
 TEST(SplineLoad, PointsFromAnAseFile)

@@ -352,6 +352,32 @@ TEST_F(CardTableTest, NextCardsFillTheChainInOrder)
     EXPECT_EQ(cards[4]->getPile(), nullptr);
 }
 
+// A damaged chain that holds a card in two slots lists it once, where it
+// comes first, for short and long piles alike.
+TEST_F(CardTableTest, ACardInTwoSlotsIsListedOnce)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P">
+        <ANORDNUNG NAME="ROW" MAX_CARDS="-1"><NEXT> "|REST|" </NEXT></ANORDNUNG>
+        <ANORDNUNG NAME="REST" MAX_CARDS="-1"/>
+    </STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"P");
+    for (const std::size_t count : {std::size_t{3}, std::size_t{40}}) {
+        for (Kartenstapel::Anordnung *slot : pile->getSlots())
+            slot->cards.clear();
+        std::vector<Karte *> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            Karte *card = new Karte(0, static_cast<std::int32_t>(i % 13), static_cast<std::int32_t>(i), 0);
+            table().cards.push_back(card);
+            pile->findAnordnung(L"ROW")->cards.push_back(card);
+            expected.push_back(card);
+        }
+        Kartenstapel::Anordnung *rest = pile->findAnordnung(L"REST");
+        rest->cards = {expected[1], expected.back(), expected[0]};
+        EXPECT_EQ(pile->getCards(true, true), expected) << count << " cards";
+        EXPECT_EQ(pile->countCards(), count);
+    }
+}
+
 TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
 {
     struct Receiver : sigslot::has_slots<> {

@@ -254,6 +254,23 @@ TEST_F(MousePlay, PlayLinesTakeOnlyWhatTheTableListsNow)
     }
 }
 
+TEST_F(MousePlay, PlaysAnActionHandedStraightFromTheTablesList)
+{
+    dealOnly(L"data\\Level\\Klondike\\Klondike_1.def", L"55");
+    const std::string before = text();
+    table().findCandidateMoves();
+    const std::vector<Solitaire::MoveCandidate> &listed = table().getCandidates();
+    // The stock's card: pressing it deals and lists the moves again,
+    // replacing the entry handed in.
+    const auto press = std::find_if(listed.begin(), listed.end(), [](const Solitaire::MoveCandidate &c) {
+        return !c.isMove && !c.isEmptyPileClick && c.card && !c.card->isFaceUp();
+    });
+    ASSERT_NE(press, listed.end());
+    EXPECT_TRUE(m_mouse->play(*press));
+    m_mouse->settle();
+    EXPECT_NE(text(), before);
+}
+
 TEST_F(MousePlay, QuickSaveSurvivesAnotherDeal)
 {
     const std::string script = readScript("Klondike_1_55.txt");
