@@ -88,6 +88,8 @@ inline constexpr const wchar_t *kDefaultFontFace = L"DejaVu Sans";
 using FontResource = struct FontResourceData *;
 FontResource AddFontMemResourceEx(const void *data, DWORD size, void *reserved, DWORD *fonts);
 bool RemoveFontMemResourceEx(FontResource resource);
+// The family names of the faces a resource installed.
+std::vector<std::wstring> fontResourceFamilies(FontResource resource);
 
 class ID3DXFont {
 public:

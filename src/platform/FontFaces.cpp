@@ -26,10 +26,12 @@ struct FontResourceData {
 namespace internal {
 namespace {
 
+// Kept to the end of the process: resources of global objects are removed
+// late, after ordinary statics are gone.
 std::vector<FontResourceData *> &resources()
 {
-    static std::vector<FontResourceData *> list;
-    return list;
+    static auto *list = new std::vector<FontResourceData *>();
+    return *list;
 }
 
 std::wstring lower(std::wstring text)
@@ -189,6 +191,17 @@ bool RemoveFontMemResourceEx(FontResource resource)
     list.erase(found);
     delete resource;
     return true;
+}
+
+std::vector<std::wstring> fontResourceFamilies(FontResource resource)
+{
+    std::vector<std::wstring> families;
+    const auto &list = internal::resources();
+    if (std::find(list.begin(), list.end(), resource) == list.end())
+        return families;
+    for (const FontResourceData::Entry &entry : resource->faces)
+        families.push_back(entry.family);
+    return families;
 }
 
 std::size_t privateFontFaceCount()
