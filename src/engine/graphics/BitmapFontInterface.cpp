@@ -133,23 +133,12 @@ void BitmapFontInterface::drawText(FontText &text)
                     if (g.letter)
                         drawMoved(*sprite, g, truncPixels(style.shadowX), truncPixels(style.shadowY),
                                   glyphColour(g, background));
-        if (style.samples > 0.0f) {
-            const float directions = std::max(std::trunc(style.samples), 1.0f);
-            const float rings = std::max(std::trunc(style.rings), 1.0f);
-            for (const BitmapFontLine &line : laidOut->lines)
-                for (const BitmapFontGlyph &g : line.glyphs) {
-                    if (!g.letter)
-                        continue;
-                    for (float i = 0.0f; i < style.samples; i += 1.0f) {
-                        const float angle = i / directions * 360.0f * 0.0174532924f;
-                        for (float t = 1.0f; t - 1.0f < style.rings; t += 1.0f)
-                            drawMoved(*sprite, g,
-                                      truncPixels(t * std::cos(angle) / rings * style.radius + style.shadowX),
-                                      truncPixels(t * std::sin(angle) / rings * style.radius + style.shadowY),
-                                      glyphColour(g, background));
-                    }
-                }
-        }
+        for (const BitmapFontLine &line : laidOut->lines)
+            for (const BitmapFontGlyph &g : line.glyphs)
+                if (g.letter)
+                    forEachGlowOffset(style, [&](int dx, int dy) {
+                        drawMoved(*sprite, g, dx, dy, glyphColour(g, background));
+                    });
     }
     const std::uint32_t colour = fontColor(style.textColor);
     for (const BitmapFontLine &line : laidOut->lines)

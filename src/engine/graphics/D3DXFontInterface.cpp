@@ -240,17 +240,7 @@ void D3DXFontInterface::drawSystemText(Font *font, const std::wstring &text, pla
         if (style.drawBackground) {
             if (style.samples < 1.0f)
                 moved(truncPixels(style.shadowX), truncPixels(style.shadowY));
-            if (style.samples > 0.0f) {
-                // Fractions below 1 count as 1 (no division by zero).
-                const float directions = std::max(std::trunc(style.samples), 1.0f);
-                const float rings = std::max(std::trunc(style.rings), 1.0f);
-                for (float i = 0.0f; i < style.samples; i += 1.0f) {
-                    const float angle = i / directions * 360.0f * 0.0174532924f;
-                    for (float t = 1.0f; t - 1.0f < style.rings; t += 1.0f)
-                        moved(truncPixels(t * std::cos(angle) / rings * style.radius + style.shadowX),
-                              truncPixels(t * std::sin(angle) / rings * style.radius + style.shadowY));
-                }
-            }
+            forEachGlowOffset(style, moved);
         }
         draw(rect, style.textColor);
         if (batch) {

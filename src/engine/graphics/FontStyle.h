@@ -14,6 +14,8 @@
 #include "engine/core/object/NamedObject.h"
 #include "platform/WinTypes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace Vel3D {
@@ -46,6 +48,25 @@ void blendFontStyles(FontStyle &result, const FontStyle &a, const FontStyle &b, 
 // A pixel offset truncated toward zero; not-a-number gives 0 and the value
 // is held within a million pixels either way.
 int truncPixels(float value);
+
+// The glow's offsets in drawing order: for each of the SAMPLES directions
+// (angle i / SAMPLES x 360 degrees) the RINGS rings out to RADIUS, plus the
+// shadow offset, truncated; draw(dx, dy) is called for each. SAMPLES and
+// RINGS below 1 count as 1 in the division.
+template <class Draw>
+void forEachGlowOffset(const FontStyle &style, Draw draw)
+{
+    if (!(style.samples > 0.0f))
+        return;
+    const float directions = std::max(std::trunc(style.samples), 1.0f);
+    const float rings = std::max(std::trunc(style.rings), 1.0f);
+    for (float i = 0.0f; i < style.samples; i += 1.0f) {
+        const float angle = i / directions * 360.0f * 0.0174532924f;
+        for (float t = 1.0f; t - 1.0f < style.rings; t += 1.0f)
+            draw(truncPixels(t * std::cos(angle) / rings * style.radius + style.shadowX),
+                 truncPixels(t * std::sin(angle) / rings * style.radius + style.shadowY));
+    }
+}
 
 // A8R8G8B8 of four 0-to-1 components (clamped; rounded to the nearest byte).
 std::uint32_t fontColor(const float rgba[4]);

@@ -1,5 +1,6 @@
 #include "FontFixture.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/graphics/BitmapFont.h"
 
 #include <cmath>
@@ -176,7 +177,9 @@ TEST_F(FontDevice, BitmapFontsWinOverSystemFontsOfTheSameName)
 
 TEST_F(FontDevice, ShippedFontFileLoadsAndDraws)
 {
+    Vel3D::DataWarningLog warnings;
     fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    EXPECT_TRUE(warnings.texts().empty()) << testing::PrintToString(warnings.texts());
     for (const wchar_t *style : {L"default", L"PauseText", L"MenuGlow", L"Label"})
         EXPECT_NE(fonts->findFontStyle(style), nullptr) << style;
     for (const wchar_t *font : {L"default", L"PauseFont", L"Blocks", L"Menu"})
