@@ -69,8 +69,8 @@ public:
 
     sigslot::signal1<Font *> fontCreated;
 
-    virtual void lock() {}
-    virtual void unlock() {}
+    void lock() override {}
+    void unlock() override {}
     virtual bool createDeviceObjects() = 0;
     virtual void releaseDeviceObjects() = 0;
     virtual void onDeviceLost() {}

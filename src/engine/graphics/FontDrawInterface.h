@@ -30,8 +30,8 @@ public:
     FontDrawInterface(const FontDrawInterface &) = delete;
     FontDrawInterface &operator=(const FontDrawInterface &) = delete;
 
-    virtual void lock() {}
-    virtual void unlock() {}
+    void lock() override {}
+    void unlock() override {}
     virtual void clear();
     virtual void load(const XMLNode &node) = 0;
     virtual void createDeviceObjects();
