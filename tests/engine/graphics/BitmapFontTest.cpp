@@ -1,4 +1,5 @@
 #include "FontFixture.h"
+#include "support/GoldenImage.h"
 
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
@@ -267,6 +268,27 @@ TEST_F(FontDevice, GeneratedAtlasHoldsTheWantedCharactersWithTheStyleBakedIn)
     EXPECT_EQ(none->getData()->textures.getTextures2D().size(), 1u);
     EXPECT_EQ(none->getData()->textures.getTextures2D()[0]->getWidth(), 256u);
     Vel3D::TastaturLayoutManager::destroyInstance();
+}
+
+TEST_F(FontDevice, TextMatchesGoldenPictures)
+{
+    fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    const std::wstring text = L"\u00C4rger \u00FCber Qualit\u00E4t 123 \u20AC";
+    struct Case {
+        const wchar_t *font;
+        const char *golden;
+    };
+    for (const Case &c : {Case{L"default", "text_default.png"}, Case{L"Menu", "text_menu_glow.png"}}) {
+        clearTo(0xFF203040u);
+        platform::RECT rect{0, 0, 160, 60};
+        fonts->drawTextNamed(c.font, text, rect, platform::DT_WORDBREAK | platform::DT_CENTER | platform::DT_VCENTER,
+                             L"default");
+        platform::Image image;
+        ASSERT_TRUE(device->getDevice()->readBackBuffer(image));
+        savePng(c.golden);
+        EXPECT_TRUE(testsupport::matchesGolden(image, testsupport::sourceDir() / "tests/engine/graphics/data" / c.golden))
+            << c.golden;
+    }
 }
 
 TEST_F(FontDevice, ShippedFontsDrawOnTheDevice)
