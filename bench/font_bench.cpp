@@ -55,7 +55,7 @@ Fonts &fonts()
 
 const std::wstring kLabel = L"Die Karten werden nach Farbe und Wert sortiert, vom Ass bis zum K\u00F6nig; "
                             L"wer alle Stapel abr\u00E4umt, gewinnt die Runde und bekommt den Bonus f\u00FCr "
-                            L"die verbliebene Zeit. Viel Gl\u00FCck und gute Unterhaltung!";
+                            L"die verbliebene Zeit. Viel Gl\u00FCck und gute Unterhaltung! Los!";
 
 void BM_BitmapLayoutWrappedLabel(benchmark::State &state)
 {
