@@ -532,6 +532,7 @@ public:
               D3DCOLOR color);
     void onLostDevice();
     void onResetDevice();
+    Direct3DDevice &getDevice() const { return m_device; }
 
 private:
     explicit D3DXSpriteBatch(Direct3DDevice &device) : m_device(device) {}

@@ -16,6 +16,7 @@
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "platform/D3DXEffect.h"
+#include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Utf.h"
 
@@ -153,6 +154,28 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             return {name + L": no MP3 frame decodes"};
         if (decoder.getErrorsSkipped() != 0)
             return {name + L": damaged at " + std::to_wstring(decoder.getErrorsSkipped()) + L" places"};
+    } else if (extension == ".ttf") {
+        const std::string bytes = testsupport::readBytes(relative);
+        platform::DWORD faces = 0;
+        platform::FontResource resource = platform::AddFontMemResourceEx(
+            bytes.data(), static_cast<platform::DWORD>(bytes.size()), nullptr, &faces);
+        if (!resource)
+            return {name + L": not a font"};
+        platform::RemoveFontMemResourceEx(resource);
+    } else if (extension == ".fnt") {
+        // The file reads clean and names font files that exist (the fonts
+        // load and draw in the graphics tests).
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        for (const Vel3D::XMLNode *resource : root.getChildren()) {
+            std::wstring file;
+            if (resource->getName() != L"FONT_RESOURCE" || !Vel3D::readText(*resource, L"FILENAME", file))
+                continue;
+            Vel3D::File font;
+            if (!font.openData(file, Vel3D::ArchiveManager::getInstance().getOrder(L"DEFAULT")))
+                return {name + L": " + file + L" is missing"};
+        }
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())
