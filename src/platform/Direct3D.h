@@ -229,6 +229,11 @@ public:
     bool present();
 
     std::unique_ptr<DeviceTexture> createTexture(int width, int height, const std::uint32_t *argb);
+    // Lets the driver free its shader compiler's own data (Mesa keeps the
+    // built-in functions of the shading language, some MB, after the first
+    // compile). A later compile builds what it needs again; programs already
+    // built are untouched. For the end of a loading phase, not per frame.
+    void releaseShaderCompiler();
     // Registers an object that holds GL names of this device (and forgets it).
     void addResource(DeviceResource *resource) { m_resources.insert(resource); }
     void removeResource(DeviceResource *resource) { m_resources.erase(resource); }

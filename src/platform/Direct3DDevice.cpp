@@ -161,6 +161,12 @@ Direct3DDevice::~Direct3DDevice()
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
+void Direct3DDevice::releaseShaderCompiler()
+{
+    if (makeCurrent() && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")))
+        glReleaseShaderCompiler();
+}
+
 bool Direct3DDevice::alive() const { return findWindow(m_window) != nullptr; }
 
 CooperativeLevel Direct3DDevice::testCooperativeLevel() const

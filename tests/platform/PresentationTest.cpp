@@ -187,3 +187,22 @@ TEST(Display, RealDisplayOffersTheCommonSizesThatFit)
             << m.Width << "x" << m.Height;
     EXPECT_TRUE(displayService().modes(D3DFMT_A8R8G8B8).empty()) << "no display mode has alpha";
 }
+
+TEST_F(DeviceFixture, ProgramsBuildAndDrawAfterTheShaderCompilerIsReleased)
+{
+    // The present's program was built with the device, before the release;
+    // the sprite batch's program is built after it.
+    device->releaseShaderCompiler();
+    makeDrawables();
+    device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    fill({{0, 40, 40, 0}, {0, 0, 60, 60}}, 0xFF00FF00u);
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u)) << "drawn by the program built after the release";
+    EXPECT_TRUE(near(pixel(60, 30), 0xFF000000u));
+    device->releaseShaderCompiler(); // twice: nothing to free the second time
+    Image shown;
+    ASSERT_TRUE(device->readPresentation(shown));
+    ASSERT_EQ(shown.width, 80);
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 20], 0xFF00FF00u)) << "the present's program still composes";
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 60], 0xFF000000u));
+}

@@ -225,7 +225,10 @@ bool Vel3DEngine::startLoop()
     m_updateMeasure->setOwnFrame(true);
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
     // What the start freed (pictures, decode buffers, shader compiler
-    // temporaries) goes back to the system before the program settles.
+    // temporaries) goes back to the system before the program settles, the
+    // driver's compiler data with it: the start's programs are built.
+    if (platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr)
+        device->releaseShaderCompiler();
     platform::releaseFreeMemory();
     return true;
 }

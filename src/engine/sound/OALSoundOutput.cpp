@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 
@@ -40,6 +41,11 @@ ALCcontext *currentContext(ALCdevice *device, const ALCint *attributes)
     return nullptr;
 }
 
+// No effect slots are ever made, so a voice needs no auxiliary sends: each
+// send costs every one of the context's 256 voices its own gains and
+// filters (0.8 MB of the context's 8.4 MB on OpenAL Soft 1.19).
+constexpr ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
+
 } // namespace
 
 bool OALSound::openDefaultDevice()
@@ -47,7 +53,8 @@ bool OALSound::openDefaultDevice()
     if (m_missingDefault)
         return false;
     ALCdevice *device = alcOpenDevice(nullptr);
-    ALCcontext *context = device ? currentContext(device, nullptr) : nullptr;
+    const ALCint attributes[] = {kNoSends[0], kNoSends[1], 0};
+    ALCcontext *context = device ? currentContext(device, attributes) : nullptr;
     if (!context)
         return false;
     m_device = device;
@@ -86,6 +93,8 @@ bool OALSound::openLoopbackDevice()
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,
                                  ALC_FALSE,
+                                 kNoSends[0],
+                                 kNoSends[1],
                                  0};
     ALCcontext *context = currentContext(device, attributes);
     if (!context)

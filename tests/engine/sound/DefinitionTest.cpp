@@ -7,6 +7,9 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/sound/SoundLog.h"
 
+#include <AL/alc.h>
+#include <AL/efx.h>
+
 using namespace soundtest;
 
 namespace {
@@ -242,6 +245,29 @@ TEST(SoundOutput, FallsBackToTheSilentOutputAndFailsOnlyWithoutBoth)
     sound.signalShutdown.connect(&shutdown, &Shutdown::heard);
     Vel3DNew::OALSound::destroyInstance();
     EXPECT_EQ(shutdown.count, 1);
+}
+
+TEST(SoundOutput, ContextsCarryNoAuxiliarySends)
+{
+    // Nothing makes effect slots; a send would only cost every voice its
+    // buffers. Both outputs: the default device (the null driver in the
+    // tests, the loopback output where there is none) and the loopback one.
+    for (bool defaultMissing : {false, true}) {
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        sound.simulateMissingOutput(defaultMissing, false);
+        {
+            LogCapture quiet;
+            ASSERT_TRUE(sound.init(Vel3DNew::SoundInitParams()));
+        }
+        EXPECT_TRUE(!defaultMissing || sound.isLoopback());
+        ALCdevice *device = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_NE(device, nullptr);
+        ALCint sends = -1;
+        alcGetIntegerv(device, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+        EXPECT_EQ(sends, 0) << (sound.isLoopback() ? "loopback output" : "default output");
+    }
+    Vel3DNew::OALSound::destroyInstance();
 }
 
 TEST(SoundInitParams, TravelsFromTheFileToTheFile)
