@@ -15,6 +15,7 @@
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/presentation/style/Kartenset.h"
 #include "platform/D3DXEffect.h"
 #include "platform/Image.h"
 #include "platform/Utf.h"
@@ -123,6 +124,16 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!platform::decodeImage(bytes.data(), bytes.size(), image))
                 return {name + L": " + file + L" is not a picture"};
         }
+    } else if (extension == ".kst") {
+        // A card set: it reads clean and fills every named slot of its table.
+        Solitaire::Kartenset *set = Solitaire::Kartenset::fromFile(name);
+        int missing = 0;
+        for (int slot = 0; slot < Solitaire::Kartenset::SLOT_COUNT; ++slot)
+            if (!Solitaire::Kartenset::slotName(slot).empty() && !set->getSlotTexture(slot))
+                ++missing;
+        set->release();
+        if (missing != 0)
+            return {name + L": " + std::to_wstring(missing) + L" pictures of the card set are missing"};
     } else if (extension == ".fxf" || extension == ".ani") {
         // The file reads clean (effects and animations load in the graphics tests).
         Vel3D::XMLNode root;
