@@ -79,6 +79,10 @@ public:
     // units), turned by its rotation: current values, or the targets.
     // Halfway through turning over it is 0 wide.
     ScreenRect getScreenRect(const SolitaireCamera *camera, bool current) const;
+    // The card set's slot of the face (JOKER for a joker, the extra-card
+    // picture of its value for suit EXTRA) and its texture (null without one).
+    int getFaceSlot() const;
+    Vel3D::BaseTexture *getFaceTexture() const;
     // 0 for an unselectable card; point queries 1 inside the turned
     // rectangle; rectangle queries the squared overlap width of its hull.
     float hitTest(const PickQuery &query) const;
