@@ -8,6 +8,7 @@
 #include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/Texture2D.h"
 #include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/RenderContext.h"
 #include "game/cardtable/table/RenderList.h"
 #include "game/presentation/style/Kartenset.h"
@@ -19,7 +20,8 @@ using namespace Solitaire;
 
 namespace {
 
-const wchar_t *const kPictures[] = {L"KREUZ_ASS", L"BACK_1", L"MARK", L"WILDCARD", L"KEY_1", L"LOCK_2"};
+const wchar_t *const kPictures[] = {L"KREUZ_ASS", L"BACK_1",         L"MARK",         L"WILDCARD",    L"KEY_1",
+                                    L"LOCK_2",    L"STAPEL_TABLEAU", L"ACCEPTS_KREUZ", L"ACCEPTS_ASS"};
 
 class CardDrawingTest : public CardTableTest {
 protected:
@@ -157,4 +159,47 @@ TEST_F(CardDrawingTest, ACardWithoutAlphaIsNotQueued)
     RenderList none(8);
     card.addToRenderList(none);
     EXPECT_TRUE(none.getItems().empty());
+}
+
+TEST_F(CardDrawingTest, PilesShowTheirAcceptIconsAtHalfAlpha)
+{
+    loadText(L"<SPIEL><STAPEL NAME=\"NONE\" ACCEPT_KARTEN_FARBE_LEER=\"KREUZ\" ACCEPT_KARTEN_WERT_LEER=\"NICHTS\">"
+             L"<ANORDNUNG/></STAPEL><STAPEL NAME=\"ACE\" ACCEPT_KARTEN_FARBE_LEER=\"KREUZ\" "
+             L"ACCEPT_KARTEN_WERT_LEER=\"ASS\"><ANORDNUNG/></STAPEL></SPIEL>");
+    graphicstest::RecordingSprite sprite;
+    RenderContext context;
+    context.sprite = &sprite;
+    table().findPile(L"NONE")->render(context);
+    ASSERT_EQ(sprite.draws.size(), 1u) << "the pile picture only";
+    EXPECT_EQ(sprite.draws[0].texture, device(L"STAPEL_TABLEAU"));
+    EXPECT_EQ(sprite.draws[0].color, 0xFFFFFFFFu);
+    sprite.draws.clear();
+    table().findPile(L"ACE")->render(context);
+    ASSERT_EQ(sprite.draws.size(), 3u);
+    EXPECT_EQ(sprite.draws[1].texture, device(L"ACCEPTS_KREUZ"));
+    EXPECT_EQ(sprite.draws[2].texture, device(L"ACCEPTS_ASS"));
+    EXPECT_EQ(sprite.draws[1].color, 0x80FFFFFFu);
+    EXPECT_EQ(sprite.draws[2].color, 0x80FFFFFFu);
+}
+
+TEST_F(CardDrawingTest, AnEmptyPinnedPileWithoutDrawIfEmptyIsNotQueued)
+{
+    loadText(L"<SPIEL><STAPEL NAME=\"D\"><ANORDNUNG/></STAPEL><STAPEL NAME=\"E\"><ANORDNUNG/></STAPEL>"
+             L"<DYNAMIC_STAPEL_POSES><STAPEL_POS NAME=\"D\" DRAW_IF_LEER=\"0\"/><STAPEL_POS NAME=\"E\"/>"
+             L"</DYNAMIC_STAPEL_POSES></SPIEL>");
+    RenderContext context;
+    context.passFlags = RenderContext::PASS_PILES;
+    const auto queued = [&] {
+        RenderList list;
+        table().collectRenderItems(context, list);
+        std::vector<std::wstring> names;
+        for (const RenderItem &item : list.getItems())
+            names.push_back(item.object->getName());
+        return names;
+    };
+    EXPECT_EQ(queued(), std::vector<std::wstring>{L"E"});
+    Karte *card = new Karte(0, 0, 1, 0);
+    table().cards.push_back(card); // the table holds the card from here on
+    ASSERT_TRUE(table().findPile(L"D")->addCard(card));
+    EXPECT_EQ(queued(), (std::vector<std::wstring>{L"D", L"E"})) << "with one card it is drawn";
 }
