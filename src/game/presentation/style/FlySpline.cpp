@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Solitaire {
@@ -77,6 +78,56 @@ FlySpline::FlySpline(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
         }
         segments.push_back(std::move(segment));
     }
+}
+
+FlySpline::FlightPlan FlySpline::planFlight(int cardCount) const
+{
+    FlightPlan plan;
+    if (segments.empty())
+        return plan;
+    const int paths = static_cast<int>(segments.size());
+    struct Count {
+        float launched = 0.0f, share = 0.0f, start = 0.0f;
+    };
+    std::vector<Count> counts(segments.size());
+    float t = 0.0f;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Segment &s = segments[i];
+        // A speed of 0 or below would never arrive: it counts as 1.
+        const float along = s.alongSpeed > 0.0f ? s.alongSpeed : 1.0f;
+        counts[i] = {0.0f, static_cast<float>(cardCount) / static_cast<float>(paths) + 0.5f, t};
+        const float d = (1.0f / along + (s.constantEndTime ? 0.0f : s.waitTimerMax)) * startAtParamLast;
+        t = useModulo ? std::max(t, d) : t + d;
+    }
+    if (useModulo)
+        t /= static_cast<float>(paths);
+    plan.flightTime = t;
+    for (int k = 0; k < cardCount; ++k) {
+        const int path = useModulo ? k % paths
+                                   : std::min(paths - 1, static_cast<int>(static_cast<long long>(paths) * k / cardCount));
+        const Segment &s = segments[static_cast<std::size_t>(path)];
+        Count &count = counts[static_cast<std::size_t>(path)];
+        const float along = s.alongSpeed > 0.0f ? s.alongSpeed : 1.0f;
+        Launch launch;
+        launch.path = path;
+        launch.wait = count.launched / count.share * s.waitTimerMax;
+        launch.speed = along;
+        if (s.constantEndTime) {
+            // Every card of the path arrives when the first does; a wait that
+            // leaves no time keeps the path's speed.
+            const float left = 1.0f / along - launch.wait;
+            if (left > 1e-4f)
+                launch.speed = 1.0f / left;
+        }
+        if (!useModulo)
+            launch.wait += count.start;
+        count.launched += 1.0f;
+        plan.launches.push_back(launch);
+    }
+    const int cues = cardCount / 7;
+    for (int i = 0; i < cues; ++i)
+        plan.cueTimes.push_back(static_cast<float>(i) / static_cast<float>(cues) * t);
+    return plan;
 }
 
 const std::vector<FlySpline *> &FlySpline::getList() { return holder().entries; }

@@ -49,6 +49,23 @@ public:
     float startAtParamLast = 1.0f;
     std::vector<Segment> segments;
 
+    // The timing of a flight of `cardCount` cards, launched in order: each
+    // card's path, wait before it starts (seconds) and speed along its path,
+    // the flight time, and the times of the KARTEN_FLY_START cues (one per
+    // seven cards). Without paths or cards: no launches and time 0 (without
+    // cards the paths' time is still the flight time).
+    struct Launch {
+        int path = 0;
+        float wait = 0.0f;
+        float speed = 1.0f;
+    };
+    struct FlightPlan {
+        std::vector<Launch> launches;
+        float flightTime = 0.0f;
+        std::vector<float> cueTimes;
+    };
+    FlightPlan planFlight(int cardCount) const;
+
     // The process-wide list, and the first entry of a name (null for none).
     static const std::vector<FlySpline *> &getList();
     static FlySpline *find(const std::wstring &name);

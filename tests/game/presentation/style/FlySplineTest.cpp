@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Solitaire::FlySpline;
 
 namespace {
@@ -68,4 +70,67 @@ TEST(FlySpline, UnknownKeysAreNamedInTheLog)
     const FlySpline fly(node(L"<FLY_SPLINE NAME=\"F\" SPEED=\"2\"><KARTEN_FLY_SPLINE ALONG_SPEED=\"x\"/></FLY_SPLINE>"));
     EXPECT_EQ(fly.segments.size(), 1u);
     EXPECT_GE(log.warnings().size(), 2u);
+}
+
+namespace {
+
+FlySpline twoPaths(bool modulo, bool constantEnd)
+{
+    const std::wstring end = constantEnd ? L"1" : L"0";
+    return FlySpline(node(L"<FLY_SPLINE USE_MODULO=\"" + std::wstring(modulo ? L"1" : L"0") +
+                          L"\"><KARTEN_FLY_SPLINE WAIT_TIMER_MAX=\"2\" ALONG_SPEED=\"0.5\" CONSTANT_END_TIME=\"" + end +
+                          L"\"/><KARTEN_FLY_SPLINE WAIT_TIMER_MAX=\"1\" ALONG_SPEED=\"1\" CONSTANT_END_TIME=\"" + end +
+                          L"\"/></FLY_SPLINE>"));
+}
+
+} // namespace
+
+TEST(FlySpline, PathsPlayOneAfterTheOther)
+{
+    const FlySpline::FlightPlan plan = twoPaths(false, false).planFlight(52);
+    ASSERT_EQ(plan.launches.size(), 52u);
+    for (int k = 0; k < 52; ++k)
+        EXPECT_EQ(plan.launches[static_cast<std::size_t>(k)].path, k < 26 ? 0 : 1) << "card " << k;
+    EXPECT_FLOAT_EQ(plan.flightTime, (2.0f + 2.0f) + (1.0f + 1.0f));
+    EXPECT_FLOAT_EQ(plan.launches[0].wait, 0.0f);
+    EXPECT_FLOAT_EQ(plan.launches[1].wait, 1.0f / 26.5f * 2.0f);
+    EXPECT_FLOAT_EQ(plan.launches[26].wait, 4.0f) << "the second path starts when the first has finished";
+    ASSERT_EQ(plan.cueTimes.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(plan.cueTimes[i], static_cast<float>(i) / 7.0f * plan.flightTime);
+}
+
+TEST(FlySpline, ModuloAlternatesAndConstantEndLandsTogether)
+{
+    const FlySpline::FlightPlan modulo = twoPaths(true, false).planFlight(6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(modulo.launches[static_cast<std::size_t>(k)].path, k % 2);
+    EXPECT_FLOAT_EQ(modulo.launches[0].wait, 0.0f);
+    EXPECT_FLOAT_EQ(modulo.launches[1].wait, 0.0f) << "all paths start together";
+    EXPECT_FLOAT_EQ(modulo.flightTime, 4.0f / 2.0f);
+
+    const FlySpline::FlightPlan together = twoPaths(false, true).planFlight(4);
+    for (const FlySpline::Launch &launch : together.launches) {
+        const float start = launch.path == 0 ? 0.0f : 2.0f;
+        EXPECT_NEAR(launch.wait - start + 1.0f / launch.speed, launch.path == 0 ? 2.0f : 1.0f, 1e-5)
+            << "every card of a path lands when its first does";
+    }
+
+    const FlySpline none(node(L"<FLY_SPLINE/>"));
+    EXPECT_TRUE(none.planFlight(52).launches.empty());
+    EXPECT_FLOAT_EQ(none.planFlight(52).flightTime, 0.0f);
+    EXPECT_TRUE(twoPaths(false, false).planFlight(0).launches.empty());
+}
+
+TEST(FlySpline, SpeedsThatWouldNeverArriveAreMended)
+{
+    const FlySpline fly(node(L"<FLY_SPLINE><KARTEN_FLY_SPLINE ALONG_SPEED=\"0\" WAIT_TIMER_MAX=\"3\" "
+                             L"CONSTANT_END_TIME=\"1\"/></FLY_SPLINE>"));
+    const FlySpline::FlightPlan plan = fly.planFlight(3);
+    EXPECT_FLOAT_EQ(plan.flightTime, 1.0f) << "ALONG_SPEED 0 counts as 1";
+    for (const FlySpline::Launch &launch : plan.launches) {
+        EXPECT_TRUE(std::isfinite(launch.speed));
+        EXPECT_GT(launch.speed, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(plan.launches[2].speed, 1.0f) << "a wait past the arrival keeps the path's speed";
 }
