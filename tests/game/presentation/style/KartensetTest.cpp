@@ -8,7 +8,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TexInitParams.h"
-#include "platform/Image.h"
+#include "engine/graphics/TextureFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,8 @@ protected:
     // A picture of one colour below the temporary folder (a search folder).
     std::wstring picture(const std::string &name, int width, int height, std::uint32_t argb)
     {
-        platform::Image image;
-        image.width = width;
-        image.height = height;
-        image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
-        std::vector<std::uint8_t> bytes;
-        EXPECT_TRUE(platform::encodePng(image, bytes));
-        m_dir.write(name, std::string(bytes.begin(), bytes.end()));
         Vel3D::addSearchFolder(m_dir.path().wstring());
-        return std::wstring(name.begin(), name.end());
+        return texturetest::writePicture(m_dir, name, width, height, argb);
     }
 
     static Vel3D::XMLNode node(const std::wstring &text)
