@@ -37,6 +37,11 @@
 //   play ACTION                  the first possible action with this text
 //                                (as --moves lists it) through the mouse,
 //                                then updates until the judgement has run
+// --png FILE draws the table (after the deal, the moves and the script) at
+// --size WxH (1024x768) with the card set --cardset FILE (the generated
+// "data\Kartensets\Standard.kst") and writes it as PNG; without a display
+// the device is made off-screen.
+//
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -58,6 +63,7 @@
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
+#include "TablePicture.h"
 #include "platform/TickSource.h"
 #include "platform/Utf.h"
 
@@ -75,7 +81,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
-               "[--mouse-script] [--move-script] [--script FILE] DEFINITION GAME_NUMBER\n"
+               "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
+               "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
     return 1;
@@ -139,7 +146,8 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
 int main(int argc, char **argv)
 {
     std::string root, definition, gameNumber;
-    std::string scriptFile;
+    std::string scriptFile, pngFile, cardSetFile = "data\\Kartensets\\Standard.kst";
+    int pngWidth = 1024, pngHeight = 768;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
     bool moveScript = false;
     std::vector<int> applyList;
@@ -165,6 +173,15 @@ int main(int argc, char **argv)
             mousePlay = moveScript = true;
         else if (arg == "--script" && i + 1 < argc)
             scriptFile = argv[++i];
+        else if (arg == "--png" && i + 1 < argc)
+            pngFile = argv[++i];
+        else if (arg == "--cardset" && i + 1 < argc)
+            cardSetFile = argv[++i];
+        else if (arg == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &pngWidth, &pngHeight) != 2 || pngWidth < 16 || pngHeight < 16 ||
+                pngWidth > 4096 || pngHeight > 4096)
+                return usage();
+        }
         else if (arg == "--apply" && i + 1 < argc) {
             if (!parseIndices(argv[++i], applyList))
                 return usage();
@@ -180,6 +197,8 @@ int main(int argc, char **argv)
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
+    if (!pngFile.empty())
+        pngFile = std::filesystem::absolute(pngFile).string();
     if (!enterRoot(root))
         return 1;
     platform::FakeTickSource clock(100000);
@@ -257,6 +276,14 @@ int main(int argc, char **argv)
                             number(at.y).c_str());
             }
             std::printf("\n");
+        }
+    }
+    if (!pngFile.empty()) {
+        std::string error;
+        if (!solcli::writeTablePicture(table, &camera, pngFile, pngWidth, pngHeight,
+                                       platform::utf8ToUtf16(cardSetFile), error)) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            status = 1;
         }
     }
     if (moves) {

@@ -15,6 +15,8 @@
 #include "engine/sound/Waves.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/Kartenset.h"
 #include "platform/D3DXEffect.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -124,6 +126,31 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!platform::decodeImage(bytes.data(), bytes.size(), image))
                 return {name + L": " + file + L" is not a picture"};
         }
+    } else if (extension == ".kst") {
+        // A card set: it reads clean and fills every named slot of its table.
+        Solitaire::Kartenset *set = Solitaire::Kartenset::fromFile(name);
+        int missing = 0;
+        for (int slot = 0; slot < Solitaire::Kartenset::SLOT_COUNT; ++slot)
+            if (!Solitaire::Kartenset::slotName(slot).empty() && !set->getSlotTexture(slot))
+                ++missing;
+        set->release();
+        if (missing != 0)
+            return {name + L": " + std::to_wstring(missing) + L" pictures of the card set are missing"};
+    } else if (extension == ".fsp") {
+        // Flight paths: each reads clean and has paths with control points.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Solitaire::FlySpline::resetList();
+        Solitaire::FlySpline::loadList(root);
+        const bool complete = !Solitaire::FlySpline::getList().empty() &&
+                              std::all_of(Solitaire::FlySpline::getList().begin(), Solitaire::FlySpline::getList().end(),
+                                          [](const Solitaire::FlySpline *f) {
+                                              return !f->segments.empty() && !f->segments[0].points.empty();
+                                          });
+        Solitaire::FlySpline::resetList();
+        if (!complete)
+            return {name + L": a flight without paths"};
     } else if (extension == ".fxf" || extension == ".ani") {
         // The file reads clean (effects and animations load in the graphics tests).
         Vel3D::XMLNode root;

@@ -7,6 +7,8 @@
 #include "game/cardtable/table/RenderList.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
+#include "engine/graphics/Texture2D.h"
+#include "game/cardtable/definition/RuleCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,20 @@ ScreenRect mapped(const SolitaireCamera *camera, D3DXVECTOR2 centre, D3DXVECTOR2
     rect.top = centre.y - half.y;
     rect.bottom = centre.y + half.y;
     return rect;
+}
+
+// The size fitted to the ratio (width / height) of the picture drawn in it;
+// without a picture the size stays.
+D3DXVECTOR2 fitted(D3DXVECTOR2 size, const Kartenset *set, int slot)
+{
+    if (!set || !set->getSlotTexture(slot) || size.y == 0.0f)
+        return size;
+    const float ratio = set->getSlotRatio(slot);
+    if (ratio < size.x / size.y)
+        size.x = size.y * ratio;
+    else if (ratio > size.x / size.y && ratio > 0.0f)
+        size.y = size.x / ratio;
+    return size;
 }
 
 float hitScore(const ScreenRect &rect, const PickQuery &query)
@@ -72,17 +88,52 @@ ScreenRect Karte::getScreenRect(const SolitaireCamera *camera, bool current) con
     const D3DXVECTOR2 centre =
         current ? position.value + markOffset.value : getPosition(false) + markOffset.end;
     const float s = current ? scale.value : getSettledScale();
-    const D3DXVECTOR2 size = cardSet ? cardSet->cardSize : D3DXVECTOR2(0, 0);
+    const D3DXVECTOR2 size = fitted(cardSet ? cardSet->cardSize : D3DXVECTOR2(0, 0), cardSet, getFaceSlot());
     ScreenRect rect = mapped(camera, centre, D3DXVECTOR2(s * flip * size.x * 0.5f, s * size.y * 0.5f));
     rect.rotation = current ? rotation.value + markRotation.value : getSettledRotation();
     return rect;
+}
+
+int Karte::getFaceSlot() const
+{
+    if (joker)
+        return Kartenset::SLOT_JOKER;
+    if (suit == FARBE_EXTRA)
+        return Kartenset::SLOT_EXTRA + value;
+    return Kartenset::faceSlot(suit, value);
+}
+
+Vel3D::BaseTexture *Karte::getFaceTexture() const
+{
+    if (!cardSet)
+        return nullptr;
+    const int slot = getFaceSlot();
+    if (slot >= Kartenset::SLOT_EXTRA && slot < Kartenset::SLOT_ACCEPT_VALUE)
+        return cardSet->getExtraTexture(value);
+    return cardSet->getSlotTexture(slot);
 }
 
 float Karte::hitTest(const PickQuery &query) const
 {
     if (!isSelectable())
         return 0.0f;
-    return hitScore(getScreenRect(query.camera, true), query);
+    const ScreenRect rect = getScreenRect(query.camera, true);
+    const float score = hitScore(rect, query);
+    if (score == 0.0f || !query.pointMode || !cardSet || !cardSet->useTextureCheck)
+        return score;
+    // The picture's pixel under the point decides; a picture whose pixels
+    // cannot be read (suspended, or a format without pixel access) leaves
+    // the rectangle's answer.
+    auto *picture = dynamic_cast<Vel3D::Texture2D *>(getFaceTexture());
+    if (!picture)
+        return score;
+    D3DXVECTOR2 uv = rect.toUnit(query.point());
+    uv.x = std::clamp(uv.x, 0.0f, 0.99999f);
+    uv.y = std::clamp(uv.y, 0.0f, 0.99999f);
+    D3DXCOLOR pixel;
+    if (!picture->readPixelAtUV(pixel, uv))
+        return score;
+    return pixel.a > 32.0f / 255.0f ? score : 0.0f;
 }
 
 void Karte::addToRenderList(RenderList &list)
@@ -118,7 +169,8 @@ void Karte::setDragLevel(std::int32_t level, bool propagate)
 
 ScreenRect Kartenstapel::getScreenRect(const SolitaireCamera *camera) const
 {
-    return mapped(camera, position, cardSize * (scale * 0.5f));
+    const D3DXVECTOR2 size = fitted(cardSize, cardSet, pileType >= 0 && pileType < 10 ? Kartenset::SLOT_PILES + pileType : -1);
+    return mapped(camera, position, size * (scale * 0.5f));
 }
 
 float Kartenstapel::hitTest(const PickQuery &query) const { return hitScore(getScreenRect(query.camera), query); }

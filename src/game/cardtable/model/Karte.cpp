@@ -97,7 +97,7 @@ void Karte::takePictures()
     if (!cardSet)
         return;
     cardSetPictures[0] = suit == FARBE_EXTRA ? cardSet->getExtraTexture(value) : cardSet->getFaceTexture(suit, value);
-    cardSetPictures[1] = cardSet->getTexture(L"BACK_" + Vel3D::intToText(backNumber % 4 + 1));
+    cardSetPictures[1] = cardSet->getBackTexture(backNumber % 4, StyleManager::getInstance().getBackFamily());
 }
 
 TableBounds Karte::getBounds()

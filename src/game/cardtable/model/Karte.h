@@ -70,7 +70,9 @@ public:
     // RenderObjekt: queues itself keyed by computeSortKey of the list's
     // stamp, unless its alpha is 0.
     void addToRenderList(RenderList &list) override;
-    void render(RenderContext &) override {}
+    // Shadow, face or back, highlight, keys, locks and mark (see
+    // TableDrawing.cpp); nothing without a card set, style or face picture.
+    void render(RenderContext &context) override;
     TableBounds getBounds() override;
     Vel3D::BaseTexture *getTexture() override;
     float getSortKey() override { return sortKey; }
@@ -79,6 +81,10 @@ public:
     // units), turned by its rotation: current values, or the targets.
     // Halfway through turning over it is 0 wide.
     ScreenRect getScreenRect(const SolitaireCamera *camera, bool current) const;
+    // The card set's slot of the face (JOKER for a joker, the extra-card
+    // picture of its value for suit EXTRA) and its texture (null without one).
+    int getFaceSlot() const;
+    Vel3D::BaseTexture *getFaceTexture() const;
     // 0 for an unselectable card; point queries 1 inside the turned
     // rectangle; rectangle queries the squared overlap width of its hull.
     float hitTest(const PickQuery &query) const;
@@ -121,6 +127,9 @@ public:
 
     bool isWildcard() const { return wildcard; }
     bool isJoker() const { return joker; }
+    // A card drawn without its pile's shading.
+    bool getNoShading() const { return noShading; }
+    void setNoShading(bool on) { noShading = on; }
     void setWildcard(bool on) { wildcard = on; }
     void setJoker(bool on) { joker = on; }
     // The IS_ZIELSTAPEL value of its pile at the last judgement of the table.
@@ -261,6 +270,7 @@ private:
     std::int32_t lifted = 0;
     bool wildcard = false;
     bool joker = false;
+    bool noShading = false;
     Kartenstapel *pile = nullptr;
     std::wstring pileName;
     std::int32_t sortStamp = -1;

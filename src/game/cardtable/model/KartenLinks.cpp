@@ -100,11 +100,12 @@ float Karte::computeSortKey(std::int32_t stamp)
             pending.insert(pending.end(), lower->cardsBelow.begin(), lower->cardsBelow.end());
         }
     }
+    // On cards: above the highest of them (also for a card that has left
+    // its pile); on none: the pile's render index, or without a pile the
+    // card's place in its chain.
     float base = highest;
-    if (!pile)
-        base = static_cast<float>(chainIndex);
-    else if (cardsBelow.empty())
-        base = pile->renderIndex;
+    if (cardsBelow.empty())
+        base = pile ? pile->renderIndex : static_cast<float>(chainIndex);
     sortKey = (lifted != 0 ? 1000.0f : 0.0f) + base + (1.0f - position.progress) * 50.0f + 1.0f;
     return sortKey;
 }

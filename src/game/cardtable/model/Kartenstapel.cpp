@@ -116,7 +116,7 @@ TableBounds Kartenstapel::getBounds()
 
 Vel3D::BaseTexture *Kartenstapel::getTexture()
 {
-    return cardSet ? cardSet->getTexture(L"STAPEL_" + Vel3D::intToText(pileType)) : nullptr;
+    return cardSet ? cardSet->getPileTexture(pileType) : nullptr;
 }
 
 void Kartenstapel::setMark(std::int32_t kind, float time)

@@ -59,7 +59,9 @@ public:
 
     // RenderObjekt: queues itself keyed by RENDER_INDEX when DRAW_STAPEL.
     void addToRenderList(RenderList &list) override;
-    void render(RenderContext &) override {}
+    // The pile picture, the accept icons of an empty-capable pile and the
+    // mark (see TableDrawing.cpp).
+    void render(RenderContext &context) override;
     // The pile's rectangle, rotation 0, pivot at its centre.
     TableBounds getBounds() override;
     Vel3D::BaseTexture *getTexture() override;

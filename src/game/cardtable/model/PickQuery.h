@@ -54,6 +54,9 @@ struct ScreenRect {
     D3DXVECTOR2 centre() const { return D3DXVECTOR2((left + right) * 0.5f, (top + bottom) * 0.5f); }
     // Whether the point lies inside (edges included, corners in any order).
     bool contains(const D3DXVECTOR2 &point) const;
+    // The point in the rectangle's own frame, turned back: 0 at left and
+    // top, 1 at right and bottom (outside 0 to 1 when it lies outside).
+    D3DXVECTOR2 toUnit(const D3DXVECTOR2 &point) const;
     // The axis-aligned hull of the turned rectangle.
     ScreenRect hull() const;
     // The width of the overlap of two unturned rectangles, squared; 0 when

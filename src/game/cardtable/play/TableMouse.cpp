@@ -250,6 +250,12 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
     style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;
     style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
+    // Faces of ordinary piles at full brightness, of shaded piles a light grey.
+    style->abschattung[0] = D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
+    style->abschattung[1] = D3DXCOLOR(0.8f, 0.8f, 0.8f, 1.0f);
+    // The flights of data\FlySplines.fsp.
+    style->flyWin = L"WIN_ARC";
+    style->flyLose = L"LOSE_DROP";
     styles.addStyle(style);
     style->release();
     styles.setStyle(style);

@@ -40,6 +40,9 @@ class DataWarningLog;
 
 namespace Solitaire {
 
+class RenderContext;
+class RenderList;
+
 class GameStyle;
 class Karte;
 class KartenObjekt;
@@ -225,6 +228,11 @@ public:
     const std::vector<Kartenstapel *> &getPiles() const { return piles; }
     const std::vector<Kartenstapel *> &getTemplates() const { return templates; }
     const std::vector<DynamicPose> &getDynamicPoses() const { return dynamicPoses; }
+    // Fills the list of a draw pass (its stamp the tick count): piles for
+    // pass flag 4 (an empty pile pinned by a pose without DRAW_IF_LEER and
+    // without a CLICK_ON_LEER action stays out), cards for pass flag 1.
+    void collectRenderItems(RenderContext &context, RenderList &list);
+    std::uint32_t getLastDrawTime() const { return lastDrawTime; }
     GameStyle *getGameStyle() const { return gameStyle; }
 
     // ---- consequences of a move, score and end of game (Consequences.cpp) ----
@@ -411,6 +419,7 @@ public:
     std::uint32_t goalCardsScored = 0, goalCardsUnscored = 0, goalCards = 0;
     std::vector<CardPair> wildcards, jokers;
     std::vector<DynamicPose> dynamicPoses;
+    std::uint32_t lastDrawTime = 0;
     std::int32_t clickMode = CLICK_NORMAL;
     std::int32_t showPileType = STAPEL_TABLEAU;     // SHOW_STAPEL_TYP
     std::int32_t removeSourceType = STAPEL_TABLEAU; // REMOVE_QUELLSTAPEL_TYP

@@ -50,6 +50,13 @@ bool ScreenRect::contains(const D3DXVECTOR2 &point) const
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
 
+D3DXVECTOR2 ScreenRect::toUnit(const D3DXVECTOR2 &point) const
+{
+    const D3DXVECTOR2 p = unturn(point, centre(), rotation);
+    const float w = right - left, h = bottom - top;
+    return D3DXVECTOR2(w != 0.0f ? (p.x - left) / w : 0.0f, h != 0.0f ? (p.y - top) / h : 0.0f);
+}
+
 ScreenRect ScreenRect::hull() const
 {
     ScreenRect out;

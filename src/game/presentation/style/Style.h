@@ -8,6 +8,7 @@
 #include "engine/core/object/NamedObject.h"
 #include "platform/D3DXMath.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -46,8 +47,17 @@ public:
 
     // KARTEN
     bool useStyleBackground = false;
-    float markFalloff = 0.0f;
-    float markMin = 0.0f;
+    // The held-run highlight fades over MARK_FALLOFF cards down to MARK_MIN.
+    std::int32_t markFalloff = 3;
+    float markMin = 0.2f;
+    // The soft shadow of a card: [0] resting, [1] held.
+    D3DXVECTOR2 shadowDist[2] = {{3.0f, 3.0f}, {3.0f, 3.0f}};
+    D3DXCOLOR shadowColor[2] = {{0.0f, 0.0f, 0.0f, 64.0f / 255.0f}, {0.0f, 0.0f, 0.0f, 64.0f / 255.0f}};
+    float shadowBlur[2] = {2.0f, 2.0f};
+    std::int32_t shadowRings[2] = {1, 1};
+    std::int32_t shadowSamples[2] = {8, 8};
+    // ABSCHATTUNG: the tint of a face by its pile's shading index 0 or 1.
+    D3DXCOLOR abschattung[2] = {{0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f, 1.0f}};
 
     // TIP
     float tipDauer = 0.0f;

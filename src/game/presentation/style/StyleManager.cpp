@@ -67,6 +67,20 @@ void StyleManager::addKartensetSet(std::unique_ptr<KartensetSet> group)
         m_groups.push_back(std::move(group));
 }
 
+KartensetSet *StyleManager::findKartensetSet(const std::wstring &name) const
+{
+    const int index = indexOfKartensetSet(name);
+    return index < 0 ? nullptr : m_groups[static_cast<std::size_t>(index)].get();
+}
+
+int StyleManager::indexOfKartensetSet(const std::wstring &name) const
+{
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i]->getName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void StyleManager::selectGameStyle(const std::wstring &name)
 {
     for (GameStyle *gameStyle : m_gameStyles)

@@ -79,6 +79,10 @@ public:
     void addStyle(Style *style);
     // Takes ownership of the group.
     void addKartensetSet(std::unique_ptr<KartensetSet> group);
+    // The first card-set group of that name and its place in the list; null
+    // and -1 when there is none.
+    KartensetSet *findKartensetSet(const std::wstring &name) const;
+    int indexOfKartensetSet(const std::wstring &name) const;
 
     // Makes the first game style of that name current and sends the signal.
     void selectGameStyle(const std::wstring &name);

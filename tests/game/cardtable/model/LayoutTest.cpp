@@ -110,6 +110,12 @@ TEST_F(LayoutTest, SortKeysRiseAlongTheChainAndWhileFlying)
     EXPECT_FLOAT_EQ(top->computeSortKey(2), 2.5f + (1.0f - progress) * 50.0f);
     top->setLifted(1);
     EXPECT_GT(top->computeSortKey(3), 1000.0f);
+    top->setLifted(0);
+    p.removeCard(top);
+    top->setPositionNow(D3DXVECTOR2(500, 500));
+    top->linkBelow(bottom);
+    ASSERT_EQ(top->getPile(), nullptr);
+    EXPECT_FLOAT_EQ(top->computeSortKey(4), 2.5f) << "a card without pile lying on a card draws right above it";
 }
 
 TEST_F(LayoutTest, PairsGoToTheirGoalUnlessQuiet)

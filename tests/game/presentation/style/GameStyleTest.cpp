@@ -112,7 +112,13 @@ TEST(StyleManager, CurrentObjectsAreHeldAndAnnounced)
     Kartenset *set = new Kartenset(L"S");
     group->add(set);
     styles.addKartensetSet(std::move(group));
+    styles.addKartensetSet(std::make_unique<KartensetSet>(L"OTHER"));
     EXPECT_EQ(set->getRefCount(), 2);
+    EXPECT_EQ(styles.indexOfKartensetSet(L"OTHER"), 1);
+    EXPECT_EQ(styles.indexOfKartensetSet(L"other"), -1) << "names compare exactly";
+    ASSERT_NE(styles.findKartensetSet(L"GROUP"), nullptr);
+    EXPECT_EQ(styles.findKartensetSet(L"GROUP")->getSets(), std::vector<Kartenset *>{set});
+    EXPECT_EQ(styles.findKartensetSet(L"NONE"), nullptr);
     StyleManager::resetInstance();
     EXPECT_EQ(set->getRefCount(), 1) << "the group released its set";
     EXPECT_EQ(set->getEmitterName(L"TIP_EMITTER"), L"TIPP_EMITTER");

@@ -1,0 +1,18 @@
+// The four suit signs as vector shapes: KREUZ (club), KARO (diamond), PIK
+// (spade), HERZ (heart), by suit code 0 to 3.
+#pragma once
+
+#include "Canvas.h"
+
+namespace cardgen {
+
+// The sign of the suit centred on (cx, cy), `size` pixels high; turned by
+// half a turn when asked.
+Inside pip(int suit, double cx, double cy, double size, bool turned = false);
+Box pipBox(double cx, double cy, double size);
+void drawPip(Canvas &canvas, int suit, double cx, double cy, double size, const Colour &colour, bool turned = false);
+
+bool isRed(int suit);
+Colour suitColour(int suit);
+
+} // namespace cardgen
