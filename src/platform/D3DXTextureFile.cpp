@@ -294,7 +294,7 @@ bool D3DXCreateCubeTextureFromFileInMemoryEx(Direct3DDevice *device, const void 
             const std::uint32_t e = isDefaultSize(edge) ? source.info.Width : edge;
             D3DFORMAT f = format ? format : source.info.Format;
             const std::uint32_t levels =
-                internal::checkRequest(device, e, e, 1, requestedLevels(mipLevels, source), usage, f, pool);
+                internal::checkRequest(device, e, e, 1, requestedLevels(mipLevels, source), usage, f, pool, 6);
             return levels && !(usage & D3DUSAGE_DYNAMIC) ? new Direct3DCubeTexture(e, levels, usage, f, pool)
                                                          : nullptr;
         },

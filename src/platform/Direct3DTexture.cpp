@@ -498,7 +498,7 @@ bool D3DXCreateCubeTexture(Direct3DDevice *device, std::uint32_t size, std::uint
     if (!texture)
         return false;
     *texture = nullptr;
-    const std::uint32_t levels = checkRequest(device, size, size, 1, mipLevels, usage, format, pool);
+    const std::uint32_t levels = checkRequest(device, size, size, 1, mipLevels, usage, format, pool, 6);
     if (!levels || (usage & D3DUSAGE_DYNAMIC))
         return false;
     return finishCreation(device, new Direct3DCubeTexture(size, levels, usage, format, pool), texture);

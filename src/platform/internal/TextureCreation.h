@@ -21,9 +21,11 @@ inline std::uint32_t chainLength(std::uint32_t w, std::uint32_t h, std::uint32_t
     return levels;
 }
 
-// The level count Direct3D reports, or 0 when the request is refused.
+// The level count Direct3D reports, or 0 when the request is refused. A
+// cube texture asks with `faces` 6.
 inline std::uint32_t checkRequest(Direct3DDevice *device, std::uint32_t w, std::uint32_t h, std::uint32_t d,
-                           std::uint32_t mipLevels, DWORD usage, D3DFORMAT &format, D3DPOOL pool)
+                           std::uint32_t mipLevels, DWORD usage, D3DFORMAT &format, D3DPOOL pool,
+                           std::uint32_t faces = 1)
 {
     if (format == 0)
         format = format::A8R8G8B8;
@@ -32,9 +34,11 @@ inline std::uint32_t checkRequest(Direct3DDevice *device, std::uint32_t w, std::
         return 0;
     if (pool == D3DPOOL_DEFAULT && (!device || !device->alive()))
         return 0;
-    // Level 0 stays below 2 GiB, whatever the depth.
+    // Level 0 of all slices and faces together stays below 2 GiB: a short
+    // file may name a large size (a cube made from a wide picture is as wide
+    // as it on all six faces).
     const std::size_t slice = levelBytes(format, w, h);
-    if (slice == 0 || slice > (std::size_t(1) << 31) / d)
+    if (slice == 0 || slice > (std::size_t(1) << 31) / (std::size_t(d) * faces))
         return 0;
     if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) && pool != D3DPOOL_DEFAULT)
         return 0;

@@ -290,3 +290,15 @@ TEST_F(TextureTest, OpaquePixelListAndRandomPicks)
     clone->release();
     t->release();
 }
+
+TEST(TextureRequest, ACubeCountsItsSixFacesAgainstTheSizeLimit)
+{
+    // A cube made from a short file's wide picture is as wide as it on every
+    // face: six faces of 9500 x 9500 pixels pass 2 GiB, one alone does not.
+    platform::Direct3DCubeTexture *cube = nullptr;
+    EXPECT_FALSE(platform::D3DXCreateCubeTexture(nullptr, 9500, 1, 0, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED, &cube));
+    EXPECT_EQ(cube, nullptr);
+    ASSERT_TRUE(platform::D3DXCreateCubeTexture(nullptr, 16, 1, 0, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED, &cube));
+    EXPECT_EQ(cube->width(), 16u);
+    cube->Release();
+}
