@@ -221,9 +221,36 @@ void GUIWindow::removeAllChildren()
     }
 }
 
-void GUIWindow::applyPostTemplates() {}
-void GUIWindow::applyTemplateByName(const GUITemplateRef &) {}
-void GUIWindow::applyTemplate(GUIWindow *, std::int32_t) {}
+void GUIWindow::applyPostTemplates()
+{
+    GUIKeepAlive keep(this);
+    if (!m_postTemplate.name.empty())
+        applyTemplateByName(m_postTemplate);
+    forEachChild([](GUIWindow &child) { child.applyPostTemplates(); });
+}
+
+GUIWindow *GUIWindow::findChild(const std::wstring &name)
+{
+    if (getName() == name)
+        return this;
+    for (GUIWindow *child : m_children)
+        if (GUIWindow *found = child->findChild(name))
+            return found;
+    return nullptr;
+}
+
+void GUIWindow::getChildren(std::vector<GUIWindow *> &out) const
+{
+    out.insert(out.end(), m_children.begin(), m_children.end());
+}
+
+void GUIWindow::collectDescendants(std::vector<GUIWindow *> &out) const
+{
+    for (GUIWindow *child : m_children) {
+        out.push_back(child);
+        child->collectDescendants(out);
+    }
+}
 
 void GUIWindow::sortChildrenByLayer()
 {

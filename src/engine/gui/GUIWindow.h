@@ -49,6 +49,7 @@
 namespace Vel3D {
 
 class D3DInterface;
+class XMLNode;
 
 // A flag with the time it has been on and off (seconds).
 struct GUITimedFlag {
@@ -57,11 +58,31 @@ struct GUITimedFlag {
     double timeOff = 0.0;
 };
 
+// What a template passes (IS_VORLAGE_FOR and the words of a reference).
+inline constexpr std::int32_t GUI_TEMPLATE_POSITION = 0x1;
+inline constexpr std::int32_t GUI_TEMPLATE_SIZE = 0x2;
+inline constexpr std::int32_t GUI_TEMPLATE_TEXTURES = 0x4;
+inline constexpr std::int32_t GUI_TEMPLATE_TIMES = 0x8;
+inline constexpr std::int32_t GUI_TEMPLATE_COLORS = 0x10;
+inline constexpr std::int32_t GUI_TEMPLATE_TEXTIDS = 0x20;
+inline constexpr std::int32_t GUI_TEMPLATE_OPTIONS = 0x40;
+inline constexpr std::int32_t GUI_TEMPLATE_ANIMATION_GOALS = 0x80;
+inline constexpr std::int32_t GUI_TEMPLATE_FONTSTYLES = 0x100;
+inline constexpr std::int32_t GUI_TEMPLATE_DRAWTYPES = 0x200;
+inline constexpr std::int32_t GUI_TEMPLATE_ALL = -1;
+
 // A template by name with the mask of the parts it passes.
 struct GUITemplateRef {
     std::wstring name;
     std::int32_t mask = 0;
 };
+
+// The mask of words[first] on, at most `count` words, in order: "ALL" sets
+// every bit, a part word ORs its bit, the same word after "!" clears it;
+// other words change nothing.
+std::int32_t parseTemplateMask(const std::vector<std::wstring> &words, std::size_t first, std::size_t count);
+// The first word names the template, the rest make its mask (0 without).
+GUITemplateRef parseTemplateRef(const std::vector<std::wstring> &words);
 
 class GUIWindow : public NamedObject {
 public:
@@ -70,6 +91,10 @@ public:
     // A window with every default: USER_ID = name, a plain drawer, no goals,
     // no tooltip entries, no movers.
     explicit GUIWindow(const std::wstring &name);
+    // A window from its WINDOW node: name, template mask and references (a
+    // VORLAGE_PRE template is applied at once), USER_ID, drawer,
+    // WINDOW_PARAMS, then the child windows through the GUI system's factory.
+    explicit GUIWindow(const XMLNode &node);
     // A copy without children, parent, user data or receivers; its goals,
     // tooltip entries, movers and drawer are copies of the source's.
     GUIWindow(const GUIWindow &other);
@@ -180,6 +205,13 @@ public:
 
     // ---- children ----
     const std::vector<GUIWindow *> &getChildList() const { return m_children; }
+    // This window when its name is exactly `name`, else the first such
+    // descendant, depth first in list order; null when none.
+    GUIWindow *findChild(const std::wstring &name);
+    // Append to `out` without clearing it: the children in order; every
+    // descendant, each child followed by its own descendants.
+    void getChildren(std::vector<GUIWindow *> &out) const;
+    void collectDescendants(std::vector<GUIWindow *> &out) const;
     // Stable sort by layer, layers compared unsigned.
     void sortChildrenByLayer();
     // Own and every ancestor's ENABLED.
@@ -277,6 +309,9 @@ protected:
 
 private:
     void connectGoalChain();
+    // Size limits, the node as the default goal, named goals, tooltip
+    // entries, movers and the goal to start in.
+    void loadParams(const XMLNode &params);
     // Calls f on every child in list order. Listeners may change the list
     // meanwhile: the walk holds the children it started with and passes
     // over those that left.

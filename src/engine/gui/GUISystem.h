@@ -1,0 +1,65 @@
+// The root of the user interface: the windows read from GUI files (kept in
+// layer order), the template windows other windows copy parts from, and the
+// window factory by TYPE.
+//
+// Life: getInstance builds it on first use and it lives until process exit
+// (tests: destroyInstance). It holds one reference to each top-level window
+// and each template and lets go of them when destroyed.
+//
+// Lookups give null for names no window has; callers check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+
+class GUIWindow;
+class XMLNode;
+
+// Windows nested deeper than this in one GUI file are skipped (and logged
+// once), so a damaged file cannot exhaust the stack.
+inline constexpr int GUI_MAX_WINDOW_DEPTH = 256;
+
+class GUISystem {
+public:
+    static GUISystem &getInstance();
+    // For tests: destroys the instance (the next getInstance builds a new one).
+    static void destroyInstance();
+
+    GUISystem(const GUISystem &) = delete;
+    GUISystem &operator=(const GUISystem &) = delete;
+
+    // A new window (count 1 for the caller) of the class the node's TYPE
+    // names; null past the nesting limit.
+    GUIWindow *createGuiWindow(const XMLNode &node);
+
+    // The first top-level window (in list order) whose subtree holds a window
+    // of that name; null when none.
+    GUIWindow *findWindow(const std::wstring &name) const;
+    // The same over the templates.
+    GUIWindow *findTemplate(const std::wstring &name) const;
+
+    // Appends a top-level window (taking over the caller's reference) and
+    // keeps the list in layer order.
+    void addWindow(GUIWindow *window);
+    // Appends a template (taking over the caller's reference).
+    void addTemplate(GUIWindow *window);
+    const std::vector<GUIWindow *> &getWindows() const { return m_windows; }
+    const std::vector<GUIWindow *> &getTemplates() const { return m_templates; }
+
+    ~GUISystem();
+
+private:
+    GUISystem();
+
+    void sortWindowsByLayer();
+
+    std::vector<GUIWindow *> m_windows;
+    std::vector<GUIWindow *> m_templates;
+    int m_depth = 0;
+    bool m_depthReported = false;
+};
+
+} // namespace Vel3D
