@@ -41,6 +41,9 @@ GUISystem::GUISystem() = default;
 
 GUISystem::~GUISystem()
 {
+    hold(m_hover, nullptr);
+    hold(m_focus, nullptr);
+    hold(m_pressed, nullptr);
     std::vector<GUIWindow *> windows;
     windows.swap(m_windows);
     std::vector<GUIWindow *> templates;
@@ -84,6 +87,50 @@ void GUISystem::addTemplate(GUIWindow *window)
     if (window)
         m_templates.push_back(window);
 }
+
+void GUISystem::hold(GUIWindow *&slot, GUIWindow *window)
+{
+    if (window)
+        window->addRef();
+    GUIWindow *old = slot;
+    slot = window;
+    if (old)
+        old->release();
+}
+
+void GUISystem::setHoverWindow(GUIWindow *window)
+{
+    const bool changed = window != m_hover;
+    hold(m_hover, window);
+    if (changed)
+        signalHoverWindowChanged.emit(window);
+}
+
+void GUISystem::setFocusWindow(GUIWindow *window)
+{
+    const bool changed = window != m_focus;
+    hold(m_focus, window);
+    if (changed)
+        signalFocusWindowChanged.emit(window);
+}
+
+void GUISystem::moveWindow(GUIWindow *window, bool toFront)
+{
+    const auto count = std::count(m_windows.begin(), m_windows.end(), window);
+    if (count > 0) {
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+        if (toFront)
+            m_windows.push_back(window);
+        else
+            m_windows.insert(m_windows.begin(), window);
+        for (auto i = count; i > 1; --i)
+            window->release();
+    }
+    sortWindowsByLayer();
+}
+
+void GUISystem::bringToFront(GUIWindow *window) { moveWindow(window, true); }
+void GUISystem::sendToBack(GUIWindow *window) { moveWindow(window, false); }
 
 void GUISystem::sortWindowsByLayer()
 {

@@ -9,6 +9,8 @@
 // Lookups give null for names no window has; callers check.
 #pragma once
 
+#include "signals/sigslot.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +24,11 @@ class XMLNode;
 // once), so a damaged file cannot exhaust the stack.
 inline constexpr int GUI_MAX_WINDOW_DEPTH = 256;
 
-class GUISystem {
+class GUISystem : public sigslot::has_slots<> {
 public:
+    sigslot::signal1<GUIWindow *> signalHoverWindowChanged;
+    sigslot::signal1<GUIWindow *> signalFocusWindowChanged;
+
     static GUISystem &getInstance();
     // For tests: destroys the instance (the next getInstance builds a new one).
     static void destroyInstance();
@@ -41,6 +46,19 @@ public:
     // The same over the templates.
     GUIWindow *findTemplate(const std::wstring &name) const;
 
+    GUIWindow *getHoverWindow() const { return m_hover; }
+    GUIWindow *getFocusWindow() const { return m_focus; }
+    GUIWindow *getPressedWindow() const { return m_pressed; }
+    // Called by the windows as they gain or lose the hover and the focus;
+    // the system holds a reference to the current one.
+    void setHoverWindow(GUIWindow *window);
+    void setFocusWindow(GUIWindow *window);
+
+    // Moves a top-level window to the end (start) of the list, then keeps
+    // the layer order; a window not in the list is not added.
+    void bringToFront(GUIWindow *window);
+    void sendToBack(GUIWindow *window);
+
     // Appends a top-level window (taking over the caller's reference) and
     // keeps the list in layer order.
     void addWindow(GUIWindow *window);
@@ -55,9 +73,15 @@ private:
     GUISystem();
 
     void sortWindowsByLayer();
+    void moveWindow(GUIWindow *window, bool toFront);
+    // Holds `window` in `slot` instead of what it held.
+    static void hold(GUIWindow *&slot, GUIWindow *window);
 
     std::vector<GUIWindow *> m_windows;
     std::vector<GUIWindow *> m_templates;
+    GUIWindow *m_hover = nullptr;
+    GUIWindow *m_focus = nullptr;
+    GUIWindow *m_pressed = nullptr;
     int m_depth = 0;
     bool m_depthReported = false;
 };

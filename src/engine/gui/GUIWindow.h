@@ -58,6 +58,10 @@ struct GUITimedFlag {
     double timeOff = 0.0;
 };
 
+// hitTest flags: an input test (presses, releases and hover) honours
+// INPUT_IGNORE and ACTIVATE_PARENT.
+inline constexpr std::uint8_t GUI_HIT_INPUT = 2;
+
 // What a template passes (IS_VORLAGE_FOR and the words of a reference).
 inline constexpr std::int32_t GUI_TEMPLATE_POSITION = 0x1;
 inline constexpr std::int32_t GUI_TEMPLATE_SIZE = 0x2;
@@ -145,6 +149,16 @@ public:
     virtual void applyTemplateByName(const GUITemplateRef &reference);
     virtual void applyTemplate(GUIWindow *templateWindow, std::int32_t mask);
     virtual bool acceptsChildDraw(GUIWindow *) { return true; }
+
+    // ---- input ----
+    // The topmost window of this subtree under the point (pixels), inside
+    // `clip`; null when none. Children are tried last first; a child that
+    // answers with its parent (ACTIVATE_PARENT) does not end the search.
+    GUIWindow *hitTest(const D3DXVECTOR2 &point, const FRect &clip, std::uint8_t flags);
+    // Whether a window drawn later (a later sibling of this window or of an
+    // ancestor, a later top-level window, or anything inside those) overlaps
+    // this one, shown or not.
+    bool isCovered() const;
 
     // ---- layout ----
     // The screen rectangle of this window, then of its subtree.
@@ -318,6 +332,14 @@ private:
     template <class F>
     void forEachChild(F f);
     void updateChildLayouts();
+    void buttonDown(MouseState &state, bool right);
+    void buttonUp(MouseState &state, bool right);
+    // With USE_TEXTURE_CHECK: the texel of the window's picture under the
+    // point is opaque enough.
+    bool passesTextureCheck(const D3DXVECTOR2 &point);
+    // Moves the child to the end (or start) of the list, re-sorts, and
+    // passes this window up when it may be brought to front.
+    void moveChild(GUIWindow *child, bool toFront);
     void updateChildren(double step);
     GUIWindowState liveState() const { return {m_rect, m_options, m_drawOptions}; }
     // The goal the window heads for, without a copy.
