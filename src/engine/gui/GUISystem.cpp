@@ -1,6 +1,8 @@
 #include "engine/gui/GUISystem.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -37,7 +39,109 @@ GUISystem &GUISystem::getInstance()
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
 
-GUISystem::GUISystem() = default;
+GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
+{
+    if (!without.empty())
+        exclude.push_back(without);
+}
+
+bool GUINameFilter::passes(const std::wstring &name) const
+{
+    for (const std::wstring &part : contain)
+        if (name.find(part) == std::wstring::npos)
+            return false;
+    for (const std::wstring &part : exclude)
+        if (name.find(part) != std::wstring::npos)
+            return false;
+    return true;
+}
+
+GUISystem::GUISystem()
+{
+    D3DInterface::getInstance().deviceReset.connect(this, &GUISystem::onDeviceReset);
+}
+
+void GUISystem::onDeviceReset()
+{
+    const std::vector<GUIWindow *> windows(m_windows);
+    for (GUIWindow *w : windows)
+        w->updateLayout();
+}
+
+void GUISystem::loadGuiFile(const XMLNode &root)
+{
+    D3DInterface &device = D3DInterface::getInstance();
+    const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
+    auto parseFile = [](const XMLNode &at, std::wstring_view key, XMLNode &out) {
+        std::wstring name;
+        return readText(at, key, name) && parseXMLNode(out, name, XML_SOURCE_FILE);
+    };
+    if (const XMLNode *files = root.getChild(L"TEXTURE_2DFILES")) {
+        for (const XMLNode *entry : files->getChildren()) {
+            XMLNode file;
+            if (entry->getName() == L"TEXTURE_2D_FILE" && parseFile(*entry, L"FILENAME", file) &&
+                device.getTextureManager())
+                device.getTextureManager()->loadTextures(file, limits);
+        }
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        XMLNode file;
+        if (entry->getName() == L"ANIMATION" && parseFile(*entry, L"FILE", file))
+            TextureManager::getInstance().loadResources(file);
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        XMLNode file;
+        if (entry->getName() == L"TEXTURES" && parseFile(*entry, L"FILE", file) && device.getTextureManager())
+            device.getTextureManager()->loadTextures(file, limits);
+    }
+    if (const XMLNode *templates = root.getChild(L"VORLAGEN")) {
+        for (const XMLNode *entry : templates->getChildren()) {
+            if (entry->getName() != L"WINDOW")
+                continue;
+            if (GUIWindow *window = createGuiWindow(*entry)) {
+                window->applyPostTemplates();
+                m_templates.push_back(window);
+            }
+        }
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        if (entry->getName() != L"WINDOW")
+            continue;
+        if (GUIWindow *window = createGuiWindow(*entry)) {
+            m_windows.push_back(window);
+            window->applyPostTemplates();
+            window->updateLayout();
+        }
+    }
+    bool stencil = false;
+    if (readBool(root, L"USE_QUALITY_STENCIL", stencil))
+        s_qualityStencil = stencil;
+    sortWindowsByLayer();
+}
+
+void GUISystem::getAllWindows(std::vector<GUIWindow *> &out) const
+{
+    for (GUIWindow *window : m_windows) {
+        out.push_back(window);
+        window->collectDescendants(out);
+    }
+}
+
+void GUISystem::findWindows(std::vector<GUIWindow *> &out, const GUINameFilter &filter) const
+{
+    std::vector<GUIWindow *> all;
+    getAllWindows(all);
+    for (GUIWindow *window : all)
+        if (filter.passes(window->getName()))
+            out.push_back(window);
+}
+
+void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter &filter) const
+{
+    for (GUIWindow *window : m_templates)
+        if (filter.passes(window->getName()))
+            out.push_back(window);
+}
 
 GUISystem::~GUISystem()
 {
