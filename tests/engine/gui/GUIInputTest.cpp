@@ -12,18 +12,8 @@ namespace {
 const FRect kScreen(0, 0, 1024, 768);
 
 // The GUI system starts empty for each test; top-level windows go into it.
-class GUIInputTest : public GUITest {
+class GUIInputTest : public GUISystemFixture {
 protected:
-    void SetUp() override
-    {
-        GUITest::SetUp();
-        GUISystem::destroyInstance();
-    }
-    void TearDown() override
-    {
-        GUISystem::destroyInstance();
-        GUITest::TearDown();
-    }
     GUIWindow *topLevel(const std::wstring &name, float x, float y, float w, float h)
     {
         GUIWindow *window = makeWindow(name, x, y, w, h).release();

@@ -13,18 +13,8 @@ namespace {
 std::vector<std::wstring> words(std::initializer_list<const wchar_t *> list) { return {list.begin(), list.end()}; }
 
 // The GUI system starts empty for each test.
-class GUITemplateTest : public GUITest {
+class GUITemplateTest : public GUISystemFixture {
 protected:
-    void SetUp() override
-    {
-        GUITest::SetUp();
-        GUISystem::destroyInstance();
-    }
-    void TearDown() override
-    {
-        GUISystem::destroyInstance();
-        GUITest::TearDown();
-    }
 
     WindowPtr build(const std::wstring &text) { return WindowPtr(GUISystem::getInstance().createGuiWindow(parse(text))); }
     void addTemplate(const std::wstring &text) { GUISystem::getInstance().addTemplate(build(text).release()); }
