@@ -97,10 +97,6 @@ GUIWindow *GUIWindow::clone() { return new GUIWindow(*this); }
 
 void GUIWindow::setUserId(const std::wstring &userId) { m_userId = userId; }
 
-void GUIWindow::leftButtonDown(MouseState &) {}
-void GUIWindow::leftButtonUp(MouseState &) {}
-void GUIWindow::rightButtonDown(MouseState &) {}
-void GUIWindow::rightButtonUp(MouseState &) {}
 
 void GUIWindow::mouseMove(MouseState &state, const Vel3DAchse &axis)
 {
@@ -112,10 +108,6 @@ void GUIWindow::draw(const FRect &) {}
 void GUIWindow::render() {}
 void GUIWindow::drawShape() {}
 void GUIWindow::drawSelf() {}
-void GUIWindow::bringChildToFront(GUIWindow *) {}
-void GUIWindow::bringToFront() {}
-void GUIWindow::sendChildToBack(GUIWindow *) {}
-void GUIWindow::sendToBack() {}
 
 bool GUIWindow::isEnabled() { return m_options.VISIBLE && isEnabledInChain(); }
 
@@ -125,38 +117,6 @@ bool GUIWindow::isEnabledInChain() const
         if (!w->m_options.ENABLED)
             return false;
     return true;
-}
-
-void GUIWindow::setFocus(bool gain)
-{
-    if (m_options.ACTIVATE_PARENT && m_parent) {
-        m_parent->setFocus(gain);
-        return;
-    }
-    if (m_focus.on == gain)
-        return;
-    GUIKeepAlive keep(this);
-    if (gain)
-        signalFocusGained.emit(*this);
-    else
-        signalFocusLost.emit(*this);
-    m_focus = GUITimedFlag{gain, 0.0, 0.0};
-}
-
-void GUIWindow::setHover(bool enter, GUIWindow *)
-{
-    if (m_options.ACTIVATE_PARENT && m_parent) {
-        m_parent->setHover(enter, nullptr);
-        return;
-    }
-    if (m_hover.on == enter)
-        return;
-    GUIKeepAlive keep(this);
-    if (enter)
-        signalMouseEnter.emit(*this);
-    else
-        signalMouseLeave.emit(*this);
-    m_hover = GUITimedFlag{enter, 0.0, 0.0};
 }
 
 bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
@@ -221,9 +181,36 @@ void GUIWindow::removeAllChildren()
     }
 }
 
-void GUIWindow::applyPostTemplates() {}
-void GUIWindow::applyTemplateByName(const GUITemplateRef &) {}
-void GUIWindow::applyTemplate(GUIWindow *, std::int32_t) {}
+void GUIWindow::applyPostTemplates()
+{
+    GUIKeepAlive keep(this);
+    if (!m_postTemplate.name.empty())
+        applyTemplateByName(m_postTemplate);
+    forEachChild([](GUIWindow &child) { child.applyPostTemplates(); });
+}
+
+GUIWindow *GUIWindow::findChild(const std::wstring &name)
+{
+    if (getName() == name)
+        return this;
+    for (GUIWindow *child : m_children)
+        if (GUIWindow *found = child->findChild(name))
+            return found;
+    return nullptr;
+}
+
+void GUIWindow::getChildren(std::vector<GUIWindow *> &out) const
+{
+    out.insert(out.end(), m_children.begin(), m_children.end());
+}
+
+void GUIWindow::collectDescendants(std::vector<GUIWindow *> &out) const
+{
+    for (GUIWindow *child : m_children) {
+        out.push_back(child);
+        child->collectDescendants(out);
+    }
+}
 
 void GUIWindow::sortChildrenByLayer()
 {

@@ -49,6 +49,7 @@
 namespace Vel3D {
 
 class D3DInterface;
+class XMLNode;
 
 // A flag with the time it has been on and off (seconds).
 struct GUITimedFlag {
@@ -57,11 +58,35 @@ struct GUITimedFlag {
     double timeOff = 0.0;
 };
 
+// hitTest flags: an input test (presses, releases and hover) honours
+// INPUT_IGNORE and ACTIVATE_PARENT.
+inline constexpr std::uint8_t GUI_HIT_INPUT = 2;
+
+// What a template passes (IS_VORLAGE_FOR and the words of a reference).
+inline constexpr std::int32_t GUI_TEMPLATE_POSITION = 0x1;
+inline constexpr std::int32_t GUI_TEMPLATE_SIZE = 0x2;
+inline constexpr std::int32_t GUI_TEMPLATE_TEXTURES = 0x4;
+inline constexpr std::int32_t GUI_TEMPLATE_TIMES = 0x8;
+inline constexpr std::int32_t GUI_TEMPLATE_COLORS = 0x10;
+inline constexpr std::int32_t GUI_TEMPLATE_TEXTIDS = 0x20;
+inline constexpr std::int32_t GUI_TEMPLATE_OPTIONS = 0x40;
+inline constexpr std::int32_t GUI_TEMPLATE_ANIMATION_GOALS = 0x80;
+inline constexpr std::int32_t GUI_TEMPLATE_FONTSTYLES = 0x100;
+inline constexpr std::int32_t GUI_TEMPLATE_DRAWTYPES = 0x200;
+inline constexpr std::int32_t GUI_TEMPLATE_ALL = -1;
+
 // A template by name with the mask of the parts it passes.
 struct GUITemplateRef {
     std::wstring name;
     std::int32_t mask = 0;
 };
+
+// The mask of words[first] on, at most `count` words, in order: "ALL" sets
+// every bit, a part word ORs its bit, the same word after "!" clears it;
+// other words change nothing.
+std::int32_t parseTemplateMask(const std::vector<std::wstring> &words, std::size_t first, std::size_t count);
+// The first word names the template, the rest make its mask (0 without).
+GUITemplateRef parseTemplateRef(const std::vector<std::wstring> &words);
 
 class GUIWindow : public NamedObject {
 public:
@@ -70,6 +95,10 @@ public:
     // A window with every default: USER_ID = name, a plain drawer, no goals,
     // no tooltip entries, no movers.
     explicit GUIWindow(const std::wstring &name);
+    // A window from its WINDOW node: name, template mask and references (a
+    // VORLAGE_PRE template is applied at once), USER_ID, drawer,
+    // WINDOW_PARAMS, then the child windows through the GUI system's factory.
+    explicit GUIWindow(const XMLNode &node);
     // A copy without children, parent, user data or receivers; its goals,
     // tooltip entries, movers and drawer are copies of the source's.
     GUIWindow(const GUIWindow &other);
@@ -120,6 +149,16 @@ public:
     virtual void applyTemplateByName(const GUITemplateRef &reference);
     virtual void applyTemplate(GUIWindow *templateWindow, std::int32_t mask);
     virtual bool acceptsChildDraw(GUIWindow *) { return true; }
+
+    // ---- input ----
+    // The topmost window of this subtree under the point (pixels), inside
+    // `clip`; null when none. Children are tried last first; a child that
+    // answers with its parent (ACTIVATE_PARENT) does not end the search.
+    GUIWindow *hitTest(const D3DXVECTOR2 &point, const FRect &clip, std::uint8_t flags);
+    // Whether a window drawn later (a later sibling of this window or of an
+    // ancestor, a later top-level window, or anything inside those) overlaps
+    // this one, shown or not.
+    bool isCovered() const;
 
     // ---- layout ----
     // The screen rectangle of this window, then of its subtree.
@@ -180,6 +219,13 @@ public:
 
     // ---- children ----
     const std::vector<GUIWindow *> &getChildList() const { return m_children; }
+    // This window when its name is exactly `name`, else the first such
+    // descendant, depth first in list order; null when none.
+    GUIWindow *findChild(const std::wstring &name);
+    // Append to `out` without clearing it: the children in order; every
+    // descendant, each child followed by its own descendants.
+    void getChildren(std::vector<GUIWindow *> &out) const;
+    void collectDescendants(std::vector<GUIWindow *> &out) const;
     // Stable sort by layer, layers compared unsigned.
     void sortChildrenByLayer();
     // Own and every ancestor's ENABLED.
@@ -277,12 +323,23 @@ protected:
 
 private:
     void connectGoalChain();
+    // Size limits, the node as the default goal, named goals, tooltip
+    // entries, movers and the goal to start in.
+    void loadParams(const XMLNode &params);
     // Calls f on every child in list order. Listeners may change the list
     // meanwhile: the walk holds the children it started with and passes
     // over those that left.
     template <class F>
     void forEachChild(F f);
     void updateChildLayouts();
+    void buttonDown(MouseState &state, bool right);
+    void buttonUp(MouseState &state, bool right);
+    // With USE_TEXTURE_CHECK: the texel of the window's picture under the
+    // point is opaque enough.
+    bool passesTextureCheck(const D3DXVECTOR2 &point);
+    // Moves the child to the end (or start) of the list, re-sorts, and
+    // passes this window up when it may be brought to front.
+    void moveChild(GUIWindow *child, bool toFront);
     void updateChildren(double step);
     GUIWindowState liveState() const { return {m_rect, m_options, m_drawOptions}; }
     // The goal the window heads for, without a copy.

@@ -7,6 +7,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "signals/sigslot.h"
 
@@ -112,6 +113,21 @@ protected:
     void TearDown() override { D3DInterface::destroyInstance(); }
 
     D3DInitParams screen{nullptr};
+};
+
+// The same with an empty GUI system for each test.
+class GUISystemFixture : public GUITest {
+protected:
+    void SetUp() override
+    {
+        GUITest::SetUp();
+        GUISystem::destroyInstance();
+    }
+    void TearDown() override
+    {
+        GUISystem::destroyInstance();
+        GUITest::TearDown();
+    }
 };
 
 } // namespace guitest

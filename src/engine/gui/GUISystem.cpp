@@ -1,0 +1,247 @@
+#include "engine/gui/GUISystem.h"
+
+#include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUIWindow.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Vel3D {
+
+namespace {
+
+std::unique_ptr<GUISystem> &instanceSlot()
+{
+    static std::unique_ptr<GUISystem> instance;
+    return instance;
+}
+
+GUIWindow *findIn(const std::vector<GUIWindow *> &list, const std::wstring &name)
+{
+    for (GUIWindow *window : list)
+        if (GUIWindow *found = window->findChild(name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+GUISystem &GUISystem::getInstance()
+{
+    std::unique_ptr<GUISystem> &slot = instanceSlot();
+    if (!slot)
+        slot.reset(new GUISystem());
+    return *slot;
+}
+
+void GUISystem::destroyInstance() { instanceSlot().reset(); }
+
+GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
+{
+    if (!without.empty())
+        exclude.push_back(without);
+}
+
+bool GUINameFilter::passes(const std::wstring &name) const
+{
+    for (const std::wstring &part : contain)
+        if (name.find(part) == std::wstring::npos)
+            return false;
+    for (const std::wstring &part : exclude)
+        if (name.find(part) != std::wstring::npos)
+            return false;
+    return true;
+}
+
+GUISystem::GUISystem()
+{
+    D3DInterface::getInstance().deviceReset.connect(this, &GUISystem::onDeviceReset);
+}
+
+void GUISystem::onDeviceReset()
+{
+    const std::vector<GUIWindow *> windows(m_windows);
+    for (GUIWindow *w : windows)
+        w->updateLayout();
+}
+
+void GUISystem::loadGuiFile(const XMLNode &root)
+{
+    D3DInterface &device = D3DInterface::getInstance();
+    const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
+    auto parseFile = [](const XMLNode &at, std::wstring_view key, XMLNode &out) {
+        std::wstring name;
+        return readText(at, key, name) && parseXMLNode(out, name, XML_SOURCE_FILE);
+    };
+    if (const XMLNode *files = root.getChild(L"TEXTURE_2DFILES")) {
+        for (const XMLNode *entry : files->getChildren()) {
+            XMLNode file;
+            if (entry->getName() == L"TEXTURE_2D_FILE" && parseFile(*entry, L"FILENAME", file) &&
+                device.getTextureManager())
+                device.getTextureManager()->loadTextures(file, limits);
+        }
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        XMLNode file;
+        if (entry->getName() == L"ANIMATION" && parseFile(*entry, L"FILE", file))
+            TextureManager::getInstance().loadResources(file);
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        XMLNode file;
+        if (entry->getName() == L"TEXTURES" && parseFile(*entry, L"FILE", file) && device.getTextureManager())
+            device.getTextureManager()->loadTextures(file, limits);
+    }
+    if (const XMLNode *templates = root.getChild(L"VORLAGEN")) {
+        for (const XMLNode *entry : templates->getChildren()) {
+            if (entry->getName() != L"WINDOW")
+                continue;
+            if (GUIWindow *window = createGuiWindow(*entry)) {
+                window->applyPostTemplates();
+                m_templates.push_back(window);
+            }
+        }
+    }
+    for (const XMLNode *entry : root.getChildren()) {
+        if (entry->getName() != L"WINDOW")
+            continue;
+        if (GUIWindow *window = createGuiWindow(*entry)) {
+            m_windows.push_back(window);
+            window->applyPostTemplates();
+            window->updateLayout();
+        }
+    }
+    bool stencil = false;
+    if (readBool(root, L"USE_QUALITY_STENCIL", stencil))
+        s_qualityStencil = stencil;
+    sortWindowsByLayer();
+}
+
+void GUISystem::getAllWindows(std::vector<GUIWindow *> &out) const
+{
+    for (GUIWindow *window : m_windows) {
+        out.push_back(window);
+        window->collectDescendants(out);
+    }
+}
+
+void GUISystem::findWindows(std::vector<GUIWindow *> &out, const GUINameFilter &filter) const
+{
+    std::vector<GUIWindow *> all;
+    getAllWindows(all);
+    for (GUIWindow *window : all)
+        if (filter.passes(window->getName()))
+            out.push_back(window);
+}
+
+void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter &filter) const
+{
+    for (GUIWindow *window : m_templates)
+        if (filter.passes(window->getName()))
+            out.push_back(window);
+}
+
+GUISystem::~GUISystem()
+{
+    hold(m_hover, nullptr);
+    hold(m_focus, nullptr);
+    hold(m_pressed, nullptr);
+    std::vector<GUIWindow *> windows;
+    windows.swap(m_windows);
+    std::vector<GUIWindow *> templates;
+    templates.swap(m_templates);
+    for (GUIWindow *window : windows)
+        window->release();
+    for (GUIWindow *window : templates)
+        window->release();
+}
+
+GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
+{
+    if (m_depth >= GUI_MAX_WINDOW_DEPTH) {
+        if (!m_depthReported) {
+            m_depthReported = true;
+            warnAt(node, L"windows nested too deeply are skipped");
+        }
+        return nullptr;
+    }
+    // Every kind of window is a plain window until its own class exists.
+    ++m_depth;
+    auto *window = new GUIWindow(node);
+    --m_depth;
+    return window;
+}
+
+GUIWindow *GUISystem::findWindow(const std::wstring &name) const { return findIn(m_windows, name); }
+
+GUIWindow *GUISystem::findTemplate(const std::wstring &name) const { return findIn(m_templates, name); }
+
+void GUISystem::addWindow(GUIWindow *window)
+{
+    if (!window)
+        return;
+    m_windows.push_back(window);
+    sortWindowsByLayer();
+}
+
+void GUISystem::addTemplate(GUIWindow *window)
+{
+    if (window)
+        m_templates.push_back(window);
+}
+
+void GUISystem::hold(GUIWindow *&slot, GUIWindow *window)
+{
+    if (window)
+        window->addRef();
+    GUIWindow *old = slot;
+    slot = window;
+    if (old)
+        old->release();
+}
+
+void GUISystem::setHoverWindow(GUIWindow *window)
+{
+    const bool changed = window != m_hover;
+    hold(m_hover, window);
+    if (changed)
+        signalHoverWindowChanged.emit(window);
+}
+
+void GUISystem::setFocusWindow(GUIWindow *window)
+{
+    const bool changed = window != m_focus;
+    hold(m_focus, window);
+    if (changed)
+        signalFocusWindowChanged.emit(window);
+}
+
+void GUISystem::moveWindow(GUIWindow *window, bool toFront)
+{
+    const auto count = std::count(m_windows.begin(), m_windows.end(), window);
+    if (count > 0) {
+        m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+        if (toFront)
+            m_windows.push_back(window);
+        else
+            m_windows.insert(m_windows.begin(), window);
+        for (auto i = count; i > 1; --i)
+            window->release();
+    }
+    sortWindowsByLayer();
+}
+
+void GUISystem::bringToFront(GUIWindow *window) { moveWindow(window, true); }
+void GUISystem::sendToBack(GUIWindow *window) { moveWindow(window, false); }
+
+void GUISystem::sortWindowsByLayer()
+{
+    std::stable_sort(m_windows.begin(), m_windows.end(), [](const GUIWindow *a, const GUIWindow *b) {
+        return static_cast<std::uint32_t>(a->getDrawOptions().EBENE) <
+               static_cast<std::uint32_t>(b->getDrawOptions().EBENE);
+    });
+}
+
+} // namespace Vel3D
