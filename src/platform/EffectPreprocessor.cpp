@@ -486,16 +486,18 @@ private:
 
     bool include(std::string_view args, std::uint32_t file, std::uint32_t line)
     {
-        const std::string spec = trim(args);
-        if (spec.size() < 2 || !((spec.front() == '"' && spec.back() == '"') || (spec.front() == '<' && spec.back() == '>')))
+        const std::string target = trim(args);
+        const bool quoted = target.size() >= 2 && target.front() == '"' && target.back() == '"';
+        const bool angled = target.size() >= 2 && target.front() == '<' && target.back() == '>';
+        if (!quoted && !angled)
             return fail(file, line, "#include expects \"name\" or <name>");
-        const std::string name = spec.substr(1, spec.size() - 2);
+        const std::string name = target.substr(1, target.size() - 2);
         if (static_cast<int>(m_stack.size()) > kMaxIncludeDepth)
             return fail(file, line, "includes nested too deeply at \"" + name + "\"");
         std::wstring openedAs;
         std::string text;
         if (!m_includes || name.empty() ||
-            !m_includes->open(name, spec.front() == '<', m_out.files[file].name, openedAs, text))
+            !m_includes->open(name, target.front() == '<', m_out.files[file].name, openedAs, text))
             return fail(file, line, "cannot open include file \"" + name + "\"");
         const std::wstring key = lowerName(openedAs);
         if (std::find(m_stack.begin(), m_stack.end(), key) != m_stack.end())

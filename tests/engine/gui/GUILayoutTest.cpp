@@ -195,10 +195,10 @@ TEST_F(GUITest, DockingFillsTheFreeAreaInChildOrder)
         if (auto *withOffset = dynamic_cast<GUILayoutFILL_WOffset *>(parent->getOptions().getLayoutManager()))
             withOffset->setOffset(c.offset.x, c.offset.y);
         std::vector<WindowPtr> children;
-        for (const Child &spec : c.children) {
-            WindowPtr child = makeWindow(L"C", 0, 0, spec.w, spec.h);
-            child->getOptions().LAYOUT_PARAM = spec.param;
-            child->getDrawOptions().EBENE = spec.layer;
+        for (const Child &wanted : c.children) {
+            WindowPtr child = makeWindow(L"C", 0, 0, wanted.w, wanted.h);
+            child->getOptions().LAYOUT_PARAM = wanted.param;
+            child->getDrawOptions().EBENE = wanted.layer;
             parent->addChild(child.get(), false, true);
             children.push_back(std::move(child));
         }
