@@ -76,7 +76,10 @@ TEST(TickSource, RealWaitWaitsAgainAfterAWakeWithoutMessage)
     EXPECT_FALSE(platform::tickSource().waitForEvent(30, queue));
     EXPECT_GE(platform::tickDelta(platform::getTickCount(), start), 30u);
     ASSERT_GE(queue.blocks.size(), 4u);
-    EXPECT_EQ(queue.blocks.front(), 30u);
+    // The first block asks for what is left of the 30 ms; a tick may have
+    // passed before it.
+    EXPECT_LE(queue.blocks.front(), 30u);
+    EXPECT_GT(queue.blocks.front(), 0u);
 
     queue.has = true;
     EXPECT_TRUE(platform::tickSource().waitForEvent(60000, queue)) << "something queued: no wait at all";
