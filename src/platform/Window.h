@@ -98,6 +98,17 @@ bool waitMessage(std::uint32_t ms);
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();
 
+// Scripted input (tests, tools that replay a mouse): SDL mouse events of the
+// window put into SDL's event queue as the system would deliver them, so they
+// become window messages on the next peekMessage/getMessage like real ones.
+// x and y are client pixels of the window; button 0 is the left, 1 the right,
+// 2 the middle button; a wheel step up is positive. False for an unknown
+// window or a full queue. SDL's own idea of the cursor position does not
+// follow these events.
+bool pushMouseMotion(HWND hwnd, int x, int y);
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
+bool pushMouseWheel(HWND hwnd, int steps);
+
 // Whether the video layer draws to a real screen (false for the off-screen
 // and dummy drivers, and before any window exists without a display).
 bool hasVisibleDisplay();

@@ -174,3 +174,63 @@ void translateEvent(const SDL_Event &event)
 }
 
 } // namespace platform::internal
+
+namespace platform {
+
+namespace {
+
+// The SDL id of the window; 0 when it does not exist.
+std::uint32_t sdlIdOf(HWND hwnd)
+{
+    const internal::WindowRecord *record = internal::findWindow(hwnd);
+    return record ? record->sdlId : 0;
+}
+
+bool push(SDL_Event &event) { return SDL_PushEvent(&event) == 1; }
+
+} // namespace
+
+bool pushMouseMotion(HWND hwnd, int x, int y)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id)
+        return false;
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = x;
+    event.motion.y = y;
+    return push(event);
+}
+
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y)
+{
+    static constexpr Uint8 kButtons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id || button < 0 || button > 2)
+        return false;
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = id;
+    event.button.button = kButtons[button];
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return push(event);
+}
+
+bool pushMouseWheel(HWND hwnd, int steps)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id)
+        return false;
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = id;
+    event.wheel.y = steps;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(event);
+}
+
+} // namespace platform
