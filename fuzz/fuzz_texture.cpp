@@ -8,6 +8,7 @@
 #include "engine/graphics/Texture2D.h"
 #include "platform/Direct3DTexture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Headers that claim more than 2^18 pixels are decoded in full (and then
     // walked pixel by pixel several times) before anything can refuse them:
     // they would take the fuzzer's time without reaching other code.
-    platform::D3DXIMAGE_INFO info;
+    platform::D3DXIMAGE_INFO info{};
     if (platform::D3DXGetImageInfoFromFileInMemory(data, size, &info) &&
         static_cast<std::uint64_t>(info.Width) * info.Height * (info.Depth ? info.Depth : 1) > (1u << 18))
         return 0;
@@ -81,8 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             exercise(part);
     }
 
+    // A cube takes its face size from the picture's longer side: a wide,
+    // low picture asks for six square faces of that side.
+    const std::uint64_t side = std::max(info.Width, info.Height);
     platform::Direct3DCubeTexture *cube = nullptr;
-    if (platform::D3DXCreateCubeTextureFromFileInMemoryEx(nullptr, data, size, platform::D3DX_DEFAULT, 1, 0, 0,
+    if (side * side * 6 <= (1u << 18) &&
+        platform::D3DXCreateCubeTextureFromFileInMemoryEx(nullptr, data, size, platform::D3DX_DEFAULT, 1, 0, 0,
                                                           platform::D3DPOOL_MANAGED, platform::D3DX_FILTER_NONE,
                                                           platform::D3DX_FILTER_NONE, 0, nullptr, nullptr, &cube))
         cube->Release();
