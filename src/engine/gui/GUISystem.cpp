@@ -4,6 +4,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -167,9 +168,14 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
-    // Every kind of window is a plain window until its own class exists.
+    std::wstring type;
+    readText(node, L"TYPE", type);
     ++m_depth;
-    auto *window = new GUIWindow(node);
+    GUIWindow *window = nullptr;
+    if (type == L"LABEL")
+        window = new GUILabel(node);
+    else
+        window = new GUIWindow(node);
     --m_depth;
     return window;
 }

@@ -250,6 +250,8 @@ public:
     // 0 to 1, following the hover flag at the ACTIVE_BLEND and
     // INACTIVE_BLEND rates.
     double getHighlight() const { return m_highlight; }
+    // ALPHA times the effective alpha of the parent.
+    double getEffectiveAlpha() const;
 
     const std::wstring &getUserId() const { return m_userId; }
     void setUserData(void *data) { m_userData = data; }
