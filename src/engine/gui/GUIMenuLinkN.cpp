@@ -5,7 +5,9 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/XMLProperty.h"
+#include "engine/gui/GUIMenuEditLabelN.h"
 #include "engine/gui/GUIMenuLinkKinds.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuManagerN.h"
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUIRead.h"
@@ -207,10 +209,15 @@ void GUIMenuLinkN::callEvents()
             event->signalCalled.emit(*this);
 }
 
-std::wstring menuLabelText(const std::wstring &)
+GUILabel *findMenuLabel(const std::wstring &name)
 {
-    // Windows are plain windows until labels and buttons exist.
-    return std::wstring();
+    return dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(name));
+}
+
+std::wstring menuLabelText(const std::wstring &name)
+{
+    const GUILabel *label = findMenuLabel(name);
+    return label ? label->getText() : std::wstring();
 }
 
 GUIMenuEventN::GUIMenuEventN(const XMLNode &node) : NamedObject(node) {}
@@ -223,6 +230,8 @@ GUIMenuLinkN *createMenuLink(const XMLNode &node)
         return new GUIMenuCreateClickN();
     if (type == L"UNDO")
         return new GUIMenuLinkNUndo();
+    if (type == L"EDIT_LABEL")
+        return new GUIMenuEditLabelN();
     if (type == L"BLENDGOAL")
         return new GUIMenuBlendToGoalsN();
     if (type == L"COMBINATION")

@@ -25,6 +25,7 @@
 
 namespace Vel3D {
 
+class GUILabel;
 class GUIWindow;
 class KeyState;
 class XMLNode;
@@ -112,8 +113,9 @@ public:
 // It does not read the node: the caller calls load next.
 GUIMenuLinkN *createMenuLink(const XMLNode &node);
 
-// The text of the label window of that name, or of the inner label of the
-// button of that name; empty for any other window and for no window.
+// The label window of that name; null for any other window and for none.
+GUILabel *findMenuLabel(const std::wstring &name);
+// Its text; empty without such a label.
 std::wstring menuLabelText(const std::wstring &name);
 
 // The texts of every value of the node, each split at blanks, in order.

@@ -4,6 +4,8 @@
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuEditLabelN.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/Shell.h"
 #include "platform/TickSource.h"
@@ -93,6 +95,24 @@ protected:
         TastaturLayoutManager::getInstance().load(parse(L"<TASTATUR_LAYOUTS><TASTATUR_LAYOUT/></TASTATUR_LAYOUTS>"));
     }
 
+    // A top-level label showing `text`, made before the menus load.
+    static GUILabel &label(const wchar_t *name, const wchar_t *text)
+    {
+        auto *made = new GUILabel(std::wstring(name));
+        made->setText(text);
+        GUISystem::getInstance().addWindow(made);
+        return *made;
+    }
+    // Presses and releases one key (with the modifiers held around it).
+    void type(SDL_Scancode key, std::initializer_list<SDL_Scancode> modifiers = {})
+    {
+        for (SDL_Scancode m : modifiers)
+            keys({{m, true}});
+        keys({{key, true}, {key, false}});
+        for (SDL_Scancode m : modifiers)
+            keys({{m, false}});
+    }
+
     void loadLinks(const std::wstring &menusAndLinks)
     {
         menus().load(parse(L"<M><GUIMENUS>" + menusAndLinks + L"<GUIEVENT NAME=\"ACTED\"/></GUIMENUS></M>"));
@@ -178,4 +198,132 @@ TEST_F(GUIMenuKeyTest, AKeyNameTheLayoutDoesNotKnowNeverTriggersWhileKeysAreDown
     keys({{SDL_SCANCODE_ESCAPE, true}, {SDL_SCANCODE_ESCAPE, false}});
     keys({{SDL_SCANCODE_A, true}});
     EXPECT_EQ(actions.log, (std::vector<std::wstring>{L"ESCAPE"}));
+}
+
+namespace {
+
+// MAIN (active) with one EDIT_LABEL link on NAME; OTHER shares its MENU_ID.
+std::wstring editMenus(const std::wstring &linkAttributes, const std::wstring &menuAttributes = L"ACTIVE=\"1\"")
+{
+    return L"<GUIMENU NAME=\"MAIN\" MENU_ID=\"1\" " + menuAttributes +
+           L"><GUIMENULINK NAME=\"EDIT\" TYPE=\"EDIT_LABEL\" " + linkAttributes +
+           L"><LABELS> \"|NAME|\" </LABELS><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK></GUIMENU>"
+           L"<GUIMENU NAME=\"OTHER\" MENU_ID=\"1\"/>";
+}
+
+} // namespace
+
+TEST_F(GUIMenuKeyTest, FirstClearReplacesTheTextAndResetClearArmsItAgain)
+{
+    GUILabel &name = label(L"NAME", L"Player");
+    loadLinks(editMenus(L"FIRST_CLEAR=\"1\" RESET_CLEAR=\"1\""));
+    struct Step {
+        SDL_Scancode key;
+        const wchar_t *activate;
+        const wchar_t *text;
+    };
+    const Step steps[] = {
+        {SDL_SCANCODE_A, nullptr, L"a"},
+        {SDL_SCANCODE_B, nullptr, L"ab"},
+        {SDL_SCANCODE_BACKSPACE, nullptr, L"a"},
+        {SDL_SCANCODE_C, L"OTHER", L"a"}, // MAIN is no longer in force
+        {SDL_SCANCODE_D, L"MAIN", L"d"},  // activating MAIN armed the clearing again
+        {SDL_SCANCODE_E, nullptr, L"de"},
+    };
+    for (const Step &s : steps) {
+        if (s.activate)
+            menus().activateMenu(s.activate, 0.0);
+        type(s.key);
+        EXPECT_EQ(name.getText(), s.text) << "after key " << SDL_GetScancodeName(s.key);
+    }
+    EXPECT_EQ(name.getCursorPosition(), 2);
+}
+
+TEST_F(GUIMenuKeyTest, MaxLengthBlocksLettersButTakesBackspace)
+{
+    GUILabel &name = label(L"NAME", L"abc");
+    loadLinks(editMenus(L"MAX_LENGTH=\"3\""));
+    type(SDL_SCANCODE_D);
+    EXPECT_EQ(name.getText(), L"abc");
+    type(SDL_SCANCODE_BACKSPACE);
+    EXPECT_EQ(name.getText(), L"ab");
+    type(SDL_SCANCODE_D);
+    EXPECT_EQ(name.getText(), L"abd");
+    type(SDL_SCANCODE_F1);
+    EXPECT_EQ(name.getText(), L"abd") << "a control key without an edit leaves the text";
+}
+
+TEST_F(GUIMenuKeyTest, TheGermanLayoutMakesTheTextWithinTheIgnoreFlags)
+{
+    struct Case {
+        SDL_Scancode key;
+        std::initializer_list<SDL_Scancode> modifiers;
+        const wchar_t *flags;
+        const wchar_t *text;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_Y, {}, L"", L"z"},
+        {SDL_SCANCODE_2, {SDL_SCANCODE_LSHIFT}, L"", L"\""},
+        {SDL_SCANCODE_2, {SDL_SCANCODE_LSHIFT}, L"IGNORE_ATT_CHARS=\"1\"", L""},
+        {SDL_SCANCODE_NONUSBACKSLASH, {}, L"IGNORE_PROP_CHARS=\"1\"", L"<"},
+        {SDL_SCANCODE_NONUSBACKSLASH, {SDL_SCANCODE_RALT}, L"", L"|"},
+        {SDL_SCANCODE_NONUSBACKSLASH, {SDL_SCANCODE_RALT}, L"IGNORE_PROP_CHARS=\"1\"", L""},
+    };
+    useLayout(platform::KeyboardBase::German);
+    for (const Case &c : cases) {
+        GUIMenuManagerN::destroyInstance();
+        GUISystem::destroyInstance();
+        GUILabel &name = label(L"NAME", L"");
+        loadLinks(editMenus(c.flags));
+        type(c.key, c.modifiers);
+        EXPECT_EQ(name.getText(), c.text) << SDL_GetScancodeName(c.key) << " " << testing::PrintToString(std::wstring(c.flags));
+    }
+}
+
+TEST_F(GUIMenuKeyTest, AnOnActivateEditAppliesTheLastAcceptedKey)
+{
+    GUILabel &name = label(L"NAME", L"Start");
+    loadLinks(editMenus(L"FIRST_CLEAR=\"1\"", L"ON_ACTIVATE_LINK=\"EDIT\""));
+    menus().activateMenu(L"MAIN", 0.0);
+    EXPECT_EQ(name.getText(), L"") << "without a key yet only the pending clearing applies";
+    type(SDL_SCANCODE_X);
+    EXPECT_EQ(name.getText(), L"x");
+    menus().activateMenu(L"MAIN", 0.0);
+    EXPECT_EQ(name.getText(), L"xx");
+}
+
+TEST_F(GUIMenuKeyTest, TheCursorBlinksWhileTheLinkMayTrigger)
+{
+    GUILabel &name = label(L"NAME", L"ab");
+    loadLinks(editMenus(L"SHOW_CURSOR=\"1\" CURSOR_BLINK_FREQ=\"0.1\" CURSOR_ON=\"#x\""));
+    struct Step {
+        double step;
+        wchar_t cursor;
+    };
+    const Step steps[] = {{0.1, L'#'}, {0.2, L'#'}, {0.05, L' '}, {0.25, L'#'}};
+    for (const Step &s : steps) {
+        menus().update(s.step);
+        EXPECT_EQ(name.getCursorChar(), s.cursor) << "after " << s.step;
+        EXPECT_TRUE(name.isCursorVisible());
+    }
+    menus().activateMenu(L"OTHER", 0.0);
+    menus().update(1.0);
+    EXPECT_EQ(name.getCursorChar(), L'#') << "a link out of force does not blink";
+}
+
+TEST_F(GUIMenuKeyTest, ALabelNamedAsAKeyGivesTheKeyOfItsFirstCharacterAtEveryTest)
+{
+    GUILabel &hotkey = label(L"HOTKEY", L"Quit");
+    loadLinks(L"<GUIMENU NAME=\"MAIN\" ACTIVE=\"1\"><GUIMENULINK NAME=\"BY_LABEL\"><TRIGGER_KEYS><TRIGGER_KEYCOMBO> "
+              L"\"|HOTKEY|\" </TRIGGER_KEYCOMBO></TRIGGER_KEYS><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS>"
+              L"</GUIMENULINK></GUIMENU>");
+    type(SDL_SCANCODE_Q);
+    EXPECT_EQ(actions.log.size(), 1u);
+    hotkey.setText(L"Weiter");
+    type(SDL_SCANCODE_Q);
+    type(SDL_SCANCODE_W);
+    EXPECT_EQ(actions.log.size(), 2u) << "the key follows the label's text";
+    hotkey.setText(L"");
+    type(SDL_SCANCODE_W);
+    EXPECT_EQ(actions.log.size(), 2u) << "an empty label adds no key";
 }
