@@ -36,11 +36,14 @@ bool GUIMenuCreateClickN::execute()
 {
     GUIMenuManagerN &manager = GUIMenuManagerN::getInstance();
     GUISystem &gui = GUISystem::getInstance();
+    GUIMenuManagerN::ActionScope scope(manager);
     MouseState mouse;
+    bool clicked = false;
     auto click = [&](const std::wstring &name, bool right) {
         GUIWindow *window = gui.findWindow(name);
         if (!window)
             return;
+        clicked = true;
         GUIKeepAlive keep(window);
         if (right) {
             window->rightButtonDown(mouse);
@@ -55,6 +58,8 @@ bool GUIMenuCreateClickN::execute()
             click(name, false);
         for (const std::wstring &name : m_rightClickWindows)
             click(name, true);
+        if (!clicked)
+            break;
     }
     return m_breakAfterAction;
 }

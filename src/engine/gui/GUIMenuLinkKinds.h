@@ -14,8 +14,9 @@ namespace Vel3D {
 
 // CREATE_CLICK: presses and releases the named windows N_TIMES times (left
 // ones, then right ones); the click each window then emits reaches the links
-// again, nested inside this action. The repeating stops once that nesting
-// went too deep (GUIMenuManagerN::isRoutingOverflowed).
+// again, nested inside this action (an ActionScope of the manager). The
+// repeating stops once that nesting went too deep or too far
+// (GUIMenuManagerN::isRoutingOverflowed), and when no named window exists.
 class GUIMenuCreateClickN : public GUIMenuLinkN {
 public:
     void load(const XMLNode &node) override;

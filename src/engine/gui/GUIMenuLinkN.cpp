@@ -35,18 +35,6 @@ void splitInto(const std::wstring &text, std::vector<std::wstring> &out)
     }
 }
 
-// A rule of menus: ID_MASK and the names.
-void readMenuRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstring> &names, std::uint32_t &mask)
-{
-    const XMLNode *rule = node.getChild(key);
-    if (!rule)
-        return;
-    std::int32_t number = 0;
-    if (readGUILong(*rule, L"ID_MASK", number))
-        mask = static_cast<std::uint32_t>(number);
-    names = readMenuNames(*rule);
-}
-
 bool allActive(const std::vector<GUIMenuN *> &menus, bool wanted)
 {
     for (const GUIMenuN *menu : menus)
@@ -64,6 +52,17 @@ std::vector<std::wstring> readMenuNames(const XMLNode &node)
         if (value)
             splitInto(value->getValue(), names);
     return names;
+}
+
+void readMenuRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstring> &names, std::uint32_t &mask)
+{
+    const XMLNode *rule = node.getChild(key);
+    if (!rule)
+        return;
+    std::int32_t number = 0;
+    if (readGUILong(*rule, L"ID_MASK", number))
+        mask = static_cast<std::uint32_t>(number);
+    names = readMenuNames(*rule);
 }
 
 std::vector<std::wstring> readMenuNames(const XMLNode &node, const wchar_t *child)
@@ -170,21 +169,22 @@ bool GUIMenuLinkN::trigger()
 
 void GUIMenuLinkN::countDownTimers(double step)
 {
-    // Timers that actions queue during this walk wait for the next update,
+    // The timers that run out leave the list first, then act in their
+    // order. Timers that actions queue meanwhile wait for the next update,
     // so an action that re-triggers its own link cannot keep one update
     // running forever.
-    std::size_t waiting = m_timers.size();
-    std::size_t i = 0;
-    while (waiting > 0 && i < m_timers.size()) {
-        --waiting;
-        m_timers[i] -= static_cast<float>(step);
-        if (m_timers[i] <= 0.0f) {
-            m_timers.erase(m_timers.begin() + static_cast<std::ptrdiff_t>(i));
-            execute();
-        } else {
-            ++i;
-        }
+    std::size_t expired = 0;
+    std::size_t kept = 0;
+    for (float &timer : m_timers) {
+        timer -= static_cast<float>(step);
+        if (timer <= 0.0f)
+            ++expired;
+        else
+            m_timers[kept++] = timer;
     }
+    m_timers.resize(kept);
+    for (; expired > 0; --expired)
+        execute();
 }
 
 void GUIMenuLinkN::update(double step) { countDownTimers(step); }

@@ -122,5 +122,8 @@ std::wstring menuLabelText(const std::wstring &name);
 std::vector<std::wstring> readMenuNames(const XMLNode &node);
 // The same for the child of that name; empty without one.
 std::vector<std::wstring> readMenuNames(const XMLNode &node, const wchar_t *child);
+// A rule naming menus (the child `key`): its ID_MASK into `mask` when
+// given, its values into `names`; nothing without the child.
+void readMenuRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstring> &names, std::uint32_t &mask);
 
 } // namespace Vel3D

@@ -252,15 +252,17 @@ void GUIMenuManagerN::update(const double &step)
 template <class Test>
 void GUIMenuManagerN::route(Test test)
 {
-    if (m_routingDepth > 0 && m_overflowed)
+    const bool nested = isNested();
+    if (nested && m_overflowed)
         return;
-    if (m_routingDepth >= GUI_MENU_MAX_NESTING) {
+    if (m_routingDepth >= GUI_MENU_MAX_NESTING || (nested && m_nestedEvents >= GUI_MENU_MAX_NESTED_EVENTS)) {
         m_overflowed = true;
         VelLogger_buff::getInstance().log(0, VelLogger_buff::Warning,
-                                          L"GUI menus: links re-entered their own events more than 16 levels "
-                                          L"deep; the deeper events are dropped\n");
+                                          L"GUI menus: links re-entered their own events too deeply or too often; "
+                                          L"the further events of this one are dropped\n");
         return;
     }
+    m_nestedEvents = nested ? m_nestedEvents + 1 : 0;
     ++m_routingDepth;
     std::vector<GUIMenuLinkN *> chosen;
     for (GUIMenuLinkN *link : collectActiveLinks())
@@ -269,8 +271,23 @@ void GUIMenuManagerN::route(Test test)
     for (GUIMenuLinkN *link : chosen)
         if (link->trigger())
             break;
-    if (--m_routingDepth == 0)
+    --m_routingDepth;
+    if (!isNested())
         m_overflowed = false;
+}
+
+GUIMenuManagerN::ActionScope::ActionScope(GUIMenuManagerN &manager) : m_manager(manager)
+{
+    if (!m_manager.isNested())
+        m_manager.m_nestedEvents = 0;
+    ++m_manager.m_actionScopes;
+}
+
+GUIMenuManagerN::ActionScope::~ActionScope()
+{
+    --m_manager.m_actionScopes;
+    if (!m_manager.isNested())
+        m_manager.m_overflowed = false;
 }
 
 void GUIMenuManagerN::onKeyTyped(KeyState &keys, const unsigned char &key)

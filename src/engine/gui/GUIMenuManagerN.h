@@ -13,9 +13,11 @@
 // (collectActiveLinks); all of them are tested before any acts, then the
 // chosen ones trigger in order until one answers its break flag. An action
 // may route again (a simulated click, an on-activate link that clicks);
-// such nesting goes at most GUI_MENU_MAX_NESTING levels deep: a deeper
-// event, and every further nested event of the same outermost one, is
-// dropped with one log line.
+// such nesting goes at most GUI_MENU_MAX_NESTING levels deep and holds at
+// most GUI_MENU_MAX_NESTED_EVENTS events: a deeper or further event, and
+// every later nested event of the same outermost one, is dropped with one
+// log line. An action that clicks outside any routing (a timer, an
+// on-activate link) opens such a scope of its own (ActionScope).
 //
 // Failure: names that name nothing are skipped; a GUI file that cannot be
 // read adds no windows; a missing GUIMENUS node gives no menus.
@@ -39,6 +41,8 @@ class XMLNode;
 
 // How deeply key and click routing may nest inside links' actions.
 inline constexpr int GUI_MENU_MAX_NESTING = 16;
+// How many events one outermost event may route inside itself in all.
+inline constexpr int GUI_MENU_MAX_NESTED_EVENTS = 1024;
 
 class GUIMenuManagerN : public sigslot::has_slots<> {
 public:
@@ -99,6 +103,19 @@ public:
     // nested events of it are dropped.
     bool isRoutingOverflowed() const { return m_overflowed; }
 
+    // While it lives, the events routed count as nested in one outermost
+    // event.
+    class ActionScope {
+    public:
+        explicit ActionScope(GUIMenuManagerN &manager);
+        ~ActionScope();
+        ActionScope(const ActionScope &) = delete;
+        ActionScope &operator=(const ActionScope &) = delete;
+
+    private:
+        GUIMenuManagerN &m_manager;
+    };
+
 private:
     GUIMenuManagerN();
 
@@ -116,7 +133,11 @@ private:
     GUIMenuN *m_activeMenu = nullptr;
     std::int32_t m_historyIndex = -1;
     std::vector<GUIMenuN *> m_history;
+    bool isNested() const { return m_routingDepth > 0 || m_actionScopes > 0; }
+
     int m_routingDepth = 0;
+    int m_actionScopes = 0;
+    int m_nestedEvents = 0;
     bool m_overflowed = false;
 };
 

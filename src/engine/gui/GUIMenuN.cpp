@@ -49,9 +49,9 @@ GUIMenuN::GUIMenuN(const XMLNode &node) : NamedObject(node)
 
     if (const XMLNode *windows = node.getChild(L"LINKED_GUI_WINDOWS"))
         readLinkedWindows(*windows);
-    readRule(node, L"INVERT_STATE", m_invertNames, m_invertMask);
-    readRule(node, L"SAME_STATE", m_sameNames, m_sameMask);
-    readRule(node, L"IGNORE_STATE", m_ignoreNames, m_ignoreMask);
+    readMenuRule(node, L"INVERT_STATE", m_invertNames, m_invertMask);
+    readMenuRule(node, L"SAME_STATE", m_sameNames, m_sameMask);
+    readMenuRule(node, L"IGNORE_STATE", m_ignoreNames, m_ignoreMask);
     m_linkNames = readMenuNames(node, L"GUIMENULINKS");
     for (const XMLNode *child : node.getChildren()) {
         const std::wstring &key = child->getName();
@@ -74,18 +74,6 @@ GUIMenuN::~GUIMenuN()
         window->release();
     for (GUIMenuLinkN *link : m_ownLinks)
         link->release();
-}
-
-void GUIMenuN::readRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstring> &names,
-                        std::uint32_t &mask)
-{
-    const XMLNode *rule = node.getChild(key);
-    if (!rule)
-        return;
-    std::int32_t number = 0;
-    if (readGUILong(*rule, L"ID_MASK", number))
-        mask = static_cast<std::uint32_t>(number);
-    names = readMenuNames(*rule);
 }
 
 void GUIMenuN::readLinkedWindows(const XMLNode &node)

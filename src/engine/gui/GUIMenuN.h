@@ -63,8 +63,6 @@ public:
 private:
     using GoalOverride = std::pair<std::wstring, std::wstring>;
 
-    void readRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstring> &names,
-                  std::uint32_t &mask);
     void readLinkedWindows(const XMLNode &node);
     // The menus of the mask followed by the named menus that exist.
     std::vector<GUIMenuN *> ruleMenus(std::uint32_t mask, const std::vector<std::wstring> &names) const;

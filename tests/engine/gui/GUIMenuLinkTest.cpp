@@ -350,3 +350,29 @@ TEST_F(GUIMenuLinkTest, TheSoundLinkPlaysItsCueAndLetsItGo)
     EXPECT_EQ(sound.cue.getRefCount(), 1) << "the link released the cue it was given";
     EXPECT_EQ(actions.log, (std::vector<std::wstring>{L"CLICK", L"MUTE"})) << "an unknown cue still runs the base action";
 }
+
+TEST_F(GUIMenuLinkTest, SimulatedClicksOfOneEventStopAtTheirLimit)
+{
+    struct Case {
+        const wchar_t *how;
+        bool waits;
+    };
+    // BURST clicks OTHER 5000 times, each click counted by COUNT; the burst
+    // comes from a click, or from a timer outside any routing.
+    const Case cases[] = {{L"", false}, {L"WAITTIMER=\"0.5\"", true}};
+    for (const Case &c : cases) {
+        GUIMenuManagerN::destroyInstance();
+        actions.log.clear();
+        load(mainWith(L"BURST COUNT") + L"<GUIMENULINK NAME=\"BURST\" TYPE=\"CREATE_CLICK\" N_TIMES=\"5000\" " + c.how +
+             L"><TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK><CREATE_LCLICK> \"|OTHER|\" "
+             L"</CREATE_LCLICK></GUIMENULINK><GUIMENULINK NAME=\"COUNT\"><TRIGGER_WINDOW_LCLICK> \"|OTHER|\" "
+             L"</TRIGGER_WINDOW_LCLICK><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK>");
+        click(L"BUTTON");
+        if (c.waits)
+            menus().update(1.0);
+        EXPECT_EQ(actions.log.size(), static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS)) << c.waits;
+        click(L"OTHER");
+        EXPECT_EQ(actions.log.size(), static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS) + 1)
+            << "the next outermost click routes again";
+    }
+}
