@@ -41,7 +41,7 @@ bool GUIMenuCreateClickN::execute()
     bool clicked = false;
     auto click = [&](const std::wstring &name, bool right) {
         GUIWindow *window = gui.findWindow(name);
-        if (!window)
+        if (!window || !manager.spendNestedEvent())
             return;
         clicked = true;
         GUIKeepAlive keep(window);

@@ -256,10 +256,7 @@ void GUIMenuManagerN::route(Test test)
     if (nested && m_overflowed)
         return;
     if (m_routingDepth >= GUI_MENU_MAX_NESTING || (nested && m_nestedEvents >= GUI_MENU_MAX_NESTED_EVENTS)) {
-        m_overflowed = true;
-        VelLogger_buff::getInstance().log(0, VelLogger_buff::Warning,
-                                          L"GUI menus: links re-entered their own events too deeply or too often; "
-                                          L"the further events of this one are dropped\n");
+        reportOverflow();
         return;
     }
     m_nestedEvents = nested ? m_nestedEvents + 1 : 0;
@@ -274,6 +271,26 @@ void GUIMenuManagerN::route(Test test)
     --m_routingDepth;
     if (!isNested())
         m_overflowed = false;
+}
+
+void GUIMenuManagerN::reportOverflow()
+{
+    m_overflowed = true;
+    VelLogger_buff::getInstance().log(0, VelLogger_buff::Warning,
+                                      L"GUI menus: links re-entered their own events too deeply or too often; "
+                                      L"the further events of this one are dropped\n");
+}
+
+bool GUIMenuManagerN::spendNestedEvent()
+{
+    if (m_overflowed)
+        return false;
+    if (m_nestedEvents >= GUI_MENU_MAX_NESTED_EVENTS) {
+        reportOverflow();
+        return false;
+    }
+    ++m_nestedEvents;
+    return true;
 }
 
 GUIMenuManagerN::ActionScope::ActionScope(GUIMenuManagerN &manager) : m_manager(manager)

@@ -14,9 +14,9 @@
 // chosen ones trigger in order until one answers its break flag. An action
 // may route again (a simulated click, an on-activate link that clicks);
 // such nesting goes at most GUI_MENU_MAX_NESTING levels deep and holds at
-// most GUI_MENU_MAX_NESTED_EVENTS events: a deeper or further event, and
-// every later nested event of the same outermost one, is dropped with one
-// log line. An action that clicks outside any routing (a timer, an
+// most GUI_MENU_MAX_NESTED_EVENTS events (routings and simulated clicks
+// together): a deeper or further event, and every later nested event of
+// the same outermost one, is dropped with one log line. An action that clicks outside any routing (a timer, an
 // on-activate link) opens such a scope of its own (ActionScope).
 //
 // Failure: names that name nothing are skipped; a GUI file that cannot be
@@ -41,8 +41,9 @@ class XMLNode;
 
 // How deeply key and click routing may nest inside links' actions.
 inline constexpr int GUI_MENU_MAX_NESTING = 16;
-// How many events one outermost event may route inside itself in all.
-inline constexpr int GUI_MENU_MAX_NESTED_EVENTS = 1024;
+// How many nested routings and simulated clicks one outermost event may
+// hold in all.
+inline constexpr int GUI_MENU_MAX_NESTED_EVENTS = 256;
 
 class GUIMenuManagerN : public sigslot::has_slots<> {
 public:
@@ -102,6 +103,9 @@ public:
     // While an outermost event's nested routing went past the limit: further
     // nested events of it are dropped.
     bool isRoutingOverflowed() const { return m_overflowed; }
+    // Counts one simulated click against the limit of the outermost event;
+    // false (and overflowed) when the limit is reached.
+    bool spendNestedEvent();
 
     // While it lives, the events routed count as nested in one outermost
     // event.
@@ -134,6 +138,7 @@ private:
     std::int32_t m_historyIndex = -1;
     std::vector<GUIMenuN *> m_history;
     bool isNested() const { return m_routingDepth > 0 || m_actionScopes > 0; }
+    void reportOverflow();
 
     int m_routingDepth = 0;
     int m_actionScopes = 0;

@@ -355,24 +355,32 @@ TEST_F(GUIMenuLinkTest, SimulatedClicksOfOneEventStopAtTheirLimit)
 {
     struct Case {
         const wchar_t *how;
+        const wchar_t *clicks;
         bool waits;
+        std::size_t counted;
     };
-    // BURST clicks OTHER 5000 times, each click counted by COUNT; the burst
-    // comes from a click, or from a timer outside any routing.
-    const Case cases[] = {{L"", false}, {L"WAITTIMER=\"0.5\"", true}};
+    // BURST clicks OTHER N_TIMES, each left click counted by COUNT; the
+    // burst comes from a click, or from a timer outside any routing. Each
+    // simulated click and the routing of its click signal count against the
+    // limit; right clicks emit no click signal but count as well.
+    const auto half = static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS / 2);
+    const Case cases[] = {
+        {L"N_TIMES=\"5000\"", L"CREATE_LCLICK", false, half},
+        {L"N_TIMES=\"5000\" WAITTIMER=\"0.5\"", L"CREATE_LCLICK", true, half},
+        {L"N_TIMES=\"2147483647\"", L"CREATE_RCLICK", false, 0},
+    };
     for (const Case &c : cases) {
         GUIMenuManagerN::destroyInstance();
         actions.log.clear();
-        load(mainWith(L"BURST COUNT") + L"<GUIMENULINK NAME=\"BURST\" TYPE=\"CREATE_CLICK\" N_TIMES=\"5000\" " + c.how +
-             L"><TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK><CREATE_LCLICK> \"|OTHER|\" "
-             L"</CREATE_LCLICK></GUIMENULINK><GUIMENULINK NAME=\"COUNT\"><TRIGGER_WINDOW_LCLICK> \"|OTHER|\" "
+        load(mainWith(L"BURST COUNT") + L"<GUIMENULINK NAME=\"BURST\" TYPE=\"CREATE_CLICK\" " + c.how +
+             L"><TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK><" + c.clicks + L"> \"|OTHER|\" </" +
+             c.clicks + L"></GUIMENULINK><GUIMENULINK NAME=\"COUNT\"><TRIGGER_WINDOW_LCLICK> \"|OTHER|\" "
              L"</TRIGGER_WINDOW_LCLICK><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK>");
         click(L"BUTTON");
         if (c.waits)
             menus().update(1.0);
-        EXPECT_EQ(actions.log.size(), static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS)) << c.waits;
+        EXPECT_EQ(actions.log.size(), c.counted) << testing::PrintToString(std::wstring(c.how));
         click(L"OTHER");
-        EXPECT_EQ(actions.log.size(), static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS) + 1)
-            << "the next outermost click routes again";
+        EXPECT_EQ(actions.log.size(), c.counted + 1) << "the next outermost click routes again";
     }
 }
