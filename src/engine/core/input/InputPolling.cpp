@@ -92,6 +92,9 @@ void DirectInputInterface::pollKeyboard()
         });
         if (!diSucceeded(hr))
             count = 0;
+        // Listeners that ask which keys went down in this poll hear only the
+        // presses read so far, never those of the previous poll.
+        std::memset(keys.newlyPressed, 0, sizeof keys.newlyPressed);
         for (DWORD i = 0; i < count; ++i) {
             const unsigned char key = static_cast<unsigned char>(events[i].dwOfs & 0xFF);
             keys.keys[key] = static_cast<std::uint8_t>(events[i].dwData & 0xFF);
@@ -100,13 +103,12 @@ void DirectInputInterface::pollKeyboard()
             else if (!m_consoleShown)
                 keys.keyReleased.emit(keys, key);
         }
-        for (int k = 0; k < 256; ++k) {
-            const unsigned char key = static_cast<unsigned char>(k);
-            const bool down = isDownByte(keys.keys[key]);
-            keys.newlyPressed[key] = (!isDownByte(before[key]) && down) ? 1 : 0;
-            if (down)
-                keyRepeat(keys, key, now);
-        }
+        for (int k = 0; k < 256; ++k)
+            keys.newlyPressed[k] = (!isDownByte(before[k]) && isDownByte(keys.keys[k])) ? 1 : 0;
+        // Every key's new state is known before the first repeat is heard.
+        for (int k = 0; k < 256; ++k)
+            if (isDownByte(keys.keys[k]))
+                keyRepeat(keys, static_cast<unsigned char>(k), now);
         return;
     }
 
@@ -115,13 +117,16 @@ void DirectInputInterface::pollKeyboard()
     if (!diSucceeded(hr))
         return;
     std::memcpy(keys.keys, current, sizeof current);
+    // The whole new state, pressed keys included, is in place before the
+    // first signal of this poll.
+    for (int k = 0; k < 256; ++k)
+        keys.newlyPressed[k] = (!isDownByte(before[k]) && isDownByte(keys.keys[k])) ? 1 : 0;
     for (int k = 0; k < 256; ++k) {
         const unsigned char key = static_cast<unsigned char>(k);
         const bool wasDown = isDownByte(before[key]);
         const bool down = isDownByte(keys.keys[key]);
         if (wasDown && !down && !m_consoleShown)
             keys.keyReleased.emit(keys, key);
-        keys.newlyPressed[key] = (!wasDown && down) ? 1 : 0;
         if (keys.newlyPressed[key])
             keyPressedEvent(keys, key, now);
         if (down)

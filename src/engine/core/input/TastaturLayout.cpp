@@ -327,7 +327,13 @@ std::wstring TastaturLayout::getPrintableCharacters() const
 bool TastaturLayout::applyKey(TextInput &text, const unsigned char &key, const InputState *state, bool rejectMarkup,
                               bool rejectPipe) const
 {
-    const std::uint32_t type = getKeyType(key, state);
+    return applyKeyOfKeys(text, key, state ? &state->keyState : nullptr, rejectMarkup, rejectPipe);
+}
+
+bool TastaturLayout::applyKeyOfKeys(TextInput &text, const unsigned char &key, const KeyState *keys,
+                                    bool rejectMarkup, bool rejectPipe) const
+{
+    const std::uint32_t type = getKeyTypeOfKeys(key, keys);
     switch (type) {
     case KT_REST: return false;
     case KT_BACKSPACE:
@@ -389,7 +395,7 @@ bool TastaturLayout::applyKey(TextInput &text, const unsigned char &key, const I
     default: break;
     }
     wchar_t c = 0;
-    if (text.length() >= text.maximumLength || !getChar(key, c, state))
+    if (text.length() >= text.maximumLength || !getCharOfKeys(key, c, keys))
         return false;
     const bool markup = c == L'"' || c == L'<' || c == L'=' || c == L'>';
     if ((rejectMarkup && markup) || (rejectPipe && c == L'|'))

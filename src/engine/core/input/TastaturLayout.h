@@ -81,6 +81,9 @@ public:
     std::wstring getPrintableCharacters() const;
     bool applyKey(TextInput &text, const unsigned char &key, const InputState *state, bool rejectMarkup,
                   bool rejectPipe) const;
+    // The same over a keyboard state alone.
+    bool applyKeyOfKeys(TextInput &text, const unsigned char &key, const KeyState *keys, bool rejectMarkup,
+                        bool rejectPipe) const;
 
     const std::wstring &getMouseButtonName(int button) const { return m_mouseButtonNames[button & 7]; }
     const std::wstring &getMouseAxisName(int axis) const { return m_mouseAxisNames[axis % ACHSE_COUNT]; }

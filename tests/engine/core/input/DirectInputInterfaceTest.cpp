@@ -132,6 +132,38 @@ TEST_F(KeyboardPolls, ImmediateReadsCompareWithThePreviousState)
     EXPECT_EQ(log, (Log{"released 57"}));
 }
 
+TEST_F(KeyboardPolls, TypedListenersSeeOnlyThisPollsPresses)
+{
+    // Ctrl and C go down in one poll and are held into their repeats; each
+    // typed signal records how many of the two went down in its poll.
+    struct Watcher : sigslot::has_slots<> {
+        std::vector<std::string> seen;
+        void typed(KeyState &k, const unsigned char &key)
+        {
+            seen.push_back(std::to_string(key) + ":" + std::to_string(k.countNewlyPressed({DIK_LCONTROL, DIK_C})));
+        }
+    };
+    for (const bool buffered : {true, false}) {
+        params.bufferedKeyboard = buffered;
+        start();
+        Watcher watcher;
+        state().keyState.keyTyped.connect(&watcher, &Watcher::typed);
+        if (buffered) {
+            fake->keyboard->key(DIK_LCONTROL, true, 1003);
+            fake->keyboard->key(DIK_C, true, 1004);
+        } else {
+            fake->keyboard->keys[DIK_LCONTROL] = fake->keyboard->keys[DIK_C] = 0x80;
+        }
+        pollAt(1010);
+        pollAt(1600);
+        const std::vector<std::string> expected = buffered
+                                                      ? std::vector<std::string>{"29:1", "46:2", "29:0", "46:0"}
+                                                      : std::vector<std::string>{"29:2", "46:2", "29:0", "46:0"};
+        EXPECT_EQ(watcher.seen, expected) << (buffered ? "buffered" : "immediate");
+        Vel3D::DirectInputInterface::destroyInstance();
+    }
+}
+
 TEST_F(KeyboardPolls, AcquireRetriesAreBoundedWhileTheInputStaysLost)
 {
     start();
