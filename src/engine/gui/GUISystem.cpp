@@ -4,6 +4,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ GUISystem &GUISystem::getInstance()
 }
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
+
+BaseSprite *GUISystem::getSpriteDrawer()
+{
+    return s_spriteDrawer ? s_spriteDrawer : D3DInterface::getInstance().getSprites();
+}
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
 {
@@ -167,9 +173,15 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
-    // Every kind of window is a plain window until its own class exists.
+    // Kinds without a class of their own are plain windows.
+    std::wstring type;
+    readText(node, L"TYPE", type);
     ++m_depth;
-    auto *window = new GUIWindow(node);
+    GUIWindow *window = nullptr;
+    if (type == L"PROGRESSBAR")
+        window = new GUIProgressBar(node);
+    else
+        window = new GUIWindow(node);
     --m_depth;
     return window;
 }
