@@ -5,6 +5,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -180,6 +181,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
     GUIWindow *window = nullptr;
     if (type == L"PROGRESSBAR")
         window = new GUIProgressBar(node);
+    else if (type == L"SLIDER")
+        window = new GUISlider(node);
     else
         window = new GUIWindow(node);
     --m_depth;
