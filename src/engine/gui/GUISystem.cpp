@@ -5,6 +5,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -183,6 +184,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         window = new GUIProgressBar(node);
     else if (type == L"SLIDER")
         window = new GUISlider(node);
+    else if (type == L"SCROLL_PANEL")
+        window = new GUIScrollPanel(node);
     else
         window = new GUIWindow(node);
     --m_depth;
