@@ -66,13 +66,7 @@ GUISlider::GUISlider(const XMLNode &node) : GUIWindow(node)
         prepareLabel(!useLoadedPos);
         (m_labelOnThumb ? m_thumb : m_track)->addChild(m_label, false, true);
     }
-    if (m_showButtons)
-        for (GUIWindow *button : {m_leftButton, m_rightButton})
-            if (button) {
-                GUIWindow::addChild(button, false, true);
-                if (!m_alternateMode)
-                    dockButton(button, button == m_leftButton);
-            }
+    addButtons();
     m_thumb->getOptions().MOUSE_MOVE = true;
     m_thumb->getOptions().CAN_BRING_TO_FRONT = false;
     if (m_alternateMode) {
@@ -149,6 +143,18 @@ void GUISlider::prepareLabel(bool coverParent)
     options.INPUT_IGNORE = GUI_INPUT_IGNORE_SELF;
 }
 
+void GUISlider::addButtons()
+{
+    if (!m_showButtons)
+        return;
+    for (GUIWindow *button : {m_leftButton, m_rightButton})
+        if (button) {
+            GUIWindow::addChild(button, false, true);
+            if (!m_alternateMode)
+                dockButton(button, button == m_leftButton);
+        }
+}
+
 void GUISlider::dockButton(GUIWindow *button, bool left)
 {
     GUIOptions &options = button->getOptions();
@@ -184,13 +190,7 @@ void GUISlider::buildTree()
         prepareLabel(false);
         (m_labelOnThumb ? m_thumb : m_track)->addChild(m_label, false, true);
     }
-    if (m_showButtons)
-        for (GUIWindow *button : {m_leftButton, m_rightButton})
-            if (button) {
-                GUIWindow::addChild(button, false, true);
-                if (!m_alternateMode)
-                    dockButton(button, button == m_leftButton);
-            }
+    addButtons();
     GUIWindow::addChild(m_track, false, true);
 }
 

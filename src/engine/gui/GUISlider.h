@@ -71,6 +71,9 @@ private:
     void connectTrack();
     // Puts the parts into the tree as the switches say.
     void buildTree();
+    // The step buttons into the slider while they are shown, docked at its
+    // ends unless in alternate mode.
+    void addButtons();
     void dockButton(GUIWindow *button, bool left);
     void fitTrackBetweenButtons();
     void prepareLabel(bool coverParent);
