@@ -1,13 +1,15 @@
 // GUI windows: laying out a tree of 1000 windows, one blend step of a window
 // with three textures and two frame animations between two goals, 100 hit
-// tests over a tree of 1000 windows, and the GUI system reading a GUI file of
-// 1000 windows.
+// tests over a tree of 1000 windows, the GUI system reading a GUI file of
+// 1000 windows, and one step of a scroll panel over 500 content windows with
+// its bar update.
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -205,5 +207,36 @@ void BM_LoadGuiFileOf1000Windows(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_LoadGuiFileOf1000Windows)->Unit(benchmark::kMillisecond);
+
+// A panel of 400 x 300 with a vertical bar over 500 entries of 20 px; each
+// iteration steps 100 px down (or back up at the end) and updates the bars.
+void BM_ScrollPanelStepOver500Windows(benchmark::State &state)
+{
+    Screen screen;
+    std::wstring file = L"<WINDOW NAME=\"SP\" TYPE=\"SCROLL_PANEL\"><WINDOW_PARAMS><GUIRECT><POS_TL/>"
+                        L"<SIZE X_OFF=\"400\" Y_OFF=\"300\"/></GUIRECT></WINDOW_PARAMS>"
+                        L"<SCROLL_PANEL_PARAMS VERTICAL_SCROLL=\"1\"/>";
+    for (int i = 0; i < 500; ++i)
+        file += L"<WINDOW NAME=\"E" + std::to_wstring(i) + L"\"><WINDOW_PARAMS><GUIRECT><POS_TL Y_OFF=\"" +
+                std::to_wstring(i * 20) + L"\"/><SIZE X_OFF=\"300\" Y_OFF=\"20\"/></GUIRECT></WINDOW_PARAMS></WINDOW>";
+    file += L"</WINDOW>";
+    XMLNode node;
+    parseXMLNode(node, file, XML_SOURCE_TEXT);
+    auto *panel = dynamic_cast<GUIScrollPanel *>(GUISystem::getInstance().createGuiWindow(node));
+    panel->updateLayout();
+    int direction = GUI_SCROLL_DOWN;
+    for (auto _ : state) {
+        const FRect hidden = panel->getHiddenExtents();
+        if (direction == GUI_SCROLL_DOWN && hidden.bottom <= 0.0f)
+            direction = GUI_SCROLL_UP;
+        else if (direction == GUI_SCROLL_UP && hidden.top <= 0.0f)
+            direction = GUI_SCROLL_DOWN;
+        panel->scrollBy(direction, 100.0f);
+        benchmark::DoNotOptimize(panel->getScrollOffset());
+    }
+    panel->release();
+    GUISystem::destroyInstance();
+}
+BENCHMARK(BM_ScrollPanelStepOver500Windows)->Unit(benchmark::kMicrosecond);
 
 } // namespace

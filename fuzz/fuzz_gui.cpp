@@ -11,6 +11,11 @@
 // updated once, and the mouse is moved, pressed, dragged and released at a
 // few points, which runs the hit tests; the system is emptied after each
 // input.
+// The root's VORLAGEN and WINDOW children also go through the GUI system's
+// window factory (progress bars, sliders, scroll panels and plain windows)
+// and are driven: values and ranges, steps, scroll positions and targets, the
+// wheel, presses and drags all over the screen, copies, drawing through a
+// recording drawer, updates.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -22,8 +27,12 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "support/RecordingSprite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +142,101 @@ void exercise(GUIWindow &root, const std::vector<std::wstring> &goals)
     root.updateLayout();
 }
 
+void driveWidget(GUIWindow &window)
+{
+    if (auto *bar = dynamic_cast<GUIProgressBar *>(&window)) {
+        bar->setValue(-1.0f);
+        bar->addValue(bar->getMaxValue() * 0.7f);
+        bar->setProgress(1.5f);
+        bar->drawSelf();
+        bar->drawShape();
+        bar->setMaxValue(0.0f);
+        bar->addValue(2.0f);
+        bar->drawSelf();
+    } else if (auto *slider = dynamic_cast<GUISlider *>(&window)) {
+        slider->setValue(slider->getMaximum() * 0.5f + 1.0f);
+        slider->setRange(slider->getMaximum(), slider->getMinimum());
+        slider->setValue(-3.0f);
+        slider->setRange(0.0f, 0.0f);
+        slider->placeThumb();
+    } else if (auto *panel = dynamic_cast<GUIScrollPanel *>(&window)) {
+        for (int direction : {GUI_SCROLL_DOWN, GUI_SCROLL_RIGHT, GUI_SCROLL_UP, GUI_SCROLL_LEFT, 0, 15})
+            panel->scrollBy(direction, 37.5f);
+        panel->setScrollPosition(-13.0f, 29.0f);
+        const std::vector<GUIWindow *> &content = panel->getContentPanel()->getChildList();
+        panel->scrollToWindow(content.empty() ? nullptr : content.back(), FRect(0.0f, 0.5f, 1.0f, 2.0f));
+        MouseState mouse;
+        panel->mouseMove(mouse, ACHSE_W_MINUS);
+        panel->mouseMove(mouse, ACHSE_W_PLUS);
+        for (GUIWindow *part : {panel->getUpButton(), panel->getDownButton(), panel->getLeftButton()})
+            panel->onScrollButtonClicked(*part);
+        panel->update(0.016);
+        panel->update(2.0);
+    }
+}
+
+// Every window of the GUI system, held while they are driven.
+void driveAll(GUISystem &gui)
+{
+    std::vector<GUIWindow *> all;
+    gui.getAllWindows(all);
+    for (GUIWindow *w : all)
+        w->addRef();
+    for (GUIWindow *w : all) {
+        driveWidget(*w);
+        GUIWindow *copy = w->clone();
+        driveWidget(*copy);
+        copy->release();
+    }
+    for (GUIWindow *w : all)
+        w->release();
+}
+
+void exerciseFactory(const XMLNode &root)
+{
+    GUISystem &gui = GUISystem::getInstance();
+    graphicstest::RecordingSprite drawer;
+    GUISystem::setSpriteDrawer(&drawer);
+    int budget = kMaxWindows;
+    if (const XMLNode *templates = root.getChild(L"VORLAGEN"))
+        for (const XMLNode *entry : templates->getChildren())
+            if (entry->getName() == L"WINDOW" && --budget > 0)
+                if (GUIWindow *window = gui.createGuiWindow(*entry)) {
+                    window->applyPostTemplates();
+                    gui.addTemplate(window);
+                }
+    for (const XMLNode *entry : root.getChildren())
+        if (entry->getName() == L"WINDOW" && --budget > 0)
+            if (GUIWindow *window = gui.createGuiWindow(*entry)) {
+                gui.addWindow(window);
+                window->applyPostTemplates();
+                window->updateLayout();
+            }
+    gui.update(0.0);
+    driveAll(gui);
+    MouseState mouse;
+    for (float y = 5.0f; y < 768.0f; y += 96.0f)
+        for (float x = 5.0f; x < 1024.0f; x += 128.0f) {
+            mouse.x = x;
+            mouse.y = y;
+            mouse.raw.rgbButtons[0] = 0;
+            gui.onMouseMove(mouse, ACHSE_X);
+            gui.onMouseMove(mouse, ACHSE_W_MINUS);
+            mouse.raw.rgbButtons[0] = 0x80;
+            gui.onMouseButtonDown(mouse, VMB_LEFT);
+            mouse.x += 37.0f;
+            mouse.y -= 23.0f;
+            gui.onMouseMove(mouse, ACHSE_X);
+            mouse.raw.rgbButtons[0] = 0;
+            gui.onMouseButtonUp(mouse, VMB_LEFT);
+            gui.onMouseMove(mouse, ACHSE_W_PLUS);
+        }
+    gui.update(0.016);
+    gui.update(0.5);
+    GUISystem::destroyInstance();
+    GUISystem::setSpriteDrawer(nullptr);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -186,6 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         D3DInterface::getInstance().setInitParams(&screen);
     }
     exerciseSystem(root);
+    screen.desiredMode.Width = 1024;
+    screen.desiredMode.Height = 768;
+    D3DInterface::getInstance().setInitParams(&screen);
+    exerciseFactory(root);
     TextureManager::getInstance().releaseAnimations();
     return 0;
 }

@@ -5,6 +5,9 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIProgressBar.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -39,6 +42,11 @@ GUISystem &GUISystem::getInstance()
 }
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
+
+BaseSprite *GUISystem::getSpriteDrawer()
+{
+    return s_spriteDrawer ? s_spriteDrawer : D3DInterface::getInstance().getSprites();
+}
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
 {
@@ -168,12 +176,19 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
+    // Kinds without a class of their own are plain windows.
     std::wstring type;
     readText(node, L"TYPE", type);
     ++m_depth;
     GUIWindow *window = nullptr;
     if (type == L"LABEL")
         window = new GUILabel(node);
+    else if (type == L"PROGRESSBAR")
+        window = new GUIProgressBar(node);
+    else if (type == L"SLIDER")
+        window = new GUISlider(node);
+    else if (type == L"SCROLL_PANEL")
+        window = new GUIScrollPanel(node);
     else
         window = new GUIWindow(node);
     --m_depth;

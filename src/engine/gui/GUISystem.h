@@ -19,6 +19,7 @@
 
 namespace Vel3D {
 
+class BaseSprite;
 class GUIWindow;
 class XMLNode;
 
@@ -82,6 +83,10 @@ public:
 
     static bool useQualityStencil() { return s_qualityStencil; }
     static void setUseQualityStencil(bool on) { s_qualityStencil = on; }
+    // The drawer every window draws through: the one set, else the device
+    // interface's D3DX drawer. Not owned.
+    static BaseSprite *getSpriteDrawer();
+    static void setSpriteDrawer(BaseSprite *drawer) { s_spriteDrawer = drawer; }
 
     GUIWindow *getHoverWindow() const { return m_hover; }
     GUIWindow *getFocusWindow() const { return m_focus; }
@@ -127,6 +132,7 @@ private:
     D3DXVECTOR2 m_lastDrag{0.0f, 0.0f};
     D3DXVECTOR2 m_lastMouse{0.0f, 0.0f};
     static inline bool s_qualityStencil = false;
+    static inline BaseSprite *s_spriteDrawer = nullptr;
     int m_depth = 0;
     bool m_depthReported = false;
 };

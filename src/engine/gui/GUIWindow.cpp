@@ -247,6 +247,16 @@ void GUIWindow::addTooltip(GUITooltipParam *tooltip)
     m_tooltips.push_back(tooltip);
 }
 
+void GUIWindow::shareTooltips(const GUIWindow &from)
+{
+    if (&from == this)
+        return;
+    for (GUITooltipParam *tooltip : from.m_tooltips) {
+        tooltip->addRef();
+        m_tooltips.push_back(tooltip);
+    }
+}
+
 GUITooltipParam *GUIWindow::findTooltip(const std::wstring &name) const
 {
     for (GUITooltipParam *tooltip : m_tooltips)

@@ -241,6 +241,9 @@ public:
     void addTooltip(GUITooltipParam *tooltip);
     const std::vector<GUITooltipParam *> &getTooltips() const { return m_tooltips; }
     GUITooltipParam *findTooltip(const std::wstring &name) const;
+    // One more reference to each of the other window's tooltip entries (a
+    // widget's parts show its tooltips); their owner stays the other window.
+    void shareTooltips(const GUIWindow &from);
     GUITooltipParam *getFirstTooltip() const { return m_tooltips.empty() ? nullptr : m_tooltips.front(); }
 
     // ---- state ----

@@ -28,9 +28,11 @@ FRect fromRECT(const RECT &r)
                  static_cast<float>(r.bottom));
 }
 
+// Whole pixels compared: edges are truncated, kept as floats so that edges
+// far outside any integer range compare too.
 bool overlaps(const FRect &a, const FRect &b)
 {
-    const auto l = [](float v) { return static_cast<long>(std::trunc(v)); };
+    const auto l = [](float v) { return std::trunc(v); };
     return l(a.right) > l(b.left) && l(a.bottom) > l(b.top) && l(b.right) > l(a.left) && l(b.bottom) > l(a.top);
 }
 
