@@ -4,6 +4,8 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
 
@@ -39,6 +41,8 @@ GUISystem &GUISystem::getInstance()
 }
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
+
+BaseSprite *GUISystem::currentSprite() { return s_sprite ? s_sprite : D3DInterface::getInstance().getSprites(); }
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
 {
@@ -174,6 +178,10 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
     GUIWindow *window = nullptr;
     if (type == L"LABEL")
         window = new GUILabel(node);
+    else if (type == L"BUTTON")
+        window = new GUIButton(node);
+    else if (type == L"CHECKBOX_BUTTON")
+        window = new GUICheckboxButton(node);
     else
         window = new GUIWindow(node);
     --m_depth;

@@ -19,6 +19,7 @@
 
 namespace Vel3D {
 
+class BaseSprite;
 class GUIWindow;
 class XMLNode;
 
@@ -55,8 +56,8 @@ public:
     void loadGuiFile(const XMLNode &root);
 
     // A new window (count 1 for the caller) of the class the node's TYPE
-    // names ("LABEL"; any other TYPE, or none, a plain window); null past
-    // the nesting limit.
+    // names ("LABEL", "BUTTON", "CHECKBOX_BUTTON"; any other TYPE, or none,
+    // a plain window); null past the nesting limit.
     GUIWindow *createGuiWindow(const XMLNode &node);
 
     // The first top-level window (in list order) whose subtree holds a window
@@ -79,6 +80,11 @@ public:
     // Every top-level window's update, then the hover at the resting mouse
     // while no window is pressed.
     void update(double step);
+
+    // The drawer every window draws through: the one set, else the device's
+    // D3DX drawer. Not owned.
+    static BaseSprite *currentSprite();
+    static void setCurrentSprite(BaseSprite *sprite) { s_sprite = sprite; }
 
     static bool useQualityStencil() { return s_qualityStencil; }
     static void setUseQualityStencil(bool on) { s_qualityStencil = on; }
@@ -127,6 +133,7 @@ private:
     D3DXVECTOR2 m_lastDrag{0.0f, 0.0f};
     D3DXVECTOR2 m_lastMouse{0.0f, 0.0f};
     static inline bool s_qualityStencil = false;
+    static inline BaseSprite *s_sprite = nullptr;
     int m_depth = 0;
     bool m_depthReported = false;
 };
