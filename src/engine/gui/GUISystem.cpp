@@ -5,6 +5,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
@@ -182,6 +183,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         window = new GUIButton(node);
     else if (type == L"CHECKBOX_BUTTON")
         window = new GUICheckboxButton(node);
+    else if (type == L"CHECKBOX")
+        window = new GUICheckbox(node);
     else
         window = new GUIWindow(node);
     --m_depth;
