@@ -7,7 +7,9 @@
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckbox.h"
 #include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUIKeepAlive.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -122,7 +124,28 @@ void GUISystem::loadGuiFile(const XMLNode &root)
     bool stencil = false;
     if (readBool(root, L"USE_QUALITY_STENCIL", stencil))
         s_qualityStencil = stencil;
+    collectTooltips();
     sortWindowsByLayer();
+}
+
+void GUISystem::releaseTooltips()
+{
+    std::vector<GUITooltip *> tooltips;
+    tooltips.swap(m_tooltips);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->release();
+}
+
+void GUISystem::collectTooltips()
+{
+    releaseTooltips();
+    std::vector<GUIWindow *> all;
+    getAllWindows(all);
+    for (GUIWindow *window : all)
+        if (auto *tooltip = dynamic_cast<GUITooltip *>(window)) {
+            tooltip->addRef();
+            m_tooltips.push_back(tooltip);
+        }
 }
 
 void GUISystem::getAllWindows(std::vector<GUIWindow *> &out) const
@@ -151,6 +174,7 @@ void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter
 
 GUISystem::~GUISystem()
 {
+    releaseTooltips();
     hold(m_hover, nullptr);
     hold(m_focus, nullptr);
     hold(m_pressed, nullptr);
@@ -185,6 +209,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         window = new GUICheckboxButton(node);
     else if (type == L"CHECKBOX")
         window = new GUICheckbox(node);
+    else if (type == L"TOOLTIP")
+        window = new GUITooltip(node);
     else
         window = new GUIWindow(node);
     --m_depth;
@@ -219,12 +245,41 @@ void GUISystem::hold(GUIWindow *&slot, GUIWindow *window)
         old->release();
 }
 
+namespace {
+
+// The tooltips, each held while f runs on it.
+template <class F>
+void eachHeld(const std::vector<GUITooltip *> &list, F f)
+{
+    const std::vector<GUITooltip *> tooltips(list);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->addRef();
+    for (GUITooltip *tooltip : tooltips)
+        f(*tooltip);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->release();
+}
+
+} // namespace
+
+void GUISystem::tellTooltipsHover(GUIWindow *hover)
+{
+    GUIKeepAlive keep(hover);
+    eachHeld(m_tooltips, [hover](GUITooltip &tooltip) { tooltip.onHoverWindowChanged(hover); });
+}
+
+void GUISystem::tellTooltipsMove(const MouseState &state)
+{
+    eachHeld(m_tooltips, [&state](GUITooltip &tooltip) { tooltip.onMouseMove(state); });
+}
+
 void GUISystem::setHoverWindow(GUIWindow *window)
 {
     const bool changed = window != m_hover;
     hold(m_hover, window);
     if (changed)
         signalHoverWindowChanged.emit(window);
+    tellTooltipsHover(m_hover);
 }
 
 void GUISystem::setFocusWindow(GUIWindow *window)
