@@ -6,7 +6,12 @@
 // the device interface lists the empty textures T1, T2 and T3); then the
 // tree is laid out, blended towards each goal with and without force,
 // jumped, re-targeted, moved, copied and updated over uneven steps, with a
-// display of 1024 x 768 and then of 1 x 1.
+// display of 1024 x 768 and then of 1 x 1. Then the same text is read as a
+// GUI file by the GUI system, whose factory makes labels, buttons, checkbox
+// buttons, checkboxes and tooltips by TYPE, and the mouse is walked over it
+// (moves, presses and releases between uneven updates) while every window
+// draws itself through a recording drawer and the font manager's "default"
+// font and style.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -14,11 +19,16 @@
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUILabel.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "support/RecordingSprite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +106,61 @@ void exercise(GUIWindow &root, const std::vector<std::wstring> &goals)
     root.updateLayout();
 }
 
+// Every window of the system draws itself; labels also with a cursor and
+// their text measured, checkbox buttons after a flip.
+void drawAll(GUISystem &gui)
+{
+    std::vector<GUIWindow *> all;
+    gui.getAllWindows(all);
+    for (GUIWindow *window : all) {
+        window->drawSelf();
+        window->drawShape();
+        if (auto *label = dynamic_cast<GUILabel *>(window)) {
+            label->setCursorVisible(true);
+            label->setCursorChar(L'|');
+            label->setCursorPosition(2);
+            label->drawSelf();
+            label->setCursorPosition(-1);
+            label->drawSelf();
+            label->getTextRect();
+        } else if (auto *box = dynamic_cast<GUICheckboxButton *>(window)) {
+            box->setChecked(!box->isChecked());
+            box->drawSelf();
+        }
+    }
+}
+
+void walkTheMouse(GUISystem &gui)
+{
+    struct Step {
+        float x, y;
+        int button; // -1 none, 0 press, 1 release
+        double dt;
+    };
+    const Step steps[] = {
+        {0, 0, -1, 0.0},       {100, 100, -1, 0.3},   {103, 101, -1, 1.2},  {103, 101, 0, 0.0},
+        {110, 104, -1, 0.016}, {110, 104, 1, 0.5},    {512, 384, -1, 2.0},  {512, 384, 0, 0.1},
+        {515, 390, 1, 0.0},    {1000, 700, -1, 1.5},  {20, 740, 0, 0.25},   {20, 740, 1, 3.0},
+        {2000, -5, -1, 0.75},  {300, 200, -1, 1e-7},  {300, 200, 0, 0.0},   {300, 200, 1, 1.0},
+    };
+    MouseState mouse;
+    for (const Step &step : steps) {
+        mouse.x = step.x;
+        mouse.y = step.y;
+        mouse.relativeX = step.x / 1024.0f;
+        mouse.relativeY = step.y / 768.0f;
+        mouse.raw.rgbButtons[0] = step.button == 0 ? 0x80 : 0;
+        if (step.button == 0)
+            gui.onMouseButtonDown(mouse, VMB_LEFT);
+        else if (step.button == 1)
+            gui.onMouseButtonUp(mouse, VMB_LEFT);
+        else
+            gui.onMouseMove(mouse, ACHSE_X);
+        gui.update(step.dt);
+    }
+    drawAll(gui);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -144,6 +209,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         D3DInterface::getInstance().setInitParams(&screen);
         exercise(*window, goals);
         window->release();
+    }
+    {
+        static const bool fonts = [] {
+            D3DXFontInterface &manager = D3DXFontInterface::getInstance();
+            XMLNode node;
+            parseXMLNode(node, L"<FONTS><FONTSTYLE NAME=\"default\"/><FONTSTYLE NAME=\"mark\" COLOR_VG=\"FFFF0000\"/>"
+                               L"<D3DXFONT NAME=\"default\" HEIGHT=\"12\" SCALE_WITH_SCREEN=\"0\"/></FONTS>",
+                         XML_SOURCE_TEXT);
+            manager.loadFonts(node);
+            manager.initFonts();
+            return true;
+        }();
+        (void)fonts;
+        screen.desiredMode.Width = 1024;
+        screen.desiredMode.Height = 768;
+        D3DInterface::getInstance().setInitParams(&screen);
+        static graphicstest::RecordingSprite sprite;
+        GUISystem::destroyInstance();
+        GUISystem::setCurrentSprite(&sprite);
+        GUISystem &gui = GUISystem::getInstance();
+        gui.loadGuiFile(root);
+        walkTheMouse(gui);
+        GUISystem::destroyInstance();
+        sprite.draws.clear();
     }
     TextureManager::getInstance().releaseAnimations();
     return 0;

@@ -52,14 +52,14 @@ GUICheckboxButton::GUICheckboxButton(const GUICheckboxButton &other)
 
 GUICheckboxButton::~GUICheckboxButton()
 {
-    std::vector<Member> group;
+    m_leaving.emit(this);
+    m_leaving.disconnect_all();
+    std::vector<GUICheckboxButton *> group;
     group.swap(m_group);
-    for (const Member &member : group) {
-        auto &theirs = member.button->m_group;
-        theirs.erase(std::remove_if(theirs.begin(), theirs.end(),
-                                    [this](const Member &m) { return m.button == this; }),
-                     theirs.end());
-        member.object->signalDestroyed.disconnect(this);
+    for (GUICheckboxButton *member : group) {
+        auto &theirs = member->m_group;
+        theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+        member->m_leaving.disconnect(this);
     }
     signalCheckedChanged.disconnect_all();
 }
@@ -77,13 +77,7 @@ void GUICheckboxButton::loadParams(const XMLNode &params)
             m_groupNames.push_back(value->getValue());
 }
 
-std::vector<GUICheckboxButton *> GUICheckboxButton::getGroup() const
-{
-    std::vector<GUICheckboxButton *> out;
-    for (const Member &member : m_group)
-        out.push_back(member.button);
-    return out;
-}
+std::vector<GUICheckboxButton *> GUICheckboxButton::getGroup() const { return m_group; }
 
 void GUICheckboxButton::setGroupNames(const std::wstring &name) { m_groupNames.push_back(name); }
 
@@ -112,14 +106,12 @@ void GUICheckboxButton::setChecked(bool checked)
         return;
     // Members may leave the group (or go) while their signals run: each is
     // looked up again before it is unchecked, and held meanwhile.
-    const std::vector<Member> members(m_group);
-    for (const Member &member : members) {
-        const bool still = std::any_of(m_group.begin(), m_group.end(),
-                                       [&](const Member &m) { return m.button == member.button; });
-        if (!still)
+    const std::vector<GUICheckboxButton *> members(m_group);
+    for (GUICheckboxButton *member : members) {
+        if (std::find(m_group.begin(), m_group.end(), member) == m_group.end())
             continue;
-        GUIKeepAlive keepMember(member.object);
-        member.button->setChecked(false);
+        GUIKeepAlive keepMember(member);
+        member->setChecked(false);
     }
 }
 
@@ -153,18 +145,15 @@ bool GUICheckboxButton::removeChild(GUIWindow *) { return false; }
 
 void GUICheckboxButton::join(GUICheckboxButton *button)
 {
-    if (!button || button == this)
+    if (!button || button == this || std::find(m_group.begin(), m_group.end(), button) != m_group.end())
         return;
-    if (std::any_of(m_group.begin(), m_group.end(), [button](const Member &m) { return m.button == button; }))
-        return;
-    m_group.push_back({button, button});
-    button->signalDestroyed.connect(this, &GUICheckboxButton::onMemberDestroyed);
+    m_group.push_back(button);
+    button->m_leaving.connect(this, &GUICheckboxButton::onMemberLeaving);
 }
 
-void GUICheckboxButton::onMemberDestroyed(NamedObject *object)
+void GUICheckboxButton::onMemberLeaving(GUICheckboxButton *member)
 {
-    m_group.erase(std::remove_if(m_group.begin(), m_group.end(), [object](const Member &m) { return m.object == object; }),
-                  m_group.end());
+    m_group.erase(std::remove(m_group.begin(), m_group.end(), member), m_group.end());
 }
 
 void GUICheckboxButton::applyPostTemplates()

@@ -8,9 +8,10 @@
 //
 // The group holds plain pointers, filled by applyPostTemplates (the GUI
 // system runs it after each file; buttons made later run it themselves).
-// A member that is destroyed leaves the group through its destroyed
-// signal, and a destroyed button leaves the groups of its own members, so
-// nothing points at a button that is gone. A press emits no down signal;
+// A member that is destroyed leaves every group that holds it, announced
+// first thing in its destruction (before its children go, which may
+// themselves be buttons of its groups), and a destroyed button leaves the
+// groups of its own members, so nothing points at a button that is gone. A press emits no down signal;
 // the release still clicks as for any window.
 #pragma once
 
@@ -71,13 +72,8 @@ public:
     sigslot::signal1<GUICheckboxButton &> signalCheckedChanged;
 
 private:
-    struct Member {
-        GUICheckboxButton *button;
-        // The same object as the destroyed signal names it.
-        NamedObject *object;
-    };
     void join(GUICheckboxButton *button);
-    void onMemberDestroyed(NamedObject *object);
+    void onMemberLeaving(GUICheckboxButton *member);
     void onMouseLeft(GUIWindow &window);
     void drawPicture();
 
@@ -87,7 +83,10 @@ private:
     double m_checkBlend = 1.0;
     double m_checkBlendTime = 1.0;
     std::vector<std::wstring> m_groupNames;
-    std::vector<Member> m_group;
+    std::vector<GUICheckboxButton *> m_group;
+    // Emitted first thing when the button is destroyed, while it is still
+    // whole: the buttons whose groups hold it let go of it.
+    sigslot::signal1<GUICheckboxButton *> m_leaving;
 };
 
 } // namespace Vel3D

@@ -1,11 +1,10 @@
 #include "GUIWidgetFixture.h"
 
-#include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUICheckboxButton.h"
+#include "support/RecordingSprite.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,39 +13,16 @@ using namespace guitest;
 namespace {
 
 // Records the textures drawn through DrawTextureParams with their colours.
-class PictureRecorder : public BaseSprite {
+class PictureRecorder : public graphicstest::RecordingSprite {
 public:
     struct Picture {
         std::wstring texture;
         D3DCOLOR color;
     };
-    bool Init() override { return true; }
-    bool Begin(std::uint32_t, Effect *) override { return true; }
-    bool End() override { return true; }
-    bool Resume() override { return true; }
-    bool Suspend() override { return true; }
-    bool IsOpen() const override { return true; }
-    void OnLostDevice() override {}
-    void OnResetDevice() override {}
     bool DrawTextureParams(Texture2D *texture, const RECT *, const SpriteDrawParams &, std::uint32_t, std::uint32_t,
                            D3DCOLOR color) override
     {
         pictures.push_back({texture ? texture->getName() : L"", color});
-        return true;
-    }
-    bool DrawTexture2D(Texture2D *, const RECT *, const D3DXVECTOR2 *, const D3DXVECTOR2 *, const float *,
-                       const D3DXVECTOR2 *, D3DCOLOR) override
-    {
-        return true;
-    }
-    bool DrawSprite2D(platform::Direct3DTexture *, const RECT *, const D3DXVECTOR2 *, const D3DXVECTOR2 *,
-                      const float *, const D3DXVECTOR2 *, D3DCOLOR) override
-    {
-        return true;
-    }
-    bool DrawSprite3D(platform::Direct3DTexture *, const RECT *, const D3DXVECTOR3 *, const D3DXQUATERNION *,
-                      const D3DXVECTOR3 *, const D3DXVECTOR3 *, D3DCOLOR) override
-    {
         return true;
     }
     // The alpha byte each texture was last drawn with (-1: not drawn).
@@ -234,6 +210,18 @@ TEST_F(CheckboxButtonTest, ADestroyedMemberLeavesNothingBehind)
     EXPECT_FALSE(box(L"B")->isChecked());
     EXPECT_EQ(gui().findWindow(L"C"), nullptr);
     EXPECT_EQ(box(L"A")->getGroup().size(), 1u);
+
+    // A button inside another, each naming the other: the outer one leaves
+    // the inner one's group before its children go.
+    GUISystem::destroyInstance();
+    gui().loadGuiFile(parse(LR"(<GUI><WINDOW NAME="OUTER" TYPE="CHECKBOX_BUTTON">
+        <CHECKBOX_BUTTON_PARAMS><GROUP_NAMES>"|INNER|"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS>
+        <WINDOW NAME="INNER" TYPE="CHECKBOX_BUTTON">
+          <CHECKBOX_BUTTON_PARAMS><GROUP_NAMES>"|OUTER|"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS></WINDOW>
+      </WINDOW></GUI>)"));
+    EXPECT_EQ(box(L"INNER")->getGroup().size(), 1u);
+    EXPECT_EQ(box(L"INNER")->getParent(), box(L"OUTER"));
+    GUISystem::destroyInstance();
 }
 
 TEST_F(CheckboxButtonTest, PicturesFadeWithTheCheckBlend)
