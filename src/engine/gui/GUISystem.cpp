@@ -174,6 +174,9 @@ void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter
 
 GUISystem::~GUISystem()
 {
+    // A tooltip holds its hover window, which may be one of its ancestors:
+    // told that there is none, it lets go before the windows do.
+    tellTooltipsHover(nullptr);
     releaseTooltips();
     hold(m_hover, nullptr);
     hold(m_focus, nullptr);

@@ -249,3 +249,21 @@ TEST_F(TooltipTest, TheHoverWindowMayGoWhileItShows)
     EXPECT_EQ(c->getLabel(), nullptr);
     EXPECT_EQ(c->getHoverWindow(), nullptr);
 }
+
+TEST_F(TooltipTest, ATooltipHoldingItsOwnAncestorLetsGoWithTheSystem)
+{
+    loadFonts();
+    gui().loadGuiFile(parse(LR"(<GUI><WINDOW NAME="MENU"><WINDOW_PARAMS><GUIRECT><POS_TL/>
+        <SIZE X_OFF="300" Y_OFF="300"/></GUIRECT><TOOLTIP NAME="M" TEXT="menu"/></WINDOW_PARAMS>
+      <WINDOW NAME="TIP" TYPE="TOOLTIP"><WINDOW_PARAMS><OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS>
+        <WINDOW NAME="TIP_TEXT" TYPE="LABEL"/><TOOLTIP_PARAMS LABEL="TIP_TEXT"/></WINDOW>
+    </WINDOW></GUI>)"));
+    auto *menuTip = find<GUITooltip>(L"TIP");
+    GUIWindow *menu = find(L"MENU");
+    Listener gone;
+    menu->signalDestroyed.connect(&gone, &Listener::onDestroyed);
+    moveTo(150, 150);
+    ASSERT_EQ(menuTip->getHoverWindow(), menu);
+    GUISystem::destroyInstance();
+    EXPECT_EQ(gone.calls, 1) << "the menu and its tooltip are gone";
+}
