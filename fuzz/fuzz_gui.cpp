@@ -16,6 +16,11 @@
 // and are driven: values and ranges, steps, scroll positions and targets, the
 // wheel, presses and drags all over the screen, copies, drawing through a
 // recording drawer, updates.
+// Read once more as a GUI file, with the factory making labels, buttons,
+// checkbox buttons, checkboxes and tooltips by TYPE, the mouse is walked over
+// it (moves, presses and releases between uneven updates) while every window
+// draws itself through a recording drawer and the font manager's "default"
+// font and style.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -23,6 +28,7 @@
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
@@ -30,6 +36,8 @@
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "support/RecordingSprite.h"
@@ -196,7 +204,7 @@ void exerciseFactory(const XMLNode &root)
 {
     GUISystem &gui = GUISystem::getInstance();
     graphicstest::RecordingSprite drawer;
-    GUISystem::setSpriteDrawer(&drawer);
+    GUISystem::setSprite(&drawer);
     int budget = kMaxWindows;
     if (const XMLNode *templates = root.getChild(L"VORLAGEN"))
         for (const XMLNode *entry : templates->getChildren())
@@ -234,7 +242,62 @@ void exerciseFactory(const XMLNode &root)
     gui.update(0.016);
     gui.update(0.5);
     GUISystem::destroyInstance();
-    GUISystem::setSpriteDrawer(nullptr);
+    GUISystem::setSprite(nullptr);
+}
+
+// Every window of the system draws itself; labels also with a cursor and
+// their text measured, checkbox buttons after a flip.
+void drawAll(GUISystem &gui)
+{
+    std::vector<GUIWindow *> all;
+    gui.getAllWindows(all);
+    for (GUIWindow *window : all) {
+        window->drawSelf();
+        window->drawShape();
+        if (auto *label = dynamic_cast<GUILabel *>(window)) {
+            label->setCursorVisible(true);
+            label->setCursorChar(L'|');
+            label->setCursorPosition(2);
+            label->drawSelf();
+            label->setCursorPosition(-1);
+            label->drawSelf();
+            label->getTextRect();
+        } else if (auto *box = dynamic_cast<GUICheckboxButton *>(window)) {
+            box->setChecked(!box->isChecked());
+            box->drawSelf();
+        }
+    }
+}
+
+void walkTheMouse(GUISystem &gui)
+{
+    struct Step {
+        float x, y;
+        int button; // -1 none, 0 press, 1 release
+        double dt;
+    };
+    const Step steps[] = {
+        {0, 0, -1, 0.0},       {100, 100, -1, 0.3},   {103, 101, -1, 1.2},  {103, 101, 0, 0.0},
+        {110, 104, -1, 0.016}, {110, 104, 1, 0.5},    {512, 384, -1, 2.0},  {512, 384, 0, 0.1},
+        {515, 390, 1, 0.0},    {1000, 700, -1, 1.5},  {20, 740, 0, 0.25},   {20, 740, 1, 3.0},
+        {2000, -5, -1, 0.75},  {300, 200, -1, 1e-7},  {300, 200, 0, 0.0},   {300, 200, 1, 1.0},
+    };
+    MouseState mouse;
+    for (const Step &step : steps) {
+        mouse.x = step.x;
+        mouse.y = step.y;
+        mouse.relativeX = step.x / 1024.0f;
+        mouse.relativeY = step.y / 768.0f;
+        mouse.raw.rgbButtons[0] = step.button == 0 ? 0x80 : 0;
+        if (step.button == 0)
+            gui.onMouseButtonDown(mouse, VMB_LEFT);
+        else if (step.button == 1)
+            gui.onMouseButtonUp(mouse, VMB_LEFT);
+        else
+            gui.onMouseMove(mouse, ACHSE_X);
+        gui.update(step.dt);
+    }
+    drawAll(gui);
 }
 
 } // namespace
@@ -294,6 +357,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     screen.desiredMode.Height = 768;
     D3DInterface::getInstance().setInitParams(&screen);
     exerciseFactory(root);
+    {
+        static const bool fonts = [] {
+            D3DXFontInterface &manager = D3DXFontInterface::getInstance();
+            XMLNode node;
+            parseXMLNode(node, L"<FONTS><FONTSTYLE NAME=\"default\"/><FONTSTYLE NAME=\"mark\" COLOR_VG=\"FFFF0000\"/>"
+                               L"<D3DXFONT NAME=\"default\" HEIGHT=\"12\" SCALE_WITH_SCREEN=\"0\"/></FONTS>",
+                         XML_SOURCE_TEXT);
+            manager.loadFonts(node);
+            manager.initFonts();
+            return true;
+        }();
+        (void)fonts;
+        screen.desiredMode.Width = 1024;
+        screen.desiredMode.Height = 768;
+        D3DInterface::getInstance().setInitParams(&screen);
+        static graphicstest::RecordingSprite sprite;
+        GUISystem::destroyInstance();
+        GUISystem::setSprite(&sprite);
+        GUISystem &gui = GUISystem::getInstance();
+        gui.loadGuiFile(root);
+        walkTheMouse(gui);
+        GUISystem::destroyInstance();
+        sprite.draws.clear();
+    }
     TextureManager::getInstance().releaseAnimations();
     return 0;
 }

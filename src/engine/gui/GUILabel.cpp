@@ -8,7 +8,7 @@
 #include "engine/gui/GUILanguage.h"
 #include "platform/Font.h"
 
-#include <cmath>
+#include <vector>
 
 namespace Vel3D {
 
@@ -24,25 +24,6 @@ constexpr FlagWord kFlagWords[] = {
     {L"RIGHT", platform::DT_RIGHT},     {L"VCENTER", platform::DT_VCENTER}, {L"BOTTOM", platform::DT_BOTTOM},
     {L"WORDBREAK", platform::DT_WORDBREAK}, {L"NOCLIP", platform::DT_NOCLIP},
 };
-
-// Blank-separated words of a text.
-std::vector<std::wstring> splitWords(const std::wstring &text)
-{
-    std::vector<std::wstring> words;
-    std::wstring word;
-    for (const wchar_t c : text) {
-        if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word.push_back(c);
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
 
 // A colour channel multiplied, clamped to what a style holds.
 void modulate(float colour[4], const D3DXCOLOR &by, double alpha)
@@ -114,10 +95,10 @@ void GUILabel::loadLabelParams(const XMLNode &params)
     if (readText(params, L"TEXT_ID", m_textId))
         m_useTextId = true;
     readBool(params, L"ACTIVATE_PARENT", m_options.ACTIVATE_PARENT);
-    std::wstring flags;
-    if (readText(params, L"FLAGS", flags)) {
+    std::vector<std::wstring> flags;
+    if (readWords(params, L"FLAGS", flags)) {
         m_format = 0;
-        for (const std::wstring &word : splitWords(flags))
+        for (const std::wstring &word : flags)
             m_format |= guiLabelFlagWord(word);
     }
     if (const XMLNode *node = params.getChild(L"FLAGS")) {

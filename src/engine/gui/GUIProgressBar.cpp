@@ -334,7 +334,7 @@ void GUIProgressBar::drawCutFill()
     default:
         break;
     }
-    if (BaseSprite *drawer = GUISystem::getSpriteDrawer())
+    if (BaseSprite *drawer = GUISystem::sprite())
         drawer->DrawTextureInRect(texture, &source, destination, SDP_SCALE, SDP_SCALE, colour.toARGB());
 }
 

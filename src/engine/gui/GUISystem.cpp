@@ -4,10 +4,15 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUIKeepAlive.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -43,10 +48,7 @@ GUISystem &GUISystem::getInstance()
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
 
-BaseSprite *GUISystem::getSpriteDrawer()
-{
-    return s_spriteDrawer ? s_spriteDrawer : D3DInterface::getInstance().getSprites();
-}
+BaseSprite *GUISystem::sprite() { return s_sprite ? s_sprite : D3DInterface::getInstance().getSprites(); }
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
 {
@@ -125,7 +127,28 @@ void GUISystem::loadGuiFile(const XMLNode &root)
     bool stencil = false;
     if (readBool(root, L"USE_QUALITY_STENCIL", stencil))
         s_qualityStencil = stencil;
+    collectTooltips();
     sortWindowsByLayer();
+}
+
+void GUISystem::releaseTooltips()
+{
+    std::vector<GUITooltip *> tooltips;
+    tooltips.swap(m_tooltips);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->release();
+}
+
+void GUISystem::collectTooltips()
+{
+    releaseTooltips();
+    std::vector<GUIWindow *> all;
+    getAllWindows(all);
+    for (GUIWindow *window : all)
+        if (auto *tooltip = dynamic_cast<GUITooltip *>(window)) {
+            tooltip->addRef();
+            m_tooltips.push_back(tooltip);
+        }
 }
 
 void GUISystem::getAllWindows(std::vector<GUIWindow *> &out) const
@@ -154,6 +177,10 @@ void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter
 
 GUISystem::~GUISystem()
 {
+    // A tooltip holds its hover window, which may be one of its ancestors:
+    // told that there is none, it lets go before the windows do.
+    tellTooltipsHover(nullptr);
+    releaseTooltips();
     hold(m_hover, nullptr);
     hold(m_focus, nullptr);
     hold(m_pressed, nullptr);
@@ -189,6 +216,14 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         window = new GUISlider(node);
     else if (type == L"SCROLL_PANEL")
         window = new GUIScrollPanel(node);
+    else if (type == L"BUTTON")
+        window = new GUIButton(node);
+    else if (type == L"CHECKBOX_BUTTON")
+        window = new GUICheckboxButton(node);
+    else if (type == L"CHECKBOX")
+        window = new GUICheckbox(node);
+    else if (type == L"TOOLTIP")
+        window = new GUITooltip(node);
     else
         window = new GUIWindow(node);
     --m_depth;
@@ -223,12 +258,41 @@ void GUISystem::hold(GUIWindow *&slot, GUIWindow *window)
         old->release();
 }
 
+namespace {
+
+// The tooltips, each held while f runs on it.
+template <class F>
+void eachHeld(const std::vector<GUITooltip *> &list, F f)
+{
+    const std::vector<GUITooltip *> tooltips(list);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->addRef();
+    for (GUITooltip *tooltip : tooltips)
+        f(*tooltip);
+    for (GUITooltip *tooltip : tooltips)
+        tooltip->release();
+}
+
+} // namespace
+
+void GUISystem::tellTooltipsHover(GUIWindow *hover)
+{
+    GUIKeepAlive keep(hover);
+    eachHeld(m_tooltips, [hover](GUITooltip &tooltip) { tooltip.onHoverWindowChanged(hover); });
+}
+
+void GUISystem::tellTooltipsMove(const MouseState &state)
+{
+    eachHeld(m_tooltips, [&state](GUITooltip &tooltip) { tooltip.onMouseMove(state); });
+}
+
 void GUISystem::setHoverWindow(GUIWindow *window)
 {
     const bool changed = window != m_hover;
     hold(m_hover, window);
     if (changed)
         signalHoverWindowChanged.emit(window);
+    tellTooltipsHover(m_hover);
 }
 
 void GUISystem::setFocusWindow(GUIWindow *window)

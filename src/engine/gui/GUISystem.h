@@ -20,6 +20,7 @@
 namespace Vel3D {
 
 class BaseSprite;
+class GUITooltip;
 class GUIWindow;
 class XMLNode;
 
@@ -51,13 +52,14 @@ public:
 
     // Reads a GUI file's root: TEXTURE_2DFILES, ANIMATION and TEXTURES files
     // into the texture managers, VORLAGEN into the templates, WINDOW children
-    // into the top-level windows, USE_QUALITY_STENCIL. Files that cannot be
-    // read are skipped; several files accumulate.
+    // into the top-level windows, USE_QUALITY_STENCIL; then collects the
+    // tooltips of all windows anew. Files that cannot be read are skipped;
+    // several files accumulate.
     void loadGuiFile(const XMLNode &root);
 
     // A new window (count 1 for the caller) of the class the node's TYPE
-    // names ("LABEL"; any other TYPE, or none, a plain window); null past
-    // the nesting limit.
+    // names ("LABEL", "BUTTON", "CHECKBOX_BUTTON", "CHECKBOX", "TOOLTIP";
+    // any other TYPE, or none, a plain window); null past the nesting limit.
     GUIWindow *createGuiWindow(const XMLNode &node);
 
     // The first top-level window (in list order) whose subtree holds a window
@@ -73,7 +75,12 @@ public:
     // Appends each top-level window followed by its descendants.
     void getAllWindows(std::vector<GUIWindow *> &out) const;
 
-    // Mouse routing (button 0 left, 1 right; others press without a signal).
+    // Every tooltip window among the windows (held), as collected after the
+    // last GUI file.
+    const std::vector<GUITooltip *> &getTooltips() const { return m_tooltips; }
+
+    // Mouse routing (button 0 left, 1 right; others press without a signal);
+    // moves reach every tooltip first.
     void onMouseButtonDown(MouseState &state, const Vel3DMouseButton &button);
     void onMouseButtonUp(MouseState &state, const Vel3DMouseButton &button);
     void onMouseMove(MouseState &state, const Vel3DAchse &axis);
@@ -81,18 +88,21 @@ public:
     // while no window is pressed.
     void update(double step);
 
+    // The drawer every window draws through: the one set, else the device's
+    // D3DX drawer. Not owned.
+    static BaseSprite *sprite();
+    static BaseSprite *currentSprite() { return sprite(); }
+    static void setSprite(BaseSprite *drawer) { s_sprite = drawer; }
+
     static bool useQualityStencil() { return s_qualityStencil; }
     static void setUseQualityStencil(bool on) { s_qualityStencil = on; }
-    // The drawer every window draws through: the one set, else the device
-    // interface's D3DX drawer. Not owned.
-    static BaseSprite *getSpriteDrawer();
-    static void setSpriteDrawer(BaseSprite *drawer) { s_spriteDrawer = drawer; }
 
     GUIWindow *getHoverWindow() const { return m_hover; }
     GUIWindow *getFocusWindow() const { return m_focus; }
     GUIWindow *getPressedWindow() const { return m_pressed; }
     // Called by the windows as they gain or lose the hover and the focus;
-    // the system holds a reference to the current one.
+    // the system holds a reference to the current one. Every tooltip is
+    // told the hover window, also when it did not change.
     void setHoverWindow(GUIWindow *window);
     void setFocusWindow(GUIWindow *window);
 
@@ -115,6 +125,11 @@ private:
     GUISystem();
 
     void sortWindowsByLayer();
+    void collectTooltips();
+    void releaseTooltips();
+    // Every tooltip, each held meanwhile, gets the hover window or the move.
+    void tellTooltipsHover(GUIWindow *hover);
+    void tellTooltipsMove(const MouseState &state);
     // The topmost top-level hit at the point inside the display.
     GUIWindow *hitAt(float x, float y, std::uint8_t flags) const;
     void updateHover();
@@ -125,6 +140,7 @@ private:
 
     std::vector<GUIWindow *> m_windows;
     std::vector<GUIWindow *> m_templates;
+    std::vector<GUITooltip *> m_tooltips;
     GUIWindow *m_hover = nullptr;
     GUIWindow *m_focus = nullptr;
     GUIWindow *m_pressed = nullptr;
@@ -132,7 +148,7 @@ private:
     D3DXVECTOR2 m_lastDrag{0.0f, 0.0f};
     D3DXVECTOR2 m_lastMouse{0.0f, 0.0f};
     static inline bool s_qualityStencil = false;
-    static inline BaseSprite *s_spriteDrawer = nullptr;
+    static inline BaseSprite *s_sprite = nullptr;
     int m_depth = 0;
     bool m_depthReported = false;
 };

@@ -67,6 +67,7 @@ void GUISystem::onMouseButtonUp(MouseState &state, const Vel3DMouseButton &butto
 void GUISystem::onMouseMove(MouseState &state, const Vel3DAchse &axis)
 {
     m_lastMouse = D3DXVECTOR2(state.x, state.y);
+    tellTooltipsMove(state);
     if (m_hover) {
         GUIKeepAlive keep(m_hover);
         m_hover->mouseMove(state, axis);

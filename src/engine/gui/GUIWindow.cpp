@@ -54,8 +54,13 @@ GUIWindow::~GUIWindow()
     m_goals.clear();
     std::vector<GUITooltipParam *> tooltips;
     tooltips.swap(m_tooltips);
-    for (GUITooltipParam *tooltip : tooltips)
+    for (GUITooltipParam *tooltip : tooltips) {
+        // An entry shared with a part that outlives this window forgets its
+        // owner instead of pointing at a window that is gone.
+        if (tooltip->getOwner() == this)
+            tooltip->setOwner(nullptr);
         tooltip->release();
+    }
     m_movers.clear();
     m_drawer.reset();
 }
@@ -263,6 +268,25 @@ GUITooltipParam *GUIWindow::findTooltip(const std::wstring &name) const
         if (tooltip->getName() == name)
             return tooltip;
     return nullptr;
+}
+
+GUITooltipParam *GUIWindow::findTooltipById(std::int32_t tooltipId) const
+{
+    for (GUITooltipParam *tooltip : m_tooltips)
+        if (tooltip->getTooltipId() == tooltipId)
+            return tooltip;
+    return nullptr;
+}
+
+void GUIWindow::addTooltipsOf(const GUIWindow &other)
+{
+    if (&other == this)
+        return;
+    const std::vector<GUITooltipParam *> entries(other.m_tooltips);
+    for (GUITooltipParam *tooltip : entries) {
+        tooltip->addRef();
+        m_tooltips.push_back(tooltip);
+    }
 }
 
 void GUIWindow::addAnimationGoal(std::unique_ptr<GUIAnimationsGoal> goal)

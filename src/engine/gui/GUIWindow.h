@@ -245,6 +245,12 @@ public:
     // widget's parts show its tooltips); their owner stays the other window.
     void shareTooltips(const GUIWindow &from);
     GUITooltipParam *getFirstTooltip() const { return m_tooltips.empty() ? nullptr : m_tooltips.front(); }
+    // The first entry with that TOOLTIP_ID, or null.
+    GUITooltipParam *findTooltipById(std::int32_t tooltipId) const;
+    // Shares every entry of `other` (one more reference each; the entries
+    // keep their owner), so pointing at a widget's part shows the widget's
+    // tooltip.
+    void addTooltipsOf(const GUIWindow &other);
 
     // ---- state ----
     const GUITimedFlag &getFocusState() const { return m_focus; }
