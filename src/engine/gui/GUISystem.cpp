@@ -1,7 +1,9 @@
 #include "engine/gui/GUISystem.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/SpritePair.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIWindow.h"
@@ -143,8 +145,41 @@ void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter
             out.push_back(window);
 }
 
+BaseSprite *GUISystem::sprite()
+{
+    if (s_sprite)
+        return s_sprite;
+    return D3DInterface::getInstance().getSprites();
+}
+
+bool GUISystem::reportStencilOverflow()
+{
+    const bool first = !s_stencilOverflowReported;
+    s_stencilOverflowReported = true;
+    return first;
+}
+
+void GUISystem::draw()
+{
+    platform::D3DPERF_BeginEvent(0xFFFFFFFFu, L"GUISystem::draw()");
+    BaseSprite *drawer = sprite();
+    drawer->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
+    // Windows drawn hold themselves; the list may change under a listener.
+    const std::vector<GUIWindow *> windows(m_windows);
+    for (GUIWindow *window : windows)
+        window->addRef();
+    for (GUIWindow *window : windows)
+        window->render(false);
+    for (GUIWindow *window : windows)
+        window->release();
+    drawer->End();
+    platform::D3DPERF_EndEvent();
+}
+
 GUISystem::~GUISystem()
 {
+    s_sprite = nullptr;
+    s_stencilOverflowReported = false;
     hold(m_hover, nullptr);
     hold(m_focus, nullptr);
     hold(m_pressed, nullptr);

@@ -19,6 +19,7 @@
 
 namespace Vel3D {
 
+class BaseSprite;
 class GUIWindow;
 class XMLNode;
 
@@ -82,6 +83,19 @@ public:
     static bool useQualityStencil() { return s_qualityStencil; }
     static void setUseQualityStencil(bool on) { s_qualityStencil = on; }
 
+    // Draws every top-level window in list order (render without a batch of
+    // its own) inside one batch of the GUI sprite drawer.
+    void draw();
+    // The GUI sprite drawer all windows draw through: the one set, else
+    // the device's D3DX drawer. Destroying the system goes back to that.
+    static BaseSprite *sprite();
+    static BaseSprite *currentSprite() { return sprite(); }
+    // Null: the device's D3DX drawer. The caller keeps the drawer alive.
+    static void setSprite(BaseSprite *drawer) { s_sprite = drawer; }
+    // Whether a window whose stencil bit ran past the buffer was reported
+    // (once while the system lives); true the first time it is asked.
+    static bool reportStencilOverflow();
+
     GUIWindow *getHoverWindow() const { return m_hover; }
     GUIWindow *getFocusWindow() const { return m_focus; }
     GUIWindow *getPressedWindow() const { return m_pressed; }
@@ -126,6 +140,8 @@ private:
     D3DXVECTOR2 m_lastDrag{0.0f, 0.0f};
     D3DXVECTOR2 m_lastMouse{0.0f, 0.0f};
     static inline bool s_qualityStencil = false;
+    static inline BaseSprite *s_sprite = nullptr;
+    static inline bool s_stencilOverflowReported = false;
     int m_depth = 0;
     bool m_depthReported = false;
 };
