@@ -6,6 +6,7 @@
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -202,9 +203,12 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
-    // Every kind of window is a plain window until its own class exists.
+    // The class by exact TYPE; the kinds without a class of their own yet
+    // are plain windows.
+    std::wstring type;
+    readText(node, L"TYPE", type);
     ++m_depth;
-    auto *window = new GUIWindow(node);
+    GUIWindow *window = type == L"FRAME" ? new GUIFrame(node) : new GUIWindow(node);
     --m_depth;
     return window;
 }
