@@ -95,6 +95,15 @@ void pumpEvents();
 // not end it).
 bool waitMessage(std::uint32_t ms);
 
+// Synthetic mouse input of a window, put into SDL's event queue as if the
+// user made it (tools and tests drive the GUI with it): a move to (x, y) of
+// the client area; a button (1 left, 2 middle, 3 right) pressed or released
+// there; wheel steps (positive away from the user). False for an unknown
+// window or button, or a full queue.
+bool pushMouseMove(HWND hwnd, int x, int y);
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
+bool pushMouseWheel(HWND hwnd, int steps);
+
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();
 

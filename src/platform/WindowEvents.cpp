@@ -174,3 +174,62 @@ void translateEvent(const SDL_Event &event)
 }
 
 } // namespace platform::internal
+
+namespace platform {
+
+namespace {
+
+bool pushEvent(SDL_Event &event) { return SDL_PushEvent(&event) == 1; }
+
+std::uint32_t sdlIdOf(HWND hwnd)
+{
+    const internal::WindowRecord *record = internal::findWindow(hwnd);
+    return record ? record->sdlId : 0;
+}
+
+} // namespace
+
+bool pushMouseMove(HWND hwnd, int x, int y)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id)
+        return false;
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = x;
+    e.motion.y = y;
+    return pushEvent(e);
+}
+
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id || button < 1 || button > 3)
+        return false;
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = id;
+    e.button.button = static_cast<Uint8>(button == 2 ? SDL_BUTTON_MIDDLE
+                                                     : (button == 3 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT));
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return pushEvent(e);
+}
+
+bool pushMouseWheel(HWND hwnd, int steps)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id)
+        return false;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = id;
+    e.wheel.y = steps;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return pushEvent(e);
+}
+
+} // namespace platform
