@@ -26,12 +26,7 @@ using TestPtr = std::unique_ptr<TestWindow, Release>;
 TestPtr makeTestWindow(const std::wstring &name, float x, float y, float w, float h)
 {
     TestPtr window(new TestWindow(name));
-    GUIRect &rect = window->getRect();
-    rect.pos.X_OFF = x;
-    rect.pos.Y_OFF = y;
-    rect.size.X_OFF = w;
-    rect.size.Y_OFF = h;
-    window->storeDefaultGoal();
+    placeWindow(*window, x, y, w, h);
     return window;
 }
 
