@@ -6,7 +6,10 @@
 // the device interface lists the empty textures T1, T2 and T3); then the
 // tree is laid out, blended towards each goal with and without force,
 // jumped, re-targeted, moved, copied and updated over uneven steps, with a
-// display of 1024 x 768 and then of 1 x 1.
+// display of 1024 x 768 and then of 1 x 1. Then the whole input goes to the
+// GUI system as a GUI file (windows of every TYPE through the factory,
+// frames among them), which is updated, hit-tested at a few points and
+// drawn through a drawer that only records, the stencil pass included.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -18,7 +21,9 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "support/RecordingDrawer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -144,6 +149,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         D3DInterface::getInstance().setInitParams(&screen);
         exercise(*window, goals);
         window->release();
+    }
+    {
+        screen.desiredMode.Width = 1024;
+        screen.desiredMode.Height = 768;
+        D3DInterface::getInstance().setInitParams(&screen);
+        graphicstest::RecordingDrawer drawer;
+        GUISystem::destroyInstance();
+        GUISystem::setSprite(&drawer);
+        GUISystem &gui = GUISystem::getInstance();
+        gui.loadGuiFile(root);
+        gui.update(0.25);
+        const FRect clip(0, 0, 1024, 768);
+        for (GUIWindow *window : std::vector<GUIWindow *>(gui.getWindows()))
+            for (const D3DXVECTOR2 &at : {D3DXVECTOR2(0, 0), D3DXVECTOR2(100, 100), D3DXVECTOR2(512, 384)})
+                window->hitTest(at, clip, GUI_HIT_INPUT);
+        GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+        gui.draw();
+        GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+        gui.draw();
+        GUISystem::destroyInstance();
     }
     TextureManager::getInstance().releaseAnimations();
     return 0;
