@@ -1,17 +1,21 @@
-// GUI windows: laying out a tree of 1000 windows, and one blend step of a
-// window with three textures and two frame animations between two goals.
+// GUI windows: laying out a tree of 1000 windows, one blend step of a window
+// with three textures and two frame animations between two goals, 100 hit
+// tests over a tree of 1000 windows, and the GUI system reading a GUI file of
+// 1000 windows.
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Vel3D;
 
@@ -134,5 +138,72 @@ void BM_BlendStep(benchmark::State &state)
     TextureManager::getInstance().releaseAnimations();
 }
 BENCHMARK(BM_BlendStep);
+
+// 100 input hit tests at points spread over the display (one iteration).
+void BM_HundredHitTestsOver1000Windows(benchmark::State &state)
+{
+    Screen screen;
+    GUIWindow *root = makeTree();
+    root->updateLayout();
+    const FRect display(0, 0, 1024, 768);
+    std::vector<D3DXVECTOR2> points;
+    for (int i = 0; i < 100; ++i)
+        points.emplace_back(static_cast<float>((i * 97) % 1024), static_cast<float>((i * 61) % 768));
+    for (auto _ : state)
+        for (const D3DXVECTOR2 &point : points)
+            benchmark::DoNotOptimize(root->hitTest(point, display, GUI_HIT_INPUT));
+    root->release();
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_HundredHitTestsOver1000Windows);
+
+// A GUI file of a template and 10 top-level windows of 99 descendants each
+// (1000 windows), every one with a rectangle, options,
+// draw options and a goal.
+std::wstring guiFileOf1000Windows()
+{
+    std::wstring text = L"<GUI><VORLAGEN><WINDOW NAME=\"T\" IS_VORLAGE_FOR=\"SIZE COLORS\"><WINDOW_PARAMS>"
+                        L"<GUIRECT><POS_TL/><SIZE X_OFF=\"40\" Y_OFF=\"20\"/></GUIRECT>"
+                        L"<DRAWOPTIONS MODULATE_COLOR=\"FF8080FF\"/></WINDOW_PARAMS></WINDOW></VORLAGEN>";
+    int index = 0;
+    auto window = [&index](int x, int y) {
+        const std::wstring n = std::to_wstring(index++);
+        return L"<WINDOW NAME=\"W" + n + L"\" VORLAGE_PRE=\"T ALL\"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF=\"" +
+               std::to_wstring(x) + L"\" Y_OFF=\"" + std::to_wstring(y) +
+               L"\"/></GUIRECT><OPTIONS MOUSE_MOVE=\"1\"/><DRAWOPTIONS EBENE=\"" + std::to_wstring(index % 3) +
+               L"\"/><ANIMATION_GOAL NAME=\"OUT\" UEBERSCHWING_PERC=\"10\"><GUIRECT><POS_TL X_OFF=\"-50\"/>"
+               L"<SIZE X_OFF=\"40\" Y_OFF=\"20\"/></GUIRECT></ANIMATION_GOAL></WINDOW_PARAMS>";
+    };
+    for (int top = 0; top < 10; ++top) {
+        text += window(top * 90, 10);
+        for (int a = 0; a < 9; ++a) {
+            text += window(2, 2 + a);
+            for (int b = 0; b < 10; ++b)
+                text += window(1, b) + L"</WINDOW>";
+            text += L"</WINDOW>";
+        }
+        text += L"</WINDOW>";
+    }
+    return text + L"</GUI>";
+}
+
+void BM_LoadGuiFileOf1000Windows(benchmark::State &state)
+{
+    Screen screen;
+    XMLNode root;
+    parseXMLNode(root, guiFileOf1000Windows(), XML_SOURCE_TEXT);
+    for (auto _ : state) {
+        GUISystem::getInstance().loadGuiFile(root);
+        state.PauseTiming();
+        std::vector<GUIWindow *> all;
+        GUISystem::getInstance().getAllWindows(all);
+        if (all.size() != 1000)
+            state.SkipWithError("the file did not give 1000 windows");
+        GUISystem::destroyInstance();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_LoadGuiFileOf1000Windows)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,10 +6,12 @@
 // the device interface lists the empty textures T1, T2 and T3); then the
 // tree is laid out, blended towards each goal with and without force,
 // jumped, re-targeted, moved, copied and updated over uneven steps, with a
-// display of 1024 x 768 and then of 1 x 1. Then the whole input goes to the
-// GUI system as a GUI file (windows of every TYPE through the factory,
-// frames among them), which is updated, hit-tested at a few points and
-// drawn through a drawer that only records, the stencil pass included.
+// display of 1024 x 768 and then of 1 x 1. Then the same text is read as a
+// GUI file by the GUI system (textures, animations, templates, windows),
+// updated once, and the mouse is moved, pressed, dragged and released at a
+// few points, which runs the hit tests, and it is drawn through a drawer
+// that only records (the stencil pass included), with and without quality
+// stencils; the system is emptied after each input.
 // Run with the keyword dictionary and without libFuzzer's entropic schedule,
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
@@ -75,6 +77,44 @@ GUIWindow *readWindow(const XMLNode &node, int &budget)
     }
     window->updateLayout();
     return window;
+}
+
+// The GUI system reads the text as a GUI file; one update, then the mouse
+// at a few points, with a drag, a middle press and a right click.
+void exerciseSystem(const XMLNode &root)
+{
+    GUISystem &gui = GUISystem::getInstance();
+    gui.loadGuiFile(root);
+    gui.update(0.05);
+    MouseState mouse;
+    const float points[][2] = {{0, 0}, {512, 384}, {100, 100}, {1023, 767}, {-5, 2000}};
+    for (const auto &point : points) {
+        mouse.x = point[0];
+        mouse.y = point[1];
+        mouse.raw.rgbButtons[0] = 0;
+        gui.onMouseMove(mouse, ACHSE_X);
+        mouse.raw.rgbButtons[0] = 0x80;
+        gui.onMouseButtonDown(mouse, VMB_LEFT);
+        mouse.x += 7;
+        mouse.y += 3;
+        gui.onMouseMove(mouse, ACHSE_Y);
+        gui.update(0.5);
+        mouse.raw.rgbButtons[0] = 0;
+        gui.onMouseButtonUp(mouse, VMB_LEFT);
+        gui.onMouseButtonDown(mouse, VMB_MIDDLE);
+        gui.onMouseButtonUp(mouse, VMB_MIDDLE);
+        gui.onMouseButtonDown(mouse, VMB_RIGHT);
+        gui.update(0.1);
+        gui.onMouseButtonUp(mouse, VMB_RIGHT);
+    }
+    graphicstest::RecordingDrawer drawer;
+    GUISystem::setSprite(&drawer);
+    GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+    gui.draw();
+    GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+    gui.draw();
+    D3DInterface::getInstance().deviceReset.emit();
+    GUISystem::destroyInstance();
 }
 
 void exercise(GUIWindow &root, const std::vector<std::wstring> &goals)
@@ -149,27 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         D3DInterface::getInstance().setInitParams(&screen);
         exercise(*window, goals);
         window->release();
-    }
-    {
         screen.desiredMode.Width = 1024;
         screen.desiredMode.Height = 768;
         D3DInterface::getInstance().setInitParams(&screen);
-        graphicstest::RecordingDrawer drawer;
-        GUISystem::destroyInstance();
-        GUISystem::setSprite(&drawer);
-        GUISystem &gui = GUISystem::getInstance();
-        gui.loadGuiFile(root);
-        gui.update(0.25);
-        const FRect clip(0, 0, 1024, 768);
-        for (GUIWindow *window : std::vector<GUIWindow *>(gui.getWindows()))
-            for (const D3DXVECTOR2 &at : {D3DXVECTOR2(0, 0), D3DXVECTOR2(100, 100), D3DXVECTOR2(512, 384)})
-                window->hitTest(at, clip, GUI_HIT_INPUT);
-        GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
-        gui.draw();
-        GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
-        gui.draw();
-        GUISystem::destroyInstance();
     }
+    exerciseSystem(root);
     TextureManager::getInstance().releaseAnimations();
     return 0;
 }

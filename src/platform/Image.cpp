@@ -3,20 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_HDR
-#define STBI_NO_LINEAR
-#define STBI_MAX_DIMENSIONS 16384
-#include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "platform/StbImage.h"
 
 namespace platform {
 
@@ -67,13 +54,42 @@ bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
     return true;
 }
 
+// False for a PNG with a chunk longer than what is left of the file: the
+// decoder grows its data buffer to a chunk's stated length before it reads
+// the chunk, so a hundred-byte file could ask for gigabytes. Anything not a
+// PNG passes.
+bool pngChunksFit(const std::uint8_t *bytes, std::size_t size)
+{
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || !std::equal(signature, signature + 8, bytes))
+        return true;
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::size_t length = (std::size_t(bytes[at]) << 24) | (std::size_t(bytes[at + 1]) << 16) |
+                                   (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length > size - at - 8)
+            return false;
+        if (std::equal(bytes + at + 4, bytes + at + 8, reinterpret_cast<const std::uint8_t *>("IEND")))
+            break;
+        at += 12 + length; // length, type, data and the check sum
+    }
+    return true;
+}
+
+// What every decoder call checks first.
+bool worthDecoding(const void *bytes, std::size_t size)
+{
+    const auto *data = static_cast<const std::uint8_t *>(bytes);
+    return bytes && size != 0 && size <= static_cast<std::size_t>(INT_MAX) && huffmanTablesFit(data, size) &&
+           pngChunksFit(data, size);
+}
+
 } // namespace
 
 bool decodeImage(const void *bytes, std::size_t size, Image &image)
 {
     image = Image{};
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX) ||
-        !huffmanTablesFit(static_cast<const std::uint8_t *>(bytes), size))
+    if (!worthDecoding(bytes, size))
         return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
@@ -95,8 +111,7 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
 {
     info = ImageInfo{};
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX) ||
-        !huffmanTablesFit(static_cast<const std::uint8_t *>(bytes), size))
+    if (!worthDecoding(bytes, size))
         return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||

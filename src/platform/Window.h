@@ -95,17 +95,19 @@ void pumpEvents();
 // not end it).
 bool waitMessage(std::uint32_t ms);
 
-// Synthetic mouse input of a window, put into SDL's event queue as if the
-// user made it (tools and tests drive the GUI with it): a move to (x, y) of
-// the client area; a button (1 left, 2 middle, 3 right) pressed or released
-// there; wheel steps (positive away from the user). False for an unknown
-// window or button, or a full queue.
-bool pushMouseMove(HWND hwnd, int x, int y);
-bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
-bool pushMouseWheel(HWND hwnd, int steps);
-
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();
+
+// Scripted input (tests, tools that replay a mouse): SDL mouse events of the
+// window put into SDL's event queue as the system would deliver them, so they
+// become window messages on the next peekMessage/getMessage like real ones.
+// x and y are client pixels of the window; button 0 is the left, 1 the right,
+// 2 the middle button; a wheel step up is positive. False for an unknown
+// window or a full queue. SDL's own idea of the cursor position does not
+// follow these events.
+bool pushMouseMotion(HWND hwnd, int x, int y);
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
+bool pushMouseWheel(HWND hwnd, int steps);
 
 // Whether the video layer draws to a real screen (false for the off-screen
 // and dummy drivers, and before any window exists without a display).

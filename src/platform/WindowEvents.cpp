@@ -179,44 +179,45 @@ namespace platform {
 
 namespace {
 
-bool pushEvent(SDL_Event &event) { return SDL_PushEvent(&event) == 1; }
-
+// The SDL id of the window; 0 when it does not exist.
 std::uint32_t sdlIdOf(HWND hwnd)
 {
     const internal::WindowRecord *record = internal::findWindow(hwnd);
     return record ? record->sdlId : 0;
 }
 
+bool push(SDL_Event &event) { return SDL_PushEvent(&event) == 1; }
+
 } // namespace
 
-bool pushMouseMove(HWND hwnd, int x, int y)
+bool pushMouseMotion(HWND hwnd, int x, int y)
 {
     const std::uint32_t id = sdlIdOf(hwnd);
     if (!id)
         return false;
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = id;
-    e.motion.x = x;
-    e.motion.y = y;
-    return pushEvent(e);
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = id;
+    event.motion.x = x;
+    event.motion.y = y;
+    return push(event);
 }
 
 bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y)
 {
+    static constexpr Uint8 kButtons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
     const std::uint32_t id = sdlIdOf(hwnd);
-    if (!id || button < 1 || button > 3)
+    if (!id || button < 0 || button > 2)
         return false;
-    SDL_Event e{};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = id;
-    e.button.button = static_cast<Uint8>(button == 2 ? SDL_BUTTON_MIDDLE
-                                                     : (button == 3 ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT));
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    return pushEvent(e);
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = id;
+    event.button.button = kButtons[button];
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return push(event);
 }
 
 bool pushMouseWheel(HWND hwnd, int steps)
@@ -224,12 +225,12 @@ bool pushMouseWheel(HWND hwnd, int steps)
     const std::uint32_t id = sdlIdOf(hwnd);
     if (!id)
         return false;
-    SDL_Event e{};
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.windowID = id;
-    e.wheel.y = steps;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    return pushEvent(e);
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = id;
+    event.wheel.y = steps;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(event);
 }
 
 } // namespace platform

@@ -114,6 +114,13 @@ TEST(Image, DecodesAndRejects)
     EXPECT_FALSE(encodePng(Image{}, encoded));
 
     EXPECT_FALSE(decodeImage(png, 20, image)) << "truncated";
+    // The data chunk claims 1.7 GB in a file of 70 bytes.
+    unsigned char greedy[sizeof png];
+    std::copy(std::begin(png), std::end(png), greedy);
+    greedy[33] = 0x66;
+    EXPECT_FALSE(decodeImage(greedy, sizeof greedy, image)) << "a chunk longer than the file";
+    ImageInfo info;
+    EXPECT_FALSE(readImageInfo(greedy, sizeof greedy, info));
     EXPECT_TRUE(image.pixels.empty());
     const char garbage[] = "not a picture at all";
     EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));

@@ -8,6 +8,20 @@
 
 namespace guiview {
 
+namespace {
+
+// The platform's numbering: 0 left, 1 right, 2 middle.
+int buttonIndex(MouseBridge::Button button)
+{
+    switch (button) {
+    case MouseBridge::Button::Right: return 1;
+    case MouseBridge::Button::Middle: return 2;
+    default: return 0;
+    }
+}
+
+} // namespace
+
 using Vel3D::DirectInputInterface;
 using Vel3D::GUISystem;
 
@@ -42,19 +56,19 @@ void MouseBridge::move(int x, int y)
 {
     m_x = x;
     m_y = y;
-    platform::pushMouseMove(m_window, x, y);
+    platform::pushMouseMotion(m_window, x, y);
     pump();
 }
 
 void MouseBridge::press(Button button)
 {
-    platform::pushMouseButton(m_window, static_cast<int>(button), true, m_x, m_y);
+    platform::pushMouseButton(m_window, buttonIndex(button), true, m_x, m_y);
     pump();
 }
 
 void MouseBridge::release(Button button)
 {
-    platform::pushMouseButton(m_window, static_cast<int>(button), false, m_x, m_y);
+    platform::pushMouseButton(m_window, buttonIndex(button), false, m_x, m_y);
     pump();
 }
 

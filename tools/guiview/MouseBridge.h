@@ -18,7 +18,7 @@ namespace guiview {
 
 class MouseBridge {
 public:
-    enum class Button { Left = 1, Middle = 2, Right = 3 };
+    enum class Button { Left, Right, Middle };
 
     // Connects the input state's mouse signals to the GUI system (once).
     MouseBridge(platform::HWND window, platform::FakeTickSource *clock, int pollInterval);

@@ -7,6 +7,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIFrame.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIWindow.h"
 
 #include <algorithm>
@@ -208,7 +209,13 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
     std::wstring type;
     readText(node, L"TYPE", type);
     ++m_depth;
-    GUIWindow *window = type == L"FRAME" ? new GUIFrame(node) : new GUIWindow(node);
+    GUIWindow *window = nullptr;
+    if (type == L"LABEL")
+        window = new GUILabel(node);
+    else if (type == L"FRAME")
+        window = new GUIFrame(node);
+    else
+        window = new GUIWindow(node);
     --m_depth;
     return window;
 }

@@ -56,7 +56,8 @@ public:
     void loadGuiFile(const XMLNode &root);
 
     // A new window (count 1 for the caller) of the class the node's TYPE
-    // names; null past the nesting limit.
+    // names ("LABEL", "FRAME"; any other TYPE, or none, a plain window); null past
+    // the nesting limit.
     GUIWindow *createGuiWindow(const XMLNode &node);
 
     // The first top-level window (in list order) whose subtree holds a window

@@ -1,16 +1,12 @@
 #include "engine/gui/GUITooltipParam.h"
 
 #include "engine/core/property/PropertyRead.h"
-#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/GUILanguage.h"
 #include "engine/gui/GUIRead.h"
 
 namespace Vel3D {
 
-namespace {
-const LanguageManager *g_languages = nullptr;
-} // namespace
-
-void GUITooltipParam::setLanguageManager(const LanguageManager *languages) { g_languages = languages; }
+void GUITooltipParam::setLanguageManager(const LanguageManager *languages) { setGUILanguageManager(languages); }
 
 GUITooltipParam::GUITooltipParam(const XMLNode &node) : NamedObject(node)
 {
@@ -33,7 +29,7 @@ GUITooltipParam::GUITooltipParam(const GUITooltipParam &other)
 std::wstring &GUITooltipParam::getText(std::wstring &out)
 {
     if (m_useTextId)
-        out = g_languages ? g_languages->getString(m_textId) : std::wstring();
+        out = guiLanguageText(m_textId);
     else
         out = m_text;
     if (m_owner)

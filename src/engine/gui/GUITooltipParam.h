@@ -4,8 +4,8 @@
 //
 // A named, counted object owned by its window (the owner is set once, by
 // the window that takes the entry). A copy starts without receivers on
-// signalGetText. The language texts come from the manager handed to
-// setLanguageManager (the engine's); without one a text id reads as empty.
+// signalGetText. The language texts come from the GUI's language manager
+// (GUILanguage.h); setLanguageManager sets it.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
@@ -22,7 +22,7 @@ class XMLNode;
 
 class GUITooltipParam : public NamedObject {
 public:
-    // Where text ids are looked up (not owned; null for none).
+    // Where the GUI looks text ids up (not owned; null for none).
     static void setLanguageManager(const LanguageManager *languages);
 
     GUITooltipParam() = default;

@@ -98,6 +98,14 @@ bool GUIWindow::isEnabledInChain() const
     return true;
 }
 
+double GUIWindow::getEffectiveAlpha() const
+{
+    double alpha = 1.0;
+    for (const GUIWindow *w = this; w; w = w->m_parent)
+        alpha *= w->m_drawOptions.ALPHA;
+    return alpha;
+}
+
 bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
 {
     if (!child)

@@ -165,8 +165,6 @@ public:
     // the parent's bit is set; the root clears the stencil to 1 first and
     // leaves the test on bit 0. A bit past the buffer's eight does not clip.
     void createStencilBuffer(int &counter, int parentBit, const FRect &clip, bool root);
-    // ALPHA times the parent's effective alpha.
-    double getEffectiveAlpha() const;
     // MODULATE_COLOR with its alpha times the effective alpha.
     D3DXCOLOR &getEffectiveColor(D3DXCOLOR &out) const;
     // The pixel state saved around a clipped subtree (null until the first
@@ -275,6 +273,8 @@ public:
     // 0 to 1, following the hover flag at the ACTIVE_BLEND and
     // INACTIVE_BLEND rates.
     double getHighlight() const { return m_highlight; }
+    // ALPHA times the effective alpha of the parent.
+    double getEffectiveAlpha() const;
 
     const std::wstring &getUserId() const { return m_userId; }
     void setUserData(void *data) { m_userData = data; }

@@ -67,11 +67,6 @@ DWORD bitMask(int bit) { return 1u << (static_cast<unsigned>(bit) % 32u); }
 
 } // namespace
 
-double GUIWindow::getEffectiveAlpha() const
-{
-    return m_parent ? m_drawOptions.ALPHA * m_parent->getEffectiveAlpha() : m_drawOptions.ALPHA;
-}
-
 D3DXCOLOR &GUIWindow::getEffectiveColor(D3DXCOLOR &out) const
 {
     out = m_drawOptions.MODULATE_COLOR;

@@ -11,6 +11,7 @@
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/TermNode.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "engine/runtime/UserGlobals.h"
@@ -90,9 +91,8 @@ void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
 
 Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 {
-    // The services, in this order (the input manager and the GUI system join
-    // with their subsystems); the game clock and the language manager are
-    // members.
+    // The services, in this order; the game clock and the language manager
+    // are members, built before the GUI system is fetched.
     m_device = &D3DInterface::getInstance();
     m_device->setInitParams(&m_params.d3d);
     windowMessage.connect(m_device, &D3DInterface::onWindowMessage);
@@ -104,6 +104,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     update.connect(m_inputManager, &Inputmanager::onUpdate);
     m_sound = &Vel3DNew::OALSound::getInstance();
     Vel3DNew::OALSound::setHost(this);
+    m_gui = &GUISystem::getInstance();
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();

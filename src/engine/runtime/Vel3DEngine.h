@@ -42,6 +42,7 @@ class AppInfo;
 class CameraManager;
 class D3DInterface;
 class D3DXFontInterface;
+class GUISystem;
 class Inputmanager;
 class MeasureManager;
 class Measures;
@@ -132,6 +133,7 @@ public:
     void trimConsoleHistory();
     void insertConsoleText(const std::wstring &text) { m_console.insertConsoleText(text); }
     Vel3DNew::OALSound *getSound() const { return m_sound; }
+    GUISystem *getGUISystem() const { return m_gui; }
     D3DXFontInterface *getFontInterface() const { return m_fontInterface; }
     ObjektManager *getObjektManager() const { return m_objektManager; }
     SceneGraph *getSceneGraph() const { return m_sceneGraph; }
@@ -192,6 +194,7 @@ private:
     Vel3DNew::OALSound *m_sound = nullptr;
     PerfTimer m_timer;
     LanguageManager m_languageManager;
+    GUISystem *m_gui = nullptr;
     D3DXFontInterface *m_fontInterface = nullptr;
     ObjektManager *m_objektManager = nullptr;
     SceneGraph *m_sceneGraph = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/gui/GUISystem.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"
 #include "platform/Display.h"
@@ -25,6 +26,7 @@ namespace runtimetest {
 // keeps each one's references valid.
 inline void destroyEngine()
 {
+    Vel3D::GUISystem::destroyInstance();
     Vel3D::D3DInterface::destroyInstance();
     Vel3D::Vel3DEngine::destroyInstance();
     Vel3D::DirectInputInterface::destroyInstance();

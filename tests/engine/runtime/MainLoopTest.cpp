@@ -297,6 +297,7 @@ TEST_F(EngineTest, ConstructionGathersServicesAndInitRunsInOrder)
 {
     EXPECT_NE(engine->getD3DInterface(), nullptr);
     EXPECT_NE(engine->getSound(), nullptr);
+    EXPECT_EQ(engine->getGUISystem(), &Vel3D::GUISystem::getInstance());
     EXPECT_NE(engine->getObjektManager(), nullptr);
     EXPECT_NE(engine->getRenderManager(), nullptr);
     EXPECT_NE(engine->getSplineManager(), nullptr);

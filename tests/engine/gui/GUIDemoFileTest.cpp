@@ -1,0 +1,175 @@
+// The demonstration screen of the shipped data (data\GUI\Demo\demo.gui):
+// it loads through the DEFAULT search order on a real device without a
+// warning, builds the windows the GUI tests and tools rely on, and its
+// pictures carry the colours tools/guiart draws.
+#include "../graphics/GraphicsFixture.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/Texture2DAnimation.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "engine/gui/GUIWindowDrawer.h"
+#include "support/TestSupport.h"
+
+#include <filesystem>
+#include <string>
+
+using namespace Vel3D;
+
+namespace {
+
+std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+
+// The screen is laid out for 1024 x 768 (windows never grow past the display).
+class GUIDemoFile : public graphicstest::OffscreenDevice {
+protected:
+    GUIDemoFile() : OffscreenDevice(1024, 768) {}
+    void SetUp() override
+    {
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+        ArchiveManager::resetInstance();
+        OffscreenDevice::SetUp();
+        GUISystem::destroyInstance();
+        GUISystem::setUseQualityStencil(false);
+        DataWarningLog log;
+        XMLNode root;
+        ASSERT_TRUE(parseXMLNode(root, L"data\\GUI\\Demo\\demo.gui", XML_SOURCE_FILE));
+        GUISystem::getInstance().loadGuiFile(root);
+        warnings = log.texts();
+    }
+    void TearDown() override
+    {
+        GUISystem::destroyInstance();
+        GUISystem::setUseQualityStencil(false);
+        TextureManager::getInstance().releaseAnimations();
+        TextureManager::getInstance().releaseAll();
+        OffscreenDevice::TearDown();
+        std::filesystem::current_path(m_previous);
+        ArchiveManager::resetInstance();
+    }
+    static GUIWindow &window(const std::wstring &name)
+    {
+        GUIWindow *found = GUISystem::getInstance().findWindow(name);
+        if (!found)
+            ADD_FAILURE() << "no window " << narrow(name);
+        static GUIWindow none(L"NONE");
+        return found ? *found : none;
+    }
+    // The colour at the middle of the texture's picture.
+    static std::uint32_t middle(Texture2D *texture)
+    {
+        D3DXCOLOR colour(0, 0, 0, 0);
+        EXPECT_TRUE(texture && texture->readPixelAtUV(colour, D3DXVECTOR2(0.5f, 0.5f)));
+        return static_cast<std::uint32_t>(colour);
+    }
+
+    std::vector<std::wstring> warnings;
+
+private:
+    std::filesystem::path m_previous = std::filesystem::current_path();
+};
+
+} // namespace
+
+TEST_F(GUIDemoFile, LoadsWithoutAWarningIntoTheNamedTree)
+{
+    EXPECT_TRUE(warnings.empty()) << narrow(warnings.front());
+
+    // Each window with its parent ("" for a top-level window).
+    const struct {
+        const wchar_t *name, *parent;
+    } tree[] = {
+        {L"DEMO_BACKGROUND", L""},
+        {L"DEMO_PANEL", L""},
+        {L"DEMO_BUTTON", L"DEMO_PANEL"},
+        {L"DEMO_DISABLED", L"DEMO_PANEL"},
+        {L"DEMO_CROSSBLEND", L"DEMO_PANEL"},
+        {L"DEMO_GLOW", L"DEMO_PANEL"},
+        {L"DEMO_COLOR", L"DEMO_PANEL"},
+        {L"DEMO_ROTATION", L"DEMO_PANEL"},
+        {L"DEMO_MOVER", L"DEMO_PANEL"},
+        {L"DEMO_CLIP", L""},
+        {L"DEMO_CLIP_STRIPES", L"DEMO_CLIP"},
+        {L"DEMO_CLIP_INNER", L"DEMO_CLIP"},
+        {L"DEMO_CLIP_INNER_FILL", L"DEMO_CLIP_INNER"},
+        {L"DEMO_FRAME", L""},
+        {L"DEMO_FRAME_BADGE", L"DEMO_FRAME"},
+    };
+    for (const auto &entry : tree) {
+        const GUIWindow &w = window(entry.name);
+        const std::wstring parent = w.getParent() ? w.getParent()->getName() : L"";
+        EXPECT_EQ(parent, entry.parent) << narrow(entry.name);
+    }
+    EXPECT_EQ(GUISystem::getInstance().getWindows().front(), &window(L"DEMO_BACKGROUND"))
+        << "the background lies beneath everything";
+    EXPECT_TRUE(GUISystem::useQualityStencil());
+
+    ASSERT_NE(GUISystem::getInstance().findTemplate(L"DEMO_PANEL_T"), nullptr);
+    EXPECT_EQ(window(L"DEMO_PANEL").getScreenRect(), FRect(40, 40, 440, 340)) << "the template gave the size";
+    EXPECT_TRUE(window(L"DEMO_PANEL").getOptions().MOUSE_MOVE);
+    for (const wchar_t *goal : {L"AN", L"AUS"})
+        EXPECT_GT(window(L"DEMO_PANEL").getAnimationGoal(goal).UEBERSCHWING_PERC, 0.0f) << narrow(goal);
+
+    EXPECT_NE(dynamic_cast<GUIWindowDrawerColorCatmull *>(&window(L"DEMO_COLOR").getDrawer()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIWindowDrawerRotation *>(&window(L"DEMO_ROTATION").getDrawer()), nullptr);
+    EXPECT_EQ(window(L"DEMO_MOVER").getMovers().size(), 1u);
+    EXPECT_FALSE(window(L"DEMO_DISABLED").isEnabled());
+    EXPECT_TRUE(window(L"DEMO_CROSSBLEND").getDrawOptions().CROSSBLEND);
+    EXPECT_EQ(window(L"DEMO_FRAME").getDrawOptions().drawTypeX, 2) << "the frame repeats along x";
+    for (const wchar_t *clip : {L"DEMO_CLIP", L"DEMO_CLIP_INNER"}) {
+        EXPECT_TRUE(window(clip).getOptions().DRAW_IN_CLIENT_ONLY) << narrow(clip);
+        EXPECT_NE(window(clip).getDrawOptions().getShapeTexture(), nullptr) << narrow(clip);
+    }
+    const FRect circle = window(L"DEMO_CLIP").getScreenRect();
+    const FRect stripes = window(L"DEMO_CLIP_STRIPES").getScreenRect();
+    EXPECT_TRUE(stripes.left < circle.left && stripes.bottom > circle.bottom)
+        << "the striped child is larger: " << testing::PrintToString(stripes) << " in " << testing::PrintToString(circle);
+
+    Texture2DAnimation *glow = window(L"DEMO_GLOW").getDrawOptions().getAnimation(GUI_ANI_NORMAL);
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getName(), L"DemoGlow");
+    EXPECT_EQ(glow->getFrameCount(), 8u);
+}
+
+TEST_F(GUIDemoFile, PicturesCarryTheirColours)
+{
+    using testsupport::nearColor;
+    // The button colours tools/guiart draws: normal, mark, press, press mark, disabled.
+    const GUIDrawOptions &button = window(L"DEMO_BUTTON").getDrawOptions();
+    const struct {
+        GUITextureSlot slot;
+        platform::D3DCOLOR colour;
+    } states[] = {{GUI_TEX_NORMAL, 0xFF3060C0u},
+                  {GUI_TEX_MARK, 0xFF40B0F0u},
+                  {GUI_TEX_PRESS, 0xFF209040u},
+                  {GUI_TEX_PRESS_MARK, 0xFF70E080u},
+                  {GUI_TEX_DISABLE, 0xFF808080u}};
+    for (const auto &state : states)
+        EXPECT_TRUE(nearColor(middle(button.getTexture(state.slot)), state.colour, 1)) << "slot " << state.slot;
+
+    // The frame sheet is cut into nine 32 x 32 pieces; the corner's middle
+    // lies inside the ring's inside, the edge's outer row on the blue ring.
+    TextureManager &textures = *device->getTextureManager();
+    for (const wchar_t *piece : {L"DEMO_FRAME_TL", L"DEMO_FRAME_T", L"DEMO_FRAME_TR", L"DEMO_FRAME_L",
+                                 L"DEMO_FRAME_FILL", L"DEMO_FRAME_R", L"DEMO_FRAME_BL", L"DEMO_FRAME_B",
+                                 L"DEMO_FRAME_BR"}) {
+        Texture2D *texture = textures.getTexture(piece);
+        ASSERT_NE(texture, nullptr) << narrow(piece);
+        EXPECT_EQ(texture->getWidth(), 32u);
+        EXPECT_EQ(texture->getHeight(), 32u);
+    }
+    EXPECT_TRUE(nearColor(middle(textures.getTexture(L"DEMO_FRAME_FILL")), 0xFFC8DCF5u, 1));
+    D3DXCOLOR edge;
+    ASSERT_TRUE(textures.getTexture(L"DEMO_FRAME_T")->readPixelAtUV(edge, D3DXVECTOR2(0.5f, 3.5f / 32)));
+    EXPECT_TRUE(nearColor(static_cast<std::uint32_t>(edge), 0xFF2850C8u, 1));
+
+    D3DXCOLOR corner;
+    ASSERT_TRUE(textures.getTexture(L"DEMO_CIRCLE")->readPixelAtUV(corner, D3DXVECTOR2(0.5f / 64, 0.5f / 64)));
+    EXPECT_EQ(corner.a, 0.0f) << "the circle lies on a transparent ground";
+    EXPECT_TRUE(nearColor(middle(textures.getTexture(L"DEMO_CIRCLE")), 0xFFFFFFFFu, 0));
+    EXPECT_TRUE(nearColor(middle(textures.getTexture(L"Co_White")), 0xFFFFFFFFu, 0));
+}

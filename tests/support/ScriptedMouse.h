@@ -1,0 +1,79 @@
+// A mouse driven by a script along the game's own path: SDL mouse events
+// pushed into the platform's event queue for the application window, the
+// window messages dispatched (the window procedure hands them to the input
+// interface), the input interface polled on its window-message mouse path at
+// the times of a fake tick source, and the mouse state's button and move
+// signals connected to the GUI system's handlers, as the game connects them.
+//
+// Life: one at a time, while the application window (the device's) exists.
+// The constructor installs itself as the window-message sink and the input
+// host and initialises the input interface; the destructor destroys the
+// input interface and removes both. Positions are client pixels of the
+// window (the back buffer's pixels when the window shows it unscaled).
+//
+// GUI time moves only by wait(), which runs GUISystem::update in fixed steps
+// and moves the tick source along, so click windows and blends are exact.
+// Failure: ready() is false when the input interface could not start; the
+// other operations then do nothing.
+#pragma once
+
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/input/DInputInitParams.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "platform/TickSource.h"
+#include "signals/sigslot.h"
+
+#include <cstdint>
+
+namespace testsupport {
+
+class ScriptedMouse : public sigslot::has_slots<>, public Vel3D::InputHost, public Vel3D::WindowMessageSink {
+public:
+    // The input interface's mouse poll interval, in ticks (milliseconds).
+    static constexpr std::uint32_t kPollInterval = 10;
+    // The longest GUI step wait() takes, in seconds.
+    static constexpr double kStep = 0.02;
+
+    ScriptedMouse(Vel3D::AppWindow &window, platform::FakeTickSource &clock);
+    ~ScriptedMouse() override;
+    ScriptedMouse(const ScriptedMouse &) = delete;
+    ScriptedMouse &operator=(const ScriptedMouse &) = delete;
+
+    bool ready() const { return m_ready; }
+
+    void move(int x, int y);
+    void press(Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    void release(Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    // A move to the point, a press and a release there.
+    void click(int x, int y, Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
+    // Wheel steps, up when positive.
+    void wheel(int steps);
+    // GUI time and the tick source move on by `seconds`, in equal steps of at
+    // most kStep, with the input polled after each.
+    void wait(double seconds);
+
+    Vel3D::MouseState &state() { return Vel3D::DirectInputInterface::getInputState().mouseState; }
+
+    // InputHost
+    bool isConsoleVisible() const override { return false; }
+    void getScreenSize(std::uint32_t &width, std::uint32_t &height) const override;
+    void connectInput(Vel3D::DirectInputInterface &) override {}
+    // WindowMessageSink
+    void onWindowMessage(Vel3D::HWND &hwnd, Vel3D::UINT &message, Vel3D::WPARAM &wParam,
+                         Vel3D::LPARAM &lParam) override;
+    void onWindowActivity(const bool &) override {}
+
+private:
+    // Turns the queued events into messages, dispatches them, and polls the
+    // input `ticks` later (at least one poll interval).
+    void deliver(std::uint32_t ticks = kPollInterval);
+
+    Vel3D::AppWindow &m_window;
+    platform::FakeTickSource &m_clock;
+    Vel3D::DInputInitParams m_params;
+    int m_x = 0;
+    int m_y = 0;
+    bool m_ready = false;
+};
+
+} // namespace testsupport
