@@ -151,3 +151,27 @@ TEST(GuiView, ProgramWritesThePngOrSaysWhatIsMissing)
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_NE(std::system((common + "--root /nonexistent --gui x --png '" + out.string() + "' 2>/dev/null").c_str()), 0);
 }
+
+TEST(GuiView, ProgramDrawsTheDemonstrationScreenAsTheReadmeSays)
+{
+    // From the top folder with the default root, as a new user would.
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_demo.png";
+    std::filesystem::remove(out);
+    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW +
+                                "' --gui 'data\\GUI\\Demo\\demo.gui' --png '" + out.string() + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PictureProbe p;
+    ASSERT_TRUE(p.load(out));
+    ASSERT_EQ(p.image.width, 1024);
+    ASSERT_EQ(p.image.height, 768);
+    using testsupport::nearColor;
+    EXPECT_TRUE(nearColor(p.at(600, 100), 0xFFF0C020u, 2)) << "a stripe inside the circle";
+    EXPECT_TRUE(nearColor(p.at(750, 250), 0xFFE03030u, 2)) << "the red fill where square and circle overlap";
+    EXPECT_TRUE(nearColor(p.at(565, 65), p.at(540, 65), 2)) << "inside the clip's corner, outside the circle";
+    EXPECT_TRUE(nearColor(p.at(540, 65), 0xFF174352u, 2)) << "the background gradient";
+    EXPECT_TRUE(nearColor(p.at(20, 740), 0xFF090E13u, 2)) << "the background's dark end";
+    EXPECT_TRUE(nearColor(p.at(720, 676), 0xFF2850C8u, 2)) << "the frame's bottom edge";
+    EXPECT_TRUE(nearColor(p.at(918, 678), p.at(930, 678), 2)) << "outside the frame's rounded bottom-right corner";
+    EXPECT_TRUE(nearColor(p.at(700, 500), 0xFFC8DCF5u, 2)) << "the frame's fill";
+    std::filesystem::remove(out);
+}
