@@ -1,6 +1,7 @@
-// One GUISystem::draw of the guiview test screen (a background, a
-// circle-shaped clipping window with a child, a nine-piece frame; 320 x 200)
-// through a drawer that only records, and through the own batcher with
+// One GUISystem::draw of the demonstration screen (data\GUI\Demo\demo.gui
+// at 1024 x 768: a panel of buttons and drawers, a circle-shaped clipping
+// window with a nested clip, a nine-piece frame) through a drawer that only
+// records, and through the own batcher with
 // "Sprite" on the off-screen device (the frame read back at one pixel, so
 // the time includes the rasteriser's work).
 #include "GuiView.h"
@@ -13,23 +14,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
-// The viewer on the test screen; effects are found from gamedata.
+// The viewer on the demonstration screen of gamedata.
 struct Screen {
     guiview::Viewer viewer;
     bool ok = false;
     Screen()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::filesystem::current_path(SOL_GAMEDATA);
         guiview::Options o;
-        o.root = SOL_GUI_FIXTURE;
-        o.width = 320;
-        o.height = 200;
-        o.guiFiles = {L"data\\GUI\\ViewTest\\view.gui"};
+        o.root = SOL_GAMEDATA;
+        o.guiFiles = {L"data\\GUI\\Demo\\demo.gui"};
         o.png = "unused.png";
         std::string error, notes;
         ok = viewer.open(o, error, notes) && notes.empty();
