@@ -9,8 +9,9 @@
 // display of 1024 x 768 and then of 1 x 1. Then the same text is read as a
 // GUI file by the GUI system (textures, animations, templates, windows),
 // updated once, and the mouse is moved, pressed, dragged and released at a
-// few points, which runs the hit tests; the system is emptied after each
-// input.
+// few points, which runs the hit tests, and it is drawn through a drawer
+// that only records (the stencil pass included), with and without quality
+// stencils; the system is emptied after each input.
 // The root's VORLAGEN and WINDOW children also go through the GUI system's
 // window factory (progress bars, sliders, scroll panels and plain windows)
 // and are driven: values and ranges, steps, scroll positions and targets, the
@@ -40,6 +41,7 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "support/RecordingDrawer.h"
 #include "support/RecordingSprite.h"
 
 #include <cstddef>
@@ -122,6 +124,12 @@ void exerciseSystem(const XMLNode &root)
         gui.update(0.1);
         gui.onMouseButtonUp(mouse, VMB_RIGHT);
     }
+    graphicstest::RecordingDrawer drawer;
+    GUISystem::setSprite(&drawer);
+    GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+    gui.draw();
+    GUISystem::setUseQualityStencil(!GUISystem::useQualityStencil());
+    gui.draw();
     D3DInterface::getInstance().deviceReset.emit();
     GUISystem::destroyInstance();
 }

@@ -117,6 +117,34 @@ TEST_F(StateLayer, StencilKeepsTheRedToTheMarkedHalf)
     EXPECT_TRUE(near(pixel(70, 30), kBlack));
 }
 
+TEST_F(StateLayer, StencilClearWritesEveryBitAndKeepsTheWriteMask)
+{
+    // The clipping windows narrow the write mask to one bit; the next tree's
+    // clear must still reach all eight, and the mask must outlive it.
+    set(D3DRS_STENCILWRITEMASK, 2);
+    ASSERT_TRUE(device->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, kBlack, 1.0f, 0x81));
+    EXPECT_EQ(get(D3DRS_STENCILWRITEMASK), 2u);
+    set(D3DRS_STENCILENABLE, 1);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILREF, 0x81);
+    fill(box(0, 0, 80, 60), kRed);
+    EXPECT_TRUE(near(pixel(40, 30), kRed)) << "all eight bits were cleared to 0x81";
+
+    // A REPLACE under the kept mask sets bit 1 alone: 0x83 on the left.
+    set(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    set(D3DRS_STENCILREF, 0xFF);
+    set(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    set(D3DRS_COLORWRITEENABLE, 0);
+    fill(box(0, 0, 40, 60), kGreen);
+    set(D3DRS_COLORWRITEENABLE, 0xF);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    set(D3DRS_STENCILREF, 0x83);
+    fill(box(0, 0, 80, 60), kBlue);
+    EXPECT_TRUE(near(pixel(10, 30), kBlue));
+    EXPECT_TRUE(near(pixel(70, 30), kRed)) << "the right half kept 0x81";
+}
+
 TEST_F(StateLayer, PixelStateBlockRestoresBlendStencilAndColourMask)
 {
     std::unique_ptr<Direct3DStateBlock> block = device->createStateBlock(D3DSBT_PIXELSTATE);

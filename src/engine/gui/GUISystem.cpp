@@ -1,13 +1,16 @@
 #include "engine/gui/GUISystem.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/SpritePair.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIButton.h"
 #include "engine/gui/GUICheckbox.h"
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUIKeepAlive.h"
+#include "engine/gui/GUIFrame.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIProgressBar.h"
 #include "engine/gui/GUIScrollPanel.h"
@@ -48,7 +51,6 @@ GUISystem &GUISystem::getInstance()
 
 void GUISystem::destroyInstance() { instanceSlot().reset(); }
 
-BaseSprite *GUISystem::sprite() { return s_sprite ? s_sprite : D3DInterface::getInstance().getSprites(); }
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}
 {
@@ -175,12 +177,45 @@ void GUISystem::findTemplates(std::vector<GUIWindow *> &out, const GUINameFilter
             out.push_back(window);
 }
 
+BaseSprite *GUISystem::sprite()
+{
+    if (s_sprite)
+        return s_sprite;
+    return D3DInterface::getInstance().getSprites();
+}
+
+bool GUISystem::reportStencilOverflow()
+{
+    const bool first = !s_stencilOverflowReported;
+    s_stencilOverflowReported = true;
+    return first;
+}
+
+void GUISystem::draw()
+{
+    platform::D3DPERF_BeginEvent(0xFFFFFFFFu, L"GUISystem::draw()");
+    BaseSprite *drawer = sprite();
+    drawer->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
+    // Windows drawn hold themselves; the list may change under a listener.
+    const std::vector<GUIWindow *> windows(m_windows);
+    for (GUIWindow *window : windows)
+        window->addRef();
+    for (GUIWindow *window : windows)
+        window->render(false);
+    for (GUIWindow *window : windows)
+        window->release();
+    drawer->End();
+    platform::D3DPERF_EndEvent();
+}
+
 GUISystem::~GUISystem()
 {
     // A tooltip holds its hover window, which may be one of its ancestors:
     // told that there is none, it lets go before the windows do.
     tellTooltipsHover(nullptr);
     releaseTooltips();
+    s_sprite = nullptr;
+    s_stencilOverflowReported = false;
     hold(m_hover, nullptr);
     hold(m_focus, nullptr);
     hold(m_pressed, nullptr);
@@ -203,7 +238,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
-    // Kinds without a class of their own are plain windows.
+    // The class by exact TYPE; the kinds without a class of their own yet
+    // are plain windows.
     std::wstring type;
     readText(node, L"TYPE", type);
     ++m_depth;
@@ -224,6 +260,8 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         window = new GUICheckbox(node);
     else if (type == L"TOOLTIP")
         window = new GUITooltip(node);
+    else if (type == L"FRAME")
+        window = new GUIFrame(node);
     else
         window = new GUIWindow(node);
     --m_depth;

@@ -58,8 +58,9 @@ public:
     void loadGuiFile(const XMLNode &root);
 
     // A new window (count 1 for the caller) of the class the node's TYPE
-    // names ("LABEL", "BUTTON", "CHECKBOX_BUTTON", "CHECKBOX", "TOOLTIP";
-    // any other TYPE, or none, a plain window); null past the nesting limit.
+    // names ("LABEL", "BUTTON", "CHECKBOX_BUTTON", "CHECKBOX", "TOOLTIP",
+    // "PROGRESSBAR", "SLIDER", "SCROLL_PANEL", "FRAME"; any other TYPE, or
+    // none, a plain window); null past the nesting limit.
     GUIWindow *createGuiWindow(const XMLNode &node);
 
     // The first top-level window (in list order) whose subtree holds a window
@@ -88,14 +89,21 @@ public:
     // while no window is pressed.
     void update(double step);
 
-    // The drawer every window draws through: the one set, else the device's
-    // D3DX drawer. Not owned.
-    static BaseSprite *sprite();
-    static BaseSprite *currentSprite() { return sprite(); }
-    static void setSprite(BaseSprite *drawer) { s_sprite = drawer; }
-
     static bool useQualityStencil() { return s_qualityStencil; }
     static void setUseQualityStencil(bool on) { s_qualityStencil = on; }
+
+    // Draws every top-level window in list order (render without a batch of
+    // its own) inside one batch of the GUI sprite drawer.
+    void draw();
+    // The GUI sprite drawer all windows draw through: the one set, else
+    // the device's D3DX drawer. Destroying the system goes back to that.
+    static BaseSprite *sprite();
+    static BaseSprite *currentSprite() { return sprite(); }
+    // Null: the device's D3DX drawer. The caller keeps the drawer alive.
+    static void setSprite(BaseSprite *drawer) { s_sprite = drawer; }
+    // Whether a window whose stencil bit ran past the buffer was reported
+    // (once while the system lives); true the first time it is asked.
+    static bool reportStencilOverflow();
 
     GUIWindow *getHoverWindow() const { return m_hover; }
     GUIWindow *getFocusWindow() const { return m_focus; }
@@ -149,6 +157,7 @@ private:
     D3DXVECTOR2 m_lastMouse{0.0f, 0.0f};
     static inline bool s_qualityStencil = false;
     static inline BaseSprite *s_sprite = nullptr;
+    static inline bool s_stencilOverflowReported = false;
     int m_depth = 0;
     bool m_depthReported = false;
 };

@@ -65,23 +65,6 @@ GUIWindow::~GUIWindow()
     m_drawer.reset();
 }
 
-template <class F>
-void GUIWindow::forEachChild(F f)
-{
-    if (m_children.empty())
-        return;
-    // The children of the start, each held while the walk lasts; one that
-    // left this window meanwhile is passed over.
-    std::vector<GUIWindow *> snapshot(m_children);
-    for (GUIWindow *child : snapshot)
-        child->addRef();
-    for (GUIWindow *child : snapshot)
-        if (child->m_parent == this)
-            f(*child);
-    for (GUIWindow *child : snapshot)
-        child->release();
-}
-
 void GUIWindow::updateChildLayouts()
 {
     forEachChild([](GUIWindow &child) { child.updateLayout(); });
@@ -109,10 +92,6 @@ void GUIWindow::mouseMove(MouseState &state, const Vel3DAchse &axis)
         m_parent->mouseMove(state, axis);
 }
 
-void GUIWindow::draw(const FRect &) {}
-void GUIWindow::render() {}
-void GUIWindow::drawShape() {}
-void GUIWindow::drawSelf() {}
 
 bool GUIWindow::isEnabled() { return m_options.VISIBLE && isEnabledInChain(); }
 
@@ -194,6 +173,22 @@ void GUIWindow::removeAllChildren()
     }
 }
 
+void GUIWindow::removeChildrenExcept(const std::vector<GUIWindow *> &kept)
+{
+    for (std::size_t i = m_children.size(); i-- > 0;) {
+        if (i >= m_children.size())
+            continue;
+        GUIWindow *child = m_children[i];
+        if (std::find(kept.begin(), kept.end(), child) != kept.end())
+            continue;
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        if (child->m_parent == this)
+            child->m_parent = nullptr;
+        child->signalAnimated.disconnect(this);
+        child->release();
+    }
+}
+
 void GUIWindow::applyPostTemplates()
 {
     GUIKeepAlive keep(this);
@@ -242,6 +237,14 @@ void GUIWindow::setDrawer(std::unique_ptr<GUIWindowDrawer> drawer)
 {
     if (drawer)
         m_drawer = std::move(drawer);
+}
+
+void GUIWindow::shareTooltip(GUITooltipParam *tooltip)
+{
+    if (!tooltip)
+        return;
+    tooltip->addRef();
+    m_tooltips.push_back(tooltip);
 }
 
 void GUIWindow::addTooltip(GUITooltipParam *tooltip)

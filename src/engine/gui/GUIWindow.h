@@ -41,8 +41,10 @@
 #include "engine/gui/GUIWindowMover.h"
 #include "signals/sigslot.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -115,13 +117,18 @@ public:
     virtual void rightButtonDown(MouseState &state);
     virtual void rightButtonUp(MouseState &state);
     virtual void mouseMove(MouseState &state, const Vel3DAchse &axis);
+    // Draws the window and its subtree inside the clip (see "Drawing").
     virtual void draw(const FRect &clip);
-    virtual void render();
+    // The top-level entry: with ownBatch a batch of its own around the
+    // stencil pass and the draw of the whole screen.
+    virtual void render(bool ownBatch);
     // The per-frame step (seconds): the blend, movers, drawer, animations,
     // the focus, button and hover times and the highlight level, then the
     // children.
     virtual void update(double step);
+    // The picture that defines the clip region (the drawer's shape).
     virtual void drawShape();
+    // The window's own picture (the drawer's look).
     virtual void drawSelf();
     virtual void bringChildToFront(GUIWindow *child);
     virtual void bringToFront();
@@ -148,7 +155,21 @@ public:
     virtual void applyPostTemplates();
     virtual void applyTemplateByName(const GUITemplateRef &reference);
     virtual void applyTemplate(GUIWindow *templateWindow, std::int32_t mask);
-    virtual bool acceptsChildDraw(GUIWindow *) { return true; }
+    // Whether the child (at that index of the list) is drawn and takes part
+    // in the stencil pass.
+    virtual bool acceptsChildDraw(std::size_t, GUIWindow *) { return true; }
+
+    // ---- drawing ----
+    // The stencil pass over the subtree: each visible, unculled window with
+    // DRAW_IN_CLIENT_ONLY writes its own stencil bit through its shape where
+    // the parent's bit is set; the root clears the stencil to 1 first and
+    // leaves the test on bit 0. A bit past the buffer's eight does not clip.
+    void createStencilBuffer(int &counter, int parentBit, const FRect &clip, bool root);
+    // MODULATE_COLOR with its alpha times the effective alpha.
+    D3DXCOLOR &getEffectiveColor(D3DXCOLOR &out) const;
+    // The pixel state saved around a clipped subtree (null until the first
+    // clipped draw and after a device loss).
+    bool hasSavedPixelState() const { return m_savedPixelState != nullptr; }
 
     // ---- input ----
     // The topmost window of this subtree under the point (pixels), inside
@@ -244,6 +265,8 @@ public:
     // One more reference to each of the other window's tooltip entries (a
     // widget's parts show its tooltips); their owner stays the other window.
     void shareTooltips(const GUIWindow &from);
+    // Lists another window's entry too (one more reference; the owner stays).
+    void shareTooltip(GUITooltipParam *tooltip);
     GUITooltipParam *getFirstTooltip() const { return m_tooltips.empty() ? nullptr : m_tooltips.front(); }
     // The first entry with that TOOLTIP_ID, or null.
     GUITooltipParam *findTooltipById(std::int32_t tooltipId) const;
@@ -265,6 +288,7 @@ public:
     const std::wstring &getUserId() const { return m_userId; }
     void setUserData(void *data) { m_userData = data; }
     void *getUserData() const { return m_userData; }
+    // The stencil bit of the last stencil pass; -1 when the window does not clip.
     std::int32_t getStencilRef() const { return m_stencilRef; }
     void setStencilRef(std::int32_t ref) { m_stencilRef = ref; }
     const GUITemplateRef &getPreTemplate() const { return m_preTemplate; }
@@ -304,6 +328,9 @@ protected:
     void onGoalBlend(GoalChain *chain, const GUIAnimationsGoal &from, const GUIAnimationsGoal &to,
                      const float &t, GUIAnimationsGoal &result);
     void onChildAnimated() { sortChildrenByLayer(); }
+    // Lets go of every child but those kept, last first, without signals
+    // (as removeAllChildren).
+    void removeChildrenExcept(const std::vector<GUIWindow *> &kept);
 
     GUIRect m_rect;
     GUICoord m_minSize;
@@ -331,17 +358,19 @@ protected:
     std::int32_t m_stencilRef = -1;
     std::vector<std::unique_ptr<GUIWindowMover>> m_movers;
     std::unique_ptr<GUIWindowDrawer> m_drawer;
+    std::unique_ptr<platform::Direct3DStateBlock> m_savedPixelState;
+
+    // Calls f on every child in list order (f (child), or f (index, child)).
+    // Listeners may change the list meanwhile: the walk holds the children
+    // it started with and passes over those that left.
+    template <class F>
+    void forEachChild(F f);
 
 private:
     void connectGoalChain();
     // Size limits, the node as the default goal, named goals, tooltip
     // entries, movers and the goal to start in.
     void loadParams(const XMLNode &params);
-    // Calls f on every child in list order. Listeners may change the list
-    // meanwhile: the walk holds the children it started with and passes
-    // over those that left.
-    template <class F>
-    void forEachChild(F f);
     void updateChildLayouts();
     void buttonDown(MouseState &state, bool right);
     void buttonUp(MouseState &state, bool right);
@@ -358,6 +387,33 @@ private:
     // The parent's screen rectangle, or the display's.
     FRect parentRect() const;
     void applySizeLimits(const FRect &parent);
+    // The clip for the children: with DRAW_IN_CLIENT_ONLY cut to the screen
+    // rectangle.
+    FRect clientClip(const FRect &clip) const;
+    // Captures the pixel state, creating the block on first use.
+    void savePixelState();
+    void onDeviceLost() { m_savedPixelState.reset(); }
+    bool m_lostConnected = false;
 };
+
+template <class F>
+void GUIWindow::forEachChild(F f)
+{
+    if (m_children.empty())
+        return;
+    std::vector<GUIWindow *> snapshot(m_children);
+    for (GUIWindow *child : snapshot)
+        child->addRef();
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        if (snapshot[i]->m_parent != this)
+            continue;
+        if constexpr (std::is_invocable_v<F, std::size_t, GUIWindow &>)
+            f(i, *snapshot[i]);
+        else
+            f(*snapshot[i]);
+    }
+    for (GUIWindow *child : snapshot)
+        child->release();
+}
 
 } // namespace Vel3D

@@ -80,8 +80,6 @@ GUIWindowDrawer::GUIWindowDrawer(const XMLNode &node)
 }
 
 GUIWindowDrawer *GUIWindowDrawer::clone() const { return new GUIWindowDrawer(*this); }
-void GUIWindowDrawer::draw(GUIWindow &, const FRect &) {}
-void GUIWindowDrawer::drawShape(GUIWindow &, const FRect &) {}
 void GUIWindowDrawer::update(float) {}
 void GUIWindowDrawer::getColor(D3DXCOLOR &out) const { out = color; }
 

@@ -387,28 +387,70 @@ TEST_F(SpriteBatcher, StencilShapesAreWrittenOnlyWhereOpaque)
     static_cast<std::uint32_t *>(locked.pBits)[1] = 0x00FFFFFFu;
     ASSERT_TRUE(mask->UnlockRect(0));
     platform::Direct3DTexture *green = solid(2, 2, 0xFF00FF00u);
-    d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
-
-    ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
     using namespace platform;
-    d->setRenderState(D3DRS_STENCILENABLE, 1);
-    d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
-    d->setRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
-    d->setRenderState(D3DRS_STENCILREF, 1);
-    d->setRenderState(D3DRS_COLORWRITEENABLE, 0);
-    const RECT whole{0, 0, 2, 1};
-    ASSERT_TRUE(batcher->DrawSpriteInRect(mask, &whole, Vel3D::FRect(0, 0, 64, 48), Vel3D::SDP_SCALE,
-                                          Vel3D::SDP_SCALE, 0xFFFFFFFFu));
-    ASSERT_TRUE(batcher->End());
-    ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
-    d->setRenderState(D3DRS_STENCILENABLE, 1);
-    d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
-    d->setRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
-    d->setRenderState(D3DRS_STENCILREF, 1);
-    ASSERT_TRUE(quad(green, 0, 0, 64, 48));
-    ASSERT_TRUE(batcher->End());
-    EXPECT_TRUE(nearColor(pixel(8, 24), 0xFF00FF00u)) << "under the opaque half";
-    EXPECT_TRUE(nearColor(pixel(56, 24), 0xFF000000u)) << "under the transparent half";
+    const RECT whole{0, 0, 2, 1}, all{0, 0, 2, 2};
+    // Both drawers, as the GUI uses them: alpha-blended batches whose
+    // stencil states are set just after Begin.
+    Vel3D::BaseSprite *drawers[] = {batcher, device->getSprites()};
+    for (Vel3D::BaseSprite *drawer : drawers) {
+        SCOPED_TRACE(drawer == batcher ? "own batcher" : "D3DX drawer");
+        d->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(drawer->Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+        d->setRenderState(D3DRS_STENCILENABLE, 1);
+        d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        d->setRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+        d->setRenderState(D3DRS_STENCILREF, 1);
+        d->setRenderState(D3DRS_COLORWRITEENABLE, 0);
+        ASSERT_TRUE(drawer->DrawSpriteInRect(mask, &whole, Vel3D::FRect(0, 0, 64, 48), Vel3D::SDP_SCALE,
+                                             Vel3D::SDP_SCALE, 0xFFFFFFFFu));
+        ASSERT_TRUE(drawer->End());
+        ASSERT_TRUE(drawer->Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+        d->setRenderState(D3DRS_STENCILENABLE, 1);
+        d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        d->setRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        d->setRenderState(D3DRS_STENCILREF, 1);
+        ASSERT_TRUE(drawer->DrawSpriteInRect(green, &all, Vel3D::FRect(0, 0, 64, 48), Vel3D::SDP_SCALE,
+                                             Vel3D::SDP_SCALE, 0xFFFFFFFFu));
+        ASSERT_TRUE(drawer->End());
+        EXPECT_TRUE(nearColor(pixel(8, 24), 0xFF00FF00u)) << "under the opaque half";
+        EXPECT_TRUE(nearColor(pixel(56, 24), 0xFF000000u)) << "under the transparent half";
+        DWORD enabled = 1;
+        ASSERT_TRUE(d->getRenderState(D3DRS_STENCILENABLE, enabled));
+        EXPECT_EQ(enabled, 0u) << "End puts back the states Begin found";
+    }
+}
+
+TEST_F(SpriteBatcher, BatchGoesOutWithTheStatesInForceAtItsEnd)
+{
+    platform::Direct3DTexture *red = solid(2, 2, 0xFFFF0000u);
+    using namespace platform;
+    const RECT all{0, 0, 2, 2};
+    Vel3D::BaseSprite *drawers[] = {batcher, device->getSprites()};
+    for (Vel3D::BaseSprite *drawer : drawers) {
+        SCOPED_TRACE(drawer == batcher ? "own batcher" : "D3DX drawer");
+        // Stencil 1 everywhere, 3 on the left half (bit 1 set there).
+        d->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 1);
+        ASSERT_TRUE(drawer->Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+        d->setRenderState(D3DRS_STENCILENABLE, 1);
+        d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+        d->setRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+        d->setRenderState(D3DRS_STENCILREF, 3);
+        d->setRenderState(D3DRS_COLORWRITEENABLE, 0);
+        ASSERT_TRUE(drawer->DrawSpriteInRect(red, &all, Vel3D::FRect(0, 0, 32, 48), Vel3D::SDP_SCALE,
+                                             Vel3D::SDP_SCALE, 0xFFFFFFFFu));
+        ASSERT_TRUE(drawer->End());
+        // The quad is queued first; the test on bit 1 is set before End.
+        ASSERT_TRUE(drawer->Begin(D3DXSPRITE_ALPHABLEND, nullptr));
+        ASSERT_TRUE(drawer->DrawSpriteInRect(red, &all, Vel3D::FRect(0, 0, 64, 48), Vel3D::SDP_SCALE,
+                                             Vel3D::SDP_SCALE, 0xFFFFFFFFu));
+        d->setRenderState(D3DRS_STENCILENABLE, 1);
+        d->setRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        d->setRenderState(D3DRS_STENCILREF, 0xFFFFFFFFu);
+        d->setRenderState(D3DRS_STENCILMASK, 2);
+        ASSERT_TRUE(drawer->End());
+        EXPECT_TRUE(nearColor(pixel(16, 24), 0xFFFF0000u)) << "bit 1 set";
+        EXPECT_TRUE(nearColor(pixel(48, 24), 0xFF000000u)) << "bit 1 clear: the End's test kept it out";
+    }
 }
 
 TEST_F(SpriteBatcher, ThreeDimensionalQuadsLandWhereTheMathProjectsThem)

@@ -47,11 +47,11 @@ protected:
             texture->setName(name);
             ASSERT_TRUE(D3DInterface::getInstance().getTextureManager()->add(texture, true));
         }
-        GUISystem::setCurrentSprite(&recorder);
+        GUISystem::setSprite(&recorder);
     }
     void TearDown() override
     {
-        GUISystem::setCurrentSprite(nullptr);
+        GUISystem::setSprite(nullptr);
         WidgetTest::TearDown();
     }
     // Checkbox buttons of 50 x 50 pixels side by side from x = 0 inside a

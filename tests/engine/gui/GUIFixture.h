@@ -49,17 +49,23 @@ using WindowPtr = std::unique_ptr<GUIWindow, Release>;
 
 inline WindowPtr makeWindow(const std::wstring &name) { return WindowPtr(new GUIWindow(name)); }
 
-// A window at (x, y) of w x h pixels, with that as its loaded state.
-inline WindowPtr makeWindow(const std::wstring &name, float x, float y, float w, float h)
+// Places the window at (x, y) with w x h pixels, as its loaded state.
+inline void placeWindow(GUIWindow &window, float x, float y, float w, float h)
 {
-    WindowPtr window = makeWindow(name);
-    GUIRect &rect = window->getRect();
+    GUIRect &rect = window.getRect();
     rect.pos.X_OFF = x;
     rect.pos.Y_OFF = y;
     rect.size.X_OFF = w;
     rect.size.Y_OFF = h;
-    window->storeDefaultGoal();
-    window->updateLayout();
+    window.storeDefaultGoal();
+    window.updateLayout();
+}
+
+// A window at (x, y) of w x h pixels, with that as its loaded state.
+inline WindowPtr makeWindow(const std::wstring &name, float x, float y, float w, float h)
+{
+    WindowPtr window = makeWindow(name);
+    placeWindow(*window, x, y, w, h);
     return window;
 }
 

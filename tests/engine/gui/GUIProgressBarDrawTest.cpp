@@ -65,7 +65,7 @@ protected:
         platform::Direct3DDevice *d = device->getDevice();
         d->clear(platform::D3DCLEAR_TARGET, kBlack, 1.0f, 0);
         d->beginScene();
-        BaseSprite *drawer = GUISystem::getSpriteDrawer();
+        BaseSprite *drawer = GUISystem::sprite();
         ASSERT_TRUE(drawer->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
         bar->drawSelf();
         drawer->End();

@@ -243,7 +243,7 @@ TEST_F(GUIProgressBarTest, ACutFillDrawsTheShownShareOfItsTexels)
                                   L"<TEXTUR2D NAME=\"FILL\"><FILE FILENAME=\"fill.png\"/></TEXTUR2D>"
                                   L"</TEXTURE_2D_NODE></TEXTURES_2D_PROGRESS>";
     TexelSprite drawer;
-    GUISystem::setSpriteDrawer(&drawer);
+    GUISystem::setSprite(&drawer);
 
     struct Case {
         const wchar_t *type;
@@ -281,6 +281,6 @@ TEST_F(GUIProgressBarTest, ACutFillDrawsTheShownShareOfItsTexels)
     modulated->drawSelf();
     EXPECT_FLOAT_EQ(modulated->getFillWindow()->getDrawOptions().MODULATE_COLOR.a, 0.5f)
         << "a modulated cut fill takes the colour and draws itself";
-    GUISystem::setSpriteDrawer(nullptr);
+    GUISystem::setSprite(nullptr);
     clearSearchFolders();
 }

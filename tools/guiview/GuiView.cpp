@@ -1,0 +1,434 @@
+#include "GuiView.h"
+
+#include "MouseBridge.h"
+
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/input/DInputInitParams.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/Effect.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUISystem.h"
+#include "engine/gui/GUIWindow.h"
+#include "platform/Direct3D.h"
+#include "platform/Display.h"
+#include "platform/Image.h"
+#include "platform/TickSource.h"
+#include "platform/Utf.h"
+#include "platform/Window.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace guiview {
+
+using namespace Vel3D;
+
+namespace {
+
+bool toInt(const std::string &text, int &out)
+{
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool toDouble(const std::string &text, double &out)
+{
+    const char *end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// The engine's input and window hooks, answered for the viewer alone.
+class Hooks : public InputHost, public WindowMessageSink {
+public:
+    int width = 0, height = 0;
+
+    bool isConsoleVisible() const override { return false; }
+    void getScreenSize(std::uint32_t &w, std::uint32_t &h) const override
+    {
+        w = static_cast<std::uint32_t>(width);
+        h = static_cast<std::uint32_t>(height);
+    }
+    void connectInput(DirectInputInterface &) override {}
+    void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) override
+    {
+        DirectInputInterface::getInstance().onWindowMessage(hwnd, message, wParam, lParam);
+    }
+    void onWindowActivity(const bool &) override {}
+};
+
+} // namespace
+
+std::string usage()
+{
+    return "usage: guiview [--root DIR] [--size WxH] --gui FILE... [--goal WINDOW=GOAL]... [--frames N] [--dt S]\n"
+           "               [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
+}
+
+bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
+{
+    auto value = [&](std::size_t &i, std::string &v) {
+        if (i + 1 >= args.size()) {
+            error = args[i] + " needs a value";
+            return false;
+        }
+        v = args[++i];
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        std::string v;
+        if (a == "--window") {
+            out.window = true;
+        } else if (a == "--gui") {
+            if (!value(i, v))
+                return false;
+            out.guiFiles.push_back(platform::utf8ToUtf16(v));
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                out.guiFiles.push_back(platform::utf8ToUtf16(args[++i]));
+        } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
+                   a == "--script" || a == "--drawer" || a == "--png") {
+            if (!value(i, v))
+                return false;
+            if (a == "--root") {
+                out.root = v;
+            } else if (a == "--size") {
+                const std::size_t x = v.find('x');
+                if (x == std::string::npos || !toInt(v.substr(0, x), out.width) || !toInt(v.substr(x + 1), out.height) ||
+                    out.width <= 0 || out.height <= 0 || out.width > 8192 || out.height > 8192) {
+                    error = "--size wants WIDTHxHEIGHT (1 to 8192), not \"" + v + "\"";
+                    return false;
+                }
+            } else if (a == "--goal") {
+                const std::size_t eq = v.find('=');
+                if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+                    error = "--goal wants WINDOW=GOAL, not \"" + v + "\"";
+                    return false;
+                }
+                out.goals.emplace_back(platform::utf8ToUtf16(v.substr(0, eq)), platform::utf8ToUtf16(v.substr(eq + 1)));
+            } else if (a == "--frames") {
+                if (!toInt(v, out.frames) || out.frames < 0) {
+                    error = "--frames wants a count, not \"" + v + "\"";
+                    return false;
+                }
+            } else if (a == "--dt") {
+                if (!toDouble(v, out.dt) || !(out.dt > 0.0) || out.dt > 10.0) {
+                    error = "--dt wants seconds above 0 (at most 10), not \"" + v + "\"";
+                    return false;
+                }
+            } else if (a == "--script") {
+                out.script = v;
+            } else if (a == "--drawer") {
+                if (v == "own")
+                    out.drawer = DrawerKind::Own;
+                else if (v == "d3dx")
+                    out.drawer = DrawerKind::D3DX;
+                else {
+                    error = "--drawer is own or d3dx, not \"" + v + "\"";
+                    return false;
+                }
+            } else {
+                out.png = v;
+            }
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    if (out.guiFiles.empty()) {
+        error = "no --gui file";
+        return false;
+    }
+    if (out.png.empty() && !out.window) {
+        error = "neither --png nor --window";
+        return false;
+    }
+    return true;
+}
+
+struct Viewer::State {
+    Hooks hooks;
+    std::unique_ptr<platform::ScriptedDisplay> display;
+    std::unique_ptr<platform::ScopedDisplay> installedDisplay;
+    std::unique_ptr<AppWindow> window;
+    std::unique_ptr<D3DInitParams> params;
+    std::unique_ptr<DInputInitParams> input;
+    std::unique_ptr<platform::FakeTickSource> clock;
+    std::unique_ptr<platform::ScopedTickSource> installedClock;
+    bool open = false;
+};
+
+Viewer::Viewer() : m_state(std::make_unique<State>()) {}
+
+Viewer::~Viewer() { close(); }
+
+bool Viewer::open(const Options &options, std::string &error, std::string &notes)
+{
+    close();
+    m_options = options;
+    State &s = *m_state;
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::absolute(options.root, ec);
+    if (ec || !std::filesystem::is_directory(root)) {
+        error = "no data folder \"" + options.root.string() + "\"";
+        return false;
+    }
+    s.open = true;
+
+    // A display that offers the size asked for, windowed.
+    s.display = std::make_unique<platform::ScriptedDisplay>(options.width, options.height, options.width,
+                                                            options.height);
+    s.display->setModes({{options.width, options.height}}, {60}, {platform::D3DFMT_X8R8G8B8});
+    s.installedDisplay = std::make_unique<platform::ScopedDisplay>(*s.display);
+    if (!options.window) {
+        s.clock = std::make_unique<platform::FakeTickSource>(1000);
+        s.installedClock = std::make_unique<platform::ScopedTickSource>(*s.clock);
+    }
+    s.window = std::make_unique<AppWindow>();
+    s.window->setTitle(L"guiview", false);
+    s.params = std::make_unique<D3DInitParams>(s.window.get());
+    s.params->desiredMode.Width = static_cast<std::uint32_t>(options.width);
+    s.params->desiredMode.Height = static_cast<std::uint32_t>(options.height);
+    s.params->presentParams.Windowed = true;
+    D3DInterface &d3d = D3DInterface::getInstance();
+    d3d.setInitParams(s.params.get());
+    if (!d3d.init(s.params.get()) || !d3d.getDevice()) {
+        error = "no graphics device could be opened";
+        return false;
+    }
+    addSearchFolder(root.wstring());
+
+    // The effects, with "Sprite" for the own batcher as in the game.
+    Effect::readCache = false;
+    Effect::writeCache = false;
+    XMLNode effects;
+    if (parseXMLNode(effects, L"data\\FX\\effecte.fxf"))
+        EffectManager::getInstance().loadEffectList(effects);
+    Effect *spriteEffect = EffectManager::getInstance().findEffect(L"Sprite");
+    if (options.drawer == DrawerKind::Own && spriteEffect) {
+        d3d.getSprites()->getSprite()->SetEffect(spriteEffect);
+        GUISystem::setSprite(d3d.getSprites()->getSprite());
+    } else {
+        if (options.drawer == DrawerKind::Own)
+            notes += "note: no \"Sprite\" effect under the data folder; drawing with the D3DX drawer\n";
+        GUISystem::setSprite(d3d.getSprites());
+    }
+
+    // The mouse, through the window's messages.
+    s.hooks.width = options.width;
+    s.hooks.height = options.height;
+    setWindowMessageSink(&s.hooks);
+    DirectInputInterface::setHost(&s.hooks);
+    s.input = std::make_unique<DInputInitParams>(s.window.get());
+    s.input->useWinapi = true;
+    s.input->mousePollInterval = 10;
+    s.input->keyboardPollInterval = 10;
+    if (!DirectInputInterface::getInstance().init(s.input.get()))
+        notes += "note: no input devices; the mouse does nothing\n";
+    m_mouse = std::make_unique<MouseBridge>(s.window->getHandle(), s.clock.get(), s.input->mousePollInterval);
+
+    GUISystem &gui = GUISystem::getInstance();
+    for (const std::wstring &file : options.guiFiles) {
+        XMLNode node;
+        if (!parseXMLNode(node, file)) {
+            error = "cannot read the GUI file \"" + platform::utf16ToUtf8(file) + "\"";
+            return false;
+        }
+        gui.loadGuiFile(node);
+    }
+    for (const auto &[name, goal] : options.goals) {
+        GUIWindow *window = gui.findWindow(name);
+        if (!window) {
+            error = "no window \"" + platform::utf16ToUtf8(name) + "\" for --goal";
+            return false;
+        }
+        window->setAnimationGoal(goal, 1.0, true);
+    }
+    return true;
+}
+
+void Viewer::close()
+{
+    State &s = *m_state;
+    if (!s.open)
+        return;
+    s.open = false;
+    m_mouse.reset();
+    DirectInputInterface::destroyInstance();
+    DirectInputInterface::setHost(nullptr);
+    setWindowMessageSink(nullptr);
+    GUISystem::destroyInstance();
+    EffectManager::destroyInstance();
+    D3DInterface::destroyInstance();
+    clearSearchFolders();
+    platform::clearMessageQueue();
+    s.window.reset();
+    s.params.reset();
+    s.input.reset();
+    s.installedClock.reset();
+    s.clock.reset();
+    s.installedDisplay.reset();
+    s.display.reset();
+}
+
+void Viewer::step(double dt)
+{
+    if (m_mouse)
+        m_mouse->pump();
+    GUISystem::getInstance().update(dt);
+}
+
+void Viewer::drawFrame()
+{
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    if (!device)
+        return;
+    device->clear(0, nullptr, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL,
+                  0xFF000000u, 1.0f, 0);
+    device->beginScene();
+    GUISystem::getInstance().draw();
+    device->endScene();
+}
+
+bool Viewer::writePng(const std::filesystem::path &file, std::string &error)
+{
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    platform::Image image;
+    std::vector<std::uint8_t> bytes;
+    if (!device || !device->readBackBuffer(image) || !platform::encodePng(image, bytes)) {
+        error = "the back buffer could not be read";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        error = "cannot write \"" + file.string() + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool Viewer::runScript(const std::filesystem::path &file, std::string &error)
+{
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read the script \"" + file.string() + "\"";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return runScriptText(text.str(), error);
+}
+
+bool Viewer::runScriptText(const std::string &text, std::string &error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command[0] == '#')
+            continue;
+        std::string a, b, rest;
+        words >> a >> b;
+        const bool extra = static_cast<bool>(words >> rest);
+        int x = 0, y = 0;
+        double seconds = 0.0;
+        MouseBridge::Button button;
+        bool ok = !extra;
+        if (ok && command == "move" && toInt(a, x) && toInt(b, y)) {
+            m_mouse->move(x, y);
+        } else if (ok && (command == "press" || command == "release") && b.empty() && parseButton(a, button)) {
+            if (command == "press")
+                m_mouse->press(button);
+            else
+                m_mouse->release(button);
+        } else if (ok && command == "wheel" && b.empty() && (a == "up" || a == "down")) {
+            m_mouse->wheel(a == "up" ? 1 : -1);
+        } else if (ok && command == "wait" && b.empty() && toDouble(a, seconds) && seconds >= 0.0 &&
+                   seconds <= 3600.0) {
+            const long steps = std::lround(seconds / m_options.dt);
+            for (long i = 0; i < steps; ++i)
+                step(m_options.dt);
+        } else if (ok && command == "png" && !a.empty() && b.empty()) {
+            drawFrame();
+            if (!writePng(a, error)) {
+                error = "line " + std::to_string(number) + ": " + error;
+                return false;
+            }
+        } else {
+            error = "line " + std::to_string(number) + ": cannot run \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+int Viewer::runLive()
+{
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    platform::TickSource &ticks = platform::tickSource();
+    std::uint32_t last = ticks.ticks();
+    while (m_mouse && !m_mouse->quitRequested()) {
+        const std::uint32_t now = ticks.ticks();
+        const double dt = static_cast<double>(now - last) / 1000.0;
+        last = now;
+        step(dt);
+        drawFrame();
+        if (device)
+            device->present();
+        ticks.sleep(15);
+    }
+    return 0;
+}
+
+int run(const std::vector<std::string> &args)
+{
+    Options options;
+    std::string error;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!parseOptions(args, options, error)) {
+        std::cerr << "guiview: " << error << "\n" << usage();
+        return 2;
+    }
+    Viewer viewer;
+    std::string notes;
+    const bool opened = viewer.open(options, error, notes);
+    std::cerr << notes;
+    if (!opened) {
+        std::cerr << "guiview: " << error << "\n";
+        return 1;
+    }
+    for (int i = 0; i < options.frames; ++i)
+        viewer.step(options.dt);
+    if (!options.script.empty() && !viewer.runScript(options.script, error)) {
+        std::cerr << "guiview: " << error << "\n";
+        return 1;
+    }
+    if (!options.png.empty()) {
+        viewer.drawFrame();
+        if (!viewer.writePng(options.png, error)) {
+            std::cerr << "guiview: " << error << "\n";
+            return 1;
+        }
+    }
+    if (options.window)
+        return viewer.runLive();
+    return 0;
+}
+
+} // namespace guiview

@@ -1,0 +1,97 @@
+// The GUI viewer: one or more GUI files on a device of their own, with no
+// game around them, drawn to a PNG or shown live in a window.
+//
+// A Viewer opens the device at the size asked for (off-screen with
+// SDL_VIDEODRIVER=offscreen or without a display), makes the data root the
+// search folder, loads the effects and takes "Sprite" for the engine's own
+// sprite batcher as the game does (the D3DX drawer when that effect cannot
+// be had, or when asked for), then reads the GUI files into the GUI system.
+// GUI time moves only by step (fixed steps), so what a script shows does
+// not depend on the machine. The mouse goes the game's way: synthetic SDL
+// events through the platform's queue into the input interface, whose
+// signals reach the GUI system's handlers (MouseBridge).
+//
+// Failures are reported as false with a message; nothing throws. One viewer
+// at a time (the device, the input interface and the GUI system are
+// process-wide); close() (or the destructor) lets go of all of them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace guiview {
+
+enum class DrawerKind { Own, D3DX };
+
+struct Options {
+    std::filesystem::path root = "gamedata";
+    int width = 1024;
+    int height = 768;
+    std::vector<std::wstring> guiFiles;
+    // WINDOW=GOAL pairs, set (with force) before the first step.
+    std::vector<std::pair<std::wstring, std::wstring>> goals;
+    int frames = 1;
+    double dt = 1.0 / 60.0;
+    std::filesystem::path script;
+    DrawerKind drawer = DrawerKind::Own;
+    std::filesystem::path png;
+    bool window = false;
+};
+
+// The command line (without the program name); false with a message for
+// anything it does not understand or when --gui or both --png and --window
+// are missing.
+bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
+// How to call it.
+std::string usage();
+
+class MouseBridge;
+
+class Viewer {
+public:
+    Viewer();
+    ~Viewer();
+    Viewer(const Viewer &) = delete;
+    Viewer &operator=(const Viewer &) = delete;
+
+    // Device, effects, drawer, GUI files and goals; false with a message
+    // when the device cannot be had or a GUI file cannot be read. Notes
+    // (such as a drawer fallback) go to `notes`.
+    bool open(const Options &options, std::string &error, std::string &notes);
+    void close();
+
+    // One fixed GUI step of dt seconds (the input is polled first).
+    void step(double dt);
+    // Clears the back buffer and draws the GUI.
+    void drawFrame();
+    // The whole back buffer as a PNG file.
+    bool writePng(const std::filesystem::path &file, std::string &error);
+    // Runs a script (see runScriptText); the file's errors as for it.
+    bool runScript(const std::filesystem::path &file, std::string &error);
+    // Lines "move x y", "press|release left|right|middle", "wheel up|down",
+    // "wait SECONDS" (steps of the options' dt), "png FILE"; blank lines and
+    // lines starting with '#' are skipped. False at the first line it cannot
+    // run, naming it.
+    bool runScriptText(const std::string &text, std::string &error);
+    // Shows the GUI in the window with the real mouse until it is closed.
+    int runLive();
+
+    MouseBridge &mouse() { return *m_mouse; }
+    const Options &options() const { return m_options; }
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<MouseBridge> m_mouse;
+    Options m_options;
+};
+
+// The program: parses, opens, runs the frames (and the script), writes the
+// PNG or runs live; the exit code (0 on success). Messages go to stderr.
+int run(const std::vector<std::string> &args);
+
+} // namespace guiview
