@@ -165,7 +165,7 @@ void GUIProgressBar::removeAllChildren()
     }
 }
 
-bool GUIProgressBar::acceptsChildDraw(GUIWindow *child) { return !(m_cutTexture && child == m_fill); }
+bool GUIProgressBar::acceptsChildDraw(std::size_t, GUIWindow *child) { return !(m_cutTexture && child == m_fill); }
 
 void GUIProgressBar::applyTemplate(GUIWindow *templateWindow, std::int32_t mask)
 {

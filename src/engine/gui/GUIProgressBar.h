@@ -45,7 +45,7 @@ public:
     bool removeChild(GUIWindow *child) override;
     void removeAllChildren() override;
     void applyTemplate(GUIWindow *templateWindow, std::int32_t mask) override;
-    bool acceptsChildDraw(GUIWindow *child) override;
+    bool acceptsChildDraw(std::size_t index, GUIWindow *child) override;
 
     void setValue(float value);
     void addValue(float amount);

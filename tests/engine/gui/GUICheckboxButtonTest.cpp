@@ -251,6 +251,7 @@ TEST_F(CheckboxButtonTest, PicturesFadeWithTheCheckBlend)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.params, c.params + std::wcslen(c.params)));
         GUISystem::destroyInstance();
+        GUISystem::setSprite(&recorder); // a destroyed system goes back to the device's drawer
         loadButtons({std::wstring(L"B|") + c.params + L"|"});
         GUICheckboxButton *b = box(L"B");
         for (const Step &step : c.steps) {

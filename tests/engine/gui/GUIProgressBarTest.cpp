@@ -261,12 +261,16 @@ TEST_F(GUIProgressBarTest, ACutFillDrawsTheShownShareOfItsTexels)
         BarPtr bar = makeBar(std::wstring(L"CUT_TEXTURE=\"1\" TYP=\"") + c.type + L"\"", textures,
                              L"<DRAWOPTIONS ALPHA=\"0.5\"/>");
         bar->setValue(c.value);
-        EXPECT_FALSE(bar->acceptsChildDraw(bar->getFillWindow())) << what;
-        EXPECT_TRUE(bar->acceptsChildDraw(bar->getLabel())) << what;
+        EXPECT_FALSE(bar->acceptsChildDraw(0, bar->getFillWindow())) << what;
+        EXPECT_TRUE(bar->acceptsChildDraw(1, bar->getLabel())) << what;
         drawer.texels.clear();
         bar->drawShape();
         EXPECT_TRUE(drawer.texels.empty()) << what << ": the shape pass draws no part";
         bar->drawSelf();
+        if (std::wcscmp(c.type, L"MODULATE") == 0) {
+            EXPECT_FALSE(drawer.texels.empty()) << what << ": the fill window draws itself, modulated";
+            continue;
+        }
         if (*c.texels == 0) {
             EXPECT_TRUE(drawer.texels.empty()) << what;
             continue;
