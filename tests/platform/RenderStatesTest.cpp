@@ -247,6 +247,20 @@ TEST_F(StateLayer, ClearKeepsToTheViewportAndTheRectangles)
     EXPECT_TRUE(near(pixel(5, 5), kBlack)) << "outside the viewport";
     EXPECT_TRUE(near(pixel(38, 38), kBlue));
     EXPECT_TRUE(near(pixel(20, 30), kRed));
+
+    // Colour and stencil of the same rectangles: both planes are cleared.
+    ASSERT_TRUE(device->setViewport(D3DVIEWPORT9{0, 0, 80, 60, 0.0f, 1.0f}));
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+    const RECT left{0, 0, 40, 60};
+    device->clear(1, &left, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, kGreen, 1.0f, 4);
+    set(D3DRS_COLORWRITEENABLE, 0xF);
+    set(D3DRS_STENCILENABLE, 1);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILREF, 4);
+    fill(box(30, 0, 50, 60), kRed);
+    EXPECT_TRUE(near(pixel(20, 30), kGreen));
+    EXPECT_TRUE(near(pixel(35, 30), kRed)) << "stencil 4 left of 40";
+    EXPECT_TRUE(near(pixel(45, 30), kBlack)) << "stencil 0 right of it";
 }
 
 TEST_F(StateLayer, EventsNestAndEveryFrameEndsAtDepthZero)
