@@ -39,9 +39,19 @@ bool Direct3DBuffer::create()
     glGetError();
     glGenBuffers(1, &m_name);
     glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Direct3DBuffer::makeStorage()
+{
+    if (m_stored)
+        return true;
+    glGetError();
+    glBindBuffer(GL_COPY_WRITE_BUFFER, m_name);
     glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr,
                  (m_usage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    return glGetError() == GL_NO_ERROR;
+    m_stored = glGetError() == GL_NO_ERROR;
+    return m_stored;
 }
 
 void Direct3DBuffer::onDeviceDestroyed()
@@ -67,7 +77,7 @@ bool Direct3DBuffer::Lock(std::uint32_t offset, std::uint32_t size, void **data,
         --m_device->m_failingLocks;
         return false;
     }
-    if (!m_device->makeCurrent())
+    if (!m_device->makeCurrent() || !makeStorage())
         return false;
     GLbitfield access = GL_MAP_WRITE_BIT;
     const bool writeOnly = (m_usage & D3DUSAGE_WRITEONLY) != 0;
@@ -162,6 +172,9 @@ bool Direct3DDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t ba
     if ((static_cast<std::uint64_t>(startIndex) + count) * indexSize > m_indices->length())
         return false;
     if (m_streamSource->isLocked() || m_indices->isLocked() || !prepareDraw())
+        return false;
+    // A buffer drawn from before its first lock gets its memory here.
+    if (!m_streamSource->makeStorage() || !m_indices->makeStorage())
         return false;
     if (!m_bufferVertexArray)
         glGenVertexArrays(1, &m_bufferVertexArray);

@@ -385,8 +385,18 @@ private:
     // The back buffer and its depth buffer as the targets again.
     void resetRenderTargets();
     // Binds the framebuffer of the render target (attaching a texture
-    // target and its depth-stencil surface when they changed).
-    void bindRenderTarget();
+    // target and its depth-stencil surface when they changed). `depthUsed`:
+    // the caller clears part of or tests depth or stencil, so the back
+    // buffer's depth-stencil buffer is made if it is not yet.
+    void bindRenderTarget(bool depthUsed = false);
+    bool backBufferIsTarget() const;
+    // The back buffer's depth-stencil buffer (without samples) is made when
+    // a draw first tests depth or stencil or a clear touches part of it: a
+    // driver without a GPU holds a buffer's memory from its creation, and a
+    // screen that never tests them (the splash pictures, a blank screen)
+    // need not. A clear of the whole buffer before then is kept and applied
+    // when it is made. Needs the back buffer's framebuffer bound.
+    void makeBackBufferDepth();
     void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
@@ -405,6 +415,11 @@ private:
     unsigned m_colorBuffer = 0;    // multisampled only; otherwise the picture texture is drawn into
     unsigned m_pictureTexture = 0; // the finished picture (resolved into when multisampled)
     unsigned m_depthBuffer = 0;
+    unsigned m_depthStorage = 0; // GL format of the depth-stencil buffer not made yet
+    bool m_depthHasStencil = false;
+    bool m_depthClearPending = false;
+    float m_pendingDepth = 1.0f;
+    DWORD m_pendingStencil = 0;
     unsigned m_resolveFrameBuffer = 0;
     unsigned m_composeProgram = 0;
     unsigned m_composeVertexArray = 0;

@@ -50,8 +50,13 @@ public:
 protected:
     Direct3DBuffer(Direct3DDevice *device, std::uint32_t length, DWORD usage, D3DPOOL pool);
     ~Direct3DBuffer() override;
-    // Makes the GL buffer; false when the device cannot.
+    // Makes the GL buffer, without its memory; false when the device cannot.
     bool create();
+    // Gives the buffer its memory, once: on the first lock or the first draw
+    // from it. A driver without a GPU holds a buffer's whole length resident
+    // from the moment it has memory, so a ring that is never drawn from costs
+    // nothing. False when the driver refuses the length.
+    bool makeStorage();
 
 private:
     friend class Direct3DDevice;
@@ -63,6 +68,7 @@ private:
     D3DPOOL m_pool;
     unsigned m_name = 0;
     bool m_locked = false;
+    bool m_stored = false;
 };
 
 class Direct3DVertexBuffer : public Direct3DBuffer {

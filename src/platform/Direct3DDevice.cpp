@@ -203,7 +203,7 @@ bool Direct3DDevice::createBackBuffer()
             m_pictureTexture = createPictureTexture(colour, w, h);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureTexture, 0);
         }
-        if (depth) {
+        if (depth && samples > 0) {
             glGenRenderbuffers(1, &m_depthBuffer);
             glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
             storage(depth, samples, w, h);
@@ -221,6 +221,10 @@ bool Direct3DDevice::createBackBuffer()
         }
         if (complete || samples == 0) {
             m_samples = samples;
+            // Without samples the depth-stencil buffer waits for its first use.
+            m_depthStorage = samples > 0 ? 0 : depth;
+            m_depthHasStencil = stencil;
+            m_depthClearPending = false;
             glGetError();
             return complete;
         }
@@ -254,6 +258,31 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteTextures(1, &m_pictureTexture);
     m_frameBuffer = m_colorBuffer = m_depthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
     m_samples = 0;
+    m_depthStorage = 0;
+    m_depthClearPending = false;
+}
+
+void Direct3DDevice::makeBackBufferDepth()
+{
+    if (!m_depthStorage)
+        return;
+    const GLenum format = m_depthStorage;
+    m_depthStorage = 0;
+    glGenRenderbuffers(1, &m_depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+    storage(format, 0, backBufferWidth(), backBufferHeight());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, m_depthBuffer);
+    if (!m_depthClearPending)
+        return;
+    m_depthClearPending = false;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(m_pendingDepth);
+    glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
+    glClear(GL_DEPTH_BUFFER_BIT | (m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
 }
 
 unsigned Direct3DDevice::resolvedFrameBuffer()
@@ -305,6 +334,30 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     if (!mask || !alive())
         return false;
     record(TraceKind::Clear, flags, 0, color);
+    const D3DVIEWPORT9 &v = m_state.viewport;
+    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
+              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
+    if (m_state.render[D3DRS_SCISSORTESTENABLE]) {
+        const RECT &s = m_state.scissor;
+        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
+                    std::min(area.bottom, s.bottom)};
+    }
+    constexpr GLbitfield kDepthPlanes = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
+        // The whole of a depth-stencil buffer not made yet: kept for when it is.
+        const bool whole = (count == 0 || !rects) && area.left <= 0 && area.top <= 0 &&
+                           area.right >= backBufferWidth() && area.bottom >= backBufferHeight() &&
+                           (mask & GL_DEPTH_BUFFER_BIT) && (!m_depthHasStencil || (mask & GL_STENCIL_BUFFER_BIT));
+        if (whole) {
+            m_depthClearPending = true;
+            m_pendingDepth = z;
+            m_pendingStencil = stencil;
+            mask &= ~kDepthPlanes;
+            if (!mask)
+                return true;
+        }
+    }
+    bindRenderTarget((mask & kDepthPlanes) != 0);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                  ((color >> 24) & 0xFF) / 255.0f);
     glClearDepth(z);
@@ -315,16 +368,6 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     glStencilMask(0xFF);
     glEnable(GL_SCISSOR_TEST);
     markGlTouched(kGroupColorMask | kGroupDepth | kGroupStencil | kGroupScissor);
-    bindRenderTarget();
-
-    const D3DVIEWPORT9 &v = m_state.viewport;
-    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
-              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
-    if (m_state.render[D3DRS_SCISSORTESTENABLE]) {
-        const RECT &s = m_state.scissor;
-        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
-                    std::min(area.bottom, s.bottom)};
-    }
     auto clearIn = [&](const RECT &r) {
         const RECT c{std::max(area.left, r.left), std::max(area.top, r.top), std::min(area.right, r.right),
                      std::min(area.bottom, r.bottom)};

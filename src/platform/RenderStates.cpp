@@ -354,13 +354,14 @@ void Direct3DDevice::setReapplyAllStates(bool on)
 
 void Direct3DDevice::applyStates()
 {
+    const auto &rs = m_state.render;
+    // First: making the back buffer's depth-stencil buffer touches states.
+    bindRenderTarget(rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0);
     const unsigned groups = m_reapplyAll ? kGroupAll : m_dirty;
     const std::uint32_t samplers = m_reapplyAll ? (1u << kSamplerCount) - 1 : m_dirtySamplers;
     const std::uint32_t textures = m_reapplyAll ? (1u << kSamplerCount) - 1 : m_dirtyTextures;
     m_dirty = 0;
     m_dirtySamplers = m_dirtyTextures = 0;
-    const auto &rs = m_state.render;
-    bindRenderTarget();
 
     if (groups & kGroupBlend) {
         setEnabled(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0);

@@ -141,11 +141,15 @@ void Direct3DDevice::releaseRenderTargets(bool current)
     m_targetFrameBuffer = m_readFrameBuffer = 0;
 }
 
-void Direct3DDevice::bindRenderTarget()
+bool Direct3DDevice::backBufferIsTarget() const { return !(m_renderTarget && m_renderTarget->texture()); }
+
+void Direct3DDevice::bindRenderTarget(bool depthUsed)
 {
     Direct3DTexture *texture = m_renderTarget ? m_renderTarget->texture() : nullptr;
     if (!texture) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        if (depthUsed)
+            makeBackBufferDepth();
         return;
     }
     if (!m_targetFrameBuffer)

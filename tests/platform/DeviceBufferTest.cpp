@@ -2,6 +2,8 @@
 
 #include "platform/Direct3DBuffer.h"
 
+#include <epoxy/gl.h>
+
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -11,6 +13,16 @@ using namespace platform;
 namespace {
 
 class DeviceBuffers : public devicetest::DeviceFixture {};
+
+// The bytes the driver holds for a buffer (GL_BUFFER_SIZE).
+GLint driverBytes(const Direct3DBuffer &buffer)
+{
+    GLint bytes = -1;
+    glBindBuffer(GL_COPY_READ_BUFFER, buffer.glName());
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &bytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return bytes;
+}
 
 } // namespace
 
@@ -58,4 +70,37 @@ TEST_F(DeviceBuffers, LocksAreRangesOfTheBufferOneAtATime)
     close();
     EXPECT_FALSE(indices->Lock(0, 0, &data, 0));
     indices->Release();
+}
+
+TEST_F(DeviceBuffers, ABufferTakesItsMemoryAtItsFirstLock)
+{
+    // A sprite ring of 3 MB that nothing draws from costs the driver nothing.
+    struct Case {
+        const char *what;
+        DWORD usage;
+        DWORD flags;
+    };
+    const Case cases[] = {
+        {"dynamic, discarded", D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DLOCK_DISCARD},
+        {"dynamic, not overwritten", D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, D3DLOCK_NOOVERWRITE},
+        {"static, read back", 0, 0},
+    };
+    constexpr std::uint32_t kLength = 3u << 20;
+    for (const Case &c : cases) {
+        Direct3DVertexBuffer *vertices = nullptr;
+        ASSERT_TRUE(device->createVertexBuffer(kLength, c.usage, 0, D3DPOOL_DEFAULT, &vertices)) << c.what;
+        EXPECT_NE(vertices->glName(), 0u) << c.what;
+        EXPECT_EQ(driverBytes(*vertices), 0) << c.what;
+        void *data = nullptr;
+        ASSERT_TRUE(vertices->Lock(kLength - 48, 48, &data, c.flags)) << c.what;
+        std::memset(data, 0x5A, 48);
+        ASSERT_TRUE(vertices->Unlock()) << c.what;
+        EXPECT_EQ(driverBytes(*vertices), static_cast<GLint>(kLength)) << c.what;
+        if (!(c.usage & D3DUSAGE_WRITEONLY)) {
+            ASSERT_TRUE(vertices->Lock(kLength - 48, 48, &data, 0)) << c.what;
+            EXPECT_EQ(static_cast<const unsigned char *>(data)[47], 0x5A) << c.what << ": the bytes written stay";
+            EXPECT_TRUE(vertices->Unlock()) << c.what;
+        }
+        vertices->Release();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Direct3D.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -274,6 +275,20 @@ TEST_F(StateLayer, ClearKeepsToTheViewportAndTheRectangles)
     EXPECT_TRUE(near(pixel(5, 5), kBlack)) << "outside the viewport";
     EXPECT_TRUE(near(pixel(38, 38), kBlue));
     EXPECT_TRUE(near(pixel(20, 30), kRed));
+
+    // Colour and stencil of the same rectangles: both planes are cleared.
+    ASSERT_TRUE(device->setViewport(D3DVIEWPORT9{0, 0, 80, 60, 0.0f, 1.0f}));
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+    const RECT left{0, 0, 40, 60};
+    device->clear(1, &left, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, kGreen, 1.0f, 4);
+    set(D3DRS_COLORWRITEENABLE, 0xF);
+    set(D3DRS_STENCILENABLE, 1);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILREF, 4);
+    fill(box(30, 0, 50, 60), kRed);
+    EXPECT_TRUE(near(pixel(20, 30), kGreen));
+    EXPECT_TRUE(near(pixel(35, 30), kRed)) << "stencil 4 left of 40";
+    EXPECT_TRUE(near(pixel(45, 30), kBlack)) << "stencil 0 right of it";
 }
 
 TEST_F(StateLayer, EventsNestAndEveryFrameEndsAtDepthZero)
@@ -329,4 +344,58 @@ TEST_F(StateLayer, TraceShowsWhatReachedTheDevice)
     device->setTraceEnabled(false);
     set(D3DRS_CULLMODE, D3DCULL_CW);
     EXPECT_TRUE(device->trace().empty());
+}
+
+TEST_F(StateLayer, TheDepthStencilBufferIsMadeAtItsFirstUseAndStartsAsItWasCleared)
+{
+    // A screen that tests neither depth nor stencil (the splash pictures, a
+    // blank screen) holds no depth-stencil memory; a clear of the whole
+    // buffer before its first use is what it then starts with.
+    auto depthMade = [] {
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        return type == GL_RENDERBUFFER;
+    };
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 0.25f, 5);
+    fill(box(0, 0, 80, 60), kGreen);
+    EXPECT_TRUE(near(pixel(40, 30), kGreen));
+    EXPECT_FALSE(depthMade()) << "cleared, but neither tested nor written";
+
+    set(D3DRS_STENCILENABLE, 1);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILREF, 5);
+    fill(box(0, 0, 80, 60), kRed);
+    EXPECT_TRUE(depthMade());
+    EXPECT_TRUE(near(pixel(40, 30), kRed)) << "the stencil starts as cleared";
+    set(D3DRS_STENCILREF, 6);
+    fill(box(0, 0, 80, 60), kBlue);
+    EXPECT_TRUE(near(pixel(40, 30), kRed));
+
+    // The quads lie at depth 0.5: behind the cleared 0.25, in front of 1.
+    set(D3DRS_STENCILENABLE, 0);
+    set(D3DRS_ZENABLE, D3DZB_TRUE);
+    set(D3DRS_ZWRITEENABLE, 0);
+    set(D3DRS_ZFUNC, D3DCMP_LESS);
+    fill(box(0, 0, 80, 60), kBlue);
+    EXPECT_TRUE(near(pixel(40, 30), kRed)) << "the depth starts as cleared";
+    device->clear(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+    fill(box(0, 0, 80, 60), kBlue);
+    EXPECT_TRUE(near(pixel(40, 30), kBlue));
+
+    // After a reset the buffer waits again; a clear of part of it makes it.
+    ASSERT_TRUE(device->reset(devicetest::presentParams(80, 60)));
+    device->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    EXPECT_FALSE(depthMade());
+    set(D3DRS_ZENABLE, D3DZB_FALSE);
+    set(D3DRS_SCISSORTESTENABLE, 1);
+    ASSERT_TRUE(device->setScissorRect(RECT{0, 0, 40, 60}));
+    device->clear(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 7);
+    EXPECT_TRUE(depthMade());
+    set(D3DRS_SCISSORTESTENABLE, 0);
+    set(D3DRS_STENCILENABLE, 1);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    set(D3DRS_STENCILREF, 7);
+    fill(box(0, 0, 80, 60), kGreen);
+    EXPECT_TRUE(near(pixel(20, 30), kGreen)) << "the cleared part";
 }

@@ -84,6 +84,13 @@ TEST_F(DeviceFixture, RenderTargetsAreTheBackBufferOrRenderTargetTextures)
     ASSERT_TRUE(device->readRenderTarget(targetSurface.get(), image));
     EXPECT_TRUE(near(image.pixels[0], 0xFFFF0000u));
     EXPECT_TRUE(near(image.pixels[5 * 20], 0xFF0000FFu));
+    const RECT corner{15, 2, 20, 10};
+    device->clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_TRUE(device->readRenderTarget(targetSurface.get(), image));
+    EXPECT_TRUE(near(image.pixels[7 * 20 + 17], 0xFF00FF00u)) << "a clear of part of the target";
+    EXPECT_TRUE(near(image.pixels[2 * 20 + 15], 0xFF00FF00u)) << "its top left corner";
+    EXPECT_TRUE(near(image.pixels[7 * 20 + 14], 0xFF0000FFu)) << "left of it";
+    EXPECT_TRUE(near(image.pixels[1 * 20 + 17], 0xFFFF0000u)) << "above it";
     Held<Direct3DSurface> current;
     ASSERT_TRUE(device->getRenderTarget(0, current.put()));
     EXPECT_EQ(current.get(), targetSurface.get());

@@ -228,9 +228,11 @@ bool Vel3DEngine::startLoop()
     // What the start freed (pictures, decode buffers, shader compiler
     // temporaries) goes back to the system before the program settles, the
     // driver's compiler data with it: the start's programs are built.
-    if (platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr)
+    platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
+    if (device)
         device->releaseShaderCompiler();
     platform::releaseFreeMemory();
+    m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
     return true;
 }
 
@@ -278,6 +280,7 @@ void Vel3DEngine::runPass()
             m_renderMeasure->frameEnd(2);
             postRender();
             noteFirstPresent();
+            releaseAfterFirstFrame();
         }
         m_profiler->frameEnd(2);
     }
@@ -302,6 +305,17 @@ void Vel3DEngine::noteFirstPresent()
     const platform::Direct3DDevice *device = m_device->getDevice();
     if (device && device->presentCount() > 0)
         m_startUpLog.notePresent();
+}
+
+void Vel3DEngine::releaseAfterFirstFrame()
+{
+    if (m_loopStartPresents < 0)
+        return;
+    const platform::Direct3DDevice *device = m_device->getDevice();
+    if (!device || static_cast<long>(device->presentCount()) <= m_loopStartPresents)
+        return;
+    m_loopStartPresents = -1;
+    platform::releaseFreeMemory();
 }
 
 std::uint32_t Vel3DEngine::finishLoop()

@@ -176,6 +176,10 @@ private:
     void forwardConsoleToggled(const bool &shown);
     // Notes the first present of the device in the start-up log.
     void noteFirstPresent();
+    // Once the loop's first frame is presented, what the driver freed while
+    // building it (the programs' variants for the loop's states) goes back
+    // to the system too.
+    void releaseAfterFirstFrame();
     void forwardConsoleLineChanged(TypedConsoleCommand *line) { consoleLineChanged.emit(line); }
     void forwardConsoleLineRemoved(TypedConsoleCommand *line) { consoleLineRemoved.emit(line); }
     void forwardConsoleLineAdded(TypedConsoleCommand *line, const int &position)
@@ -224,6 +228,9 @@ private:
     double m_tickAccumulator = 0.0;
     double m_updateAccumulator = 0.0;
     double m_renderAccumulator = 0.0;
+    // The device's presents when the loop started; -1 once the memory
+    // after the loop's first frame went back.
+    long m_loopStartPresents = -1;
 };
 
 // The process-wide instancing switch (command-line option INSTANCING); read
