@@ -2,9 +2,8 @@
 // name alone or read from a WINDOW node whatever its TYPE says, and the
 // sharing of a widget's tooltip entries with its parts.
 //
-// Every function gives a new window with a count of 1 for the caller.
-// Until the label and button classes exist, both kinds are plain windows;
-// these few functions are the one place that changes when they arrive.
+// Every function gives a new window with a count of 1 for the caller: a
+// GUILabel or a GUIButton.
 #pragma once
 
 #include <string>
@@ -18,7 +17,7 @@ GUIWindow *createLabelPart(const std::wstring &name);
 GUIWindow *createLabelPart(const XMLNode &node);
 GUIWindow *createButtonPart(const std::wstring &name);
 GUIWindow *createButtonPart(const XMLNode &node);
-// A LABEL_PARAMS node read by a label part (nothing for a plain window).
+// A LABEL_PARAMS node read by a label part (nothing for another window).
 void loadLabelParams(GUIWindow &label, const XMLNode &params);
 
 // The product of ALPHA along the parent chain.
