@@ -10,8 +10,10 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/Direct3D.h"
+#include "platform/Display.h"
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -27,6 +29,12 @@ bool writeTablePicture(Solitaire::Kartenmanager &table, const Solitaire::Solitai
                        const std::string &file, int width, int height, const std::wstring &cardSetFile,
                        std::string &error)
 {
+    // The display offers the picture's size as a mode, or the device would
+    // take the nearest size the desktop offers.
+    platform::ScriptedDisplay display(std::max(width, 1024), std::max(height, 768), std::max(width, 1024),
+                                      std::max(height, 768));
+    display.setModes({{width, height}}, {60}, {platform::D3DFMT_X8R8G8B8});
+    platform::ScopedDisplay useDisplay(display);
     auto window = std::make_unique<Vel3D::AppWindow>();
     auto params = std::make_unique<Vel3D::D3DInitParams>(window.get());
     params->desiredMode.Width = static_cast<std::uint32_t>(width);

@@ -40,7 +40,10 @@
 // --png FILE draws the table (after the deal, the moves and the script) at
 // --size WxH (1024x768) with the card set --cardset FILE (the generated
 // "data\Kartensets\Standard.kst") and writes it as PNG; without a display
-// the device is made off-screen.
+// the device is made off-screen. The table camera shows the table as the
+// game's 1024 x 768 screen does, scaled to the picture with its aspect kept
+// (a picture of another shape shows more table at the sides or above and
+// below); a table wider or taller than that screen is shown whole, smaller.
 //
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
@@ -205,6 +208,7 @@ int main(int argc, char **argv)
     platform::ScopedTickSource useClock(clock);
     Solitaire::installPlainTableStyles(L"SOLCLI", true);
     Solitaire::SolitaireCamera camera;
+    Solitaire::fitTableCamera(camera, pngWidth, pngHeight);
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     table.reset();
     if (!table.loadFile(platform::utf8ToUtf16(definition))) {
@@ -212,6 +216,7 @@ int main(int argc, char **argv)
         return 1;
     }
     table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
+    Solitaire::showWholeTable(camera, table);
     Solitaire::TableMouse mouse(table, &clock);
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";

@@ -274,6 +274,31 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+void fitTableCamera(SolitaireCamera &camera, int width, int height)
+{
+    const platform::RECT picture{0, 0, width, height};
+    camera.setViewRect(picture);
+    camera.setVirtualRect(picture);
+    const float scale = std::min(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
+    camera.setMinZoom(scale);
+    camera.setMaxZoom(scale);
+    camera.setZoom(scale, 0.0f);
+}
+
+void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
+{
+    const float *limits = table.cameraLimits; // left, top, right, bottom
+    const platform::RECT &view = camera.getViewRect();
+    const float zoom = camera.getTargetZoom();
+    if ((limits[2] - limits[0]) * zoom <= static_cast<float>(view.right - view.left) &&
+        (limits[3] - limits[1]) * zoom <= static_cast<float>(view.bottom - view.top))
+        return;
+    camera.setBounded(false);
+    camera.setMinZoom(0.0f);
+    camera.showArea(D3DXVECTOR2(limits[0], limits[1]), D3DXVECTOR2(limits[2], limits[3]), 0.0f, false);
+    table.placeDynamicPiles();
+}
+
 namespace {
 
 // The table's list of possible actions, with pairs within a PAIRS pile in

@@ -26,6 +26,7 @@ namespace Solitaire {
 class Karte;
 class Kartenmanager;
 class Kartenstapel;
+class SolitaireCamera;
 struct MoveCandidate;
 
 class TableMouse {
@@ -89,6 +90,17 @@ MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::i
 // whose changes all happen at once, a card set of 100 x 140 units and, with
 // withGameStyle, a game style of the default scoring.
 void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
+
+// Sets the camera up as the game's camera of its 1024 x 768 table screen,
+// scaled to a picture of width x height with the aspect kept: view and
+// virtual rectangle the picture, the zoom fixed at the scale. Done before a
+// deal, the table then lies in the picture as it lies on the game's screen.
+void fitTableCamera(SolitaireCamera &camera, int width, int height);
+// After a deal: when the table with its margins (the camera limits of the
+// deal) is wider or taller than that view shows, the camera zooms out, no
+// longer bounded, until the whole of it is in view, and the piles pinned to
+// the screen are placed again. A table that fits is left as the game shows it.
+void showWholeTable(SolitaireCamera &camera, Kartenmanager &table);
 
 // Runs a script of table input, one command per line (see solcli for the
 // commands; points in table coordinates through the table's camera). A line
