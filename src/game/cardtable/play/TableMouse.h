@@ -14,6 +14,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -112,8 +113,15 @@ void showWholeTable(SolitaireCamera &camera, Kartenmanager &table);
 // with the line in error, at the first line not understood, an action not
 // listed or without a point, or a file that cannot be read or written; the
 // lines before it have run.
+// "fly NAME" starts the table's flight along that fly spline (an error when
+// there is none); from then on "wait MS" also runs the table's update in
+// frames of at most 1/60 s. "png FILE" hands the file to hooks->png (an error
+// without one, or when it fails with its message).
+struct TableScriptHooks {
+    std::function<bool(const std::string &file, std::string &error)> png;
+};
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
-                    std::string &error);
+                    std::string &error, const TableScriptHooks *hooks = nullptr);
 // The table, then "score S status N time T".
 std::string stateText(const Kartenmanager &table);
 
