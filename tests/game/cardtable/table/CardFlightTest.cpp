@@ -13,6 +13,7 @@
 #include "game/presentation/style/Kartenset.h"
 
 #include <cmath>
+#include <cwchar>
 
 using namespace Solitaire;
 
@@ -178,6 +179,33 @@ TEST_F(CardFlight, TheShippedFlightsClearTheView)
             EXPECT_TRUE(outside) << narrow(name) << ": card " << i << " still in view at " << rect.left << ","
                                  << rect.top;
             EXPECT_EQ(cards[i]->getFlyPath(), nullptr);
+        }
+    }
+}
+
+TEST_F(CardFlight, ABlendAboveOneOrNotAboveZeroPutsTheCardOnItsPath)
+{
+    // Blended by 2 the card would land beyond the path point and swing
+    // further out every frame; by 0 or less it would never move.
+    for (const wchar_t *blend : {L"2", L"0", L"-1", L"0.5"}) {
+        table().reset();
+        loadTable();
+        FlySpline::resetList();
+        loadFlights(std::wstring(LR"(<FLY_SPLINES><FLY_SPLINE NAME="B"><KARTEN_FLY_SPLINE ALONG_SPEED="0.25" TO_SPEED=")") +
+                    blend + LR"("><CONTROL_POINT X="0.25" Y="0.5"/><CONTROL_POINT X="0.75" Y="0.5"/>
+                    </KARTEN_FLY_SPLINE></FLY_SPLINE></FLY_SPLINES>)");
+        Karte *card = deal(1, 0)[0];
+        card->setPositionNow(m_camera.normalizedToTable(D3DXVECTOR2(0.25f, 0.5f)));
+        ASSERT_GT(table().flyCards(L"B"), 0.0f);
+        const float expected = std::wcscmp(blend, L"0.5") == 0 ? 0.5f : 1.0f;
+        for (int frame = 1; frame <= 4; ++frame) {
+            const D3DXVECTOR2 before = card->getPosition(true);
+            table().frameUpdate(0.1f, 0.1f, nullptr);
+            const Vel3D::Spline &path = *card->getFlyPath()->spline;
+            const Vel3D::SplineControlPoint point =
+                path.getPoint(path.getParamAtDistance(card->getFlyPath()->parameter * path.getLength()));
+            EXPECT_NEAR(card->getPosition(true).x, before.x + (point.position.x - before.x) * expected, 1e-3f)
+                << narrow(blend) << ", frame " << frame;
         }
     }
 }
