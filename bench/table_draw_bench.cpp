@@ -191,6 +191,7 @@ void PlanAndFlyKlondike(benchmark::State &state)
         table.frameUpdate(1.0f / 60.0f, 1.0f / 60.0f, nullptr);
     }
 }
-BENCHMARK(PlanAndFlyKlondike);
+// Each iteration deals anew outside the timing: a fixed count keeps the run short.
+BENCHMARK(PlanAndFlyKlondike)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 } // namespace
