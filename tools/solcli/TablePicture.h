@@ -1,21 +1,64 @@
-// The dealt table drawn off-screen and written as a PNG (solcli --png).
+// Pictures of the table drawn off-screen and written as PNG (solcli --png and
+// the script line "png FILE").
+//
+// A painter opens one device for the whole run (off-screen when there is no
+// display), makes the card set of its file current for as long as it lives
+// (the previous one comes back when it goes, before the device does) and
+// draws the table's piles and cards in their order through the chosen
+// drawer: the engine's own batcher with the "Sprite" effect of
+// "data\FX\effecte.fxf", as the game draws, or the D3DX drawer.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace Solitaire {
 class Kartenmanager;
+class Kartenset;
 class SolitaireCamera;
 } // namespace Solitaire
 
+namespace platform {
+class ScopedDisplay;
+class ScriptedDisplay;
+} // namespace platform
+
+namespace Vel3D {
+class AppWindow;
+class D3DInitParams;
+class Effect;
+} // namespace Vel3D
+
 namespace solcli {
 
-// Opens a device of the size (off-screen when there is no display), makes
-// the card set of `cardSetFile` current, draws the table's piles and cards
-// in their order and writes the picture. False with `error` set when no
-// device can be made or the file cannot be written.
-bool writeTablePicture(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
-                       const std::string &file, int width, int height, const std::wstring &cardSetFile,
-                       std::string &error);
+enum class Drawer { Own, D3DX };
+
+class TablePainter {
+public:
+    TablePainter();
+    ~TablePainter();
+    TablePainter(const TablePainter &) = delete;
+    TablePainter &operator=(const TablePainter &) = delete;
+
+    // False with `error` set when no device can be made or the own batcher
+    // finds no "Sprite" effect.
+    bool open(int width, int height, Drawer drawer, const std::wstring &cardSetFile, std::string &error);
+    // Draws the table through the camera and writes the picture; false with
+    // `error` set when it cannot be read back or written.
+    bool write(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera, const std::string &file,
+               std::string &error);
+
+private:
+    void close();
+
+    std::unique_ptr<platform::ScriptedDisplay> m_display;
+    std::unique_ptr<platform::ScopedDisplay> m_useDisplay;
+    std::unique_ptr<Vel3D::AppWindow> m_window;
+    std::unique_ptr<Vel3D::D3DInitParams> m_params;
+    Drawer m_drawer = Drawer::Own;
+    Vel3D::Effect *m_effect = nullptr;
+    Solitaire::Kartenset *m_previousSet = nullptr;
+    bool m_open = false;
+};
 
 } // namespace solcli

@@ -37,10 +37,22 @@
 //   play ACTION                  the first possible action with this text
 //                                (as --moves lists it) through the mouse,
 //                                then updates until the judgement has run
+//   png FILE                     a picture of the table now (as --png)
+//   fly NAME                     the cards leave the table along the fly
+//                                spline NAME of "data\FlySplines.fsp" (the
+//                                style's win flight is WIN_ARC, its loss
+//                                flight LOSE_DROP); from then on wait also
+//                                runs the table in frames of 1/60 s
 // --png FILE draws the table (after the deal, the moves and the script) at
 // --size WxH (1024x768) with the card set --cardset FILE (the generated
-// "data\Kartensets\Standard.kst") and writes it as PNG; without a display
-// the device is made off-screen.
+// "data\Kartensets\Standard.kst") through --drawer own (the engine's own
+// batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
+// drawer), and writes it as PNG; without a display the device is made
+// off-screen. The table camera shows the table as the game's 1024 x 768
+// screen does, scaled to the picture with its aspect kept (a picture of
+// another shape shows more table at the sides or above and below; a table
+// wider or taller than that screen is shown whole, smaller). Relative
+// picture names are taken from the folder solcli was started in.
 //
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
@@ -61,6 +73,8 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "engine/core/property/XMLNode.h"
+#include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "TablePicture.h"
@@ -72,6 +86,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -82,6 +97,7 @@ int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
+               "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
@@ -148,6 +164,7 @@ int main(int argc, char **argv)
     std::string root, definition, gameNumber;
     std::string scriptFile, pngFile, cardSetFile = "data\\Kartensets\\Standard.kst";
     int pngWidth = 1024, pngHeight = 768;
+    solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
     bool moveScript = false;
     std::vector<int> applyList;
@@ -175,6 +192,15 @@ int main(int argc, char **argv)
             scriptFile = argv[++i];
         else if (arg == "--png" && i + 1 < argc)
             pngFile = argv[++i];
+        else if (arg == "--drawer" && i + 1 < argc) {
+            const std::string name = argv[++i];
+            if (name == "own")
+                drawer = solcli::Drawer::Own;
+            else if (name == "d3dx")
+                drawer = solcli::Drawer::D3DX;
+            else
+                return usage();
+        }
         else if (arg == "--cardset" && i + 1 < argc)
             cardSetFile = argv[++i];
         else if (arg == "--size" && i + 1 < argc) {
@@ -199,12 +225,19 @@ int main(int argc, char **argv)
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
     if (!pngFile.empty())
         pngFile = std::filesystem::absolute(pngFile).string();
+    const std::filesystem::path startFolder = std::filesystem::current_path();
     if (!enterRoot(root))
         return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
     Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    {
+        Vel3D::XMLNode flights;
+        if (Vel3D::parseXMLNode(flights, L"data\\FlySplines.fsp"))
+            Solitaire::FlySpline::loadList(flights);
+    }
     Solitaire::SolitaireCamera camera;
+    Solitaire::fitTableCamera(camera, pngWidth, pngHeight);
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     table.reset();
     if (!table.loadFile(platform::utf8ToUtf16(definition))) {
@@ -212,7 +245,24 @@ int main(int argc, char **argv)
         return 1;
     }
     table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
+    Solitaire::showWholeTable(camera, table);
     Solitaire::TableMouse mouse(table, &clock);
+    // One device for every picture of the run, made for the first.
+    std::unique_ptr<solcli::TablePainter> painter;
+    const auto paint = [&](const std::string &file, std::string &error) {
+        if (!painter) {
+            painter = std::make_unique<solcli::TablePainter>();
+            if (!painter->open(pngWidth, pngHeight, drawer, platform::utf8ToUtf16(cardSetFile), error)) {
+                painter.reset();
+                return false;
+            }
+        }
+        const std::filesystem::path asGiven(file);
+        const std::filesystem::path target = asGiven.is_absolute() ? asGiven : startFolder / asGiven;
+        return painter->write(table, &camera, target.string(), error);
+    };
+    Solitaire::TableScriptHooks hooks;
+    hooks.png = paint;
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.gameName).c_str(),
@@ -240,7 +290,7 @@ int main(int argc, char **argv)
             status = 1;
         } else {
             std::string output, error;
-            const bool ran = Solitaire::runTableScript(in, table, mouse, output, error);
+            const bool ran = Solitaire::runTableScript(in, table, mouse, output, error, &hooks);
             std::fputs(output.c_str(), stdout);
             if (!ran) {
                 std::fprintf(stderr, "solcli: %s\n", error.c_str());
@@ -255,6 +305,7 @@ int main(int argc, char **argv)
                     result.actions, table.gameStatus, number(table.getScore()).c_str());
         if (mouseScript || moveScript) {
             std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
+            painter.reset();
             Solitaire::Kartenmanager::resetInstance();
             Solitaire::StyleManager::resetInstance();
             return status;
@@ -280,8 +331,7 @@ int main(int argc, char **argv)
     }
     if (!pngFile.empty()) {
         std::string error;
-        if (!solcli::writeTablePicture(table, &camera, pngFile, pngWidth, pngHeight,
-                                       platform::utf8ToUtf16(cardSetFile), error)) {
+        if (!paint(pngFile, error)) {
             std::fprintf(stderr, "solcli: %s\n", error.c_str());
             status = 1;
         }
@@ -290,7 +340,9 @@ int main(int argc, char **argv)
         table.findCandidateMoves();
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
     }
+    painter.reset();
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();
+    Solitaire::FlySpline::resetList();
     return status;
 }

@@ -223,7 +223,8 @@ TEST_F(CardTableTest, EveryShippedDataFileLoadsWithoutAWarning)
     std::size_t files = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(".")) {
         const std::filesystem::path relative = entry.path().lexically_relative(".");
-        if (!entry.is_regular_file() || *relative.begin() == "logs")
+        // What a run writes there: the log and the compiled effects.
+        if (!entry.is_regular_file() || *relative.begin() == "logs" || *relative.begin() == "FXCache")
             continue;
         ++files;
         EXPECT_EQ(loadShipped(relative), std::vector<std::wstring>{}) << relative.string();

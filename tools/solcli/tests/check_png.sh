@@ -1,18 +1,44 @@
 #!/bin/sh
 # solcli --png draws a dealt table off-screen: the picture is written, is a
-# PNG and is not one flat colour (the cards are on it).
+# PNG of the asked size and is not one flat colour (the cards are on it),
+# through either drawer; a script draws the table before and during a flight
+# and refuses a flight that does not exist.
 # usage: check_png.sh SOLCLI GAMEDATA OUTPUT_FOLDER
 set -e
 solcli=$1
 gamedata=$2
 out=$3
 mkdir -p "$out"
-for definition in 'data\Level\Klondike\Klondike_1.def' 'data\Level\Spider\Spider_1.def' 'data\Level\FreeCell\FreeCell.def'; do
-    name=$(echo "$definition" | sed 's/.*\\//; s/\.def$//')
-    rm -f "$out/$name.png"
-    "$solcli" --root "$gamedata" --size 512x384 --png "$out/$name.png" "$definition" 7 > /dev/null
-    head -c 8 "$out/$name.png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || { echo "$name: not a PNG"; exit 1; }
-    size=$(wc -c < "$out/$name.png")
-    [ "$size" -gt 20000 ] || { echo "$name: $size bytes, too small for a dealt table"; exit 1; }
+# is_png FILE WIDTH HEIGHT MIN_BYTES
+is_png() {
+    head -c 8 "$1" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || { echo "$1: not a PNG"; exit 1; }
+    size=$(od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }')
+    [ "$size" = "$2x$3" ] || { echo "$1: $size instead of $2x$3"; exit 1; }
+    bytes=$(wc -c < "$1")
+    [ "$bytes" -gt "$4" ] || { echo "$1: $bytes bytes, too small for a dealt table"; exit 1; }
+}
+for drawer in own d3dx; do
+    for definition in 'data\Level\Klondike\Klondike_1.def' 'data\Level\Spider\Spider_1.def' 'data\Level\FreeCell\FreeCell.def'; do
+        name=$(echo "$definition" | sed 's/.*\\//; s/\.def$//')
+        rm -f "$out/$name.$drawer.png"
+        "$solcli" --root "$gamedata" --size 512x384 --drawer "$drawer" --png "$out/$name.$drawer.png" "$definition" 7 > /dev/null
+        is_png "$out/$name.$drawer.png" 512 384 20000
+    done
 done
+
+# A script's pictures: relative names from the folder solcli starts in.
+rm -f "$out/before.png" "$out/flying.png"
+(cd "$out" && printf 'png before.png\nfly WIN_ARC\nwait 1000\npng flying.png\n' |
+    "$solcli" --root "$gamedata" --size 320x240 --script - 'data\Level\Klondike\Klondike_1.def' 7 > fly.txt)
+grep -q '^fly WIN_ARC [0-9.]* s$' "$out/fly.txt" || { echo "the flight time is not reported"; exit 1; }
+is_png "$out/before.png" 320 240 5000
+is_png "$out/flying.png" 320 240 5000
+cmp -s "$out/before.png" "$out/flying.png" && { echo "the cards did not move"; exit 1; }
+
+if printf 'fly NO_SUCH_FLIGHT\n' | "$solcli" --root "$gamedata" --script - 'data\Level\Klondike\Klondike_1.def' 7 \
+    > /dev/null 2> "$out/error.txt"; then
+    echo "an unknown flight is accepted"
+    exit 1
+fi
+grep -q 'no fly spline named NO_SUCH_FLIGHT' "$out/error.txt" || { echo "no message for an unknown flight"; exit 1; }
 echo ok

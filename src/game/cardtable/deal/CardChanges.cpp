@@ -201,6 +201,8 @@ void Karte::applyPendingChanges()
 
 void Karte::update(float step)
 {
+    if (flyPath)
+        followFlyPath(step);
     position.update(step);
     rotation.update(step);
     face.update(step);

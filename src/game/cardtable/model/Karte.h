@@ -14,10 +14,12 @@
 
 #include "engine/core/math/Interpolation.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/FlyPath.h"
 #include "game/cardtable/model/KartenObjekt.h"
 #include "game/cardtable/model/PickQuery.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,9 +187,13 @@ public:
     void setDelay(float delay, std::int32_t bits);
     float getDelay() const { return pendingDelay; }
     std::uint8_t getPendingFlags() const { return pendingFlags; }
-    // One frame: animations, mark expiry, change delay, selectable timer,
-    // start delay.
+    // One frame: the fly path, animations, mark expiry, change delay,
+    // selectable timer, start delay.
     void update(float step);
+    // Replaces the card's fly path (null: none) and records the card's shown
+    // position, rotation and scale in it (FlyPath.h).
+    void attachFlyPath(std::unique_ptr<FlyPath> path);
+    const FlyPath *getFlyPath() const { return flyPath.get(); }
     // The start delay counted down by update (-1 none).
     float getRevealDelay() const { return revealDelay; }
     void setRevealDelay(float delay) { revealDelay = delay; }
@@ -284,6 +290,7 @@ private:
     // Speeds of the pending changes, by bit number (position 0 ... alpha 6).
     float pendingSpeeds[7] = {0, 0, 0, 0, 0, 0, 0};
     bool pendingFold = false;
+    std::unique_ptr<FlyPath> flyPath;
 
     template <class T>
     void applyChange(Vel3D::Interpolation<T, float> &animation, const T &target, float speed);
@@ -291,6 +298,7 @@ private:
     void startMove(const D3DXVECTOR2 &target, float speed);
     void startRotation(float angle, float speed);
     void applyPendingChanges();
+    void followFlyPath(float step);
 
     friend class KartenUndoData;
 };

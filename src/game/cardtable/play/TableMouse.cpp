@@ -8,6 +8,7 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -274,6 +275,31 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+void fitTableCamera(SolitaireCamera &camera, int width, int height)
+{
+    const platform::RECT picture{0, 0, width, height};
+    camera.setViewRect(picture);
+    camera.setVirtualRect(picture);
+    const float scale = std::min(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
+    camera.setMinZoom(scale);
+    camera.setMaxZoom(scale);
+    camera.setZoom(scale, 0.0f);
+}
+
+void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
+{
+    const float *limits = table.cameraLimits; // left, top, right, bottom
+    const platform::RECT &view = camera.getViewRect();
+    const float zoom = camera.getTargetZoom();
+    if ((limits[2] - limits[0]) * zoom <= static_cast<float>(view.right - view.left) &&
+        (limits[3] - limits[1]) * zoom <= static_cast<float>(view.bottom - view.top))
+        return;
+    camera.setBounded(false);
+    camera.setMinZoom(0.0f);
+    camera.showArea(D3DXVECTOR2(limits[0], limits[1]), D3DXVECTOR2(limits[2], limits[3]), 0.0f, false);
+    table.placeDynamicPiles();
+}
+
 namespace {
 
 // The table's list of possible actions, with pairs within a PAIRS pile in
@@ -364,10 +390,11 @@ std::string stateText(const Kartenmanager &table)
 }
 
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
-                    std::string &error)
+                    std::string &error, const TableScriptHooks *hooks)
 {
     std::string line;
     int lineNumber = 0;
+    bool flying = false;
     while (std::getline(in, line)) {
         ++lineNumber;
         std::istringstream words(line);
@@ -399,8 +426,33 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
             mouse.move(screen);
         else if (verb == "release" || verb == "rrelease")
             mouse.release(screen, button);
-        else if (verb == "wait")
-            mouse.advance(Vel3D::textToUnsigned(a));
+        else if (verb == "wait") {
+            const std::uint32_t ms = Vel3D::textToUnsigned(a);
+            mouse.advance(ms);
+            // The flight moves on in frames, as the game draws them.
+            for (std::uint32_t done = 0; flying && done < ms;) {
+                const std::uint32_t frame = std::min<std::uint32_t>(ms - done, 16);
+                const float step = static_cast<float>(frame) / 1000.0f;
+                table.frameUpdate(step, step, nullptr);
+                done += frame;
+            }
+        } else if (verb == "fly" && !a.empty()) {
+            if (!FlySpline::find(platform::utf8ToUtf16(a))) {
+                error = "line " + std::to_string(lineNumber) + ": no fly spline named " + a;
+                return false;
+            }
+            const float time = table.flyCards(platform::utf8ToUtf16(a));
+            flying = true;
+            char text[64];
+            std::snprintf(text, sizeof text, "fly %s %.2f s\n", a.c_str(), static_cast<double>(time));
+            output += text;
+        } else if (verb == "png" && !a.empty()) {
+            std::string reason = "no pictures can be drawn here";
+            if (!hooks || !hooks->png || !hooks->png(a, reason)) {
+                error = "line " + std::to_string(lineNumber) + ": " + reason;
+                return false;
+            }
+        }
         else if (verb == "settle")
             mouse.settle();
         else if (verb == "undo")

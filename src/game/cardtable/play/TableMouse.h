@@ -14,6 +14,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,7 @@ namespace Solitaire {
 class Karte;
 class Kartenmanager;
 class Kartenstapel;
+class SolitaireCamera;
 struct MoveCandidate;
 
 class TableMouse {
@@ -90,6 +92,17 @@ MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::i
 // withGameStyle, a game style of the default scoring.
 void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
 
+// Sets the camera up as the game's camera of its 1024 x 768 table screen,
+// scaled to a picture of width x height with the aspect kept: view and
+// virtual rectangle the picture, the zoom fixed at the scale. Done before a
+// deal, the table then lies in the picture as it lies on the game's screen.
+void fitTableCamera(SolitaireCamera &camera, int width, int height);
+// After a deal: when the table with its margins (the camera limits of the
+// deal) is wider or taller than that view shows, the camera zooms out, no
+// longer bounded, until the whole of it is in view, and the piles pinned to
+// the screen are placed again. A table that fits is left as the game shows it.
+void showWholeTable(SolitaireCamera &camera, Kartenmanager &table);
+
 // Runs a script of table input, one command per line (see solcli for the
 // commands; points in table coordinates through the table's camera). A line
 // "play <action>" carries out the first action of the table's list (as
@@ -100,8 +113,15 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
 // with the line in error, at the first line not understood, an action not
 // listed or without a point, or a file that cannot be read or written; the
 // lines before it have run.
+// "fly NAME" starts the table's flight along that fly spline (an error when
+// there is none); from then on "wait MS" also runs the table's update in
+// frames of at most 1/60 s. "png FILE" hands the file to hooks->png (an error
+// without one, or when it fails with its message).
+struct TableScriptHooks {
+    std::function<bool(const std::string &file, std::string &error)> png;
+};
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
-                    std::string &error);
+                    std::string &error, const TableScriptHooks *hooks = nullptr);
 // The table, then "score S status N time T".
 std::string stateText(const Kartenmanager &table);
 

@@ -287,6 +287,12 @@ public:
     // Safety cap of the passes of one resolution.
     static constexpr int kMaxResolvePasses = 4096;
 
+    // ---- end-of-game flight (CardFlight.cpp) ----
+    // Sends every card off the table along the named fly spline (see
+    // FlySpline::launchCards, the cues on timedCues) and returns the flight
+    // time in seconds; 0, moving nothing, when no fly spline has the name.
+    float flyCards(const std::wstring &name);
+
     // ---- table input (TableInput.cpp, TablePicking.cpp, HoverFeedback.cpp) ----
     // The game's mouse events that its GUI did not take; point is the
     // pointer in the table view's screen units. onMouseDown is the system's

@@ -8,10 +8,12 @@
 
 namespace Vel3D {
 class BaseSprite;
-}
+class Effect;
+} // namespace Vel3D
 
 namespace Solitaire {
 
+class Kartenmanager;
 class SolitaireCamera;
 
 class RenderContext {
@@ -25,5 +27,14 @@ public:
     const SolitaireCamera *camera = nullptr;
     std::uint32_t passFlags = PASS_CARDS | PASS_PILES | PASS_BACKGROUND;
 };
+
+// One table pass into the drawer: Begin (alpha blending; `effect` for the
+// own batcher, null for the D3DX drawer), the table's items for the pass
+// flags collected and sorted, every item drawing itself, End. The caller
+// clears the target and brackets the pass with the device's scene.
+void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
+                   const SolitaireCamera *camera,
+                   std::uint32_t passFlags = RenderContext::PASS_CARDS | RenderContext::PASS_PILES |
+                                             RenderContext::PASS_BACKGROUND);
 
 } // namespace Solitaire

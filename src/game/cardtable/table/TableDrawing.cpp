@@ -78,6 +78,22 @@ void Kartenmanager::collectRenderItems(RenderContext &context, RenderList &list)
             card->addToRenderList(list);
 }
 
+void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
+                   const SolitaireCamera *camera, std::uint32_t passFlags)
+{
+    sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
+    RenderContext context;
+    context.sprite = &sprite;
+    context.camera = camera;
+    context.passFlags = passFlags;
+    RenderList list;
+    table.collectRenderItems(context, list);
+    list.sort();
+    for (const RenderItem &item : list.getItems())
+        item.object->render(context);
+    sprite.End();
+}
+
 void Karte::render(RenderContext &context)
 {
     if (!cardSet || !style || !context.sprite)

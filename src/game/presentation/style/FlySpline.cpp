@@ -2,6 +2,8 @@
 
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/spline/Spline.h"
+#include "game/presentation/style/SolitaireCamera.h"
 
 #include <algorithm>
 #include <memory>
@@ -128,6 +130,27 @@ FlySpline::FlightPlan FlySpline::planFlight(int cardCount) const
     for (int i = 0; i < cues; ++i)
         plan.cueTimes.push_back(static_cast<float>(i) / static_cast<float>(cues) * t);
     return plan;
+}
+
+Vel3D::Spline *FlySpline::buildPathSpline(const Segment &path, const SolitaireCamera *camera)
+{
+    auto *spline = new Vel3D::Spline();
+    for (const ControlPoint &p : path.points) {
+        Vel3D::SplineControlPoint point;
+        const D3DXVECTOR2 at = camera ? camera->normalizedToTable(D3DXVECTOR2(p.x, p.y)) : D3DXVECTOR2(p.x, p.y);
+        point.position = D3DXVECTOR3(at.x, at.y, 0.0f);
+        point.userData = D3DXVECTOR3(p.rotation, p.scale, 0.0f);
+        point.interpolationType.fill(Vel3D::SplineControlPoint::INTERPOLATION_NONE);
+        point.interpolationFunction.fill(nullptr);
+        point.componentMask.fill(0);
+        point.interpolationType[0] = Vel3D::SplineControlPoint::INTERPOLATION_CATMULL;
+        point.interpolationFunction[0] =
+            Vel3D::SplineControlPoint::functionFor(Vel3D::SplineControlPoint::INTERPOLATION_CATMULL);
+        point.componentMask[0] = 0x7007; // position and user values
+        spline->getControlPoints().push_back(point);
+    }
+    spline->update();
+    return spline;
 }
 
 const std::vector<FlySpline *> &FlySpline::getList() { return holder().entries; }

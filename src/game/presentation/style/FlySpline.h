@@ -12,13 +12,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
+class Spline;
 class XMLNode;
-}
+} // namespace Vel3D
 
 namespace Solitaire {
+
+class Kartenstapel;
+class SolitaireCamera;
 
 class FlySpline : public Vel3D::NamedObject {
 public:
@@ -65,6 +70,23 @@ public:
         std::vector<float> cueTimes;
     };
     FlightPlan planFlight(int cardCount) const;
+
+    // A new spline (reference count 1, the caller's) through the path's
+    // control points, each at the table point of its screen-relative X and
+    // Y through the camera (null: taken as they stand), with ROT and SCALE
+    // as its first and second user values, interpolated Catmull-Rom over
+    // position and user values.
+    static Vel3D::Spline *buildPathSpline(const Segment &path, const SolitaireCamera *camera);
+
+    // Takes every card off the piles and sends it along its path: the piles
+    // give up their uncovered cards in turns (one layer per visit, in pile
+    // order), each card getting the path, wait and speed of planFlight, and
+    // the game style's KARTEN_FLY_START cue is queued on pendingSounds
+    // (seconds from now, cue name) once per seven cards over the flight.
+    // Returns the flight time. Defined with the card table
+    // (CardFlight.cpp), which knows piles and cards.
+    float launchCards(const SolitaireCamera *camera, const std::vector<Kartenstapel *> &piles,
+                      std::vector<std::pair<float, std::wstring>> &pendingSounds) const;
 
     // The process-wide list, and the first entry of a name (null for none).
     static const std::vector<FlySpline *> &getList();

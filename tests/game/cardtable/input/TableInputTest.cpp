@@ -473,7 +473,7 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     EXPECT_EQ(table().pointer.hoveredCard, nullptr);
     table().saveState(); // drops the snapshot that held the bought card
     m_mouse->advance(200);
-    m_mouse->move(D3DXVECTOR2(0.0f, 0.0f));
+    m_mouse->move(D3DXVECTOR2(-5000.0f, -5000.0f)); // far from every card
     table().update(0.0f, 0.0f, m_mouse->pointer());
     EXPECT_EQ(table().pointer.hoveredCard, nullptr);
 }

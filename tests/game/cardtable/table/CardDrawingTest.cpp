@@ -203,3 +203,45 @@ TEST_F(CardDrawingTest, AnEmptyPinnedPileWithoutDrawIfEmptyIsNotQueued)
     ASSERT_TRUE(table().findPile(L"D")->addCard(card));
     EXPECT_EQ(queued(), (std::vector<std::wstring>{L"D", L"E"})) << "with one card it is drawn";
 }
+
+TEST_F(CardDrawingTest, ALiftedRunDrawsAboveTheTableInItsOwnOrder)
+{
+    loadText(L"<SPIEL><STAPEL NAME=\"P\"><ANORDNUNG/></STAPEL><STAPEL NAME=\"Q\"><ANORDNUNG/></STAPEL>"
+             L"<STAPEL NAME=\"HIGH\" RENDER_INDEX=\"400\"><ANORDNUNG/></STAPEL></SPIEL>");
+    const auto deal = [&](const wchar_t *name, int count) {
+        std::vector<Karte *> dealt;
+        for (int i = 0; i < count; ++i) {
+            Karte *card = new Karte(0, i, static_cast<std::int32_t>(table().cards.size()), 0);
+            table().cards.push_back(card);
+            card->setFaceUpNow(true);
+            table().findPile(name)->addCard(card);
+            dealt.push_back(card);
+        }
+        table().findPile(name)->rebuildLinks();
+        return dealt;
+    };
+    const std::vector<Karte *> resting = deal(L"P", 3);
+    const std::vector<Karte *> run = deal(L"Q", 4);
+    const std::vector<Karte *> high = deal(L"HIGH", 1);
+    // The player holds the top three of Q: the lowest held card is level 1.
+    run[1]->setDragLevels(1, run[1]->collectLinked(false, 0, -1));
+    ASSERT_EQ(run[3]->getLifted(), 3);
+    ASSERT_EQ(run[0]->getLifted(), 0);
+
+    RenderContext context;
+    context.passFlags = RenderContext::PASS_CARDS;
+    RenderList list;
+    table().collectRenderItems(context, list);
+    list.sort();
+    std::vector<const RenderObjekt *> order;
+    for (const RenderItem &item : list.getItems())
+        order.push_back(item.object);
+    const auto place = [&](const Karte *card) { return std::find(order.begin(), order.end(), card) - order.begin(); };
+    for (const Karte *still : {resting[0], resting[1], resting[2], run[0], high[0]})
+        for (const Karte *held : {run[1], run[2], run[3]})
+            EXPECT_LT(place(still), place(held)) << "every resting card draws below the held run";
+    EXPECT_LT(place(run[1]), place(run[2]));
+    EXPECT_LT(place(run[2]), place(run[3])) << "each held card after the one it lies on";
+    EXPECT_LT(place(resting[0]), place(resting[1]));
+    EXPECT_LT(place(resting[1]), place(resting[2]));
+}

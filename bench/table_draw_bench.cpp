@@ -1,0 +1,197 @@
+// Drawing and flying a dealt table with the generated card set ("Standard",
+// the picture check on), run from the gamedata folder beside the sources.
+// "CollectSortQueueSpider": one pass over a dealt Spider (104 cards, default
+// shadows) into a drawer that only records: what the processor spends to
+// collect, sort and queue a frame. "FrameSpiderOwnBatcher": the frame on the
+// off-screen device at 1024 x 768 through the own batcher with the "Sprite"
+// effect: clear, the pass, the end of the scene and one pixel read back, so
+// the device has finished. "PickWithPictureCheck": a point on the top card
+// of a column, its picture's alpha looked up. "PlanAndFlyKlondike": a dealt
+// Klondike's 52 cards sent off along WIN_ARC and one frame of their flight
+// (the deal outside the timing).
+#include "ShippedDefinition.h"
+
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/SpritePair.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/cardtable/table/RenderContext.h"
+#include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/Style.h"
+#include "game/presentation/style/StyleManager.h"
+#include "platform/Display.h"
+#include "support/RecordingSprite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace Solitaire;
+
+// Enters the gamedata folder for the lifetime of the object.
+struct InGamedata {
+    InGamedata() : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
+        Vel3D::ArchiveManager::resetInstance();
+    }
+    ~InGamedata() { std::filesystem::current_path(previous); }
+    std::filesystem::path previous;
+};
+
+SolitaireCamera &camera()
+{
+    static SolitaireCamera instance;
+    return instance;
+}
+
+// The plain styles with the default shadows, the Standard card set and a
+// dealt table of the definition.
+bool deal(const wchar_t *definition)
+{
+    Kartenmanager::resetInstance();
+    StyleManager::resetInstance();
+    FlySpline::resetList();
+    installPlainTableStyles(L"BENCH", true);
+    Style *plain = StyleManager::getInstance().getStyle();
+    const Style defaults(L"DEFAULTS");
+    for (int set = 0; set < 2; ++set) {
+        plain->shadowDist[set] = defaults.shadowDist[set];
+        plain->shadowColor[set] = defaults.shadowColor[set];
+        plain->shadowBlur[set] = defaults.shadowBlur[set];
+        plain->shadowRings[set] = defaults.shadowRings[set];
+        plain->shadowSamples[set] = defaults.shadowSamples[set];
+    }
+    InGamedata inGamedata;
+    Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Standard.kst");
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    Vel3D::XMLNode flights;
+    if (Vel3D::parseXMLNode(flights, L"data\\FlySplines.fsp"))
+        FlySpline::loadList(flights);
+    Kartenmanager &table = Kartenmanager::getInstance();
+    if (!table.loadFile(definition))
+        return false;
+    fitTableCamera(camera(), 1024, 768);
+    table.startGame(&camera(), L"7", true, {}, {}, 0.0f);
+    showWholeTable(camera(), table);
+    return !table.getCards().empty();
+}
+
+// The device of the frame benchmarks, made once.
+struct Device {
+    Device()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        display.setModes({{1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8});
+        params.desiredMode.Width = 1024;
+        params.desiredMode.Height = 768;
+        params.presentParams.Windowed = true;
+        Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+        d3d.setInitParams(&params);
+        ready = d3d.init(&params);
+        if (!ready)
+            return;
+        InGamedata inGamedata;
+        Vel3D::XMLNode list;
+        if (Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"))
+            Vel3D::EffectManager::getInstance().loadEffectList(list);
+        effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite");
+        ready = effect != nullptr;
+    }
+    platform::ScriptedDisplay display{1024, 768, 1024, 768};
+    platform::ScopedDisplay useDisplay{display};
+    Vel3D::AppWindow window;
+    Vel3D::D3DInitParams params{&window};
+    Vel3D::Effect *effect = nullptr;
+    bool ready = false;
+};
+
+void CollectSortQueueSpider(benchmark::State &state)
+{
+    if (!deal(L"data\\Level\\Spider\\Spider_1.def")) {
+        state.SkipWithError("Spider_1 could not be dealt");
+        return;
+    }
+    graphicstest::RecordingSprite sprite;
+    for (auto _ : state) {
+        sprite.draws.clear();
+        drawTablePass(Kartenmanager::getInstance(), sprite, nullptr, &camera());
+        benchmark::DoNotOptimize(sprite.draws.data());
+    }
+    state.counters["quads"] = static_cast<double>(sprite.draws.size());
+}
+BENCHMARK(CollectSortQueueSpider);
+
+void FrameSpiderOwnBatcher(benchmark::State &state)
+{
+    static Device device;
+    if (!device.ready || !deal(L"data\\Level\\Spider\\Spider_1.def")) {
+        state.SkipWithError("no off-screen device with the Sprite effect, or no Spider");
+        return;
+    }
+    Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+    platform::Direct3DDevice *d = d3d.getDevice();
+    for (auto _ : state) {
+        d->clear(platform::D3DCLEAR_TARGET, 0xFF1E5A32u, 1.0f, 0);
+        d->beginScene();
+        drawTablePass(Kartenmanager::getInstance(), *d3d.getSprites()->getSprite(), device.effect, &camera());
+        d->endScene();
+        platform::D3DCOLOR pixel = 0;
+        d->readBackBufferPixel(512, 384, pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    // The card set's textures go before the device does.
+    Kartenmanager::resetInstance();
+    StyleManager::resetInstance();
+}
+BENCHMARK(FrameSpiderOwnBatcher)->Unit(benchmark::kMillisecond);
+
+void PickWithPictureCheck(benchmark::State &state)
+{
+    if (!deal(L"data\\Level\\Spider\\Spider_1.def")) {
+        state.SkipWithError("Spider_1 could not be dealt");
+        return;
+    }
+    Kartenmanager &table = Kartenmanager::getInstance();
+    const Karte *top = table.findPile(L"T1")->getCards(true, true).back();
+    const PickQuery query = table.queryAt(top->getScreenRect(&camera(), true).centre());
+    for (auto _ : state) {
+        Karte *card = nullptr;
+        Kartenstapel *pile = nullptr;
+        benchmark::DoNotOptimize(table.pick(query, {}, card, pile));
+    }
+}
+BENCHMARK(PickWithPictureCheck);
+
+void PlanAndFlyKlondike(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool dealt = deal(L"data\\Level\\Klondike\\Klondike_1.def");
+        state.ResumeTiming();
+        if (!dealt) {
+            state.SkipWithError("Klondike_1 could not be dealt");
+            return;
+        }
+        Kartenmanager &table = Kartenmanager::getInstance();
+        benchmark::DoNotOptimize(table.flyCards(L"WIN_ARC"));
+        table.frameUpdate(1.0f / 60.0f, 1.0f / 60.0f, nullptr);
+    }
+}
+// Each iteration deals anew outside the timing: a fixed count keeps the run short.
+BENCHMARK(PlanAndFlyKlondike)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,138 @@
+// The table camera: fitting an area into the view, keeping the view inside
+// the bounds and the zoom limits, animated changes, the mappings and edge
+// scrolling.
+#include "game/presentation/style/SolitaireCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using Solitaire::SolitaireCamera;
+
+TEST(SolitaireCamera, ShowAreaFitsOrFillsTheView)
+{
+    struct Case {
+        bool fill;
+        float zoom, panX, panY;
+    } const cases[] = {
+        // The 512 x 192 area in the 1024 x 768 view: rx 0.5, ry 0.25.
+        {false, 2.0f, 0.0f, (768.0f - 2.0f * 192.0f) * 0.5f - 2.0f * 10.0f},  // wholly visible, centred in y
+        {true, 4.0f, (1024.0f - 4.0f * 512.0f) * 0.5f, -4.0f * 10.0f},       // covering, centred in x
+    };
+    for (const Case &c : cases) {
+        SolitaireCamera camera;
+        camera.setBounded(false);
+        camera.showArea(D3DXVECTOR2(0, 10), D3DXVECTOR2(512, 202), 0.0f, c.fill);
+        EXPECT_FLOAT_EQ(camera.getZoom(), c.zoom) << "fill " << c.fill;
+        EXPECT_FLOAT_EQ(camera.getPosition().x, c.panX) << "fill " << c.fill;
+        EXPECT_FLOAT_EQ(camera.getPosition().y, c.panY) << "fill " << c.fill;
+    }
+}
+
+TEST(SolitaireCamera, TheViewStaysInsideTheBounds)
+{
+    struct Case {
+        const char *what;
+        float bounds[4];
+        float minZoom, maxZoom;
+        float panX, zoom; // proposed
+        float wantPanX, wantZoom;
+        bool changed;
+    } const cases[] = {
+        {"a view wider than the bounds zooms in", {0, 0, 1000, 500}, 0.0f, 100.0f, 0.0f, 1.0f, 0.0f, 768.0f / 500.0f,
+         true},
+        {"at the zoom limit the bounds are centred", {0, 0, 1000, 500}, 1.0f, 1.0f, 0.0f, 1.0f, 12.0f, 1.0f, true},
+        {"a view past the left edge moves back", {0, 0, 4000, 4000}, 0.0f, 100.0f, 100.0f, 1.0f, 0.0f, 1.0f, true},
+        {"a view inside is left alone", {-100, -100, 4000, 4000}, 0.0f, 100.0f, 50.0f, 1.0f, 50.0f, 1.0f, false},
+        {"bounds without width ask nothing of the zoom", {5, 0, 5, 4000}, 0.0f, 100.0f, 0.0f, 1.0f, 512.0f - 5.0f,
+         1.0f, true},
+    };
+    for (const Case &c : cases) {
+        SolitaireCamera camera;
+        camera.setMinZoom(c.minZoom);
+        camera.setMaxZoom(c.maxZoom);
+        camera.setBounds(c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]);
+        D3DXVECTOR2 pan(c.panX, 0.0f);
+        float zoom = c.zoom;
+        EXPECT_EQ(camera.clampView(pan, zoom), c.changed) << c.what;
+        EXPECT_FLOAT_EQ(zoom, c.wantZoom) << c.what;
+        if (c.wantZoom == 1.0f) {
+            EXPECT_FLOAT_EQ(pan.x, c.wantPanX) << c.what;
+        }
+        EXPECT_TRUE(std::isfinite(pan.y)) << c.what;
+    }
+    SolitaireCamera unbounded;
+    unbounded.setBounded(false);
+    unbounded.setBounds(0, 0, 10, 10);
+    D3DXVECTOR2 pan(0, 0);
+    float zoom = 1.0f;
+    EXPECT_FALSE(unbounded.clampView(pan, zoom));
+}
+
+TEST(SolitaireCamera, EmptyAreasAndZerosNeverGiveAnInfiniteZoom)
+{
+    SolitaireCamera camera;
+    camera.setBounds(100, 100, 100, 100);
+    camera.showArea(D3DXVECTOR2(100, 100), D3DXVECTOR2(100, 100), 0.0f, true);
+    EXPECT_FLOAT_EQ(camera.getZoom(), 1.0f) << "an area without extent keeps the zoom";
+    EXPECT_TRUE(std::isfinite(camera.getPosition().x) && std::isfinite(camera.getPosition().y));
+    const D3DXVECTOR2 centre = camera.tableToScreen(D3DXVECTOR2(100, 100));
+    EXPECT_FLOAT_EQ(centre.x, 512.0f) << "the point is in the middle of the view";
+    EXPECT_FLOAT_EQ(centre.y, 384.0f);
+
+    SolitaireCamera line;
+    line.setBounded(false);
+    line.showArea(D3DXVECTOR2(0, 0), D3DXVECTOR2(0, 384), 0.0f, true);
+    EXPECT_FLOAT_EQ(line.getZoom(), 2.0f) << "an area of one axis fits by that axis";
+
+    EXPECT_FALSE(line.setZoom(0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(line.getZoom(), 2.0f) << "a zoom of 0 is refused";
+}
+
+TEST(SolitaireCamera, ChangesAnimateOrJump)
+{
+    SolitaireCamera camera(2.0f, 0.5f);
+    EXPECT_TRUE(camera.setZoom(2.0f, 1.0f));
+    EXPECT_FLOAT_EQ(camera.getZoom(), 1.0f) << "nothing moves before the update";
+    EXPECT_FLOAT_EQ(camera.getTargetZoom(), 2.0f);
+    camera.update(0.125, nullptr, false);
+    EXPECT_NEAR(camera.getZoom(), 1.0f + std::sqrt(0.25f), 1e-5f) << "eased by the exponent";
+    camera.update(1.0, nullptr, false);
+    EXPECT_FLOAT_EQ(camera.getZoom(), 2.0f);
+    EXPECT_FALSE(camera.setPanX(0.05f, 0.0f)) << "a pan change of 0.1 or less reports unchanged";
+    EXPECT_FLOAT_EQ(camera.getPosition().x, 0.05f) << "but moves at once at speed factor 0";
+
+    camera.setVirtualRect(platform::RECT{0, 0, 800, 600});
+    const D3DXVECTOR2 table = camera.normalizedToTable(D3DXVECTOR2(0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(table.x, (400.0f - 0.05f) / 2.0f);
+    EXPECT_FLOAT_EQ(table.y, 300.0f);
+    const D3DXVECTOR2 back = camera.screenToTable(camera.tableToScreen(D3DXVECTOR2(37, -12)));
+    EXPECT_NEAR(back.x, 37.0f, 1e-4f);
+    EXPECT_NEAR(back.y, -12.0f, 1e-4f);
+}
+
+TEST(SolitaireCamera, DraggingNearAnEdgeScrolls)
+{
+    struct Case {
+        float mouseX;
+        int panButton;
+        bool dragging;
+        int edges;
+        float panX;
+    } const cases[] = {
+        {-10.0f, -2, true, SolitaireCamera::EDGE_LEFT, 50.0f},        // beyond the left edge: full speed
+        {0.0f, -2, true, 0, 0.0f},                                    // exactly on it: nothing
+        {51.2f, -2, true, SolitaireCamera::EDGE_LEFT, 25.0f},         // halfway into the zone: half speed
+        {1100.0f, -2, true, SolitaireCamera::EDGE_RIGHT, -50.0f},
+        {-10.0f, 0, true, 0, 0.0f},                                   // another pan button never scrolls
+        {-10.0f, -2, false, 0, 0.0f},                                 // nor without a drag
+    };
+    for (const Case &c : cases) {
+        SolitaireCamera camera;
+        camera.setPanButtons(c.panButton, 1);
+        camera.setEdgeScrollSpeed(D3DXVECTOR2(50.0f, 50.0f));
+        const D3DXVECTOR2 mouse(c.mouseX, 384.0f);
+        EXPECT_EQ(camera.update(1.0, &mouse, c.dragging), c.edges) << "mouse x " << c.mouseX;
+        EXPECT_NEAR(camera.getTargetPosition().x, c.panX, 1e-3f) << "mouse x " << c.mouseX;
+    }
+}
