@@ -44,7 +44,7 @@ using namespace Solitaire;
 struct InGamedata {
     InGamedata() : previous(std::filesystem::current_path())
     {
-        std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
+        std::filesystem::current_path(SOL_GAMEDATA);
         Vel3D::ArchiveManager::resetInstance();
     }
     ~InGamedata() { std::filesystem::current_path(previous); }
