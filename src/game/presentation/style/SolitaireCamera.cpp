@@ -11,7 +11,7 @@ bool positive(float value) { return value > 0.0f && std::isfinite(value); }
 } // namespace
 
 SolitaireCamera::SolitaireCamera(float speed, float exponent)
-    : m_panX(0.0f), m_panY(0.0f), m_zoom(1.0f), m_speed(speed), m_exponent(exponent)
+    : m_panX(0.0f), m_panY(0.0f), m_zoom(1.0f), m_speed(speed)
 {
     for (Value *value : {&m_zoom, &m_panX, &m_panY}) {
         value->running = true;

@@ -95,7 +95,6 @@ private:
 
     Value m_panX, m_panY, m_zoom;
     float m_speed;
-    float m_exponent;
     int m_panButton = 0;
     int m_zoomButton = 0;
     platform::RECT m_view{0, 0, 1024, 768};
