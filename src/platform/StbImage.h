@@ -2,6 +2,12 @@
 // every user of them shares. StbImage.cpp holds their implementation.
 #pragma once
 
+// Only the kinds of picture the texture files name (PNG, JPEG, BMP, TGA);
+// the decoder's other readers (GIF, PSD, PIC, PNM, HDR) stay out.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
 #define STBI_NO_LINEAR

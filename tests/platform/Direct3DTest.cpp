@@ -121,6 +121,10 @@ TEST(Image, DecodesAndRejects)
     EXPECT_FALSE(decodeImage(greedy, sizeof greedy, image)) << "a chunk longer than the file";
     ImageInfo info;
     EXPECT_FALSE(readImageInfo(greedy, sizeof greedy, info));
+    // Kinds of picture a texture file never names are not read.
+    const char pixmap[] = "P6\n2 1\n255\n\xff\x00\x00\x00\xff\x00";
+    EXPECT_FALSE(decodeImage(pixmap, sizeof pixmap - 1, image)) << "a portable pixmap";
+    EXPECT_FALSE(readImageInfo(pixmap, sizeof pixmap - 1, info));
     EXPECT_TRUE(image.pixels.empty());
     const char garbage[] = "not a picture at all";
     EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
