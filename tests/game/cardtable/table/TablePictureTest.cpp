@@ -1,13 +1,16 @@
 // A dealt table drawn on the off-screen device through both sprite drawers:
-// small golden pictures of a dealt Klondike, the two drawers agreeing, and
-// the table emptied by the end-of-game flight.
+// golden pictures of a dealt Klondike (the two drawers agreeing) and of a
+// Spider table with a run held by the mouse, and the table emptied by the
+// end-of-game flight.
 #include "../GamedataDir.h"
 #include "engine/graphics/GraphicsFixture.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/SpritePair.h"
+#include "game/cardtable/model/Karte.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/table/RenderContext.h"
 #include "game/presentation/style/FlySpline.h"
@@ -17,11 +20,14 @@
 #include "platform/TickSource.h"
 #include "support/GoldenImage.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace Solitaire;
 
 namespace {
 
-constexpr int kWidth = 256, kHeight = 192;
+constexpr int kWidth = 512, kHeight = 384;
 constexpr platform::D3DCOLOR kFelt = 0xFF1E5A32u;
 
 class TablePicture : public graphicstest::OffscreenDevice {
@@ -42,10 +48,16 @@ protected:
         Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Standard.kst");
         StyleManager::getInstance().setKartenset(set);
         set->release();
+    }
+    // Deals a shipped layout as solcli does: the camera of the game's table
+    // screen fitted to the picture, zoomed out when the table is larger.
+    void deal(const wchar_t *definition, const wchar_t *number)
+    {
         fitTableCamera(camera, kWidth, kHeight);
         Kartenmanager &table = Kartenmanager::getInstance();
-        ASSERT_TRUE(table.loadFile(L"data\\Level\\Klondike\\Klondike_1.def"));
-        table.startGame(&camera, L"7", true, {}, {}, 0.0f);
+        ASSERT_TRUE(table.loadFile(definition));
+        table.startGame(&camera, number, true, {}, {}, 0.0f);
+        showWholeTable(camera, table);
     }
     void TearDown() override
     {
@@ -91,6 +103,7 @@ std::filesystem::path golden(const char *name)
 
 TEST_F(TablePicture, ADealtKlondikeThroughEitherDrawer)
 {
+    deal(L"data\\Level\\Klondike\\Klondike_1.def", L"7");
     const platform::Image own = draw(true);
     const platform::Image d3dx = draw(false);
     EXPECT_TRUE(testsupport::matchesGolden(own, golden("klondike7_own.png"), 4, 0.0025));
@@ -98,8 +111,38 @@ TEST_F(TablePicture, ADealtKlondikeThroughEitherDrawer)
     EXPECT_TRUE(testsupport::picturesAgree(own, d3dx, 4, 0.0025)) << "the own batcher and the D3DX drawer agree";
 }
 
+TEST_F(TablePicture, ASpiderRunHeldByTheMouse)
+{
+    deal(L"data\\Level\\Spider\\Spider_1.def", L"7");
+    Kartenmanager &table = Kartenmanager::getInstance();
+    TableMouse mouse(table, &clock);
+    // The first move of a card onto another builds a run of two on the
+    // target pile; the mouse then lifts that run by its lower card and
+    // carries it down and to the right without letting go.
+    table.findCandidateMoves();
+    const std::vector<MoveCandidate> &listed = table.getCandidates();
+    const auto move = std::find_if(listed.begin(), listed.end(),
+                                   [](const MoveCandidate &c) { return c.isMove && c.targetCard; });
+    ASSERT_NE(move, listed.end());
+    Karte *const lower = move->targetCard;
+    Karte *const upper = move->card;
+    ASSERT_TRUE(mouse.play(*move));
+    mouse.settle();
+    D3DXVECTOR2 point;
+    ASSERT_TRUE(mouse.pointOnCard(*lower, point));
+    mouse.advance(1000);
+    mouse.press(point);
+    mouse.move(point + D3DXVECTOR2(70.0f, 90.0f));
+    ASSERT_EQ(table.pointer.heldCard, lower);
+    ASSERT_EQ(upper->getLifted(), 2) << "the run of two is held";
+    for (int i = 0; i < 60; ++i)
+        table.update(1.0f / 60.0f, 1.0f / 60.0f, mouse.pointer());
+    EXPECT_TRUE(testsupport::matchesGolden(draw(true), golden("spider7_held_own.png"), 4, 0.0025));
+}
+
 TEST_F(TablePicture, AfterTheWinFlightOnlyTheFeltIsLeft)
 {
+    deal(L"data\\Level\\Klondike\\Klondike_1.def", L"7");
     Vel3D::XMLNode flights;
     ASSERT_TRUE(Vel3D::parseXMLNode(flights, L"data\\FlySplines.fsp"));
     FlySpline::loadList(flights);
