@@ -4,8 +4,6 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/file/FilePaths.h"
-#include "engine/core/input/DInputInitParams.h"
-#include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
@@ -46,25 +44,6 @@ bool toDouble(const std::string &text, double &out)
     const auto result = std::from_chars(text.data(), end, out);
     return result.ec == std::errc() && result.ptr == end;
 }
-
-// The engine's input and window hooks, answered for the viewer alone.
-class Hooks : public InputHost, public WindowMessageSink {
-public:
-    int width = 0, height = 0;
-
-    bool isConsoleVisible() const override { return false; }
-    void getScreenSize(std::uint32_t &w, std::uint32_t &h) const override
-    {
-        w = static_cast<std::uint32_t>(width);
-        h = static_cast<std::uint32_t>(height);
-    }
-    void connectInput(DirectInputInterface &) override {}
-    void onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam) override
-    {
-        DirectInputInterface::getInstance().onWindowMessage(hwnd, message, wParam, lParam);
-    }
-    void onWindowActivity(const bool &) override {}
-};
 
 } // namespace
 
@@ -156,12 +135,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
 }
 
 struct Viewer::State {
-    Hooks hooks;
     std::unique_ptr<platform::ScriptedDisplay> display;
     std::unique_ptr<platform::ScopedDisplay> installedDisplay;
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<D3DInitParams> params;
-    std::unique_ptr<DInputInitParams> input;
     std::unique_ptr<platform::FakeTickSource> clock;
     std::unique_ptr<platform::ScopedTickSource> installedClock;
     bool open = false;
@@ -224,17 +201,9 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
     }
 
     // The mouse, through the window's messages.
-    s.hooks.width = options.width;
-    s.hooks.height = options.height;
-    setWindowMessageSink(&s.hooks);
-    DirectInputInterface::setHost(&s.hooks);
-    s.input = std::make_unique<DInputInitParams>(s.window.get());
-    s.input->useWinapi = true;
-    s.input->mousePollInterval = 10;
-    s.input->keyboardPollInterval = 10;
-    if (!DirectInputInterface::getInstance().init(s.input.get()))
+    m_mouse = std::make_unique<MouseBridge>(*s.window, s.clock.get());
+    if (!m_mouse->ready())
         notes += "note: no input devices; the mouse does nothing\n";
-    m_mouse = std::make_unique<MouseBridge>(s.window->getHandle(), s.clock.get(), s.input->mousePollInterval);
 
     GUISystem &gui = GUISystem::getInstance();
     for (const std::wstring &file : options.guiFiles) {
@@ -263,9 +232,6 @@ void Viewer::close()
         return;
     s.open = false;
     m_mouse.reset();
-    DirectInputInterface::destroyInstance();
-    DirectInputInterface::setHost(nullptr);
-    setWindowMessageSink(nullptr);
     GUISystem::destroyInstance();
     EffectManager::destroyInstance();
     D3DInterface::destroyInstance();
@@ -273,7 +239,6 @@ void Viewer::close()
     platform::clearMessageQueue();
     s.window.reset();
     s.params.reset();
-    s.input.reset();
     s.installedClock.reset();
     s.clock.reset();
     s.installedDisplay.reset();
@@ -345,7 +310,7 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
         const bool extra = static_cast<bool>(words >> rest);
         int x = 0, y = 0;
         double seconds = 0.0;
-        MouseBridge::Button button;
+        Vel3DMouseButton button = VMB_LEFT;
         bool ok = !extra;
         if (ok && command == "move" && toInt(a, x) && toInt(b, y)) {
             m_mouse->move(x, y);

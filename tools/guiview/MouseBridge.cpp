@@ -1,91 +1,138 @@
 #include "MouseBridge.h"
 
-#include "engine/core/input/DirectInputInterface.h"
-#include "engine/core/input/InputState.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/gui/GUISystem.h"
 #include "platform/TickSource.h"
 #include "platform/Window.h"
 
+#include <cmath>
+
 namespace guiview {
 
-namespace {
+using namespace Vel3D;
 
-// The platform's numbering: 0 left, 1 right, 2 middle.
-int buttonIndex(MouseBridge::Button button)
+MouseBridge::MouseBridge(AppWindow &window, platform::FakeTickSource *clock)
+    : m_window(window), m_clock(clock), m_params(&window)
 {
-    switch (button) {
-    case MouseBridge::Button::Right: return 1;
-    case MouseBridge::Button::Middle: return 2;
-    default: return 0;
-    }
-}
-
-} // namespace
-
-using Vel3D::DirectInputInterface;
-using Vel3D::GUISystem;
-
-MouseBridge::MouseBridge(platform::HWND window, platform::FakeTickSource *clock, int pollInterval)
-    : m_window(window), m_clock(clock), m_pollInterval(pollInterval)
-{
-    Vel3D::MouseState &mouse = DirectInputInterface::getInputState().mouseState;
+    m_params.useWinapi = true;
+    m_params.bufferedMouse = true;
+    m_params.bufferedKeyboard = true;
+    m_params.mousePollInterval = static_cast<std::int32_t>(kPollInterval);
+    m_params.keyboardPollInterval = static_cast<std::int32_t>(kPollInterval);
+    m_params.swapMouse = 0;
+    DirectInputInterface::destroyInstance();
+    DirectInputInterface::setHost(this);
+    setWindowMessageSink(this);
+    platform::clearMessageQueue();
+    DirectInputInterface &input = DirectInputInterface::getInstance();
+    m_ready = input.init(&m_params);
+    if (!m_ready)
+        return;
+    MouseState &mouse = state();
     GUISystem &gui = GUISystem::getInstance();
     mouse.buttonDown.connect(&gui, &GUISystem::onMouseButtonDown);
     mouse.buttonUp.connect(&gui, &GUISystem::onMouseButtonUp);
     mouse.moved.connect(&gui, &GUISystem::onMouseMove);
 }
 
-MouseBridge::~MouseBridge() = default;
-
-void MouseBridge::pump()
+MouseBridge::~MouseBridge()
 {
-    platform::MSG msg;
-    while (platform::peekMessage(msg, true)) {
-        if (msg.message == platform::WM_QUIT) {
+    DirectInputInterface::destroyInstance();
+    DirectInputInterface::setHost(nullptr);
+    setWindowMessageSink(nullptr);
+    platform::clearMessageQueue();
+}
+
+void MouseBridge::getScreenSize(std::uint32_t &width, std::uint32_t &height) const
+{
+    const D3DInterface &device = D3DInterface::getInstance();
+    width = static_cast<std::uint32_t>(device.getScreenWidth());
+    height = static_cast<std::uint32_t>(device.getScreenHeight());
+}
+
+void MouseBridge::onWindowMessage(HWND &hwnd, UINT &message, WPARAM &wParam, LPARAM &lParam)
+{
+    DirectInputInterface::getInstance().onWindowMessage(hwnd, message, wParam, lParam);
+}
+
+void MouseBridge::deliver(std::uint32_t ticks)
+{
+    platform::MSG message;
+    while (platform::peekMessage(message, true)) {
+        if (message.message == platform::WM_QUIT) {
             m_quit = true;
             continue;
         }
-        platform::dispatchMessage(msg);
+        platform::dispatchMessage(message);
     }
+    if (!m_ready)
+        return;
     if (m_clock)
-        m_clock->advance(static_cast<std::uint32_t>(m_pollInterval));
+        m_clock->advance(ticks < kPollInterval ? kPollInterval : ticks);
     DirectInputInterface::getInstance().poll();
 }
 
 void MouseBridge::move(int x, int y)
 {
+    if (!m_ready)
+        return;
     m_x = x;
     m_y = y;
-    platform::pushMouseMotion(m_window, x, y);
-    pump();
+    platform::pushMouseMotion(m_window.getHandle(), x, y);
+    deliver();
 }
 
-void MouseBridge::press(Button button)
+void MouseBridge::press(Vel3DMouseButton button)
 {
-    platform::pushMouseButton(m_window, buttonIndex(button), true, m_x, m_y);
-    pump();
+    if (!m_ready)
+        return;
+    platform::pushMouseButton(m_window.getHandle(), static_cast<int>(button), true, m_x, m_y);
+    deliver();
 }
 
-void MouseBridge::release(Button button)
+void MouseBridge::release(Vel3DMouseButton button)
 {
-    platform::pushMouseButton(m_window, buttonIndex(button), false, m_x, m_y);
-    pump();
+    if (!m_ready)
+        return;
+    platform::pushMouseButton(m_window.getHandle(), static_cast<int>(button), false, m_x, m_y);
+    deliver();
+}
+
+void MouseBridge::click(int x, int y, Vel3DMouseButton button)
+{
+    move(x, y);
+    press(button);
+    release(button);
 }
 
 void MouseBridge::wheel(int steps)
 {
-    platform::pushMouseWheel(m_window, steps);
-    pump();
+    if (!m_ready)
+        return;
+    platform::pushMouseWheel(m_window.getHandle(), steps);
+    deliver();
 }
 
-bool parseButton(const std::string &word, MouseBridge::Button &out)
+void MouseBridge::wait(double seconds)
+{
+    if (!m_ready || !(seconds > 0.0))
+        return;
+    const int steps = static_cast<int>(std::ceil(seconds / kStep));
+    const double step = seconds / steps;
+    for (int i = 0; i < steps; ++i) {
+        GUISystem::getInstance().update(step);
+        deliver(static_cast<std::uint32_t>(std::lround(step * 1000.0)));
+    }
+}
+
+bool parseButton(const std::string &word, Vel3DMouseButton &out)
 {
     if (word == "left")
-        out = MouseBridge::Button::Left;
+        out = VMB_LEFT;
     else if (word == "right")
-        out = MouseBridge::Button::Right;
+        out = VMB_RIGHT;
     else if (word == "middle")
-        out = MouseBridge::Button::Middle;
+        out = VMB_MIDDLE;
     else
         return false;
     return true;

@@ -1,6 +1,6 @@
 // The mouse reaching GUI windows the way the game's does: SDL events through
 // the platform's queue, the window procedure and the input interface into
-// the GUI system's handlers (support/ScriptedMouse.h), on an off-screen
+// the GUI system's handlers (guiview's MouseBridge), on an off-screen
 // device whose textures are real.
 #include "../graphics/GraphicsFixture.h"
 
@@ -8,7 +8,8 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
-#include "support/ScriptedMouse.h"
+#include "MouseBridge.h"
+#include "platform/TickSource.h"
 
 #include <algorithm>
 #include <functional>
@@ -59,7 +60,7 @@ protected:
     {
         OffscreenDevice::SetUp();
         GUISystem::destroyInstance();
-        mouse = std::make_unique<testsupport::ScriptedMouse>(*window, clock);
+        mouse = std::make_unique<guiview::MouseBridge>(*window, &clock);
         ASSERT_TRUE(mouse->ready()) << "the input interface must start";
     }
     void TearDown() override
@@ -97,7 +98,7 @@ protected:
 
     platform::FakeTickSource clock{5000};
     platform::ScopedTickSource scopedClock{clock};
-    std::unique_ptr<testsupport::ScriptedMouse> mouse;
+    std::unique_ptr<guiview::MouseBridge> mouse;
 };
 
 } // namespace
@@ -161,7 +162,7 @@ TEST_F(GUIMouseQueue, InputSwitchesRouteThePress)
     for (const Case &c : cases) {
         mouse.reset();
         GUISystem::destroyInstance();
-        mouse = std::make_unique<testsupport::ScriptedMouse>(*window, clock);
+        mouse = std::make_unique<guiview::MouseBridge>(*window, &clock);
         GUIWindow *p = topLevel(L"P", 0, 0, 200, 200);
         GUIWindow *kid = child(p, L"C", 50, 50, 100, 100);
         p->getOptions().INPUT_IGNORE = c.parentIgnore;
