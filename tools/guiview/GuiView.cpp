@@ -3,13 +3,18 @@
 #include "MouseBridge.h"
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/Effect.h"
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/SpritePair.h"
+#include "engine/gui/GUILanguage.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "platform/Direct3D.h"
@@ -49,8 +54,9 @@ bool toDouble(const std::string &text, double &out)
 
 std::string usage()
 {
-    return "usage: guiview [--root DIR] [--size WxH] --gui FILE... [--goal WINDOW=GOAL]... [--frames N] [--dt S]\n"
-           "               [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
+    return "usage: guiview [--root DIR] [--size WxH] --gui FILE... [--fonts FILE...] [--goal WINDOW=GOAL]...\n"
+           "               [--frames N] [--dt S]"
+           " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -68,12 +74,13 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
         std::string v;
         if (a == "--window") {
             out.window = true;
-        } else if (a == "--gui") {
+        } else if (a == "--gui" || a == "--fonts") {
             if (!value(i, v))
                 return false;
-            out.guiFiles.push_back(platform::utf8ToUtf16(v));
+            std::vector<std::wstring> &files = a == "--gui" ? out.guiFiles : out.fontFiles;
+            files.push_back(platform::utf8ToUtf16(v));
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
-                out.guiFiles.push_back(platform::utf8ToUtf16(args[++i]));
+                files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
                    a == "--script" || a == "--drawer" || a == "--png") {
             if (!value(i, v))
@@ -141,6 +148,7 @@ struct Viewer::State {
     std::unique_ptr<D3DInitParams> params;
     std::unique_ptr<platform::FakeTickSource> clock;
     std::unique_ptr<platform::ScopedTickSource> installedClock;
+    LanguageManager languages;
     bool open = false;
 };
 
@@ -205,6 +213,31 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
     if (!m_mouse->ready())
         notes += "note: no input devices; the mouse does nothing\n";
 
+    // The language texts first: generated font atlases hold their letters.
+    D3DXFontInterface &fonts = D3DXFontInterface::getInstance();
+    const GOBOrder &order = ArchiveManager::getInstance().getDefaultOrder();
+    const auto exists = [&](const std::wstring &name) { return fileExists(name, order); };
+    if (exists(L"data\\texte.lng")) {
+        XMLNode texts;
+        if (parseXMLNode(texts, L"data\\texte.lng")) {
+            s.languages.load(texts);
+            fonts.setLanguageCharacters(s.languages.getCharacterSet());
+        } else {
+            notes += "note: \"data\\texte.lng\" could not be read; labels show no language texts\n";
+        }
+    }
+    setGUILanguageManager(&s.languages);
+    fonts.initFonts();
+    if (exists(L"data\\font.fnt"))
+        fonts.loadFonts(std::wstring(L"data\\font.fnt"));
+    for (const std::wstring &file : options.fontFiles) {
+        if (!exists(file)) {
+            error = "no font file \"" + platform::utf16ToUtf8(file) + "\"";
+            return false;
+        }
+        fonts.loadFonts(file);
+    }
+
     GUISystem &gui = GUISystem::getInstance();
     for (const std::wstring &file : options.guiFiles) {
         XMLNode node;
@@ -233,6 +266,10 @@ void Viewer::close()
     s.open = false;
     m_mouse.reset();
     GUISystem::destroyInstance();
+    if (getGUILanguageManager() == &s.languages)
+        setGUILanguageManager(nullptr);
+    // The fonts hold device objects; they go before the device does.
+    D3DXFontInterface::resetForTesting();
     EffectManager::destroyInstance();
     D3DInterface::destroyInstance();
     clearSearchFolders();

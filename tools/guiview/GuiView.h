@@ -5,7 +5,10 @@
 // SDL_VIDEODRIVER=offscreen or without a display), makes the data root the
 // search folder, loads the effects and takes "Sprite" for the engine's own
 // sprite batcher as the game does (the D3DX drawer when that effect cannot
-// be had, or when asked for), then reads the GUI files into the GUI system.
+// be had, or when asked for), reads the fonts ("data\font.fnt" when there
+// is one, then the font files asked for) and the language texts
+// ("data\texte.lng" when there is one), then the GUI files into the GUI
+// system.
 // GUI time moves only by step (fixed steps), so what a script shows does
 // not depend on the machine. The mouse goes the game's way: synthetic SDL
 // events through the platform's queue into the input interface, whose
@@ -32,6 +35,8 @@ struct Options {
     int width = 1024;
     int height = 768;
     std::vector<std::wstring> guiFiles;
+    // Font files read after "data\font.fnt", in this order.
+    std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
     std::vector<std::pair<std::wstring, std::wstring>> goals;
     int frames = 1;
@@ -42,7 +47,8 @@ struct Options {
     bool window = false;
 };
 
-// The command line (without the program name); false with a message for
+// The command line (without the program name); --gui and --fonts take
+// every following word up to the next option. False with a message for
 // anything it does not understand or when --gui or both --png and --window
 // are missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);

@@ -20,7 +20,7 @@
 // Unknown fonts or styles draw nothing; nothing is reported.
 //
 // activeSprite is the drawer bitmap text goes through; null means the
-// device's D3DX sprite drawer (GUI labels set their own before drawing).
+// device's D3DX sprite drawer (the GUI system sets its own while it draws).
 // Tests start afresh with resetForTesting.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/D3DXFontInterface.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/core/property/XMLNode.h"
@@ -195,6 +196,10 @@ void GUISystem::draw()
 {
     platform::D3DPERF_BeginEvent(0xFFFFFFFFu, L"GUISystem::draw()");
     BaseSprite *drawer = sprite();
+    // Text goes through the same drawer, so it lands between the pictures
+    // drawn before and after it.
+    BaseSprite *const previousTextDrawer = D3DXFontInterface::activeSprite;
+    D3DXFontInterface::activeSprite = drawer;
     drawer->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
     // Windows drawn hold themselves; the list may change under a listener.
     const std::vector<GUIWindow *> windows(m_windows);
@@ -205,6 +210,7 @@ void GUISystem::draw()
     for (GUIWindow *window : windows)
         window->release();
     drawer->End();
+    D3DXFontInterface::activeSprite = previousTextDrawer;
     platform::D3DPERF_EndEvent();
 }
 

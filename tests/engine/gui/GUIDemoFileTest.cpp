@@ -10,7 +10,12 @@
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUIButton.h"
+#include "engine/gui/GUICheckbox.h"
+#include "engine/gui/GUICheckboxButton.h"
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowDrawer.h"
 #include "support/TestSupport.h"
@@ -98,6 +103,17 @@ TEST_F(GUIDemoFile, LoadsWithoutAWarningIntoTheNamedTree)
         {L"DEMO_CLIP_INNER_FILL", L"DEMO_CLIP_INNER"},
         {L"DEMO_FRAME", L""},
         {L"DEMO_FRAME_BADGE", L"DEMO_FRAME"},
+        {L"DEMO_WIDGETS", L""},
+        {L"DEMO_LabelLeft", L"DEMO_WIDGETS"},
+        {L"DEMO_LabelBottom", L"DEMO_WIDGETS"},
+        {L"DEMO_NameLabel", L"DEMO_WIDGETS"},
+        {L"DEMO_StartButton", L"DEMO_WIDGETS"},
+        {L"DEMO_StartButton_LABEL", L"DEMO_StartButton"},
+        {L"DEMO_QuitButton", L"DEMO_WIDGETS"},
+        {L"DEMO_Radio3", L"DEMO_WIDGETS"},
+        {L"DEMO_Checkbox_BUTTON", L"DEMO_Checkbox"},
+        {L"DEMO_TOOLTIP", L""},
+        {L"DEMO_TOOLTIP_TEXT", L"DEMO_TOOLTIP"},
     };
     for (const auto &entry : tree) {
         const GUIWindow &w = window(entry.name);
@@ -133,6 +149,47 @@ TEST_F(GUIDemoFile, LoadsWithoutAWarningIntoTheNamedTree)
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->getName(), L"DemoGlow");
     EXPECT_EQ(glow->getFrameCount(), 8u);
+}
+
+TEST_F(GUIDemoFile, WidgetsTakeTheirTemplateGroupsAndTooltips)
+{
+    ASSERT_NE(GUISystem::getInstance().findTemplate(L"DEMO_BUTTON_T"), nullptr);
+    // The template reaches a button made before it (VORLAGE_PRE) and after
+    // it (VORLAGE_POST): size, pictures, blend times and the label's styles.
+    for (const wchar_t *name : {L"DEMO_StartButton", L"DEMO_QuitButton"}) {
+        SCOPED_TRACE(narrow(name));
+        auto *button = dynamic_cast<GUIButton *>(&window(name));
+        ASSERT_NE(button, nullptr);
+        const FRect rect = button->getScreenRect();
+        EXPECT_EQ(rect.right - rect.left, 160.0f);
+        EXPECT_EQ(rect.bottom - rect.top, 40.0f);
+        EXPECT_EQ(button->getDrawOptions().ACTIVE_BLEND, 0.2);
+        EXPECT_EQ(button->getDrawOptions().INACTIVE_BLEND, 0.4);
+        EXPECT_NE(button->getDrawOptions().getTexture(GUI_TEX_MARK), nullptr);
+        EXPECT_EQ(button->getLabel()->getStyleName(GUI_STYLE_MARK), L"DemoMark");
+        EXPECT_NE(button->findTooltip(L"TIP"), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<GUIButton &>(window(L"DEMO_StartButton")).getLabel()->getText(), L"Start");
+
+    // The radio group: each names the other two; the first starts checked.
+    for (const wchar_t *name : {L"DEMO_Radio1", L"DEMO_Radio2", L"DEMO_Radio3"}) {
+        auto *radio = dynamic_cast<GUICheckboxButton *>(&window(name));
+        ASSERT_NE(radio, nullptr) << narrow(name);
+        EXPECT_EQ(radio->getGroup().size(), 2u) << narrow(name);
+        EXPECT_EQ(radio->isChecked(), std::wstring(name) == L"DEMO_Radio1") << narrow(name);
+    }
+    auto *checkbox = dynamic_cast<GUICheckbox *>(&window(L"DEMO_Checkbox"));
+    ASSERT_NE(checkbox, nullptr);
+    const FRect box = checkbox->getButton()->getScreenRect();
+    EXPECT_EQ(box.right - box.left, 32.0f) << "a box of 32 pixels";
+    EXPECT_EQ(checkbox->getLabel()->getText(), L"Show hints");
+
+    auto *tooltip = dynamic_cast<GUITooltip *>(&window(L"DEMO_TOOLTIP"));
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(tooltip->getLabel(), &window(L"DEMO_TOOLTIP_TEXT"));
+    for (const wchar_t *goal : {L"AN", L"AUS"})
+        EXPECT_TRUE(tooltip->hasAnimationGoal(goal)) << narrow(goal);
+    EXPECT_FALSE(tooltip->isShown());
 }
 
 TEST_F(GUIDemoFile, PicturesCarryTheirColours)

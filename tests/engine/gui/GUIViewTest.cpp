@@ -3,7 +3,9 @@
 #include "GuiView.h"
 #include "MouseBridge.h"
 
+#include "engine/gui/GUILabel.h"
 #include "engine/gui/GUISystem.h"
+#include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 #include "platform/Image.h"
 #include "support/PixelCompare.h"
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,13 +62,15 @@ TEST(GuiView, OptionsAreReadAsWritten)
 {
     guiview::Options o;
     std::string error;
-    ASSERT_TRUE(guiview::parseOptions({"--root", "r", "--size", "320x200", "--gui", "a.gui", "b.gui", "--goal", "W=AN",
+    ASSERT_TRUE(guiview::parseOptions({"--root", "r", "--size", "320x200", "--gui", "a.gui", "b.gui", "--fonts", "a.fnt",
+                                       "b.fnt", "--goal", "W=AN",
                                        "--frames", "3", "--dt", "0.5", "--drawer", "d3dx", "--png", "o.png"},
                                       o, error))
         << error;
     EXPECT_EQ(o.root, "r");
     EXPECT_EQ(o.width, 320);
     EXPECT_EQ(o.guiFiles, (std::vector<std::wstring>{L"a.gui", L"b.gui"}));
+    EXPECT_EQ(o.fontFiles, (std::vector<std::wstring>{L"a.fnt", L"b.fnt"}));
     ASSERT_EQ(o.goals.size(), 1u);
     EXPECT_EQ(o.goals[0].second, L"AN");
     EXPECT_EQ(o.frames, 3);
@@ -80,6 +86,7 @@ TEST(GuiView, OptionsAreReadAsWritten)
         {"--gui", "a.gui", "--png", "o", "--frames"},
         {"--gui", "a.gui", "--png", "o", "--dt", "-1"},
         {"--gui", "a.gui", "--png", "o", "--bogus"},
+        {"--gui", "a.gui", "--png", "o", "--fonts"},
     };
     for (const auto &args : refused) {
         guiview::Options any;
@@ -158,7 +165,8 @@ TEST(GuiView, ProgramDrawsTheDemonstrationScreenAsTheReadmeSays)
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_demo.png";
     std::filesystem::remove(out);
     const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW +
-                                "' --gui 'data\\GUI\\Demo\\demo.gui' --png '" + out.string() + "' 2>/dev/null";
+                                "' --gui 'data\\GUI\\Demo\\demo.gui' --fonts 'data\\GUI\\Demo\\demo.fnt' --png '" +
+                                out.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     PictureProbe p;
     ASSERT_TRUE(p.load(out));
@@ -174,4 +182,135 @@ TEST(GuiView, ProgramDrawsTheDemonstrationScreenAsTheReadmeSays)
     EXPECT_TRUE(nearColor(p.at(918, 678), p.at(930, 678), 2)) << "outside the frame's rounded bottom-right corner";
     EXPECT_TRUE(nearColor(p.at(700, 500), 0xFFC8DCF5u, 2)) << "the frame's fill";
     std::filesystem::remove(out);
+}
+
+namespace {
+
+// The demonstration screen with its font file, viewed through the library
+// from the game's data folder.
+class GuiViewDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_before = std::filesystem::current_path();
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+    }
+    void TearDown() override
+    {
+        viewer.close();
+        std::filesystem::remove(m_png);
+        std::filesystem::current_path(m_before);
+    }
+    bool open(std::vector<std::wstring> fontFiles, std::string &error)
+    {
+        guiview::Options o;
+        o.root = testsupport::sourceDir() / "gamedata";
+        o.guiFiles = {L"data\\GUI\\Demo\\demo.gui"};
+        o.fontFiles = std::move(fontFiles);
+        o.png = m_png;
+        std::string notes;
+        return viewer.open(o, error, notes);
+    }
+    // Draws the screen and reads it back.
+    PictureProbe shot()
+    {
+        PictureProbe p;
+        std::string error;
+        EXPECT_TRUE(viewer.runScriptText("png " + m_png.string(), error)) << error;
+        EXPECT_TRUE(p.load(m_png));
+        return p;
+    }
+    static Vel3D::FRect rectOf(const wchar_t *name)
+    {
+        Vel3D::GUIWindow *w = Vel3D::GUISystem::getInstance().findWindow(name);
+        EXPECT_NE(w, nullptr);
+        return w ? w->getScreenRect() : Vel3D::FRect();
+    }
+    // Pixels of the demo's text colour (FFFFE060) inside the rectangle and
+    // in the band of `band` pixels around it.
+    static std::pair<int, int> textPixels(const PictureProbe &p, const Vel3D::FRect &r, int band)
+    {
+        const int l = static_cast<int>(r.left), t = static_cast<int>(r.top), rr = static_cast<int>(r.right),
+                  b = static_cast<int>(r.bottom);
+        int inside = 0, outside = 0;
+        for (int y = t - band; y < b + band; ++y)
+            for (int x = l - band; x < rr + band; ++x) {
+                const std::uint32_t c = p.at(x, y);
+                const bool text = ((c >> 16) & 0xFF) > 0xD0 && ((c >> 8) & 0xFF) > 0xB0 && (c & 0xFF) < 0xA0;
+                if (text)
+                    ++(x >= l && x < rr && y >= t && y < b ? inside : outside);
+            }
+        return {inside, outside};
+    }
+    static int greenPixels(const PictureProbe &p, const Vel3D::FRect &r)
+    {
+        int count = 0;
+        for (int y = static_cast<int>(r.top); y < static_cast<int>(r.bottom); ++y)
+            for (int x = static_cast<int>(r.left); x < static_cast<int>(r.right); ++x) {
+                const std::uint32_t c = p.at(x, y);
+                const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+                count += green > red + 0x40 && green > blue + 0x40;
+            }
+        return count;
+    }
+
+    guiview::Viewer viewer;
+
+private:
+    std::filesystem::path m_before;
+    const std::filesystem::path m_png = std::filesystem::temp_directory_path() / "guiview_demo_widgets.png";
+};
+
+} // namespace
+
+TEST_F(GuiViewDemo, LabelTextNeedsTheDemoStylesAndStaysInItsRectangle)
+{
+    std::string error;
+    ASSERT_TRUE(open({}, error)) << error;
+    const auto [without, ignored] = textPixels(shot(), rectOf(L"DEMO_NameLabel"), 0);
+    EXPECT_EQ(without, 0) << "no demo styles, no text";
+    viewer.close();
+
+    ASSERT_TRUE(open({L"data\\GUI\\Demo\\demo.fnt"}, error)) << error;
+    const auto [inside, outside] = textPixels(shot(), rectOf(L"DEMO_NameLabel"), 4);
+    EXPECT_GT(inside, 30) << "the name shows";
+    EXPECT_EQ(outside, 0) << "nothing of it just outside the label";
+    viewer.close();
+
+    EXPECT_FALSE(open({L"data\\GUI\\Demo\\none.fnt"}, error));
+    EXPECT_NE(error.find("none.fnt"), std::string::npos) << error;
+}
+
+TEST_F(GuiViewDemo, ScriptedMouseMarksTheStartButtonAndFlipsTheCheckbox)
+{
+    std::string error;
+    ASSERT_TRUE(open({L"data\\GUI\\Demo\\demo.fnt"}, error)) << error;
+    const Vel3D::FRect button = rectOf(L"DEMO_StartButton");
+    const Vel3D::FRect box = rectOf(L"DEMO_Checkbox_BUTTON");
+    // A corner of the button's picture, away from its label's text.
+    const int px = static_cast<int>(button.left) + 12, py = static_cast<int>(button.top) + 8;
+    // Toggle buttons fade from the checked picture on loading.
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5\n", error)) << error;
+    PictureProbe before = shot();
+    EXPECT_TRUE(testsupport::nearColor(before.at(px, py), 0xFF3060C0u, 3)) << "the normal picture";
+    EXPECT_EQ(greenPixels(before, box), 0) << "the box starts unticked";
+
+    const auto middle = [](const Vel3D::FRect &r) {
+        return std::to_string(static_cast<int>((r.left + r.right) / 2)) + " " +
+               std::to_string(static_cast<int>((r.top + r.bottom) / 2));
+    };
+    ASSERT_TRUE(viewer.runScriptText("move " + middle(button) + "\nwait 0.5\n", error)) << error;
+    PictureProbe marked = shot();
+    EXPECT_TRUE(testsupport::nearColor(marked.at(px, py), 0xFF40B0F0u, 3)) << "the mark picture";
+
+    ASSERT_TRUE(viewer.runScriptText("wait 1\n", error)) << error;
+    auto *tooltip = dynamic_cast<Vel3D::GUITooltip *>(Vel3D::GUISystem::getInstance().findWindow(L"DEMO_TOOLTIP"));
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_TRUE(tooltip->isShown()) << "a resting mouse brings up the tooltip";
+    EXPECT_EQ(tooltip->getLabel()->getText(), L"Deals a new game");
+
+    ASSERT_TRUE(
+        viewer.runScriptText("move " + middle(box) + "\nwait 0.1\npress left\nwait 0.1\nrelease left\nwait 0.5\n", error))
+        << error;
+    EXPECT_GT(greenPixels(shot(), box), 20) << "the click ticked the box";
 }
