@@ -57,20 +57,20 @@ protected:
     // Checkbox buttons of 50 x 50 pixels side by side from x = 0 inside a
     // top-level window "ROOT" that fills the screen, each given as
     // "NAME|params attributes|group names".
-    static void loadButtons(const std::vector<std::wstring> &specs)
+    static void loadButtons(const std::vector<std::wstring> &buttons)
     {
         std::wstring file = LR"(<GUI><WINDOW NAME="ROOT"><WINDOW_PARAMS><GUIRECT><POS_TL/>
             <SIZE X_REL="1" Y_REL="1"/></GUIRECT></WINDOW_PARAMS>)";
         int x = 0;
-        for (const std::wstring &spec : specs) {
-            const std::size_t bar = spec.find(L'|');
-            const std::size_t bar2 = spec.find(L'|', bar + 1);
-            file += L"<WINDOW NAME=\"" + spec.substr(0, bar) + LR"(" TYPE="CHECKBOX_BUTTON"><WINDOW_PARAMS>
+        for (const std::wstring &button : buttons) {
+            const std::size_t bar = button.find(L'|');
+            const std::size_t bar2 = button.find(L'|', bar + 1);
+            file += L"<WINDOW NAME=\"" + button.substr(0, bar) + LR"(" TYPE="CHECKBOX_BUTTON"><WINDOW_PARAMS>
                 <GUIRECT><POS_TL X_OFF=")" + std::to_wstring(x) +
                     LR"("/><SIZE X_OFF="50" Y_OFF="50"/></GUIRECT><DRAWOPTIONS TEX_NORMAL="NORMAL" TEX_PRESS="PRESS"
                 TEX_MARK="MARK" TEX_PRESS_MARK="PRESS_MARK" TEX_BACKGROUND="BACK" TEX_FOREGROUND="FORE"/>
                 </WINDOW_PARAMS><CHECKBOX_BUTTON_PARAMS )" +
-                    spec.substr(bar + 1, bar2 - bar - 1) + L"><GROUP_NAMES>" + spec.substr(bar2 + 1) +
+                    button.substr(bar + 1, bar2 - bar - 1) + L"><GROUP_NAMES>" + button.substr(bar2 + 1) +
                     L"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS></WINDOW>";
             x += 60;
         }
