@@ -67,8 +67,8 @@ GUIProgressBar::GUIProgressBar(const XMLNode &node) : GUIWindow(node)
 {
     m_label = createLabelPart(getName() + L"_LABEL");
     m_fill = new GUIWindow(getName() + L"_PROGRESS");
-    m_label->shareTooltips(*this);
-    m_fill->shareTooltips(*this);
+    m_label->addTooltipsOf(*this);
+    m_fill->addTooltipsOf(*this);
 
     if (!m_preTemplate.name.empty())
         applyTemplateByName(m_preTemplate);

@@ -122,7 +122,7 @@ GUIScrollPanel::GUIScrollPanel(const XMLNode &node) : GUIWindow(node)
     if (m_leftRight && !hasLeftParts())
         m_leftRight = false;
     forEachPart([this](Part part, const wchar_t *suffix) {
-        (this->*part)->shareTooltips(*this);
+        (this->*part)->addTooltipsOf(*this);
         (this->*part)->setName(getName() + suffix);
     }, m_leftRight);
 

@@ -81,7 +81,7 @@ GUISlider::GUISlider(const XMLNode &node) : GUIWindow(node)
     GUIWindow::addChild(m_track, false, true);
     for (GUIWindow *part : {m_thumb, m_track, m_leftButton, m_rightButton, m_label})
         if (part)
-            part->shareTooltips(*this);
+            part->addTooltipsOf(*this);
     setValue(m_value);
 }
 
@@ -233,14 +233,14 @@ void GUISlider::applyTemplate(GUIWindow *templateWindow, std::int32_t mask)
     const std::int32_t parts = mask & source->getTemplateMask();
     if (!m_label && source->m_label) {
         m_label = source->m_label->clone();
-        m_label->shareTooltips(*this);
+        m_label->addTooltipsOf(*this);
     }
     for (GUIWindow *GUISlider::*slot : {&GUISlider::m_leftButton, &GUISlider::m_rightButton})
         if (!(this->*slot) && source->*slot) {
             GUIWindow *button = (source->*slot)->clone();
             button->getOptions().USABLE_FOR_LAYOUTMANAGER = true;
             connectButton(button);
-            button->shareTooltips(*this);
+            button->addTooltipsOf(*this);
             this->*slot = button;
         }
     const std::int32_t partMask = parts | GUI_TEMPLATE_POSITION | GUI_TEMPLATE_SIZE;

@@ -255,16 +255,6 @@ void GUIWindow::addTooltip(GUITooltipParam *tooltip)
     m_tooltips.push_back(tooltip);
 }
 
-void GUIWindow::shareTooltips(const GUIWindow &from)
-{
-    if (&from == this)
-        return;
-    for (GUITooltipParam *tooltip : from.m_tooltips) {
-        tooltip->addRef();
-        m_tooltips.push_back(tooltip);
-    }
-}
-
 GUITooltipParam *GUIWindow::findTooltip(const std::wstring &name) const
 {
     for (GUITooltipParam *tooltip : m_tooltips)
@@ -286,10 +276,8 @@ void GUIWindow::addTooltipsOf(const GUIWindow &other)
     if (&other == this)
         return;
     const std::vector<GUITooltipParam *> entries(other.m_tooltips);
-    for (GUITooltipParam *tooltip : entries) {
-        tooltip->addRef();
-        m_tooltips.push_back(tooltip);
-    }
+    for (GUITooltipParam *tooltip : entries)
+        shareTooltip(tooltip);
 }
 
 void GUIWindow::addAnimationGoal(std::unique_ptr<GUIAnimationsGoal> goal)

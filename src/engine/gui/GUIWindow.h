@@ -262,9 +262,6 @@ public:
     void addTooltip(GUITooltipParam *tooltip);
     const std::vector<GUITooltipParam *> &getTooltips() const { return m_tooltips; }
     GUITooltipParam *findTooltip(const std::wstring &name) const;
-    // One more reference to each of the other window's tooltip entries (a
-    // widget's parts show its tooltips); their owner stays the other window.
-    void shareTooltips(const GUIWindow &from);
     // Lists another window's entry too (one more reference; the owner stays).
     void shareTooltip(GUITooltipParam *tooltip);
     GUITooltipParam *getFirstTooltip() const { return m_tooltips.empty() ? nullptr : m_tooltips.front(); }
