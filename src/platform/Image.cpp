@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 
 #include "platform/StbImage.h"
 
@@ -149,6 +150,16 @@ bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
         rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
     }
     return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+}
+
+bool writePngFile(const Image &image, const std::filesystem::path &file)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!encodePng(image, bytes))
+        return false;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
 }
 
 } // namespace platform

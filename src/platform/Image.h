@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -31,5 +32,8 @@ bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info);
 
 // Encodes the image as PNG (alpha kept); false for an empty image.
 bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);
+// Encodes the image as PNG into a file; false when it cannot be encoded or
+// written whole.
+bool writePngFile(const Image &image, const std::filesystem::path &file);
 
 } // namespace platform

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,18 +120,10 @@ bool write(const Canvas &c, const std::filesystem::path &file)
     image.width = c.width;
     image.height = c.height;
     image.pixels = c.pixels;
-    std::vector<std::uint8_t> bytes;
-    if (!platform::encodePng(image, bytes)) {
-        std::fprintf(stderr, "animpics: encoding failed\n");
-        return false;
-    }
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "animpics: cannot write %s\n", file.string().c_str());
-        return false;
-    }
-    return true;
+    if (platform::writePngFile(image, file))
+        return true;
+    std::fprintf(stderr, "animpics: cannot write %s\n", file.string().c_str());
+    return false;
 }
 
 } // namespace

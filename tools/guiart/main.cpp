@@ -40,7 +40,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -241,18 +240,10 @@ bool write(const std::filesystem::path &path, const Canvas &c)
     image.width = c.width;
     image.height = c.height;
     image.pixels = c.pixels;
-    std::vector<std::uint8_t> png;
-    if (!platform::encodePng(image, png)) {
-        std::fprintf(stderr, "guiart: cannot encode %s\n", path.string().c_str());
-        return false;
-    }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) {
-        std::fprintf(stderr, "guiart: cannot write %s\n", path.string().c_str());
-        return false;
-    }
-    return true;
+    if (platform::writePngFile(image, path))
+        return true;
+    std::fprintf(stderr, "guiart: cannot write %s\n", path.string().c_str());
+    return false;
 }
 
 } // namespace
