@@ -245,6 +245,10 @@ std::vector<GUIMenuLinkN *> GUIMenuManagerN::collectActiveLinks() const
 
 void GUIMenuManagerN::update(const double &step)
 {
+    // The timer actions of one update share one event's allowance of nested
+    // routings and clicks: each on its own could queue a timer per nested
+    // routing, and the next update would run all of them.
+    ActionScope scope(*this);
     for (GUIMenuLinkN *link : collectActiveLinks())
         link->update(step);
 }

@@ -95,6 +95,7 @@ public:
     // The links in force, in the order in which they are tested.
     std::vector<GUIMenuLinkN *> collectActiveLinks() const;
     // Every link in force counts its timers down (seconds of real time).
+    // The actions of the timers that run out count as one outermost event.
     void update(const double &step);
 
     void onKeyTyped(KeyState &keys, const unsigned char &key);

@@ -335,6 +335,32 @@ TEST_F(GUIMenuLinkTest, AnActionThatRequeuesItsOwnTimerWaitsForTheNextUpdate)
     EXPECT_EQ(menus().findLink(L"AGAIN")->getPendingTimers().size(), 1u);
 }
 
+TEST_F(GUIMenuLinkTest, TimersQueuedByNestedClicksDoNotMultiplyFromUpdateToUpdate)
+{
+    // SELF clicks BUTTON twice, so one click nests as deep and as often as
+    // the limits allow; every routing of a BUTTON click also queues a LATER
+    // timer without bound, whose action clicks BUTTON again. Each update's
+    // timer actions together stay within one event's allowance, so the
+    // counted actions grow by at most that allowance per update.
+    load(mainWith(L"SELF LATER COUNT") +
+         L"<GUIMENULINK NAME=\"SELF\" TYPE=\"CREATE_CLICK\" N_TIMES=\"2\" BREAK_AFTER_AKTION=\"0\" PRIORITY=\"3\">"
+         L"<TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK><CREATE_LCLICK> \"|BUTTON|\" </CREATE_LCLICK>"
+         L"</GUIMENULINK><GUIMENULINK NAME=\"LATER\" TYPE=\"CREATE_CLICK\" WAITTIMER=\"0.1\" MAX_PARALLEL=\"-1\" "
+         L"BREAK_AFTER_AKTION=\"0\" PRIORITY=\"2\"><TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK>"
+         L"<CREATE_LCLICK> \"|BUTTON|\" </CREATE_LCLICK></GUIMENULINK>" +
+         clickLink(L"COUNT", L"PRIORITY=\"1\" BREAK_AFTER_AKTION=\"0\""));
+    click(L"BUTTON");
+    const auto allowance = static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS);
+    ASSERT_LE(actions.log.size(), allowance + 1);
+    for (int update = 0; update < 6; ++update) {
+        const std::size_t before = actions.log.size();
+        menus().update(1.0);
+        ASSERT_LE(actions.log.size() - before, allowance) << "update " << update;
+        ASSERT_LE(menus().findLink(L"LATER")->getPendingTimers().size(), 2 * allowance) << "update " << update;
+    }
+    EXPECT_FALSE(menus().isRoutingOverflowed()) << "the next outermost event routes again";
+}
+
 TEST_F(GUIMenuLinkTest, TheSoundLinkPlaysItsCueAndLetsItGo)
 {
     FakeSound sound;
