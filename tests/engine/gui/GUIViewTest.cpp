@@ -375,6 +375,9 @@ TEST_F(GuiViewDemo, ScriptedMouseDragsTheSliderThumbAndScrollsTheList)
     EXPECT_TRUE(nearColor(at(after, knobX + 46, knobY), kKnob, 3)) << "and stands at 50";
     EXPECT_TRUE(nearColor(at(after, entryX, entryY), kDark, 3)) << "the fourth entry in the first one's place";
     EXPECT_TRUE(nearColor(at(after, entryX, entryY + 28), kLight, 3)) << "the fifth below it";
+    const Vel3D::FRect view = rectOf(L"DEMO_ScrollPanel_Panel");
+    EXPECT_EQ(textPixels(after, Vel3D::FRect(view.left, view.top - 30, view.right, view.top), 0).first, 0)
+        << "the label of the entry just above the view is clipped with it";
     EXPECT_TRUE(nearColor(at(after, trackX, trackTop), kTrack, 3)) << "the thumb has moved down";
     EXPECT_TRUE(nearColor(at(after, trackX, trackLow), kThumb, 3));
 }
