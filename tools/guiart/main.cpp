@@ -23,7 +23,14 @@
 //   check_off.png, check_on.png
 //                      24 x 24 boxes, the second with a green tick
 //   progress_fill.png  64 x 16 orange, lighter at the top
+//   progress_well.png  64 x 16 dark slate with a darker 1-pixel border: the
+//                      empty bar beneath a fill
+//   progress_heat.png  128 x 16 green through yellow to red from left to
+//                      right, lighter at the top (a bar that cuts its
+//                      picture shows how far along it is by the colour)
 //   slider_track.png   128 x 8 grey groove; slider_thumb.png 16 x 24 knob
+//   slider_track_v.png, slider_thumb_v.png
+//                      the same turned upright: 8 x 128 and 24 x 16
 //   scroll_up.png, scroll_down.png
 //                      16 x 16 grey buttons with a dark triangle
 //   tooltip.png        32 x 32 pale yellow with a brown border
@@ -174,18 +181,48 @@ Canvas progressFill()
     return c;
 }
 
-Canvas sliderTrack()
+Canvas progressWell()
 {
-    Canvas c(128, 8, 0xFF505050u);
-    c.fill(0, 2, c.width, 6, 0xFF9A9A9Au);
+    Canvas c(64, 16, 0xFF10161Cu);
+    c.fill(1, 1, c.width - 1, c.height - 1, 0xFF262E38u);
     return c;
 }
 
-Canvas sliderThumb()
+Canvas progressHeat()
 {
-    Canvas c(16, 24, 0xFF303030u);
-    c.fill(2, 2, 14, 22, 0xFFD8D8D8u);
-    c.fill(7, 5, 9, 19, 0xFF707070u);
+    Canvas c(128, 16);
+    for (int x = 0; x < c.width; ++x) {
+        // Green to yellow over the first half, yellow to red over the second.
+        const float t = static_cast<float>(x) / static_cast<float>(c.width - 1);
+        const float r = t < 0.5f ? 60 + 360 * t : 240 - 20 * (t - 0.5f), g = t < 0.5f ? 200 + 40 * t : 440 - 400 * t,
+                    b = 40;
+        for (int y = 0; y < c.height; ++y) {
+            const float light = 40 * (1 - static_cast<float>(y) / static_cast<float>(c.height - 1));
+            c.set(x, y, argb(255, r + light, g + light, b + light));
+        }
+    }
+    return c;
+}
+
+// `upright`: the groove runs along y.
+Canvas sliderTrack(bool upright)
+{
+    Canvas c(upright ? 8 : 128, upright ? 128 : 8, 0xFF505050u);
+    if (upright)
+        c.fill(2, 0, 6, c.height, 0xFF9A9A9Au);
+    else
+        c.fill(0, 2, c.width, 6, 0xFF9A9A9Au);
+    return c;
+}
+
+Canvas sliderThumb(bool upright)
+{
+    Canvas c(upright ? 24 : 16, upright ? 16 : 24, 0xFF303030u);
+    c.fill(2, 2, c.width - 2, c.height - 2, 0xFFD8D8D8u);
+    if (upright)
+        c.fill(5, 7, 19, 9, 0xFF707070u);
+    else
+        c.fill(7, 5, 9, 19, 0xFF707070u);
     return c;
 }
 
@@ -273,8 +310,12 @@ int main(int argc, char **argv)
     ok = write(demo / "check_off.png", checkBox(false)) && ok;
     ok = write(demo / "check_on.png", checkBox(true)) && ok;
     ok = write(demo / "progress_fill.png", progressFill()) && ok;
-    ok = write(demo / "slider_track.png", sliderTrack()) && ok;
-    ok = write(demo / "slider_thumb.png", sliderThumb()) && ok;
+    ok = write(demo / "progress_well.png", progressWell()) && ok;
+    ok = write(demo / "progress_heat.png", progressHeat()) && ok;
+    ok = write(demo / "slider_track.png", sliderTrack(false)) && ok;
+    ok = write(demo / "slider_thumb.png", sliderThumb(false)) && ok;
+    ok = write(demo / "slider_track_v.png", sliderTrack(true)) && ok;
+    ok = write(demo / "slider_thumb_v.png", sliderThumb(true)) && ok;
     ok = write(demo / "scroll_up.png", scrollArrow(true)) && ok;
     ok = write(demo / "scroll_down.png", scrollArrow(false)) && ok;
     ok = write(demo / "tooltip.png", tooltipGround()) && ok;

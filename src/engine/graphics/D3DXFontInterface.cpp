@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vel3D {
 
@@ -210,6 +211,20 @@ void D3DXFontInterface::drawSystemText(Font *font, const std::wstring &text, pla
                                        std::uint32_t format, const FontStyle &style, bool leaveBatch)
 {
     SpritePair *d3dxSprite = D3DInterface::getInstance().getSprites();
+    // The stencil test in force (the GUI's DRAW_IN_CLIENT_ONLY clipping),
+    // taken before the open batch ends and restores its own states: the text
+    // batch switches the test off as it opens, and text would show past the
+    // clipping window's shape.
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    constexpr platform::D3DRENDERSTATETYPE kStencilStates[] = {
+        platform::D3DRS_STENCILENABLE,    platform::D3DRS_STENCILFUNC,  platform::D3DRS_STENCILREF,
+        platform::D3DRS_STENCILMASK,      platform::D3DRS_STENCILWRITEMASK, platform::D3DRS_STENCILZFAIL,
+        platform::D3DRS_STENCILFAIL,      platform::D3DRS_STENCILPASS};
+    platform::DWORD stencil[std::size(kStencilStates)] = {};
+    bool clipped = device != nullptr;
+    for (std::size_t i = 0; clipped && i < std::size(kStencilStates); ++i)
+        clipped = device->getRenderState(kStencilStates[i], stencil[i]);
+    clipped = clipped && stencil[0] != 0;
     BaseSprite *reopen = nullptr;
     if (!leaveBatch && activeSprite && activeSprite != d3dxSprite && activeSprite->IsOpen()) {
         activeSprite->End();
@@ -223,8 +238,11 @@ void D3DXFontInterface::drawSystemText(Font *font, const std::wstring &text, pla
         bool ended = false;
         D3DXMATRIX saved;
         if (batch) {
-            if (!d3dxSprite->IsOpen() && d3dxSprite->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr))
+            if (!d3dxSprite->IsOpen() && d3dxSprite->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr)) {
                 ended = true;
+                for (std::size_t i = 0; clipped && i < std::size(kStencilStates); ++i)
+                    device->setRenderState(kStencilStates[i], stencil[i]);
+            }
             saved = batch->getTransform();
             batch->setTransform(D3DXMATRIX());
         }

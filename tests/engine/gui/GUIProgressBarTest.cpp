@@ -228,7 +228,7 @@ TEST_F(GUIProgressBarTest, PartsStayTheBarsOwnThroughChildChangesCopiesAndTempla
     EXPECT_NEAR(copy->getFillWindow()->getRect().pos.X_REL, 0.5f, 1e-6) << "right to left, half";
 }
 
-TEST_F(GUIProgressBarTest, ACutFillDrawsTheShownShareOfItsTexels)
+TEST_F(GUIProgressBarTest, AFillDrawsTheShownShareOfItsTexelsOrNothingUnderAnAnimation)
 {
     testsupport::TempDir dir;
     platform::Image picture;
@@ -279,6 +279,16 @@ TEST_F(GUIProgressBarTest, ACutFillDrawsTheShownShareOfItsTexels)
         EXPECT_EQ(drawer.texels[0].texture, bar->getFillWindow()->getDrawOptions().getTexture(GUI_TEX_NORMAL));
         EXPECT_EQ(str(drawer.texels[0].source), c.texels) << what;
         EXPECT_EQ(drawer.texels[0].color, 0x40FFFFFFu) << what << ": alpha 0.5 of the fill in 0.5 of the bar";
+    }
+    // Uncut, the fill window draws itself, except under ANIMATION, where the
+    // bar's own look is all there is.
+    for (const wchar_t *type : {L"LEFT_RIGHT", L"ANIMATION"}) {
+        BarPtr bar = makeBar(std::wstring(L"TYP=\"") + type + L"\"", textures);
+        bar->setValue(0.3f);
+        drawer.texels.clear();
+        bar->drawSelf();
+        EXPECT_EQ(drawer.texels.empty(), std::wcscmp(type, L"ANIMATION") == 0)
+            << std::string(type, type + std::wcslen(type));
     }
     BarPtr modulated = makeBar(L"CUT_TEXTURE=\"1\" TYP=\"MODULATE\"", textures, L"<DRAWOPTIONS ALPHA=\"0.5\"/>");
     modulated->setValue(1.0f);

@@ -4,6 +4,8 @@
 #include "MouseBridge.h"
 
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIScrollPanel.h"
+#include "engine/gui/GUISlider.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
@@ -313,4 +315,69 @@ TEST_F(GuiViewDemo, ScriptedMouseMarksTheStartButtonAndFlipsTheCheckbox)
         viewer.runScriptText("move " + middle(box) + "\nwait 0.1\npress left\nwait 0.1\nrelease left\nwait 0.5\n", error))
         << error;
     EXPECT_GT(greenPixels(shot(), box), 20) << "the click ticked the box";
+}
+
+TEST_F(GuiViewDemo, ScriptedMouseDragsTheSliderThumbAndScrollsTheList)
+{
+    std::string error;
+    ASSERT_TRUE(open({L"data\\GUI\\Demo\\demo.fnt"}, error)) << error;
+    auto *slider = dynamic_cast<Vel3D::GUISlider *>(Vel3D::GUISystem::getInstance().findWindow(L"DEMO_SliderH"));
+    auto *panel = dynamic_cast<Vel3D::GUIScrollPanel *>(Vel3D::GUISystem::getInstance().findWindow(L"DEMO_ScrollPanel"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5\n", error)) << error;
+    using testsupport::nearColor;
+    // The pictures' colours: the slider's knob and groove, the list's two
+    // grounds, the scroll thumb and its track.
+    constexpr std::uint32_t kKnob = 0xFFD8D8D8u, kGroove = 0xFF9A9A9Au, kLight = 0xFF2C4878u, kDark = 0xFF1E3052u,
+                            kThumb = 0xFFB0BCD0u, kTrack = 0xFF404858u;
+    const auto spot = [](const Vel3D::FRect &r, int dx, int dy) {
+        return std::pair<int, int>(static_cast<int>(r.left) + dx, static_cast<int>(r.top) + dy);
+    };
+    const auto [knobX, knobY] = spot(rectOf(L"DEMO_SliderH_Thumb"), 4, 12);
+    const auto [entryX, entryY] = spot(rectOf(L"DEMO_Entry01"), 4, 14);
+    const Vel3D::FRect track = rectOf(L"DEMO_ScrollPanel_Grenze_TB");
+    const auto [trackX, trackTop] = spot(track, 10, 5);
+    const int trackLow = static_cast<int>(track.top) + 80;
+    const auto at = [](const PictureProbe &p, int x, int y) { return p.at(x, y); };
+
+    const PictureProbe before = shot();
+    EXPECT_TRUE(nearColor(at(before, knobX, knobY), kKnob, 3)) << "the knob at the low end";
+    EXPECT_TRUE(nearColor(at(before, knobX + 46, knobY), kGroove, 3)) << "the groove where it goes";
+    EXPECT_TRUE(nearColor(at(before, entryX, entryY), kLight, 3)) << "the first entry";
+    EXPECT_TRUE(nearColor(at(before, entryX, entryY + 28), kDark, 3)) << "the second entry";
+    EXPECT_TRUE(nearColor(at(before, trackX, trackTop), kThumb, 3)) << "the thumb at the top";
+    EXPECT_TRUE(nearColor(at(before, trackX, trackLow), kTrack, 3)) << "the track below it";
+
+    // Grabbed in the middle and dragged 44 px right: 44 of the 92 px the
+    // knob can travel is 47.8, rounded to 50, which puts it 46 px along.
+    const std::string grab = std::to_string(knobX + 4) + " " + std::to_string(knobY);
+    ASSERT_TRUE(viewer.runScriptText("move " + grab + "\npress left\nwait 0.1\nmove " + std::to_string(knobX + 26) + " " +
+                                         std::to_string(knobY) + "\nwait 0.1\nmove " + std::to_string(knobX + 48) +
+                                         " " + std::to_string(knobY) + "\nwait 0.1\nrelease left\nwait 0.2\n",
+                                     error))
+        << error;
+    EXPECT_FLOAT_EQ(slider->getValue(), 50.0f);
+    // One click on the down button and two wheel turns down: three smooth
+    // steps of one entry's height each.
+    const Vel3D::FRect down = rectOf(L"DEMO_ScrollPanel_Runter");
+    const auto [downX, downY] = spot(down, 10, 10);
+    ASSERT_TRUE(viewer.runScriptText("move " + std::to_string(downX) + " " + std::to_string(downY) +
+                                         "\npress left\nwait 0.1\nrelease left\nwait 1\nmove " +
+                                         std::to_string(entryX + 60) + " " + std::to_string(entryY + 60) +
+                                         "\nwheel down\nwait 1\nwheel down\nwait 1\n",
+                                     error))
+        << error;
+    EXPECT_NEAR(panel->getScrollOffset().y, -84.0f, 1.0f) << "three entries, less what is left below a pixel";
+
+    const PictureProbe after = shot();
+    EXPECT_TRUE(nearColor(at(after, knobX, knobY), kGroove, 3)) << "the knob has left";
+    EXPECT_TRUE(nearColor(at(after, knobX + 46, knobY), kKnob, 3)) << "and stands at 50";
+    EXPECT_TRUE(nearColor(at(after, entryX, entryY), kDark, 3)) << "the fourth entry in the first one's place";
+    EXPECT_TRUE(nearColor(at(after, entryX, entryY + 28), kLight, 3)) << "the fifth below it";
+    const Vel3D::FRect view = rectOf(L"DEMO_ScrollPanel_Panel");
+    EXPECT_EQ(textPixels(after, Vel3D::FRect(view.left, view.top - 30, view.right, view.top), 0).first, 0)
+        << "the label of the entry just above the view is clipped with it";
+    EXPECT_TRUE(nearColor(at(after, trackX, trackTop), kTrack, 3)) << "the thumb has moved down";
+    EXPECT_TRUE(nearColor(at(after, trackX, trackLow), kThumb, 3));
 }
