@@ -98,7 +98,7 @@ bool waitMessage(std::uint32_t ms);
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();
 
-// Scripted input (tests, tools that replay a mouse): SDL mouse events of the
+// Scripted input (tests, tools that replay input): SDL mouse and key events of the
 // window put into SDL's event queue as the system would deliver them, so they
 // become window messages on the next peekMessage/getMessage like real ones.
 // x and y are client pixels of the window; button 0 is the left, 1 the right,
@@ -108,6 +108,9 @@ void clearMessageQueue();
 bool pushMouseMotion(HWND hwnd, int x, int y);
 bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
 bool pushMouseWheel(HWND hwnd, int steps);
+// A key of the window going down or up, by SDL scancode (its key symbol as
+// the current keyboard mapping gives it); never an auto-repeat.
+bool pushKey(HWND hwnd, int scancode, bool down);
 
 // Whether the video layer draws to a real screen (false for the off-screen
 // and dummy drivers, and before any window exists without a display).

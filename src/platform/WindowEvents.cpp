@@ -233,4 +233,18 @@ bool pushMouseWheel(HWND hwnd, int steps)
     return push(event);
 }
 
+bool pushKey(HWND hwnd, int scancode, bool down)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id || scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES)
+        return false;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = id;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    return push(event);
+}
+
 } // namespace platform

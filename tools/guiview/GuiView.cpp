@@ -6,6 +6,8 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
+#include "engine/core/input/TastaturLayout.h"
+#include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/D3DInitParams.h"
@@ -15,9 +17,12 @@
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/SpritePair.h"
 #include "engine/gui/GUILanguage.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
 #include "platform/Direct3D.h"
+#include "platform/DirectInputKeys.h"
 #include "platform/Display.h"
 #include "platform/Image.h"
 #include "platform/TickSource.h"
@@ -54,8 +59,8 @@ bool toDouble(const std::string &text, double &out)
 
 std::string usage()
 {
-    return "usage: guiview [--root DIR] [--size WxH] --gui FILE... [--fonts FILE...] [--goal WINDOW=GOAL]...\n"
-           "               [--frames N] [--dt S]"
+    return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME]] [--fonts FILE...]\n"
+           "               [--goal WINDOW=GOAL]... [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
 
@@ -82,10 +87,14 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
-                   a == "--script" || a == "--drawer" || a == "--png") {
+                   a == "--script" || a == "--drawer" || a == "--png" || a == "--menus" || a == "--menu") {
             if (!value(i, v))
                 return false;
-            if (a == "--root") {
+            if (a == "--menus") {
+                out.menuFile = platform::utf8ToUtf16(v);
+            } else if (a == "--menu") {
+                out.startMenu = platform::utf8ToUtf16(v);
+            } else if (a == "--root") {
                 out.root = v;
             } else if (a == "--size") {
                 const std::size_t x = v.find('x');
@@ -130,8 +139,12 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             return false;
         }
     }
-    if (out.guiFiles.empty()) {
-        error = "no --gui file";
+    if (out.guiFiles.empty() && out.menuFile.empty()) {
+        error = "no --gui or --menus file";
+        return false;
+    }
+    if (!out.startMenu.empty() && out.menuFile.empty()) {
+        error = "--menu needs --menus";
         return false;
     }
     if (out.png.empty() && !out.window) {
@@ -247,6 +260,21 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         }
         gui.loadGuiFile(node);
     }
+    if (!options.menuFile.empty()) {
+        // Key names in the menu file resolve through the active layout.
+        const std::wstring layouts = L"tastaturlayout.lay";
+        TastaturLayoutManager &keyboards = TastaturLayoutManager::getInstance();
+        if (!exists(layouts) || !keyboards.loadFile(layouts))
+            notes += "note: \"tastaturlayout.lay\" could not be read; keys and typing have no keyboard layout\n";
+        if (!exists(options.menuFile) || !GUIMenuManagerN::getInstance().loadFile(options.menuFile)) {
+            error = "cannot read the menu file \"" + platform::utf16ToUtf8(options.menuFile) + "\"";
+            return false;
+        }
+        if (!options.startMenu.empty() && !GUIMenuManagerN::getInstance().activateMenu(options.startMenu, 0.0)) {
+            error = "no menu \"" + platform::utf16ToUtf8(options.startMenu) + "\" for --menu";
+            return false;
+        }
+    }
     for (const auto &[name, goal] : options.goals) {
         GUIWindow *window = gui.findWindow(name);
         if (!window) {
@@ -265,6 +293,9 @@ void Viewer::close()
         return;
     s.open = false;
     m_mouse.reset();
+    // The menus hold windows of the GUI system.
+    GUIMenuManagerN::destroyInstance();
+    TastaturLayoutManager::destroyInstance();
     GUISystem::destroyInstance();
     if (getGUILanguageManager() == &s.languages)
         setGUILanguageManager(nullptr);
@@ -287,6 +318,8 @@ void Viewer::step(double dt)
     if (m_mouse)
         m_mouse->pump();
     GUISystem::getInstance().update(dt);
+    if (!m_options.menuFile.empty())
+        GUIMenuManagerN::getInstance().update(dt);
 }
 
 void Viewer::drawFrame()
@@ -342,6 +375,18 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
         std::string command;
         if (!(words >> command) || command[0] == '#')
             continue;
+        if (command == "type") {
+            // The text is the rest of the line after one blank.
+            const std::size_t start = line.find("type") + 5;
+            std::string text = start < line.size() ? line.substr(start) : std::string();
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            if (text.empty() || !typeText(platform::utf8ToUtf16(text), error)) {
+                error = "line " + std::to_string(number) + ": " + (text.empty() ? "nothing to type" : error);
+                return false;
+            }
+            continue;
+        }
         std::string a, b, rest;
         words >> a >> b;
         const bool extra = static_cast<bool>(words >> rest);
@@ -356,6 +401,19 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
                 m_mouse->press(button);
             else
                 m_mouse->release(button);
+        } else if (ok && command == "key" && !a.empty() && b.empty()) {
+            const TastaturLayout *layout = TastaturLayoutManager::getInstance().getActiveLayout();
+            const std::wstring name = platform::utf8ToUtf16(a);
+            unsigned char code = 0;
+            if (!(layout && (layout->findKeyByName(name, code) || layout->findKeyByName(L"DIK_" + name, code)))) {
+                code = dikCodeFromName(name);
+                if (code == 0)
+                    code = dikCodeFromName(L"DIK_" + name);
+            }
+            if (code == 0 || !pressKey(code, 0)) {
+                error = "line " + std::to_string(number) + ": no key \"" + a + "\"";
+                return false;
+            }
         } else if (ok && command == "wheel" && b.empty() && (a == "up" || a == "down")) {
             m_mouse->wheel(a == "up" ? 1 : -1);
         } else if (ok && command == "wait" && b.empty() && toDouble(a, seconds) && seconds >= 0.0 &&
@@ -371,6 +429,39 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
             }
         } else {
             error = "line " + std::to_string(number) + ": cannot run \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Viewer::pressKey(unsigned char code, int column)
+{
+    static constexpr unsigned char kModifiers[3] = {0, platform::DIK_LSHIFT, platform::DIK_RMENU};
+    const unsigned char modifier = kModifiers[column % 3];
+    if (modifier && !m_mouse->key(modifier, true))
+        return false;
+    const bool pressed = m_mouse->key(code, true) && m_mouse->key(code, false);
+    if (modifier)
+        m_mouse->key(modifier, false);
+    return pressed;
+}
+
+bool Viewer::typeText(const std::wstring &text, std::string &error)
+{
+    const TastaturLayout *layout = TastaturLayoutManager::getInstance().getActiveLayout();
+    if (!layout) {
+        error = "no keyboard layout to type with";
+        return false;
+    }
+    for (const wchar_t c : text) {
+        unsigned char code = 0;
+        int column = 0;
+        if (layout->findKeyByChar(c, code))
+            while (column < 3 && layout->getColumnChar(code, column) != c)
+                ++column;
+        if (code == 0 || column == 3 || !pressKey(code, column)) {
+            error = "the keyboard layout has no key for \"" + platform::utf16ToUtf8(std::wstring(1, c)) + "\"";
             return false;
         }
     }

@@ -8,7 +8,10 @@
 // be had, or when asked for), reads the fonts ("data\font.fnt" when there
 // is one, then the font files asked for) and the language texts
 // ("data\texte.lng" when there is one), then the GUI files into the GUI
-// system.
+// system. With a menu file it reads the keyboard layouts
+// ("tastaturlayout.lay") and then the menu file, which loads its own GUI
+// files and starts its menus; the menus' links hear the clicks and keys,
+// and each step updates their timers.
 // GUI time moves only by step (fixed steps), so what a script shows does
 // not depend on the machine. The mouse goes the game's way: synthetic SDL
 // events through the platform's queue into the input interface, whose
@@ -35,6 +38,9 @@ struct Options {
     int width = 1024;
     int height = 768;
     std::vector<std::wstring> guiFiles;
+    // A menu file, read after the GUI files, and the menu made active then.
+    std::wstring menuFile;
+    std::wstring startMenu;
     // Font files read after "data\font.fnt", in this order.
     std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
@@ -49,8 +55,8 @@ struct Options {
 
 // The command line (without the program name); --gui and --fonts take
 // every following word up to the next option. False with a message for
-// anything it does not understand or when --gui or both --png and --window
-// are missing.
+// anything it does not understand, when neither --gui nor --menus is given,
+// for --menu without --menus, or when both --png and --window are missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.
 std::string usage();
@@ -70,7 +76,8 @@ public:
     bool open(const Options &options, std::string &error, std::string &notes);
     void close();
 
-    // One fixed GUI step of dt seconds (the input is polled first).
+    // One fixed GUI step of dt seconds (the input is polled first, the menus'
+    // timers run after the GUI).
     void step(double dt);
     // Clears the back buffer and draws the GUI.
     void drawFrame();
@@ -79,9 +86,12 @@ public:
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);
     // Lines "move x y", "press|release left|right|middle", "wheel up|down",
-    // "wait SECONDS" (steps of the options' dt), "png FILE"; blank lines and
-    // lines starting with '#' are skipped. False at the first line it cannot
-    // run, naming it.
+    // "key NAME" (a key of the keyboard layout pressed and released, by its
+    // name there or its DirectInput name with or without "DIK_"), "type
+    // TEXT" (the rest of the line, each character by the key and Shift or
+    // AltGr that the active layout types it with), "wait SECONDS" (steps of
+    // the options' dt), "png FILE"; blank lines and lines starting with '#'
+    // are skipped. False at the first line it cannot run, naming it.
     bool runScriptText(const std::string &text, std::string &error);
     // Shows the GUI in the window with the real mouse until it is closed.
     int runLive();
@@ -90,6 +100,11 @@ public:
     const Options &options() const { return m_options; }
 
 private:
+    // The keys of the keyboard layout's key: pressed and released, with the
+    // modifier of its column held around it (column 1 Shift, 2 AltGr).
+    bool pressKey(unsigned char code, int column);
+    bool typeText(const std::wstring &text, std::string &error);
+
     struct State;
     std::unique_ptr<State> m_state;
     std::unique_ptr<MouseBridge> m_mouse;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/D3DInterface.h"
 #include "engine/gui/GUISystem.h"
+#include "platform/DirectInput.h"
 #include "platform/TickSource.h"
 #include "platform/Window.h"
 
@@ -111,6 +112,17 @@ void MouseBridge::wheel(int steps)
         return;
     platform::pushMouseWheel(m_window.getHandle(), steps);
     deliver();
+}
+
+bool MouseBridge::key(unsigned char code, bool down)
+{
+    if (!m_ready)
+        return false;
+    const int scancode = platform::sdlScancodeFromDik(code);
+    if (scancode == 0 || !platform::pushKey(m_window.getHandle(), scancode, down))
+        return false;
+    deliver();
+    return true;
 }
 
 void MouseBridge::wait(double seconds)

@@ -1,9 +1,10 @@
-// The mouse of the GUI viewer and the GUI tests, along the game's own path:
-// SDL mouse events pushed into the platform's event queue for the
-// application window, the window messages dispatched (the window procedure
-// hands them to the input interface), the input interface polled on its
-// window-message mouse path, and the mouse state's button and move signals
-// connected to the GUI system's handlers, as the game connects them.
+// The mouse (and the keyboard) of the GUI viewer and the GUI tests, along
+// the game's own path: SDL mouse and key events pushed into the platform's
+// event queue for the application window, the window messages dispatched
+// (the window procedure hands them to the input interface), the input
+// interface polled on its window-message mouse path and its buffered
+// keyboard, and the mouse state's button and move signals connected to the
+// GUI system's handlers, as the game connects them.
 //
 // Life: one at a time, while the application window (the device's) exists.
 // The constructor installs itself as the window-message sink and the input
@@ -56,6 +57,9 @@ public:
     void click(int x, int y, Vel3D::Vel3DMouseButton button = Vel3D::VMB_LEFT);
     // Wheel steps, up (away from the user) when positive.
     void wheel(int steps);
+    // A key going down or up, by DirectInput key code, as an SDL key event
+    // through the same queue; false for a code without an SDL key.
+    bool key(unsigned char code, bool down);
     // GUI time and the tick source move on by `seconds`, in equal steps of at
     // most kStep, with the input polled after each.
     void wait(double seconds);

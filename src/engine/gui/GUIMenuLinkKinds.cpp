@@ -19,6 +19,19 @@ namespace Vel3D {
 
 // ---- simulated clicks ----
 
+namespace {
+
+// What a window did with a simulated right button: whether it took the
+// release itself and whether that made a click.
+struct RightClickWatch : sigslot::has_slots<> {
+    bool taken = false;
+    bool clicked = false;
+    void onUp(GUIWindow &, const bool &own) { taken = own; }
+    void onClick(GUIWindow &) { clicked = true; }
+};
+
+} // namespace
+
 void GUIMenuCreateClickN::load(const XMLNode &node)
 {
     GUIMenuLinkN::load(node);
@@ -46,8 +59,17 @@ bool GUIMenuCreateClickN::execute()
         clicked = true;
         GUIKeepAlive keep(window);
         if (right) {
+            // A right click needs time between press and release, which a
+            // simulated one does not have: the click the window took is
+            // emitted here, so that right-click links hear it.
+            RightClickWatch watch;
+            window->signalRightUp.connect(&watch, &RightClickWatch::onUp);
+            window->signalRightClick.connect(&watch, &RightClickWatch::onClick);
             window->rightButtonDown(mouse);
             window->rightButtonUp(mouse);
+            watch.disconnect_all();
+            if (watch.taken && !watch.clicked)
+                window->signalRightClick.emit(*window);
         } else {
             window->leftButtonDown(mouse);
             window->leftButtonUp(mouse);

@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/XMLProperty.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUIMenuEditLabelN.h"
 #include "engine/gui/GUIMenuLinkKinds.h"
 #include "engine/gui/GUILabel.h"
@@ -211,7 +212,12 @@ void GUIMenuLinkN::callEvents()
 
 GUILabel *findMenuLabel(const std::wstring &name)
 {
-    return dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(name));
+    GUIWindow *window = GUISystem::getInstance().findWindow(name);
+    if (auto *label = dynamic_cast<GUILabel *>(window))
+        return label;
+    if (auto *button = dynamic_cast<GUIButton *>(window))
+        return button->getLabel();
+    return nullptr;
 }
 
 std::wstring menuLabelText(const std::wstring &name)

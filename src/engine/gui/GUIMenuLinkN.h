@@ -113,7 +113,8 @@ public:
 // It does not read the node: the caller calls load next.
 GUIMenuLinkN *createMenuLink(const XMLNode &node);
 
-// The label window of that name; null for any other window and for none.
+// The label window of that name, or the inner label of the button of that
+// name; null for any other window and for none.
 GUILabel *findMenuLabel(const std::wstring &name);
 // Its text; empty without such a label.
 std::wstring menuLabelText(const std::wstring &name);

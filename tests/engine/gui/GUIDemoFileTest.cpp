@@ -6,6 +6,7 @@
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/ArchiveManager.h"
+#include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/Texture2D.h"
 #include "engine/graphics/Texture2DAnimation.h"
@@ -14,6 +15,9 @@
 #include "engine/gui/GUICheckbox.h"
 #include "engine/gui/GUICheckboxButton.h"
 #include "engine/gui/GUILabel.h"
+#include "engine/gui/GUIMenuLinkN.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
@@ -158,6 +162,44 @@ TEST_F(GUIDemoFile, LoadsWithoutAWarningIntoTheNamedTree)
     ASSERT_NE(glow, nullptr);
     EXPECT_EQ(glow->getName(), L"DemoGlow");
     EXPECT_EQ(glow->getFrameCount(), 8u);
+}
+
+TEST_F(GUIDemoFile, TheMenuFileLoadsItsScreenWithoutAWarning)
+{
+    EXPECT_FALSE(window(L"DEMO_OPTIONS").getOptions().VISIBLE) << "without the menus the options panel stays hidden";
+    GUISystem::destroyInstance();
+    GUIMenuManagerN::destroyInstance();
+    TastaturLayoutManager::destroyInstance();
+    DataWarningLog log;
+    ASSERT_TRUE(TastaturLayoutManager::getInstance().loadFile(L"tastaturlayout.lay"));
+    GUIMenuManagerN &menus = GUIMenuManagerN::getInstance();
+    ASSERT_TRUE(menus.loadFile(L"data\\GUI\\Demo\\demo.mnu"));
+    const std::vector<std::wstring> read = log.texts();
+    EXPECT_TRUE(read.empty()) << narrow(read.front());
+
+    ASSERT_NE(menus.getActiveMenu(), nullptr);
+    EXPECT_EQ(menus.getActiveMenu()->getName(), L"DEMOMENU");
+    // Each menu shows one window, which has both goals.
+    for (const wchar_t *name : {L"DEMOMENU", L"DEMOOPTIONENMENU", L"DEMOOVERLAYMENU"}) {
+        const GUIMenuN *menu = menus.findMenu(name);
+        ASSERT_NE(menu, nullptr) << narrow(name);
+        ASSERT_EQ(menu->getLinkedWindows().size(), 1u) << narrow(name);
+        for (const wchar_t *goal : {L"AN", L"AUS"})
+            EXPECT_TRUE(menu->getLinkedWindows()[0]->hasAnimationGoal(goal)) << narrow(name) << " " << narrow(goal);
+        EXPECT_EQ(menu->collectLinks().size(), 2u) << narrow(name);
+    }
+    EXPECT_FALSE(menus.findMenu(L"DEMOOPTIONENMENU")->isActive());
+    EXPECT_TRUE(menus.findMenu(L"DEMOOVERLAYMENU")->isActive());
+    // The key names are the layout's.
+    for (const GUIMenuLinkN *link :
+         {menus.findMenu(L"DEMOOPTIONENMENU")->findLink(L"DEMO_LINK_ESCAPE"), menus.findLink(L"DEMO_LINK_PANELTOGGLE")}) {
+        ASSERT_NE(link, nullptr);
+        ASSERT_EQ(link->getKeyCombos().size(), 1u) << narrow(link->getName());
+        EXPECT_EQ(link->getKeyCombos()[0].keys.size(), 1u) << narrow(link->getName());
+        EXPECT_TRUE(link->getKeyCombos()[0].labelNames.empty()) << narrow(link->getName());
+    }
+    GUIMenuManagerN::destroyInstance();
+    TastaturLayoutManager::destroyInstance();
 }
 
 TEST_F(GUIDemoFile, WidgetsTakeTheirTemplateGroupsAndTooltips)

@@ -4,6 +4,7 @@
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/gui/GUIButton.h"
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIMenuEditLabelN.h"
 #include "platform/KeyboardLayout.h"
@@ -326,4 +327,21 @@ TEST_F(GUIMenuKeyTest, ALabelNamedAsAKeyGivesTheKeyOfItsFirstCharacterAtEveryTes
     hotkey.setText(L"");
     type(SDL_SCANCODE_W);
     EXPECT_EQ(actions.log.size(), 2u) << "an empty label adds no key";
+}
+
+TEST_F(GUIMenuKeyTest, AButtonStandsForItsInnerLabel)
+{
+    auto *made = new GUIButton(std::wstring(L"QUIT"));
+    made->getLabel()->setText(L"Quit");
+    GUISystem::getInstance().addWindow(made);
+    GUILabel &inner = *made->getLabel();
+    loadLinks(L"<GUIMENU NAME=\"MAIN\" ACTIVE=\"1\"><GUIMENULINK NAME=\"BY_BUTTON\" PRIORITY=\"1\"><TRIGGER_KEYS>"
+              L"<TRIGGER_KEYCOMBO> \"|QUIT|\" </TRIGGER_KEYCOMBO></TRIGGER_KEYS><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS>"
+              L"</GUIMENULINK><GUIMENULINK NAME=\"EDIT\" TYPE=\"EDIT_LABEL\"><LABELS> \"|QUIT|\" </LABELS>"
+              L"</GUIMENULINK></GUIMENU>");
+    type(SDL_SCANCODE_Q);
+    EXPECT_EQ(actions.log, (std::vector<std::wstring>{L"BY_BUTTON"})) << "the key of the caption's first letter";
+    EXPECT_EQ(inner.getText(), L"Quit") << "the key link broke before the edit";
+    type(SDL_SCANCODE_X);
+    EXPECT_EQ(inner.getText(), L"Quitx") << "the edit link writes into the button's caption";
 }

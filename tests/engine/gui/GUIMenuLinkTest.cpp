@@ -388,7 +388,7 @@ TEST_F(GUIMenuLinkTest, SimulatedClicksOfOneEventStopAtTheirLimit)
     // BURST clicks OTHER N_TIMES, each left click counted by COUNT; the
     // burst comes from a click, or from a timer outside any routing. Each
     // simulated click and the routing of its click signal count against the
-    // limit; right clicks emit no click signal but count as well.
+    // limit; right clicks count as well.
     const auto half = static_cast<std::size_t>(GUI_MENU_MAX_NESTED_EVENTS / 2);
     const Case cases[] = {
         {L"N_TIMES=\"5000\"", L"CREATE_LCLICK", false, half},
@@ -409,4 +409,33 @@ TEST_F(GUIMenuLinkTest, SimulatedClicksOfOneEventStopAtTheirLimit)
         click(L"OTHER");
         EXPECT_EQ(actions.log.size(), c.counted + 1) << "the next outermost click routes again";
     }
+}
+
+TEST_F(GUIMenuLinkTest, SimulatedClicksReachTheLinksOfTheirButton)
+{
+    struct Case {
+        const wchar_t *create, *trigger;
+        bool ignored;
+        std::size_t counted;
+    };
+    // CLICKER clicks OTHER twice; HEARD counts the clicks OTHER gives.
+    const Case cases[] = {
+        {L"CREATE_LCLICK", L"TRIGGER_WINDOW_LCLICK", false, 2},
+        {L"CREATE_RCLICK", L"TRIGGER_WINDOW_RCLICK", false, 2},
+        {L"CREATE_RCLICK", L"TRIGGER_WINDOW_LCLICK", false, 0},
+        {L"CREATE_RCLICK", L"TRIGGER_WINDOW_RCLICK", true, 0}, // a window that ignores its input makes no click
+    };
+    for (const Case &c : cases) {
+        GUIMenuManagerN::destroyInstance();
+        actions.log.clear();
+        window(L"OTHER").getOptions().INPUT_IGNORE = c.ignored ? GUI_INPUT_IGNORE_SELF : 0;
+        load(mainWith(L"CLICKER HEARD") + L"<GUIMENULINK NAME=\"CLICKER\" TYPE=\"CREATE_CLICK\" N_TIMES=\"2\">"
+             L"<TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK><" + c.create + L"> \"|OTHER|\" </" +
+             c.create + L"></GUIMENULINK><GUIMENULINK NAME=\"HEARD\"><" + c.trigger + L"> \"|OTHER|\" </" + c.trigger +
+             L"><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK>");
+        click(L"BUTTON");
+        EXPECT_EQ(actions.log.size(), c.counted)
+            << testing::PrintToString(std::wstring(c.create)) << " heard by " << testing::PrintToString(std::wstring(c.trigger));
+    }
+    window(L"OTHER").getOptions().INPUT_IGNORE = 0;
 }

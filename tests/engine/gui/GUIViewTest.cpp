@@ -6,6 +6,8 @@
 #include "engine/gui/GUILabel.h"
 #include "engine/gui/GUIScrollPanel.h"
 #include "engine/gui/GUISlider.h"
+#include "engine/gui/GUIMenuManagerN.h"
+#include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
@@ -89,11 +91,17 @@ TEST(GuiView, OptionsAreReadAsWritten)
         {"--gui", "a.gui", "--png", "o", "--dt", "-1"},
         {"--gui", "a.gui", "--png", "o", "--bogus"},
         {"--gui", "a.gui", "--png", "o", "--fonts"},
+        {"--gui", "a.gui", "--menu", "M", "--png", "o"}, // a start menu without a menu file
     };
     for (const auto &args : refused) {
         guiview::Options any;
         EXPECT_FALSE(guiview::parseOptions(args, any, error)) << args.back();
     }
+    guiview::Options menus;
+    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--window"}, menus, error)) << error;
+    EXPECT_EQ(menus.menuFile, L"m.mnu");
+    EXPECT_EQ(menus.startMenu, L"M");
+    EXPECT_TRUE(menus.guiFiles.empty()) << "the menu file names its GUI files";
 }
 
 TEST(GuiView, ScriptedMouseClicksAWindowThroughTheEventQueue)
@@ -380,4 +388,97 @@ TEST_F(GuiViewDemo, ScriptedMouseDragsTheSliderThumbAndScrollsTheList)
         << "the label of the entry just above the view is clipped with it";
     EXPECT_TRUE(nearColor(at(after, trackX, trackTop), kTrack, 3)) << "the thumb has moved down";
     EXPECT_TRUE(nearColor(at(after, trackX, trackLow), kThumb, 3));
+}
+
+namespace {
+
+// The demonstration screen switched by its menus (demo.mnu): the widgets
+// panel and the options panel take turns in one place.
+class GuiViewDemoMenus : public GuiViewDemo {
+protected:
+    bool openMenus(std::string &error)
+    {
+        guiview::Options o;
+        o.root = testsupport::sourceDir() / "gamedata";
+        o.menuFile = L"data\\GUI\\Demo\\demo.mnu";
+        o.fontFiles = {L"data\\GUI\\Demo\\demo.fnt"};
+        o.png = m_png;
+        std::string notes;
+        const bool opened = viewer.open(o, error, notes);
+        EXPECT_EQ(notes, "");
+        return opened;
+    }
+    static std::wstring activeMenu()
+    {
+        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu ? menu->getName() : L"";
+    }
+    static std::wstring standing(const wchar_t *name)
+    {
+        Vel3D::GUIWindow *w = Vel3D::GUISystem::getInstance().findWindow(name);
+        return w ? w->getStateGoal().NAME : L"?";
+    }
+    const std::filesystem::path m_png = std::filesystem::temp_directory_path() / "guiview_demo_menus.png";
+};
+
+} // namespace
+
+TEST_F(GuiViewDemoMenus, StartOpensTheOptionsEscapeComesBackAndTypingNamesThePlayer)
+{
+    std::string error;
+    ASSERT_TRUE(openMenus(error)) << error;
+    // A place of the panels that no child covers: the widgets panel is
+    // blue, the options panel red over the dark background.
+    const auto blue = [](std::uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 0x10; };
+    const auto red = [](std::uint32_t c) { return ((c >> 16) & 0xFF) > (c & 0xFF) + 0x10; };
+    const int px = 460, py = 680;
+    ASSERT_TRUE(viewer.runScriptText("wait 1\n", error)) << error;
+    PictureProbe start = shot();
+    EXPECT_TRUE(blue(start.at(px, py))) << std::hex << start.at(px, py);
+    EXPECT_EQ(activeMenu(), L"DEMOMENU");
+
+    ASSERT_TRUE(viewer.runScriptText("move 130 536\npress left\nwait 0.05\nrelease left\nwait 1\n", error)) << error;
+    PictureProbe options = shot();
+    EXPECT_TRUE(red(options.at(px, py))) << std::hex << options.at(px, py);
+    EXPECT_EQ(activeMenu(), L"DEMOOPTIONENMENU");
+    EXPECT_EQ(standing(L"DEMO_WIDGETS"), L"AUS");
+    EXPECT_TRUE(testsupport::nearColor(options.at(300, 300), start.at(300, 300), 2)) << "the side panel stays";
+
+    ASSERT_TRUE(viewer.runScriptText("key ESCAPE\nwait 1\n", error)) << error;
+    PictureProbe back = shot();
+    EXPECT_TRUE(testsupport::nearColor(back.at(px, py), start.at(px, py), 2)) << std::hex << back.at(px, py);
+    EXPECT_EQ(activeMenu(), L"DEMOMENU");
+    EXPECT_EQ(standing(L"DEMO_OPTIONS"), L"AUS");
+
+    auto *name = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"DEMO_NameLabel"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(viewer.runScriptText("type Anna\nwait 0.1\n", error)) << error;
+    EXPECT_EQ(name->getText(), L"Anna") << "the first key replaced the name";
+    ASSERT_TRUE(viewer.runScriptText("type <Bo|b> and a very long tail\nkey BACK\n", error)) << error;
+    EXPECT_EQ(name->getText(), L"AnnaBob and a v") << "no markup characters, at most 16, then Backspace";
+    const auto [inside, outside] = textPixels(shot(), rectOf(L"DEMO_NameLabel"), 0);
+    EXPECT_GT(inside, 30);
+}
+
+TEST_F(GuiViewDemoMenus, BackWaitsForItsPressAndF2SlidesTheSidePanel)
+{
+    std::string error;
+    ASSERT_TRUE(openMenus(error)) << error;
+    ASSERT_TRUE(viewer.runScriptText("wait 1\nmove 130 536\npress left\nrelease left\nwait 1\n"
+                                     "move 130 652\npress left\nrelease left\npress left\nrelease left\nwait 0.1\n",
+                                     error))
+        << error;
+    EXPECT_EQ(activeMenu(), L"DEMOOPTIONENMENU") << "Back acts after a quarter second";
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5\n", error)) << error;
+    EXPECT_EQ(activeMenu(), L"DEMOMENU");
+    EXPECT_EQ(Vel3D::GUIMenuManagerN::getInstance().getHistoryIndex(), 0) << "the second click was dropped";
+
+    for (const wchar_t *goal : {L"AUS", L"AN"}) {
+        ASSERT_TRUE(viewer.runScriptText("key F2\nwait 1\n", error)) << error;
+        EXPECT_EQ(standing(L"DEMO_PANEL"), goal);
+    }
+
+    EXPECT_FALSE(viewer.runScriptText("key NO_SUCH_KEY\n", error));
+    EXPECT_NE(error.find("NO_SUCH_KEY"), std::string::npos) << error;
+    EXPECT_FALSE(viewer.runScriptText("type \xE2\x98\x83\n", error)) << "no key of a layout types a snowman";
 }
