@@ -62,7 +62,7 @@ void readTutorialBlends(const XMLNode &node, std::vector<TutorialBlend> &out)
 
 TutorialPage::TutorialPage(const XMLNode &node, TutorialStrip *owner) : NamedObject(node), m_owner(owner)
 {
-    load(node);
+    readNode(node);
 }
 
 TutorialPage::TutorialPage(const TutorialPage &source, TutorialStrip *owner)
@@ -90,7 +90,7 @@ void TutorialPage::copyPoints(const TutorialPage &source)
     }
 }
 
-void TutorialPage::load(const XMLNode &node)
+void TutorialPage::readNode(const XMLNode &node)
 {
     checkNames(node,
                {L"NAME", L"VORLAGE", L"ANIMGOAL", L"BLENDSPEED", L"MAX_TIME_SHOWN", L"GUIWINDOW", L"TEXT_ID", L"TEXT",

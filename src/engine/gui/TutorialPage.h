@@ -160,7 +160,7 @@ public:
     Texture2DAnimation *getAnimation() const { return m_animation; }
 
 private:
-    void load(const XMLNode &node);
+    void readNode(const XMLNode &node);
     void readPoints(const XMLNode &node);
     void readPlacement(const XMLNode &node);
     void readArrowMovement(const XMLNode &node);
