@@ -17,6 +17,8 @@
 #include "engine/gui/GUILanguage.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/TutorialManager.h"
+#include "engine/gui/TutorialStrip.h"
 #include "platform/Direct3D.h"
 #include "platform/Display.h"
 #include "platform/Image.h"
@@ -55,7 +57,7 @@ bool toDouble(const std::string &text, double &out)
 std::string usage()
 {
     return "usage: guiview [--root DIR] [--size WxH] --gui FILE... [--fonts FILE...] [--goal WINDOW=GOAL]...\n"
-           "               [--frames N] [--dt S]"
+           "               [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
 
@@ -82,10 +84,14 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
-                   a == "--script" || a == "--drawer" || a == "--png") {
+                   a == "--script" || a == "--drawer" || a == "--png" || a == "--tutorial" || a == "--strip") {
             if (!value(i, v))
                 return false;
-            if (a == "--root") {
+            if (a == "--tutorial") {
+                out.tutorialFile = platform::utf8ToUtf16(v);
+            } else if (a == "--strip") {
+                out.strip = platform::utf8ToUtf16(v);
+            } else if (a == "--root") {
                 out.root = v;
             } else if (a == "--size") {
                 const std::size_t x = v.find('x');
@@ -136,6 +142,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
     }
     if (out.png.empty() && !out.window) {
         error = "neither --png nor --window";
+        return false;
+    }
+    if (!out.strip.empty() && out.tutorialFile.empty()) {
+        error = "--strip needs --tutorial";
         return false;
     }
     return true;
@@ -255,6 +265,18 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         }
         window->setAnimationGoal(goal, 1.0, true);
     }
+    if (!options.tutorialFile.empty()) {
+        XMLNode tutorial;
+        if (!parseXMLNode(tutorial, options.tutorialFile)) {
+            error = "cannot read the tutorial file \"" + platform::utf16ToUtf8(options.tutorialFile) + "\"";
+            return false;
+        }
+        TutorialManager::getInstance().load(tutorial);
+        if (!options.strip.empty() && !TutorialManager::getInstance().startStrip(options.strip)) {
+            error = "no tutorial strip \"" + platform::utf16ToUtf8(options.strip) + "\"";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -265,6 +287,7 @@ void Viewer::close()
         return;
     s.open = false;
     m_mouse.reset();
+    TutorialManager::destroyInstance();
     GUISystem::destroyInstance();
     if (getGUILanguageManager() == &s.languages)
         setGUILanguageManager(nullptr);
@@ -287,6 +310,7 @@ void Viewer::step(double dt)
     if (m_mouse)
         m_mouse->pump();
     GUISystem::getInstance().update(dt);
+    TutorialManager::getInstance().update(dt);
 }
 
 void Viewer::drawFrame()
@@ -363,6 +387,8 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
             const long steps = std::lround(seconds / m_options.dt);
             for (long i = 0; i < steps; ++i)
                 step(m_options.dt);
+        } else if (ok && command == "next" && a.empty() && TutorialManager::getInstance().getActiveStrip()) {
+            TutorialManager::getInstance().getActiveStrip()->nextPage();
         } else if (ok && command == "png" && !a.empty() && b.empty()) {
             drawFrame();
             if (!writePng(a, error)) {

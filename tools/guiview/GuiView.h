@@ -39,6 +39,9 @@ struct Options {
     std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
     std::vector<std::pair<std::wstring, std::wstring>> goals;
+    // A tutorial file read after the GUI files, and the strip started then.
+    std::wstring tutorialFile;
+    std::wstring strip;
     int frames = 1;
     double dt = 1.0 / 60.0;
     std::filesystem::path script;
@@ -49,8 +52,8 @@ struct Options {
 
 // The command line (without the program name); --gui and --fonts take
 // every following word up to the next option. False with a message for
-// anything it does not understand or when --gui or both --png and --window
-// are missing.
+// anything it does not understand, when --gui or both --png and --window
+// are missing, or for --strip without --tutorial.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.
 std::string usage();
@@ -64,13 +67,15 @@ public:
     Viewer(const Viewer &) = delete;
     Viewer &operator=(const Viewer &) = delete;
 
-    // Device, effects, drawer, GUI files and goals; false with a message
-    // when the device cannot be had or a GUI file cannot be read. Notes
+    // Device, effects, drawer, GUI files, goals, the tutorial file and its
+    // strip; false with a message when the device cannot be had, a GUI or
+    // tutorial file cannot be read or the strip does not exist. Notes
     // (such as a drawer fallback) go to `notes`.
     bool open(const Options &options, std::string &error, std::string &notes);
     void close();
 
-    // One fixed GUI step of dt seconds (the input is polled first).
+    // One fixed step of dt seconds: the input is polled, then the GUI and
+    // the tutorial overlay are updated.
     void step(double dt);
     // Clears the back buffer and draws the GUI.
     void drawFrame();
@@ -79,7 +84,8 @@ public:
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);
     // Lines "move x y", "press|release left|right|middle", "wheel up|down",
-    // "wait SECONDS" (steps of the options' dt), "png FILE"; blank lines and
+    // "wait SECONDS" (steps of the options' dt), "png FILE", "next" (the
+    // running tutorial strip's next page); blank lines and
     // lines starting with '#' are skipped. False at the first line it cannot
     // run, naming it.
     bool runScriptText(const std::string &text, std::string &error);
