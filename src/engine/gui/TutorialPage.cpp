@@ -79,15 +79,17 @@ TutorialPage::~TutorialPage()
     clearTutPoints();
 }
 
+void TutorialPage::adoptTutPoints(TutPoint *start, TutPoint *goal)
+{
+    addTutPoint(start, goal);
+    start->release();
+    goal->release();
+}
+
 void TutorialPage::copyPoints(const TutorialPage &source)
 {
-    for (const auto &[start, goal] : source.m_points) {
-        auto *startCopy = new TutPoint(*start);
-        auto *goalCopy = new TutPoint(*goal);
-        addTutPoint(startCopy, goalCopy);
-        startCopy->release();
-        goalCopy->release();
-    }
+    for (const auto &[start, goal] : source.m_points)
+        adoptTutPoints(new TutPoint(*start), new TutPoint(*goal));
 }
 
 void TutorialPage::readNode(const XMLNode &node)
@@ -162,11 +164,7 @@ void TutorialPage::readPoints(const XMLNode &node)
             warnAt(*child, L"TUT_POINTS without START or GOAL adds no arrow");
             continue;
         }
-        auto *start = new TutPoint(*startNode);
-        auto *goal = new TutPoint(*goalNode);
-        addTutPoint(start, goal);
-        start->release();
-        goal->release();
+        adoptTutPoints(new TutPoint(*startNode), new TutPoint(*goalNode));
     }
 }
 

@@ -165,6 +165,8 @@ private:
     void readPlacement(const XMLNode &node);
     void readArrowMovement(const XMLNode &node);
     void copyPoints(const TutorialPage &source);
+    // addTutPoint with the creator's references handed over.
+    void adoptTutPoints(TutPoint *start, TutPoint *goal);
     void showText();
     void showAnimation();
     // The animation clone's current frame as the animation window's
