@@ -21,6 +21,8 @@
 #include "engine/gui/GUIMenuN.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
+#include "engine/gui/TutorialManager.h"
+#include "engine/gui/TutorialStrip.h"
 #include "platform/Direct3D.h"
 #include "platform/DirectInputKeys.h"
 #include "platform/Display.h"
@@ -60,7 +62,7 @@ bool toDouble(const std::string &text, double &out)
 std::string usage()
 {
     return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME]] [--fonts FILE...]\n"
-           "               [--goal WINDOW=GOAL]... [--frames N] [--dt S]"
+           "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
 
@@ -87,13 +89,18 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
                 files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
-                   a == "--script" || a == "--drawer" || a == "--png" || a == "--menus" || a == "--menu") {
+                   a == "--script" || a == "--drawer" || a == "--png" || a == "--menus" || a == "--menu" ||
+                   a == "--tutorial" || a == "--strip") {
             if (!value(i, v))
                 return false;
             if (a == "--menus") {
                 out.menuFile = platform::utf8ToUtf16(v);
             } else if (a == "--menu") {
                 out.startMenu = platform::utf8ToUtf16(v);
+            } else if (a == "--tutorial") {
+                out.tutorialFile = platform::utf8ToUtf16(v);
+            } else if (a == "--strip") {
+                out.strip = platform::utf8ToUtf16(v);
             } else if (a == "--root") {
                 out.root = v;
             } else if (a == "--size") {
@@ -149,6 +156,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
     }
     if (out.png.empty() && !out.window) {
         error = "neither --png nor --window";
+        return false;
+    }
+    if (!out.strip.empty() && out.tutorialFile.empty()) {
+        error = "--strip needs --tutorial";
         return false;
     }
     return true;
@@ -283,6 +294,18 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         }
         window->setAnimationGoal(goal, 1.0, true);
     }
+    if (!options.tutorialFile.empty()) {
+        XMLNode tutorial;
+        if (!parseXMLNode(tutorial, options.tutorialFile)) {
+            error = "cannot read the tutorial file \"" + platform::utf16ToUtf8(options.tutorialFile) + "\"";
+            return false;
+        }
+        TutorialManager::getInstance().load(tutorial);
+        if (!options.strip.empty() && !TutorialManager::getInstance().startStrip(options.strip)) {
+            error = "no tutorial strip \"" + platform::utf16ToUtf8(options.strip) + "\"";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -293,6 +316,7 @@ void Viewer::close()
         return;
     s.open = false;
     m_mouse.reset();
+    TutorialManager::destroyInstance();
     // The menus hold windows of the GUI system.
     GUIMenuManagerN::destroyInstance();
     TastaturLayoutManager::destroyInstance();
@@ -320,6 +344,7 @@ void Viewer::step(double dt)
     GUISystem::getInstance().update(dt);
     if (!m_options.menuFile.empty())
         GUIMenuManagerN::getInstance().update(dt);
+    TutorialManager::getInstance().update(dt);
 }
 
 void Viewer::drawFrame()
@@ -421,6 +446,8 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
             const long steps = std::lround(seconds / m_options.dt);
             for (long i = 0; i < steps; ++i)
                 step(m_options.dt);
+        } else if (ok && command == "next" && a.empty() && TutorialManager::getInstance().getActiveStrip()) {
+            TutorialManager::getInstance().getActiveStrip()->nextPage();
         } else if (ok && command == "png" && !a.empty() && b.empty()) {
             drawFrame();
             if (!writePng(a, error)) {

@@ -45,6 +45,9 @@ struct Options {
     std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
     std::vector<std::pair<std::wstring, std::wstring>> goals;
+    // A tutorial file read after the GUI files, and the strip started then.
+    std::wstring tutorialFile;
+    std::wstring strip;
     int frames = 1;
     double dt = 1.0 / 60.0;
     std::filesystem::path script;
@@ -56,7 +59,8 @@ struct Options {
 // The command line (without the program name); --gui and --fonts take
 // every following word up to the next option. False with a message for
 // anything it does not understand, when neither --gui nor --menus is given,
-// for --menu without --menus, or when both --png and --window are missing.
+// for --menu without --menus, for --strip without --tutorial, or when both
+// --png and --window are missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.
 std::string usage();
@@ -70,14 +74,15 @@ public:
     Viewer(const Viewer &) = delete;
     Viewer &operator=(const Viewer &) = delete;
 
-    // Device, effects, drawer, GUI files and goals; false with a message
-    // when the device cannot be had or a GUI file cannot be read. Notes
+    // Device, effects, drawer, GUI files, goals, the tutorial file and its
+    // strip; false with a message when the device cannot be had, a GUI or
+    // tutorial file cannot be read or the strip does not exist. Notes
     // (such as a drawer fallback) go to `notes`.
     bool open(const Options &options, std::string &error, std::string &notes);
     void close();
 
-    // One fixed GUI step of dt seconds (the input is polled first, the menus'
-    // timers run after the GUI).
+    // One fixed GUI step of dt seconds: the input is polled, then the GUI,
+    // the menus' timers and the tutorial overlay are updated.
     void step(double dt);
     // Clears the back buffer and draws the GUI.
     void drawFrame();
@@ -90,7 +95,8 @@ public:
     // name there or its DirectInput name with or without "DIK_"), "type
     // TEXT" (the rest of the line, each character by the key and Shift or
     // AltGr that the active layout types it with), "wait SECONDS" (steps of
-    // the options' dt), "png FILE"; blank lines and lines starting with '#'
+    // the options' dt), "png FILE", "next" (the running tutorial strip's next
+    // page); blank lines and lines starting with '#'
     // are skipped. False at the first line it cannot run, naming it.
     bool runScriptText(const std::string &text, std::string &error);
     // Shows the GUI in the window with the real mouse until it is closed.

@@ -22,6 +22,10 @@
 #include "engine/gui/GUITooltip.h"
 #include "engine/gui/GUIWindow.h"
 #include "engine/gui/GUIWindowDrawer.h"
+#include "engine/gui/TutPoint.h"
+#include "engine/gui/TutorialManager.h"
+#include "engine/gui/TutorialPage.h"
+#include "engine/gui/TutorialStrip.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -127,6 +131,8 @@ TEST_F(GUIDemoFile, LoadsWithoutAWarningIntoTheNamedTree)
         {L"DEMO_Entry20", L"DEMO_ScrollPanel_Panel"},
         {L"DEMO_TOOLTIP", L""},
         {L"DEMO_TOOLTIP_TEXT", L"DEMO_TOOLTIP"},
+        {L"DEMO_TutWindow", L""},
+        {L"DEMO_TutText", L"DEMO_TutWindow"},
     };
     for (const auto &entry : tree) {
         const GUIWindow &w = window(entry.name);
@@ -280,4 +286,33 @@ TEST_F(GUIDemoFile, PicturesCarryTheirColours)
     EXPECT_EQ(corner.a, 0.0f) << "the circle lies on a transparent ground";
     EXPECT_TRUE(nearColor(middle(textures.getTexture(L"DEMO_CIRCLE")), 0xFFFFFFFFu, 0));
     EXPECT_TRUE(nearColor(middle(textures.getTexture(L"Co_White")), 0xFFFFFFFFu, 0));
+}
+
+TEST_F(GUIDemoFile, TheDemoTutorialPointsFromItsFrameAtTheDemoControls)
+{
+    DataWarningLog log;
+    TutorialManager::destroyInstance();
+    ASSERT_TRUE(TutorialManager::getInstance().loadFile(L"data\\GUI\\Demo\\demo.tut"));
+    EXPECT_TRUE(log.empty()) << narrow(log.texts().front());
+    const TutorialStrip *intro = TutorialManager::getInstance().findStrip(L"DEMO_Intro");
+    ASSERT_NE(intro, nullptr);
+    ASSERT_EQ(intro->getPages().size(), 3u);
+    for (const TutorialPage *page : intro->getPages()) {
+        const TutorialPageSettings &s = page->settings();
+        EXPECT_EQ(&window(s.windowName), &window(L"DEMO_TutWindow"));
+        EXPECT_EQ(s.arrowSize, 0.01f) << "a share of the screen's width";
+        for (const wchar_t *goal : {L"AN", L"AUS", L"OBEN", L"UNTEN"})
+            EXPECT_TRUE(window(s.windowName).hasAnimationGoal(goal)) << narrow(goal);
+        ASSERT_EQ(page->getTutPoints().size(), 1u);
+        EXPECT_EQ(page->getTutPoints()[0].first->windowName, L"DEMO_TutWindow");
+        EXPECT_TRUE(page->getTutPoints()[0].second->hasOffset) << "the goal template's OFFSET lets the game set it";
+    }
+    // The slider and the scroll panel of the later pages may not be on this
+    // screen yet; the start button is.
+    EXPECT_EQ(intro->getPages()[0]->getTutPoints()[0].second->windowName, L"DEMO_StartButton");
+    window(L"DEMO_StartButton");
+    EXPECT_TRUE(intro->getPages()[0]->settings().wobble);
+    EXPECT_EQ(intro->getPages()[1]->settings().timeShown, 4.0);
+    EXPECT_EQ(intro->getPages()[2]->settings().placementMode, 2);
+    TutorialManager::destroyInstance();
 }

@@ -151,9 +151,10 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         Solitaire::FlySpline::resetList();
         if (!complete)
             return {name + L": a flight without paths"};
-    } else if (extension == ".fxf" || extension == ".ani" || extension == ".gui" || extension == ".mnu") {
+    } else if (extension == ".fxf" || extension == ".ani" || extension == ".gui" || extension == ".mnu" ||
+               extension == ".tut") {
         // The file reads clean (effects and animations load in the graphics
-        // tests, GUI and menu files in the GUI tests).
+        // tests, GUI, menu and tutorial files in the GUI tests).
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};
