@@ -292,6 +292,21 @@ std::wstring_view tagStart(std::wstring_view tag)
     return tag.substr(0, std::min(tag.find_first_of(L" \t\r\n"), std::min<std::size_t>(tag.size(), 40)));
 }
 
+// Text between tags that is no value ("|...|" in quotation marks) is
+// ignored; anything but blanks there is reported, since it is most likely a
+// value written without its marks.
+void reportStrayText(TreeBuilder &builder, std::wstring_view stretch, std::size_t offset)
+{
+    const std::size_t first = stretch.find_first_not_of(L" \t\r\n\xFEFF");
+    if (first == std::wstring_view::npos)
+        return;
+    std::wstring_view shown = stretch.substr(first);
+    shown = shown.substr(0, std::min(shown.find_first_of(L"\r\n"), std::min<std::size_t>(shown.size(), 40)));
+    shown = shown.substr(0, shown.find_last_not_of(L" \t") + 1);
+    builder.warn(offset + first, L"the text \"" + std::wstring(shown) +
+                                     L"\" is ignored: values are written \"|...|\" in quotation marks");
+}
+
 void scan(TreeBuilder &builder, std::wstring_view text)
 {
     enum class State { Outside, AfterQuote, InValue, AfterBar };
@@ -304,6 +319,7 @@ void scan(TreeBuilder &builder, std::wstring_view text)
         switch (state) {
         case State::Outside: {
             const std::size_t next = text.find_first_of(L"<\"", i);
+            reportStrayText(builder, text.substr(i, next == std::wstring_view::npos ? n - i : next - i), i);
             if (next == std::wstring_view::npos)
                 return;
             i = next + 1;
