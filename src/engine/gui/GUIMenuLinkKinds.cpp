@@ -104,7 +104,11 @@ bool GUIMenuLinkNUndo::execute()
         return active && std::find(m_skipMenus.begin(), m_skipMenus.end(), active->getName()) != m_skipMenus.end();
     };
     if (menu && direction != 0) {
-        while (skipped(manager.getActiveMenu())) {
+        // A menu passed on the way may activate others and so rewrite the
+        // history under the walk; it takes at most as many steps as the
+        // history held when it began.
+        std::size_t stepsLeft = manager.getHistory().size();
+        while (stepsLeft-- > 0 && skipped(manager.getActiveMenu())) {
             const auto last = static_cast<std::int32_t>(manager.getHistory().size()) - 1;
             const std::int32_t index = manager.getHistoryIndex();
             const std::int32_t next = std::clamp(index + direction, 0, last);

@@ -282,6 +282,29 @@ TEST_F(GUIMenuLinkTest, UndoSkippingEndsAtTheEdgeOfTheHistoryAndForStepZero)
     }
 }
 
+TEST_F(GUIMenuLinkTest, UndoSkippingEndsWhenTheMenusItPassesActivateOthers)
+{
+    // History A, S1, C with C active. Stepping back activates S1, whose
+    // on-activate link activates S2 (skipped as well), which makes S2 the
+    // newest entry again: a walk of single steps would bounce between them
+    // without end. It takes at most as many steps as the history held.
+    load(L"<GUIMENU NAME=\"A\" MENU_ID=\"1\"/><GUIMENU NAME=\"S2\" MENU_ID=\"1\"/>"
+         L"<GUIMENU NAME=\"S1\" MENU_ID=\"1\" ON_ACTIVATE_LINK=\"HOP\"/>"
+         L"<GUIMENU NAME=\"C\" MENU_ID=\"1\"><GUIMENULINKS> \"|BACK|\" </GUIMENULINKS></GUIMENU>"
+         L"<GUIMENULINK NAME=\"HOP\"><ACTIVATE_MENUS> \"|S2|\" </ACTIVATE_MENUS></GUIMENULINK>"
+         L"<GUIMENULINK NAME=\"BACK\" TYPE=\"UNDO\"><TRIGGER_WINDOW_LCLICK> \"|BUTTON|\" </TRIGGER_WINDOW_LCLICK>"
+         L"<SKIP_MENUES> \"|S1 S2|\" </SKIP_MENUES><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK>");
+    for (const wchar_t *name : {L"A", L"S1", L"C"})
+        menus().activateMenu(name, 0.0);
+    ASSERT_EQ(menus().getActiveMenu()->getName(), L"C");
+    MenuChanges changes;
+    menus().signalMenuChanged.connect(&changes, &MenuChanges::onChanged);
+    click(L"BUTTON");
+    // A handful of steps, each activating S1 and then S2, and no more.
+    EXPECT_LE(changes.log.size(), 2u * 4u + 2u);
+    EXPECT_EQ(actions.log, (std::vector<std::wstring>{L"BACK"})) << "the walk ended and the link's events ran";
+}
+
 TEST_F(GUIMenuLinkTest, ACombinationTriggersItsSubLinksWithTheirOwnTimers)
 {
     load(mainWith(L"GROUP") +
