@@ -125,7 +125,8 @@ class Direct3DStateBlock;
 
 namespace internal {
 struct ProgramCache;
-}
+struct QuadProgram;
+} // namespace internal
 
 // Every value of the state layer, as a state block keeps it.
 struct DeviceStateValues {
@@ -324,6 +325,9 @@ public:
     int renderTargetHeight() const;
     // The effect framework's programs, shared by their source text.
     internal::ProgramCache &programCache();
+    // The program the sprite batches and present draw textured quads with
+    // (QuadProgram.h); null when it did not build.
+    const internal::QuadProgram *quadProgram() const;
 
     // Notes for the trace, made by the drawing code.
     void noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex = 0);
@@ -372,12 +376,14 @@ private:
     // A texture of the back buffer's size and format, for the finished picture.
     unsigned createPictureTexture(unsigned storage, int width, int height);
     // Draws the picture onto a framebuffer of the size as present shows it
-    // (Presentation.cpp). The picture is drawn as a textured quad: a driver
-    // without a GPU builds a blit from shaders of its own, much slower to
-    // prepare for the first picture than this one small program.
+    // (Presentation.cpp). The picture is drawn as a textured quad with the
+    // sprite batches' program: a driver without a GPU builds a blit from
+    // shaders of its own, much slower to prepare for the first picture, and
+    // holds every program it compiled.
     void compose(unsigned target, int width, int height, bool flipRows);
-    void createComposeProgram();
-    void destroyComposeProgram();
+    // The quad program and present's vertex array, made with the context.
+    void createQuadDrawing();
+    void destroyQuadDrawing();
     bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
     // Tells the resources, deletes the programs and the draw objects.
@@ -421,9 +427,9 @@ private:
     float m_pendingDepth = 1.0f;
     DWORD m_pendingStencil = 0;
     unsigned m_resolveFrameBuffer = 0;
-    unsigned m_composeProgram = 0;
+    std::unique_ptr<internal::QuadProgram> m_quad;
     unsigned m_composeVertexArray = 0;
-    int m_composeRectUniform = -1;
+    unsigned m_composeBuffer = 0;
     unsigned m_presents = 0;
     int m_failingResets = 0;
     mutable int m_failingStateReads = 0;
@@ -525,6 +531,12 @@ public:
         float x[4];
         float y[4];
     };
+    // A vertex as the batch hands it to GL: render-target pixels, texture
+    // coordinates and an A8R8G8B8 colour.
+    struct Vertex {
+        float x, y, u, v;
+        std::uint32_t color;
+    };
 
     static std::unique_ptr<D3DXSpriteBatch> create(Direct3DDevice &device);
     ~D3DXSpriteBatch();
@@ -571,10 +583,6 @@ private:
     unsigned m_texture = 0; // GL name of the queued quads' texture
     D3DXMATRIX m_transform;
     std::unique_ptr<Direct3DStateBlock> m_saved;
-    struct Vertex {
-        float x, y, u, v;
-        std::uint32_t color;
-    };
     std::vector<Vertex> m_vertices;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Utf.h"
 #include "platform/Window.h"
 #include "platform/internal/ProgramCache.h"
+#include "platform/internal/QuadProgram.h"
 #include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
@@ -121,7 +122,7 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
     if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))
         glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
     device->resetStates();
-    device->createComposeProgram();
+    device->createQuadDrawing();
     if (!device->createBackBuffer()) {
         std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
         return nullptr;
@@ -154,7 +155,7 @@ Direct3DDevice::~Direct3DDevice()
     }
     if (current) {
         glDeleteSamplers(static_cast<GLsizei>(kSamplerCount), m_samplerObjects.data());
-        destroyComposeProgram();
+        destroyQuadDrawing();
         destroyBackBuffer();
         setWindowPicture(m_window, 0, 0);
     }

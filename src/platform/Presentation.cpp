@@ -3,64 +3,40 @@
 #include "platform/Direct3D.h"
 
 #include "platform/Window.h"
-#include "platform/internal/GlProgram.h"
+#include "platform/internal/QuadProgram.h"
 #include "platform/internal/StateGroups.h"
 #include "platform/internal/VideoState.h"
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace platform {
 
 using namespace internal;
 
-namespace {
-
-// The picture's rectangle comes in -1..1 (left, top, right, bottom); four
-// vertices of a strip, without a vertex buffer.
-const char *const kComposeVertexShader = R"(#version 330 core
-uniform vec4 rect;
-out vec2 texCoord;
-void main()
+void Direct3DDevice::createQuadDrawing()
 {
-    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-    texCoord = corner; // the back buffer's rows are stored top row first
-    gl_Position = vec4(mix(rect.xy, rect.zw, corner), 0.0, 1.0);
-}
-)";
-
-const char *const kComposeFragmentShader = R"(#version 330 core
-uniform sampler2D picture;
-in vec2 texCoord;
-out vec4 colour;
-void main()
-{
-    colour = vec4(texture(picture, texCoord).rgb, 1.0); // X8R8G8B8: no alpha
-}
-)";
-
-} // namespace
-
-void Direct3DDevice::createComposeProgram()
-{
-    const GLuint program = buildProgram(kComposeVertexShader, kComposeFragmentShader, "present");
-    if (!program)
+    QuadProgram quad = buildQuadProgram();
+    if (!quad.program)
         return;
-    m_composeProgram = program;
-    m_composeRectUniform = glGetUniformLocation(program, "rect");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "picture"), static_cast<GLint>(kSamplerCount));
-    glUseProgram(0);
-    glGenVertexArrays(1, &m_composeVertexArray);
+    m_quad = std::make_unique<QuadProgram>(quad);
+    createQuadVertexArray(m_composeVertexArray, m_composeBuffer);
 }
 
-void Direct3DDevice::destroyComposeProgram()
+void Direct3DDevice::destroyQuadDrawing()
 {
-    glDeleteProgram(m_composeProgram);
+    if (m_quad)
+        deleteQuadProgram(*m_quad);
+    m_quad.reset();
     glDeleteVertexArrays(1, &m_composeVertexArray);
-    m_composeProgram = m_composeVertexArray = 0;
+    glDeleteBuffers(1, &m_composeBuffer);
+    m_composeVertexArray = m_composeBuffer = 0;
 }
+
+const QuadProgram *Direct3DDevice::quadProgram() const { return m_quad.get(); }
 
 bool Direct3DDevice::present()
 {
@@ -97,7 +73,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (m_composeProgram && width > 0 && height > 0) {
+    if (m_quad && width > 0 && height > 0) {
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -108,18 +84,28 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
         const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        // Target pixels to -1..1; a window's rows run bottom-up (flipRows), a
-        // framebuffer object's top-down.
-        auto x = [&](int px) { return static_cast<float>(px) * 2.0f / static_cast<float>(width) - 1.0f; };
-        auto y = [&](int py) {
-            const int row = flipRows ? height - py : py;
-            return static_cast<float>(row) * 2.0f / static_cast<float>(height) - 1.0f;
-        };
-        glUseProgram(m_composeProgram);
-        glUniform4f(m_composeRectUniform, x(r.left), y(r.top), x(r.right), y(r.bottom));
+        // The quad program places target pixels of GL rows: a window's rows
+        // run bottom-up (flipRows), a framebuffer object's top-down. The
+        // picture's rows are stored top row first.
+        auto y = [&](int py) { return static_cast<float>(flipRows ? height - py : py); };
+        const float left = static_cast<float>(r.left), right = static_cast<float>(r.right);
+        constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+        const D3DXSpriteBatch::Vertex quad[4] = {{left, y(r.top), 0.0f, 0.0f, kWhite},
+                                                 {right, y(r.top), 1.0f, 0.0f, kWhite},
+                                                 {left, y(r.bottom), 0.0f, 1.0f, kWhite},
+                                                 {right, y(r.bottom), 1.0f, 1.0f, kWhite}};
+        // X8R8G8B8 has no alpha: the target keeps the cleared 1.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glUseProgram(m_quad->program);
+        glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(m_quad->alphaFunc, 8);
+        glUniform1i(m_quad->picture, static_cast<GLint>(kSamplerCount));
         glBindVertexArray(m_composeVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, m_composeBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         glBindVertexArray(0);
+        glUniform1i(m_quad->picture, 0);
         glUseProgram(0);
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);

@@ -1,6 +1,7 @@
 #include "platform/Direct3D.h"
 #include "platform/Direct3DTexture.h"
 #include "platform/internal/GlProgram.h"
+#include "platform/internal/QuadProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -59,6 +60,47 @@ void main()
 
 } // namespace
 
+namespace internal {
+
+QuadProgram buildQuadProgram()
+{
+    QuadProgram quad;
+    quad.program = buildProgram(kVertexShader, kFragmentShader, "sprite");
+    if (!quad.program)
+        return quad;
+    quad.viewport = glGetUniformLocation(quad.program, "viewport");
+    quad.alphaFunc = glGetUniformLocation(quad.program, "alphaFunc");
+    quad.alphaRef = glGetUniformLocation(quad.program, "alphaRef");
+    quad.picture = glGetUniformLocation(quad.program, "picture");
+    return quad;
+}
+
+void deleteQuadProgram(QuadProgram &quad)
+{
+    glDeleteProgram(quad.program);
+    quad = QuadProgram();
+}
+
+void createQuadVertexArray(unsigned &vertexArray, unsigned &buffer)
+{
+    using Vertex = D3DXSpriteBatch::Vertex;
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    // A8R8G8B8 in memory is B, G, R, A: GL_BGRA reads it as a colour.
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void *>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+}
+
+} // namespace internal
+
 std::unique_ptr<D3DXSpriteBatch> D3DXSpriteBatch::create(Direct3DDevice &device)
 {
     std::unique_ptr<D3DXSpriteBatch> batch(new D3DXSpriteBatch(device));
@@ -76,8 +118,8 @@ void D3DXSpriteBatch::onLostDevice()
     m_vertices.clear();
     if (!m_program)
         return;
+    // The program is the device's; the vertex array and buffer are ours.
     if (m_device.makeCurrent()) {
-        glDeleteProgram(m_program);
         glDeleteBuffers(1, &m_vertexBuffer);
         glDeleteVertexArrays(1, &m_vertexArray);
     }
@@ -88,26 +130,14 @@ void D3DXSpriteBatch::onResetDevice()
 {
     if (m_program || !m_device.makeCurrent())
         return;
-    const GLuint program = internal::buildProgram(kVertexShader, kFragmentShader, "sprite");
-    if (!program)
+    const internal::QuadProgram *quad = m_device.quadProgram();
+    if (!quad)
         return;
-    m_program = program;
-    m_viewportUniform = glGetUniformLocation(program, "viewport");
-    m_alphaFuncUniform = glGetUniformLocation(program, "alphaFunc");
-    m_alphaRefUniform = glGetUniformLocation(program, "alphaRef");
-    glGenVertexArrays(1, &m_vertexArray);
-    glGenBuffers(1, &m_vertexBuffer);
-    glBindVertexArray(m_vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void *>(offsetof(Vertex, u)));
-    glEnableVertexAttribArray(2);
-    // A8R8G8B8 in memory is B, G, R, A: GL_BGRA reads it as a colour.
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<void *>(offsetof(Vertex, color)));
-    glBindVertexArray(0);
+    m_program = quad->program;
+    m_viewportUniform = quad->viewport;
+    m_alphaFuncUniform = quad->alphaFunc;
+    m_alphaRefUniform = quad->alphaRef;
+    internal::createQuadVertexArray(m_vertexArray, m_vertexBuffer);
 }
 
 bool D3DXSpriteBatch::begin(DWORD flags)

@@ -6,6 +6,7 @@
 #include "platform/internal/VideoState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -329,20 +330,36 @@ void postQuitMessage(int exitCode)
     postMessage(nullptr, WM_QUIT, static_cast<WPARAM>(static_cast<std::uint32_t>(exitCode)), 0);
 }
 
-void pumpEvents()
+namespace {
+
+// Translates what SDL has queued, reading the window system's connection
+// first unless `throttled` and it was read less than a millisecond ago.
+// Reading it costs some system calls, and the main loop's passes that catch
+// up on ticks come microseconds apart: each would read it for nothing.
+void translateEvents(bool throttled)
 {
-    if (!videoState().videoStarted)
+    internal::VideoState &state = videoState();
+    if (!state.videoStarted)
         return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!throttled || now - state.lastPump >= std::chrono::milliseconds(1)) {
+        SDL_PumpEvents();
+        state.lastPump = now;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         internal::translateEvent(event);
 }
+
+} // namespace
+
+void pumpEvents() { translateEvents(false); }
 
 bool peekMessage(MSG &msg, bool remove)
 {
     internal::VideoState &state = videoState();
     if (state.queue.empty())
-        pumpEvents();
+        translateEvents(true);
     if (state.queue.empty())
         return false;
     msg = state.queue.front();
@@ -355,18 +372,23 @@ namespace {
 
 class MessageQueueWaiter : public EventWaiter {
 public:
+    // A message is queued, or comes of an event that arrived. Right after a
+    // pass read the window system, only what SDL queued since is looked at.
     bool pending() override
     {
-        MSG msg;
-        return peekMessage(msg, false);
+        translateEvents(true);
+        return !videoState().queue.empty();
     }
     void block(std::uint32_t ms) override
     {
         const int timeout = ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms);
-        if (videoState().videoStarted)
+        if (videoState().videoStarted) {
             SDL_WaitEventTimeout(nullptr, timeout);
-        else
+            // The wait read the window system's connection up to now.
+            videoState().lastPump = std::chrono::steady_clock::now();
+        } else {
             SDL_Delay(static_cast<Uint32>(timeout)); // nothing but this thread posts messages
+        }
     }
 };
 

@@ -190,8 +190,8 @@ TEST(Display, RealDisplayOffersTheCommonSizesThatFit)
 
 TEST_F(DeviceFixture, ProgramsBuildAndDrawAfterTheShaderCompilerIsReleased)
 {
-    // The present's program was built with the device, before the release;
-    // the sprite batch's program is built after it.
+    // The quad program was built with the device, before the release; a
+    // sprite batch made after it draws with it, and present composes.
     device->releaseShaderCompiler();
     makeDrawables();
     device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -205,4 +205,39 @@ TEST_F(DeviceFixture, ProgramsBuildAndDrawAfterTheShaderCompilerIsReleased)
     ASSERT_EQ(shown.width, 80);
     EXPECT_TRUE(near(shown.pixels[30 * 80 + 20], 0xFF00FF00u)) << "the present's program still composes";
     EXPECT_TRUE(near(shown.pixels[30 * 80 + 60], 0xFF000000u));
+}
+
+TEST_F(DeviceFixture, PresentAndSpriteBatchesDrawWithOneProgramWithoutDisturbingEachOther)
+{
+    // A picture of transparent red: present shows it opaque (the back buffer
+    // has no alpha), whatever alpha test the sprites left set.
+    const std::uint32_t blue[] = {0xFF0000FFu};
+    auto texture = device->createTexture(1, 1, blue);
+    ASSERT_NE(texture, nullptr);
+    {
+        auto gone = D3DXSpriteBatch::create(*device);
+        ASSERT_NE(gone, nullptr);
+    } // a batch that goes takes nothing of present's with it
+    auto batch = D3DXSpriteBatch::create(*device);
+    ASSERT_NE(batch, nullptr);
+    device->setRenderState(D3DRS_ALPHATESTENABLE, 1);
+    device->setRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    device->setRenderState(D3DRS_ALPHAREF, 0x80);
+    device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(0, 255, 0, 0), 1.0f, 0);
+    Image shown;
+    ASSERT_TRUE(device->readPresentation(shown));
+    ASSERT_EQ(shown.width, 80);
+    EXPECT_EQ(shown.pixels[30 * 80 + 40], 0xFFFF0000u) << "opaque red, not discarded or transparent";
+    ASSERT_TRUE(device->present());
+
+    // After present the batch samples its own texture again, not the picture.
+    device->beginScene();
+    ASSERT_TRUE(batch->begin(D3DXSPRITE_DONOTSAVESTATE));
+    EXPECT_TRUE(batch->draw(*texture, nullptr, {{0, 40, 0, 40}, {0, 0, 60, 60}}, 0xFFFFFFFFu));
+    ASSERT_TRUE(batch->end());
+    device->endScene();
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF0000FFu)) << "the sprite's blue";
+    ASSERT_TRUE(device->readPresentation(shown));
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 20], 0xFF0000FFu));
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 60], 0xFFFF0000u));
 }

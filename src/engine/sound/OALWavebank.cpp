@@ -88,9 +88,9 @@ void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
         return;
     }
     if (stream || containsMp3(file.getPath())) {
-        m_streams[name] = buffer;
         // Kept, as for a WAV OpenAL cannot play: the cues that name it end
-        // silent at once.
+        // silent at once. Its bytes go; a wave streaming it reads them again.
+        m_streams.insert_or_assign(name, node);
         if (!Mp3Decoder::hasFrame(buffer))
             warnSkipped(node, fileName, L"no MP3 frame decodes", false);
     } else {
@@ -170,7 +170,9 @@ bool OALWavebank::createWave(const std::wstring &name, float start, SharedRef<OA
             return false;
         wave = made;
     } else if (auto it = m_streams.find(name); it != m_streams.end()) {
-        if (!createStreamWave(it->second, wave))
+        Vel3D::File file(it->second);
+        auto bytes = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+        if (!file.isOpen() || !file.readInto(*bytes) || !createStreamWave(bytes, wave))
             return false;
     } else {
         return false;

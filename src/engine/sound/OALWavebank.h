@@ -22,6 +22,7 @@
 
 #include "engine/core/file/File.h"
 #include "engine/core/object/NamedObject.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALWave.h"
 #include "engine/sound/SharedRef.h"
 #include "engine/sound/SoundCue.h"
@@ -92,7 +93,9 @@ private:
     std::map<std::wstring, SharedRef<ISoundCuePrefab>> m_prefabs;
     CWaves m_store;
     std::map<std::wstring, int> m_statics;
-    std::map<std::wstring, SharedRef<Vel3D::FileBuffer>> m_streams;
+    // The entries of streamed waves (FILENAME and GOBORDER): a wave streaming
+    // one reads its file when it starts, so music not playing takes no memory.
+    std::map<std::wstring, Vel3D::XMLNode> m_streams;
 };
 
 } // namespace Vel3DNew

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <string>
@@ -28,6 +29,8 @@ struct VideoState {
     std::map<std::uintptr_t, WindowRecord> windows;
     std::deque<MSG> queue;
     WPARAM buttons = 0; // MK_ flags of the held mouse buttons
+    // When the window system's connection was last read for events.
+    std::chrono::steady_clock::time_point lastPump;
 };
 
 VideoState &videoState();

@@ -9,6 +9,10 @@
 
 #include <AL/alc.h>
 #include <AL/efx.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 using namespace soundtest;
 
@@ -134,6 +138,42 @@ TEST_F(LoopbackTest, FilesWithMp3InTheirPathAreStreamed)
     EXPECT_TRUE(update().silent());
     EXPECT_TRUE(streamed->isStopped());
     streamed->release();
+}
+
+TEST_F(LoopbackTest, AStreamedWaveReadsItsFileWhenItStarts)
+{
+    // The bank checks a streamed file when it loads and keeps none of it:
+    // each wave streaming it reads the file as it is when the wave starts.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("sol-stream-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "data" / "Sounds");
+    std::filesystem::copy_file(fixtureDir() / "data" / "Sounds" / "half.mp3", folder / "data" / "Sounds" / "s.mp3",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::current_path(folder);
+    ASSERT_TRUE(load(L"<SOUNDS>" +
+                     bankOf(L"S", L"<STREAM_WAVE_ENTRY NAME=\"s\" FILENAME=\"data\\Sounds\\s.mp3\"/>" +
+                                      cue(L"MUSIC", L"s", L"S")) +
+                     L"</SOUNDS>"));
+    auto heard = [this] {
+        bool any = false;
+        for (int i = 0; i < 10; ++i)
+            any = !update().silent() || any;
+        return any;
+    };
+    Vel3DNew::ISoundCue *first = bank(L"S").createCue(L"MUSIC", true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(heard()) << "read when it started";
+    first->stop();
+    first->release();
+
+    std::filesystem::remove(folder / "data" / "Sounds" / "s.mp3");
+    Vel3DNew::ISoundCue *second = bank(L"S").createCue(L"MUSIC", true);
+    if (second) {
+        EXPECT_FALSE(heard()) << "the file is gone: nothing to stream";
+        second->release();
+    }
+    std::filesystem::current_path(fixtureDir());
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(LoopbackTest, SoundSystemCallsByName)
