@@ -74,6 +74,8 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
          {L"f.def:3: A/B[n]: the tag \"</B\" has no '>': the tag on line 4 is read as part of it"}},
         {L"<A>\n<B/>\n</A", {L"f.def:3: A: the tag \"</A\" has no '>' before the end of the text"}},
         {L"<A>\n\"|open </A>", {L"f.def:2: A: a value is not closed: '|' is missing before the end of the text"}},
+        {L"<A>\n<A/>\n</A>", {}},
+        {L"<A>\n<B/>\n</B>\n</A>", {L"f.def:3: A: the end tag \"</B>\" ends no open element and is skipped"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseWarnings(c.text), c.warnings) << narrow(c.text);
