@@ -3,6 +3,7 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/graphics/EffectManager.h"
+#include "engine/graphics/Texture2D.h"
 #include "engine/graphics/TextureManager.h"
 #include "platform/Direct3D.h"
 #include "platform/Shell.h"
@@ -65,10 +66,33 @@ D3DInterface::~D3DInterface()
 {
     // The textures of its manager go first; the drawers' device objects go
     // before the device, the device before the Direct3D object.
+    if (m_plainTexture)
+        m_plainTexture->release();
+    m_plainTexture = nullptr;
     m_textureManager.reset();
     m_sprites.releaseDeviceObjects();
     m_device.reset();
     m_direct3D.reset();
+}
+
+Texture2D *D3DInterface::getPlainTexture()
+{
+    if (m_plainTexture || !m_device)
+        return m_plainTexture;
+    // A few texels, all white, so that filtering finds white wherever it
+    // samples.
+    constexpr unsigned kSide = 4;
+    auto *texture = new Texture2D();
+    bool made = texture->create(kSide, kSide, 1, 0, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_MANAGED);
+    for (unsigned y = 0; made && y < kSide; ++y)
+        for (unsigned x = 0; made && x < kSide; ++x)
+            made = texture->writePixel(D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), x, y);
+    if (!made) {
+        texture->release();
+        return nullptr;
+    }
+    m_plainTexture = texture;
+    return m_plainTexture;
 }
 
 void D3DInterface::applyDegradeLimits(bool windowed)

@@ -53,6 +53,7 @@ class Direct3DDevice;
 namespace Vel3D {
 
 class EffectManager;
+class Texture2D;
 class TextureManager;
 
 using platform::HWND;
@@ -136,6 +137,10 @@ public:
     // The device's own texture registry (GUI and game textures); its
     // textures go before the device does.
     TextureManager *getTextureManager() const { return m_textureManager.get(); }
+    // An opaque white picture for plain rectangles (the GUI's shape of a
+    // clipping window without a picture); made on first use once the device
+    // exists, null before; it goes with the device.
+    Texture2D *getPlainTexture();
     bool isDeviceCreated() const { return m_initDone; }
     // The mode last asked for by init or changeDisplayMode, before the choice.
     const D3DDISPLAYMODE &getRequestedMode() const { return m_requestedMode; }
@@ -156,6 +161,7 @@ private:
     void revertModeChange();
 
     std::unique_ptr<TextureManager> m_textureManager;
+    Texture2D *m_plainTexture = nullptr;
     std::vector<D3DDISPLAYMODE> m_displayModes;
     std::unique_ptr<platform::Direct3D9> m_direct3D;
     std::unique_ptr<platform::Direct3DDevice> m_device;

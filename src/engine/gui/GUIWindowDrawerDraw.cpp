@@ -2,6 +2,7 @@
 // state layer (normal and highlight cross-faded, or the disabled look) and
 // the background layer, in that order, all through the GUI sprite drawer.
 #include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/Texture2DAnimation.h"
 #include "engine/gui/GUISystem.h"
 #include "engine/gui/GUIWindow.h"
@@ -40,6 +41,18 @@ struct Layer {
 };
 
 D3DCOLOR pack(float r, float g, float b, float a) { return D3DXCOLOR(r, g, b, a).toARGB(); }
+
+// Whether any layer of `draw` has something to show.
+bool hasPicture(const GUIDrawOptions &o)
+{
+    for (GUITextureSlot slot : {GUI_TEX_NORMAL, GUI_TEX_MARK, GUI_TEX_DISABLE, GUI_TEX_BACKGROUND, GUI_TEX_FOREGROUND})
+        if (o.getTexture(slot))
+            return true;
+    for (int slot = 0; slot < GUI_ANI_COUNT; ++slot)
+        if (o.getAnimation(static_cast<GUIAnimationSlot>(slot)))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -81,15 +94,25 @@ void GUIWindowDrawer::drawShape(GUIWindow &window, const FRect &rect)
 {
     const GUIDrawOptions &o = window.getDrawOptions();
     Texture2D *shape = o.getShapeTexture();
-    if (!shape) {
+    const bool picture = hasPicture(o);
+    if (!shape && picture) {
+        // The whole picture is the shape.
         draw(window, rect);
         return;
     }
     const SpriteDrawParams placement(rect, rotation, rotationCentre, SpriteDrawParams::CENTRE_RELATIVE);
     D3DXCOLOR c;
     window.getEffectiveColor(c);
-    GUISystem::sprite()->DrawTextureParams(shape, nullptr, placement, o.shapeDrawTypeX, o.shapeDrawTypeY,
-                                           c.toARGB());
+    if (shape) {
+        GUISystem::sprite()->DrawTextureParams(shape, nullptr, placement, o.shapeDrawTypeX, o.shapeDrawTypeY,
+                                               c.toARGB());
+        return;
+    }
+    // Nothing to draw a shape from: the window clips to its rectangle
+    // rather than hiding everything inside it.
+    if (D3DInterface::exists())
+        GUISystem::sprite()->DrawTextureParams(D3DInterface::getInstance().getPlainTexture(), nullptr, placement,
+                                               SDP_SCALE, SDP_SCALE, c.toARGB());
 }
 
 } // namespace Vel3D

@@ -247,6 +247,13 @@ TEST_F(GUIDemoFile, WidgetsTakeTheirTemplateGroupsAndTooltips)
     for (const wchar_t *goal : {L"AN", L"AUS"})
         EXPECT_TRUE(tooltip->hasAnimationGoal(goal)) << narrow(goal);
     EXPECT_FALSE(tooltip->isShown());
+    // The text fills the tooltip but for its margins of 6 and 3 pixels (a
+    // label sized by the margins alone would have no room for its text).
+    const FRect outer = tooltip->getScreenRect(), inner = window(L"DEMO_TOOLTIP_TEXT").getScreenRect();
+    EXPECT_EQ(inner.left - outer.left, 6.0f);
+    EXPECT_EQ(inner.top - outer.top, 3.0f);
+    EXPECT_EQ(outer.right - inner.right, 6.0f);
+    EXPECT_EQ(outer.bottom - inner.bottom, 3.0f);
 }
 
 TEST_F(GUIDemoFile, PicturesCarryTheirColours)

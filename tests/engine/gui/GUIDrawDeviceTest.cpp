@@ -164,6 +164,34 @@ TEST_F(GUIOnDevice, NestedClipsShowTheIntersection)
     GUISystem::setUseQualityStencil(false);
 }
 
+TEST_F(GUIOnDevice, ClipWithoutAPictureClipsToItsRectangle)
+{
+    // A clipping window (8, 8) 24 x 24 with nothing to draw holds a red
+    // child (20, 20) 20 x 20 that reaches past its right and bottom edges.
+    // A second one, (44, 44) 20 x 20 inside the circle clip (centre
+    // (40, 40), radius 24), holds a blue child over its whole corner.
+    GUIWindow *plain = clipping(nullptr, L"Plain", 8, 8, 24, 24, nullptr, nullptr);
+    window(plain, L"Red", 12, 12, 20, 20, red);
+    GUIWindow *disc = clipping(nullptr, L"Circle", 16, 16, 48, 48, nullptr, circle);
+    GUIWindow *inner = clipping(disc, L"Inner", 28, 28, 20, 20, nullptr, nullptr);
+    window(inner, L"Blue", 2, 2, 20, 20, blue);
+    for (bool quality : {false, true}) {
+        GUISystem::setUseQualityStencil(quality);
+        for (const auto &[name, drawer] : drawers()) {
+            SCOPED_TRACE(std::string(name) + (quality ? ", quality stencils" : ""));
+            GUISystem::setSprite(drawer);
+            drawAll();
+            EXPECT_TRUE(at(22, 22, kRed)) << "inside the plain clip";
+            EXPECT_TRUE(at(30, 30, kRed)) << "inside the plain clip";
+            EXPECT_TRUE(at(34, 22, kBackground)) << "right of the plain clip";
+            EXPECT_TRUE(at(22, 34, kBackground)) << "below the plain clip";
+            EXPECT_TRUE(at(50, 50, kBlue)) << "inside the inner clip and the circle";
+            EXPECT_TRUE(at(62, 62, kBackground)) << "inside the inner clip, outside the circle";
+        }
+    }
+    GUISystem::setUseQualityStencil(false);
+}
+
 TEST_F(GUIOnDevice, TraceShowsTheStencilPassInOrder)
 {
     GUIWindow *clip = clipping(nullptr, L"C", 8, 8, 48, 48, nullptr, circle);

@@ -132,6 +132,9 @@ public:
     bool wantsMore() const { return !m_finished; }
     int lineAt(std::size_t offset) { return m_lines.lineAt(offset); }
     bool succeeded() const { return m_started; }
+    // Set while the tokens of a tag already reported as damaged are added,
+    // so that one fault gives one warning.
+    void setTagReported(bool reported) { m_tagReported = reported; }
 
     // Reports a fault of the text's structure at that offset; after a few,
     // one last line says that more are not listed.
@@ -165,17 +168,19 @@ public:
             return;
         }
 
-        // Close what this token ends.
+        // Close what this token ends. A self-closing element has ended at
+        // anything but its own attributes, even at an end tag of its own
+        // name: that one belongs to an element further out.
         while (!m_open.empty()) {
             const Open &top = m_open.back();
+            if (top.selfClosing && kind != XMLToken::Kind::Attribute) {
+                m_open.pop_back();
+                continue;
+            }
             if (isStart && isEndOf(text, top.node->getName())) {
                 m_open.pop_back();
                 m_finished = m_open.empty();
                 return;
-            }
-            if (top.selfClosing && kind != XMLToken::Kind::Attribute) {
-                m_open.pop_back();
-                continue;
             }
             break;
         }
@@ -194,6 +199,8 @@ public:
                 XMLNode *child = parent.addChild(new XMLNode(std::wstring(text)));
                 child->setLine(m_lines.lineAt(offset));
                 m_open.push_back({child, kind == XMLToken::Kind::SelfClosingStart});
+            } else if (!text.empty() && !m_tagReported) {
+                warn(offset, L"the end tag \"<" + std::wstring(text) + L">\" ends no open element and is skipped");
             }
             break;
         case XMLToken::Kind::Value:
@@ -226,6 +233,7 @@ private:
     std::vector<Open> m_open;
     bool m_started = false;
     bool m_finished = false;
+    bool m_tagReported = false;
     int m_warnings = 0;
 };
 
@@ -343,7 +351,9 @@ void scan(TreeBuilder &builder, std::wstring_view text)
                 builder.warn(next, L"the tag \"<" + std::wstring(tagStart(tag)) + L"\" has no '>': the tag on line " +
                                        intToText(builder.lineAt(i + inner)) + L" is read as part of it");
             }
+            builder.setTagReported(inner != std::wstring_view::npos);
             addTag(builder, tag, i);
+            builder.setTagReported(false);
             i = close + 1;
             break;
         }

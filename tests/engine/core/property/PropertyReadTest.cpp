@@ -78,6 +78,8 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
         {L"<A>\n<B> |1 2| </B>\n</A>",
          {L"f.def:2: A/B: the text \"|1 2|\" is ignored: values are written \"|...|\" in quotation marks"}},
         {L"<A>\n</A>\ntrailing", {}}, // the tree is finished: the rest is not read
+        {L"<A>\n<A/>\n</A>", {}},
+        {L"<A>\n<B/>\n</B>\n</A>", {L"f.def:3: A: the end tag \"</B>\" ends no open element and is skipped"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseWarnings(c.text), c.warnings) << narrow(c.text);

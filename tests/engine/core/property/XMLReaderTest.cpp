@@ -59,6 +59,21 @@ TEST(XMLReader, BuildsTheTreeFromTags)
     expectReads(std::begin(cases), std::end(cases));
 }
 
+TEST(XMLReader, SelfClosingElementEndsBeforeAnEndTagOfItsName)
+{
+    // An end tag after a self-closing element of the same name belongs to
+    // an element further out; taking it for the self-closing one left the
+    // outer element open and hung the rest of the text under it.
+    const ReadCase cases[] = {
+        {LR"(<A><A/></A><B/>)", L"A{A}"},
+        {LR"(<M><L n="1"><L n="2"/></L><L n="3"/></M>)", L"M{L(n=1){L(n=2)},L(n=3)}"},
+        {LR"(<A><B><B/></B>"|v|"</A>)", L"A['v']{B{B}}"},
+        {LR"(<A><B/></B><C/></A>)", L"A{B,C}"},
+        {LR"(<A/></A>)", L"A"},
+    };
+    expectReads(std::begin(cases), std::end(cases));
+}
+
 TEST(XMLReader, ReadsValueItemsByTheBarRules)
 {
     const ReadCase cases[] = {
