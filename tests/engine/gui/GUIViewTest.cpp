@@ -266,9 +266,18 @@ protected:
 
     guiview::Viewer viewer;
 
+    // One picture file per test: ctest runs the tests of this fixture side
+    // by side, and each removes its picture when it ends.
+    static std::filesystem::path pictureOfThisTest()
+    {
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::filesystem::temp_directory_path() /
+               (std::string("guiview_") + test->test_suite_name() + "_" + test->name() + ".png");
+    }
+    const std::filesystem::path m_png = pictureOfThisTest();
+
 private:
     std::filesystem::path m_before;
-    const std::filesystem::path m_png = std::filesystem::temp_directory_path() / "guiview_demo_widgets.png";
 };
 
 } // namespace
@@ -418,7 +427,6 @@ protected:
         Vel3D::GUIWindow *w = Vel3D::GUISystem::getInstance().findWindow(name);
         return w ? w->getStateGoal().NAME : L"?";
     }
-    const std::filesystem::path m_png = std::filesystem::temp_directory_path() / "guiview_demo_menus.png";
 };
 
 } // namespace
