@@ -94,7 +94,18 @@ void TutorialPage::redrawTarget(GUIWindow &pageWindow, const TutPoint &point)
     GUIWindow *target = GUISystem::getInstance().findWindow(point.windowName);
     if (!target || target->findChild(pageWindow.getName()) == &pageWindow)
         return;
-    target->draw(screenRect());
+    // The stencil holds the clip shapes of the page window's own tree now,
+    // not those of the target's: the target's tree writes its own for the
+    // redraw, and the page window's tree writes its shapes again after it.
+    const FRect screen = screenRect();
+    int counter = 0;
+    target->createStencilBuffer(counter, 0, screen, true);
+    target->draw(screen);
+    GUIWindow *pageRoot = &pageWindow;
+    while (pageRoot->getParent())
+        pageRoot = pageRoot->getParent();
+    counter = 0;
+    pageRoot->createStencilBuffer(counter, 0, screen, true);
 }
 
 bool TutorialPage::pointPosition(const TutPoint &point, D3DXVECTOR2 &out) const

@@ -142,3 +142,29 @@ TEST(TutorialView, TheDemoStripDarkensAllButTheStartButtonAndPointsAtIt)
     std::filesystem::remove(plainPng);
     std::filesystem::remove(tutorialPng);
 }
+
+TEST(TutorialView, AListPointedAtIsDrawnWholeOverTheDarkening)
+{
+    // The third page points at the list, a window that clips its entries.
+    // Drawn again over the darkening, every entry shows as on the plain
+    // screen, the first one included.
+    const std::filesystem::path plainPng = std::filesystem::temp_directory_path() / "guiview_tutorial_list_plain.png";
+    const std::filesystem::path listPng = std::filesystem::temp_directory_path() / "guiview_tutorial_list.png";
+    const std::filesystem::path script = std::filesystem::temp_directory_path() / "guiview_tutorial_list.script";
+    std::ofstream(script) << "next\nwait 1\nnext\nwait 1\n";
+    ASSERT_TRUE(runGuiview("--frames 60", plainPng));
+    ASSERT_TRUE(runGuiview("--tutorial 'data\\GUI\\Demo\\demo.tut' --strip DEMO_Intro --frames 60 --script '" +
+                               script.string() + "'",
+                           listPng));
+    Picture plain, shown;
+    ASSERT_TRUE(plain.load(plainPng));
+    ASSERT_TRUE(shown.load(listPng));
+    // The right end of the first, second and fourth entries' grounds.
+    for (const auto &[x, y] : {std::pair{850, 426}, {850, 454}, {850, 510}})
+        EXPECT_TRUE(testsupport::nearColor(shown.at(x, y), plain.at(x, y), 3))
+            << x << ", " << y << ": " << std::hex << shown.at(x, y) << " from " << plain.at(x, y);
+    EXPECT_FALSE(testsupport::nearColor(shown.at(700, 720), plain.at(700, 720), 3)) << "the rest is darkened";
+    std::filesystem::remove(plainPng);
+    std::filesystem::remove(listPng);
+    std::filesystem::remove(script);
+}
