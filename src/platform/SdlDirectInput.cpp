@@ -351,6 +351,9 @@ public:
 HRESULT DirectInput8Create(std::unique_ptr<DirectInput> &out)
 {
     out.reset();
+    // Joysticks are read when polled (GetDeviceState and EnumJoysticks
+    // update them), not on every read of the window system's events.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     if (SDL_InitSubSystem(kSubsystems) != 0)
         return DIERR_GENERIC;
     out = std::make_unique<SdlDirectInput>();

@@ -332,19 +332,29 @@ void postQuitMessage(int exitCode)
 
 namespace {
 
+// While the X connection has had nothing to read, SDL still reads it this
+// often: its reads do more than X's events (the screen saver kept off,
+// signals such as Ctrl+C turned into a quit).
+constexpr std::chrono::milliseconds kQuietReadInterval(100);
+
 // Translates what SDL has queued, reading the window system's connection
-// first unless `throttled` and it was read less than a millisecond ago.
-// Reading it costs some system calls, and the main loop's passes that catch
-// up on ticks come microseconds apart: each would read it for nothing.
+// first unless `throttled` and it was read less than a millisecond ago, or
+// a wait on the X connection since found nothing there (then at most every
+// kQuietReadInterval). Reading it costs some system calls, and the main
+// loop's passes that catch up on ticks come microseconds apart: each would
+// read it for nothing.
 void translateEvents(bool throttled)
 {
     internal::VideoState &state = videoState();
     if (!state.videoStarted)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (!throttled || now - state.lastPump >= std::chrono::milliseconds(1)) {
+    const auto since = now - state.lastPump;
+    const bool due = state.connectionQuiet ? since >= kQuietReadInterval : since >= std::chrono::milliseconds(1);
+    if (!throttled || due) {
         SDL_PumpEvents();
         state.lastPump = now;
+        state.connectionQuiet = false;
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
@@ -383,6 +393,21 @@ public:
     {
         const int timeout = ms > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(ms);
         if (videoState().videoStarted) {
+            // On X11 the wait only watches the connection: what arrives is
+            // read once, by the next look at the queue; when nothing did,
+            // there is nothing to read. SDL's own wait reads it before and
+            // after.
+            switch (internal::waitOnWindowSystem(timeout)) {
+            case internal::WindowSystemWait::Quiet:
+                videoState().connectionQuiet = true;
+                return;
+            case internal::WindowSystemWait::Readable:
+                videoState().lastPump = {};
+                videoState().connectionQuiet = false;
+                return;
+            case internal::WindowSystemWait::NotX11:
+                break;
+            }
             SDL_WaitEventTimeout(nullptr, timeout);
             // The wait read the window system's connection up to now.
             videoState().lastPump = std::chrono::steady_clock::now();

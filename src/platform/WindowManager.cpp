@@ -1,11 +1,16 @@
-// Whether a window manager answers the requests of the program's windows.
-// Only X11 is known to go without one (a bare X server such as Xvfb, a
-// kiosk); it has one when the root window names a check window that names
-// itself (the window-manager hints every current one sets).
+// What the window layer asks of X11 itself: whether a window manager
+// answers the requests of the program's windows, and a wait on the X
+// connection.
+//
+// Only X11 is known to go without a window manager (a bare X server such as
+// Xvfb, a kiosk); it has one when the root window names a check window that
+// names itself (the window-manager hints every current one sets).
 #include "platform/internal/VideoState.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xlibint.h>
+#include <poll.h>
 
 namespace platform::internal {
 
@@ -51,6 +56,35 @@ bool windowManagerAnswers(SDL_Window *window)
     XSync(display, False);
     XSetErrorHandler(previous);
     return answers;
+}
+
+WindowSystemWait waitOnWindowSystem(int timeoutMs)
+{
+    const VideoState &state = videoState();
+    SDL_Window *window = nullptr;
+    for (const auto &[handle, record] : state.windows)
+        if (record.sdl) {
+            window = record.sdl;
+            break;
+        }
+    if (!window)
+        return WindowSystemWait::NotX11;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return WindowSystemWait::NotX11;
+    Display *display = info.info.x11.display;
+    // Requests still buffered go out first (an answer to them may be what
+    // ends the wait), and events Xlib read while it waited for a reply are
+    // in its queue, not on the connection: those end the wait at once.
+    // XFlush also reads the connection, so it runs only when Xlib holds
+    // requests (nearly never between two passes).
+    if (display->bufptr != display->buffer)
+        XFlush(display);
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return WindowSystemWait::Readable;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, timeoutMs) == 0 ? WindowSystemWait::Quiet : WindowSystemWait::Readable;
 }
 
 } // namespace platform::internal

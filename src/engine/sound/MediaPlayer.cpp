@@ -67,6 +67,7 @@ std::int32_t MediaPlayer::open(const std::wstring &path)
         return E_FAIL;
     }
     m_decoder = std::make_unique<Vel3DNew::Mp3Decoder>(bytes);
+    m_decoder->setSilent(sound.isSilent());
     m_sound = &sound;
     sound.attachPlayer(*this);
     fill();

@@ -52,7 +52,10 @@ bool Mp3Decoder::decode(Pcm &out, unsigned divisor)
     out.frames = 0;
     divisor = std::max(divisor, 1u);
     while (!m_ended) {
-        if (mad_frame_decode(&m_mad->frame, &m_mad->stream) != 0) {
+        mad_header &header = m_mad->frame.header;
+        const int failed =
+            m_silent ? mad_header_decode(&header, &m_mad->stream) : mad_frame_decode(&m_mad->frame, &m_mad->stream);
+        if (failed != 0) {
             const mad_error error = m_mad->stream.error;
             if (MAD_RECOVERABLE(error)) {
                 // The guard behind the last frame is no frame either; that
@@ -67,20 +70,28 @@ bool Mp3Decoder::decode(Pcm &out, unsigned divisor)
             m_ended = true;
             break;
         }
-        mad_synth_frame(&m_mad->synth, &m_mad->frame);
-        const mad_pcm &pcm = m_mad->synth.pcm;
-        const unsigned channels = pcm.channels == 2 ? 2 : 1;
         const std::size_t at = out.bytes.size();
-        out.bytes.resize(at + std::size_t(pcm.length) * channels * 2);
-        std::uint8_t *p = out.bytes.data() + at;
-        for (unsigned i = 0; i < pcm.length; ++i)
-            for (unsigned c = 0; c < channels; ++c) {
-                const auto s = static_cast<std::uint16_t>(toSample(pcm.samples[c][i]));
-                *p++ = static_cast<std::uint8_t>(s & 0xFF);
-                *p++ = static_cast<std::uint8_t>(s >> 8);
-            }
+        unsigned channels = 0;
+        if (m_silent) {
+            channels = MAD_NCHANNELS(&header) == 2 ? 2 : 1;
+            const std::size_t length = 32 * std::size_t(MAD_NSBSAMPLES(&header));
+            out.bytes.resize(at + length * channels * 2, 0);
+            out.rate = header.samplerate;
+        } else {
+            mad_synth_frame(&m_mad->synth, &m_mad->frame);
+            const mad_pcm &pcm = m_mad->synth.pcm;
+            channels = pcm.channels == 2 ? 2 : 1;
+            out.bytes.resize(at + std::size_t(pcm.length) * channels * 2);
+            std::uint8_t *p = out.bytes.data() + at;
+            for (unsigned i = 0; i < pcm.length; ++i)
+                for (unsigned c = 0; c < channels; ++c) {
+                    const auto s = static_cast<std::uint16_t>(toSample(pcm.samples[c][i]));
+                    *p++ = static_cast<std::uint8_t>(s & 0xFF);
+                    *p++ = static_cast<std::uint8_t>(s >> 8);
+                }
+            out.rate = pcm.samplerate;
+        }
         out.channels = channels;
-        out.rate = pcm.samplerate;
         ++out.frames;
         ++m_framesDecoded;
         if (out.bytes.size() > std::uint64_t(channels) * out.rate * 2 / divisor)

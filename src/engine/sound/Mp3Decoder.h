@@ -15,6 +15,12 @@
 // and says the channel count and sample rate of the last frame. Damaged data
 // never reads outside the buffer and never loops: every error moves on or
 // ends the data.
+//
+// A silent decoder serves an output nobody hears (the game without a sound
+// device): it reads only the frames' headers and gives silence of their
+// length, format and rate, so a stream lasts as long as it would have. Only
+// damaged data can differ: a frame whose header reads but whose body would
+// not decode counts as silence instead of being skipped.
 #pragma once
 
 #include "engine/core/file/File.h"
@@ -47,6 +53,8 @@ public:
     // channels x rate x 2 / `divisor` (divisor 2: just over half a second);
     // false when nothing was decoded (the end of the data).
     bool decode(Pcm &out, unsigned divisor = 2);
+    void setSilent(bool silent) { m_silent = silent; }
+    bool isSilent() const { return m_silent; }
 
     // The data has ended: a decode found nothing more.
     bool atEnd() const { return m_ended; }
@@ -78,6 +86,7 @@ private:
     std::size_t m_start = 0;
     bool m_onTail = false;
     bool m_ended = false;
+    bool m_silent = false;
     std::uint64_t m_framesDecoded = 0;
     std::uint64_t m_errorsSkipped = 0;
 };

@@ -142,12 +142,12 @@ bool OALSound::init(const SoundInitParams &)
     bool opened = false;
     if (!m_wantLoopback) {
         opened = openDefaultDevice();
-        if (!opened && openLoopbackDevice()) {
+        if (!opened && openLoopbackDevice(kSilentRate)) {
             logSoundWarning(L"no sound output device could be opened; the game runs silent");
             opened = true;
         }
     } else {
-        opened = openLoopbackDevice();
+        opened = openLoopbackDevice(kLoopbackRate);
     }
     if (!opened)
         return false;
@@ -219,16 +219,24 @@ void OALSound::update()
     if (m_context) {
         const D3DXVECTOR3 position = toOpenAL(m_alListener.position), velocity = toOpenAL(m_alListener.velocity);
         const D3DXVECTOR3 at = toOpenAL(m_alListener.at), up = toOpenAL(m_alListener.up);
-        const float orientation[6] = {at.x, at.y, at.z, up.x, up.y, up.z};
-        alListener3f(AL_POSITION, position.x, position.y, position.z);
-        alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
-        alListenerfv(AL_ORIENTATION, orientation);
-        alGetError();
+        const std::array<float, 12> listener = {position.x, position.y, position.z, velocity.x, velocity.y, velocity.z,
+                                                at.x,       at.y,       at.z,       up.x,       up.y,       up.z};
+        if (listener != m_sentListener || m_listenerContext != m_context) {
+            alListener3f(AL_POSITION, position.x, position.y, position.z);
+            alListener3f(AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+            alListenerfv(AL_ORIENTATION, listener.data() + 6);
+            alGetError();
+            m_sentListener = listener;
+            m_listenerContext = m_context;
+        }
     }
     updateVariables(static_cast<float>(step));
     // A copy: a wavebank's update may run slots that reach back here.
-    const std::map<std::wstring, SharedRef<OALWavebank>> banks = m_wavebanks;
-    for (const auto &[name, bank] : banks)
+    std::vector<SharedRef<OALWavebank>> banks;
+    banks.reserve(m_wavebanks.size());
+    for (const auto &[name, bank] : m_wavebanks)
+        banks.push_back(bank);
+    for (const SharedRef<OALWavebank> &bank : banks)
         bank->update(static_cast<float>(step));
     const std::vector<Solitaire::MediaPlayer *> players = m_players;
     for (Solitaire::MediaPlayer *player : players)

@@ -26,7 +26,10 @@
 // polled; each rendered block goes to the capture hook. Tests use it to
 // hear what played; it is also the fallback when there is no output device
 // (one warning line, the game runs silent). init is false only when neither
-// opens, and then leaves nothing open.
+// opens, and then leaves nothing open. The silent fallback keeps every
+// source's timing but spends as little as it can on what nobody hears: it
+// renders at 8000 Hz, and streams and music files read only the headers of
+// their MP3 frames (Mp3Decoder.h).
 //
 // Destruction drops every wavebank and closes every open music file player
 // while the context still exists, then closes context and device, then emits signalShutdown and frees mixers and
@@ -46,6 +49,7 @@
 #include "engine/sound/SoundVariable.h"
 #include "signals/sigslot.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -120,6 +124,8 @@ protected:
 class OALSound : public ISound {
 public:
     static constexpr int kLoopbackRate = 48000;
+    // The silent fallback's rate.
+    static constexpr int kSilentRate = 8000;
     // Interleaved stereo float frames of one rendered loopback block.
     using CaptureHook = std::function<void(const float *frames, std::size_t count)>;
 
@@ -201,6 +207,10 @@ public:
     void useLoopbackOutput(bool loopback) { m_wantLoopback = loopback; }
     bool hasContext() const { return m_context != nullptr; }
     bool isLoopback() const { return m_loopback; }
+    // The output is the silent fallback: nothing is heard.
+    bool isSilent() const { return m_loopback && !m_wantLoopback; }
+    // Frames a second of the loopback output (0 without one).
+    int getLoopbackRate() const { return m_loopback ? m_loopbackRate : 0; }
     void setCaptureHook(CaptureHook hook) { m_captureHook = std::move(hook); }
     // Frames rendered on the loopback output since init.
     std::uint64_t getRenderedFrames() const { return m_renderedFrames; }
@@ -216,7 +226,7 @@ public:
 private:
     OALSound();
     bool openDefaultDevice();
-    bool openLoopbackDevice();
+    bool openLoopbackDevice(int rate);
     void closeOutput();
     void renderLoopback(double seconds);
     void loadMixers(const Vel3D::XMLNode &root);
@@ -225,6 +235,7 @@ private:
     void *m_device = nullptr;
     void *m_context = nullptr;
     bool m_loopback = false;
+    int m_loopbackRate = kLoopbackRate;
     bool m_wantLoopback = false;
     bool m_missingDefault = false;
     bool m_missingLoopback = false;
@@ -235,6 +246,11 @@ private:
     CaptureHook m_captureHook;
 
     Sound3DAttributes m_alListener;
+    // What update last handed OpenAL for the listener (position, velocity,
+    // at, up; converted) and on which context: a listener handed again
+    // makes OpenAL work out every source's panning anew.
+    std::array<float, 12> m_sentListener{};
+    void *m_listenerContext = nullptr;
     Sound3DAttributes m_defaultCueState;
     std::map<std::wstring, SharedRef<OALWavebank>> m_wavebanks;
     SharedRef<OALWavebank> m_defaultWavebank;

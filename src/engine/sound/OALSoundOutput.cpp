@@ -25,7 +25,8 @@ ALCcontext *asContext(void *p)
 // At most this much is rendered in one update (a stalled clock must not
 // make one huge block).
 constexpr double kMaxRenderSeconds = 10.0;
-// Frames of the largest render block kept for the next update (0.1 s).
+// Frames of the largest render block kept for the next update (0.1 s at
+// 48000 Hz).
 constexpr std::size_t kKeptBlockFrames = 4800;
 
 // A context on the device, made current; on failure nothing stays open (the
@@ -63,7 +64,7 @@ bool OALSound::openDefaultDevice()
     return true;
 }
 
-bool OALSound::openLoopbackDevice()
+bool OALSound::openLoopbackDevice(int rate)
 {
     if (m_missingLoopback || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return false;
@@ -77,7 +78,9 @@ bool OALSound::openLoopbackDevice()
     ALCdevice *device = openLoopback(nullptr);
     if (!device)
         return false;
-    if (!isSupported(device, kLoopbackRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    if (!isSupported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
+        rate = kLoopbackRate;
+    if (!isSupported(device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         alcCloseDevice(device);
         return false;
     }
@@ -88,7 +91,7 @@ bool OALSound::openLoopbackDevice()
                                  ALC_FORMAT_TYPE_SOFT,
                                  ALC_FLOAT_SOFT,
                                  ALC_FREQUENCY,
-                                 kLoopbackRate,
+                                 rate,
                                  ALC_HRTF_SOFT,
                                  ALC_FALSE,
                                  ALC_OUTPUT_LIMITER_SOFT,
@@ -102,6 +105,7 @@ bool OALSound::openLoopbackDevice()
     m_device = device;
     m_context = context;
     m_loopback = true;
+    m_loopbackRate = rate;
     m_renderSamples = reinterpret_cast<void *>(render);
     m_pendingFrames = 0.0;
     m_renderedFrames = 0;
@@ -122,14 +126,16 @@ void OALSound::closeOutput()
     }
     m_loopback = false;
     m_renderSamples = nullptr;
+    m_listenerContext = nullptr; // a new context may come at the same address
 }
 
 void OALSound::renderLoopback(double seconds)
 {
     if (!m_renderSamples || !(seconds > 0.0))
         return;
-    m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * kLoopbackRate;
-    // A step of 1/60 s is 800 frames, not 799 and a rounding error.
+    m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * m_loopbackRate;
+    // A step of 1/60 s at 48000 Hz is 800 frames, not 799 and a rounding
+    // error.
     const auto frames = static_cast<std::size_t>(m_pendingFrames + 1e-6);
     if (frames == 0)
         return;

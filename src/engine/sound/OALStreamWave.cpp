@@ -29,11 +29,12 @@ void OALStreamWave::deleteOutput()
     m_queuedNow = 0;
 }
 
-bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file)
+bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
 {
     if (m_ready)
         return false;
     m_decoder = std::make_unique<Mp3Decoder>(file);
+    m_decoder->setSilent(silent);
     m_queuedSinceOpen = 0;
     m_queuedNow = 0;
     alGetError();

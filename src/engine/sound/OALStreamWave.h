@@ -39,8 +39,9 @@ public:
 
     // Makes source and buffers and queues the first two pieces; false (with
     // nothing made) when the stream is open already or OpenAL refuses. True
-    // also when neither buffer got sound.
-    bool open(const SharedRef<Vel3D::FileBuffer> &file);
+    // also when neither buffer got sound. A silent stream (for the silent
+    // output) queues silence of the file's length.
+    bool open(const SharedRef<Vel3D::FileBuffer> &file, bool silent = false);
     // The next piece of sound into the buffer; false when there was none.
     bool decodeInto(unsigned buffer);
     // Refill, then the state poll.

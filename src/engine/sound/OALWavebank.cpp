@@ -187,7 +187,7 @@ bool OALWavebank::createWave(const std::wstring &name, float start, SharedRef<OA
 bool OALWavebank::createStreamWave(const SharedRef<Vel3D::FileBuffer> &file, SharedRef<OALWave> &wave)
 {
     auto stream = SharedRef<OALStreamWave>::adopt(new OALStreamWave());
-    if (!stream->open(file))
+    if (!stream->open(file, m_owner.isSilent()))
         return false;
     wave = stream;
     return true;

@@ -31,6 +31,8 @@ struct VideoState {
     WPARAM buttons = 0; // MK_ flags of the held mouse buttons
     // When the window system's connection was last read for events.
     std::chrono::steady_clock::time_point lastPump;
+    // A wait on the X connection found nothing to read since that read.
+    bool connectionQuiet = false;
 };
 
 VideoState &videoState();
@@ -46,6 +48,12 @@ void translateEvent(const SDL_Event &event);
 // Whether a window manager answers the window's requests (false only on
 // an X server without one; WindowManager.cpp).
 bool windowManagerAnswers(SDL_Window *window);
+// Waits until the X connection of the program's windows has something to
+// read or `timeoutMs` passed, reading nothing (WindowManager.cpp): Quiet
+// when the time passed with nothing to read (an interrupted wait counts as
+// Readable), NotX11 at once when there is no window on X11.
+enum class WindowSystemWait { NotX11, Quiet, Readable };
+WindowSystemWait waitOnWindowSystem(int timeoutMs);
 // A point of the window's client area in the pixels of its picture.
 void windowToPicture(const WindowRecord &record, int &x, int &y);
 

@@ -7,6 +7,8 @@
 
 #include <mad.h>
 
+#include <algorithm>
+
 using namespace soundtest;
 using Vel3DNew::Mp3Decoder;
 
@@ -43,10 +45,11 @@ struct Decoded {
     std::uint64_t errors = 0;
 };
 
-Decoded decodeAll(const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file)
+Decoded decodeAll(const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file, bool silent = false)
 {
     Decoded d;
     Mp3Decoder decoder(file);
+    decoder.setSilent(silent);
     Mp3Decoder::Pcm pcm;
     while (decoder.decode(pcm)) {
         d.pieces.push_back(pcm);
@@ -118,6 +121,29 @@ TEST(Mp3Decoder, DecodesEveryFrameOfAFileTheLastOneIncluded)
         EXPECT_EQ(d.errors, 0u);
         const std::size_t perFrame = std::string(name) == "mono440.mp3" ? 576 : 1152;
         EXPECT_EQ(d.left.size(), perFrame * static_cast<std::size_t>(frames));
+    }
+}
+
+TEST(Mp3Decoder, ASilentDecoderGivesSilenceInTheSamePiecesAsTheSound)
+{
+    // What the silent output is fed: every piece as long, in the same format
+    // and rate, as the decoded one, and all zero. The cut file too: its
+    // twelfth frame's header is there, its body is not.
+    for (const char *name : {"mono440.mp3", "stereo.mp3", "short.mp3", "half.mp3", "tagged.mp3", "cut.mp3"}) {
+        SCOPED_TRACE(name);
+        const Decoded heard = decodeAll(fixtureFile(name));
+        const Decoded silent = decodeAll(fixtureFile(name), true);
+        ASSERT_EQ(silent.pieces.size(), heard.pieces.size());
+        for (std::size_t i = 0; i < heard.pieces.size(); ++i) {
+            const Mp3Decoder::Pcm &a = heard.pieces[i], &b = silent.pieces[i];
+            EXPECT_EQ(b.bytes.size(), a.bytes.size()) << "piece " << i;
+            EXPECT_EQ(b.channels, a.channels);
+            EXPECT_EQ(b.rate, a.rate);
+            EXPECT_EQ(b.frames, a.frames);
+            EXPECT_TRUE(std::all_of(b.bytes.begin(), b.bytes.end(), [](std::uint8_t v) { return v == 0; }));
+        }
+        EXPECT_EQ(silent.frames, heard.frames);
+        EXPECT_EQ(silent.errors, heard.errors);
     }
 }
 

@@ -188,6 +188,47 @@ TEST_F(Streams, ALoopCueMakesANewStreamForEveryPass)
     forever->release();
 }
 
+TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
+{
+    // Without a sound device: the fallback renders at its low rate and the
+    // stream reads only its frames' headers, yet ends as it does when heard.
+    Vel3DNew::OALSound::destroyInstance();
+    sound().simulateMissingOutput(true, false);
+    sound().setCaptureHook([this](const float *frames, std::size_t count) {
+        blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
+    });
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
+    }
+    ASSERT_TRUE(sound().isSilent());
+    EXPECT_EQ(sound().getLoopbackRate(), Vel3DNew::OALSound::kSilentRate);
+    ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"STEREO", true);
+    ASSERT_NE(cue, nullptr);
+    Vel3DNew::OALStreamWave *stream = streamOf(*cue);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->getDecoder()->isSilent());
+    StopCounter stops;
+    cue->signalStopped.connect(&stops, &StopCounter::stopped);
+
+    const double rendered = playOut(*cue);
+    EXPECT_GE(rendered, 2.0);
+    EXPECT_LT(rendered, 2.0 + 0.55);
+    EXPECT_EQ(stops.count, 1);
+    EXPECT_GE(stream->getQueuedSinceOpen(), 4u);
+    EXPECT_EQ(soundingBlocks(), 0u);
+    EXPECT_NEAR(static_cast<double>(sound().getRenderedFrames()), rendered * Vel3DNew::OALSound::kSilentRate, 1.0);
+    cue->release();
+
+    // The loopback output asked for (the tests' ears) is not the silent one.
+    Vel3DNew::OALSound::destroyInstance();
+    sound().useLoopbackOutput(true);
+    ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
+    EXPECT_FALSE(sound().isSilent());
+    EXPECT_EQ(sound().getLoopbackRate(), Vel3DNew::OALSound::kLoopbackRate);
+}
+
 TEST_F(Streams, AStallThatDrainsBothBuffersLeavesTheStreamPlayingOn)
 {
     ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
