@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 
-// The GL driver keeps a few allocations until process exit; they are not ours.
+// The GL driver keeps a few allocations until process exit, and so does
+// libdbus, which SDL's X11 video uses; they are not ours.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:_dri.so\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libgallium\n";
+    return "leak:_dri.so\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libLLVM\nleak:libgallium\nleak:libdbus-1.so\n";
 }
 
 // The GL driver's libraries, loaded late, keep thread-local data in blocks

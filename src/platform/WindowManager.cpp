@@ -11,6 +11,11 @@
 #include <X11/Xatom.h>
 #include <X11/Xlibint.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
 
 namespace platform::internal {
 
@@ -35,6 +40,26 @@ int ignoreError(Display *, XErrorEvent *) { return 0; }
     if (data)
         XFree(data);
     return named;
+}
+
+// The wait on the X connection also watches this counter, which an event
+// pushed by another thread while the wait lasts bumps: SDL's own wait would
+// have woken for it.
+std::atomic<bool> g_waiting{false};
+
+int wakeupCounter()
+{
+    static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return fd;
+}
+
+int SDLCALL wakeOnPush(void *, SDL_Event *)
+{
+    if (g_waiting.load()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(wakeupCounter(), &one, sizeof one);
+    }
+    return 1;
 }
 
 } // namespace
@@ -83,8 +108,23 @@ WindowSystemWait waitOnWindowSystem(int timeoutMs)
         XFlush(display);
     if (XEventsQueued(display, QueuedAlready) > 0)
         return WindowSystemWait::Readable;
-    pollfd connection{ConnectionNumber(display), POLLIN, 0};
-    return poll(&connection, 1, timeoutMs) == 0 ? WindowSystemWait::Quiet : WindowSystemWait::Readable;
+    static const bool watching = (SDL_AddEventWatch(wakeOnPush, nullptr), true);
+    (void)watching;
+    pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeupCounter(), POLLIN, 0}};
+    // Waiting is said before SDL's queue is looked at: an event pushed
+    // after that look bumps the counter.
+    g_waiting.store(true);
+    int ready = 1;
+    if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        ready = poll(watched, watched[1].fd >= 0 ? 2 : 1, timeoutMs);
+    g_waiting.store(false);
+    // A push that came after the poll ended leaves the counter set: the
+    // next wait ends at once, and takes it back.
+    std::uint64_t count = 0;
+    if (ready > 0 && (watched[1].revents & POLLIN)) {
+        [[maybe_unused]] const ssize_t got = read(watched[1].fd, &count, sizeof count);
+    }
+    return ready == 0 ? WindowSystemWait::Quiet : WindowSystemWait::Readable;
 }
 
 } // namespace platform::internal
