@@ -13,8 +13,10 @@
 // tests/ is held to the library a test program tests, not to what the program
 // happens to link: a file below a folder of sol_test_folder(<folder> ...) in
 // tests/CMakeLists.txt may include headers of the libraries declared in that
-// folder of src/ or below it, and what those link. So an engine test cannot
-// reach into the game by linking it.
+// folder of src/ or below it, and what those link; a folder with none (a
+// program testing one part of a library, platform/x11) is held to the
+// library whose folder holds it. So an engine test cannot reach into the
+// game by linking it.
 //
 // #include "..." is looked up beside the including file first, then below
 // src/, as the compiler does; headers outside src/ (test helpers, tools) and
@@ -292,7 +294,12 @@ int main(int argc, char **argv)
         const std::string folder = layers.testFolderOf(pathBelow(file, root / "tests"));
         if (folder.empty())
             continue;
-        const std::vector<std::string> tested = layers.librariesBelow(folder);
+        std::vector<std::string> tested = layers.librariesBelow(folder);
+        if (tested.empty()) {
+            const std::string holder = layers.libraryOf(folder + "/");
+            if (!holder.empty())
+                tested.push_back(holder);
+        }
         checkFile(root, file, "the libraries tested by tests/" + folder + " do not link", layers.reach(tested), layers,
                   totals);
     }
