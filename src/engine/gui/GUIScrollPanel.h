@@ -185,6 +185,8 @@ private:
     bool m_stepping = false;
     // The panel moves its content: the content's rectangle changes are its own.
     bool m_moving = false;
+    // onContentRectChanged runs: changes of the content it causes are its own.
+    bool m_handlingContentChange = false;
     bool m_autoScroll = false;
     GUIWindow *m_target = nullptr;
     FRect m_targetShare{0.0f, 0.0f, 1.0f, 1.0f};

@@ -418,9 +418,13 @@ void GUIScrollPanel::onContentRectChanged(GUIWindow &)
 {
     // While the panel moves its content, or a bar update lays it out, the
     // content is half way: the running call measures it when it is done.
-    if (m_useLayout || m_moving || m_updating)
+    // So does the update this handler runs: a change it makes (a mover
+    // moving the panel, an edge past the numbers, which always counts as
+    // changed) does not start another.
+    if (m_useLayout || m_moving || m_updating || m_handlingContentChange)
         return;
     GUIKeepAlive keep(this);
+    FlagScope handling(m_handlingContentChange);
     if (!m_stepping)
         m_pendingLeft = m_pendingRight = m_pendingUp = m_pendingDown = 0.0f;
     updateScrollbars();

@@ -5,6 +5,7 @@
 
 #include "engine/gui/GUIScrollPanel.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -223,6 +224,22 @@ TEST_F(GUIScrollPanelTest, StepsMoveTheContentWithinItsEdgesAndReport)
     EXPECT_EQ(log.take(), "");
     EXPECT_EQ(rectOf(L"E0").top, 0.0f);
     EXPECT_FLOAT_EQ(p.getScrollOffset().y, 0.0f);
+}
+
+TEST_F(GUIScrollPanelTest, AMoverBeyondTheNumbersEndsItsUpdates)
+{
+    // A mover whose legs run to the edge of what a float holds takes the
+    // panel, and its content with it, past it within a few long updates:
+    // then an edge is no number, which counts as changed on every layout of
+    // the content, whose handler updated the panel, whose mover laid the
+    // content out again, without end.
+    GUIScrollPanel &p = panel(L">", L"");
+    p.addMover(createWindowMover(parse(L"<GUI_MOVER DISTANCE=\"2e38\"/>")));
+    for (int i = 0; i < 8; ++i)
+        p.update(2.0);
+    const FRect r = p.getContentPanel()->getScreenRect();
+    EXPECT_FALSE(std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom))
+        << "the numbers did run out";
 }
 
 TEST_F(GUIScrollPanelTest, ContentSmallerThanTheViewReturnsToItsCorner)
