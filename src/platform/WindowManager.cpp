@@ -12,6 +12,7 @@
 #include <X11/Xlibint.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -123,6 +124,11 @@ WindowSystemWait waitOnWindowSystem(int timeoutMs)
     std::uint64_t count = 0;
     if (ready > 0 && (watched[1].revents & POLLIN)) {
         [[maybe_unused]] const ssize_t got = read(watched[1].fd, &count, sizeof count);
+        // SDL tells its watchers of a pushed event before it queues it; the
+        // pushing thread queues it right after. The caller is to find it.
+        const timespec pause{0, 10000};
+        for (int i = 0; i < 1000 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); ++i)
+            nanosleep(&pause, nullptr);
     }
     return ready == 0 ? WindowSystemWait::Quiet : WindowSystemWait::Readable;
 }

@@ -28,8 +28,8 @@
 // (one warning line, the game runs silent). init is false only when neither
 // opens, and then leaves nothing open. The silent fallback keeps every
 // source's timing but spends as little as it can on what nobody hears: it
-// renders at 8000 Hz, and streams and music files read only the headers of
-// their MP3 frames (Mp3Decoder.h).
+// renders at 8000 Hz in blocks of at least 0.05 s, and streams and music
+// files read only the headers of their MP3 frames (Mp3Decoder.h).
 //
 // Destruction drops every wavebank and closes every open music file player
 // while the context still exists, then closes context and device, then emits signalShutdown and frees mixers and

@@ -109,9 +109,9 @@ protected:
         xWindow = info.info.x11.window;
         // The server's answers to the new window (map, expose, focus) come
         // in over a while: the tests start once nothing more has come for
-        // a tenth of a second.
+        // a fifth of a second.
         clearMessageQueue();
-        for (int i = 0; i < 50 && waitMessage(100); ++i)
+        for (int i = 0; i < 50 && waitMessage(200); ++i)
             clearMessageQueue();
     }
     void TearDown() override
@@ -121,16 +121,23 @@ protected:
         clearMessageQueue();
     }
 
-    // The next message for the window of that kind, from what is queued.
-    bool takeMessage(UINT kind, MSG &found)
+    // Waits (a minute at most) until a message of that kind comes, taking
+    // every other one on the way; the time it took. A late answer of the
+    // server to the new window may end a wait first.
+    std::chrono::steady_clock::duration waitFor(UINT kind, MSG &found)
     {
-        MSG msg;
-        while (peekMessage(msg, true))
-            if (msg.message == kind) {
-                found = msg;
-                return true;
-            }
-        return false;
+        const auto start = std::chrono::steady_clock::now();
+        const auto limit = std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() - start < limit) {
+            MSG msg;
+            while (peekMessage(msg, true))
+                if (msg.message == kind) {
+                    found = msg;
+                    return std::chrono::steady_clock::now() - start;
+                }
+            waitMessage(60000);
+        }
+        return limit;
     }
 
     HWND hwnd = nullptr;
@@ -166,14 +173,12 @@ TEST_F(X11Wait, EndsWhenTheServerHasSomethingForTheWindow)
         XFlush(connection);
         XCloseDisplay(connection);
     });
-    const auto start = std::chrono::steady_clock::now();
-    const bool woken = waitMessage(60000);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    other.join();
-    EXPECT_TRUE(woken);
-    EXPECT_LT(waited, std::chrono::seconds(30));
     MSG size{};
-    ASSERT_TRUE(takeMessage(WM_SIZE, size));
+    auto waited = waitFor(WM_SIZE, size);
+    while (size.lParam != MAKELPARAM(100, 80) && waited < std::chrono::seconds(30))
+        waited += waitFor(WM_SIZE, size);
+    other.join();
+    EXPECT_LT(waited, std::chrono::seconds(30));
     EXPECT_EQ(size.lParam, MAKELPARAM(100, 80));
 }
 
@@ -185,12 +190,8 @@ TEST_F(X11Wait, EndsWhenAnotherThreadPushesAnEvent)
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
     });
-    const auto start = std::chrono::steady_clock::now();
-    const bool woken = waitMessage(60000);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    pusher.join();
-    EXPECT_TRUE(woken);
-    EXPECT_LT(waited, std::chrono::seconds(30));
     MSG close{};
-    EXPECT_TRUE(takeMessage(WM_CLOSE, close)) << "the system's quit request, as a close of the window";
+    const auto waited = waitFor(WM_CLOSE, close);
+    pusher.join();
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the system's quit request, as a close of the window";
 }
