@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the MP3 decoder as a whole file, decoding to the
 // end in pieces of a size the input chooses (a leading ID3v2 tag skipped
-// first), then plays them on the loopback output as a stream wave (with a
+// first), once for sound and once silent (frame headers only, as for the
+// silent output), then plays them on the loopback output as a stream wave (with a
 // stall that drains its buffers, a pause and a stop) and through the music
 // file player (open from a file, run, refills, pause, stop, run, close).
 //   fuzz_mp3 corpus/ fuzz/regressions/fuzz_mp3
@@ -50,9 +51,10 @@ const std::filesystem::path &inputFile()
     return file;
 }
 
-void decodeToTheEnd(const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file, unsigned divisor)
+void decodeToTheEnd(const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file, unsigned divisor, bool silent)
 {
     Vel3DNew::Mp3Decoder decoder(file);
+    decoder.setSilent(silent);
     Vel3DNew::Mp3Decoder::Pcm pcm;
     std::uint64_t frames = 0;
     while (decoder.decode(pcm, divisor)) {
@@ -60,15 +62,19 @@ void decodeToTheEnd(const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file, unsigned
         frames += pcm.frames;
         if (pcm.frames == 0 || pcm.bytes.empty())
             __builtin_trap();
+        if (silent)
+            for (std::uint8_t b : pcm.bytes)
+                if (b != 0)
+                    __builtin_trap();
     }
     if (!decoder.atEnd() || frames != decoder.getFramesDecoded())
         __builtin_trap();
 }
 
-void playAsStream(Vel3DNew::OALSound &sound, const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file)
+void playAsStream(Vel3DNew::OALSound &sound, const Vel3DNew::SharedRef<Vel3D::FileBuffer> &file, bool silent)
 {
     auto wave = Vel3DNew::SharedRef<Vel3DNew::OALStreamWave>::adopt(new Vel3DNew::OALStreamWave());
-    if (!wave->open(file))
+    if (!wave->open(file, silent))
         return;
     wave->setGain(0.5f);
     wave->play();
@@ -118,10 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto file = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
     file->bytes().assign(data, data + size);
     // Pieces from a few frames up to the half second of a stream buffer.
-    decodeToTheEnd(file, size == 0 ? 2u : 1u + data[size - 1] % 16u);
+    const unsigned divisor = size == 0 ? 2u : 1u + data[size - 1] % 16u;
+    decodeToTheEnd(file, divisor, false);
+    decodeToTheEnd(file, divisor, true);
 
     Vel3DNew::OALSound &sound = loopback();
-    playAsStream(sound, file);
+    playAsStream(sound, file, false);
+    playAsStream(sound, file, true);
     playWithThePlayer(sound, data, size);
     return 0;
 }
