@@ -202,7 +202,13 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
 void OALSound::unload()
 {
     m_defaultWavebank.reset();
-    m_wavebanks.clear();
+    // A wavebank going stops its waves; a cue of one moves on to its next
+    // wave and looks up that wave's bank. The banks leave the list before
+    // they go, so it finds none and ends, instead of searching a list in
+    // the middle of being emptied.
+    std::map<std::wstring, SharedRef<OALWavebank>> banks;
+    banks.swap(m_wavebanks);
+    banks.clear();
     m_mixers.clear();
     m_globalVariables.clear();
     m_focusVariable = L"SOUND_FOCUS";
