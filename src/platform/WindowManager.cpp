@@ -43,11 +43,12 @@ int ignoreError(Display *, XErrorEvent *) { return 0; }
     return named;
 }
 
+// A wait on the X connection is under way.
+std::atomic<bool> g_waiting{false};
+
 // The wait on the X connection also watches this counter, which an event
 // pushed by another thread while the wait lasts bumps: SDL's own wait would
 // have woken for it.
-std::atomic<bool> g_waiting{false};
-
 int wakeupCounter()
 {
     static const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -109,8 +110,10 @@ WindowSystemWait waitOnWindowSystem(int timeoutMs)
         XFlush(display);
     if (XEventsQueued(display, QueuedAlready) > 0)
         return WindowSystemWait::Readable;
-    static const bool watching = (SDL_AddEventWatch(wakeOnPush, nullptr), true);
-    (void)watching;
+    [[maybe_unused]] static const bool watching = [] {
+        SDL_AddEventWatch(wakeOnPush, nullptr);
+        return true;
+    }();
     pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeupCounter(), POLLIN, 0}};
     // Waiting is said before SDL's queue is looked at: an event pushed
     // after that look bumps the counter.

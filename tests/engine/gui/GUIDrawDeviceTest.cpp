@@ -10,6 +10,7 @@
 #include "support/PixelCompare.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,22 @@ protected:
         return {{"own batcher", device->getSprites()->getSprite()}, {"D3DX drawer", device->getSprites()}};
     }
 
+    // Draws everything through both drawers, with and without quality
+    // stencils, and checks each picture.
+    void drawEveryWay(const std::function<void()> &check)
+    {
+        for (bool quality : {false, true}) {
+            GUISystem::setUseQualityStencil(quality);
+            for (const auto &[name, drawer] : drawers()) {
+                SCOPED_TRACE(std::string(name) + (quality ? ", quality stencils" : ""));
+                GUISystem::setSprite(drawer);
+                drawAll();
+                check();
+            }
+        }
+        GUISystem::setUseQualityStencil(false);
+    }
+
     std::vector<Texture2D *> made;
     Texture2D *circle = nullptr, *red = nullptr, *green = nullptr, *blue = nullptr;
 };
@@ -148,20 +165,13 @@ TEST_F(GUIOnDevice, NestedClipsShowTheIntersection)
     GUIWindow *square = clipping(nullptr, L"Square", 0, 0, 40, 40, green, nullptr);
     GUIWindow *disc = clipping(square, L"Circle", 16, 16, 48, 48, nullptr, circle);
     window(disc, L"Red", 0, 0, 48, 48, red);
-    for (bool quality : {false, true}) {
-        GUISystem::setUseQualityStencil(quality);
-        for (const auto &[name, drawer] : drawers()) {
-            SCOPED_TRACE(std::string(name) + (quality ? ", quality stencils" : ""));
-            GUISystem::setSprite(drawer);
-            drawAll();
-            EXPECT_EQ(disc->getStencilRef(), 2);
-            EXPECT_TRUE(at(34, 34, kRed)) << "inside both";
-            EXPECT_TRUE(at(50, 50, kBackground)) << "inside the circle, outside the square";
-            EXPECT_TRUE(at(20, 20, kGreen)) << "inside the square, outside the circle";
-            EXPECT_TRUE(at(5, 5, kGreen));
-        }
-    }
-    GUISystem::setUseQualityStencil(false);
+    drawEveryWay([&] {
+        EXPECT_EQ(disc->getStencilRef(), 2);
+        EXPECT_TRUE(at(34, 34, kRed)) << "inside both";
+        EXPECT_TRUE(at(50, 50, kBackground)) << "inside the circle, outside the square";
+        EXPECT_TRUE(at(20, 20, kGreen)) << "inside the square, outside the circle";
+        EXPECT_TRUE(at(5, 5, kGreen));
+    });
 }
 
 TEST_F(GUIOnDevice, ClipWithoutAPictureClipsToItsRectangle)
@@ -175,21 +185,14 @@ TEST_F(GUIOnDevice, ClipWithoutAPictureClipsToItsRectangle)
     GUIWindow *disc = clipping(nullptr, L"Circle", 16, 16, 48, 48, nullptr, circle);
     GUIWindow *inner = clipping(disc, L"Inner", 28, 28, 20, 20, nullptr, nullptr);
     window(inner, L"Blue", 2, 2, 20, 20, blue);
-    for (bool quality : {false, true}) {
-        GUISystem::setUseQualityStencil(quality);
-        for (const auto &[name, drawer] : drawers()) {
-            SCOPED_TRACE(std::string(name) + (quality ? ", quality stencils" : ""));
-            GUISystem::setSprite(drawer);
-            drawAll();
-            EXPECT_TRUE(at(22, 22, kRed)) << "inside the plain clip";
-            EXPECT_TRUE(at(30, 30, kRed)) << "inside the plain clip";
-            EXPECT_TRUE(at(34, 22, kBackground)) << "right of the plain clip";
-            EXPECT_TRUE(at(22, 34, kBackground)) << "below the plain clip";
-            EXPECT_TRUE(at(50, 50, kBlue)) << "inside the inner clip and the circle";
-            EXPECT_TRUE(at(62, 62, kBackground)) << "inside the inner clip, outside the circle";
-        }
-    }
-    GUISystem::setUseQualityStencil(false);
+    drawEveryWay([&] {
+        EXPECT_TRUE(at(22, 22, kRed)) << "inside the plain clip";
+        EXPECT_TRUE(at(30, 30, kRed)) << "inside the plain clip";
+        EXPECT_TRUE(at(34, 22, kBackground)) << "right of the plain clip";
+        EXPECT_TRUE(at(22, 34, kBackground)) << "below the plain clip";
+        EXPECT_TRUE(at(50, 50, kBlue)) << "inside the inner clip and the circle";
+        EXPECT_TRUE(at(62, 62, kBackground)) << "inside the inner clip, outside the circle";
+    });
 }
 
 TEST_F(GUIOnDevice, TraceShowsTheStencilPassInOrder)
