@@ -68,6 +68,7 @@ std::int32_t MediaPlayer::open(const std::wstring &path)
     }
     m_decoder = std::make_unique<Vel3DNew::Mp3Decoder>(bytes);
     m_decoder->setSilent(sound.isSilent());
+    m_silence.reset();
     m_sound = &sound;
     sound.attachPlayer(*this);
     fill();
@@ -81,8 +82,11 @@ void MediaPlayer::fill()
 {
     while (!m_free.empty() && m_decoder->decode(m_pcm, kShareOfSecond)) {
         const unsigned buffer = m_free.back();
-        alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
-                     static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
+        if (m_decoder->isSilent())
+            m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);
+        else
+            alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
+                         static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
         alGetError();
         alSourceQueueBuffers(m_source, 1, &buffer);
         // A piece the queue refuses (its format differs from the queued

@@ -31,6 +31,7 @@
 #include "engine/core/file/File.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/SharedRef.h"
+#include "engine/sound/SilentPieces.h"
 
 #include <array>
 #include <cstdint>
@@ -95,6 +96,7 @@ private:
     Vel3DNew::OALSound *m_sound = nullptr;
     std::unique_ptr<Vel3DNew::Mp3Decoder> m_decoder;
     Vel3DNew::Mp3Decoder::Pcm m_pcm;
+    Vel3DNew::SilentPieces m_silence;
     std::wstring m_name;
     int m_state = CLOSED;
     long m_volume = 0;

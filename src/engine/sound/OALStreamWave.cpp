@@ -4,6 +4,8 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+
 namespace Vel3DNew {
 
 OALStreamWave::~OALStreamWave()
@@ -35,6 +37,7 @@ bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
         return false;
     m_decoder = std::make_unique<Mp3Decoder>(file);
     m_decoder->setSilent(silent);
+    m_silence.reset();
     m_queuedSinceOpen = 0;
     m_queuedNow = 0;
     alGetError();
@@ -67,6 +70,11 @@ bool OALStreamWave::decodeInto(unsigned buffer)
 {
     if (!m_decoder || !m_decoder->decode(m_pcm, 2))
         return false;
+    if (m_decoder->isSilent()) {
+        m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);
+        alGetError();
+        return true;
+    }
     alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
                  static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
     alGetError();

@@ -25,6 +25,7 @@
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALWave.h"
 #include "engine/sound/SharedRef.h"
+#include "engine/sound/SilentPieces.h"
 
 #include <array>
 #include <cstdint>
@@ -61,6 +62,7 @@ private:
 
     std::unique_ptr<Mp3Decoder> m_decoder;
     Mp3Decoder::Pcm m_pcm;
+    SilentPieces m_silence;
     std::array<unsigned, 2> m_streamBuffers{};
     std::array<bool, 2> m_hasStreamBuffer{};
     std::uint64_t m_queuedSinceOpen = 0;

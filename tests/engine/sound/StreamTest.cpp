@@ -209,6 +209,16 @@ TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
     Vel3DNew::OALStreamWave *stream = streamOf(*cue);
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(stream->getDecoder()->isSilent());
+    // What it queues is mono silence at the low rate (the mixer reads every
+    // sample a source holds).
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(stream->hasStreamBuffer(i));
+        ALint rate = 0, channels = 0;
+        alGetBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_FREQUENCY, &rate);
+        alGetBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_CHANNELS, &channels);
+        EXPECT_EQ(rate, static_cast<ALint>(Vel3DNew::SilentPieces::kRate)) << i;
+        EXPECT_EQ(channels, 1) << i;
+    }
     StopCounter stops;
     cue->signalStopped.connect(&stops, &StopCounter::stopped);
 
