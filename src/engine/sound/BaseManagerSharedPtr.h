@@ -116,6 +116,16 @@ public:
         return all;
     }
 
+    // Whether any object satisfies `pred`; copies nothing.
+    template <class Pred>
+    bool anyOf(Pred pred) const
+    {
+        for (const auto &[name, object] : m_objects)
+            if (pred(*object))
+                return true;
+        return false;
+    }
+
     std::size_t size() const { return m_objects.size(); }
     bool empty() const { return m_objects.empty(); }
 

@@ -219,9 +219,19 @@ void OALSound::unload()
 void OALSound::update()
 {
     SoundHost *host = getHost();
-    const double step = host ? host->getRealTimeStep() : 0.0;
-    if (m_loopback)
-        renderLoopback(step);
+    double step = host ? host->getRealTimeStep() : 0.0;
+    const bool rendered = m_loopback && renderLoopback(step);
+    // The silent output's sources move only while one of its blocks renders:
+    // until the next block nothing of theirs changes, and the rest of the
+    // update (fades, the ends of waves, refills) waits for it, with the time
+    // since.
+    if (isSilent()) {
+        m_heldStep += step;
+        if (!rendered)
+            return;
+        step = m_heldStep;
+        m_heldStep = 0.0;
+    }
     if (m_context) {
         const D3DXVECTOR3 position = toOpenAL(m_alListener.position), velocity = toOpenAL(m_alListener.velocity);
         const D3DXVECTOR3 at = toOpenAL(m_alListener.at), up = toOpenAL(m_alListener.up);
@@ -237,13 +247,14 @@ void OALSound::update()
         }
     }
     updateVariables(static_cast<float>(step));
-    // A copy: a wavebank's update may run slots that reach back here.
-    std::vector<SharedRef<OALWavebank>> banks;
-    banks.reserve(m_wavebanks.size());
-    for (const auto &[name, bank] : m_wavebanks)
-        banks.push_back(bank);
-    for (const SharedRef<OALWavebank> &bank : banks)
-        bank->update(static_cast<float>(step));
+    {
+        // A copy: a wavebank's update may run slots that reach back here.
+        PassCopy<SharedRef<OALWavebank>>::Pass banks(m_bankPass);
+        for (const auto &[name, bank] : m_wavebanks)
+            banks.items().push_back(bank);
+        for (const SharedRef<OALWavebank> &bank : banks.items())
+            bank->update(static_cast<float>(step));
+    }
     const std::vector<Solitaire::MediaPlayer *> players = m_players;
     for (Solitaire::MediaPlayer *player : players)
         player->update();

@@ -39,6 +39,7 @@
 #include "engine/core/object/NamedObject.h"
 #include "engine/sound/BaseManagerSharedPtr.h"
 #include "engine/sound/OALWavebank.h"
+#include "engine/sound/PassCopy.h"
 #include "engine/sound/Sound3DAttributes.h"
 #include "engine/sound/SharedRef.h"
 #include "engine/sound/SoundCue.h"
@@ -228,7 +229,8 @@ private:
     bool openDefaultDevice();
     bool openLoopbackDevice(int rate);
     void closeOutput();
-    void renderLoopback(double seconds);
+    // Renders what is due; false when nothing was.
+    bool renderLoopback(double seconds);
     void loadMixers(const Vel3D::XMLNode &root);
     void loadGlobalVariables(const Vel3D::XMLNode &root);
 
@@ -242,6 +244,8 @@ private:
     void *m_renderSamples = nullptr;
     double m_pendingFrames = 0.0;
     std::uint64_t m_renderedFrames = 0;
+    // Seconds of updates since the silent output's last block.
+    double m_heldStep = 0.0;
     std::vector<float> m_block;
     CaptureHook m_captureHook;
 
@@ -253,6 +257,7 @@ private:
     void *m_listenerContext = nullptr;
     Sound3DAttributes m_defaultCueState;
     std::map<std::wstring, SharedRef<OALWavebank>> m_wavebanks;
+    PassCopy<SharedRef<OALWavebank>> m_bankPass;
     SharedRef<OALWavebank> m_defaultWavebank;
     std::vector<Solitaire::MediaPlayer *> m_players;
     std::wstring m_focusVariable = L"SOUND_FOCUS";

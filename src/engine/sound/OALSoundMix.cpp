@@ -89,6 +89,9 @@ void OALSound::onVariableChanged(const std::wstring &name)
 
 void OALSound::updateVariables(float step)
 {
+    // Nearly always no variable fades.
+    if (!m_globalVariables.anyOf([](const IGlobalSoundVariable &v) { return v.getTimeline().running; }))
+        return;
     // A copy: a variable's slots may change the registry.
     for (const SharedRef<IGlobalSoundVariable> &variable : m_globalVariables.getAllShared())
         if (variable->advance(step)) {

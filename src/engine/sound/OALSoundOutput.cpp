@@ -110,6 +110,7 @@ bool OALSound::openLoopbackDevice(int rate)
     m_loopbackRate = rate;
     m_renderSamples = reinterpret_cast<void *>(render);
     m_pendingFrames = 0.0;
+    m_heldStep = 0.0;
     m_renderedFrames = 0;
     return true;
 }
@@ -131,21 +132,21 @@ void OALSound::closeOutput()
     m_listenerContext = nullptr; // a new context may come at the same address
 }
 
-void OALSound::renderLoopback(double seconds)
+bool OALSound::renderLoopback(double seconds)
 {
     if (!m_renderSamples || !(seconds > 0.0))
-        return;
+        return false;
     m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * m_loopbackRate;
     // Nobody hears whether a sound of the silent output starts or ends a
     // few updates late, and every render costs OpenAL a share of its own
     // besides the frames: it renders a block once enough is due.
     if (isSilent() && m_pendingFrames < kSilentBlockSeconds * m_loopbackRate)
-        return;
+        return false;
     // A step of 1/60 s at 48000 Hz is 800 frames, not 799 and a rounding
     // error.
     const auto frames = static_cast<std::size_t>(m_pendingFrames + 1e-6);
     if (frames == 0)
-        return;
+        return false;
     m_pendingFrames = std::max(0.0, m_pendingFrames - static_cast<double>(frames));
     m_block.assign(frames * 2, 0.0f);
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_renderSamples);
@@ -157,6 +158,7 @@ void OALSound::renderLoopback(double seconds)
     // covers seconds) is not kept for the blocks of single frames.
     if (frames > kKeptBlockFrames)
         std::vector<float>().swap(m_block);
+    return true;
 }
 
 } // namespace Vel3DNew

@@ -195,14 +195,18 @@ bool OALWavebank::createStreamWave(const SharedRef<Vel3D::FileBuffer> &file, Sha
 
 void OALWavebank::update(float)
 {
-    const std::vector<SharedRef<OALWave>> waves = m_liveWaves;
-    for (const SharedRef<OALWave> &wave : waves)
-        wave->update();
+    {
+        const PassCopy<SharedRef<OALWave>>::Pass waves(m_wavePass, m_liveWaves);
+        for (const SharedRef<OALWave> &wave : waves.items())
+            wave->update();
+    }
     dropEnded(m_liveWaves);
 
-    const std::vector<SharedRef<OALSoundCue>> cues = m_liveCues;
-    for (const SharedRef<OALSoundCue> &cue : cues)
-        cue->updateFromWavebank();
+    {
+        const PassCopy<SharedRef<OALSoundCue>>::Pass cues(m_cuePass, m_liveCues);
+        for (const SharedRef<OALSoundCue> &cue : cues.items())
+            cue->updateFromWavebank();
+    }
     dropEnded(m_liveCues);
 }
 

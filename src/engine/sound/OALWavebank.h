@@ -24,6 +24,7 @@
 #include "engine/core/object/NamedObject.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALWave.h"
+#include "engine/sound/PassCopy.h"
 #include "engine/sound/SharedRef.h"
 #include "engine/sound/SoundCue.h"
 #include "engine/sound/SoundCuePrefab.h"
@@ -90,6 +91,9 @@ private:
     SharedRef<ISoundCuePrefab> m_template;
     std::vector<SharedRef<OALWave>> m_liveWaves;
     std::vector<SharedRef<OALSoundCue>> m_liveCues;
+    // What each update walks (a wave's or cue's slots may change the lists).
+    PassCopy<SharedRef<OALWave>> m_wavePass;
+    PassCopy<SharedRef<OALSoundCue>> m_cuePass;
     std::map<std::wstring, SharedRef<ISoundCuePrefab>> m_prefabs;
     CWaves m_store;
     std::map<std::wstring, int> m_statics;
