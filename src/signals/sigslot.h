@@ -254,15 +254,24 @@ protected:
         // Positions stay put while an emission runs (the list is squeezed
         // only between emissions), so an entry is still live when its
         // position holds a connection of the same serial number.
+        // A signal with a few slots (nearly all) keeps its snapshot on the
+        // stack: the main loop emits dozens of signals a frame.
         struct Snapshot {
             std::size_t position;
             std::uint64_t serial;
         };
-        std::vector<Snapshot> snapshot;
-        snapshot.reserve(connection_count());
+        constexpr std::size_t kOnStack = 8;
+        Snapshot onStack[kOnStack];
+        std::vector<Snapshot> onHeap;
+        Snapshot *snapshot = onStack;
+        if (m_connected_slots.size() > kOnStack) {
+            onHeap.resize(m_connected_slots.size());
+            snapshot = onHeap.data();
+        }
+        std::size_t taken = 0;
         for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
             if (const connection_type *conn = m_connected_slots[i])
-                snapshot.push_back({i, conn->serial()});
+                snapshot[taken++] = {i, conn->serial()};
 
         EmitGuard guard;
         guard.outer = m_emit_guard;
@@ -284,7 +293,8 @@ protected:
         } restore{this, &guard};
         this->lock();
 
-        for (const Snapshot &entry : snapshot) {
+        for (std::size_t n = 0; n < taken; ++n) {
+            const Snapshot &entry = snapshot[n];
             if (entry.position >= m_connected_slots.size())
                 continue;
             connection_type *conn = m_connected_slots[entry.position];

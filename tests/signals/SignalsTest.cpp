@@ -100,24 +100,33 @@ class SignalsDuringEmit : public ::testing::TestWithParam<DuringEmitCase> {};
 TEST_P(SignalsDuringEmit, HonoursChangesAsSpecified)
 {
     const DuringEmitCase &tc = GetParam();
-    Log log;
-    Recorder a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d");
-    sigslot::signal0<> sig;
-    sig.connect(&a, &Recorder::onSignal);
-    sig.connect(&b, &Recorder::onSignal);
-    sig.connect(&c, &Recorder::onSignal);
-    bool once = false;
-    a.action = [&] {
-        if (once)
-            return;
-        once = true;
-        tc.actionOfA(sig, a, b, c, d);
-    };
-    sig.emit();
-    EXPECT_EQ(log, tc.first) << tc.name;
-    log.clear();
-    sig.emit();
-    EXPECT_EQ(log, tc.second) << tc.name;
+    // Alone, and behind enough other slots that the emission's snapshot no
+    // longer fits on the stack.
+    for (const int others : {0, 9}) {
+        Log log, othersLog;
+        std::vector<std::unique_ptr<Recorder>> before;
+        Recorder a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d");
+        sigslot::signal0<> sig;
+        for (int i = 0; i < others; ++i) {
+            before.push_back(std::make_unique<Recorder>(othersLog, "other"));
+            sig.connect(before.back().get(), &Recorder::onSignal);
+        }
+        sig.connect(&a, &Recorder::onSignal);
+        sig.connect(&b, &Recorder::onSignal);
+        sig.connect(&c, &Recorder::onSignal);
+        bool once = false;
+        a.action = [&] {
+            if (once)
+                return;
+            once = true;
+            tc.actionOfA(sig, a, b, c, d);
+        };
+        sig.emit();
+        EXPECT_EQ(log, tc.first) << tc.name << " behind " << others;
+        log.clear();
+        sig.emit();
+        EXPECT_EQ(log, tc.second) << tc.name << " behind " << others;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -176,6 +176,8 @@ void DirectInputInterface::pollMouseMessages(MouseState &mouse)
     mouse.lastDx = mouse.lastDy = mouse.lastDz = 0;
     mouse.sumDx = mouse.sumDy = mouse.sumDz = 0;
     mouse.raw.lX = mouse.raw.lY = mouse.raw.lZ = 0;
+    if (m_mouseMessages.empty())
+        return;
     // Slots may post further messages; they wait for the next poll.
     std::deque<QueuedMessage> messages;
     messages.swap(m_mouseMessages);
