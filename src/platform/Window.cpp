@@ -343,7 +343,9 @@ constexpr std::chrono::milliseconds kQuietReadInterval(100);
 // a wait on the X connection since found nothing there (then at most every
 // kQuietReadInterval). Reading it costs some system calls, and the main
 // loop's passes that catch up on ticks come microseconds apart: each would
-// read it for nothing.
+// read it for nothing. After such a wait SDL's queue holds only what was
+// pushed since it was last emptied, so it is not looked at while nothing
+// was (each look wakes SDL's code and data after the wait).
 void translateEvents(bool throttled)
 {
     internal::VideoState &state = videoState();
@@ -356,10 +358,16 @@ void translateEvents(bool throttled)
         SDL_PumpEvents();
         state.lastPump = now;
         state.connectionQuiet = false;
+    } else if (state.connectionQuiet && internal::pushedEvents() == state.pushesTaken) {
+        return;
     }
+    const std::uint64_t pushes = internal::pushedEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         internal::translateEvent(event);
+    // An event counted but not yet queued when the queue was emptied is
+    // found by the next wait, which ends at once for it.
+    state.pushesTaken = pushes;
 }
 
 } // namespace

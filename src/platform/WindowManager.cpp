@@ -55,8 +55,11 @@ int wakeupCounter()
     return fd;
 }
 
+std::atomic<std::uint64_t> g_pushes{0};
+
 int SDLCALL wakeOnPush(void *, SDL_Event *)
 {
+    g_pushes.fetch_add(1);
     if (g_waiting.load()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(wakeupCounter(), &one, sizeof one);
@@ -84,6 +87,8 @@ bool windowManagerAnswers(SDL_Window *window)
     XSetErrorHandler(previous);
     return answers;
 }
+
+std::uint64_t pushedEvents() { return g_pushes.load(); }
 
 WindowSystemWait waitOnWindowSystem(int timeoutMs)
 {

@@ -33,6 +33,8 @@ struct VideoState {
     std::chrono::steady_clock::time_point lastPump;
     // A wait on the X connection found nothing to read since that read.
     bool connectionQuiet = false;
+    // pushedEvents() when SDL's queue was last emptied.
+    std::uint64_t pushesTaken = 0;
 };
 
 VideoState &videoState();
@@ -54,6 +56,10 @@ bool windowManagerAnswers(SDL_Window *window);
 // Readable), NotX11 at once when there is no window on X11.
 enum class WindowSystemWait { NotX11, Quiet, Readable };
 WindowSystemWait waitOnWindowSystem(int timeoutMs);
+// The events pushed into SDL's queue (from any thread) since the first
+// wait on the X connection, which starts counting them; 0 before it. SDL
+// counts an event just before it queues it.
+std::uint64_t pushedEvents();
 // A point of the window's client area in the pixels of its picture.
 void windowToPicture(const WindowRecord &record, int &x, int &y);
 

@@ -195,3 +195,17 @@ TEST_F(X11Wait, EndsWhenAnotherThreadPushesAnEvent)
     pusher.join();
     EXPECT_LT(waited, std::chrono::seconds(30)) << "the system's quit request, as a close of the window";
 }
+
+TEST_F(X11Wait, AnEventPushedAfterAQuietWaitIsReadByTheNextLook)
+{
+    // The looks at SDL's queue after a wait that found nothing skip it while
+    // nothing was pushed; a push on this thread is found at once.
+    EXPECT_FALSE(waitMessage(30));
+    MSG msg;
+    EXPECT_FALSE(peekMessage(msg, true));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(peekMessage(msg, true));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+}
