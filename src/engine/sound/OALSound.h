@@ -28,8 +28,10 @@
 // (one warning line, the game runs silent). init is false only when neither
 // opens, and then leaves nothing open. The silent fallback keeps every
 // source's timing but spends as little as it can on what nobody hears: it
-// renders at 8000 Hz in blocks of at least 0.05 s, and streams and music
-// files read only the headers of their MP3 frames (Mp3Decoder.h).
+// renders at 8000 Hz in blocks of at least 0.1 s, the rest of its update
+// (fades, the ends of waves, refills) waits for those blocks, and streams
+// and music files read only the headers of their MP3 frames (Mp3Decoder.h)
+// and queue 8000 Hz mono silence as long as each piece (SilentPieces.h).
 //
 // Destruction drops every wavebank and closes every open music file player
 // while the context still exists, then closes context and device, then emits signalShutdown and frees mixers and
@@ -125,8 +127,11 @@ protected:
 class OALSound : public ISound {
 public:
     static constexpr int kLoopbackRate = 48000;
-    // The silent fallback's rate.
+    // The silent fallback's rate, and the shortest block it renders: nobody
+    // hears whether one of its sounds starts or ends a block late, and every
+    // block wakes the whole of OpenAL's mixer.
     static constexpr int kSilentRate = 8000;
+    static constexpr double kSilentBlockSeconds = 0.1;
     // Interleaved stereo float frames of one rendered loopback block.
     using CaptureHook = std::function<void(const float *frames, std::size_t count)>;
 

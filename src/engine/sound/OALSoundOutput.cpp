@@ -25,8 +25,6 @@ ALCcontext *asContext(void *p)
 // At most this much is rendered in one update (a stalled clock must not
 // make one huge block).
 constexpr double kMaxRenderSeconds = 10.0;
-// The shortest block the silent output renders.
-constexpr double kSilentBlockSeconds = 0.05;
 // Frames of the largest render block kept for the next update (0.1 s at
 // 48000 Hz).
 constexpr std::size_t kKeptBlockFrames = 4800;
@@ -137,9 +135,7 @@ bool OALSound::renderLoopback(double seconds)
     if (!m_renderSamples || !(seconds > 0.0))
         return false;
     m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * m_loopbackRate;
-    // Nobody hears whether a sound of the silent output starts or ends a
-    // few updates late, and every render costs OpenAL a share of its own
-    // besides the frames: it renders a block once enough is due.
+    // The silent output renders a block once enough is due.
     if (isSilent() && m_pendingFrames < kSilentBlockSeconds * m_loopbackRate)
         return false;
     // A step of 1/60 s at 48000 Hz is 800 frames, not 799 and a rounding

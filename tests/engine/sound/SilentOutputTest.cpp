@@ -104,10 +104,12 @@ TEST_F(SilentOutput, AFadeTakesItsTimeThoughTheUpdateWaitsForTheBlocks)
     v->fadeTo(100.0f, 1.0f, 0.0f); // over one second
     for (int i = 0; i < 30; ++i)
         sound().update();
-    // Half a second of updates; a block is 0.05 s.
-    EXPECT_NEAR(v->getValue(), 50.0f, 5.0f + 1e-3f);
+    // Half a second of updates, up to a block of which may be held.
+    const float block = static_cast<float>(Vel3DNew::OALSound::kSilentBlockSeconds);
+    EXPECT_LE(v->getValue(), 50.0f + 1e-3f);
+    EXPECT_GE(v->getValue(), 50.0f - 100.0f * block - 1e-3f);
     EXPECT_GT(blocks.size(), 0u);
-    for (int i = 0; i < 33; ++i)
+    for (int i = 0; i < 36; ++i)
         sound().update();
     EXPECT_FLOAT_EQ(v->getValue(), 100.0f) << "the held time counts: the fade ends after a second";
 }

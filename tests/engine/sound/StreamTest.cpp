@@ -222,21 +222,23 @@ TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
     StopCounter stops;
     cue->signalStopped.connect(&stops, &StopCounter::stopped);
 
-    // It renders in blocks of 0.05 s (three updates), so the end may be
-    // found that much later.
+    // It renders in blocks of 0.1 s (six updates), so the end may be found
+    // that much later.
     double rendered = 0.0;
     while (!cue->isStopped() && rendered < 10.0) {
         sound().update();
         rendered += host.step;
     }
     EXPECT_GE(rendered, 2.0);
-    EXPECT_LT(rendered, 2.0 + 0.55 + 0.05);
+    const double block = Vel3DNew::OALSound::kSilentBlockSeconds;
+    EXPECT_LT(rendered, 2.0 + 0.55 + block);
     EXPECT_EQ(stops.count, 1);
     EXPECT_GE(stream->getQueuedSinceOpen(), 4u);
     EXPECT_EQ(soundingBlocks(), 0u);
     for (const Block &b : blocks)
-        EXPECT_GE(b.size(), 400u) << "a block of at least 0.05 s";
-    EXPECT_NEAR(static_cast<double>(sound().getRenderedFrames()), rendered * Vel3DNew::OALSound::kSilentRate, 400.0);
+        EXPECT_GE(static_cast<double>(b.size()), block * Vel3DNew::OALSound::kSilentRate) << "a whole block";
+    EXPECT_NEAR(static_cast<double>(sound().getRenderedFrames()), rendered * Vel3DNew::OALSound::kSilentRate,
+                block * Vel3DNew::OALSound::kSilentRate);
     cue->release();
 
     // The loopback output asked for (the tests' ears) is not the silent one.
