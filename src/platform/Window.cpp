@@ -128,6 +128,8 @@ bool destroyWindow(HWND hwnd)
     internal::WindowRecord *record = findWindow(hwnd);
     if (!record)
         return true; // the procedure destroyed it already
+    if (videoState().waitWindow == record->sdl)
+        videoState().waitWindow = nullptr; // another may come at its address
     SDL_DestroyWindow(record->sdl);
     videoState().windows.erase(internal::fromHandle(hwnd));
     return true;
@@ -334,9 +336,9 @@ void postQuitMessage(int exitCode)
 namespace {
 
 // While the X connection has had nothing to read, SDL still reads it this
-// often: its reads do more than X's events (the screen saver kept off,
-// signals such as Ctrl+C turned into a quit).
-constexpr std::chrono::milliseconds kQuietReadInterval(100);
+// often: its reads do more than X's events (the screen saver kept off every
+// 30 s, signals such as Ctrl+C turned into a quit).
+constexpr std::chrono::milliseconds kQuietReadInterval(250);
 
 // Translates what SDL has queued, reading the window system's connection
 // first unless `throttled` and it was read less than a millisecond ago, or

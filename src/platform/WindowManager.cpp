@@ -92,7 +92,7 @@ std::uint64_t pushedEvents() { return g_pushes.load(); }
 
 WindowSystemWait waitOnWindowSystem(int timeoutMs)
 {
-    const VideoState &state = videoState();
+    VideoState &state = videoState();
     SDL_Window *window = nullptr;
     for (const auto &[handle, record] : state.windows)
         if (record.sdl) {
@@ -101,19 +101,26 @@ WindowSystemWait waitOnWindowSystem(int timeoutMs)
         }
     if (!window)
         return WindowSystemWait::NotX11;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (window != state.waitWindow) {
+        state.waitWindow = window;
+        state.waitDisplay = nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            state.waitDisplay = info.info.x11.display;
+    }
+    Display *display = static_cast<Display *>(state.waitDisplay);
+    if (!display)
         return WindowSystemWait::NotX11;
-    Display *display = info.info.x11.display;
     // Requests still buffered go out first (an answer to them may be what
     // ends the wait), and events Xlib read while it waited for a reply are
     // in its queue, not on the connection: those end the wait at once.
     // XFlush also reads the connection, so it runs only when Xlib holds
-    // requests (nearly never between two passes).
+    // requests (nearly never between two passes). Only this thread uses the
+    // connection: its queue's length is read as it stands.
     if (display->bufptr != display->buffer)
         XFlush(display);
-    if (XEventsQueued(display, QueuedAlready) > 0)
+    if (QLength(display) > 0)
         return WindowSystemWait::Readable;
     [[maybe_unused]] static const bool watching = [] {
         SDL_AddEventWatch(wakeOnPush, nullptr);

@@ -35,6 +35,11 @@ struct VideoState {
     bool connectionQuiet = false;
     // pushedEvents() when SDL's queue was last emptied.
     std::uint64_t pushesTaken = 0;
+    // The window whose X connection the main loop's wait watches, and that
+    // connection (null when the window is not on X11); asked of SDL once per
+    // window.
+    SDL_Window *waitWindow = nullptr;
+    void *waitDisplay = nullptr;
 };
 
 VideoState &videoState();
