@@ -34,9 +34,11 @@
 #include "engine/sound/SilentPieces.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Vel3DNew {
 class OALSound;
@@ -78,6 +80,11 @@ public:
     long getVolume() const { return m_volume; }
     // The OpenAL source (0 while closed).
     unsigned getSource() const { return m_hasSource ? m_source : 0; }
+    // The buffers made for the queue (all of them while it is open).
+    std::vector<unsigned> getBuffers() const
+    {
+        return std::vector<unsigned>(m_buffers.begin(), m_buffers.begin() + static_cast<std::ptrdiff_t>(m_madeBuffers));
+    }
     const Vel3DNew::Mp3Decoder *getDecoder() const { return m_decoder.get(); }
 
     // The sound system's update: takes the played buffers off the queue

@@ -4,6 +4,7 @@
 
 #include "engine/core/file/File.h"
 #include "engine/sound/MediaPlayer.h"
+#include "engine/sound/SilentPieces.h"
 
 #include "GOBWriter.h"
 
@@ -238,4 +239,39 @@ TEST_F(Player, TheSoundSystemClosesAnOpenPlayerBeforeItsOutputGoes)
     Vel3DNew::OALSound::destroyInstance();
     EXPECT_EQ(player.getState(), 0);
     EXPECT_EQ(player.close(), 0);
+}
+
+TEST_F(Player, OnTheSilentOutputItQueuesShortMonoSilenceAndEndsWhenTheFileWould)
+{
+    Vel3DNew::OALSound::destroyInstance();
+    sound().simulateMissingOutput(true, false);
+    sound().setCaptureHook([this](const float *frames, std::size_t count) {
+        blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
+    });
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
+    }
+    ASSERT_TRUE(sound().isSilent());
+    ASSERT_EQ(player.open(fixture(L"stereo.mp3")), 0);
+    // Its queue holds mono silence at the low rate.
+    ASSERT_FALSE(player.getBuffers().empty());
+    for (const unsigned buffer : player.getBuffers()) {
+        ALint rate = 0, channels = 0;
+        alGetBufferi(buffer, AL_FREQUENCY, &rate);
+        alGetBufferi(buffer, AL_CHANNELS, &channels);
+        EXPECT_EQ(rate, static_cast<ALint>(Vel3DNew::SilentPieces::kRate)) << buffer;
+        EXPECT_EQ(channels, 1) << buffer;
+    }
+    ASSERT_EQ(player.run(), 0);
+    double rendered = 0.0;
+    while (!player.isFinished() && rendered < 5.0) {
+        sound().update();
+        rendered += kBlock;
+    }
+    // Two seconds and the encoder's padding, found up to a block late.
+    EXPECT_GE(rendered, 2.0);
+    EXPECT_LT(rendered, 2.0 + 0.05 + Vel3DNew::OALSound::kSilentBlockSeconds + kBlock);
+    for (const Block &b : blocks)
+        EXPECT_TRUE(b.silent());
 }
