@@ -243,16 +243,7 @@ TEST_F(Player, TheSoundSystemClosesAnOpenPlayerBeforeItsOutputGoes)
 
 TEST_F(Player, OnTheSilentOutputItQueuesShortMonoSilenceAndEndsWhenTheFileWould)
 {
-    Vel3DNew::OALSound::destroyInstance();
-    sound().simulateMissingOutput(true, false);
-    sound().setCaptureHook([this](const float *frames, std::size_t count) {
-        blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
-    });
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
-    }
-    ASSERT_TRUE(sound().isSilent());
+    ASSERT_NO_FATAL_FAILURE(useSilentOutput());
     ASSERT_EQ(player.open(fixture(L"stereo.mp3")), 0);
     // Its queue holds mono silence at the low rate.
     ASSERT_FALSE(player.getBuffers().empty());

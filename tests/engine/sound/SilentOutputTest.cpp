@@ -83,14 +83,7 @@ protected:
     void SetUp() override
     {
         LoopbackTest::SetUp();
-        Vel3DNew::OALSound::destroyInstance();
-        sound().simulateMissingOutput(true, false);
-        sound().setCaptureHook([this](const float *frames, std::size_t count) {
-            blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
-        });
-        LogCapture quiet;
-        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
-        ASSERT_TRUE(sound().isSilent());
+        ASSERT_NO_FATAL_FAILURE(useSilentOutput());
     }
 };
 

@@ -106,82 +106,6 @@ inline std::wstring fixtureWaves()
     return text;
 }
 
-class LoopbackTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(fixtureDir());
-        Vel3D::ArchiveManager::resetInstance();
-        Vel3D::resetRandomGenerators();
-        Vel3DNew::OALSound::destroyInstance();
-        Vel3DNew::OALSound::setHost(&host);
-        sound().useLoopbackOutput(true);
-        sound().setCaptureHook([this](const float *frames, std::size_t count) {
-            blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
-        });
-        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
-        ASSERT_TRUE(sound().isLoopback());
-    }
-
-    void TearDown() override
-    {
-        Vel3DNew::OALSound::destroyInstance();
-        Vel3DNew::OALSound::setHost(nullptr);
-        std::filesystem::current_path(m_previous);
-        Vel3D::ArchiveManager::resetInstance();
-    }
-
-    static Vel3DNew::OALSound &sound() { return Vel3DNew::OALSound::getInstance(); }
-
-    // Parses the definition text and loads it.
-    bool load(const std::wstring &text)
-    {
-        Vel3D::XMLNode root;
-        if (!Vel3D::parseXMLNode(root, text, Vel3D::XML_SOURCE_TEXT))
-            return false;
-        return sound().loadDefinition(root);
-    }
-
-    // One update; the block it rendered.
-    const Block &update()
-    {
-        sound().update();
-        return blocks.back();
-    }
-
-    Vel3DNew::OALWavebank &bank(const wchar_t *name)
-    {
-        Vel3DNew::OALWavebank *found = sound().getWavebank(name);
-        EXPECT_NE(found, nullptr);
-        return *found;
-    }
-
-    FixedStepHost host;
-    std::vector<Block> blocks;
-
-private:
-    std::filesystem::path m_previous;
-};
-
-// Counts the signals of a cue.
-struct CueRecorder : sigslot::has_slots<> {
-    explicit CueRecorder(Vel3DNew::ISoundCue &cue)
-    {
-        cue.signalStarted.connect(this, &CueRecorder::started);
-        cue.signalStopped.connect(this, &CueRecorder::stopped);
-        cue.signalPaused.connect(this, &CueRecorder::paused);
-        cue.signalResumed.connect(this, &CueRecorder::resumed);
-        cue.signalFinished.connect(this, &CueRecorder::finished);
-    }
-    void started(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "started "; }
-    void stopped(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "stopped "; }
-    void paused(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "paused "; }
-    void resumed(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "resumed "; }
-    void finished(Vel3DNew::ISoundCue &) { events += "finished "; }
-    std::string events;
-};
-
 // The log's lines while it lives (through the console side on stderr).
 class LogCapture {
 public:
@@ -211,6 +135,99 @@ public:
 
 private:
     bool m_done = false;
+};
+
+class LoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(fixtureDir());
+        Vel3D::ArchiveManager::resetInstance();
+        Vel3D::resetRandomGenerators();
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound::setHost(&host);
+        sound().useLoopbackOutput(true);
+        keepBlocks();
+        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
+        ASSERT_TRUE(sound().isLoopback());
+    }
+
+    void TearDown() override
+    {
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound::setHost(nullptr);
+        std::filesystem::current_path(m_previous);
+        Vel3D::ArchiveManager::resetInstance();
+    }
+
+    static Vel3DNew::OALSound &sound() { return Vel3DNew::OALSound::getInstance(); }
+    // The sound system anew on the silent output (as without a sound device),
+    // its blocks kept as the loopback output's are; its one warning line is
+    // not shown.
+    void useSilentOutput()
+    {
+        Vel3DNew::OALSound::destroyInstance();
+        sound().simulateMissingOutput(true, false);
+        keepBlocks();
+        LogCapture quiet;
+        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
+        ASSERT_TRUE(sound().isSilent());
+    }
+
+    // Parses the definition text and loads it.
+    bool load(const std::wstring &text)
+    {
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, text, Vel3D::XML_SOURCE_TEXT))
+            return false;
+        return sound().loadDefinition(root);
+    }
+
+    // One update; the block it rendered.
+    const Block &update()
+    {
+        sound().update();
+        return blocks.back();
+    }
+
+    Vel3DNew::OALWavebank &bank(const wchar_t *name)
+    {
+        Vel3DNew::OALWavebank *found = sound().getWavebank(name);
+        EXPECT_NE(found, nullptr);
+        return *found;
+    }
+
+    FixedStepHost host;
+    std::vector<Block> blocks;
+
+private:
+    void keepBlocks()
+    {
+        sound().setCaptureHook([this](const float *frames, std::size_t count) {
+            blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
+        });
+    }
+
+    std::filesystem::path m_previous;
+};
+
+// Counts the signals of a cue.
+struct CueRecorder : sigslot::has_slots<> {
+    explicit CueRecorder(Vel3DNew::ISoundCue &cue)
+    {
+        cue.signalStarted.connect(this, &CueRecorder::started);
+        cue.signalStopped.connect(this, &CueRecorder::stopped);
+        cue.signalPaused.connect(this, &CueRecorder::paused);
+        cue.signalResumed.connect(this, &CueRecorder::resumed);
+        cue.signalFinished.connect(this, &CueRecorder::finished);
+    }
+    void started(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "started "; }
+    void stopped(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "stopped "; }
+    void paused(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "paused "; }
+    void resumed(Vel3DNew::ISoundPlayAble &, Vel3DNew::ISoundPlayableType) { events += "resumed "; }
+    void finished(Vel3DNew::ISoundCue &) { events += "finished "; }
+    std::string events;
 };
 
 // The loopback output with gamedata's sounds.snd loaded (in gamedata/):

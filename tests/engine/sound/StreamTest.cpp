@@ -192,16 +192,7 @@ TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
 {
     // Without a sound device: the fallback renders at its low rate and the
     // stream reads only its frames' headers, yet ends as it does when heard.
-    Vel3DNew::OALSound::destroyInstance();
-    sound().simulateMissingOutput(true, false);
-    sound().setCaptureHook([this](const float *frames, std::size_t count) {
-        blocks.push_back(Block{std::vector<float>(frames, frames + 2 * count)});
-    });
-    {
-        LogCapture quiet;
-        ASSERT_TRUE(sound().init(Vel3DNew::SoundInitParams()));
-    }
-    ASSERT_TRUE(sound().isSilent());
+    ASSERT_NO_FATAL_FAILURE(useSilentOutput());
     EXPECT_EQ(sound().getLoopbackRate(), Vel3DNew::OALSound::kSilentRate);
     ASSERT_TRUE(load(streamBank({{L"stereo", L"stereo.mp3"}})));
     Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"STEREO", true);
