@@ -4,6 +4,7 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "platform/Font.h"
 
@@ -72,6 +73,7 @@ BitmapFont::BitmapFont(const XMLNode &node) : Font(node)
         m_data->addRef();
     if (const XMLNode *params = node.getChild(L"CREATE_PARAMS"))
         m_createParams = *params;
+    m_place = node.getPlace();
     readBool(node, L"CREATE_BITMAP_FONT_DATA", m_generated);
     computePixelHeight();
 }
@@ -199,6 +201,11 @@ void BitmapFont::createBitmapFontData()
         atlasPageSize(total, cellHeight, pageWidth, pageHeight);
     }
 
+    // The pages the atlas may have at this size.
+    const std::uint64_t pageArea = static_cast<std::uint64_t>(pageWidth) * static_cast<std::uint64_t>(pageHeight);
+    const int pageLimit = static_cast<int>(std::clamp<std::uint64_t>(kMaxAtlasPixels / std::max<std::uint64_t>(pageArea, 1),
+                                                                     1, kMaxAtlasPages));
+    std::uint32_t laidOut = 0, wanted = 0;
     platform::RECT pen{0, 0, 0, cellHeight};
     for (std::uint32_t code = 0; code < records.size(); ++code) {
         GlyphInfo &info = records[code];
@@ -208,6 +215,11 @@ void BitmapFont::createBitmapFontData()
         info.c = abc[code].abcfC;
         if (!info.present || !info.wanted)
             continue;
+        ++wanted;
+        if (laidOut >= kMaxAtlasGlyphs) {
+            info.wanted = false;
+            continue;
+        }
         const float w = cellWidth(code);
         pen.right = static_cast<int>(static_cast<float>(pen.left) + w);
         if (pen.right > pageWidth) {
@@ -217,7 +229,7 @@ void BitmapFont::createBitmapFontData()
             pen.right = static_cast<int>(w);
         }
         if (pen.bottom > pageHeight) {
-            if (pageCount + 1 >= kMaxAtlasPages) {
+            if (pageCount + 1 >= pageLimit) {
                 info.wanted = false;
                 continue;
             }
@@ -227,7 +239,13 @@ void BitmapFont::createBitmapFontData()
         }
         info.cell = pen;
         pen.left = pen.right + spacing;
+        ++laidOut;
     }
+    if (laidOut < wanted)
+        reportDataWarning(m_place, L"the generated atlas holds " + unsignedToText(laidOut) + L" of the " +
+                                       unsignedToText(wanted) + L" characters asked for: at most " +
+                                       unsignedToText(kMaxAtlasGlyphs) + L" characters on " + intToText(pageLimit) +
+                                       L" pages of " + intToText(pageWidth) + L" x " + intToText(pageHeight));
 
     m_data = new BitmapFontData(records, temporary, pageWidth, pageHeight, pageCount, style);
 }

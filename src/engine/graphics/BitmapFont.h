@@ -60,6 +60,12 @@ struct GlyphInfo {
 
 inline constexpr std::uint32_t kGeneratedCodeLimit = 0x4FFF;
 
+// What one generated atlas may cost: the characters drawn into it and the
+// pixels of all its pages (16 Mi: 64 MiB of A8R8G8B8, sixteen 1024 x 1024
+// pages). Characters beyond either are left out and reported.
+inline constexpr std::uint32_t kMaxAtlasGlyphs = 4096;
+inline constexpr std::uint64_t kMaxAtlasPixels = 16u << 20;
+
 class BitmapFontData : public NamedObject {
 public:
     // From a BITMAPFONT_DATA element.
@@ -118,6 +124,7 @@ private:
     float m_pixelHeight = 0.0f;
     bool m_generated = false;
     XMLNode m_createParams;
+    DataPlace m_place; // of the font's element, for what generation leaves out
 };
 
 struct BitmapFontGlyph {

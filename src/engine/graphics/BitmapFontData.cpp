@@ -28,6 +28,27 @@ std::wstring letterType(const XMLNode &letter)
     return {};
 }
 
+// One axis of a letter's rectangle: the near edge, then the far edge or the
+// near edge plus the span. False (reported, the letter is skipped) when
+// that sum leaves 32 bits.
+bool readEdges(const XMLNode &letter, const wchar_t *nearKey, const wchar_t *farKey, const wchar_t *spanKey,
+               std::int32_t &nearEdge, std::int32_t &farEdge)
+{
+    readInt(letter, nearKey, nearEdge);
+    if (readInt(letter, farKey, farEdge))
+        return true;
+    std::int32_t span = 0;
+    if (!readInt(letter, spanKey, span))
+        return true;
+    const std::int64_t sum = static_cast<std::int64_t>(nearEdge) + span;
+    if (sum < INT32_MIN || sum > INT32_MAX) {
+        warnAt(letter, std::wstring(nearKey) + L" + " + spanKey + L" does not fit 32 bits; the letter is skipped");
+        return false;
+    }
+    farEdge = static_cast<std::int32_t>(sum);
+    return true;
+}
+
 } // namespace
 
 void styleExtents(const FontStyle &style, float extents[4])
@@ -93,20 +114,11 @@ BitmapFontData::BitmapFontData(const XMLNode &node) : NamedObject(node)
         letter.texture = defaultTexture;
         if (readText(*child, L"TEXTUR", textureName))
             letter.texture = textures.getTexture(textureName);
-        readInt(*child, L"L", letter.rect.left);
-        if (!readInt(*child, L"R", letter.rect.right)) {
-            std::int32_t width = 0;
-            if (readInt(*child, L"W", width))
-                letter.rect.right = letter.rect.left + width;
-        }
-        readInt(*child, L"T", letter.rect.top);
-        if (!readInt(*child, L"B", letter.rect.bottom)) {
-            std::int32_t height = 0;
-            if (readInt(*child, L"H", height))
-                letter.rect.bottom = letter.rect.top + height;
-        }
-        letter.width = static_cast<float>(letter.rect.right - letter.rect.left);
-        letter.height = static_cast<float>(letter.rect.bottom - letter.rect.top);
+        if (!readEdges(*child, L"L", L"R", L"W", letter.rect.left, letter.rect.right) ||
+            !readEdges(*child, L"T", L"B", L"H", letter.rect.top, letter.rect.bottom))
+            continue;
+        letter.width = static_cast<float>(static_cast<std::int64_t>(letter.rect.right) - letter.rect.left);
+        letter.height = static_cast<float>(static_cast<std::int64_t>(letter.rect.bottom) - letter.rect.top);
         letter.b = letter.width;
         std::vector<float> abc;
         if (readFloats(*child, L"ABC", abc)) {

@@ -3,9 +3,12 @@
 #include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
 #include "platform/Font.h"
+
+#include <algorithm>
 
 namespace Vel3D {
 
@@ -57,8 +60,20 @@ Font::Font(const XMLNode &node) : NamedObject(node)
 {
     listenToDevice();
     readText(node, L"FONT_NAME", m_fontName);
-    readInt(node, L"HEIGHT", m_height, -4096, 4096);
-    readInt(node, L"WIDTH", m_width, -4096, 4096);
+    // A height below 1 and a negative width (0 is the face's own width)
+    // would make no font; the defaults stay.
+    if (std::int32_t height = m_height; readInt(node, L"HEIGHT", height, -4096, 4096)) {
+        if (height >= 1)
+            m_height = height;
+        else
+            warnAt(node, L"HEIGHT " + intToText(height) + L" is below 1; the height stays " + intToText(m_height));
+    }
+    if (std::int32_t width = m_width; readInt(node, L"WIDTH", width, -4096, 4096)) {
+        if (width >= 0)
+            m_width = width;
+        else
+            warnAt(node, L"WIDTH " + intToText(width) + L" is below 0; the width stays " + intToText(m_width));
+    }
     readBool(node, L"ITALIC", m_italic);
     readInt(node, L"SIZE", m_weight, 0, 1000);
     readBool(node, L"SCALE_WITH_SCREEN", m_scaleWithScreen);
@@ -113,17 +128,17 @@ int Font::scaledHeight(bool scaled) const
 {
     if (!scaled || !m_scaleWithScreen)
         return m_height;
-    const float value = static_cast<float>(screenHeight()) / 768.0f * static_cast<float>(static_cast<unsigned>(m_height));
-    return static_cast<int>(static_cast<unsigned>(value));
+    // Heights are read as 1 to 4096, so the product fits easily.
+    const float value = static_cast<float>(screenHeight()) / 768.0f * static_cast<float>(std::max(m_height, 0));
+    return static_cast<int>(std::min(value, 1.0e9f));
 }
 
 int Font::scaledWidth(bool scaled) const
 {
     if (!scaled || !m_scaleWithScreen)
         return m_width;
-    const float value =
-        static_cast<float>(screenWidth()) * (1.0f / 1024.0f) * static_cast<float>(static_cast<unsigned>(m_width));
-    return static_cast<int>(static_cast<unsigned>(value));
+    const float value = static_cast<float>(screenWidth()) * (1.0f / 1024.0f) * static_cast<float>(std::max(m_width, 0));
+    return static_cast<int>(std::min(value, 1.0e9f));
 }
 
 platform::ID3DXFont *Font::createGdiFont(bool scaled) const

@@ -1,6 +1,7 @@
 #include "FontFixture.h"
 #include "support/GoldenImage.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/graphics/BitmapFont.h"
@@ -15,6 +16,8 @@ using Vel3D::BitmapFontData;
 using Vel3D::BitmapFontText;
 
 namespace {
+
+std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 
 // Letters 12 pixels high at the reference size 12: 'a' and 'b' 6 wide, the
 // separators 4, the blank 3.
@@ -106,6 +109,21 @@ TEST(BitmapFontData, ReadsLettersWithTheirDefaults)
     EXPECT_EQ(odd.letterFor(u'\uFFFF'), &odd.letters[0]);
     BitmapFontData empty(fontNode(L"<BITMAPFONT_DATA/>"));
     EXPECT_EQ(empty.letterFor(u'\uFFFF'), nullptr) << "no letters: nothing to draw";
+}
+
+TEST(BitmapFontData, ALetterWhoseEdgesLeave32BitsIsSkippedAndReported)
+{
+    Vel3D::DataWarningLog log;
+    BitmapFontData data(fontNode(L"<BITMAPFONT_DATA>\n<LETTER TYPE=\"a\" L=\"2147483647\" W=\"9\"/>\n"
+                                 L"<LETTER TYPE=\"b\" T=\"-2147483648\" H=\"-9\"/>\n"
+                                 L"<LETTER TYPE=\"c\" L=\"-2147483648\" R=\"2147483647\" H=\"2\"/></BITMAPFONT_DATA>"));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_TRUE(log.texts()[0].starts_with(L"test.fnt:2: ")) << narrow(log.texts()[0]);
+    EXPECT_TRUE(log.texts()[0].ends_with(L": L + W does not fit 32 bits; the letter is skipped"))
+        << narrow(log.texts()[0]);
+    EXPECT_TRUE(log.texts()[1].starts_with(L"test.fnt:3: ")) << narrow(log.texts()[1]);
+    ASSERT_EQ(data.letters.size(), 1u) << "edges given outright are kept";
+    EXPECT_EQ(data.letterFor(u'c')->width, 4294967295.0f);
 }
 
 TEST(BitmapFontText, LayoutCases)
@@ -268,6 +286,33 @@ TEST_F(FontDevice, GeneratedAtlasHoldsTheWantedCharactersWithTheStyleBakedIn)
     EXPECT_EQ(none->getData()->textures.getTextures2D().size(), 1u);
     EXPECT_EQ(none->getData()->textures.getTextures2D()[0]->getWidth(), 256u);
     Vel3D::TastaturLayoutManager::destroyInstance();
+}
+
+TEST_F(FontDevice, AGeneratedAtlasStaysWithinItsPixelsAndSaysWhatItLeftOut)
+{
+    // Characters 700 pixels high on pages of 2048 x 2048: four pages make
+    // the budget, and they hold far fewer than the 95 characters asked for.
+    Vel3D::DataWarningLog log;
+    fonts->loadFonts(fontNode(L"<FONTS>\n<BITMAPFONT NAME=\"Tall\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"700\" "
+                              L"SCALE_WITH_SCREEN=\"0\" CREATE_BITMAP_FONT_DATA=\"1\"><CREATE_PARAMS "
+                              L"SIZE_TABLES=\"2048\"><RANGE START=\"32\" END=\"126\"/></CREATE_PARAMS>"
+                              L"</BITMAPFONT></FONTS>"));
+    auto *tall = dynamic_cast<BitmapFont *>(fonts->findFont(L"Tall"));
+    ASSERT_TRUE(tall && tall->getData());
+    const BitmapFontData &data = *tall->getData();
+    std::uint64_t pixels = 0;
+    for (Vel3D::Texture2D *page : data.textures.getTextures2D())
+        pixels += std::uint64_t(page->getWidth()) * page->getHeight();
+    EXPECT_EQ(data.textures.getTextures2D().size(), Vel3D::kMaxAtlasPixels / (2048 * 2048));
+    EXPECT_LE(pixels, Vel3D::kMaxAtlasPixels);
+    EXPECT_GT(data.letters.size(), 4u);
+    EXPECT_LT(data.letters.size(), 95u);
+    bool reported = false;
+    for (const std::wstring &text : log.texts())
+        reported = reported || (text.starts_with(L"test.fnt:2: ") &&
+                                text.find(L"the generated atlas holds " + std::to_wstring(data.letters.size()) +
+                                          L" of the 95 characters asked for") != std::wstring::npos);
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(FontDevice, TextMatchesGoldenPictures)

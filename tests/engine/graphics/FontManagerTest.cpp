@@ -155,6 +155,29 @@ TEST_F(FontDevice, SystemFontCases)
     EXPECT_EQ(wide->scaledWidth(true), 15) << "1920 / 1024 x 8";
 }
 
+TEST_F(FontDevice, HeightsBelowOneAndNegativeWidthsAreRefused)
+{
+    Vel3D::DataWarningLog log;
+    fonts->loadFonts(fontNode(L"<FONTS>\n<D3DXFONT NAME=\"low\" HEIGHT=\"-1\" WIDTH=\"-3\"/>\n"
+                              L"<D3DXFONT NAME=\"flat\" HEIGHT=\"0\" WIDTH=\"0\"/></FONTS>"));
+    auto *low = dynamic_cast<D3DXFont *>(fonts->findFont(L"low"));
+    auto *flat = dynamic_cast<D3DXFont *>(fonts->findFont(L"flat"));
+    ASSERT_TRUE(low && flat);
+    EXPECT_EQ(low->getUnscaledHeight(), 15) << "the default stays";
+    EXPECT_EQ(low->getWidth(), 0);
+    EXPECT_EQ(low->getHeight(true), 15.0f);
+    EXPECT_EQ(flat->getUnscaledHeight(), 15);
+    EXPECT_EQ(flat->getWidth(), 0) << "0 is the face's own width";
+    const std::vector<std::wstring> expected = {
+        L"test.fnt:2: FONTS/D3DXFONT[low]: HEIGHT -1 is below 1; the height stays 15",
+        L"test.fnt:2: FONTS/D3DXFONT[low]: WIDTH -3 is below 0; the width stays 0",
+        L"test.fnt:3: FONTS/D3DXFONT[flat]: HEIGHT 0 is below 1; the height stays 15"};
+    EXPECT_EQ(log.texts(), expected);
+    // Heights set later scale without leaving the integers.
+    low->setHeight(-7);
+    EXPECT_EQ(low->scaledHeight(true), 0);
+}
+
 TEST_F(FontDevice, BitmapFontsWinOverSystemFontsOfTheSameName)
 {
     fonts->loadFonts(fontNode(LR"(<FONTS>
