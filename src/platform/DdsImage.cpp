@@ -1,4 +1,5 @@
 #include "platform/DdsImage.h"
+#include "platform/Image.h"
 
 #include <squish.h>
 
@@ -121,7 +122,8 @@ bool parseHeader(const std::uint8_t *p, std::size_t size, DdsImage &info, std::u
         info.depth = read32(p, at::depth);
     }
     if (info.format == 0 || info.width == 0 || info.height == 0 || info.depth == 0 || info.width > kMaxSide ||
-        info.height > kMaxSide || info.depth > kMaxSide)
+        info.height > kMaxSide || info.depth > kMaxSide ||
+        !withinImageBudget(info.width, info.height, std::uint64_t(info.depth) * (info.kind == DdsKind::Cube ? 6 : 1)))
         return false;
     const std::uint32_t mips = (read32(p, at::flags) & DDSD_MIPMAPCOUNT) ? read32(p, at::mipCount) : 1;
     info.mipLevels = mips == 0 ? 1 : mips;

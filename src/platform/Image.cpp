@@ -87,12 +87,21 @@ bool worthDecoding(const void *bytes, std::size_t size)
 
 } // namespace
 
+bool withinImageBudget(std::uint64_t width, std::uint64_t height, std::uint64_t slices)
+{
+    return width <= kMaxImageSide && height <= kMaxImageSide && slices <= kMaxImagePixels &&
+           width * height <= kMaxImagePixels / std::max<std::uint64_t>(slices, 1);
+}
+
 bool decodeImage(const void *bytes, std::size_t size, Image &image)
 {
     image = Image{};
     if (!worthDecoding(bytes, size))
         return false;
     int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||
+        w <= 0 || h <= 0 || !withinImageBudget(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
+        return false;
     stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
                                           &channels, 4);
     if (!rgba)

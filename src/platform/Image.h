@@ -1,5 +1,5 @@
-// Picture decoding (PNG, JPG, BMP, TGA; larger than 16 384 on a side is
-// refused) into 32-bit A8R8G8B8 pixels, and
+// Picture decoding (PNG, JPG, BMP, TGA; pictures beyond the pixel budget
+// below are refused from their header) into 32-bit A8R8G8B8 pixels, and
 // PNG encoding of such pixels (screenshots, generated pictures).
 //
 // The bytes come from the caller (the file layer reads them); a damaged or
@@ -19,10 +19,19 @@ struct Image {
     std::vector<std::uint32_t> pixels; // rows top-down, A8R8G8B8
 };
 
+// The largest picture that is decoded, or made into a texture: 8192 pixels
+// on a side and 64 Mi pixels in all (256 MiB as A8R8G8B8), slices and faces
+// together. A few bytes of header may ask for more; such a picture is refused
+// before anything is allocated.
+inline constexpr std::uint32_t kMaxImageSide = 8192;
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(64) << 20;
+bool withinImageBudget(std::uint64_t width, std::uint64_t height, std::uint64_t slices = 1);
+
 bool decodeImage(const void *bytes, std::size_t size, Image &image);
 
 // What the header of a picture says: its size and whether it has alpha
-// (grey and alpha, or RGBA); false for a damaged or unknown header.
+// (grey and alpha, or RGBA); false for a damaged or unknown header. A size
+// beyond the budget is given as it stands.
 struct ImageInfo {
     int width = 0;
     int height = 0;

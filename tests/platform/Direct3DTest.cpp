@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include "platform/Direct3D.h"
+#include "platform/Direct3DTexture.h"
 #include "platform/Image.h"
 #include "platform/Window.h"
 #include "support/TestSupport.h"
@@ -158,6 +159,42 @@ TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
     std::fill(cut.end() - 10, cut.end(), std::uint8_t(0x30));
     EXPECT_FALSE(decodeImage(cut.data(), cut.size(), image));
     EXPECT_FALSE(readImageInfo(cut.data(), cut.size(), info));
+}
+
+TEST(Image, RefusesFromItsHeaderAPictureBeyondThePixelBudget)
+{
+    // 32 KiB of PNG that would decode to 16384 x 16384 pixels (1 GiB).
+    std::ifstream in(testsupport::sourceDir() / "fuzz" / "regressions" / "fuzz_texture" /
+                         "png-declares-16384-square.png",
+                     std::ios::binary);
+    const std::vector<std::uint8_t> big((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_LT(big.size(), 64u << 10);
+    ImageInfo info;
+    ASSERT_TRUE(readImageInfo(big.data(), big.size(), info)) << "the header says how large it is";
+    EXPECT_EQ(info.width, 16384);
+    Image image;
+    EXPECT_FALSE(decodeImage(big.data(), big.size(), image));
+    EXPECT_TRUE(image.pixels.empty());
+
+    struct Case {
+        std::uint64_t width, height, slices;
+        bool within;
+    };
+    const Case cases[] = {
+        {8192, 8192, 1, true},   {8193, 1, 1, false},      {1, 8193, 1, false},
+        {8192, 8192, 2, false},  {4096, 4096, 4, true},    {4096, 4096, 5, false},
+        {1, 1, kMaxImagePixels, true}, {1, 1, kMaxImagePixels + 1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(withinImageBudget(c.width, c.height, c.slices), c.within)
+            << c.width << " x " << c.height << " x " << c.slices;
+
+    // Textures made empty keep the same budget over all their faces.
+    Direct3DCubeTexture *cube = nullptr;
+    EXPECT_FALSE(D3DXCreateCubeTexture(nullptr, 3400, 1, 0, format::A8R8G8B8, D3DPOOL_MANAGED, &cube));
+    EXPECT_TRUE(D3DXCreateCubeTexture(nullptr, 1024, 1, 0, format::A8R8G8B8, D3DPOOL_MANAGED, &cube));
+    if (cube)
+        cube->Release();
 }
 
 TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)

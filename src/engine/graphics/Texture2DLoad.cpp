@@ -3,7 +3,10 @@
 
 #include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
+#include "engine/core/text/NumberText.h"
+#include "platform/Image.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Vel3D {
@@ -119,6 +122,21 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
     }
     D3DXIMAGE_INFO info;
     if (platform::D3DXGetImageInfoFromFileInMemory(bytes.data(), bytes.size(), &info)) {
+        // Refused from the header: decoding would cost more than any
+        // picture of the game may.
+        const auto asked = [](std::uint32_t side, std::uint32_t own) {
+            return side == 0 || side == platform::D3DX_DEFAULT || side == platform::D3DX_DEFAULT_NONPOW2 ? own : side;
+        };
+        const std::uint32_t width = std::max(info.Width, asked(m_fileInfo.Width, info.Width));
+        const std::uint32_t height = std::max(info.Height, asked(m_fileInfo.Height, info.Height));
+        if (!platform::withinImageBudget(width, height)) {
+            textureWarning(fileNode, file.getPath(),
+                           L"the picture \"" + file.getPath() + L"\" is " + unsignedToText(width) + L" x " +
+                               unsignedToText(height) + L" pixels: more than the " +
+                               unsignedToText(platform::kMaxImageSide) + L" x " +
+                               unsignedToText(platform::kMaxImageSide) + L" a picture may have; not loaded");
+            return false;
+        }
         m_fileInfo.Width = info.Width;
         m_fileInfo.Height = info.Height;
         if (TextureQuality::get().anyOn()) {

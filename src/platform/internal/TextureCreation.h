@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Direct3DTexture.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,11 +35,12 @@ inline std::uint32_t checkRequest(Direct3DDevice *device, std::uint32_t w, std::
         return 0;
     if (pool == D3DPOOL_DEFAULT && (!device || !device->alive()))
         return 0;
-    // Level 0 of all slices and faces together stays below 2 GiB: a short
-    // file may name a large size (a cube made from a wide picture is as wide
-    // as it on all six faces).
+    // Level 0 of all slices and faces together stays within the picture
+    // budget and below 2 GiB: a short file may name a large size (a cube made
+    // from a wide picture is as wide as it on all six faces).
     const std::size_t slice = levelBytes(format, w, h);
-    if (slice == 0 || slice > (std::size_t(1) << 31) / (std::size_t(d) * faces))
+    if (slice == 0 || slice > (std::size_t(1) << 31) / (std::size_t(d) * faces) ||
+        std::uint64_t(w) * h > kMaxImagePixels / (std::uint64_t(d) * faces))
         return 0;
     if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) && pool != D3DPOOL_DEFAULT)
         return 0;

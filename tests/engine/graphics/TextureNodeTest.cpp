@@ -87,7 +87,9 @@ TEST_F(TextureTest, NodeLoadFailsWithoutAPictureItCanRead)
     testsupport::TempDir dir;
     dir.write("notes.png", "not a picture");
     texturetest::writePicture(dir, "wide.png", 16385, 1, 0xFFFFFFFFu);
+    texturetest::writePicture(dir, "over.png", 8193, 1, 0xFFFFFFFFu);
     addSearchFolder(dir.path().wstring());
+    addSearchFolder((testsupport::sourceDir() / "fuzz" / "regressions" / "fuzz_texture").wstring());
     const std::wstring absolute = (testsupport::sourceDir() / "tests/engine/graphics/data/rgba100x60.png").wstring();
     const std::wstring cases[] = {
         L"<TEXTUR2D NAME=\"NOFILE\"/>",
@@ -96,6 +98,11 @@ TEST_F(TextureTest, NodeLoadFailsWithoutAPictureItCanRead)
         texture2D(L"WIDE", L"wide.png"), // more than 16384 on a side
         texture2D(L"ABSOLUTE", absolute),
         texture2D(L"CLIMB", L"..\\data\\rgba100x60.png"),
+        // Beyond the pixel budget, from the header alone: decoding would
+        // take gigabytes.
+        texture2D(L"OVER", L"over.png"),
+        texture2D(L"HUGE", L"png-declares-16384-square.png"),
+        texture2D(L"ASKS", texturetest::kRgba, L"", L"<FILE_INFO Width=\"20000\" Height=\"20000\"/>"),
     };
     for (const std::wstring &text : cases) {
         Texture2D t;
