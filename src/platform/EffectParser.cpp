@@ -363,6 +363,10 @@ private:
         expect(";");
         if (!m_ok)
             return;
+        m_uniformElements += std::max<std::uint32_t>(1, p.elements);
+        if (m_uniformElements > kMaxEffectUniformElements)
+            return error(p.origin, "the parameters of the effect have more than " +
+                                       std::to_string(kMaxEffectUniformElements) + " elements");
         if (unique(m_out.parameters, p.name, p.origin, "parameter"))
             m_out.parameters.push_back(std::move(p));
     }
@@ -531,6 +535,9 @@ private:
                 return;
             if (!p.name.empty() && !unique(t.passes, p.name, p.origin, "pass"))
                 return;
+            if (++m_passes > kMaxEffectPasses)
+                return error(p.origin, "the effect has more than " + std::to_string(kMaxEffectPasses) +
+                                           " passes, each a program to link");
             t.passes.push_back(std::move(p));
         }
         if (!m_ok)
@@ -548,6 +555,8 @@ private:
     std::size_t m_col = 0;
     Token m_token;
     bool m_ok = true;
+    std::uint32_t m_passes = 0;
+    std::uint64_t m_uniformElements = 0;
 };
 
 } // namespace

@@ -22,8 +22,8 @@ namespace platform::fx {
 
 namespace {
 
-constexpr std::size_t kMaxExpansionTokens = 1u << 18;
-constexpr std::size_t kMaxOutputBytes = 64u << 20;
+constexpr std::size_t kMaxExpansionTokens = 1u << 16;
+constexpr std::size_t kMaxOutputBytes = 4u << 20;
 constexpr int kMaxArgumentDepth = 64;
 constexpr int kMaxExpressionDepth = 200;
 
@@ -160,11 +160,13 @@ struct LogicalLine {
     std::uint32_t line = 0;
 };
 
-std::vector<LogicalLine> logicalLines(std::string_view text)
+// The file's logical lines; `unclosedComment` gets the line of a "/*" that
+// the file does not close (0 when every one is closed).
+std::vector<LogicalLine> logicalLines(std::string_view text, std::uint32_t &unclosedComment)
 {
     std::vector<LogicalLine> lines;
     std::string current;
-    std::uint32_t physical = 1, start = 1;
+    std::uint32_t physical = 1, start = 1, commentStart = 0;
     bool inBlock = false, inString = false;
     std::size_t i = 0;
     auto endLine = [&] {
@@ -215,6 +217,7 @@ std::vector<LogicalLine> logicalLines(std::string_view text)
         }
         if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             inBlock = true;
+            commentStart = physical;
             i += 2;
             continue;
         }
@@ -237,6 +240,7 @@ std::vector<LogicalLine> logicalLines(std::string_view text)
     }
     if (!current.empty())
         endLine();
+    unclosedComment = inBlock ? commentStart : 0;
     return lines;
 }
 
@@ -326,7 +330,10 @@ private:
     bool processFile(std::string_view text, std::uint32_t file)
     {
         const std::size_t conditionalBase = m_conditionals.size();
-        const std::vector<LogicalLine> lines = logicalLines(text);
+        std::uint32_t unclosedComment = 0;
+        const std::vector<LogicalLine> lines = logicalLines(text, unclosedComment);
+        if (unclosedComment != 0)
+            return fail(file, unclosedComment, "the comment \"/*\" is not closed before the end of the file");
         for (const LogicalLine &l : lines) {
             std::size_t p = 0;
             while (p < l.text.size() && isSpace(l.text[p]))

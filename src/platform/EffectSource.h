@@ -151,6 +151,10 @@ struct EffectDescription {
 };
 
 inline constexpr std::uint32_t kMaxArrayElements = 4096;
+// What one effect may declare: passes, each a program the device links, and
+// uniform elements (an array counts its elements, any other parameter one).
+inline constexpr std::uint32_t kMaxEffectPasses = 64;
+inline constexpr std::uint32_t kMaxEffectUniformElements = 16384;
 
 // Components of one element of a parameter type (16 for mat4, 1 for samplers).
 unsigned componentCount(ParamType type);

@@ -116,6 +116,7 @@ TEST(EffectPreprocessor, ReportsFaultsWithTheirPlace)
     includes.files["a.glfx"] = "#include \"b.glfx\"\n";
     includes.files["b.glfx"] = "\n#include \"a.glfx\"\n";
     includes.files["open.glfx"] = "#if 1\n";
+    includes.files["open-comment.glfx"] = "/* in an include\n";
     for (int i = 0; i < 20; ++i)
         includes.files["chain" + std::to_string(i) + ".glfx"] = "#include \"chain" + std::to_string(i + 1) + ".glfx\"\n";
     includes.files["chain20.glfx"] = "end\n";
@@ -152,6 +153,8 @@ TEST(EffectPreprocessor, ReportsFaultsWithTheirPlace)
         {"#include \"open.glfx\"\n#endif", "open.glfx(1): error: #if without #endif"},
         {"#include \"chain0.glfx\"", "nested too deeply"},
         {runaway, "macro expansion too large"},
+        {"a\n/* never closed\nb\n", "main.glfx(2): error: the comment \"/*\" is not closed before the end of the file"},
+        {"#include \"open-comment.glfx\"\n", "open-comment.glfx(1): error: the comment \"/*\" is not closed"},
         {deep, "nested too deeply"},
         {args, "nested too deeply"},
     };
@@ -275,6 +278,33 @@ TEST(EffectParser, RefusesDamagedStructure)
         const std::string errors = parseError(c.source);
         EXPECT_NE(errors.find(c.message), std::string::npos) << c.source << "\ngave: " << errors;
     }
+}
+
+TEST(EffectParser, KeepsAnEffectWithinItsProgramsAndUniformElements)
+{
+    // Every pass is a program for the device to link; the passes of all
+    // techniques together stop at the budget.
+    const auto techniques = [](std::uint32_t count) {
+        std::string source = "vertex V { void main() {} }\nfragment F { void main() {} }\n";
+        for (std::uint32_t i = 0; i < count; ++i)
+            source += "technique T" + std::to_string(i) + " { pass { VertexShader = V; PixelShader = F; } }\n";
+        return source;
+    };
+    EXPECT_EQ(parseError(techniques(kMaxEffectPasses)), "(parsed)");
+    EXPECT_NE(parseError(techniques(kMaxEffectPasses + 1))
+                  .find("fx.glfx(" + std::to_string(kMaxEffectPasses + 3) + "): error: the effect has more than " +
+                        std::to_string(kMaxEffectPasses) + " passes"),
+              std::string::npos);
+
+    // Arrays count their elements, other parameters one each.
+    const std::uint32_t arrays = kMaxEffectUniformElements / kMaxArrayElements;
+    std::string full;
+    for (std::uint32_t i = 0; i < arrays; ++i)
+        full += "uniform mat4 m" + std::to_string(i) + "[" + std::to_string(kMaxArrayElements) + "];\n";
+    EXPECT_EQ(parseError(full), "(parsed)");
+    EXPECT_NE(parseError(full + "uniform float one;").find("fx.glfx(" + std::to_string(arrays + 1) +
+                                                          "): error: the parameters of the effect have more than"),
+              std::string::npos);
 }
 
 TEST(EffectCompiledForm, RoundTripsAndRefusesDamagedBytes)
