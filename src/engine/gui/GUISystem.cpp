@@ -2,6 +2,7 @@
 
 #include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
+#include "engine/core/text/NumberText.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/D3DXFontInterface.h"
@@ -84,6 +85,14 @@ void GUISystem::onDeviceReset()
 }
 
 void GUISystem::loadGuiFile(const XMLNode &root)
+{
+    m_windowsLeft = GUI_MAX_FILE_WINDOWS;
+    m_windowsReported = false;
+    loadGuiFileWindows(root);
+    m_windowsLeft = SIZE_MAX;
+}
+
+void GUISystem::loadGuiFileWindows(const XMLNode &root)
 {
     D3DInterface &device = D3DInterface::getInstance();
     const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
@@ -241,6 +250,16 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         }
         return nullptr;
     }
+    if (m_windowsLeft == 0) {
+        if (!m_windowsReported) {
+            m_windowsReported = true;
+            warnAt(node, L"the GUI file makes more than " +
+                             unsignedToText(static_cast<std::uint32_t>(GUI_MAX_FILE_WINDOWS)) +
+                             L" windows; this one and those after it are skipped");
+        }
+        return nullptr;
+    }
+    --m_windowsLeft;
     // The class by exact TYPE; the kinds without a class of their own yet
     // are plain windows.
     std::wstring type;

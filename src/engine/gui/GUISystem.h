@@ -37,6 +37,10 @@ struct GUINameFilter {
 // Windows nested deeper than this in one GUI file are skipped (and logged
 // once), so a damaged file cannot exhaust the stack.
 inline constexpr int GUI_MAX_WINDOW_DEPTH = 256;
+// The most windows one GUI file makes (templates, windows and all their
+// children; each window of a few kilobytes); the rest are skipped and logged
+// once.
+inline constexpr std::size_t GUI_MAX_FILE_WINDOWS = 16384;
 
 class GUISystem : public sigslot::has_slots<> {
 public:
@@ -132,6 +136,8 @@ public:
 private:
     GUISystem();
 
+    // loadGuiFile within the file's window budget.
+    void loadGuiFileWindows(const XMLNode &root);
     void sortWindowsByLayer();
     void collectTooltips();
     void releaseTooltips();
@@ -160,6 +166,8 @@ private:
     static inline bool s_stencilOverflowReported = false;
     int m_depth = 0;
     bool m_depthReported = false;
+    std::size_t m_windowsLeft = SIZE_MAX; // of the file being loaded
+    bool m_windowsReported = false;
 };
 
 } // namespace Vel3D

@@ -118,7 +118,11 @@ bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
     GUIKeepAlive keep(this);
     GUIKeepAlive keepChild(child);
     signalAddingChild.emit(*child);
-    if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) {
+    // A batch adds many children: a child's parent link says whether it is
+    // one already (a child is in the list exactly while its link is set).
+    const bool batched = m_childBatches > 0;
+    if (batched ? child->m_parent == this
+                : std::find(m_children.begin(), m_children.end(), child) != m_children.end()) {
         signalChildAdded.emit(*child, false);
         return false;
     }
@@ -129,14 +133,32 @@ bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
     else
         m_children.insert(m_children.begin(), child);
     child->signalAnimated.connect(this, &GUIWindow::onChildAnimated);
-    sortChildrenByLayer();
+    if (!batched)
+        sortChildrenByLayer();
     if (child->m_parent && child->m_parent != this)
         child->m_parent->removeChild(child);
     child->m_parent = this;
-    child->updateLayout();
-    updateLayout();
+    if (!batched) {
+        child->updateLayout();
+        updateLayout();
+    }
     signalChildAdded.emit(*child, true);
     return true;
+}
+
+GUIWindow::ChildBatch::ChildBatch(GUIWindow &window) : m_window(window)
+{
+    m_window.addRef();
+    ++m_window.m_childBatches;
+}
+
+GUIWindow::ChildBatch::~ChildBatch()
+{
+    if (--m_window.m_childBatches == 0) {
+        m_window.sortChildrenByLayer();
+        m_window.updateLayout();
+    }
+    m_window.release();
 }
 
 bool GUIWindow::removeChild(GUIWindow *child)
@@ -147,9 +169,10 @@ bool GUIWindow::removeChild(GUIWindow *child)
     GUIKeepAlive keepChild(child);
     signalRemovingChild.emit(*child);
     bool removed = false;
-    const auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) {
-        m_children.erase(it);
+    // From the back: the destructor removes the children last first.
+    const auto it = std::find(m_children.rbegin(), m_children.rend(), child);
+    if (it != m_children.rend()) {
+        m_children.erase(std::next(it).base());
         child->release();
         removed = true;
     }

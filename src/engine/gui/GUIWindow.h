@@ -145,7 +145,23 @@ public:
     // sorted by layer, and takes it from its old parent. noAddRef hands the
     // caller's reference over. True for null (nothing happens); false, with
     // signalChildAdded (child, false), for a window that is already a child.
+    // Within a ChildBatch the sorting and the layout wait for its end.
     virtual bool addChild(GUIWindow *child, bool noAddRef, bool append);
+    // While one lives, children added to the window are sorted by layer and
+    // laid out once, when it goes, not once per child.
+    class ChildBatch {
+    public:
+        explicit ChildBatch(GUIWindow &window);
+        ~ChildBatch();
+        ChildBatch(const ChildBatch &) = delete;
+        ChildBatch &operator=(const ChildBatch &) = delete;
+
+    private:
+        GUIWindow &m_window;
+    };
+    // The most children a window reads from its node; the rest are reported
+    // and skipped.
+    static constexpr std::size_t kMaxChildren = 4096;
     // Removes a child (and from the parent its link names, if another);
     // false when it was not in the list.
     virtual bool removeChild(GUIWindow *child);
@@ -344,6 +360,7 @@ protected:
     GUIAnimationsGoal m_stateGoal;
     GoalChain m_goalChain;
     std::vector<GUIWindow *> m_children;
+    int m_childBatches = 0;
     GUIWindow *m_parent = nullptr;
     D3DInterface *m_device;
     void *m_userData = nullptr;

@@ -1,6 +1,7 @@
 // Building a window from its WINDOW node, and templates.
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/gui/GUIKeepAlive.h"
 #include "engine/gui/GUISystem.h"
@@ -91,9 +92,18 @@ GUIWindow::GUIWindow(const XMLNode &node)
     if (const XMLNode *params = node.getChild(L"WINDOW_PARAMS"))
         loadParams(*params);
 
+    if (!node.getChild(L"WINDOW"))
+        return;
+    ChildBatch batch(*this);
+    std::size_t children = 0;
     for (const XMLNode *child : node.getChildren()) {
         if (child->getName() != L"WINDOW")
             continue;
+        if (children++ == kMaxChildren) {
+            warnAt(*child, L"the window has more than " + unsignedToText(static_cast<std::uint32_t>(kMaxChildren)) +
+                               L" child windows; this one and those after it are skipped");
+            break;
+        }
         GUIWindow *window = GUISystem::getInstance().createGuiWindow(*child);
         if (window && !addChild(window, true, true))
             window->release();

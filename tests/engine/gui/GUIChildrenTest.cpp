@@ -1,5 +1,7 @@
 #include "GUIFixture.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct ChildSignals : sigslot::has_slots<> {
     void removing(GUIWindow &c) { log.push_back(L"removing " + c.getName()); }
     void removed(GUIWindow &c, const bool &done) { log.push_back(L"removed " + c.getName() + (done ? L"" : L" absent")); }
 };
+
+std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
 
 std::wstring names(const GUIWindow &w)
 {
@@ -223,4 +227,46 @@ TEST_F(GUITest, ACopiedWindowHasItsOwnPartsAndNoFamily)
     copy->update(1.0);
     EXPECT_FLOAT_EQ(copy->getRect().pos.X_OFF, 5.0f) << "the copy's goal chain blends the copy";
     EXPECT_FLOAT_EQ(source->getRect().pos.X_OFF, 10.0f);
+}
+
+TEST_F(GUISystemFixture, ChildrenOfANodeAreSortedAndLaidOutOnceAndStopAtTheBudget)
+{
+    // Children in three layers, each at its own offset inside the parent;
+    // two more than a window may have.
+    std::wstring file = L"<GUI><WINDOW NAME=\"P\"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF=\"100\" Y_OFF=\"50\"/>"
+                        L"<SIZE X_OFF=\"400\" Y_OFF=\"300\"/></GUIRECT></WINDOW_PARAMS>\n";
+    const std::size_t count = GUIWindow::kMaxChildren + 2;
+    for (std::size_t i = 0; i < count; ++i)
+        file += L"<WINDOW NAME=\"c" + std::to_wstring(i) + L"\"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF=\"" +
+                std::to_wstring(i % 7) + L"\"/><SIZE X_OFF=\"5\" Y_OFF=\"5\"/></GUIRECT><DRAWOPTIONS EBENE=\"" +
+                std::to_wstring(2 - i % 3) + L"\"/></WINDOW_PARAMS></WINDOW>\n";
+    DataWarningLog log;
+    XMLNode root;
+    ASSERT_TRUE(parseXMLText(root, file + L"</WINDOW></GUI>", L"many.gui"));
+    GUISystem::getInstance().loadGuiFile(root);
+    GUIWindow *parent = GUISystem::getInstance().findWindow(L"P");
+    ASSERT_NE(parent, nullptr);
+    const std::vector<GUIWindow *> &children = parent->getChildList();
+    ASSERT_EQ(children.size(), GUIWindow::kMaxChildren);
+    const std::vector<std::wstring> expected = {L"many.gui:" + std::to_wstring(GUIWindow::kMaxChildren + 2) +
+                                                L": GUI/WINDOW[P]/WINDOW[c" + std::to_wstring(GUIWindow::kMaxChildren) +
+                                                L"]: the window has more than " +
+                                                std::to_wstring(GUIWindow::kMaxChildren) +
+                                                L" child windows; this one and those after it are skipped"};
+    EXPECT_EQ(log.texts(), expected);
+    // Layer 0 first, then 1 and 2, each in file order; every child laid out
+    // in its parent.
+    std::int32_t lastLayer = -1;
+    std::size_t lastIndex = 0;
+    for (GUIWindow *child : children) {
+        const std::int32_t layer = static_cast<std::int32_t>(child->getDrawOptions().EBENE);
+        const std::size_t index = std::stoul(child->getName().substr(1));
+        ASSERT_GE(layer, lastLayer) << narrow(child->getName());
+        if (layer == lastLayer)
+            ASSERT_GT(index, lastIndex) << narrow(child->getName());
+        lastLayer = layer;
+        lastIndex = index;
+        ASSERT_EQ(child->getScreenRect().left, 100.0f + static_cast<float>(index % 7)) << narrow(child->getName());
+        ASSERT_EQ(child->getScreenRect().top, 50.0f) << narrow(child->getName());
+    }
 }
