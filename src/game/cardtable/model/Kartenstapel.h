@@ -158,11 +158,11 @@ public:
                      bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
     // Pick-up test: whether the card may be lifted from this pile.
     bool canPickUp(const Karte &card) const;
-    // Accept test: whether the pile takes the run (bottom card first, taken
-    // by value) dropped onto onCard, an uncovered card of this pile, or
-    // anywhere on the pile (null). Runs from wildcard and joker piles skip
-    // the card rules but still need room.
-    bool accepts(std::vector<std::pair<Karte *, std::int32_t>> run, const Karte *onCard) const;
+    // Accept test: whether the pile takes the run (bottom card first)
+    // dropped onto onCard, an uncovered card of this pile, or anywhere on the
+    // pile (null). Runs from wildcard and joker piles skip the card rules but
+    // still need room.
+    bool accepts(const std::vector<std::pair<Karte *, std::int32_t>> &run, const Karte *onCard) const;
     // Whether the card already lies as the accept rules ask (the shuffle's
     // in-place test).
     bool isCardInSequence(const Karte &card) const;

@@ -25,7 +25,7 @@ bool sendsAnywhere(const Kartenstapel &pile)
 
 } // namespace
 
-bool Kartenstapel::accepts(Karte::Run run, const Karte *onCard) const
+bool Kartenstapel::accepts(const Karte::Run &run, const Karte *onCard) const
 {
     const std::size_t n = run.size();
     if (n == 0 || !rootSlot || n > static_cast<std::uint32_t>(acceptRunSize) ||

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 namespace Solitaire {
 
@@ -36,15 +37,33 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
     Run result{{this, 0}};
     std::uint32_t belowLeft = static_cast<std::uint32_t>(maxBelow);
     std::uint32_t aboveLeft = static_cast<std::uint32_t>(maxAbove);
-    auto reach = [&result](Karte *card, std::int32_t distance, std::uint32_t &left) {
-        for (auto &entry : result)
-            if (entry.first == card) {
-                entry.second = std::min(entry.second, distance);
-                return false;
-            }
+    // Where each card stands in the result: searched while the run is short,
+    // looked up once it is long (a face-up pile of thousands of cards is one
+    // run).
+    constexpr std::size_t kShortRun = 32;
+    std::unordered_map<const Karte *, std::size_t> where;
+    auto reach = [&result, &where](Karte *card, std::int32_t distance, std::uint32_t &left) {
+        std::size_t at = result.size();
+        if (result.size() <= kShortRun) {
+            for (std::size_t i = 0; i < result.size() && at == result.size(); ++i)
+                if (result[i].first == card)
+                    at = i;
+        } else {
+            if (where.empty())
+                for (std::size_t i = 0; i < result.size(); ++i)
+                    where.emplace(result[i].first, i);
+            if (const auto found = where.find(card); found != where.end())
+                at = found->second;
+        }
+        if (at < result.size()) {
+            result[at].second = std::min(result[at].second, distance);
+            return false;
+        }
         if (left == 0)
             return false;
         result.emplace_back(card, distance);
+        if (!where.empty())
+            where.emplace(card, result.size() - 1);
         --left;
         return true;
     };
@@ -196,18 +215,32 @@ bool Kartenstapel::canPickUp(const Karte &constCard) const
         return false;
     const std::uint32_t maxMove = getMaxMoveSize();
     if ((moveRun == 1 || moveRun < 0) && maxMove != 0xFFFFFFFFu) {
-        const std::size_t above = card.collectLinked(true, 0, -1).size() - 1;
+        // One card more than may move is enough to tell.
+        const std::uint32_t limit = maxMove < 0x7FFFFFFFu ? maxMove + 1 : 0xFFFFFFFFu;
+        const std::size_t above = card.collectLinked(true, 0, static_cast<std::int32_t>(limit)).size() - 1;
         if (above > maxMove)
             return false;
     }
     if (moveRunCheck) {
-        const Karte::Run run = card.collectLinked(true, 0, moveMaxSize);
-        bool fullRun = false;
-        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
-            if (!matchesRule(*run[i].first, run[i + 1].first, moveSuitRule, moveValueRule, fullRun, run))
-                return false;
-            if (run[i].first->isLocked())
-                return false;
+        // The run is taken in growing prefixes (the run's order is that of
+        // its first cards whatever its length), so that a pair that does
+        // not match ends the test without the cards above it; a full run of
+        // 13 is always within the first prefix.
+        const std::uint32_t wanted = static_cast<std::uint32_t>(moveMaxSize);
+        std::size_t checked = 0;
+        for (std::uint32_t limit = 16;; limit = limit < 0x40000000u ? limit * 2 : 0xFFFFFFFFu) {
+            const std::uint32_t taken = std::min(limit, wanted);
+            const Karte::Run run = card.collectLinked(true, 0, static_cast<std::int32_t>(taken));
+            bool fullRun = false;
+            for (; checked + 1 < run.size(); ++checked) {
+                if (!matchesRule(*run[checked].first, run[checked + 1].first, moveSuitRule, moveValueRule, fullRun,
+                                 run))
+                    return false;
+                if (run[checked].first->isLocked())
+                    return false;
+            }
+            if (taken == wanted || run.size() <= taken)
+                break;
         }
     }
     return true;

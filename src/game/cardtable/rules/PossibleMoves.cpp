@@ -58,11 +58,28 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
 
     std::int32_t moves = 0;
     const bool fromGoal = isGoal != 0;
-    const std::int32_t maxAbove = static_cast<std::int32_t>(getMaxMoveSize());
+    // The piles whose lists let this one give them cards at all (what their
+    // accept test asks first of any run), and the longest run any of them
+    // takes: a run is taken up to one card more than that, which is enough to
+    // refuse a longer one, so that a pile of thousands of movable cards does
+    // not gather thousands of runs no pile can take.
+    std::vector<bool> reachable(allPiles.size(), false);
+    std::uint32_t longestTaken = 0;
+    for (std::size_t t = 0; t < allPiles.size(); ++t) {
+        const Kartenstapel &target = *allPiles[t];
+        if (&target == this || !target.getRootSlot() ||
+            std::find(target.sourcePiles.begin(), target.sourcePiles.end(), getName()) == target.sourcePiles.end() ||
+            std::find(targetPiles.begin(), targetPiles.end(), target.getName()) == targetPiles.end())
+            continue;
+        reachable[t] = true;
+        longestTaken = std::max(longestTaken, static_cast<std::uint32_t>(target.acceptRunSize));
+    }
+    const std::int32_t maxAbove = static_cast<std::int32_t>(std::min(getMaxMoveSize(), longestTaken));
+    const bool anyReachable = std::find(reachable.begin(), reachable.end(), true) != reachable.end();
     // What each pile offers to land on (its uncovered cards, or null for the
     // empty pile), taken once for all cards of this one.
     std::vector<std::vector<Karte *>> targetBases;
-    for (Karte *card : getCards(true, true)) {
+    for (Karte *card : anyReachable ? getCards(true, true) : std::vector<Karte *>()) {
         if (!canPickUp(*card))
             continue;
         if (targetBases.empty())
@@ -80,7 +97,7 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
                 : matchesRule(*card, nullptr, acceptSuitRuleEmpty, acceptValueRuleEmpty, fullRun, below);
         for (std::size_t t = 0; t < allPiles.size(); ++t) {
             Kartenstapel *target = allPiles[t];
-            if (target == this)
+            if (!reachable[t])
                 continue;
             const bool toGoalPile = target->isGoal != 0;
             for (Karte *base : targetBases[t]) {
