@@ -123,12 +123,35 @@ Texture2DAnimation *TextureManager::findAnimation(const std::wstring &name) cons
 
 void TextureManager::addAnimation(Texture2DAnimation *animation) { m_animations.push_back(animation); }
 
+namespace {
+
+// The keys of the texture nodes, checked once as a file is read (a texture
+// reads its node again whenever it resumes).
+const std::vector<std::wstring_view> kTexture2DAttributes = {L"NAME",           L"AUTO_SUPEND", L"CAN_SUPEND",
+                                                             L"AUTO_SUPEND_TIME", L"FILTER_DEFAULT", L"CLEAR_RGB"};
+const std::vector<std::wstring_view> kTexture2DChildren = {L"FILE",         L"FILE_INFO",         L"QUALTIY",
+                                                           L"APPLY_FILTER", L"DONT_APPLY_FILTER", L"TEX_PART"};
+const std::vector<std::wstring_view> kTexturePartAttributes = {
+    L"NAME", L"AUTO_SUPEND", L"CAN_SUPEND", L"AUTO_SUPEND_TIME", L"FILTER_DEFAULT", L"CUT", L"POW2", L"L", L"T",
+    L"LC",   L"TC",          L"R",          L"B",                L"W",              L"H"};
+const std::vector<std::wstring_view> kTexturePartChildren = {L"FILE_INFO", L"TEX_RECT", L"APPLY_FILTER",
+                                                             L"DONT_APPLY_FILTER"};
+const std::vector<std::wstring_view> kTextureOtherAttributes = {L"NAME", L"FILTER_DEFAULT"};
+const std::vector<std::wstring_view> kTextureOtherChildren = {L"FILE", L"FILE_INFO", L"APPLY_FILTER",
+                                                              L"DONT_APPLY_FILTER"};
+
+} // namespace
+
 void TextureManager::loadTextures(const XMLNode &node, const TextureSizeLimits &limits)
 {
     const bool suspendOnLoad = TextureSettings::get().suspendOnLoad;
     const std::size_t count2D = node.countChildren(L"TEXTUR2D");
     for (std::size_t i = 0; i < count2D; ++i) {
         const XMLNode *entry = node.getChild(L"TEXTUR2D", static_cast<int>(i));
+        checkNames(*entry, kTexture2DAttributes, kTexture2DChildren);
+        for (const XMLNode *part : entry->getChildren())
+            if (part->getName() == L"TEX_PART")
+                checkNames(*part, kTexturePartAttributes, kTexturePartChildren);
         Texture2D *found = nullptr;
         if (findTexture2D(nameOf(*entry), found))
             continue;
@@ -155,6 +178,7 @@ void TextureManager::loadTextures(const XMLNode &node, const TextureSizeLimits &
     const std::size_t count3D = node.countChildren(L"TEXTUR3D");
     for (std::size_t i = 0; i < count3D; ++i) {
         const XMLNode *entry = node.getChild(L"TEXTUR3D", static_cast<int>(i));
+        checkNames(*entry, kTextureOtherAttributes, kTextureOtherChildren);
         Texture3D *found = nullptr;
         if (findTexture3D(nameOf(*entry), found))
             continue;
@@ -166,6 +190,7 @@ void TextureManager::loadTextures(const XMLNode &node, const TextureSizeLimits &
     const std::size_t countCube = node.countChildren(L"TEXTURCUBE");
     for (std::size_t i = 0; i < countCube; ++i) {
         const XMLNode *entry = node.getChild(L"TEXTURCUBE", static_cast<int>(i));
+        checkNames(*entry, kTextureOtherAttributes, kTextureOtherChildren);
         TextureCube *found = nullptr;
         if (findTextureCube(nameOf(*entry), found))
             continue;

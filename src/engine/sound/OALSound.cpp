@@ -9,7 +9,9 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace Vel3DNew {
 
@@ -158,6 +160,64 @@ bool OALSound::init(const SoundInitParams &)
     return true;
 }
 
+namespace {
+
+// The waves the cue entries of the definition name: each WAVE of a
+// CUE_ENTRY must name a wavebank of the file and a wave declared in it, or
+// the cue plays nothing at that place. Read from the text, so that a wave
+// whose file is missing (reported at its entry) does not count twice.
+void checkCueWaves(const Vel3D::XMLNode &root)
+{
+    std::map<std::wstring, std::set<std::wstring>> banks;
+    for (const Vel3D::XMLNode *bank : root.getChildren()) {
+        std::wstring bankName;
+        if (bank->getName() != L"WAVE_BANK" || !Vel3D::readText(*bank, L"NAME", bankName))
+            continue;
+        std::set<std::wstring> &waves = banks[bankName];
+        for (const Vel3D::XMLNode *entry : bank->getChildren())
+            if (std::wstring wave; (entry->getName() == L"WAVE_ENTRY" || entry->getName() == L"STREAM_WAVE_ENTRY") &&
+                                   Vel3D::readText(*entry, L"NAME", wave))
+                waves.insert(wave);
+    }
+    for (const Vel3D::XMLNode *bank : root.getChildren()) {
+        if (bank->getName() != L"WAVE_BANK")
+            continue;
+        for (const Vel3D::XMLNode *cue : bank->getChildren()) {
+            if (cue->getName() != L"CUE_ENTRY")
+                continue;
+            std::wstring cueName;
+            Vel3D::readText(*cue, L"NAME", cueName);
+            for (const Vel3D::XMLNode *group : cue->getChildren()) {
+                if (group->getName() != L"WAVES_TO_PLAY")
+                    continue;
+                for (const Vel3D::XMLNode *entry : group->getChildren()) {
+                    if (entry->getName() != L"WAVE")
+                        continue;
+                    std::wstring wave, bankName;
+                    Vel3D::readText(*entry, L"WAVE", wave);
+                    Vel3D::readText(*entry, L"WAVEBANK", bankName);
+                    const auto found = banks.find(bankName);
+                    if (bankName.empty())
+                        Vel3D::warnAt(*entry, L"no WAVEBANK: the cue plays nothing here");
+                    else if (found == banks.end())
+                        Vel3D::warnAt(*entry, L"WAVEBANK \"" + bankName + L"\" is no wavebank of the file: the cue "
+                                                                            L"plays nothing here");
+                    else if (found->second.count(wave))
+                        continue;
+                    else if (wave == cueName)
+                        Vel3D::warnAt(*entry, L"WAVE \"" + wave + L"\" names the cue itself, which is no wave: the cue "
+                                                                  L"plays nothing here");
+                    else
+                        Vel3D::warnAt(*entry, L"WAVE \"" + wave + L"\" is no wave of wavebank \"" + bankName +
+                                                  L"\": the cue plays nothing here");
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
 {
     if (!m_context)
@@ -188,6 +248,7 @@ bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
         else
             Vel3D::warnAt(root, L"DEFAULT_WAVEBANK: no wavebank " + text);
     }
+    checkCueWaves(root);
     loadGlobalVariables(root);
     Vel3D::readText(root, L"FOCUS_VARIABLE", m_focusVariable);
     Vel3D::readText(root, L"SOUND_VOLUME_VARIABLE", m_soundVolumeVariable);

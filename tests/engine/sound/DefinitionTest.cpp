@@ -378,3 +378,26 @@ TEST_F(LoopbackTest, WhatTheDefinitionDoesNotUnderstandIsReportedOnceAtItsPlace)
     EXPECT_EQ(sound().getMixer(L"M")->minVolume, 0.0f);
     EXPECT_EQ(sound().getMixer(L"M")->maxVolume, std::numeric_limits<float>::max());
 }
+
+TEST_F(LoopbackTest, CueEntriesThatPlayNothingAreNamedAtTheirWave)
+{
+    Vel3D::DataWarningLog log;
+    ASSERT_TRUE(load(LR"(<SOUNDS>
+<WAVE_BANK NAME="B">
+<WAVE_ENTRY NAME="a" FILENAME="data\Sounds\a.wav"/>
+<CUE_ENTRY NAME="SELF"><WAVES_TO_PLAY><WAVE WAVE="SELF" WAVEBANK="B"/></WAVES_TO_PLAY></CUE_ENTRY>
+<CUE_ENTRY NAME="LOST"><WAVES_TO_PLAY><WAVE WAVE="b" WAVEBANK="B"/><WAVE WAVE="a" WAVEBANK="X"/><WAVE WAVE="a"/></WAVES_TO_PLAY></CUE_ENTRY>
+<CUE_ENTRY NAME="GOOD"><WAVES_TO_PLAY><WAVE WAVE="a" WAVEBANK="B"/><WAVE WAVE="c" WAVEBANK="C"/></WAVES_TO_PLAY></CUE_ENTRY>
+</WAVE_BANK>
+<WAVE_BANK NAME="C"><STREAM_WAVE_ENTRY NAME="c" FILENAME="data\Sounds\half.mp3"/></WAVE_BANK>
+</SOUNDS>)"));
+    const std::wstring lost = L"(text):5: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[LOST]/WAVES_TO_PLAY/WAVE";
+    const std::vector<std::wstring> expected = {
+        L"(text):4: SOUNDS/WAVE_BANK[B]/CUE_ENTRY[SELF]/WAVES_TO_PLAY/WAVE: WAVE \"SELF\" names the cue itself, which "
+        L"is no wave: the cue plays nothing here",
+        lost + L"[1]: WAVE \"b\" is no wave of wavebank \"B\": the cue plays nothing here",
+        lost + L"[2]: WAVEBANK \"X\" is no wavebank of the file: the cue plays nothing here",
+        lost + L"[3]: no WAVEBANK: the cue plays nothing here",
+    };
+    EXPECT_EQ(log.texts(), expected);
+}

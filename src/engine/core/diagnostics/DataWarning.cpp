@@ -26,7 +26,24 @@ std::wstring DataWarning::toString() const
     if (!place.path.empty())
         text += place.path + L": ";
     text += what;
-    return text;
+    // One line each, whatever the data held: control characters (a NUL, a
+    // line break) are shown as escapes, so that no reader of the log or of
+    // a tool's output loses the rest of the warning.
+    std::wstring shown;
+    shown.reserve(text.size());
+    for (const wchar_t c : text) {
+        if (c == L'\0')
+            shown += L"\\0";
+        else if (c == L'\n')
+            shown += L"\\n";
+        else if (c == L'\r')
+            shown += L"\\r";
+        else if ((c < 0x20 && c != L'\t') || c == 0x7F)
+            shown += L"\\x" + std::wstring(1, L"0123456789abcdef"[(c >> 4) & 0xF]) + L"0123456789abcdef"[c & 0xF];
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 void reportDataWarning(const DataPlace &place, std::wstring_view what)

@@ -28,7 +28,7 @@ struct DataWarning {
     DataPlace place;
     std::wstring what;
 
-    // "file:line: path: what", leaving out the parts that are not known.
+    // "file:line: path: what" (parts not known left out, controls escaped).
     std::wstring toString() const;
 };
 

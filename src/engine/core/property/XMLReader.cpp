@@ -21,13 +21,15 @@ struct Segment {
 };
 
 // Repeatedly cuts the first stretch from `opener` through the next `closer`
-// out of the text, or everything from an `opener` without a closer. A cut
-// may join text to form a new opener; that one is found as well. Linear in
-// the text's length. Returns false when the text has no opener at all.
-// `segments` records where each kept stretch came from.
+// out of the text, or everything from an `opener` without a closer (its
+// offset in the text goes to `unclosed`). A cut may join text to form a new
+// opener; that one is found as well. Linear in the text's length. Returns
+// false when the text has no opener at all. `segments` records where each
+// kept stretch came from.
 bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring_view closer, std::wstring &out,
-                  std::vector<Segment> &segments)
+                  std::vector<Segment> &segments, std::size_t &unclosed)
 {
+    unclosed = std::wstring_view::npos;
     std::size_t k = text.find(opener);
     if (k == std::wstring_view::npos)
         return false;
@@ -42,8 +44,10 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
     for (;;) {
         // k is just past an opener: drop through the next closer.
         const std::size_t end = text.find(closer, k);
-        if (end == std::wstring_view::npos)
+        if (end == std::wstring_view::npos) {
+            unclosed = k - opener.size();
             return true;
+        }
         k = end + closer.size();
 
         // An opener that begins in the kept text and ends in what follows.
@@ -135,6 +139,7 @@ public:
     // Set while the tokens of a tag already reported as damaged are added,
     // so that one fault gives one warning.
     void setTagReported(bool reported) { m_tagReported = reported; }
+    bool tagReported() const { return m_tagReported; }
 
     // Reports a fault of the text's structure at that offset; after a few,
     // one last line says that more are not listed.
@@ -151,6 +156,27 @@ public:
                 break;
             }
         reportDataWarning(place, last ? std::wstring(L"further faults of the text are not listed") : what);
+    }
+
+    // Reports the elements still open when the text ends (the innermost
+    // one, and how many hold it); each ends there.
+    void reportOpenElements(std::size_t endOffset)
+    {
+        std::vector<const XMLNode *> open;
+        for (const Open &entry : m_open)
+            if (!entry.selfClosing)
+                open.push_back(entry.node);
+        if (open.empty() || m_finished)
+            return;
+        const XMLNode &inner = *open.back();
+        std::wstring what = L"the element <" + inner.getName() + L"> of line " + intToText(inner.getLine()) +
+                            L" is not closed before the end of the text";
+        if (open.size() == 2)
+            what += L" (nor is the element around it)";
+        else if (open.size() > 2)
+            what += L" (nor are the " + intToText(static_cast<std::int32_t>(open.size() - 1)) +
+                    L" elements around it)";
+        warn(endOffset, what);
     }
 
     void add(XMLToken::Kind kind, std::wstring_view text, std::size_t offset)
@@ -200,7 +226,7 @@ public:
                 child->setLine(m_lines.lineAt(offset));
                 m_open.push_back({child, kind == XMLToken::Kind::SelfClosingStart});
             } else if (!text.empty() && !m_tagReported) {
-                warn(offset, L"the end tag \"<" + std::wstring(text) + L">\" ends no open element and is skipped");
+                warn(offset, strayEndTag(text));
             }
             break;
         case XMLToken::Kind::Value:
@@ -217,6 +243,21 @@ private:
         XMLNode *node;
         bool selfClosing;
     };
+
+    // What an end tag that ends nothing means: when it belongs to an element
+    // further out, the innermost one was not closed (its end tag is the
+    // likely damage).
+    std::wstring strayEndTag(std::wstring_view text) const
+    {
+        const std::wstring tag = L"the end tag \"<" + std::wstring(text) + L">\" ";
+        for (const Open &open : m_open)
+            if (!open.selfClosing && isEndOf(text, open.node->getName())) {
+                const XMLNode &inner = *m_open.back().node;
+                return tag + L"comes while <" + inner.getName() + L"> of line " + intToText(inner.getLine()) +
+                       L" is not closed, and is skipped";
+            }
+        return tag + L"ends no open element and is skipped";
+    }
 
     // Only element starts end elements, so a value reading "/NAME" stays a
     // value.
@@ -236,6 +277,13 @@ private:
     bool m_tagReported = false;
     int m_warnings = 0;
 };
+
+// The beginning of a tag text for a report: up to its first blank or line
+// break.
+std::wstring_view tagStart(std::wstring_view tag)
+{
+    return tag.substr(0, std::min(tag.find_first_of(L" \t\r\n"), std::min<std::size_t>(tag.size(), 40)));
+}
 
 // Splits a tag text (between '<' and '>') into its element start and its
 // attribute tokens; `offset` is where the tag text begins.
@@ -259,6 +307,9 @@ void addTag(TreeBuilder &builder, std::wstring_view tag, std::size_t offset)
         return;
 
     std::wstring_view rest = tag.substr(blank);
+    if (std::count(rest.begin(), rest.end(), L'"') % 2 != 0 && !builder.tagReported())
+        builder.warn(offset, L"the tag \"<" + std::wstring(tagStart(tag)) +
+                                 L"\" has an attribute value without its closing quotation mark");
     while (builder.wantsMore()) {
         const std::size_t eq = rest.find(L'=');
         if (eq == std::wstring_view::npos)
@@ -293,13 +344,6 @@ std::size_t openerInTag(std::wstring_view tag)
     return std::wstring_view::npos;
 }
 
-// The beginning of a tag text for a report: up to its first blank or line
-// break.
-std::wstring_view tagStart(std::wstring_view tag)
-{
-    return tag.substr(0, std::min(tag.find_first_of(L" \t\r\n"), std::min<std::size_t>(tag.size(), 40)));
-}
-
 // Text between tags that is no value ("|...|" in quotation marks) is
 // ignored; anything but blanks there is reported, since it is most likely a
 // value written without its marks.
@@ -315,12 +359,32 @@ void reportStrayText(TreeBuilder &builder, std::wstring_view stretch, std::size_
                                      L"\" is ignored: values are written \"|...|\" in quotation marks");
 }
 
-void scan(TreeBuilder &builder, std::wstring_view text)
+// A value whose closing quotation mark is missing runs on over what follows
+// its last bar: the first single bar that is followed by a blank, a line
+// break or '<' is taken as that sign (`runOn`, an offset in the text).
+void reportRunOnValue(TreeBuilder &builder, std::wstring_view text, std::size_t valueStart, std::size_t runOn,
+                      std::size_t end)
+{
+    std::wstring_view shown = text.substr(valueStart + 2, runOn - valueStart - 2);
+    shown = shown.substr(0, std::min<std::size_t>(shown.size(), 40));
+    std::wstring what = L"the value \"|" + std::wstring(shown) + L"|\" has no closing quotation mark: ";
+    if (end == std::wstring_view::npos)
+        what += L"it runs on to the end of the text";
+    else
+        what += L"what follows up to line " + intToText(builder.lineAt(end)) + L" is read as part of it";
+    builder.warn(valueStart, what);
+}
+
+// Scans the text into tokens; false when the text ended inside a tag or a
+// value (reported).
+bool scan(TreeBuilder &builder, std::wstring_view text)
 {
     enum class State { Outside, AfterQuote, InValue, AfterBar };
     State state = State::Outside;
     std::wstring value;
     std::size_t valueStart = 0;
+    std::size_t runOn = std::wstring_view::npos;
+    int bars = 0; // the bars of the run being read after a value's text
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && builder.wantsMore()) {
@@ -329,7 +393,7 @@ void scan(TreeBuilder &builder, std::wstring_view text)
             const std::size_t next = text.find_first_of(L"<\"", i);
             reportStrayText(builder, text.substr(i, next == std::wstring_view::npos ? n - i : next - i), i);
             if (next == std::wstring_view::npos)
-                return;
+                return true;
             i = next + 1;
             if (text[next] == L'"') {
                 state = State::AfterQuote;
@@ -341,7 +405,7 @@ void scan(TreeBuilder &builder, std::wstring_view text)
                 // An unterminated tag is dropped.
                 builder.warn(next, L"the tag \"<" + std::wstring(tagStart(text.substr(i))) +
                                        L"\" has no '>' before the end of the text");
-                return;
+                return false;
             }
             const std::wstring_view tag = text.substr(i, close - i);
             const std::size_t inner = openerInTag(tag);
@@ -361,54 +425,87 @@ void scan(TreeBuilder &builder, std::wstring_view text)
             // Any other character is consumed, even a '<'.
             state = text[i] == L'|' ? State::InValue : State::Outside;
             value.clear();
+            runOn = std::wstring_view::npos;
             ++i;
             break;
         case State::InValue: {
             const std::size_t bar = text.find(L'|', i);
             if (bar == std::wstring_view::npos) {
                 // An unterminated value is dropped.
-                builder.warn(valueStart, L"a value is not closed: '|' is missing before the end of the text");
-                return;
+                if (runOn != std::wstring_view::npos)
+                    reportRunOnValue(builder, text, valueStart, runOn, std::wstring_view::npos);
+                else
+                    builder.warn(valueStart, L"a value is not closed: '|' is missing before the end of the text");
+                return false;
             }
             value.append(text.substr(i, bar - i));
             i = bar + 1;
             state = State::AfterBar;
+            bars = 1;
             break;
         }
         case State::AfterBar: {
             const wchar_t c = text[i++];
             if (c == L'"') {
+                if (runOn != std::wstring_view::npos)
+                    reportRunOnValue(builder, text, valueStart, runOn, i - 1);
                 builder.add(XMLToken::Kind::Value, value, valueStart);
                 state = State::Outside;
             } else {
                 value.push_back(c);
-                if (c != L'|')
-                    state = State::InValue;
+                if (c == L'|') {
+                    ++bars;
+                    break;
+                }
+                state = State::InValue;
+                // A single bar before a blank, a line break or a tag.
+                if (runOn == std::wstring_view::npos && bars == 1 &&
+                    (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'<'))
+                    runOn = i - 2;
             }
             break;
         }
         }
     }
+    if (state == State::AfterBar && builder.wantsMore()) {
+        // The text ends right after a value's last bar.
+        if (runOn != std::wstring_view::npos)
+            reportRunOnValue(builder, text, valueStart, runOn, std::wstring_view::npos);
+        else
+            builder.warn(valueStart, L"a value is not closed: its quotation mark is missing at the end of the text");
+        return false;
+    }
+    return true;
 }
 
 bool parseText(XMLNode &node, std::wstring_view text, const std::wstring &sourceName)
 {
     LineMap lines(text);
+    // An opener without its closer cuts off the rest of the text: said where
+    // it stands (its offset is one in the text as the cuts before left it).
+    bool cutOff = false;
+    auto cut = [&](std::wstring_view opener, std::wstring_view closer, std::wstring &out, const wchar_t *what) {
+        std::vector<Segment> segments;
+        std::size_t unclosed = std::wstring_view::npos;
+        if (!cutStretches(text, opener, closer, out, segments, unclosed))
+            return;
+        if (unclosed != std::wstring_view::npos) {
+            cutOff = true;
+            reportDataWarning(DataPlace{sourceName, lines.lineAt(unclosed), std::wstring()},
+                              std::wstring(what) + L" \"" + std::wstring(opener) + L"\" has no \"" +
+                                  std::wstring(closer) + L"\": the rest of the text is not read");
+        }
+        text = out;
+        lines.addCut(std::move(segments));
+    };
     std::wstring withoutDeclarations;
-    std::vector<Segment> segments;
-    if (cutStretches(text, L"<?xml", L"?>", withoutDeclarations, segments)) {
-        text = withoutDeclarations;
-        lines.addCut(std::move(segments));
-    }
+    cut(L"<?xml", L"?>", withoutDeclarations, L"the declaration");
     std::wstring withoutComments;
-    segments.clear();
-    if (cutStretches(text, L"<!--", L"-->", withoutComments, segments)) {
-        text = withoutComments;
-        lines.addCut(std::move(segments));
-    }
+    cut(L"<!--", L"-->", withoutComments, L"the comment");
 
     TreeBuilder builder(node, lines, sourceName);
-    scan(builder, text);
+    if (scan(builder, text) && !cutOff)
+        builder.reportOpenElements(text.size());
     if (builder.succeeded())
         node.setSourceName(sourceName);
     return builder.succeeded();

@@ -80,6 +80,33 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
         {L"<A>\n</A>\ntrailing", {}}, // the tree is finished: the rest is not read
         {L"<A>\n<A/>\n</A>", {}},
         {L"<A>\n<B/>\n</B>\n</A>", {L"f.def:3: A: the end tag \"</B>\" ends no open element and is skipped"}},
+        {L"<A>\n<B>\n<C>\n</B>\n</A>",
+         {L"f.def:4: A/B/C: the end tag \"</B>\" comes while <C> of line 3 is not closed, and is skipped",
+          L"f.def:5: A/B/C: the end tag \"</A>\" comes while <C> of line 3 is not closed, and is skipped",
+          L"f.def:5: A/B/C: the element <C> of line 3 is not closed before the end of the text (nor are the 2 "
+          L"elements around it)"}},
+        // A closing quotation mark left out: the text reads on as it always
+        // did, and the place is named.
+        {L"<A>\n<B x=\"1 y=\"2\"/>\n</A>",
+         {L"f.def:2: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
+        {L"<A>\n<B x=\"1/>\n<C/>\n</A>",
+         {L"f.def:2: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
+        {L"<A>\n<B> \"|1|\" \"|2| </B>\n<C> \"|3|\" </C>\n</A>",
+         {L"f.def:2: A/B: the value \"|2|\" has no closing quotation mark: what follows up to line 3 is read "
+          L"as part of it"}},
+        {L"<A>\n<B> \"|1|\n</B></A>",
+         {L"f.def:2: A/B: the value \"|1|\" has no closing quotation mark: it runs on to the end of the text"}},
+        {L"<A>\n<B> \"|1|", {L"f.def:2: A/B: a value is not closed: its quotation mark is missing at the end of "
+                             L"the text"}},
+        {L"<A>\n<B> \"|a|b|\" \"|a||b|\" \"|x|\"</B>\n</A>", {}}, // bars inside values, as they were
+        // Comments and declarations without their end, and elements left
+        // open.
+        {L"<A>\n<!-- a\n<B/>\n</A>", {L"f.def:2: the comment \"<!--\" has no \"-->\": the rest of the text is not read"}},
+        {L"<?xml version=\"1.0\"\n<A/>", {L"f.def:1: the declaration \"<?xml\" has no \"?>\": the rest of the text is "
+                                          L"not read"}},
+        {L"<A>\n<B>\n<C/>\n", {L"f.def:4: A/B: the element <B> of line 2 is not closed before the end of the text "
+                               L"(nor is the element around it)"}},
+        {L"<A>\n<B/>\n", {L"f.def:3: A: the element <A> of line 1 is not closed before the end of the text"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseWarnings(c.text), c.warnings) << narrow(c.text);
