@@ -1,0 +1,262 @@
+// Small data files that once cost gigabytes or minutes, each loaded (or
+// refused) as the game would load it. Every case runs in a process of its
+// own, so that its time and its peak memory are its own: the time of the
+// load alone, and "peak_MiB", the child's largest resident size (device and
+// libraries included). The budget each case must keep is 1 s and 256 MiB
+// beyond what the program needs anyway ("base" shows that need: a device,
+// fonts and the same code, loading nothing).
+//
+// The inputs are the regression files of the fuzz targets (fuzz/regressions)
+// and a few made here: a GUI window of 100 000 children, twelve piles of
+// 9 000 face-up cards.
+#include "engine/core/app/AppWindow.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/graphics/BitmapFont.h"
+#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/D3DXFontInterface.h"
+#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/gui/GUISystem.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/StyleManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef SOL_SOURCE_DIR
+#error "SOL_SOURCE_DIR names the source tree"
+#endif
+
+namespace {
+
+const std::filesystem::path kSource = SOL_SOURCE_DIR;
+
+std::string bytesOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Vel3D::XMLNode treeOf(const std::wstring &text, const std::wstring &name)
+{
+    Vel3D::XMLNode root;
+    Vel3D::parseXMLText(root, text, name);
+    return root;
+}
+
+Vel3D::XMLNode treeOfFile(const std::filesystem::path &file)
+{
+    return treeOf(Vel3D::decodePropertyFileText(bytesOf(file)), file.filename().wstring());
+}
+
+// The off-screen device a case loads onto.
+struct Device {
+    std::unique_ptr<Vel3D::AppWindow> window = std::make_unique<Vel3D::AppWindow>();
+    std::unique_ptr<Vel3D::D3DInitParams> params = std::make_unique<Vel3D::D3DInitParams>(window.get());
+
+    Device()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        params->desiredMode.Width = 1024;
+        params->desiredMode.Height = 768;
+        params->presentParams.Windowed = true;
+        Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+        d3d.setInitParams(params.get());
+        d3d.init(params.get());
+        Vel3D::D3DXFontInterface::getInstance().initFonts();
+    }
+};
+
+// A case: what is made before the clock starts, and the load itself.
+struct Case {
+    std::function<void()> prepare;
+    std::function<void()> load;
+};
+
+// Runs the case in a child process: the load's seconds come back through a
+// pipe, the peak resident size from the child's resource use.
+void runInChild(benchmark::State &state, const Case &c)
+{
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            std::filesystem::current_path(kSource);
+            Device device;
+            if (c.prepare)
+                c.prepare();
+            const auto start = std::chrono::steady_clock::now();
+            c.load();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            [[maybe_unused]] const ssize_t written = write(fds[1], &seconds, sizeof seconds);
+            _exit(0);
+        }
+        close(fds[1]);
+        double seconds = -1.0;
+        const bool read = ::read(fds[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+        close(fds[0]);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the case did not finish");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    }
+}
+
+std::wstring windowWithChildren(int count)
+{
+    std::wstring text = L"<GUI><WINDOW NAME=\"MANY\">";
+    text.reserve(static_cast<std::size_t>(count) * 10 + 64);
+    for (int i = 0; i < count; ++i)
+        text += L"<WINDOW/>";
+    return text + L"</WINDOW></GUI>";
+}
+
+std::wstring facingPiles(int piles, int cards)
+{
+    std::wstring text = L"<SPIEL ANZAHL_KARTEN=\"" + std::to_wstring(piles * cards) + L"\">";
+    for (int i = 0; i < piles; ++i)
+        text += L"<STAPEL NAME=\"P" + std::to_wstring(i) + L"\" POSITION_REL=\"" + std::to_wstring(i) +
+                L" 0\" INIT_KARTEN_SICHTBAR=\"" + std::to_wstring(cards) +
+                L"\"><ANORDNUNG NAME=\"r\" DELTA_VISIBLE=\"0 0.3\"/><QUELLSTAPEL> \"|P" + std::to_wstring(i) +
+                L"|\" </QUELLSTAPEL></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
+void fontFile(const std::filesystem::path &file)
+{
+    Vel3D::D3DXFontInterface::getInstance().loadFonts(treeOfFile(file));
+}
+
+// The effect list of one effect, its source a regression file of fuzz_effect.
+void effectList(const std::wstring &source)
+{
+    Vel3D::Effect::readCache = false;
+    Vel3D::EffectManager::getInstance().loadEffectList(
+        treeOf(L"<FX><EFFECT NAME=\"H\"><FILE FILENAME=\"fuzz\\regressions\\fuzz_effect\\" + source +
+                   L"\"/></EFFECT></FX>",
+               L"effecte.fxf"));
+}
+
+const wchar_t *const kBigPicture = L"fuzz\\regressions\\fuzz_texture\\png-declares-16384-square.png";
+
+void BM_Base(benchmark::State &state) { runInChild(state, Case{nullptr, [] {}}); }
+
+void BM_GeneratedAtlasOfEveryCharacterAtHeight4096(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               fontFile(kSource / "fuzz/regressions/fuzz_font_file/generated-atlas-4096.fnt");
+                           }});
+}
+
+void BM_PictureDeclaring16384Square(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               Vel3D::TextureManager textures;
+                               textures.loadTextures(
+                                   treeOf(std::wstring(L"<T><TEXTUR2D NAME=\"BIG\"><FILE FILENAME=\"") + kBigPicture +
+                                              L"\"/></TEXTUR2D></T>",
+                                          L"big.tex"),
+                                   Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+                           }});
+}
+
+void BM_CardSetNamingTheBigPictureThrice(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               std::wstring text = L"<KARTENSET NAME=\"BIG\">";
+                               for (const wchar_t *slot : {L"KREUZ_ASS", L"BACK_1", L"STAPEL_ALL"})
+                                   text += std::wstring(L"<TEXTUR2D NAME=\"") + slot +
+                                           L"\"><FILE FILENAME=\"" + kBigPicture + L"\"/></TEXTUR2D>";
+                               Solitaire::Kartenset set(treeOf(text + L"</KARTENSET>", L"big.kst"));
+                           }});
+}
+
+void BM_EffectOfManyPasses(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               effectList(L"many-passes.glfx");
+                           }});
+}
+
+void BM_EffectOfManyUniformArrays(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               effectList(L"many-arrays.glfx");
+                           }});
+}
+
+void BM_EffectOfRunawayMacros(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               effectList(L"runaway.glfx");
+                           }});
+}
+
+void BM_GuiWindowOf100000Children(benchmark::State &state)
+{
+    auto text = std::make_shared<std::wstring>();
+    runInChild(state, Case{[text] { *text = windowWithChildren(100000); },
+                           [text] { Vel3D::GUISystem::getInstance().loadGuiFile(treeOf(*text, L"many.gui")); }});
+}
+
+void BM_TwelvePilesOf9000FaceUpCards(benchmark::State &state)
+{
+    auto root = std::make_shared<Vel3D::XMLNode>();
+    runInChild(state, Case{[root] {
+                               *root = treeOf(facingPiles(12, 9000), L"facing.def");
+                               Solitaire::Kartenmanager::getInstance().load(*root);
+                           },
+                           [] {
+                               Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+                               table.startGame(nullptr, L"1", true, {}, {}, 0.0f);
+                               table.checkWin();
+                               table.checkGameOver();
+                               table.reset();
+                           }});
+}
+
+void BM_NestedAverageSplines(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               Vel3D::Spline spline(treeOfFile(
+                                   kSource / "fuzz/regressions/fuzz_spline_element/nested-averages-651.xml"));
+                           }});
+}
+
+} // namespace
+
+BENCHMARK(BM_Base)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratedAtlasOfEveryCharacterAtHeight4096)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureDeclaring16384Square)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardSetNamingTheBigPictureThrice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectOfManyPasses)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectOfManyUniformArrays)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectOfRunawayMacros)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiWindowOf100000Children)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwelvePilesOf9000FaceUpCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NestedAverageSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
