@@ -55,7 +55,7 @@ void BM_MoveApplied(benchmark::State &state)
         mouse.press(from);
         mouse.move(to);
         mouse.release(to);
-        table.update(0.0f, 0.0f, to);
+        mouse.input().update(0.0f, 0.0f, to);
         state.PauseTiming();
         if (table.getHistoryIndex() != dealt) {
             ++moved;

@@ -7,8 +7,9 @@
 // Set SOL_RECORD_WIN_EVENTS=1 to write the records anew from the tree as it
 // is (only when a change of what is heard is meant).
 #include "../MouseFixture.h"
+#include "RecordedWins.h"
 
-#include "game/cardtable/table/TableParticles.h"
+#include "game/presentation/table/TableParticles.h"
 #include "platform/Utf.h"
 #include "support/TestSupport.h"
 
@@ -20,36 +21,6 @@
 #include <sstream>
 
 namespace {
-
-struct Win {
-    const wchar_t *definition;
-    const wchar_t *number;
-    const char *game; // wins/<game>.txt is the game, wins/<game>.events what it sounds and shows
-};
-
-void PrintTo(const Win &win, std::ostream *out) { *out << win.game; }
-
-const Win kWins[] = {
-    {L"data\\Level\\FortyThieves\\FortyThieves.def", L"185", "FortyThieves_185"},
-    {L"data\\Level\\FreeCell\\FreeCell.def", L"558", "FreeCell_558"},
-    {L"data\\Level\\Golf\\Golf.def", L"132", "Golf_132"},
-    {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55"},
-    {L"data\\Level\\Klondike\\Klondike_3.def", L"24", "Klondike_3_24"},
-    {L"data\\Level\\Pyramide\\Pyramide.def", L"114", "Pyramide_114"},
-    {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393"},
-    {L"data\\Level\\Spider\\Spider_2.def", L"13", "Spider_2_13"},
-    {L"data\\Level\\Yukon\\Yukon.def", L"12", "Yukon_12"},
-};
-
-std::filesystem::path winsDir() { return testsupport::sourceDir() / "tests/game/cardtable/play/wins"; }
-
-std::string readFile(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Writes every effect the table starts as a line into the shared log.
 class EffectLog : public Solitaire::ParticleSpawner {
@@ -74,7 +45,7 @@ private:
 
 } // namespace
 
-class WinEvents : public MouseTest, public ::testing::WithParamInterface<Win> {
+class WinEvents : public MouseTest, public ::testing::WithParamInterface<RecordedWin> {
 protected:
     void SetUp() override
     {
@@ -94,8 +65,8 @@ protected:
 
 TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
 {
-    const Win &win = GetParam();
-    const std::string script = readFile(winsDir() / (std::string(win.game) + ".txt"));
+    const RecordedWin &win = GetParam();
+    const std::string script = readWinFile(win.script);
     ASSERT_FALSE(script.empty());
     dealOnly(win.definition, win.number);
     std::istringstream in(script);
@@ -107,12 +78,12 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     std::snprintf(score, sizeof score, "score %.3f\n", static_cast<double>(table().getScore()));
     const std::string events = score + m_log;
 
-    const std::filesystem::path record = winsDir() / (std::string(win.game) + ".events");
+    const std::filesystem::path record = winsDir() / (win.game() + ".events");
     if (std::getenv("SOL_RECORD_WIN_EVENTS")) {
         std::ofstream(record, std::ios::binary) << events;
         return;
     }
-    const std::string recorded = readFile(record);
+    const std::string recorded = readWinFile(win.game() + ".events");
     ASSERT_FALSE(recorded.empty()) << record << " is missing";
     // Line by line, so a difference names its place.
     std::istringstream expected(recorded), actual(events);
@@ -124,5 +95,5 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     EXPECT_FALSE(std::getline(actual, got)) << "more than recorded: " << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(kWins),
-                         [](const ::testing::TestParamInfo<Win> &info) { return std::string(info.param.game); });
+INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(kRecordedWins),
+                         [](const ::testing::TestParamInfo<RecordedWin> &info) { return info.param.game(); });
