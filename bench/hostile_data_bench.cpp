@@ -23,6 +23,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/TextureCardPictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -192,7 +193,7 @@ void BM_CardSetNamingTheBigPictureThrice(benchmark::State &state)
                                for (const wchar_t *slot : {L"KREUZ_ASS", L"BACK_1", L"STAPEL_ALL"})
                                    text += std::wstring(L"<TEXTUR2D NAME=\"") + slot +
                                            L"\"><FILE FILENAME=\"" + kBigPicture + L"\"/></TEXTUR2D>";
-                               Solitaire::Kartenset set(treeOf(text + L"</KARTENSET>", L"big.kst"));
+                               Solitaire::loadKartenset(treeOf(text + L"</KARTENSET>", L"big.kst"))->release();
                            }});
 }
 

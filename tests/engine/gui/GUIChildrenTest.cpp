@@ -262,8 +262,9 @@ TEST_F(GUISystemFixture, ChildrenOfANodeAreSortedAndLaidOutOnceAndStopAtTheBudge
         const std::int32_t layer = static_cast<std::int32_t>(child->getDrawOptions().EBENE);
         const std::size_t index = std::stoul(child->getName().substr(1));
         ASSERT_GE(layer, lastLayer) << narrow(child->getName());
-        if (layer == lastLayer)
+        if (layer == lastLayer) {
             ASSERT_GT(index, lastIndex) << narrow(child->getName());
+        }
         lastLayer = layer;
         lastIndex = index;
         ASSERT_EQ(child->getScreenRect().left, 100.0f + static_cast<float>(index % 7)) << narrow(child->getName());

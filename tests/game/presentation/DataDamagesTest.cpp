@@ -17,9 +17,10 @@
 #include "engine/gui/TutorialManager.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundInitParams.h"
-#include "game/cardtable/definition/GameDefinitionCheck.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ protected:
         } else if (extension == L".fnt") {
             Vel3D::D3DXFontInterface::getInstance().loadFonts(name);
         } else if (extension == L".kst") {
-            Solitaire::Kartenset::fromFile(name)->release();
+            Solitaire::loadKartensetFile(name)->release();
         } else if (extension == L".snd") {
             Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
             ASSERT_TRUE(sound.init(Vel3DNew::SoundInitParams()));
