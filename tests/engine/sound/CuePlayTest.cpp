@@ -284,3 +284,33 @@ TEST(Program, ItsStartUpLineCountsFromItsOwnStartAndGoesToStderrWhenAsked)
         EXPECT_NE(line.find("first present"), std::string::npos) << line;
     }
 }
+
+TEST(CuePlay, SaysWhichVariableSilencesACue)
+{
+    // The music's screen variables start at 0: the menu music alone is not
+    // heard, and cueplay says why and how to hear it. Set first, or set
+    // later in the plan, it says nothing.
+    struct Case {
+        const char *arguments;
+        bool hint;
+    } cases[] = {{"MENU", true},
+                 {"MenuMusikVolume=100 STDMusikVolume=100 MENU", false},
+                 {"MENU MenuMusikVolume=100@0.05 STDMusikVolume=100@0.05", false},
+                 {"MOVE", false}};
+    testsupport::TempDir dir;
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "ALSOFT_DRIVERS=null '" SOL_CUEPLAY "' '" +
+                                    (testsupport::sourceDir() / "gamedata").string() + "' " + c.arguments +
+                                    " --max 0.1 > /dev/null 2> '" + err.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string text = testsupport::readBytes(err);
+        const bool hint = text.find("MENU plays at volume 0") != std::string::npos;
+        EXPECT_EQ(hint, c.hint) << text;
+        if (c.hint) {
+            EXPECT_NE(text.find("MenuMusikVolume (0)"), std::string::npos) << text;
+            EXPECT_NE(text.find("MenuMusikVolume=100 STDMusikVolume=100 MENU"), std::string::npos) << text;
+        }
+    }
+}
