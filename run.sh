@@ -1,10 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release build and runs the game on gamedata/.
+# Installs what is missing, builds the release build of the game and of the
+# tools the README shows (build/release) and runs the game on gamedata/.
+# Every stage says what it does before it starts; a start with nothing to
+# install, configure or build goes straight through to the game.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$root/scripts/deps.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOL_TESTS=OFF -DSOL_BENCH=OFF >/dev/null
-cmake --build "$build" --target solitaire
+stage() { printf 'run.sh: %s\n' "$*"; }
+
+stage "checking the packages of scripts/deps.txt"
+"$root/scripts/deps.sh"
+
+# Once configured, the build itself runs CMake again when a CMakeLists.txt
+# changed.
+if [[ ! -f "$build/build.ninja" ]]; then
+    stage "configuring the release build in build/release"
+    mkdir -p "$build"
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSOL_TESTS=OFF -DSOL_BENCH=OFF \
+        "${launcher[@]}" >"$build/configure.log" 2>&1; then
+        cat "$build/configure.log" >&2
+        stage "configuring failed (its output is above and in build/release/configure.log)" >&2
+        exit 1
+    fi
+fi
+
+stage "building the game and its tools"
+cmake --build "$build" --target game_and_tools
+
+stage "starting the game"
 cd "$root/gamedata"
 exec "$build/src/solitaire" "$@"
