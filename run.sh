@@ -4,7 +4,12 @@
 # Every stage says what it does before it starts; a start with nothing to
 # install, configure or build goes straight through to the game.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The checks of a start with nothing to do cost no process but the two
+# that do them (scripts/deps.sh and ninja).
+root="${BASH_SOURCE[0]%/*}"
+[[ $root == "${BASH_SOURCE[0]}" ]] && root=.
+cd "$root"
+root="$PWD"
 build="$root/build/release"
 stage() { printf 'run.sh: %s\n' "$*"; }
 
@@ -27,7 +32,7 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 
 stage "building the game and its tools"
-cmake --build "$build" --target game_and_tools
+(cd "$build" && exec ninja ${CMAKE_BUILD_PARALLEL_LEVEL:+-j "$CMAKE_BUILD_PARALLEL_LEVEL"} game_and_tools)
 
 stage "starting the game"
 cd "$root/gamedata"

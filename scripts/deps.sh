@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs whatever of scripts/deps.txt is missing (Debian). Quiet when all is
-# there. What it found is remembered in build/deps.checked: the same
-# deps.txt with no package installed or removed since needs no new check.
+# there. What it found is remembered in build/deps.checked (a copy of the
+# list it found installed): the same list with no package installed or
+# removed since needs no new check, and costs no process.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+here="${BASH_SOURCE[0]%/*}"
+[[ $here == "${BASH_SOURCE[0]}" ]] && here=.
 list="$here/deps.txt"
 checked="$here/../build/deps.checked"
 dpkg_status=/var/lib/dpkg/status
-sum="$(sha256sum "$list" | cut -d' ' -f1)"
-if [[ -f "$checked" && -f "$dpkg_status" && "$checked" -nt "$dpkg_status" && "$(<"$checked")" == "$sum" ]]; then
-    exit 0
+if [[ -f $checked && -f $dpkg_status && $checked -nt $dpkg_status && $checked -nt $list ]]; then
+    wanted_text="" checked_text=""
+    IFS= read -r -d '' wanted_text <"$list" || true
+    IFS= read -r -d '' checked_text <"$checked" || true
+    [[ $wanted_text == "$checked_text" ]] && exit 0
 fi
 
 mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$list")
@@ -25,5 +29,5 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-mkdir -p "$(dirname "$checked")"
-echo "$sum" >"$checked"
+mkdir -p "$here/../build"
+cp "$list" "$checked"
