@@ -52,6 +52,17 @@ protected:
         }
         return rendered;
     }
+    // Updates until the cue has stopped (at most 5 s); the waves it played.
+    std::set<const Vel3DNew::IWave *> playOutWaves(Vel3DNew::ISoundCue &cue)
+    {
+        std::set<const Vel3DNew::IWave *> waves{cue.getCurrentWave().get()};
+        for (double rendered = 0.0; !cue.isStopped() && rendered < 5.0; rendered += host.step) {
+            update();
+            if (cue.getCurrentWave())
+                waves.insert(cue.getCurrentWave().get());
+        }
+        return waves;
+    }
     // The blocks from `first` on that carry sound.
     std::size_t soundingBlocks(std::size_t first = 0) const
     {
@@ -170,15 +181,7 @@ TEST_F(Streams, ALoopCuePlaysItsStreamAgainWithoutAGap)
     ASSERT_NE(stream, nullptr);
     StopCounter cueStops;
     cue->signalStopped.connect(&cueStops, &StopCounter::stopped);
-    std::set<const Vel3DNew::IWave *> waves;
-    double rendered = 0.0;
-    while (!cue->isStopped() && rendered < 5.0) {
-        update();
-        rendered += kBlock;
-        if (cue->getCurrentWave())
-            waves.insert(cue->getCurrentWave().get());
-    }
-    EXPECT_EQ(waves.size(), 1u);
+    EXPECT_EQ(playOutWaves(*cue).size(), 1u);
     EXPECT_EQ(stream->getRepeats(), 2u);
     EXPECT_EQ(cueStops.count, 1);
     Vel3DNew::WaveListEntryRef next;
@@ -217,15 +220,7 @@ TEST_F(Streams, ALoopCuePlaysItsStreamAgainWithoutAGap)
                      L"</WAVES_TO_PLAY></CUE_ENTRY></WAVE_BANK></SOUNDS>"));
     blocks.clear();
     Vel3DNew::ISoundCue *two = bank(L"S").createCue(L"TWO", true);
-    waves = {two->getCurrentWave().get()};
-    rendered = 0.0;
-    while (!two->isStopped() && rendered < 5.0) {
-        update();
-        rendered += kBlock;
-        if (two->getCurrentWave())
-            waves.insert(two->getCurrentWave().get());
-    }
-    EXPECT_EQ(waves.size(), 2u);
+    EXPECT_EQ(playOutWaves(*two).size(), 2u);
     EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, 0.3 + 0.5, 0.1) << "each heard once";
     two->release();
 
