@@ -122,9 +122,10 @@ void explainSilence(const Vel3DNew::OALSound &sound, const Vel3DNew::ISoundCue &
     if (variables.empty())
         return;
     std::fprintf(stderr,
-                 "cueplay: %s plays at volume 0: its mixers silence it at %s; set the variable before the cue, "
-                 "for example: cueplay <data folder> %s%s\n",
-                 narrow(name).c_str(), variables.c_str(), settings.c_str(), narrow(name).c_str());
+                 "cueplay: %s plays at volume 0: its mixers silence it at %s; give %s a value first, for "
+                 "example: cueplay <data folder> %s%s\n",
+                 narrow(name).c_str(), variables.c_str(), variables.find(',') == std::string::npos ? "it" : "them",
+                 settings.c_str(), narrow(name).c_str());
 }
 
 } // namespace
