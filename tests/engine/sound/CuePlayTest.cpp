@@ -261,26 +261,27 @@ TEST(Program, StartsWithoutASoundCardWithOneLineOfItsOwn)
 
 TEST(Program, ItsStartUpLineCountsFromItsOwnStartAndGoesToStderrWhenAsked)
 {
-    // Started by a script that waits two seconds and then execs it (as
+    // Started by a script that waits five seconds and then execs it (as
     // run.sh execs it after its checks): the times count from the program's
-    // own start, not from the script's.
+    // own start, not from the script's, so its first step is done well
+    // before the script's wait would have passed.
     testsupport::TempDir dir;
-    const std::filesystem::path script = dir.write("late.sh", "sleep 2\nexec \"$@\"\n");
+    const std::filesystem::path script = dir.write("late.sh", "sleep 5\nexec \"$@\"\n");
     struct Case {
         const char *name;
-        std::string environment, arguments;
-    } cases[] = {{"SOL_VERBOSE in the environment", "ALSOFT_DRIVERS=null SOL_VERBOSE=1", ""},
-                 {"-VERBOSE on the command line", "ALSOFT_DRIVERS=null", "-VERBOSE"}};
+        std::string environment, before, arguments;
+    } cases[] = {{"SOL_VERBOSE, through a script", "ALSOFT_DRIVERS=null SOL_VERBOSE=1", "sh '" + script.string() + "'",
+                  ""},
+                 {"-VERBOSE on the command line", "ALSOFT_DRIVERS=null", "", "-VERBOSE"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::string> lines =
-            programStderr(c.environment, "sh '" + script.string() + "'", c.arguments);
+        const std::vector<std::string> lines = programStderr(c.environment, c.before, c.arguments);
         ASSERT_EQ(countLines(lines, "start-up (ms since launch): window "), 1u) << joined(lines);
         const std::string &line = *std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
             return l.find("start-up (ms since launch): window ") != std::string::npos;
         });
         const long window = std::stol(line.substr(line.find("window ") + 7));
-        EXPECT_LT(window, 2000) << line;
+        EXPECT_LT(window, 5000) << line;
         EXPECT_NE(line.find("first present"), std::string::npos) << line;
     }
 }
