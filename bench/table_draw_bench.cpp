@@ -19,8 +19,10 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/table/RenderContext.h"
+#include "game/presentation/table/TableDrawing.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -73,7 +75,7 @@ bool deal(const wchar_t *definition)
         plain->shadowSamples[set] = defaults.shadowSamples[set];
     }
     InGamedata inGamedata;
-    Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Standard.kst");
+    Kartenset *set = loadKartensetFile(L"data\\Kartensets\\Standard.kst");
     StyleManager::getInstance().setKartenset(set);
     set->release();
     Vel3D::XMLNode flights;
@@ -151,12 +153,13 @@ void PickWithPictureCheck(benchmark::State &state)
         return;
     }
     Kartenmanager &table = Kartenmanager::getInstance();
+    const TableInput input(table);
     const Karte *top = table.findPile(L"T1")->getCards(true, true).back();
-    const PickQuery query = table.queryAt(top->getScreenRect(&camera(), true).centre());
+    const PickQuery query = input.queryAt(top->getScreenRect(&camera(), true).centre());
     for (auto _ : state) {
         Karte *card = nullptr;
         Kartenstapel *pile = nullptr;
-        benchmark::DoNotOptimize(table.pick(query, {}, card, pile));
+        benchmark::DoNotOptimize(input.pick(query, {}, card, pile));
     }
 }
 BENCHMARK(PickWithPictureCheck);
