@@ -93,6 +93,8 @@ void GUIMenuManagerN::load(const XMLNode &root)
     }
 
     if (const XMLNode *menus = root.getChild(L"GUIMENUS")) {
+        checkNames(*menus, {L"ACTIVE_MENU", L"DEACTIVATE_ACTIVATE_START_SPEED"},
+                   {L"GUIMENU", L"GUIMENULINK", L"GUIEVENT"});
         std::vector<GUIMenuN *> read;
         for (const XMLNode *child : menus->getChildren()) {
             const std::wstring &key = child->getName();

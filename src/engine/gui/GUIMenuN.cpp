@@ -35,6 +35,11 @@ bool contains(const std::vector<GUIMenuN *> &menus, const GUIMenuN *menu)
 
 GUIMenuN::GUIMenuN(const XMLNode &node) : NamedObject(node)
 {
+    checkNames(node,
+               {L"NAME", L"MENU_ID", L"SPEED", L"ACTIVE", L"ACTIVATE_GOAL", L"DEACTIVATE_GOAL", L"USE_ONLY_THIS_LINKS",
+                L"ON_ACTIVATE_LINK"},
+               {L"LINKED_GUI_WINDOWS", L"INVERT_STATE", L"SAME_STATE", L"IGNORE_STATE", L"GUIMENULINKS",
+                L"GUIMENULINK", L"USE_ACTIVATE_GOAL", L"USE_DEACTIVATE_GOAL"});
     std::int32_t number = 0;
     if (readGUILong(node, L"MENU_ID", number))
         m_menuId = static_cast<std::uint32_t>(number);

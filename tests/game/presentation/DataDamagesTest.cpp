@@ -184,6 +184,7 @@ TEST_F(DataDamages, EachDamageToAShippedFileIsReportedWithItsFileAndLine)
         {templates, L"<ANORDNUNG NAME=\"MAIN\" MAX_CARDS=\"13\"", L"<!-- <ANORDNUNG NAME=\"MAIN\" MAX_CARDS=\"13\""},
         {menus, L"ACTIVE_MENU=\"DEMOMENU\"", L"ACTIVE_MENU=\"DEMOMENU"},
         {menus, L"\"|DEMO_PANEL|\" </LINKED_GUI_WINDOWS>", L"\"|DEMO_PANEL| </LINKED_GUI_WINDOWS>"},
+        {menus, L"MENU_ID=\"1\" SPEED=\"3\"", L"MENU_ID=\"1\" SPED=\"3\""},
         {menus, L"which takes every key. -->", L"which takes every key.", L"<!-- Ahead of the name editing"},
         {gui, L"IS_VORLAGE_FOR=\"SIZE TEXTURES COLORS OPTIONS\"", L"IS_VORLAGE_FOR=\"SIZE TEXTURES COLORS OPTIONS"},
         {gui, L"MODULATE_COLOR=\"D0203048\"", L"MODULATE_COLOR=\"D02O3048\""},
