@@ -10,17 +10,19 @@
 // line; exit code 1 when there is any, 0 when every definition is clean.
 //
 // --apply carries out the listed moves in order (each index into the list
-// of possible moves of the table as it then stands) before the table is
-// printed; --moves lists the possible moves after the deal (and after the
-// applied moves); --greedy plays the heaviest untried move until the table
+// of possible moves of the table as it then stands, carried out by the
+// table's own press and drop as a mouse would, and settled) before the table
+// is printed; --moves lists the possible moves after the deal (and after the
+// applied moves); --greedy plays the heaviest untried action until the table
 // is won or stuck and prints the outcome and the move count.
 //
-// --mouse plays the same way through the table's mouse input (presses, drags
-// and releases at points where the table's own pick finds the cards), runs
-// the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script prints the played script of points after that
-// line and nothing else, --move-script the played actions as "play" lines,
-// which replay whatever the layout (the lines before them are comments then).
+// --mouse plays the same game through the table's mouse input (presses,
+// drags and releases at points where the table's own pick finds the cards;
+// with --greedy too, only the mouse plays), runs the judgement and prints the
+// outcome, the action counts, the game status and the score; --mouse-script
+// prints the played script of points after that line and nothing else,
+// --move-script the played actions as "play" lines, which replay whatever
+// the layout (the lines before them are comments then).
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -43,6 +45,9 @@
 //                                style's win flight is WIN_ARC, its loss
 //                                flight LOSE_DROP); from then on wait also
 //                                runs the table in frames of 1/60 s
+// With a script the output ends with one line giving the outcome as the
+// table judges it ("won", "lost" or "open" after the moves that stand, with
+// the score); the exit code does not depend on it.
 // --png FILE draws the table (after the deal, the moves and the script) at
 // --size WxH (1024x768) with the card set --cardset FILE (the generated
 // "data\Kartensets\Standard.kst") through --drawer own (the engine's own
@@ -175,6 +180,7 @@ int main(int argc, char **argv)
             root = argv[++i];
         else if (arg == "--check")
             return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
+
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
@@ -273,7 +279,7 @@ int main(int argc, char **argv)
         const auto index = static_cast<std::size_t>(applyList[step]);
         const bool inList = index < table.getCandidates().size();
         const std::string text = inList ? Solitaire::candidateText(table.getCandidates()[index]) : "no such move";
-        if (!inList || !Solitaire::applyCandidate(table.getCandidates()[index])) {
+        if (!inList || !Solitaire::applyCandidate(table, table.getCandidates()[index])) {
             std::fprintf(stderr, "solcli: move %d (%s) cannot be applied\n", applyList[step], text.c_str());
             status = 1;
             break;
@@ -296,6 +302,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "solcli: %s\n", error.c_str());
                 status = 1;
             }
+
         }
     }
     if (mousePlay) {
@@ -311,7 +318,7 @@ int main(int argc, char **argv)
             return status;
         }
     }
-    if (greedy) {
+    if (greedy && !mousePlay) {
         const Solitaire::GreedyResult result = Solitaire::playGreedy(table);
         std::printf("%s after %d moves\n", result.won ? "won" : result.capped ? "capped" : "stuck", result.moves);
     }
@@ -339,6 +346,10 @@ int main(int argc, char **argv)
     if (moves) {
         table.findCandidateMoves();
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
+    }
+    if (!scriptFile.empty()) {
+        const char *outcome = table.gameStatus > 0 ? "won" : table.gameStatus < 0 ? "lost" : "open";
+        std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();
     Solitaire::Kartenmanager::resetInstance();
