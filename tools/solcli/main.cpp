@@ -4,6 +4,20 @@
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check DEFINITION...
+//   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
+//          [--budget NODES] [--out FILE]
+//
+// --find-win looks for a won game of the definition from game number N (1)
+// to M (N + 99): for each number the greedy mouse player first, then a
+// depth-first search of at most NODES steps (200000) through the actions a
+// player has, each carried out through the mouse and taken back with the
+// table's undo (see game/cardtable/play/WinFinder.h). It prints a line per
+// game number tried (steps, seconds) and writes the first win, once it has
+// replayed from the deal to a win, as "play" lines under a comment naming the
+// definition, the game number and the command (to FILE, or to standard
+// output); exit code 0 then, 1 when no number in the range was won, writing
+// nothing. A search running for an hour on one number is stopped and counts
+// as no win. The same definition, number and budget give the same game.
 //
 // --check loads each definition as the game does and prints every warning
 // its reading and its checks report ("file:line: element: what"), one a
@@ -78,6 +92,7 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "game/cardtable/play/WinFinder.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -87,6 +102,7 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +120,8 @@ int usage()
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
                "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
-               "       solcli [--root DIR] --check DEFINITION...\n",
+               "       solcli [--root DIR] --check DEFINITION...\n"
+               "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n",
                stderr);
     return 1;
 }
@@ -162,6 +179,96 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
     return clean ? 0 : 1;
 }
 
+// The one-hour guard of a single game number's search.
+constexpr double kRunawaySeconds = 3600.0;
+
+int findWins(const std::string &root, const std::vector<std::string> &args)
+{
+    std::string definition, outFile;
+    std::int32_t from = 1, to = -1;
+    Solitaire::WinSearchLimits limits;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        std::int32_t value = 0;
+        const bool hasValue = i + 1 < args.size() && Vel3D::readInt(args[i + 1], value).exact() && value >= 0;
+        if (arg == "--from" && hasValue)
+            from = value, ++i;
+        else if (arg == "--to" && hasValue)
+            to = value, ++i;
+        else if (arg == "--budget" && hasValue)
+            limits.nodeBudget = value, ++i;
+        else if (arg == "--out" && i + 1 < args.size())
+            outFile = std::filesystem::absolute(args[++i]).string();
+        else if (definition.empty() && arg.rfind("--", 0) != 0)
+            definition = arg;
+        else
+            return usage();
+    }
+    if (definition.empty())
+        return usage();
+    if (to < 0)
+        to = from + 99;
+    if (!enterRoot(root))
+        return 1;
+    platform::FakeTickSource clock(100000);
+    platform::ScopedTickSource useClock(clock);
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    Solitaire::SolitaireCamera camera;
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    Solitaire::TableMouse mouse(table, &clock);
+    const std::wstring file = platform::utf8ToUtf16(definition);
+    int status = 1;
+    for (std::int32_t number = from; number <= to && status != 0; ++number) {
+        const std::wstring numberText = platform::utf8ToUtf16(std::to_string(number));
+        bool readable = true;
+        const auto deal = [&] {
+            table.reset();
+            Solitaire::fitTableCamera(camera, 1024, 768);
+            readable = table.loadFile(file);
+            table.startGame(&camera, numberText, true, {}, {}, 0.0f);
+            Solitaire::showWholeTable(camera, table);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        const Solitaire::WinSearchResult found =
+            Solitaire::findWin(table, mouse, deal, limits, [&seconds] { return seconds() > kRunawaySeconds; });
+        if (!readable) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", definition.c_str());
+            break;
+        }
+        const double took = seconds();
+        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s\n", number,
+                    found.won ? (found.byGreedy ? "won by the greedy player" : "won by the search")
+                              : found.stopped ? "stopped after an hour" : "no win",
+                    static_cast<long long>(found.nodes), took, took > 0.0 ? static_cast<double>(found.nodes) / took : 0.0,
+                    found.failure.empty() ? "" : ("; " + found.failure).c_str());
+        std::fflush(stdout);
+        if (!found.won)
+            continue;
+        std::string text = "# " + definition + " game " + std::to_string(number) + ": a win found by solcli --find-win " +
+                           definition + " --from " + std::to_string(number) + " --budget " +
+                           std::to_string(limits.nodeBudget) + "\n" + Solitaire::playLines(found.actions);
+        if (outFile.empty()) {
+            std::fputs(text.c_str(), stdout);
+        } else {
+            std::ofstream out(outFile, std::ios::binary);
+            out << text;
+            if (!out) {
+                std::fprintf(stderr, "solcli: cannot write %s\n", outFile.c_str());
+                break;
+            }
+        }
+        status = 0;
+    }
+    if (status != 0)
+        std::printf("no win from game %d to %d\n", from, to);
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,7 +287,8 @@ int main(int argc, char **argv)
             root = argv[++i];
         else if (arg == "--check")
             return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
-
+        else if (arg == "--find-win")
+            return findWins(root, std::vector<std::string>(argv + i + 1, argv + argc));
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
