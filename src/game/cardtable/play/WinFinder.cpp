@@ -158,8 +158,8 @@ std::vector<std::uint16_t> placesOf(const Kartenmanager &table)
     return places;
 }
 
-// The quick save of such a table (cards, faces and slots; the score and the
-// time stay as they are).
+// The quick save of such a table (cards, faces and slots, a running game;
+// the score and the time stay as they are).
 void loadPlaces(Kartenmanager &table, const std::vector<std::uint16_t> &places)
 {
     Vel3D::XMLNode save(L"QUICK_SAVE");
@@ -183,6 +183,8 @@ void loadPlaces(Kartenmanager &table, const std::vector<std::uint16_t> &places)
         }
         save.addChild(entry);
     }
+    // A table the search keeps is one still being played.
+    save.addAttribute(new Vel3D::XMLAttribute(L"GAMESTATUS", L"0"));
     table.loadQuickSave(save);
 }
 
@@ -321,7 +323,7 @@ private:
         m_mouse.settle();
         m_mouse.log.clear();
         m_current = index;
-        if (keyOf(m_table) != reached.key) {
+        if (keyOf(m_table) != reached.key || m_table.gameStatus != 0) {
             m_result.failure = "a table of the search could not be loaded again after " + reached.action;
             return false;
         }
