@@ -4,7 +4,9 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/Utf.h"
@@ -98,8 +100,8 @@ std::vector<MoveCandidate> listActions(Kartenmanager &table, const Kartenstapel 
         const std::vector<Karte *> open = pile->getTopCards();
         for (Karte *card : open)
             for (Karte *onto : open) {
-                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !pile->canPickUp(*card) ||
-                    !pile->accepts({{card, 0}}, onto))
+                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !canPickUp(*pile, *card) ||
+                    !accepts(*pile, {{card, 0}}, onto))
                     continue;
                 MoveCandidate pair;
                 pair.isMove = true;
@@ -156,7 +158,7 @@ bool carryOut(Kartenmanager &table, const MoveCandidate &given)
     if (candidate.isEmptyPileClick) {
         if (candidate.sourcePile->countCards() != 0)
             return false;
-        table.pressPile(candidate.sourcePile);
+        TableInput(table).pressPile(candidate.sourcePile);
         return table.getHistoryIndex() != before;
     }
     Karte *card = candidate.card;
@@ -167,7 +169,7 @@ bool carryOut(Kartenmanager &table, const MoveCandidate &given)
     if (candidate.isReveal) {
         if (card->isFaceUp())
             return false;
-        table.pressCard(card, false, point);
+        TableInput(table).pressCard(card, false, point);
         return table.getHistoryIndex() != before;
     }
     for (const auto &entry : candidate.movedRun)
@@ -175,14 +177,14 @@ bool carryOut(Kartenmanager &table, const MoveCandidate &given)
             return false;
     if (!card->isFaceUp())
         return false;
-    table.pressCard(card, false, point);
+    TableInput(table).pressCard(card, false, point);
     if (table.pointer.heldCard != card) {
         table.endDrag();
         return false;
     }
     // A pair dropped within its own pile moves nothing there but leaves for
     // the pair goal: what counts is the snapshot the drop took.
-    table.dropHeld(candidate.targetPile, candidate.targetCard);
+    TableInput(table).dropHeld(candidate.targetPile, candidate.targetCard);
     return table.getHistoryIndex() != before;
 }
 
@@ -219,7 +221,7 @@ bool isTableWon(const Kartenmanager &table)
     for (const Karte *card : table.getCards())
         if (!card->getPile() || card->getPile()->isGoal == 0)
             ++outside;
-    return outside == table.notInGoalCount;
+    return outside == table.getKeys().notInGoalCount;
 }
 
 GreedyResult playGreedily(Kartenmanager &table, const std::function<bool(const MoveCandidate &)> &act,

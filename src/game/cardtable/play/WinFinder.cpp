@@ -12,6 +12,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/table/Kartenmanager.h"
 
 #include <algorithm>
@@ -133,9 +134,9 @@ std::int32_t progressOf(const Kartenmanager &table)
             if (below.empty() || !below.front()->isFaceUp())
                 continue;
             bool fullRun = false;
-            if (pile->matchesRule(*below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun, noRun))
+            if (matchesRule(*pile, *below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun, noRun))
                 ++built;
-            if (pile->matchesRule(*below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun, noRun))
+            if (matchesRule(*pile, *below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun, noRun))
                 ++together;
         }
     }
