@@ -44,11 +44,14 @@ bool isSpecialPile(const Kartenstapel &pile)
     return pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER || pile.pileType == STAPEL_WILDCARD_JOKER;
 }
 
+// The card and the cards lying on it that lifting it takes along: as many as
+// the pile's limit lets lie on a card that may be picked up, so the whole run
+// the pick-up test allowed leaves the pile.
 Run runOf(Karte &card)
 {
     const Kartenstapel *pile = card.getPile();
     const std::uint32_t limit = pile ? pile->getMaxMoveSize() : 0xFFFFFFFFu;
-    const std::int32_t above = limit == 0xFFFFFFFFu || limit == 0 ? -1 : static_cast<std::int32_t>(limit - 1);
+    const std::int32_t above = limit == 0xFFFFFFFFu || limit == 0 ? -1 : static_cast<std::int32_t>(limit);
     return card.collectLinked(true, 0, above);
 }
 
