@@ -70,11 +70,11 @@
 // "data\Kartensets\Standard.kst") through --drawer own (the engine's own
 // batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
 // drawer), and writes it as PNG; without a display the device is made
-// off-screen. The table camera shows the table as the game's 1024 x 768
-// screen does, scaled to the picture with its aspect kept (a picture of
-// another shape shows more table at the sides or above and below; a table
-// wider or taller than that screen is shown whole, smaller). Relative
-// picture names are taken from the folder solcli was started in.
+// off-screen. The picture is the game's window of that size: the table
+// camera shows the table in the part of it the game's table screen gives
+// the table, with the cards at the size the game gives them there (a table
+// too large for that view is shown whole, smaller). Relative picture names
+// are taken from the folder solcli was started in.
 //
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
@@ -83,8 +83,8 @@
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table gets the least style data it needs:
 // one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring; the camera shows the whole table on a
-// 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
+// style with the default scoring; the camera is the game's on a 1024 x 768
+// screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
 #include "engine/core/text/NumberText.h"

@@ -277,15 +277,24 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+platform::RECT gameTableView(int width, int height)
+{
+    const double w = width, h = height;
+    return platform::RECT{static_cast<std::int32_t>(w * 0.0341796875), static_cast<std::int32_t>(h * 0.05859375),
+                          static_cast<std::int32_t>(w - w * 0.0341796875),
+                          static_cast<std::int32_t>(h - h * 0.1787109375)};
+}
+
+float cardSizeFactor(int height) { return static_cast<float>(height) * 0.0009765625f; }
+
 void fitTableCamera(SolitaireCamera &camera, int width, int height)
 {
-    const platform::RECT picture{0, 0, width, height};
-    camera.setViewRect(picture);
-    camera.setVirtualRect(picture);
-    const float scale = std::min(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
-    camera.setMinZoom(scale);
-    camera.setMaxZoom(scale);
-    camera.setZoom(scale, 0.0f);
+    camera.setVirtualRect(platform::RECT{0, 0, width, height});
+    camera.setViewRect(gameTableView(width, height));
+    const float zoom = cardSizeFactor(height);
+    camera.setMinZoom(zoom);
+    camera.setMaxZoom(zoom);
+    camera.setZoom(zoom, 0.0f);
 }
 
 void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)

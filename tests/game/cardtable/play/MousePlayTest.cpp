@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using Solitaire::Karte;
 
@@ -24,7 +26,7 @@ namespace {
 
 using Win = RecordedWin;
 
-std::string readScript(const char *name) { return readWinFile(name); }
+std::string readScript(const std::string &name) { return readWinFile(name); }
 
 // The script up to its last action, and the last action (a "play" line, or
 // the "wait" that starts each action in a script of points).
@@ -90,6 +92,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
 {
     {
         const Win &win = GetParam();
+        ASSERT_FALSE(win.definition.empty()) << win.script << ": the first line names no definition and game";
         const std::string script = readScript(win.script);
         ASSERT_FALSE(script.empty());
         const auto [beforeLast, last] = splitLastAction(script);
@@ -144,7 +147,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kRecordedWins),
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(recordedWins()),
                          [](const ::testing::TestParamInfo<Win> &info) {
                              std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
@@ -191,10 +194,11 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     const std::filesystem::path shipped = testsupport::sourceDir() / "gamedata" / "data" / "Level";
     std::filesystem::copy_file(shipped / "Vorlagen.def", level / "Vorlagen.def");
     std::filesystem::copy_file(shipped / "Klondike" / "Klondike_1.def", level / "Klondike" / "Klondike_1.def");
-    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_VISIBLE=\"0 1.2\"", "DELTA_VISIBLE=\"0 1.45\""), 1);
-    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_INVISIBLE=\"0 0.4\"", "DELTA_INVISIBLE=\"0 0.3\""), 1);
-    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", " 1.35\"", " 1.5\""), 7);
-    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", "\"1.25 0\"", "\"1.3 0\""), 1);
+    const std::filesystem::path klondike = level / "Klondike" / "Klondike_1.def";
+    EXPECT_EQ(replaceInDataFile(klondike, "DELTA_VISIBLE=\"0 1.2649\"", "DELTA_VISIBLE=\"0 1.45\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, "DELTA_INVISIBLE=\"0 0.4216\"", "DELTA_INVISIBLE=\"0 0.3\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, " 1.3468\"", " 1.5\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, "\"1.3117 0\"", "\"1.4 0\""), 1);
 
     GamedataDir inScratch(scratch.path());
     dealOnly(definition, L"55");

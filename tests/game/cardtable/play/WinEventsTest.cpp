@@ -95,5 +95,5 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     EXPECT_FALSE(std::getline(actual, got)) << "more than recorded: " << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(kRecordedWins),
+INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(recordedWinsWithEvents()),
                          [](const ::testing::TestParamInfo<RecordedWin> &info) { return info.param.game(); });
