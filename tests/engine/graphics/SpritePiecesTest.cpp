@@ -37,8 +37,10 @@ std::vector<Expected> operator+(std::vector<Expected> a, const std::vector<Expec
 
 std::string describe(const RECT &r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+    std::string out = "(";
+    out += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom) + ")";
+    return out;
 }
 
 void expectPieces(const std::vector<SpritePiece> &actual, const std::vector<Expected> &expected, D3DXVECTOR2 origin,

@@ -204,7 +204,9 @@ TEST_F(InGameConsoleKeys, EditingWithCursorCtrlAndInsert)
 TEST_F(InGameConsoleHistory, ElevenCommandsDropTheOldestLine)
 {
     for (int i = 0; i < 9; ++i) {
-        type(("c" + std::to_string(i)).c_str());
+        std::string command = "c";
+        command += std::to_string(i);
+        type(command.c_str());
         press(DIK_RETURN);
     }
     EXPECT_EQ(console->getLines().size(), 10u);

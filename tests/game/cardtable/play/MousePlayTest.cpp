@@ -76,10 +76,10 @@ protected:
             const D3DXVECTOR2 at = card->getPosition(false);
             out += Solitaire::cardText(*card) + " @" + std::to_string(at.x) + "," + std::to_string(at.y) + " on";
             for (const Karte *below : card->getCardsBelow())
-                out += " " + index(below);
+                out.append(" ").append(index(below));
             out += " under";
             for (const Karte *above : card->getCardsAbove())
-                out += " " + index(above);
+                out.append(" ").append(index(above));
             out += "\n";
         }
         return out;

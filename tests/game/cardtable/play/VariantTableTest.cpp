@@ -104,9 +104,9 @@ protected:
             const Solitaire::ScreenRect rect = card->getScreenRect(&m_camera, false);
             if (rect.left < view.left - 1.0f || rect.top < view.top - 1.0f || rect.right > view.right + 1.0f ||
                 rect.bottom > view.bottom + 1.0f)
-                out += " " + Solitaire::cardText(*card) + " at " + std::to_string(static_cast<int>(rect.left)) + "," +
-                       std::to_string(static_cast<int>(rect.top)) + "-" + std::to_string(static_cast<int>(rect.right)) +
-                       "," + std::to_string(static_cast<int>(rect.bottom));
+                out.append(" ").append(Solitaire::cardText(*card)).append(" at ") +=
+                    std::to_string(static_cast<int>(rect.left)) + "," + std::to_string(static_cast<int>(rect.top)) + "-" +
+                    std::to_string(static_cast<int>(rect.right)) + "," + std::to_string(static_cast<int>(rect.bottom));
         }
         return out;
     }
