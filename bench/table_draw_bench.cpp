@@ -13,10 +13,10 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
@@ -27,7 +27,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/Display.h"
+#include "platform/window/Display.h"
 #include "support/RecordingSprite.h"
 
 #include <benchmark/benchmark.h>

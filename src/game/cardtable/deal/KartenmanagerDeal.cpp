@@ -8,12 +8,12 @@
 // the game number does not seed.
 #include "game/cardtable/table/Kartenmanager.h"
 
-#include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/deal/Deal.h"
 #include "game/cardtable/deal/FreeCards.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/definition/RuleCodes.h"
 
 #include "engine/core/math/Random.h"
 #include "game/presentation/style/GameStyle.h"
@@ -21,7 +21,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // tooltip of the pile under held cards, or the hover mark and tooltip of the
 // card under a free pointer. Runs from the per-frame update at most every
 // kHoverIntervalMs, and not within that time after a press or release.
-#include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/TableTexts.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

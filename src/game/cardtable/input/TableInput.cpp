@@ -2,12 +2,12 @@
 // the right-click series to goal piles. Time is the tick source's millisecond
 // count; two presses on the same card within kDoubleClickMs, or a press while
 // the input layer's double click armed the window, count as a double click.
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/table/PlaySound.h"
-#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/table/TableParticles.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -15,7 +15,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/StatistikManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

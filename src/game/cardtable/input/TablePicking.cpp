@@ -1,14 +1,14 @@
 // What lies under the pointer: card and pile rectangles in screen units,
 // their hit tests, the render lists a pick searches, and the table's pick
 // of a press and of a drop.
+#include "engine/graphics/textures/Texture2D.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/table/RenderList.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "engine/graphics/Texture2D.h"
-#include "game/cardtable/definition/RuleCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "game/cardtable/play/MovePlayer.h"
 
-#include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "platform/Utf.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "platform/base/Utf.h"
 
 #include <cstdio>
 #include <unordered_map>

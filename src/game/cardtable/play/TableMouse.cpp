@@ -1,21 +1,21 @@
 #include "game/cardtable/play/TableMouse.h"
 
-#include "engine/core/text/NumberText.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -17,13 +17,13 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/table/TablePointer.h"
-#include "game/cardtable/table/TableScore.h"
-#include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/model/RenderObjekt.h"
 #include "game/cardtable/model/UndoObjekt.h"
-#include "platform/D3DXMath.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/table/TablePointer.h"
+#include "game/cardtable/table/TableScore.h"
+#include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // What the card table draws: the render list of a pass, and a card and a
 // pile drawing themselves into the pass's sprite drawer.
-#include "engine/graphics/BaseSprite.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -11,7 +11,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // nothing starts and spawnOn answers 0.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

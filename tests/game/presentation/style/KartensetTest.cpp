@@ -6,9 +6,9 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/TextureFixture.h"
+#include "engine/graphics/textures/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
