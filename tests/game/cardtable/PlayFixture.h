@@ -1,7 +1,7 @@
 // A card table ready for play: a game style whose combo bookkeeping is
 // watched, a camera (the per-frame update needs one), a registered
-// statistic, a cue recorder, and cards built by hand on the piles of an
-// inline definition.
+// statistic, the table's presenter with a cue recorder, and cards built by
+// hand on the piles of an inline definition.
 #pragma once
 
 #include "CardTableFixture.h"
@@ -10,13 +10,15 @@
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/style/GameStyle.h"
+#include "game/presentation/table/PlaySound.h"
+#include "game/presentation/table/TablePresenter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,14 @@ protected:
         Solitaire::StatistikManager::getInstance().registerStatistik(&m_statistic);
         m_style = new Solitaire::GameStyle(L"TEST");
         Solitaire::StyleManager::getInstance().setGameStyle(m_style);
+        m_presenter.emplace(table());
         Solitaire::setCuePlayer([this](const std::wstring &cue) { m_cues.push_back(cue); });
     }
 
     void TearDown() override
     {
         Solitaire::setCuePlayer(nullptr);
+        m_presenter.reset();
         Solitaire::StatistikManager::getInstance().unregisterStatistik(&m_statistic);
         CardTableTest::TearDown();
         if (m_style)
@@ -57,7 +61,7 @@ protected:
     {
         loadText(text);
         table().tableCamera = &m_camera;
-        table().autoCheckEnd = false;
+        setKey(&Solitaire::GameKeys::autoCheckEnd, false);
     }
 
     Solitaire::Kartenstapel &pile(const wchar_t *name)
@@ -105,6 +109,8 @@ protected:
     }
 
     Solitaire::GameStyle *m_style = nullptr;
+    // Plays what the table names, as the game does.
+    std::optional<Solitaire::TablePresenter> m_presenter;
     Solitaire::SolitaireCamera m_camera;
     Solitaire::Statistik m_statistic;
     std::vector<std::wstring> m_cues;
