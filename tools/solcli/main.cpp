@@ -87,22 +87,22 @@
 // screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "TablePicture.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/cardtable/play/WinFinder.h"
-#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "TablePicture.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,7 +10,7 @@
 #include "game/cardtable/rules/MoveLegality.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/StatistikManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

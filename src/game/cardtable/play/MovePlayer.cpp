@@ -9,7 +9,7 @@
 #include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <cstdio>
 #include <unordered_map>

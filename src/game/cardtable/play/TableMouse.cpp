@@ -15,8 +15,8 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,8 +12,8 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/input/TableInput.h"
-#include "platform/D3DXMath.h"
-#include "platform/WinTypes.h"
+#include "platform/base/D3DXMath.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 #include <functional>

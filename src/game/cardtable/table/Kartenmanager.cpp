@@ -8,7 +8,7 @@
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 namespace Solitaire {
 

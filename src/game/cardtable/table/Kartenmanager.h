@@ -29,7 +29,7 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/TablePointer.h"
 #include "game/cardtable/table/TableScore.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>

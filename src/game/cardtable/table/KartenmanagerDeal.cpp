@@ -21,7 +21,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

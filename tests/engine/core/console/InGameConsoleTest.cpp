@@ -3,8 +3,8 @@
 #include "engine/core/console/InGameConsole.h"
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/KeyboardLayout.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/input/KeyboardLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/style/GameStyle.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <cwchar>
 

@@ -6,8 +6,8 @@
 #include "engine/graphics/GraphicsFixture.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
@@ -18,7 +18,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 #include "support/GoldenImage.h"
 
 #include <algorithm>

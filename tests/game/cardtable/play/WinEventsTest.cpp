@@ -10,7 +10,7 @@
 #include "RecordedWins.h"
 
 #include "game/presentation/table/TableParticles.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

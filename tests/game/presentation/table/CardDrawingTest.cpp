@@ -5,8 +5,8 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/TexInitParams.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/textures/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/presentation/table/TableDrawing.h"
@@ -14,7 +14,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/Style.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 #include "support/RecordingSprite.h"
 
 using namespace Solitaire;
