@@ -129,7 +129,7 @@ TableBounds Kartenmanager::tableExtent(bool drawn) const
     TableBounds bounds;
     bool first = true;
     for (Kartenstapel *pile : piles) {
-        const bool posed = std::any_of(dynamicPoses.begin(), dynamicPoses.end(),
+        const bool posed = std::any_of(m_deal.poses.begin(), m_deal.poses.end(),
                                        [pile](const DynamicPose &pose) { return pose.pileName == pile->getName(); });
         if (posed)
             continue;
@@ -326,10 +326,10 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
 
 void Kartenmanager::placeDynamicPiles()
 {
-    if (!tableCamera)
+    if (!m_deal.camera)
         return;
     const Kartenset *set = StyleManager::getInstance().getKartenset();
-    for (const DynamicPose &pose : dynamicPoses) {
+    for (const DynamicPose &pose : m_deal.poses) {
         Kartenstapel *pile = findPile(pose.pileName);
         if (!pile)
             continue;
@@ -337,7 +337,7 @@ void Kartenmanager::placeDynamicPiles()
         if (pose.isEndSize && set && set->cardSize.x > 0.0f)
             scale = (set->minCardSize.x + (set->maxCardSize.x - set->minCardSize.x) * pose.scale) / set->cardSize.x;
         pile->setScale(scale);
-        const D3DXVECTOR2 place = tableCamera->normalizedToTable(D3DXVECTOR2(pose.relativeX, pose.relativeY));
+        const D3DXVECTOR2 place = m_deal.camera->normalizedToTable(D3DXVECTOR2(pose.relativeX, pose.relativeY));
         const TableBounds rect = pile->getBounds();
         pile->setPosition(place.x, place.y - (rect.bottom - rect.top) * 0.5f);
         pile->renderIndex = pose.renderIndex;
@@ -346,37 +346,37 @@ void Kartenmanager::placeDynamicPiles()
 
 void Kartenmanager::updateCameraBounds()
 {
-    if (!tableCamera)
+    if (!m_deal.camera)
         return;
     TableBounds now = tableExtent(false);
     if (m_keys.newBorderCalc)
         now = withMargins(now, m_keys.extraSpace);
-    const float limits[4] = {std::min(cameraLimits[0], now.left), std::min(cameraLimits[1], now.top),
-                             std::max(cameraLimits[2], now.right), std::max(cameraLimits[3], now.bottom)};
+    const float limits[4] = {std::min(m_deal.cameraLimits[0], now.left), std::min(m_deal.cameraLimits[1], now.top),
+                             std::max(m_deal.cameraLimits[2], now.right), std::max(m_deal.cameraLimits[3], now.bottom)};
     float current[4];
-    tableCamera->getBounds(current[0], current[1], current[2], current[3]);
+    m_deal.camera->getBounds(current[0], current[1], current[2], current[3]);
     if (!std::equal(limits, limits + 4, current))
-        tableCamera->setBounds(limits[0], limits[1], limits[2], limits[3]);
+        m_deal.camera->setBounds(limits[0], limits[1], limits[2], limits[3]);
 }
 
 void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameNumberText, bool instant,
                               std::vector<CardPair> wildcardStock, const std::vector<CardPair> &jokerStock,
                               float startCredit)
 {
-    tableCamera = camera;
-    gameStatus = 0;
-    gameEndSent = endTooltipCleared = false;
-    gameNumber = gameNumberText;
-    score.credit = score.shownCredit = startCredit;
+    m_deal.camera = camera;
+    m_game.status = 0;
+    m_game.endSent = m_game.endTooltipCleared = false;
+    m_deal.gameNumber = gameNumberText;
+    m_score.credit = m_score.shownCredit = startCredit;
 
     const std::uint32_t ticks = platform::getTickCount();
-    if (!gameNumber.empty()) {
-        dealSeed = seedFromText(gameNumber);
+    if (!m_deal.gameNumber.empty()) {
+        m_deal.seed = seedFromText(m_deal.gameNumber);
     } else {
-        gameNumber = seedText(ticks);
-        dealSeed = ticks;
+        m_deal.gameNumber = seedText(ticks);
+        m_deal.seed = ticks;
     }
-    Vel3D::runtimeSrand(dealSeed);
+    Vel3D::runtimeSrand(m_deal.seed);
 
     createDeck();
     deal(wildcardStock.size(), jokerStock.size(), instant);
@@ -394,24 +394,24 @@ void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameN
 
     const TableBounds bounds = tableExtent(false);
     const TableBounds limits = withMargins(bounds, m_keys.extraSpace);
-    cameraLimits[0] = limits.left;
-    cameraLimits[1] = limits.top;
-    cameraLimits[2] = limits.right;
-    cameraLimits[3] = limits.bottom;
-    if (tableCamera) {
-        tableCamera->setBounds(limits.left, limits.top, limits.right, limits.bottom);
-        tableCamera->setBounded(true);
-        tableCamera->showArea(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom), 0.0f,
+    m_deal.cameraLimits[0] = limits.left;
+    m_deal.cameraLimits[1] = limits.top;
+    m_deal.cameraLimits[2] = limits.right;
+    m_deal.cameraLimits[3] = limits.bottom;
+    if (m_deal.camera) {
+        m_deal.camera->setBounds(limits.left, limits.top, limits.right, limits.bottom);
+        m_deal.camera->setBounded(true);
+        m_deal.camera->showArea(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom), 0.0f,
                               true);
     }
     if (gameStyle) {
         gameStyle->clearComboCounters();
         gameStyle->resetMultiplier();
     }
-    consequencesPending = true;
-    consequenceDelay = -1.0f;
+    m_timers.judgementPending = true;
+    m_timers.judgementDelay = -1.0f;
     saveTableState();
-    cameraLimitsDirty = true;
+    m_deal.cameraLimitsDirty = true;
 }
 
 } // namespace Solitaire

@@ -90,7 +90,7 @@ void addAttribute(Vel3D::XMLNode &node, const wchar_t *name, const std::wstring 
 
 void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
 {
-    if (gameStatus != 0)
+    if (m_game.status != 0)
         return;
     for (const Karte *card : cards) {
         auto *entry = new Vel3D::XMLNode(L"KARTE");
@@ -112,11 +112,11 @@ void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
         }
         node.addChild(entry);
     }
-    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(score.plus).getValue());
-    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(score.minus).getValue());
-    addAttribute(node, L"GAMESTATUS", Vel3D::intToText(gameStatus));
-    addAttribute(node, L"TIME", Vel3D::XMLProperty(time).getValue());
-    addAttribute(node, L"GAME_NAME", gameNumber);
+    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(m_score.plus).getValue());
+    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(m_score.minus).getValue());
+    addAttribute(node, L"GAMESTATUS", Vel3D::intToText(m_game.status));
+    addAttribute(node, L"TIME", Vel3D::XMLProperty(m_game.time).getValue());
+    addAttribute(node, L"GAME_NAME", m_deal.gameNumber);
 }
 
 void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
@@ -239,15 +239,15 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
 
     float value = 0.0f;
     if (Vel3D::readFloat(node, L"SCORE", value)) {
-        score.plus = value;
-        score.minus = 0.0f;
+        m_score.plus = value;
+        m_score.minus = 0.0f;
     }
-    Vel3D::readFloat(node, L"SCORE_PLUS", score.plus);
-    Vel3D::readFloat(node, L"SCORE_MINUS", score.minus);
-    Vel3D::readFloat(node, L"TIME", time);
+    Vel3D::readFloat(node, L"SCORE_PLUS", m_score.plus);
+    Vel3D::readFloat(node, L"SCORE_MINUS", m_score.minus);
+    Vel3D::readFloat(node, L"TIME", m_game.time);
     if (std::int32_t status = 0; Vel3D::readInt(node, L"GAMESTATUS", status))
-        gameStatus = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);
-    Vel3D::readText(node, L"GAME_NAME", gameNumber);
+        m_game.status = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);
+    Vel3D::readText(node, L"GAME_NAME", m_deal.gameNumber);
 
     resolveMove(false);
     scheduleResolve();
