@@ -370,13 +370,10 @@ void Kartenmanager::onComboStep() { StatistikManager::getInstance().incAnzCombos
 
 // ---- per-frame update ----
 
-void Kartenmanager::frameUpdate(float step, float step2, const std::function<void()> &pointerWork)
+void Kartenmanager::playDueCues(float step)
 {
-    if (!m_deal.camera)
-        return;
-
     for (auto it = m_timers.timedCues.begin(); it != m_timers.timedCues.end();) {
-        it->first -= step2;
+        it->first -= step;
         if (it->first < 0.0f) {
             emitFeedback(Feedback::cue(it->second));
             it = m_timers.timedCues.erase(it);
@@ -384,6 +381,44 @@ void Kartenmanager::frameUpdate(float step, float step2, const std::function<voi
             ++it;
         }
     }
+}
+
+void Kartenmanager::takeTableLimits()
+{
+    const TableBounds b = tableExtent(false);
+    const float width = b.right - b.left, height = b.bottom - b.top;
+    float *limits = m_deal.cameraLimits;
+    limits[0] = b.left - m_keys.extraSpace[0] * width;
+    limits[1] = b.top - m_keys.extraSpace[1] * height;
+    limits[2] = b.right + m_keys.extraSpace[2] * width;
+    limits[3] = b.bottom + m_keys.extraSpace[3] * height;
+    m_deal.camera->setBounds(limits[0], limits[1], limits[2], limits[3]);
+    updateCameraBounds();
+    m_deal.posesDirty = false;
+}
+
+void Kartenmanager::runPendingJudgement(float step)
+{
+    if (m_timers.judgementDelay > 0.0f)
+        m_timers.judgementDelay -= step;
+    if (m_timers.judgementDelay > 0.0f)
+        return;
+    m_timers.judgementDelay = -1.0f;
+    m_timers.judgementPending = false;
+    updateCameraBounds();
+    resolveMove(true);
+    countCandidateMoves();
+    checkWin();
+    if (m_keys.autoCheckEnd)
+        checkGameOver();
+}
+
+void Kartenmanager::frameUpdate(float step, float step2, const std::function<void()> &pointerWork)
+{
+    if (!m_deal.camera)
+        return;
+
+    playDueCues(step2);
 
     for (Kartenstapel *pile : piles)
         updatePile(*pile, step2);
@@ -410,32 +445,11 @@ void Kartenmanager::frameUpdate(float step, float step2, const std::function<voi
             pointerWork();
     }
 
-    if (m_deal.posesDirty) {
-        const TableBounds b = tableExtent(false);
-        const float width = b.right - b.left, height = b.bottom - b.top;
-        m_deal.cameraLimits[0] = b.left - m_keys.extraSpace[0] * width;
-        m_deal.cameraLimits[1] = b.top - m_keys.extraSpace[1] * height;
-        m_deal.cameraLimits[2] = b.right + m_keys.extraSpace[2] * width;
-        m_deal.cameraLimits[3] = b.bottom + m_keys.extraSpace[3] * height;
-        m_deal.camera->setBounds(m_deal.cameraLimits[0], m_deal.cameraLimits[1], m_deal.cameraLimits[2], m_deal.cameraLimits[3]);
-        updateCameraBounds();
-        m_deal.posesDirty = false;
-    }
+    if (m_deal.posesDirty)
+        takeTableLimits();
 
-    if (m_timers.judgementPending) {
-        if (m_timers.judgementDelay > 0.0f)
-            m_timers.judgementDelay -= step;
-        if (m_timers.judgementDelay <= 0.0f) {
-            m_timers.judgementDelay = -1.0f;
-            m_timers.judgementPending = false;
-            updateCameraBounds();
-            resolveMove(true);
-            countCandidateMoves();
-            checkWin();
-            if (m_keys.autoCheckEnd)
-                checkGameOver();
-        }
-    }
+    if (m_timers.judgementPending)
+        runPendingJudgement(step);
 
     placeDynamicPiles();
 }

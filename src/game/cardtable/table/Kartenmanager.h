@@ -371,6 +371,12 @@ private:
     bool sendSpecialCardsHome();
     void markGoalArrivals(bool countGoals);
     void payGoalCards(bool countGoals);
+    // The steps of the per-frame update: the timed cues that are due, the
+    // table's limits taken anew for the camera, the judgement when its wait
+    // is over.
+    void playDueCues(float step);
+    void takeTableLimits();
+    void runPendingJudgement(float step);
 
     void loadFrom(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
     // Builds the piles (or templates) of the records, with the next ids.
