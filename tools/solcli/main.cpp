@@ -5,6 +5,9 @@
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check DEFINITION...
 //
+// --help anywhere prints this usage and exits 0, once the other arguments
+// have been checked.
+//
 // --check loads each definition as the game does and prints every warning
 // its reading and its checks report ("file:line: element: what"), one a
 // line; exit code 1 when there is any, 0 when every definition is clean.
@@ -93,15 +96,16 @@
 
 namespace {
 
-int usage()
+int usage(std::FILE *to = stderr)
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
                "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
-               "       solcli [--root DIR] --check DEFINITION...\n",
-               stderr);
-    return 1;
+               "       solcli [--root DIR] --check DEFINITION...\n"
+               "       (--help anywhere: this, once the other arguments have been checked)\n",
+               to);
+    return to == stderr ? 1 : 0;
 }
 
 std::string number(float value)
@@ -169,12 +173,19 @@ int main(int argc, char **argv)
     bool moveScript = false;
     std::vector<int> applyList;
     int plain = 0;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
+        if (arg == "--help")
+            help = true;
+        else if (arg == "--root" && i + 1 < argc)
             root = argv[++i];
-        else if (arg == "--check")
-            return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
+        else if (arg == "--check") {
+            const std::vector<std::string> files(argv + i + 1, argv + argc);
+            if (help || std::find(files.begin(), files.end(), "--help") != files.end())
+                return usage(stdout);
+            return checkDefinitions(root, files);
+        }
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
@@ -219,6 +230,8 @@ int main(int argc, char **argv)
         else
             return usage();
     }
+    if (help)
+        return usage(stdout);
     if (plain != 2)
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")

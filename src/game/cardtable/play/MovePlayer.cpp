@@ -45,8 +45,10 @@ std::string candidateText(const MoveCandidate &candidate)
         text += pileText(candidate.sourcePile);
         return text;
     }
-    if (candidate.movedRun.size() > 1)
-        text += "+" + std::to_string(candidate.movedRun.size() - 1);
+    if (candidate.movedRun.size() > 1) {
+        text += '+';
+        text += std::to_string(candidate.movedRun.size() - 1);
+    }
     text += " ";
     text += pileText(candidate.sourcePile);
     text += " -> ";
