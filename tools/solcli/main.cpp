@@ -472,7 +472,7 @@ int main(int argc, char **argv)
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
     }
     if (!scriptFile.empty()) {
-        const char *outcome = table.gameStatus > 0 ? "won" : table.gameStatus < 0 ? "lost" : "open";
+        const char *outcome = table.getGameStatus() > 0 ? "won" : table.getGameStatus() < 0 ? "lost" : "open";
         std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();

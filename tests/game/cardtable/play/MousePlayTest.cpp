@@ -322,7 +322,7 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             run("play " + action + "\n");
             byMouse.emplace_back(text(), table().getScore());
         }
-        ASSERT_EQ(table().gameStatus, 1) << game.script;
+        ASSERT_EQ(table().getGameStatus(), 1) << game.script;
 
         dealOnly(game.definition, game.number);
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -332,6 +332,6 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             ASSERT_EQ(text(), byMouse[i].first) << game.script << " after " << actions[i];
             ASSERT_FLOAT_EQ(table().getScore(), byMouse[i].second) << game.script << " after " << actions[i];
         }
-        EXPECT_EQ(table().gameStatus, 1) << game.script;
+        EXPECT_EQ(table().getGameStatus(), 1) << game.script;
     }
 }
