@@ -396,7 +396,7 @@ int main(int argc, char **argv)
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
-                platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
+                platform::utf16ToUtf8(table.getGameName()).c_str(), table.getDeal().seed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {
         table.findCandidateMoves();
@@ -433,7 +433,7 @@ int main(int argc, char **argv)
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
         std::printf("%s%s after %d actions, status %d, score %s\n", comment, result.won ? "won" : "stuck",
-                    result.actions, table.gameStatus, number(table.getScore()).c_str());
+                    result.actions, table.getGameStatus(), number(table.getScore()).c_str());
         if (mouseScript || moveScript) {
             std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
             painter.reset();
@@ -472,7 +472,7 @@ int main(int argc, char **argv)
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
     }
     if (!scriptFile.empty()) {
-        const char *outcome = table.gameStatus > 0 ? "won" : table.gameStatus < 0 ? "lost" : "open";
+        const char *outcome = table.getGameStatus() > 0 ? "won" : table.getGameStatus() < 0 ? "lost" : "open";
         std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();

@@ -103,11 +103,11 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         table().signalGameEnd.connect(&straight, &GameEnds::on);
         m_mouse->log.clear();
         run(beforeLast);
-        EXPECT_EQ(table().gameStatus, 0);
+        EXPECT_EQ(table().getGameStatus(), 0);
         run(last);
         m_mouse->settle();
         EXPECT_TRUE(Solitaire::isTableWon(table()));
-        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(table().getGameStatus(), 1);
         EXPECT_EQ(straight.count, 1);
         EXPECT_TRUE(straight.lastWon);
         const float score = table().getScore();
@@ -139,7 +139,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         run(pointsOfLast);
         m_mouse->settle();
         EXPECT_EQ(text(), end);
-        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(table().getGameStatus(), 1);
         EXPECT_EQ(replayed.count, 1);
         EXPECT_FLOAT_EQ(table().getScore(), score);
         for (Karte *card : table().getCards())
@@ -183,7 +183,7 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     dealOnly(definition, L"55");
     const std::string shippedPlaces = places();
     run(script);
-    ASSERT_EQ(table().gameStatus, 1);
+    ASSERT_EQ(table().getGameStatus(), 1);
     const std::string end = text();
 
     // A scratch copy of the variant: the tableau row lower, its columns fanned
@@ -206,7 +206,7 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     run(script);
     m_mouse->settle();
     EXPECT_TRUE(Solitaire::isTableWon(table()));
-    EXPECT_EQ(table().gameStatus, 1);
+    EXPECT_EQ(table().getGameStatus(), 1);
     EXPECT_EQ(text(), end);
 }
 
@@ -326,7 +326,7 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             run("play " + action + "\n");
             byMouse.emplace_back(text(), table().getScore());
         }
-        ASSERT_EQ(table().gameStatus, 1) << game.script;
+        ASSERT_EQ(table().getGameStatus(), 1) << game.script;
 
         dealOnly(game.definition, game.number);
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -336,6 +336,6 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             ASSERT_EQ(text(), byMouse[i].first) << game.script << " after " << actions[i];
             ASSERT_FLOAT_EQ(table().getScore(), byMouse[i].second) << game.script << " after " << actions[i];
         }
-        EXPECT_EQ(table().gameStatus, 1) << game.script;
+        EXPECT_EQ(table().getGameStatus(), 1) << game.script;
     }
 }

@@ -134,7 +134,7 @@ TEST_F(TablePicture, ASpiderRunHeldByTheMouse)
     mouse.advance(1000);
     mouse.press(point);
     mouse.move(point + D3DXVECTOR2(70.0f, 90.0f));
-    ASSERT_EQ(table.pointer.heldCard, lower);
+    ASSERT_EQ(table.getPointer().heldCard, lower);
     ASSERT_EQ(upper->getLifted(), 2) << "the run of two is held";
     for (int i = 0; i < 60; ++i)
         mouse.input().update(1.0f / 60.0f, 1.0f / 60.0f, mouse.pointer());

@@ -73,7 +73,7 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     std::string output, error;
     ASSERT_TRUE(Solitaire::runTableScript(in, table(), *m_mouse, output, error)) << error;
     m_mouse->settle();
-    ASSERT_EQ(table().gameStatus, 1) << "the recorded game no longer wins";
+    ASSERT_EQ(table().getGameStatus(), 1) << "the recorded game no longer wins";
     char score[64];
     std::snprintf(score, sizeof score, "score %.3f\n", static_cast<double>(table().getScore()));
     const std::string events = score + m_log;
