@@ -6,7 +6,7 @@
 
 #include "game/cardtable/definition/GameDefinition.h"
 #include "game/cardtable/rules/MoveCandidate.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>
