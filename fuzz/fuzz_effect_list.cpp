@@ -12,11 +12,11 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectManager.h"
-#include "platform/D3DXEffect.h"
-#include "platform/Direct3D.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "platform/gl/D3DXEffect.h"
+#include "platform/gl/Direct3D.h"
 
 #include <cstddef>
 #include <cstdint>

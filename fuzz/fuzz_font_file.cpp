@@ -13,10 +13,10 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "platform/Direct3D.h"
-#include "platform/Image.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "platform/base/Image.h"
+#include "platform/gl/Direct3D.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,10 +11,10 @@
 // processor copies. Run with: fuzz_texture_file -dict=fuzz/fuzz_texture_file.dict corpus/
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
-#include "platform/Image.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "platform/base/Image.h"
 
 #include <cstddef>
 #include <cstdint>

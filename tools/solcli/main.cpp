@@ -4,6 +4,20 @@
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check DEFINITION...
+//   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
+//          [--budget NODES] [--out FILE]
+//
+// --find-win looks for a won game of the definition from game number N (1)
+// to M (N + 99): for each number the greedy mouse player first, then a
+// depth-first search of at most NODES steps (200000) through the actions a
+// player has, each carried out through the mouse and taken back with the
+// table's undo (see game/cardtable/play/WinFinder.h). It prints a line per
+// game number tried (steps, seconds) and writes the first win, once it has
+// replayed from the deal to a win, as "play" lines under a comment naming the
+// definition, the game number and the command (to FILE, or to standard
+// output); exit code 0 then, 1 when no number in the range was won, writing
+// nothing. A search running for an hour on one number is stopped and counts
+// as no win. The same definition, number and budget give the same game.
 //
 // --help anywhere prints this usage and exits 0, once the other arguments
 // have been checked.
@@ -13,17 +27,19 @@
 // line; exit code 1 when there is any, 0 when every definition is clean.
 //
 // --apply carries out the listed moves in order (each index into the list
-// of possible moves of the table as it then stands) before the table is
-// printed; --moves lists the possible moves after the deal (and after the
-// applied moves); --greedy plays the heaviest untried move until the table
+// of possible moves of the table as it then stands, carried out by the
+// table's own press and drop as a mouse would, and settled) before the table
+// is printed; --moves lists the possible moves after the deal (and after the
+// applied moves); --greedy plays the heaviest untried action until the table
 // is won or stuck and prints the outcome and the move count.
 //
-// --mouse plays the same way through the table's mouse input (presses, drags
-// and releases at points where the table's own pick finds the cards), runs
-// the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script prints the played script of points after that
-// line and nothing else, --move-script the played actions as "play" lines,
-// which replay whatever the layout (the lines before them are comments then).
+// --mouse plays the same game through the table's mouse input (presses,
+// drags and releases at points where the table's own pick finds the cards;
+// with --greedy too, only the mouse plays), runs the judgement and prints the
+// outcome, the action counts, the game status and the score; --mouse-script
+// prints the played script of points after that line and nothing else,
+// --move-script the played actions as "play" lines, which replay whatever
+// the layout (the lines before them are comments then).
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -46,16 +62,19 @@
 //                                style's win flight is WIN_ARC, its loss
 //                                flight LOSE_DROP); from then on wait also
 //                                runs the table in frames of 1/60 s
+// With a script the output ends with one line giving the outcome as the
+// table judges it ("won", "lost" or "open" after the moves that stand, with
+// the score); the exit code does not depend on it.
 // --png FILE draws the table (after the deal, the moves and the script) at
 // --size WxH (1024x768) with the card set --cardset FILE (the generated
 // "data\Kartensets\Standard.kst") through --drawer own (the engine's own
 // batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
 // drawer), and writes it as PNG; without a display the device is made
-// off-screen. The table camera shows the table as the game's 1024 x 768
-// screen does, scaled to the picture with its aspect kept (a picture of
-// another shape shows more table at the sides or above and below; a table
-// wider or taller than that screen is shown whole, smaller). Relative
-// picture names are taken from the folder solcli was started in.
+// off-screen. The picture is the game's window of that size: the table
+// camera shows the table in the part of it the game's table screen gives
+// the table, with the cards at the size the game gives them there (a table
+// too large for that view is shown whole, smaller). Relative picture names
+// are taken from the folder solcli was started in.
 //
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
@@ -64,27 +83,29 @@
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table gets the least style data it needs:
 // one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring; the camera shows the whole table on a
-// 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
+// style with the default scoring; the camera is the game's on a 1024 x 768
+// screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "TablePicture.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/play/WinFinder.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "TablePicture.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +124,7 @@ int usage(std::FILE *to = stderr)
                "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n"
+               "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
                "       (--help anywhere: this, once the other arguments have been checked)\n",
                to);
     return to == stderr ? 1 : 0;
@@ -161,6 +183,96 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
     return clean ? 0 : 1;
 }
 
+// The one-hour guard of a single game number's search.
+constexpr double kRunawaySeconds = 3600.0;
+
+int findWins(const std::string &root, const std::vector<std::string> &args)
+{
+    std::string definition, outFile;
+    std::int32_t from = 1, to = -1;
+    Solitaire::WinSearchLimits limits;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        std::int32_t value = 0;
+        const bool hasValue = i + 1 < args.size() && Vel3D::readInt(args[i + 1], value).exact() && value >= 0;
+        if (arg == "--from" && hasValue)
+            from = value, ++i;
+        else if (arg == "--to" && hasValue)
+            to = value, ++i;
+        else if (arg == "--budget" && hasValue)
+            limits.nodeBudget = value, ++i;
+        else if (arg == "--out" && i + 1 < args.size())
+            outFile = std::filesystem::absolute(args[++i]).string();
+        else if (definition.empty() && arg.rfind("--", 0) != 0)
+            definition = arg;
+        else
+            return usage();
+    }
+    if (definition.empty())
+        return usage();
+    if (to < 0)
+        to = from + 99;
+    if (!enterRoot(root))
+        return 1;
+    platform::FakeTickSource clock(100000);
+    platform::ScopedTickSource useClock(clock);
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    Solitaire::SolitaireCamera camera;
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    Solitaire::TableMouse mouse(table, &clock);
+    const std::wstring file = platform::utf8ToUtf16(definition);
+    int status = 1;
+    for (std::int32_t number = from; number <= to && status != 0; ++number) {
+        const std::wstring numberText = platform::utf8ToUtf16(std::to_string(number));
+        bool readable = true;
+        const auto deal = [&] {
+            table.reset();
+            Solitaire::fitTableCamera(camera, 1024, 768);
+            readable = table.loadFile(file);
+            table.startGame(&camera, numberText, true, {}, {}, 0.0f);
+            Solitaire::showWholeTable(camera, table);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        const Solitaire::WinSearchResult found =
+            Solitaire::findWin(table, mouse, deal, limits, [&seconds] { return seconds() > kRunawaySeconds; });
+        if (!readable) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", definition.c_str());
+            break;
+        }
+        const double took = seconds();
+        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s\n", number,
+                    found.won ? (found.byGreedy ? "won by the greedy player" : "won by the search")
+                              : found.stopped ? "stopped after an hour" : "no win",
+                    static_cast<long long>(found.nodes), took, took > 0.0 ? static_cast<double>(found.nodes) / took : 0.0,
+                    found.failure.empty() ? "" : ("; " + found.failure).c_str());
+        std::fflush(stdout);
+        if (!found.won)
+            continue;
+        std::string text = "# " + definition + " game " + std::to_string(number) + ": a win found by solcli --find-win " +
+                           definition + " --from " + std::to_string(number) + " --budget " +
+                           std::to_string(limits.nodeBudget) + "\n" + Solitaire::playLines(found.actions);
+        if (outFile.empty()) {
+            std::fputs(text.c_str(), stdout);
+        } else {
+            std::ofstream out(outFile, std::ios::binary);
+            out << text;
+            if (!out) {
+                std::fprintf(stderr, "solcli: cannot write %s\n", outFile.c_str());
+                break;
+            }
+        }
+        status = 0;
+    }
+    if (status != 0)
+        std::printf("no win from game %d to %d\n", from, to);
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,6 +297,11 @@ int main(int argc, char **argv)
             if (help || std::find(files.begin(), files.end(), "--help") != files.end())
                 return usage(stdout);
             return checkDefinitions(root, files);
+        } else if (arg == "--find-win") {
+            const std::vector<std::string> args(argv + i + 1, argv + argc);
+            if (help || std::find(args.begin(), args.end(), "--help") != args.end())
+                return usage(stdout);
+            return findWins(root, args);
         }
         else if (arg == "--positions")
             positions = true;
@@ -279,14 +396,14 @@ int main(int argc, char **argv)
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
-                platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
+                platform::utf16ToUtf8(table.getGameName()).c_str(), table.getDeal().seed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {
         table.findCandidateMoves();
         const auto index = static_cast<std::size_t>(applyList[step]);
         const bool inList = index < table.getCandidates().size();
         const std::string text = inList ? Solitaire::candidateText(table.getCandidates()[index]) : "no such move";
-        if (!inList || !Solitaire::applyCandidate(table.getCandidates()[index])) {
+        if (!inList || !Solitaire::applyCandidate(table, table.getCandidates()[index])) {
             std::fprintf(stderr, "solcli: move %d (%s) cannot be applied\n", applyList[step], text.c_str());
             status = 1;
             break;
@@ -309,13 +426,14 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "solcli: %s\n", error.c_str());
                 status = 1;
             }
+
         }
     }
     if (mousePlay) {
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
         std::printf("%s%s after %d actions, status %d, score %s\n", comment, result.won ? "won" : "stuck",
-                    result.actions, table.gameStatus, number(table.getScore()).c_str());
+                    result.actions, table.getGameStatus(), number(table.getScore()).c_str());
         if (mouseScript || moveScript) {
             std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
             painter.reset();
@@ -324,7 +442,7 @@ int main(int argc, char **argv)
             return status;
         }
     }
-    if (greedy) {
+    if (greedy && !mousePlay) {
         const Solitaire::GreedyResult result = Solitaire::playGreedy(table);
         std::printf("%s after %d moves\n", result.won ? "won" : result.capped ? "capped" : "stuck", result.moves);
     }
@@ -352,6 +470,10 @@ int main(int argc, char **argv)
     if (moves) {
         table.findCandidateMoves();
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
+    }
+    if (!scriptFile.empty()) {
+        const char *outcome = table.getGameStatus() > 0 ? "won" : table.getGameStatus() < 0 ? "lost" : "open";
+        std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();
     Solitaire::Kartenmanager::resetInstance();

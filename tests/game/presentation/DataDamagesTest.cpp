@@ -7,14 +7,14 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/TutorialManager.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundInitParams.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -175,7 +175,7 @@ TEST_F(DataDamages, EachDamageToAShippedFileIsReportedWithItsFileAndLine)
     const wchar_t *const flights = L"data\\FlySplines.fsp";
     const wchar_t *const keys = L"tastaturlayout.lay";
     const Damage damages[] = {
-        {klondike, L"POSITION_REL=\"1.25 0\">", L"POSITION_REL=\"1.25 0>"},
+        {klondike, L"MAX_ANZ_FILL_KARTEN=\"6\">", L"MAX_ANZ_FILL_KARTEN=\"6>"},
         {klondike, L"\"|STOCK|\" </QUELLSTAPEL>", L"\"|STOCK| </QUELLSTAPEL>"},
         {klondike, L"INIT_KARTEN_VERDECKT=\"24\"", L"INIT_KARTEN_VERDEKT=\"24\""},
         {templates, L"STAPELTYP=\"TABLEAU\"", L"STAPELTYP=\"TABLEU\""},

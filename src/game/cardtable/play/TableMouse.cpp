@@ -15,8 +15,8 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +24,6 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace Solitaire {
 
@@ -36,7 +34,7 @@ constexpr std::uint32_t kActionPauseMs = 200;
 
 std::string scriptLine(const char *verb, const Kartenmanager &table, const D3DXVECTOR2 &screen)
 {
-    const D3DXVECTOR2 at = table.tableCamera ? table.tableCamera->screenToTable(screen) : screen;
+    const D3DXVECTOR2 at = table.getCamera() ? table.getCamera()->screenToTable(screen) : screen;
     char line[96];
     std::snprintf(line, sizeof line, "%s %.3f %.3f\n", verb, static_cast<double>(at.x), static_cast<double>(at.y));
     return line;
@@ -79,7 +77,7 @@ void TableMouse::move(const D3DXVECTOR2 &point)
         m_input.onMouseMove(m_mouse, Vel3D::ACHSE_X, point);
     if (m_mouse.lastDy != 0.0f)
         m_input.onMouseMove(m_mouse, Vel3D::ACHSE_Y, point);
-    if (m_table.pointer.heldCard)
+    if (m_table.getPointer().heldCard)
         log += scriptLine("move", m_table, point);
 }
 
@@ -112,7 +110,7 @@ void TableMouse::settle(float step, int maxSteps)
 
     for (int i = 0; i < maxSteps; ++i) {
         m_input.update(step, step, m_pointer);
-        if (!m_table.consequencesPending)
+        if (!m_table.getTimers().judgementPending)
             return;
     }
 }
@@ -189,8 +187,8 @@ bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 
 bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
-    return middleOfVisible(card.getScreenRect(m_table.tableCamera, true).hull(), [&](const D3DXVECTOR2 &at) {
+    const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
+    return middleOfVisible(card.getScreenRect(m_table.getCamera(), true).hull(), [&](const D3DXVECTOR2 &at) {
         Karte *found = nullptr;
         Kartenstapel *pile = nullptr;
         m_input.pick(m_input.queryAt(at), excluded, found, pile);
@@ -200,8 +198,8 @@ bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 
 bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
-    return middleOfVisible(pile.getScreenRect(m_table.tableCamera), [&](const D3DXVECTOR2 &at) {
+    const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
+    return middleOfVisible(pile.getScreenRect(m_table.getCamera()), [&](const D3DXVECTOR2 &at) {
         Karte *card = nullptr;
         Kartenstapel *found = nullptr;
         return m_input.pick(m_input.queryAt(at), excluded, card, found) == 2 && found == &pile;
@@ -229,7 +227,7 @@ bool TableMouse::play(const MoveCandidate &given)
         release(from);
         return true;
     }
-    if (m_table.pointer.heldCard != candidate.card) {
+    if (m_table.getPointer().heldCard != candidate.card) {
         release(from);
         return false;
     }
@@ -279,20 +277,29 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+platform::RECT gameTableView(int width, int height)
+{
+    const double w = width, h = height;
+    return platform::RECT{static_cast<std::int32_t>(w * 0.0341796875), static_cast<std::int32_t>(h * 0.05859375),
+                          static_cast<std::int32_t>(w - w * 0.0341796875),
+                          static_cast<std::int32_t>(h - h * 0.1787109375)};
+}
+
+float cardSizeFactor(int height) { return static_cast<float>(height) * 0.0009765625f; }
+
 void fitTableCamera(SolitaireCamera &camera, int width, int height)
 {
-    const platform::RECT picture{0, 0, width, height};
-    camera.setViewRect(picture);
-    camera.setVirtualRect(picture);
-    const float scale = std::min(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
-    camera.setMinZoom(scale);
-    camera.setMaxZoom(scale);
-    camera.setZoom(scale, 0.0f);
+    camera.setVirtualRect(platform::RECT{0, 0, width, height});
+    camera.setViewRect(gameTableView(width, height));
+    const float zoom = cardSizeFactor(height);
+    camera.setMinZoom(zoom);
+    camera.setMaxZoom(zoom);
+    camera.setZoom(zoom, 0.0f);
 }
 
 void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
 {
-    const float *limits = table.cameraLimits; // left, top, right, bottom
+    const float *limits = table.getDeal().cameraLimits; // left, top, right, bottom
     const platform::RECT &view = camera.getViewRect();
     const float zoom = camera.getTargetZoom();
     if ((limits[2] - limits[0]) * zoom <= static_cast<float>(view.right - view.left) &&
@@ -306,60 +313,6 @@ void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
 
 namespace {
 
-// The table's list of possible actions, with pairs within a PAIRS pile in
-// front: two of its uncovered cards that pair off, which the list (moves to
-// other piles) leaves out. With `only`, the actions from that pile alone in
-// the same order, and the table's own list stays as it is.
-std::vector<MoveCandidate> actionsOf(Kartenmanager &table, const Kartenstapel *only = nullptr)
-{
-    std::vector<MoveCandidate> actions;
-    for (Kartenstapel *pile : table.getPiles()) {
-        if (!pile->pairs || (only && pile != only))
-            continue;
-        const std::vector<Karte *> open = pile->getTopCards();
-        for (Karte *card : open)
-            for (Karte *onto : open) {
-                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !canPickUp(*pile, *card) ||
-                    !accepts(*pile, {{card, 0}}, onto))
-                    continue;
-                MoveCandidate pair;
-                pair.isMove = true;
-                pair.sourcePile = pair.targetPile = pile;
-                pair.card = card;
-                pair.targetCard = onto;
-                pair.movedRun = {{card, 0}};
-                pair.weight = MoveWeight::kToGoal;
-                pair.direction = 1;
-                actions.push_back(pair);
-            }
-    }
-    if (only) {
-        const std::vector<MoveCandidate> moves = table.findCandidateMovesFrom(*only);
-        actions.insert(actions.end(), moves.begin(), moves.end());
-    } else {
-        table.findCandidateMoves();
-        actions.insert(actions.end(), table.getCandidates().begin(), table.getCandidates().end());
-    }
-    return actions;
-}
-
-// The name of the pile an action's text starts from (see candidateText):
-// "click empty P", "reveal C on P", "move C[+n] P -> Q[ on C]".
-std::string sourceOf(const std::string &text)
-{
-    if (text.rfind("click empty ", 0) == 0)
-        return text.substr(12);
-    const std::size_t card = text.find(' ');
-    const std::size_t after = card == std::string::npos ? card : text.find(' ', card + 1);
-    if (after == std::string::npos)
-        return std::string();
-    if (text.rfind("reveal ", 0) == 0)
-        return text.compare(after, 4, " on ") == 0 ? text.substr(after + 4) : std::string();
-    const std::size_t arrow = text.find(" -> ", after);
-    return text.rfind("move ", 0) == 0 && arrow != std::string::npos ? text.substr(after + 1, arrow - after - 1)
-                                                                     : std::string();
-}
-
 // Carries out the first listed action whose text is `text` through the mouse
 // and lets the table settle; false, with the reason, when none is listed or
 // no point for it was found. Only the actions of the pile the text starts
@@ -367,15 +320,12 @@ std::string sourceOf(const std::string &text)
 // list.
 bool playAction(const std::string &text, Kartenmanager &table, TableMouse &mouse, std::string &reason)
 {
-    const Kartenstapel *source = table.findPile(platform::utf8ToUtf16(sourceOf(text)));
-    const std::vector<MoveCandidate> actions = source ? actionsOf(table, source) : std::vector<MoveCandidate>();
-    const auto found = std::find_if(actions.begin(), actions.end(),
-                                    [&text](const MoveCandidate &action) { return candidateText(action) == text; });
-    if (found == actions.end()) {
+    MoveCandidate found;
+    if (!findAction(table, text, found)) {
         reason = "no such action: " + text;
         return false;
     }
-    if (!mouse.play(*found)) {
+    if (!mouse.play(found)) {
         reason = "no point for: " + text;
         return false;
     }
@@ -389,7 +339,7 @@ std::string stateText(const Kartenmanager &table)
 {
     char line[96];
     std::snprintf(line, sizeof line, "score %.1f status %d time %.1f\n", static_cast<double>(table.getScore()),
-                  table.gameStatus, static_cast<double>(table.getTime()));
+                  table.getGameStatus(), static_cast<double>(table.getTime()));
     return tableText(table) + line;
 }
 
@@ -418,7 +368,7 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
             continue;
         }
         const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
-        const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
+        const D3DXVECTOR2 screen = table.getCamera() ? table.getCamera()->tableToScreen(at) : at;
         const bool right = verb == "rpress" || verb == "rdblclick" || verb == "rrelease";
         const Vel3D::Vel3DMouseButton button = right ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT;
         auto steps = [&a](std::int32_t all) { return a.empty() ? 1 : a == "all" ? all : Vel3D::textToInt(a); };
@@ -491,33 +441,14 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
 
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions)
 {
-    MousePlayResult result;
     mouse.log.clear();
-    std::unordered_map<std::string, std::unordered_set<std::string>> tried;
-    while (!(result.won = isTableWon(table)) && result.actions < maxActions) {
-        const std::vector<MoveCandidate> choices = actionsOf(table);
-        const std::string before = tableText(table);
-        std::unordered_set<std::string> &done = tried[before];
-        bool acted = false;
-        for (const MoveCandidate &candidate : choices) {
-            const std::string text = candidateText(candidate);
-            if (!done.insert(text).second || !mouse.play(candidate))
-                continue;
-            result.moves += "play " + text + "\n";
-            if (isTableWon(table)) {
-                acted = true;
-                break;
-            }
-            mouse.settle();
-            if (tableText(table) != before) {
-                acted = true;
-                break;
-            }
-        }
-        if (!acted)
-            break;
-        ++result.actions;
-    }
+    const GreedyResult played = playGreedily(
+        table, [&mouse](const MoveCandidate &candidate) { return mouse.play(candidate); }, [&mouse] { mouse.settle(); },
+        maxActions);
+    MousePlayResult result;
+    result.won = played.won;
+    result.actions = played.moves;
+    result.moves = played.played;
     result.script = mouse.log;
     return result;
 }
