@@ -191,7 +191,7 @@ TEST_F(DataDamages, EachDamageToAShippedFileIsReportedWithItsFileAndLine)
         {gui, L"\t</VORLAGEN>", L"\t", L"<VORLAGEN>"},
         {tutorial, L"BLENDSPEED_SHOW=\"4\" BLENDSPEED_HIDE=\"4\"/>", L"BLENDSPEED_SHOW=\"4\" BLENDSPEED_HIDE=\"4/>"},
         {tutorial, L"\"|111000000|\"", L"\"|111000000|"},
-        {tutorial, L"else to the bottom. -->", L"else to the bottom."},
+        {tutorial, L"else to the bottom. -->", L"else to the bottom.", L"<!-- The frame goes to the top"},
         {textures, L"<TEX_PART NAME=\"DEMO_FRAME_L\" L=\"0\" T=\"32\" W=\"32\"",
          L"<TEX_PART NAME=\"DEMO_FRAME_L\" L=\"0\" T=\"32\" WW=\"32\""},
         {textures, L"<TEXTUR2D NAME=\"Co_White\">", L"<TEXTUR2D NAME=\"Co_White>"},

@@ -73,9 +73,11 @@ bool XMLAttribute::parse(const XMLToken &token)
     const std::wstring_view text = token.text;
     const std::size_t eq = text.find(L'=');
     std::wstring_view name = text.substr(0, eq);
-    while (!name.empty() && name.front() == L' ')
+    // Blanks, tabs and line breaks around the name are no part of it.
+    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    while (!name.empty() && isBlank(name.front()))
         name.remove_prefix(1);
-    while (!name.empty() && name.back() == L' ')
+    while (!name.empty() && isBlank(name.back()))
         name.remove_suffix(1);
     std::wstring_view value = eq == std::wstring_view::npos ? std::wstring_view() : text.substr(eq + 1);
     if (!value.empty() && value.front() == L'"')

@@ -20,16 +20,23 @@ struct Segment {
     std::size_t in;
 };
 
+// What a cut found wrong, as offsets in its input text (npos: nothing).
+struct CutFaults {
+    std::size_t unclosed = std::wstring_view::npos;   // an opener without a closer
+    std::size_t swallowing = std::wstring_view::npos; // the first stretch holding another opener,
+    std::size_t swallowed = std::wstring_view::npos;  // that opener,
+    std::size_t swallowEnd = std::wstring_view::npos; // and the closer that ends the stretch
+};
+
 // Repeatedly cuts the first stretch from `opener` through the next `closer`
-// out of the text, or everything from an `opener` without a closer (its
-// offset in the text goes to `unclosed`). A cut may join text to form a new
-// opener; that one is found as well. Linear in the text's length. Returns
-// false when the text has no opener at all. `segments` records where each
-// kept stretch came from.
+// out of the text, or everything from an `opener` without a closer. A cut
+// may join text to form a new opener; that one is found as well. Linear in
+// the text's length. Returns false when the text has no opener at all.
+// `segments` records where each kept stretch came from.
 bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring_view closer, std::wstring &out,
-                  std::vector<Segment> &segments, std::size_t &unclosed)
+                  std::vector<Segment> &segments, CutFaults &faults)
 {
-    unclosed = std::wstring_view::npos;
+    faults = CutFaults();
     std::size_t k = text.find(opener);
     if (k == std::wstring_view::npos)
         return false;
@@ -45,8 +52,18 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
         // k is just past an opener: drop through the next closer.
         const std::size_t end = text.find(closer, k);
         if (end == std::wstring_view::npos) {
-            unclosed = k - opener.size();
+            faults.unclosed = k - opener.size();
             return true;
+        }
+        // An opener inside the stretch: most likely the closer of this one
+        // was left out, and the stretch runs on through the next one.
+        if (faults.swallowing == std::wstring_view::npos) {
+            const std::size_t inner = text.substr(k, end - k).find(opener);
+            if (inner != std::wstring_view::npos) {
+                faults.swallowing = k - opener.size();
+                faults.swallowed = k + inner;
+                faults.swallowEnd = end;
+            }
         }
         k = end + closer.size();
 
@@ -145,38 +162,40 @@ public:
     // one last line says that more are not listed.
     void warn(std::size_t offset, const std::wstring &what)
     {
-        if (m_warnings > kMaxWarnings)
-            return;
-        const bool last = ++m_warnings > kMaxWarnings;
-        DataPlace place{m_sourceName, m_lines.lineAt(offset), std::wstring()};
         // The innermost element still open (a self-closing one has ended).
-        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open)
-            if (!open->selfClosing) {
-                place.path = open->node->getPath();
-                break;
-            }
-        reportDataWarning(place, last ? std::wstring(L"further faults of the text are not listed") : what);
+        const XMLNode *inner = innermostOpen();
+        report(DataPlace{m_sourceName, m_lines.lineAt(offset), inner ? inner->getPath() : std::wstring()}, what);
     }
 
-    // Reports the elements still open when the text ends (the innermost
-    // one, and how many hold it); each ends there.
-    void reportOpenElements(std::size_t endOffset)
+    // Reports a fault that throws the reading of what follows off (a tag or
+    // a value that runs on into the text after it): the stray end tags and
+    // open elements that follow from it are not reported as faults of their
+    // own.
+    void warnMisread(std::size_t offset, const std::wstring &what)
     {
-        std::vector<const XMLNode *> open;
+        warn(offset, what);
+        m_misread = true;
+    }
+    void setMisread() { m_misread = true; }
+
+    // Reports the element left open when the text ends, at the line of its
+    // start tag (with how many hold it); each ends there. Said once per
+    // element: one whose end tag was reported missing before is not named
+    // again.
+    void reportOpenElements()
+    {
+        std::size_t open = 0;
         for (const Open &entry : m_open)
-            if (!entry.selfClosing)
-                open.push_back(entry.node);
-        if (open.empty() || m_finished)
+            open += entry.selfClosing ? 0 : 1;
+        const XMLNode *inner = innermostOpen();
+        if (!inner || m_finished || m_misread || inner == m_reportedUnclosed)
             return;
-        const XMLNode &inner = *open.back();
-        std::wstring what = L"the element <" + inner.getName() + L"> of line " + intToText(inner.getLine()) +
-                            L" is not closed before the end of the text";
-        if (open.size() == 2)
+        std::wstring what = L"the element <" + inner->getName() + L"> is not closed before the end of the text";
+        if (open == 2)
             what += L" (nor is the element around it)";
-        else if (open.size() > 2)
-            what += L" (nor are the " + intToText(static_cast<std::int32_t>(open.size() - 1)) +
-                    L" elements around it)";
-        warn(endOffset, what);
+        else if (open > 2)
+            what += L" (nor are the " + intToText(static_cast<std::int32_t>(open - 1)) + L" elements around it)";
+        report(DataPlace{m_sourceName, inner->getLine(), inner->getPath()}, what);
     }
 
     void add(XMLToken::Kind kind, std::wstring_view text, std::size_t offset)
@@ -225,8 +244,8 @@ public:
                 XMLNode *child = parent.addChild(new XMLNode(std::wstring(text)));
                 child->setLine(m_lines.lineAt(offset));
                 m_open.push_back({child, kind == XMLToken::Kind::SelfClosingStart});
-            } else if (!text.empty() && !m_tagReported) {
-                warn(offset, strayEndTag(text));
+            } else if (!text.empty() && !m_tagReported && !m_misread) {
+                reportStrayEndTag(text, offset);
             }
             break;
         case XMLToken::Kind::Value:
@@ -244,19 +263,41 @@ private:
         bool selfClosing;
     };
 
-    // What an end tag that ends nothing means: when it belongs to an element
-    // further out, the innermost one was not closed (its end tag is the
-    // likely damage).
-    std::wstring strayEndTag(std::wstring_view text) const
+    // An end tag that ends nothing. When it belongs to an element further
+    // out, the innermost open one was not closed (its end tag is the likely
+    // damage): that is said once, at the line of its start tag; the end tags
+    // further out that come while it stays open follow from it.
+    void reportStrayEndTag(std::wstring_view text, std::size_t offset)
     {
-        const std::wstring tag = L"the end tag \"<" + std::wstring(text) + L">\" ";
+        const std::wstring tag = L"the end tag \"<" + std::wstring(text) + L">\"";
+        const XMLNode *inner = innermostOpen();
         for (const Open &open : m_open)
             if (!open.selfClosing && isEndOf(text, open.node->getName())) {
-                const XMLNode &inner = *m_open.back().node;
-                return tag + L"comes while <" + inner.getName() + L"> of line " + intToText(inner.getLine()) +
-                       L" is not closed, and is skipped";
+                if (inner == m_reportedUnclosed)
+                    return;
+                m_reportedUnclosed = inner;
+                report(DataPlace{m_sourceName, inner->getLine(), inner->getPath()},
+                       L"the element <" + inner->getName() + L"> is not closed: " + tag + L" on line " +
+                           intToText(m_lines.lineAt(offset)) + L" comes first and is skipped");
+                return;
             }
-        return tag + L"ends no open element and is skipped";
+        warn(offset, tag + L" ends no open element and is skipped");
+    }
+
+    const XMLNode *innermostOpen() const
+    {
+        for (auto open = m_open.rbegin(); open != m_open.rend(); ++open)
+            if (!open->selfClosing)
+                return open->node;
+        return nullptr;
+    }
+
+    void report(DataPlace place, const std::wstring &what)
+    {
+        if (m_warnings > kMaxWarnings)
+            return;
+        const bool last = ++m_warnings > kMaxWarnings;
+        reportDataWarning(place, last ? std::wstring(L"further faults of the text are not listed") : what);
     }
 
     // Only element starts end elements, so a value reading "/NAME" stays a
@@ -275,6 +316,8 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_tagReported = false;
+    bool m_misread = false;
+    const XMLNode *m_reportedUnclosed = nullptr;
     int m_warnings = 0;
 };
 
@@ -283,6 +326,30 @@ private:
 std::wstring_view tagStart(std::wstring_view tag)
 {
     return tag.substr(0, std::min(tag.find_first_of(L" \t\r\n"), std::min<std::size_t>(tag.size(), 40)));
+}
+
+// Whether a quoted attribute value holds a blank or a line break followed
+// by a name and '=': the sign that it runs on over the next attribute.
+bool holdsAttributeName(std::wstring_view value)
+{
+    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    const auto isNameCharacter = [](wchar_t c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
+    };
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (!isBlank(value[i]))
+            continue;
+        std::size_t name = i + 1;
+        while (name < value.size() && isBlank(value[name]))
+            ++name;
+        std::size_t end = name;
+        while (end < value.size() && isNameCharacter(value[end]))
+            ++end;
+        if (end > name && end < value.size() && value[end] == L'=')
+            return true;
+        i = end > i ? end - 1 : i;
+    }
+    return false;
 }
 
 // Splits a tag text (between '<' and '>') into its element start and its
@@ -307,24 +374,35 @@ void addTag(TreeBuilder &builder, std::wstring_view tag, std::size_t offset)
         return;
 
     std::wstring_view rest = tag.substr(blank);
-    if (std::count(rest.begin(), rest.end(), L'"') % 2 != 0 && !builder.tagReported())
-        builder.warn(offset, L"the tag \"<" + std::wstring(tagStart(tag)) +
-                                 L"\" has an attribute value without its closing quotation mark");
+    // A closing quotation mark left out pairs the marks after it wrongly:
+    // the value it left open runs on over the next attribute's name, and
+    // that value's attribute is the one named (else the last mark's place).
+    const bool unpaired = std::count(rest.begin(), rest.end(), L'"') % 2 != 0 && !builder.tagReported();
+    std::size_t runOn = std::wstring_view::npos; // in the tag text
     while (builder.wantsMore()) {
         const std::size_t eq = rest.find(L'=');
         if (eq == std::wstring_view::npos)
-            return;
-        const std::size_t firstBlank = rest.substr(0, eq).find(L' ');
+            break;
+        // Line breaks and tabs part attributes as blanks do.
+        const std::size_t firstBlank = rest.substr(0, eq).find_first_of(L" \t\r\n");
         const std::size_t start = firstBlank == std::wstring_view::npos ? 0 : firstBlank + 1;
         const std::size_t open = rest.find(L'"', eq + 1);
         if (open == std::wstring_view::npos)
-            return;
+            break;
         const std::size_t close = rest.find(L'"', open + 1);
         if (close == std::wstring_view::npos)
-            return;
-        builder.add(XMLToken::Kind::Attribute, rest.substr(start, close + 1 - start),
-                    offset + static_cast<std::size_t>(rest.data() - tag.data()) + start);
+            break;
+        const std::size_t at = static_cast<std::size_t>(rest.data() - tag.data()) + start;
+        if (unpaired && runOn == std::wstring_view::npos && holdsAttributeName(rest.substr(open + 1, close - open - 1)))
+            runOn = at;
+        builder.add(XMLToken::Kind::Attribute, rest.substr(start, close + 1 - start), offset + at);
         rest = rest.substr(close + 1);
+    }
+    if (unpaired) {
+        std::wstring what = L"the tag \"<";
+        what.append(tagStart(tag));
+        what += L"\" has an attribute value without its closing quotation mark";
+        builder.warn(offset + (runOn != std::wstring_view::npos ? runOn : tag.rfind(L'"')), what);
     }
 }
 
@@ -372,7 +450,7 @@ void reportRunOnValue(TreeBuilder &builder, std::wstring_view text, std::size_t 
         what += L"it runs on to the end of the text";
     else
         what += L"what follows up to line " + intToText(builder.lineAt(end)) + L" is read as part of it";
-    builder.warn(valueStart, what);
+    builder.warnMisread(valueStart, what);
 }
 
 // Scans the text into tokens; false when the text ended inside a tag or a
@@ -412,8 +490,9 @@ bool scan(TreeBuilder &builder, std::wstring_view text)
             if (inner != std::wstring_view::npos) {
                 // The tag runs on into the next one, which is lost with all
                 // it holds.
-                builder.warn(next, L"the tag \"<" + std::wstring(tagStart(tag)) + L"\" has no '>': the tag on line " +
-                                       intToText(builder.lineAt(i + inner)) + L" is read as part of it");
+                builder.warnMisread(next, L"the tag \"<" + std::wstring(tagStart(tag)) +
+                                              L"\" has no '>': the tag on line " + intToText(builder.lineAt(i + inner)) +
+                                              L" is read as part of it");
             }
             builder.setTagReported(inner != std::wstring_view::npos);
             addTag(builder, tag, i);
@@ -481,19 +560,32 @@ bool scan(TreeBuilder &builder, std::wstring_view text)
 bool parseText(XMLNode &node, std::wstring_view text, const std::wstring &sourceName)
 {
     LineMap lines(text);
-    // An opener without its closer cuts off the rest of the text: said where
-    // it stands (its offset is one in the text as the cuts before left it).
+    // An opener without its closer cuts off the rest of the text, one whose
+    // closer was left out swallows what stands up to the next one: said
+    // where it stands (its offset is one in the text as the cuts before left
+    // it).
     bool cutOff = false;
+    bool swallowed = false;
     auto cut = [&](std::wstring_view opener, std::wstring_view closer, std::wstring &out, const wchar_t *what) {
         std::vector<Segment> segments;
-        std::size_t unclosed = std::wstring_view::npos;
-        if (!cutStretches(text, opener, closer, out, segments, unclosed))
+        CutFaults faults;
+        if (!cutStretches(text, opener, closer, out, segments, faults))
             return;
-        if (unclosed != std::wstring_view::npos) {
+        const std::wstring quoted = L" \"" + std::wstring(opener) + L"\"";
+        if (faults.swallowing != std::wstring_view::npos) {
+            swallowed = true;
+            const int line = lines.lineAt(faults.swallowing);
+            std::wstring message = std::wstring(what) + quoted + L" holds another" + quoted + L" on line " +
+                                   intToText(lines.lineAt(faults.swallowed)) + L": its \"" + std::wstring(closer) +
+                                   L"\" is missing, and what stands up to line " +
+                                   intToText(lines.lineAt(faults.swallowEnd)) + L" is not read";
+            reportDataWarning(DataPlace{sourceName, line, std::wstring()}, message);
+        }
+        if (faults.unclosed != std::wstring_view::npos) {
             cutOff = true;
-            reportDataWarning(DataPlace{sourceName, lines.lineAt(unclosed), std::wstring()},
-                              std::wstring(what) + L" \"" + std::wstring(opener) + L"\" has no \"" +
-                                  std::wstring(closer) + L"\": the rest of the text is not read");
+            reportDataWarning(DataPlace{sourceName, lines.lineAt(faults.unclosed), std::wstring()},
+                              std::wstring(what) + quoted + L" has no \"" + std::wstring(closer) +
+                                  L"\": the rest of the text is not read");
         }
         text = out;
         lines.addCut(std::move(segments));
@@ -504,8 +596,12 @@ bool parseText(XMLNode &node, std::wstring_view text, const std::wstring &source
     cut(L"<!--", L"-->", withoutComments, L"the comment");
 
     TreeBuilder builder(node, lines, sourceName);
+    // The end tags a swallowing stretch took leave elements open: that is
+    // its fault, already said.
+    if (swallowed)
+        builder.setMisread();
     if (scan(builder, text) && !cutOff)
-        builder.reportOpenElements(text.size());
+        builder.reportOpenElements();
     if (builder.succeeded())
         node.setSourceName(sourceName);
     return builder.succeeded();

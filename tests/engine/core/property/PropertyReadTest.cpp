@@ -80,17 +80,25 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
         {L"<A>\n</A>\ntrailing", {}}, // the tree is finished: the rest is not read
         {L"<A>\n<A/>\n</A>", {}},
         {L"<A>\n<B/>\n</B>\n</A>", {L"f.def:3: A: the end tag \"</B>\" ends no open element and is skipped"}},
+        // An end tag left out is named once, at its element's start tag,
+        // whatever end tags further out are skipped for it.
         {L"<A>\n<B>\n<C>\n</B>\n</A>",
-         {L"f.def:4: A/B/C: the end tag \"</B>\" comes while <C> of line 3 is not closed, and is skipped",
-          L"f.def:5: A/B/C: the end tag \"</A>\" comes while <C> of line 3 is not closed, and is skipped",
-          L"f.def:5: A/B/C: the element <C> of line 3 is not closed before the end of the text (nor are the 2 "
-          L"elements around it)"}},
+         {L"f.def:3: A/B/C: the element <C> is not closed: the end tag \"</B>\" on line 4 comes first and is "
+          L"skipped"}},
+        {L"<A>\n<B>\n<C>\n</C>\n</A>\n",
+         {L"f.def:2: A/B: the element <B> is not closed: the end tag \"</A>\" on line 5 comes first and is "
+          L"skipped"}},
         // A closing quotation mark left out: the text reads on as it always
         // did, and the place is named.
         {L"<A>\n<B x=\"1 y=\"2\"/>\n</A>",
          {L"f.def:2: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
         {L"<A>\n<B x=\"1/>\n<C/>\n</A>",
          {L"f.def:2: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
+        // In a tag of several lines, at the line of the value left open.
+        {L"<A>\n<B x=\"1\"\n y=\"2\n z=\"3\"/>\n</A>",
+         {L"f.def:3: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
+        {L"<A>\n<B x=\"1\"\n y=\"2/>\n</A>",
+         {L"f.def:3: A: the tag \"<B\" has an attribute value without its closing quotation mark"}},
         {L"<A>\n<B> \"|1|\" \"|2| </B>\n<C> \"|3|\" </C>\n</A>",
          {L"f.def:2: A/B: the value \"|2|\" has no closing quotation mark: what follows up to line 3 is read "
           L"as part of it"}},
@@ -102,11 +110,24 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
         // Comments and declarations without their end, and elements left
         // open.
         {L"<A>\n<!-- a\n<B/>\n</A>", {L"f.def:2: the comment \"<!--\" has no \"-->\": the rest of the text is not read"}},
+        {L"<A>\n<B>\n<!-- one\n</B>\n<!-- two -->\n<C/>\n</A>",
+         {L"f.def:3: the comment \"<!--\" holds another \"<!--\" on line 5: its \"-->\" is missing, and what "
+          L"stands up to line 5 is not read"}},
         {L"<?xml version=\"1.0\"\n<A/>", {L"f.def:1: the declaration \"<?xml\" has no \"?>\": the rest of the text is "
                                           L"not read"}},
-        {L"<A>\n<B>\n<C/>\n", {L"f.def:4: A/B: the element <B> of line 2 is not closed before the end of the text "
-                               L"(nor is the element around it)"}},
-        {L"<A>\n<B/>\n", {L"f.def:3: A: the element <A> of line 1 is not closed before the end of the text"}},
+        {L"<A>\n<B>\n<C/>\n", {L"f.def:2: A/B: the element <B> is not closed before the end of the text (nor is "
+                               L"the element around it)"}},
+        {L"<A>\n<B/>\n", {L"f.def:1: A: the element <A> is not closed before the end of the text"}},
+        // A tag or a value that runs on is the one fault named: the end
+        // tags it swallowed leave others stray and elements open.
+        {L"<A>\n<B>\n<C x=\"1\"\n</B>\n<D/>\n</A>",
+         {L"f.def:3: A/B: the tag \"<C\" has no '>': the tag on line 4 is read as part of it"}},
+        // A fault after a misread one is still named when it stands on its
+        // own.
+        {L"<A>\n<B> \"|1| </B>\n<C/>\n\"|2|\"\n|3| </A>",
+         {L"f.def:2: A/B: the value \"|1|\" has no closing quotation mark: what follows up to line 4 is read as "
+          L"part of it",
+          L"f.def:5: A/B: the text \"|3|\" is ignored: values are written \"|...|\" in quotation marks"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseWarnings(c.text), c.warnings) << narrow(c.text);

@@ -51,6 +51,8 @@ TEST(XMLReader, BuildsTheTreeFromTags)
         {LR"(<A b=1 c="2">)", LR"(A(b=1 c="2))"},
         {LR"(<A a = "1">)", LR"(A(a= "1))"},
         {LR"(<A b="1"c="2" d = "3" />)", LR"(A(b=1;c=2;d= "3))"},
+        // Tabs and line breaks part attributes as blanks do.
+        {L"<A b=\"1\"\tc=\"2\"\r\n\t\td=\"3\"\n  e=\"4\"\t/>", L"A(b=1;c=2;d=3;e=4)"},
         {LR"(<A b="x>y"/>)", L"A"},
         {LR"(<A/><B/>)", L"A"},
         {LR"(<A/ >)", L"A/"},
