@@ -4,7 +4,7 @@
 // is saved, read back and saved again, and both saved texts must be the
 // same: a damaged file settles into one the program keeps writing.
 // Run with: fuzz_config -dict=fuzz/fuzz_config.dict corpus/
-#include "engine/core/property/XMLFileSource.h"
+#include "FuzzTree.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "game/presentation/VelGlobals.h"
@@ -37,12 +37,8 @@ std::wstring readAndSave(const Vel3D::XMLNode &root)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > (1u << 16))
-        return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLText(root, text, L"config.cfg"))
+    if (!parseFuzzTree(data, size, L"config.cfg", root))
         return 0;
     const std::wstring first = readAndSave(root);
     Vel3D::XMLNode again;

@@ -10,8 +10,8 @@
 // bundled face as "data\fonts\face.ttf", a file that is no font as
 // "data\fonts\junk.ttf" and an 8 x 8 picture as "data\fonts\a.png".
 // Run with: fuzz_font_file -dict=fuzz/fuzz_font_file.dict corpus/
+#include "FuzzTree.h"
 #include "engine/core/app/AppWindow.h"
-#include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
@@ -89,12 +89,10 @@ std::vector<std::wstring> namesOf(const Vel3D::XMLNode &root, const wchar_t *ele
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Device device;
-    if (!device.ready || size > (1u << 16))
+    if (!device.ready)
         return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLText(root, text, L"data\\font.fnt"))
+    if (!parseFuzzTree(data, size, L"data\\font.fnt", root))
         return 0;
     Vel3D::D3DXFontInterface &fonts = Vel3D::D3DXFontInterface::getInstance();
     fonts.loadFonts(root);

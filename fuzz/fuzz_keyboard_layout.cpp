@@ -4,9 +4,9 @@
 // characters, text entry of every key into a short text with and without
 // the markup and bar filters, and the lookups by character and by name.
 // Run with: fuzz_keyboard_layout -dict=fuzz/fuzz_keyboard_layout.dict corpus/
+#include "FuzzTree.h"
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
-#include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <cstddef>
@@ -15,12 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > (1u << 16))
-        return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLText(root, text, L"tastaturlayout.lay"))
+    if (!parseFuzzTree(data, size, L"tastaturlayout.lay", root))
         return 0;
     Vel3D::TastaturLayoutManager &layouts = Vel3D::TastaturLayoutManager::getInstance();
     layouts.load(root);

@@ -4,7 +4,7 @@
 // a missing argument, its characters collected, and each language made
 // current in turn by a second load that names it.
 // Run with: fuzz_language -dict=fuzz/fuzz_language.dict corpus/
-#include "engine/core/property/XMLFileSource.h"
+#include "FuzzTree.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
 
@@ -16,12 +16,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size > (1u << 16))
-        return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLText(root, text, L"data\\texte.lng"))
+    if (!parseFuzzTree(data, size, L"data\\texte.lng", root))
         return 0;
     Vel3D::LanguageManager languages;
     languages.load(root);

@@ -8,7 +8,7 @@
 // The working folder is a scratch folder of the process's own with the
 // game's Klondike definition and its templates.
 // Run with: fuzz_quicksave -dict=fuzz/fuzz_quicksave.dict corpus/
-#include "engine/core/property/XMLFileSource.h"
+#include "FuzzTree.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
@@ -67,12 +67,8 @@ std::wstring saved(Solitaire::Kartenmanager &table)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Stage stage;
-    if (size < 1 || size > (1u << 16))
-        return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
     Vel3D::XMLNode save;
-    if (!Vel3D::parseXMLText(save, text, L"profile.prf"))
+    if (size < 1 || !parseFuzzTree(data + 1, size - 1, L"profile.prf", save))
         return 0;
 
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();

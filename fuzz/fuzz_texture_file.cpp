@@ -9,7 +9,7 @@
 // small pictures, "a.png" (8 x 8, with alpha) and "data\b.png" (16 x 4),
 // and a texture file "data\t.tex" naming them. No device: textures stay
 // processor copies. Run with: fuzz_texture_file -dict=fuzz/fuzz_texture_file.dict corpus/
-#include "engine/core/property/XMLFileSource.h"
+#include "FuzzTree.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/textures/Texture2D.h"
@@ -74,12 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return true;
     }();
     (void)prepared;
-    if (size > (1u << 16))
-        return 0;
-    const std::wstring text =
-        Vel3D::decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLText(root, text, L"data\\fuzz.tex"))
+    if (!parseFuzzTree(data, size, L"data\\fuzz.tex", root))
         return 0;
 
     // As a texture file.
