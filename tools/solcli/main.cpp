@@ -44,8 +44,8 @@
 //                                flight LOSE_DROP); from then on wait also
 //                                runs the table in frames of 1/60 s
 // --png FILE draws the table (after the deal, the moves and the script) at
-// --size WxH (1024x768) with the card set --cardset FILE (the generated
-// "data\Kartensets\Standard.kst") through --drawer own (the engine's own
+// --size WxH (1024x768) with the card set --cardset FILE (by default the
+// file of the current card set of data\Styles.sty) through --drawer own (the engine's own
 // batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
 // drawer), and writes it as PNG; without a display the device is made
 // off-screen. The table camera shows the table as the game's 1024 x 768
@@ -59,10 +59,13 @@
 //
 // DEFINITION is read through the default search order after changing to DIR
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
-// from the game data folder). The table gets the least style data it needs:
-// one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring; the camera shows the whole table on a
-// 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
+// from the game data folder). The table's looks come from the styles file
+// "data\Styles.sty", then --settings FILE (a SOLITAIRE element of saved
+// choices) over it; --style NAME, --gamestyle NAME, --cardset-group NAME,
+// --background NAME and --style-param P choose over both (an unknown name
+// is an error). --png draws with the current group's card set (unless
+// --cardset names one) over the current background. The camera shows the
+// whole table on a 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
 #include "engine/core/text/NumberText.h"
@@ -74,7 +77,11 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "engine/core/property/XMLNode.h"
+#include "game/presentation/style/Background.h"
 #include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "TablePicture.h"
@@ -82,6 +89,7 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -97,7 +105,8 @@ int usage()
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
-               "[--drawer own|d3dx] "
+               "[--drawer own|d3dx] [--settings FILE] [--style NAME] [--gamestyle NAME] [--cardset-group NAME] "
+               "[--background NAME] [--style-param P] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n",
                stderr);
@@ -139,13 +148,86 @@ bool enterRoot(const std::string &root)
     return !error;
 }
 
+// The player's choices over the styles file.
+struct StyleChoices {
+    std::string settingsFile, style, gameStyle, cardsetGroup, background, styleParam;
+};
+
+template <class T> bool hasNamed(const std::vector<T *> &list, const std::wstring &name)
+{
+    return std::any_of(list.begin(), list.end(), [&](const T *entry) { return entry->getName() == name; });
+}
+
+// Loads "data\Styles.sty" and the choices; false (with a message) when a
+// file cannot be read or a chosen name does not exist.
+bool loadStyles(const StyleChoices &choices)
+{
+    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+    Vel3D::XMLNode root;
+    if (!Vel3D::parseXMLNode(root, L"data\\Styles.sty")) {
+        std::fprintf(stderr, "solcli: cannot read data\\Styles.sty\n");
+        return false;
+    }
+    styles.load(root);
+    if (!choices.settingsFile.empty()) {
+        Vel3D::XMLNode settings;
+        if (!Vel3D::parseXMLNode(settings, platform::utf8ToUtf16(choices.settingsFile))) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", choices.settingsFile.c_str());
+            return false;
+        }
+        const Vel3D::XMLNode *element = settings.getName() == L"SOLITAIRE" ? &settings : settings.getChild(L"SOLITAIRE");
+        if (!element) {
+            std::fprintf(stderr, "solcli: %s has no SOLITAIRE element\n", choices.settingsFile.c_str());
+            return false;
+        }
+        styles.load(*element);
+    }
+    const auto unknown = [](const char *what, const std::string &name) {
+        std::fprintf(stderr, "solcli: no %s named %s in data\\Styles.sty\n", what, name.c_str());
+        return false;
+    };
+    if (!choices.style.empty()) {
+        if (!hasNamed(styles.getStyles(), platform::utf8ToUtf16(choices.style)))
+            return unknown("style", choices.style);
+        styles.selectStyle(platform::utf8ToUtf16(choices.style));
+    }
+    if (!choices.gameStyle.empty()) {
+        if (!hasNamed(styles.getGameStyles(), platform::utf8ToUtf16(choices.gameStyle)))
+            return unknown("game style", choices.gameStyle);
+        styles.selectGameStyle(platform::utf8ToUtf16(choices.gameStyle));
+    }
+    if (!choices.cardsetGroup.empty()) {
+        if (!styles.findKartensetSet(platform::utf8ToUtf16(choices.cardsetGroup)))
+            return unknown("card-set group", choices.cardsetGroup);
+        styles.selectKartensetSet(platform::utf8ToUtf16(choices.cardsetGroup));
+    }
+    if (!choices.background.empty()) {
+        if (!hasNamed(styles.getBackgrounds(), platform::utf8ToUtf16(choices.background)))
+            return unknown("background", choices.background);
+        styles.selectBackground(platform::utf8ToUtf16(choices.background));
+    }
+    if (!choices.styleParam.empty()) {
+        double value = 0.0;
+        if (!Vel3D::readDouble(std::string_view(choices.styleParam), value).exact() || !std::isfinite(value)) {
+            std::fprintf(stderr, "solcli: --style-param %s is no number\n", choices.styleParam.c_str());
+            return false;
+        }
+        styles.setStyleParam(static_cast<float>(value));
+    } else if (!choices.style.empty()) {
+        // A style chosen here takes the player's parameter too.
+        styles.setStyleParam(Solitaire::StyleManager::getStyleParam());
+    }
+    return true;
+}
+
 int checkDefinitions(const std::string &root, const std::vector<std::string> &files)
 {
     if (files.empty())
         return usage();
     if (!enterRoot(root))
         return 1;
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    if (!loadStyles({}))
+        return 1;
     bool clean = true;
     for (const std::string &file : files)
         for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
@@ -162,7 +244,8 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
 int main(int argc, char **argv)
 {
     std::string root, definition, gameNumber;
-    std::string scriptFile, pngFile, cardSetFile = "data\\Kartensets\\Standard.kst";
+    std::string scriptFile, pngFile, cardSetFile;
+    StyleChoices choices;
     int pngWidth = 1024, pngHeight = 768;
     solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
@@ -203,6 +286,18 @@ int main(int argc, char **argv)
         }
         else if (arg == "--cardset" && i + 1 < argc)
             cardSetFile = argv[++i];
+        else if (arg == "--settings" && i + 1 < argc)
+            choices.settingsFile = argv[++i];
+        else if (arg == "--style" && i + 1 < argc)
+            choices.style = argv[++i];
+        else if (arg == "--gamestyle" && i + 1 < argc)
+            choices.gameStyle = argv[++i];
+        else if (arg == "--cardset-group" && i + 1 < argc)
+            choices.cardsetGroup = argv[++i];
+        else if (arg == "--background" && i + 1 < argc)
+            choices.background = argv[++i];
+        else if (arg == "--style-param" && i + 1 < argc)
+            choices.styleParam = argv[++i];
         else if (arg == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &pngWidth, &pngHeight) != 2 || pngWidth < 16 || pngHeight < 16 ||
                 pngWidth > 4096 || pngHeight > 4096)
@@ -225,12 +320,15 @@ int main(int argc, char **argv)
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
     if (!pngFile.empty())
         pngFile = std::filesystem::absolute(pngFile).string();
+    if (!choices.settingsFile.empty())
+        choices.settingsFile = std::filesystem::absolute(choices.settingsFile).string();
     const std::filesystem::path startFolder = std::filesystem::current_path();
     if (!enterRoot(root))
         return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    if (!loadStyles(choices))
+        return 1;
     {
         Vel3D::XMLNode flights;
         if (Vel3D::parseXMLNode(flights, L"data\\FlySplines.fsp"))
@@ -252,7 +350,12 @@ int main(int argc, char **argv)
     const auto paint = [&](const std::string &file, std::string &error) {
         if (!painter) {
             painter = std::make_unique<solcli::TablePainter>();
-            if (!painter->open(pngWidth, pngHeight, drawer, platform::utf8ToUtf16(cardSetFile), error)) {
+            std::wstring setFile = platform::utf8ToUtf16(cardSetFile);
+            if (setFile.empty() && Solitaire::StyleManager::getInstance().getKartenset())
+                setFile = Solitaire::StyleManager::getInstance().getKartenset()->fileName;
+            if (setFile.empty())
+                setFile = L"data\\Kartensets\\Standard.kst";
+            if (!painter->open(pngWidth, pngHeight, drawer, setFile, error)) {
                 painter.reset();
                 return false;
             }

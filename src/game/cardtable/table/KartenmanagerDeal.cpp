@@ -148,8 +148,8 @@ void Kartenmanager::saveTableState() { saveState(); }
 void Kartenmanager::createDeck()
 {
     const Style *style = StyleManager::getInstance().getStyle();
-    const bool oneBack = style && style->oneBack;
-    const std::int32_t chosenBack = oneBack ? StyleManager::getInstance().getCardBack() : 0;
+    const bool oneBack = style && style->useStyleBackground;
+    const std::int32_t chosenBack = oneBack ? static_cast<std::int32_t>(StyleManager::getInstance().getCardBackNumber()) : 0;
     const TableBounds bounds = tableExtent(false);
     const D3DXVECTOR2 centre((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
     auto create = [this](std::int32_t suit, std::int32_t rank, std::int32_t back, const D3DXVECTOR2 &place) {

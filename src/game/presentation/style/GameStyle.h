@@ -11,17 +11,37 @@
 #include "engine/core/object/NamedObject.h"
 #include "signals/sigslot.h"
 
+#include "platform/D3DXMath.h"
+
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace Solitaire {
 
 class GameStyle : public Vel3D::NamedObject {
 public:
     GameStyle();
+    // The defaults and no keys.
     explicit GameStyle(const std::wstring &name);
+    // NAME, the defaults, then load of the same element.
+    explicit GameStyle(const Vel3D::XMLNode &node);
 
+    // Reads a GAMESTYLE element: the settings, the first SOUNDS child and
+    // the STARTPOSITION children; a missing key keeps its value, an unknown
+    // one is reported.
+    void load(const Vel3D::XMLNode &node) override;
+    // A game style writes nothing.
+    void save(Vel3D::XMLNode &) override {}
+
+    static constexpr int kSoundCount = 35;
+    // The SOUNDS key of an event position ("UNLOCKED1" at 22); empty for 29.
+    static const wchar_t *soundKey(int position);
+    // The cue of an event position; empty outside the table.
+    const std::wstring &getSoundName(int position) const;
+
+    float startScore = 0.0f;
     float undoPenalty = -100.0f;
     float wrongDblPenalty = -50.0f;
     float moveOnZiel = 100.0f;
@@ -37,12 +57,23 @@ public:
     // Compared unsigned: -1 means no cap.
     std::int32_t maxWildcards = -1;
     std::int32_t maxJokers = -1;
+    std::int32_t priceWildcard = 10000;
+    std::int32_t priceJoker = 25000;
+    // STARTPOSITION records (x, y, z, w) in document order.
+    std::vector<D3DXVECTOR4> startPositions;
+
+    long getWildcardPrice() const { return priceWildcard; }
+    long getJokerPrice() const { return priceJoker; }
+    // UNDO_PENALTY; with AUTO_MULTIPLIER and resetCombo it first resets the
+    // multiplier.
+    float getUndoPenalty(const bool &resetCombo);
+    float getWrongDoubleClickPenalty() { return getWrongDblPenalty(); }
 
     // WRONG_DBL_PENALTY; with AUTO_MULTIPLIER it also resets the multiplier.
     float getWrongDblPenalty();
 
     // The cue name of a sound event key of the SOUNDS block ("MOVE",
-    // "UNLOCKED1", ...): the style's own entry, else the key's default.
+    // "UNLOCKED1", ...); a key outside the table names itself.
     std::wstring getSoundName(const std::wstring &eventKey) const;
     void setSoundName(const std::wstring &eventKey, const std::wstring &cue);
 
@@ -68,7 +99,7 @@ public:
     sigslot::signal2<float, float> signalMultiplierChanged;
 
 private:
-    std::map<std::wstring, std::wstring> m_sounds;
+    std::array<std::wstring, kSoundCount> m_sounds;
     float m_multiplier = 1.0f;
     std::uint32_t m_stepCount = 0;
     unsigned long m_comboLength = 0;

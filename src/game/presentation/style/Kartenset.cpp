@@ -3,6 +3,10 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/style/StyleRead.h"
+
+#include <cmath>
 
 namespace Solitaire {
 
@@ -19,12 +23,6 @@ const wchar_t *const kEmitterKeys[12] = {
     L"ADDCOMBO_EMITTER",     L"ENDCOMBO_EMITTER",         L"MAXCOMBO_EMITTER",        L"EXTRACARD_EXPOSED_EMITTER"};
 constexpr int kValueRuleAll = 17;
 constexpr int kSuitRuleAll = 9;
-
-D3DXCOLOR colourOf(std::uint32_t argb)
-{
-    const auto part = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
-    return D3DXCOLOR(part(16), part(8), part(0), part(24));
-}
 
 void readColour(const Vel3D::XMLNode &node, const wchar_t *key, D3DXCOLOR &out)
 {
@@ -44,7 +42,11 @@ Kartenset::Kartenset(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
     tipColor2 = D3DXCOLOR(1, 0, 1, 1);
     markColor = D3DXCOLOR(1, 1, 0, 1);
     load(node);
-    cardSize = minCardSize;
+    const float at = StyleManager::getScaleParam(), factor = StyleManager::getCardSizeFactor();
+    const D3DXVECTOR2 size((minCardSize.x + (maxCardSize.x - minCardSize.x) * at) * factor,
+                           (minCardSize.y + (maxCardSize.y - minCardSize.y) * at) * factor);
+    if (std::isfinite(size.x) && std::isfinite(size.y))
+        cardSize = size;
 }
 
 Kartenset::~Kartenset() = default;

@@ -52,7 +52,9 @@ public:
     Kartenset() = default;
     explicit Kartenset(const std::wstring &name) : Vel3D::NamedObject(name) {}
     // A set read from the root node of a card-set file: the file's defaults,
-    // then load; the card size in use is the smallest size. No pictures.
+    // then load; the card size in use lies between the smallest and largest
+    // at the style manager's SCALE_PARAM, times its card size factor. No
+    // pictures.
     explicit Kartenset(const Vel3D::XMLNode &node);
     ~Kartenset() override;
     Kartenset(const Kartenset &) = delete;
@@ -81,6 +83,8 @@ public:
     D3DXCOLOR selectColor1{0.0f, 1.0f, 0.0f, 128.0f / 255.0f};
     D3DXCOLOR selectColor2{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
     bool useTextureCheck = false;
+    // The card-set file it was read from (empty for a set made otherwise).
+    std::wstring fileName;
     // KARTENSET_SETS: (group name, entry name) pairs.
     std::vector<std::pair<std::wstring, std::wstring>> groupEntries;
 

@@ -105,7 +105,7 @@ TEST(StyleManager, CurrentObjectsAreHeldAndAnnounced)
     EXPECT_EQ(receiver.seen, std::vector<GameStyle *>{b});
     EXPECT_EQ(b->getRefCount(), 3) << "creator, registry, current";
     styles.clear();
-    EXPECT_EQ(b->getRefCount(), 2);
+    EXPECT_EQ(b->getRefCount(), 1) << "the registry and the current slot let go";
     a->release();
     b->release();
     auto group = std::make_unique<KartensetSet>(L"GROUP");

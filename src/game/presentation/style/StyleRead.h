@@ -1,0 +1,24 @@
+// Small readings the style files share: colours written as AARRGGBB and
+// pairs written as one or two numbers.
+#pragma once
+
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Vel3D {
+class XMLNode;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+D3DXCOLOR colourOf(std::uint32_t argb);
+// One value a gives (a, a), two or more (a, b); none (0, 0).
+D3DXVECTOR2 pairOf(const std::vector<float> &values);
+// Blank-separated hexadecimal numbers; each piece that is not one is
+// reported and read as far as it goes. False when the key is missing.
+bool readHexList(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<std::uint32_t> &out);
+
+} // namespace Solitaire
