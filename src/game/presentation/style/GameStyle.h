@@ -11,7 +11,7 @@
 #include "engine/core/object/NamedObject.h"
 #include "signals/sigslot.h"
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // pairs written as one or two numbers.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string_view>

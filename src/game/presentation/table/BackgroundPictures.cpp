@@ -4,12 +4,12 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
-#include "engine/graphics/BaseSprite.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/TextureCardPictures.h"
-#include "platform/Direct3D.h"
+#include "platform/gl/Direct3D.h"
 
 #include <memory>
 

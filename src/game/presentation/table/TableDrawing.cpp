@@ -3,8 +3,8 @@
 #include "game/presentation/style/Background.h"
 #include "game/presentation/table/BackgroundPictures.h"
 
-#include "engine/graphics/BaseSprite.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
