@@ -22,9 +22,10 @@
 // --help anywhere prints this usage and exits 0, once the other arguments
 // have been checked.
 //
-// --check loads each definition as the game does and prints every warning
-// its reading and its checks report ("file:line: element: what"), one a
-// line; exit code 1 when there is any, 0 when every definition is clean.
+// --check loads "data\Styles.sty" and each definition as the game does and
+// prints every warning their reading and checks report ("file:line:
+// element: what"), one a line; exit code 1 when there is any, 0 when the
+// styles file and every definition are clean.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -82,8 +83,10 @@
 // DEFINITION is read through the default search order after changing to DIR
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table's looks come from the styles file
-// "data\Styles.sty", then --settings FILE (a SOLITAIRE element of saved
-// choices) over it; --style NAME, --gamestyle NAME, --cardset-group NAME,
+// "data\Styles.sty" (without one, plain looks: one style without jitter, a
+// card set of 100 x 140 units and the default scoring), then --settings FILE
+// (a SOLITAIRE element of saved choices) over it; what either holds that is
+// not understood is printed on stderr; --style NAME, --gamestyle NAME, --cardset-group NAME,
 // --background NAME and --style-param P choose over both (an unknown name
 // is an error). --png draws with the current group's card set (unless
 // --cardset names one) over the current background. The camera is the
@@ -92,6 +95,7 @@
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
 #include "TablePicture.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
@@ -185,18 +189,37 @@ template <class T> bool hasNamed(const std::vector<T *> &list, const std::wstrin
     return std::any_of(list.begin(), list.end(), [&](const T *entry) { return entry->getName() == name; });
 }
 
-// Loads "data\Styles.sty" and the choices; false (with a message) when a
-// file cannot be read or a chosen name does not exist.
-bool loadStyles(const StyleChoices &choices)
+// Prints the data warnings collected so far on stderr.
+void printWarnings(const Vel3D::DataWarningLog &log)
+{
+    for (const std::wstring &warning : log.texts())
+        std::fprintf(stderr, "%s\n", platform::utf16ToUtf8(warning).c_str());
+}
+
+// Loads "data\Styles.sty" and the choices, printing what the files hold that
+// is not understood on stderr (or, with `found`, handing the styles file's
+// warnings there). Without a readable styles file the table takes plain
+// looks (and says so). False (with a message) when the settings cannot be
+// read or a chosen name does not exist.
+bool loadStyles(const StyleChoices &choices, std::vector<std::wstring> *found = nullptr)
 {
     Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-    Vel3D::XMLNode root;
-    if (!Vel3D::parseXMLNode(root, L"data\\Styles.sty")) {
-        std::fprintf(stderr, "solcli: cannot read data\\Styles.sty\n");
-        return false;
+    {
+        Vel3D::DataWarningLog log;
+        Vel3D::XMLNode root;
+        if (Vel3D::parseXMLNode(root, L"data\\Styles.sty")) {
+            styles.load(root);
+        } else {
+            std::fprintf(stderr, "solcli: cannot read data\\Styles.sty; the table takes plain looks\n");
+            Solitaire::installPlainTableStyles(L"SOLCLI", true);
+        }
+        if (found)
+            *found = log.texts();
+        else
+            printWarnings(log);
     }
-    styles.load(root);
     if (!choices.settingsFile.empty()) {
+        Vel3D::DataWarningLog settingsLog;
         Vel3D::XMLNode settings;
         if (!Vel3D::parseXMLNode(settings, platform::utf8ToUtf16(choices.settingsFile))) {
             std::fprintf(stderr, "solcli: cannot read %s\n", choices.settingsFile.c_str());
@@ -208,6 +231,7 @@ bool loadStyles(const StyleChoices &choices)
             return false;
         }
         styles.load(*element);
+        printWarnings(settingsLog);
     }
     const auto unknown = [](const char *what, const std::string &name) {
         std::fprintf(stderr, "solcli: no %s named %s in data\\Styles.sty\n", what, name.c_str());
@@ -253,9 +277,12 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
         return usage();
     if (!enterRoot(root))
         return 1;
-    if (!loadStyles({}))
+    std::vector<std::wstring> styleWarnings;
+    if (!loadStyles({}, &styleWarnings))
         return 1;
-    bool clean = true;
+    for (const std::wstring &warning : styleWarnings)
+        std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
+    bool clean = styleWarnings.empty();
     for (const std::string &file : files)
         for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
             std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
@@ -299,7 +326,8 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
         return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    if (!loadStyles({}))
+        return 1;
     Solitaire::SolitaireCamera camera;
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     Solitaire::TableMouse mouse(table, &clock);

@@ -1,6 +1,7 @@
 #include "game/presentation/style/Background.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "game/presentation/style/StyleRead.h"
 
 namespace Solitaire {
 
@@ -11,7 +12,7 @@ Background::~Background() = default;
 void Background::load(const Vel3D::XMLNode &node)
 {
     Vel3D::NamedObject::load(node);
-    Vel3D::checkNames(node, {L"NAME"}, {L"TEXTURES", L"TEXTURE_FILES", L"TEXTUR2D", L"TEXTUR3D", L"TEXTURCUBE", L"ANIMATION_2D"});
+    Vel3D::checkNames(node, {L"NAME"}, textureElementNames());
     m_node = node;
 }
 

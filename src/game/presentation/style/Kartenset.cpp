@@ -54,6 +54,13 @@ Kartenset::~Kartenset() = default;
 void Kartenset::load(const Vel3D::XMLNode &node)
 {
     Vel3D::NamedObject::load(node);
+    std::vector<std::wstring_view> keys = {L"NAME",       L"DEFAULT_SIZE",  L"VERSCHIEBUNG_MULT", L"TIP_COLOR1",
+                                           L"TIP_COLOR2", L"COLOR_MARK",    L"COLOR_SELECT1",     L"COLOR_SELECT2",
+                                           L"USE_TEXTURE_CHECK"};
+    keys.insert(keys.end(), std::begin(kEmitterKeys), std::end(kEmitterKeys));
+    std::vector<std::wstring_view> children = textureElementNames();
+    children.push_back(L"KARTENSET_SETS");
+    Vel3D::checkNames(node, keys, children);
     std::vector<float> sizes;
     if (Vel3D::readFloats(node, L"DEFAULT_SIZE", sizes) && !sizes.empty()) {
         switch (sizes.size()) {

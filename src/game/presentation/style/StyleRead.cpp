@@ -36,4 +36,11 @@ bool readHexList(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<
     return true;
 }
 
+const std::vector<std::wstring_view> &textureElementNames()
+{
+    static const std::vector<std::wstring_view> names = {L"TEXTURES",   L"TEXTURE_FILES", L"TEXTUR2D",
+                                                         L"TEXTUR3D",   L"TEXTURCUBE",    L"ANIMATION_2D"};
+    return names;
+}
+
 } // namespace Solitaire

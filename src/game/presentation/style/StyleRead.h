@@ -1,5 +1,6 @@
-// Small readings the style files share: colours written as AARRGGBB and
-// pairs written as one or two numbers.
+// Small readings the style files share: colours written as AARRGGBB,
+// pairs written as one or two numbers, and the names of the texture
+// elements that card-set and background files hold.
 #pragma once
 
 #include "platform/base/D3DXMath.h"
@@ -20,5 +21,7 @@ D3DXVECTOR2 pairOf(const std::vector<float> &values);
 // Blank-separated hexadecimal numbers; each piece that is not one is
 // reported and read as far as it goes. False when the key is missing.
 bool readHexList(const Vel3D::XMLNode &node, std::wstring_view key, std::vector<std::uint32_t> &out);
+// The elements a texture manager reads from a file's root.
+const std::vector<std::wstring_view> &textureElementNames();
 
 } // namespace Solitaire

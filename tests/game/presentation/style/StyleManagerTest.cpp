@@ -48,8 +48,6 @@ Kartenset *readCardSet(const std::wstring &fileName)
 {
     auto it = cardSetFiles().find(fileName);
     Kartenset *set = new Kartenset(it == cardSetFiles().end() ? Vel3D::XMLNode() : node(it->second));
-    if (set->getName().empty())
-        set->setName(L"unreadable");
     set->setPictures(std::make_unique<CountingPictures>());
     return set;
 }
@@ -170,8 +168,12 @@ TEST_F(StyleManagerTest, UnreadableCardSetLandsInDefault)
 {
     Vel3D::DataWarningLog log;
     load(L"<STYLES><KARTENSET FILE=\"missing.kst\"/><KARTENSET/></STYLES>");
-    ASSERT_NE(styles().findKartensetSet(L"DEFAULT"), nullptr);
-    EXPECT_EQ(styles().findKartensetSet(L"DEFAULT")->getEntries()[0].name, L"unreadable");
+    const KartensetSet *group = styles().findKartensetSet(L"DEFAULT");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->getEntries().size(), 1u);
+    const KartensetSet::Entry &entry = group->getEntries()[0];
+    EXPECT_EQ(entry.set->getName(), std::to_wstring(entry.set->getID())) << "named by its id";
+    EXPECT_EQ(entry.name, entry.set->getName());
     EXPECT_EQ(log.warnings().size(), 1u) << "the KARTENSET without FILE is named";
 }
 
@@ -179,6 +181,7 @@ TEST_F(StyleManagerTest, SavedChoicesComeBack)
 {
     load(fixture);
     styles().selectKartensetSet(L"C");
+    styles().selectKartenset(L"y");
     styles().selectStyle(L"S0");
     styles().setStyleParam(0.5f);
     styles().setScaleParam(0.25f);
