@@ -150,14 +150,18 @@ void GameStyle::setSoundName(const std::wstring &eventKey, const std::wstring &c
         m_sounds[static_cast<std::size_t>(position)] = cue;
 }
 
+float GameStyle::getMultiplier(std::uint32_t steps) const
+{
+    if (steps < minMultipliersForBonus)
+        return 1.0f;
+    return 1.0f + static_cast<float>(std::min(steps, maxMultipliersForBonus)) * multiplierBonus;
+}
+
 void GameStyle::advanceMultiplier()
 {
-    const float old = m_multiplier;
-    if (m_stepCount < minMultipliersForBonus)
-        m_multiplier = 1.0f;
-    else
-        m_multiplier = 1.0f + static_cast<float>(std::min(m_stepCount, maxMultipliersForBonus)) * multiplierBonus;
+    const float old = getMultiplier();
     ++m_stepCount;
+    const float now = getMultiplier();
     ++m_comboLength;
     if (m_comboLength > m_longestCombo) {
         m_longestCombo = m_comboLength;
@@ -165,20 +169,20 @@ void GameStyle::advanceMultiplier()
     }
     signalComboStep.emit();
     signalComboLength.emit(m_comboLength);
-    if (m_multiplier != old) {
-        signalMultiplier.emit(m_multiplier);
-        signalMultiplierChanged.emit(old, m_multiplier);
+    if (now != old) {
+        signalMultiplier.emit(now);
+        signalMultiplierChanged.emit(old, now);
     }
 }
 
 void GameStyle::resetMultiplier()
 {
-    const float old = m_multiplier;
+    const float old = getMultiplier();
     m_stepCount = 0;
-    m_multiplier = 1.0f;
-    if (old > 1.0f) {
-        signalMultiplierReset.emit(1.0f);
-        signalMultiplierChanged.emit(old, 1.0f);
+    const float now = getMultiplier();
+    if (now != old) {
+        signalMultiplierReset.emit(now);
+        signalMultiplierChanged.emit(old, now);
         signalComboEnded.emit(m_comboLength);
     }
     m_comboLength = 0;

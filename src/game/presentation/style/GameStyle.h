@@ -48,7 +48,7 @@ public:
     float moveFromZielPenalty = -150.0f;
     float win = 500.0f;
     float mischenPenalty = -500.0f;
-    float tippPenalty = 0.0f;
+    float tippPenalty = -100.0f;
     bool autoMultiplier = true;
     float multiplierBonus = 0.1f;
     std::uint32_t minMultipliersForBonus = 0;
@@ -77,14 +77,22 @@ public:
     std::wstring getSoundName(const std::wstring &eventKey) const;
     void setSoundName(const std::wstring &eventKey, const std::wstring &cue);
 
-    // One combo step; see the header comment.
+    // One combo step: the step count and the combo length grow by one; a new
+    // longest combo, the step and the combo length are signalled, then, when
+    // the multiplier changed, the new one and (old, new).
     void advanceMultiplier();
-    // Back to no combo.
+    // Back to no combo: the step count becomes 0; when that changes the
+    // multiplier, the new one, (old, new) and the combo length are
+    // signalled; the combo length becomes 0 either way.
     void resetMultiplier();
     // The start of a game: the combo length and the longest combo become 0.
     void clearComboCounters();
 
-    float getMultiplier() const { return m_multiplier; }
+    // The multiplier for the present number of combo steps, and for any:
+    // exactly 1 below MIN_MULTIPLIERS_FOR_BONUS, else 1 + (steps, at most
+    // MAX_MULTIPLIERS_FOR_BONUS) x MULTIPLIER_BONUS.
+    float getMultiplier() const { return getMultiplier(m_stepCount); }
+    float getMultiplier(std::uint32_t steps) const;
     std::uint32_t getStepCount() const { return m_stepCount; }
     unsigned long getComboLength() const { return m_comboLength; }
     unsigned long getLongestCombo() const { return m_longestCombo; }
@@ -100,7 +108,6 @@ public:
 
 private:
     std::array<std::wstring, kSoundCount> m_sounds;
-    float m_multiplier = 1.0f;
     std::uint32_t m_stepCount = 0;
     unsigned long m_comboLength = 0;
     unsigned long m_longestCombo = 0;
