@@ -16,16 +16,6 @@
 
 namespace {
 
-struct Activator : sigslot::has_slots<> {
-    void active(Solitaire::Profil *from, Solitaire::Profil *to)
-    {
-        if (from)
-            from->deactivate();
-        if (to)
-            to->activate();
-    }
-};
-
 std::filesystem::path benchFile()
 {
     const std::filesystem::path folder =
@@ -34,18 +24,12 @@ std::filesystem::path benchFile()
     return folder / "profile.prf";
 }
 
-std::wstring wide(const std::filesystem::path &path)
-{
-    const std::string text = path.string();
-    return std::wstring(text.begin(), text.end());
-}
-
-Solitaire::ProfileManager &megabyteManager(const std::filesystem::path &file, Activator &activator)
+Solitaire::ProfileManager &megabyteManager(const std::filesystem::path &file, profiletest::Activator &activator)
 {
     Solitaire::ProfileManager::resetInstance();
     Solitaire::ProfileManager &manager = Solitaire::ProfileManager::getInstance();
-    manager.setFilePath(wide(file));
-    manager.signalActiveChanged.connect(&activator, &Activator::active);
+    manager.setFilePath(profiletest::wide(file));
+    manager.signalActiveChanged.connect(&activator, &profiletest::Activator::active);
     profiletest::fillPlayers(manager, 1000000, 1);
     return manager;
 }
@@ -53,7 +37,7 @@ Solitaire::ProfileManager &megabyteManager(const std::filesystem::path &file, Ac
 void BM_SaveProfiles(benchmark::State &state)
 {
     const std::filesystem::path file = benchFile();
-    Activator activator;
+    profiletest::Activator activator;
     Solitaire::ProfileManager &manager = megabyteManager(file, activator);
     for (auto _ : state)
         if (!manager.save())
@@ -68,7 +52,7 @@ BENCHMARK(BM_SaveProfiles)->Unit(benchmark::kMillisecond);
 void BM_LoadProfiles(benchmark::State &state)
 {
     const std::filesystem::path file = benchFile();
-    Activator activator;
+    profiletest::Activator activator;
     megabyteManager(file, activator).save();
     Solitaire::ProfileManager &manager = Solitaire::ProfileManager::getInstance();
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "game/progress/profile/ProfileManager.h"
 
 #include "engine/core/diagnostics/Logger.h"
+#include "game/progress/profile/PlayerFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,16 +22,6 @@
 #include <vector>
 
 namespace {
-
-struct Activator : sigslot::has_slots<> {
-    void active(Solitaire::Profil *from, Solitaire::Profil *to)
-    {
-        if (from)
-            from->deactivate();
-        if (to)
-            to->activate();
-    }
-};
 
 std::filesystem::path folder()
 {
@@ -47,19 +38,13 @@ std::string readAll(const std::filesystem::path &file)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::wstring wide(const std::filesystem::path &path)
-{
-    const std::string text = path.string();
-    return std::wstring(text.begin(), text.end());
-}
-
 // A fresh manager on the scratch file, its active player activated.
-Solitaire::ProfileManager &freshManager(Activator &activator)
+Solitaire::ProfileManager &freshManager(profiletest::Activator &activator)
 {
     Solitaire::ProfileManager::resetInstance();
     Solitaire::ProfileManager &manager = Solitaire::ProfileManager::getInstance();
-    manager.setFilePath(wide(folder() / "profile.prf"));
-    manager.signalActiveChanged.connect(&activator, &Activator::active);
+    manager.setFilePath(profiletest::wide(folder() / "profile.prf"));
+    manager.signalActiveChanged.connect(&activator, &profiletest::Activator::active);
     return manager;
 }
 
@@ -81,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string input(reinterpret_cast<const char *>(data), size);
     std::ofstream(file, std::ios::binary) << input;
 
-    Activator activator;
+    profiletest::Activator activator;
     {
         Solitaire::ProfileManager &manager = freshManager(activator);
         manager.load();

@@ -1,13 +1,33 @@
-// Profile lists of a chosen size for the crash tests, the fuzzer's seeds and
-// the benchmarks: players with statistics, achievements, campaign records,
-// stock and kept variant data, and a highscore list.
+// Profile lists of a chosen size for the crash tests and the benchmarks:
+// players with statistics, achievements, campaign records, stock and kept
+// variant data, and a highscore list; and what the game does when the
+// active player changes.
 #pragma once
 
 #include "game/progress/profile/ProfileManager.h"
 
+#include <filesystem>
 #include <string>
 
 namespace profiletest {
+
+// The game's answer to a change of the active player: the old one gives
+// the managers' state back, the new one takes them over.
+struct Activator : sigslot::has_slots<> {
+    void active(Solitaire::Profil *from, Solitaire::Profil *to)
+    {
+        if (from)
+            from->deactivate();
+        if (to)
+            to->activate();
+    }
+};
+
+inline std::wstring wide(const std::filesystem::path &path)
+{
+    const std::string text = path.string();
+    return std::wstring(text.begin(), text.end());
+}
 
 // Fills the (empty) manager with players until the written file would be
 // about `targetBytes` long; `seed` makes the contents differ. The first

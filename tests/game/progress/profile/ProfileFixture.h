@@ -6,6 +6,8 @@
 #include "game/progress/profile/ProfileLinks.h"
 #include "game/progress/profile/ProfileManager.h"
 
+#include "game/progress/profile/PlayerFiles.h"
+
 #include "engine/core/property/XMLNode.h"
 #include "support/TestSupport.h"
 
@@ -62,12 +64,6 @@ inline std::string utf16File(const std::wstring &text)
         bytes.push_back(static_cast<char>((c >> 8) & 0xFF));
     }
     return bytes;
-}
-
-inline std::wstring wide(const std::filesystem::path &path)
-{
-    const std::string text = path.string();
-    return std::wstring(text.begin(), text.end());
 }
 
 // A profile manager of its own on "<temp>/profile.prf" with logging links.

@@ -32,17 +32,6 @@ struct SignalLog : sigslot::has_slots<> {
     void damaged(const std::wstring &path) { events.push_back(L"damaged " + path); }
 };
 
-// What the game's slot does with a change of the active profile.
-struct Activator : sigslot::has_slots<> {
-    void active(Profil *from, Profil *to)
-    {
-        if (from)
-            from->deactivate();
-        if (to)
-            to->activate();
-    }
-};
-
 std::wstring childText(const Vel3D::XMLNode &node, const std::wstring &name)
 {
     const Vel3D::XMLNode *child = node.getChild(name);
