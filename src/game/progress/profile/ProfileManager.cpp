@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace Solitaire {
 
@@ -216,6 +217,11 @@ bool ProfileManager::keepDamagedCopy(const std::string &bytes, const std::wstrin
         std::wstring copy = path;
         copy += L".damaged-";
         copy += std::to_wstring(n);
+        // Taken names are passed over without writing (the write itself
+        // still refuses one taken meanwhile).
+        std::error_code taken;
+        if (std::filesystem::exists(platform::nativePath(copy), taken))
+            continue;
         switch (platform::writeNewFileAtomically(copy, bytes, &reason)) {
         case platform::NewFileResult::Exists:
             continue;
