@@ -19,7 +19,7 @@ namespace {
 std::filesystem::path benchFile()
 {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("bench_profile." + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / (std::string("bench_profile.") += std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     return folder / "profile.prf";
 }

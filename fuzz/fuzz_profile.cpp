@@ -27,7 +27,7 @@ std::filesystem::path folder()
 {
     static const std::filesystem::path path = [] {
         std::error_code error;
-        return std::filesystem::temp_directory_path(error) / ("fuzz_profile." + std::to_string(getpid()));
+        return std::filesystem::temp_directory_path(error) / (std::string("fuzz_profile.") += std::to_string(getpid()));
     }();
     return path;
 }

@@ -23,6 +23,16 @@ struct Activator : sigslot::has_slots<> {
     }
 };
 
+// The prefix followed by the numbers, joined by full stops.
+template <class... Numbers>
+std::wstring numbered(const wchar_t *prefix, Numbers... numbers)
+{
+    std::wstring out(prefix);
+    bool first = true;
+    ((out += first ? L"" : L".", out += std::to_wstring(numbers), first = false), ...);
+    return out;
+}
+
 inline std::wstring wide(const std::filesystem::path &path)
 {
     const std::string text = path.string();
@@ -41,7 +51,7 @@ inline void fillPlayers(Solitaire::ProfileManager &manager, std::size_t targetBy
     XMLNode highscores(L"HIGHSCORES");
     for (unsigned i = 0; bytes < targetBytes; ++i) {
         XMLNode node(L"PROFIL");
-        node.addAttribute(new XMLAttribute(L"NAME", L"Player " + std::to_wstring(seed) + L"." + std::to_wstring(i)));
+        node.addAttribute(new XMLAttribute(L"NAME", numbered(L"Player ", seed, i)));
         node.addAttribute(new XMLAttribute(L"POINTS", static_cast<int>(seed * 1000 + i)));
         XMLNode *kampagne = node.addChild(new XMLNode(L"KAMPAGNE"));
         for (int k = 0; k < 6; ++k) {
@@ -58,7 +68,7 @@ inline void fillPlayers(Solitaire::ProfileManager &manager, std::size_t targetBy
         XMLNode *data = node.addChild(new XMLNode(L"PROFILE_DATA"));
         for (int v = 0; v < 12; ++v) {
             XMLNode *variant = data->addChild(new XMLNode(L"VARIANT_DATA"));
-            variant->addAttribute(new XMLAttribute(L"NAME", L"Variant_" + std::to_wstring(v)));
+            variant->addAttribute(new XMLAttribute(L"NAME", numbered(L"Variant_", v)));
             variant->addValue(new Vel3D::XMLProperty(std::wstring(20 + (seed + v) % 40, L'a' + static_cast<wchar_t>(v))));
         }
         XMLNode *statistik = node.addChild(new XMLNode(L"STATISTIK"))->addChild(new XMLNode(L"STATISTIK"));
@@ -68,7 +78,7 @@ inline void fillPlayers(Solitaire::ProfileManager &manager, std::size_t targetBy
         XMLNode *achivements = node.addChild(new XMLNode(L"ACHIVEMENT_DATA"));
         for (int a = 0; a < 8; ++a) {
             XMLNode *achivement = achivements->addChild(new XMLNode(L"ACHIVEMENT"));
-            achivement->addAttribute(new XMLAttribute(L"NAME", L"ACH_" + std::to_wstring(a)));
+            achivement->addAttribute(new XMLAttribute(L"NAME", numbered(L"ACH_", a)));
             achivement->addAttribute(new XMLAttribute(L"VALUE", static_cast<int>(a * i + seed)));
         }
         node.addChild(new XMLNode(L"JOKER"))->addAttribute(new XMLAttribute(L"FARBE", L"PIK"));

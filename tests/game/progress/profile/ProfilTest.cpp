@@ -114,9 +114,17 @@ std::wstring describe(Profil &p)
 {
     std::wstring out;
     for (const Profil::Kapitel &k : p.getKampagne()) {
-        out += L"K" + std::to_wstring(k.kapitel) + L"=" + std::to_wstring(k.result) + L"[";
-        for (const Profil::Level &l : k.levels)
-            out += std::to_wstring(l.level) + L":" + std::to_wstring(l.result) + L" ";
+        out += L"K";
+        out += std::to_wstring(k.kapitel);
+        out += L"=";
+        out += std::to_wstring(k.result);
+        out += L"[";
+        for (const Profil::Level &l : k.levels) {
+            out += std::to_wstring(l.level);
+            out += L":";
+            out += std::to_wstring(l.result);
+            out += L" ";
+        }
         out += L"]";
     }
     return out;

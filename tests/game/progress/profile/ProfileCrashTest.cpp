@@ -75,7 +75,7 @@ protected:
                           manager().save();
                       }),
                       SIGKILL);
-            expectWhole(a, b, "killed after byte " + std::to_string(limit));
+            expectWhole(a, b, std::string("killed after byte ") += std::to_string(limit));
             ASSERT_EQ(readBytes(file()), a) << "nothing replaced before the rename";
         }
         for (auto step : {platform::AtomicWriteStep::FileSynced, platform::AtomicWriteStep::Renamed,
@@ -87,7 +87,7 @@ protected:
                           manager().save();
                       }),
                       SIGKILL);
-            expectWhole(a, b, "killed at step " + std::to_string(static_cast<int>(step)));
+            expectWhole(a, b, std::string("killed at step ") += std::to_string(static_cast<int>(step)));
         }
     }
 };
@@ -147,7 +147,7 @@ TEST_F(ProfileCrashTest, KillAtRandomMoments)
         std::this_thread::sleep_for(std::chrono::microseconds(next()));
         ::kill(child, SIGKILL);
         testsupport::waitChild(child);
-        expectWhole(a, b, "run " + std::to_string(run));
+        expectWhole(a, b, std::string("run ") += std::to_string(run));
     }
     expectCleanSaveAfterwards();
 }

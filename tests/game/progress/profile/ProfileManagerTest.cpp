@@ -27,7 +27,12 @@ struct SignalLog : sigslot::has_slots<> {
     void changed() { events.push_back(L"changed"); }
     void active(Profil *from, Profil *to)
     {
-        events.push_back(L"active(" + (from ? from->getName() : L"-") + L"," + (to ? to->getName() : L"-") + L")");
+        std::wstring event = L"active(";
+        event += from ? from->getName() : L"-";
+        event += L",";
+        event += to ? to->getName() : L"-";
+        event += L")";
+        events.push_back(event);
     }
     void damaged(const std::wstring &path) { events.push_back(L"damaged " + path); }
 };
@@ -197,7 +202,7 @@ TEST_F(ProfileTest, DamagedFileIsKeptAsideAndReported)
         EXPECT_EQ(readBytes(copy), c.bytes);
         EXPECT_EQ(manager().getDamagedCopyPath(), wide(copy));
         ASSERT_FALSE(log.events.empty());
-        EXPECT_EQ(log.events.back(), L"damaged " + wide(copy));
+        EXPECT_EQ(log.events.back(), std::wstring(L"damaged ") += wide(copy));
         int naming = 0;
         for (const std::wstring &w : warnings.texts())
             naming += w.find(wide(copy)) != std::wstring::npos && w.find(wide(file())) != std::wstring::npos;
