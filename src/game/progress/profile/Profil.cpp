@@ -33,8 +33,11 @@ bool contains(const std::vector<std::wstring> &list, const std::wstring &name)
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+// A list element holds values only.
 void appendValues(const XMLNode &node, std::vector<std::wstring> &out)
 {
+    if (node.getName() != L"TUTORIAL")
+        Vel3D::checkNames(node, {}, {});
     for (const XMLProperty *value : node.getValues())
         out.push_back(value->getValue());
 }
@@ -166,6 +169,7 @@ void Profil::load(const XMLNode &node)
     readStock(node, L"WILDCARD", m_wildcards);
     readStock(node, L"JOKER", m_jokers);
     if (const XMLNode *gods = node.getChild(L"PERCENT_GODS")) {
+        Vel3D::checkNames(*gods, {}, {});
         const std::vector<XMLProperty *> &values = gods->getValues();
         for (std::size_t i = 0; i < values.size() && !m_percentGods.empty(); ++i) {
             float value = 0.0f;
