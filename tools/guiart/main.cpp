@@ -39,6 +39,21 @@
 //                      columns: a warm glow whose radius grows from cell 0 to
 //                      cell 7, transparent ground
 //
+// <data folder>/GUI/Screens/, placeholder pictures of the game's screens
+// (their names are listed in placeholders.txt beside this file):
+//   white.png          4 x 4 opaque white, tinted by the windows that use it
+//   backdrop.png       64 x 256 gradient, deep green at the top to almost
+//                      black at the bottom: the ground behind every screen
+//   panel.png          96 x 96, nine 32 x 32 cells of a rounded frame: a
+//                      gold ring, a dark green-grey inside
+//   button_normal.png, button_mark.png, button_press.png,
+//   button_press_mark.png, button_disabled.png
+//                      280 x 40 (the screens' button size) boxes with
+//                      corners of radius 6: green, lighter green, dark
+//                      green, gold-green and grey, each with a lighter rim
+//   progress_well.png  64 x 16 dark groove; progress_fill.png 64 x 16 gold,
+//                      lighter at the top
+//
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
 
@@ -271,6 +286,54 @@ Canvas glowSheet()
     return c;
 }
 
+// The screens' buttons: normal, mark, press, press mark, disabled.
+constexpr Pixel kScreenButtonColours[5] = {0xFF2E6B45u, 0xFF3F8F5Cu, 0xFF1E4A30u, 0xFF7A8F3Cu, 0xFF5A5F5Cu};
+constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
+                                               "button_press_mark.png", "button_disabled.png"};
+
+// A 280 x 40 box with corners of radius 6, a 2-pixel rim lighter than its
+// colour, antialiased on a transparent ground.
+Canvas roundedButton(Pixel colour)
+{
+    constexpr float kHalfW = 140.0f, kHalfH = 20.0f, kRadius = 6.0f;
+    Canvas c(280, 40);
+    const Pixel rim = 0xFF000000u | (((colour >> 16 & 0xFF) + 255) / 2 << 16) | (((colour >> 8 & 0xFF) + 255) / 2 << 8) |
+                      (((colour & 0xFF) + 255) / 2);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - kHalfW) - (kHalfW - kRadius);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - kHalfH) - (kHalfH - kRadius);
+            const float d =
+                std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - kRadius;
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (coverage <= 0)
+                continue;
+            const Pixel rgb = (d > -2.5f ? rim : colour) & 0xFFFFFFu;
+            c.set(x, y, (channel(coverage * 255.0f) << 24) | rgb);
+        }
+    return c;
+}
+
+Canvas screenBackdrop()
+{
+    Canvas c(64, 256);
+    for (int y = 0; y < c.height; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
+        c.fill(0, y, c.width, y + 1, argb(255, 16 - 10 * t, 70 - 58 * t, 44 - 36 * t));
+    }
+    return c;
+}
+
+Canvas screenProgressFill()
+{
+    Canvas c(64, 16);
+    for (int y = 0; y < c.height; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
+        c.fill(0, y, c.width, y + 1, argb(255, 250 - 40 * t, 214 - 70 * t, 90 - 60 * t));
+    }
+    return c;
+}
+
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
     platform::Image image;
@@ -321,5 +384,15 @@ int main(int argc, char **argv)
     ok = write(demo / "tooltip.png", tooltipGround()) && ok;
     ok = write(demo / "arrow.png", arrow()) && ok;
     ok = write(demo / "glow.png", glowSheet()) && ok;
+
+    const std::filesystem::path screens = data / "GUI" / "Screens";
+    std::filesystem::create_directories(screens, error);
+    ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
+    ok = write(screens / "backdrop.png", screenBackdrop()) && ok;
+    ok = write(screens / "panel.png", roundedFrame({96, 1.0f, 20.0f, 3.0f, {214, 178, 92}, {22, 40, 34}})) && ok;
+    for (int i = 0; i < 5; ++i)
+        ok = write(screens / kScreenButtonFiles[i], roundedButton(kScreenButtonColours[i])) && ok;
+    ok = write(screens / "progress_well.png", progressWell()) && ok;
+    ok = write(screens / "progress_fill.png", screenProgressFill()) && ok;
     return ok ? 0 : 1;
 }

@@ -63,6 +63,7 @@ bool toDouble(const std::string &text, double &out)
 std::string usage()
 {
     return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME]] [--fonts FILE...]\n"
+           "               [--lang NAME]"
            "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
@@ -91,7 +92,7 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
                 files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
                    a == "--script" || a == "--drawer" || a == "--png" || a == "--menus" || a == "--menu" ||
-                   a == "--tutorial" || a == "--strip") {
+                   a == "--tutorial" || a == "--strip" || a == "--lang") {
             if (!value(i, v))
                 return false;
             if (a == "--menus") {
@@ -100,6 +101,8 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
                 out.startMenu = platform::utf8ToUtf16(v);
             } else if (a == "--tutorial") {
                 out.tutorialFile = platform::utf8ToUtf16(v);
+            } else if (a == "--lang") {
+                out.language = platform::utf8ToUtf16(v);
             } else if (a == "--strip") {
                 out.strip = platform::utf8ToUtf16(v);
             } else if (a == "--root") {
@@ -250,6 +253,19 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         } else {
             notes += "note: \"data\\texte.lng\" could not be read; labels show no language texts\n";
         }
+    }
+    if (!options.language.empty()) {
+        // The game's own switch: a node that names the language as its
+        // default, read after the texts.
+        XMLNode choice;
+        std::wstring node = L"<TEXTE DEF_LANGUAGE=\"";
+        node.append(options.language).append(L"\"/>");
+        if (!s.languages.getLanguage(options.language) || !parseXMLText(choice, node, L"--lang")) {
+            error = "no language \"" + platform::utf16ToUtf8(options.language) + "\" in \"data\\texte.lng\"";
+            return false;
+        }
+        s.languages.load(choice);
+        fonts.setLanguageCharacters(s.languages.getCharacterSet());
     }
     setGUILanguageManager(&s.languages);
     fonts.initFonts();

@@ -41,6 +41,9 @@ struct Options {
     // A menu file, read after the GUI files, and the menu made active then.
     std::wstring menuFile;
     std::wstring startMenu;
+    // The language made current after "data\texte.lng" (a node naming it
+    // as DEF_LANGUAGE, read as the game switches); empty keeps the file's.
+    std::wstring language;
     // Font files read after "data\font.fnt", in this order.
     std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
@@ -59,7 +62,8 @@ struct Options {
 // The command line (without the program name); --gui and --fonts take
 // every following word up to the next option. False with a message for
 // anything it does not understand, when neither --gui nor --menus is given,
-// for --menu without --menus, for --strip without --tutorial, or when both
+// for --menu without --menus, for --strip without --tutorial, for --lang
+// without a name the language file knows (checked when opening), or when both
 // --png and --window are missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.

@@ -98,9 +98,11 @@ TEST(GuiView, OptionsAreReadAsWritten)
         EXPECT_FALSE(guiview::parseOptions(args, any, error)) << args.back();
     }
     guiview::Options menus;
-    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--window"}, menus, error)) << error;
+    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--lang", "GER", "--window"}, menus, error))
+        << error;
     EXPECT_EQ(menus.menuFile, L"m.mnu");
     EXPECT_EQ(menus.startMenu, L"M");
+    EXPECT_EQ(menus.language, L"GER");
     EXPECT_TRUE(menus.guiFiles.empty()) << "the menu file names its GUI files";
 }
 

@@ -1,0 +1,263 @@
+// The game's screens as shipped (data\GUI\menus.mnu, data\GUI\Loadscreen.gui,
+// data\texte.lng, data\font.fnt, written by tools/screens/make_screens.py):
+// they load through the real loaders without a warning, every window and
+// menu the game looks up by name is there with its kind and goals, every
+// text has both languages, and no caption outgrows its window at 1024 x 768
+// in German or in English.
+#include "GuiView.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/PropertyRead.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIButton.h"
+#include "engine/gui/widgets/GUICheckbox.h"
+#include "engine/gui/widgets/GUICheckboxButton.h"
+#include "engine/gui/widgets/GUIFrame.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/gui/widgets/GUISlider.h"
+#include "platform/base/Utf.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Vel3D;
+
+namespace {
+
+enum class Kind { Window, Label, Button, Frame, ProgressBar, Checkbox, CheckboxButton, ScrollPanel, Slider };
+
+bool isKind(GUIWindow *w, Kind kind)
+{
+    switch (kind) {
+    case Kind::Window:
+        return true;
+    case Kind::Label:
+        return dynamic_cast<GUILabel *>(w) != nullptr;
+    case Kind::Button:
+        return dynamic_cast<GUIButton *>(w) != nullptr;
+    case Kind::Frame:
+        return dynamic_cast<GUIFrame *>(w) != nullptr;
+    case Kind::ProgressBar:
+        return dynamic_cast<GUIProgressBar *>(w) != nullptr;
+    case Kind::Checkbox:
+        return dynamic_cast<GUICheckbox *>(w) != nullptr;
+    case Kind::CheckboxButton:
+        return dynamic_cast<GUICheckboxButton *>(w) != nullptr;
+    case Kind::ScrollPanel:
+        return dynamic_cast<GUIScrollPanel *>(w) != nullptr;
+    case Kind::Slider:
+        return dynamic_cast<GUISlider *>(w) != nullptr;
+    }
+    return false;
+}
+
+// A window the game finds by name: its kind and the goals the game sends it.
+struct Looked {
+    const wchar_t *name;
+    Kind kind;
+    std::vector<const wchar_t *> goals;
+};
+
+// Every window the game looks up by name. The loading screen's windows are
+// found by the loading steps; H_Exit is the quit button's command.
+const std::vector<Looked> kWindows = {
+    {L"LoadingScreens", Kind::Window, {}},
+    {L"L_SplashScreen", Kind::Window, {}},
+    {L"LS_SplashProgress", Kind::ProgressBar, {}},
+    {L"H_Exit", Kind::Button, {}},
+};
+
+// Every menu the game activates or tests by name.
+const std::vector<const wchar_t *> kMenus = {L"STARTMENU", L"HAUPTMENU"};
+
+std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
+
+// The shipped screens through guiview's library: texts, fonts, the loading
+// screen's GUI file and the menu file, in one language.
+class ShippedScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_before = std::filesystem::current_path();
+        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+    }
+    void TearDown() override
+    {
+        viewer.close();
+        std::filesystem::current_path(m_before);
+    }
+    // Opens the screens in the language; the loaders' warnings go to
+    // `warnings`.
+    void open(const std::wstring &language)
+    {
+        std::string error;
+        ASSERT_TRUE(tryOpen(language, error)) << error;
+    }
+    bool tryOpen(const std::wstring &language, std::string &error)
+    {
+        viewer.close();
+        guiview::Options o;
+        o.root = testsupport::sourceDir() / "gamedata";
+        o.guiFiles = {L"data\\GUI\\Loadscreen.gui"};
+        o.menuFile = L"data\\GUI\\menus.mnu";
+        o.language = language;
+        std::string notes;
+        DataWarningLog log;
+        const bool opened = viewer.open(o, error, notes);
+        warnings = log.texts();
+        return opened;
+    }
+
+    guiview::Viewer viewer;
+    std::vector<std::wstring> warnings;
+
+private:
+    std::filesystem::path m_before;
+};
+
+// Every label that shows text: the label windows and the labels of buttons
+// and checkboxes, with the window whose rectangle holds them.
+std::vector<std::pair<GUILabel *, GUIWindow *>> captions()
+{
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    std::vector<std::pair<GUILabel *, GUIWindow *>> out;
+    std::set<GUILabel *> seen;
+    for (GUIWindow *w : all) {
+        GUILabel *label = nullptr;
+        if (auto *b = dynamic_cast<GUIButton *>(w))
+            label = b->getLabel();
+        else if (auto *c = dynamic_cast<GUICheckbox *>(w))
+            label = c->getLabel();
+        else
+            label = dynamic_cast<GUILabel *>(w);
+        if (label && seen.insert(label).second)
+            out.emplace_back(label, w);
+    }
+    return out;
+}
+
+bool insideScrollPanel(GUIWindow *w)
+{
+    for (GUIWindow *p = w; p; p = p->getParent())
+        if (dynamic_cast<GUIScrollPanel *>(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
+{
+    open(L"");
+    EXPECT_EQ(warnings, std::vector<std::wstring>{});
+    for (const Looked &entry : kWindows) {
+        GUIWindow *w = GUISystem::getInstance().findWindow(entry.name);
+        ASSERT_NE(w, nullptr) << "no window " << narrow(entry.name);
+        EXPECT_TRUE(isKind(w, entry.kind)) << narrow(entry.name) << " is not of its kind";
+        for (const wchar_t *goal : entry.goals)
+            EXPECT_TRUE(w->hasAnimationGoal(goal)) << narrow(entry.name) << " has no goal " << narrow(goal);
+    }
+    for (const wchar_t *name : kMenus)
+        EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(name), nullptr) << "no menu " << narrow(name);
+    // Every window a menu shows comes and goes with it.
+    for (GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
+        for (GUIWindow *w : menu->getLinkedWindows())
+            EXPECT_TRUE(w->hasAnimationGoal(L"AN") && w->hasAnimationGoal(L"AUS"))
+                << narrow(menu->getName()) << " shows " << narrow(w->getName()) << " without AN and AUS";
+}
+
+TEST_F(ShippedScreens, EveryTextHasGermanAndEnglish)
+{
+    XMLNode node;
+    ASSERT_TRUE(parseXMLNode(node, L"data\\texte.lng"));
+    LanguageManager texts;
+    texts.load(node);
+    Language *german = texts.getLanguage(L"GER");
+    Language *english = texts.getLanguage(L"ENG");
+    ASSERT_NE(german, nullptr);
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(texts.getLanguageName(), L"ENG") << "English is the fallback";
+    for (const Language *language : {german, english}) {
+        const Language *other = language == german ? english : german;
+        for (const Text *text : language->getTexts())
+            EXPECT_NE(other->getText(text->getName()), nullptr)
+                << narrow(text->getName()) << " only in " << narrow(language->getName());
+    }
+    std::string error;
+    EXPECT_FALSE(tryOpen(L"FRE", error)) << "a language the file lacks";
+    EXPECT_NE(error.find("FRE"), std::string::npos) << error;
+    open(L"");
+    for (const auto &[label, holder] : captions()) {
+        if (label->usesTextId()) {
+            EXPECT_NE(german->getText(label->getTextId()), nullptr)
+                << narrow(holder->getName()) << " shows the unknown text " << narrow(label->getTextId());
+        }
+    }
+}
+
+TEST_F(ShippedScreens, NoCaptionOutgrowsItsWindowInEitherLanguage)
+{
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        open(language);
+        int measured = 0;
+        for (const auto &[label, holder] : captions()) {
+            if (label->getText().empty() || insideScrollPanel(holder))
+                continue;
+            const std::string where = narrow(language) + " " + narrow(holder->getName());
+            ASSERT_NE(label->getFont(), nullptr) << where << ": no font " << narrow(label->getFontName());
+            const platform::RECT text = label->getTextRect();
+            const FRect box = label->getScreenRect();
+            EXPECT_GE(static_cast<float>(text.left), box.left - 0.5f) << where;
+            EXPECT_LE(static_cast<float>(text.right), box.right + 0.5f) << where;
+            EXPECT_GE(static_cast<float>(text.top), box.top - 0.5f) << where;
+            EXPECT_LE(static_cast<float>(text.bottom), box.bottom + 0.5f) << where;
+            ++measured;
+        }
+        EXPECT_GT(measured, 0) << narrow(language) << ": no caption was measured";
+    }
+}
+
+TEST_F(ShippedScreens, EverySoundLinkNamesABankAndCueOfTheSoundDefinition)
+{
+    XMLNode sounds, menus;
+    ASSERT_TRUE(parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"));
+    ASSERT_TRUE(parseXMLNode(menus, L"data\\GUI\\menus.mnu"));
+    std::set<std::wstring> cues;
+    for (const XMLNode *bank : sounds.getChildren()) {
+        std::wstring bankName, cue;
+        if (bank->getName() != L"WAVE_BANK" || !readText(*bank, L"NAME", bankName))
+            continue;
+        for (const XMLNode *entry : bank->getChildren())
+            if (entry->getName() == L"CUE_ENTRY" && readText(*entry, L"NAME", cue))
+                cues.insert(bankName + L"/" + cue);
+    }
+    int links = 0;
+    std::vector<const XMLNode *> pending{&menus};
+    while (!pending.empty()) {
+        const XMLNode *node = pending.back();
+        pending.pop_back();
+        for (const XMLNode *child : node->getChildren())
+            pending.push_back(child);
+        std::wstring type, bank, cue;
+        if (node->getName() != L"GUIMENULINK" || !readText(*node, L"TYPE", type) || type != L"SOUND")
+            continue;
+        ++links;
+        readText(*node, L"SOUNDBANK", bank);
+        readText(*node, L"CUE", cue);
+        EXPECT_EQ(cues.count(bank + L"/" + cue), 1u) << "no cue " << narrow(cue) << " in the bank " << narrow(bank);
+    }
+    EXPECT_GT(links, 0);
+}

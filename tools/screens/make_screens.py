@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Writes the game's screens: the menu file, one GUI file per screen, the
+loading screen, the screens' texture file and the language texts.
+
+Output (below gamedata/data/):
+  GUI/menus.mnu            the menus, their links and the GUI files they load
+  GUI/Loadscreen.gui       the loading screen (read before the fonts exist)
+  GUI/Screens/common.gui   the shared templates and the screens' textures
+  GUI/Screens/<Menu>.gui   one file per screen
+  GUI/Screens/screens.tex  the screens' picture names (pictures: tools/guiart)
+  texte.lng                every text of tools/screens/texts.tsv in German
+                           and English (UTF-16LE with its byte-order mark)
+
+GUI, menu and texture files are plain 8-bit text, one element a line,
+values quoted "|...|". Every screen is laid out on a 1024 x 768 grid: a
+panel is placed by its centre relative to the screen (X_REL/Y_REL 0.5 and
+pixel offsets), so it stays whole at 1280 x 720, 1920 x 1080 and
+1280 x 1024; its children are placed in pixels inside it. Repeated looks are
+the templates of common.gui.
+
+A screen is shown and hidden by its menu through the goals "AN" and "AUS",
+which only switch VISIBLE (a panel never fades: a fading panel's buttons
+would vanish at once).
+
+Run from anywhere: python3 tools/screens/make_screens.py (or build the target
+regenerate_screens). The files are committed; rerun after editing this
+script or texts.tsv. Running it twice writes identical files.
+"""
+import csv
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "..", "gamedata", "data")
+TEXTS = os.path.join(HERE, "texts.tsv")
+
+# ---- the grid and the palette ----
+REF_W, REF_H = 1024, 768
+BUTTON_W, BUTTON_H = 280, 40
+GAP = 8
+MARGIN = 24
+# ARGB colours laid over the white picture.
+DIM = "B0000000"
+PANEL_TINT = "FFFFFFFF"
+# The menus' speed: a screen change takes about a third of a second.
+MENU_SPEED = 3
+
+
+def num(v):
+    """A number as the files write it: integers plain, others with up to
+    four decimals and no trailing zeros."""
+    if float(v).is_integer():
+        return str(int(v))
+    return ("%.4f" % v).rstrip("0").rstrip(".")
+
+
+def attrs(**kw):
+    return "".join(' %s="%s"' % (k, v) for k, v in kw.items() if v is not None)
+
+
+# ---- rectangles ----
+def rect_px(x, y, w, h):
+    return '<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>' % (
+        num(x), num(y), num(w), num(h))
+
+
+def rect_full():
+    return '<GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
+
+
+def rect_centred(w, h, dx=0, dy=0):
+    """A w x h panel whose centre lies (dx, dy) pixels from the screen's."""
+    return ('<GUIRECT><POS_TL X_REL="0.5" X_OFF="%s" Y_REL="0.5" Y_OFF="%s"/>'
+            '<SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>') % (num(dx - w / 2), num(dy - h / 2), num(w), num(h))
+
+
+def rect_bottom_centred(w, h, above):
+    """A w x h strip centred across, its bottom `above` pixels over the
+    screen's."""
+    return ('<GUIRECT><POS_TL X_REL="0.5" X_OFF="%s" Y_REL="1" Y_OFF="%s"/>'
+            '<SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>') % (num(-w / 2), num(-above - h), num(w), num(h))
+
+
+def rect_fit_aspect(aw, ah):
+    """The largest rectangle of aspect aw:ah inside the parent, centred."""
+    return ('<GUIRECT PARAMS_X="AS_VERH" PARAMS_Y="AS_VERH"><POS_CC X_REL="0.5" Y_REL="0.5"/><SIZE X_REL="1" Y_REL="1"/>'
+            '<PARAMS X_REL="%s %s" Y_REL="%s %s"/></GUIRECT>') % (aw, ah, ah, aw)
+
+
+# ---- windows ----
+class Window:
+    """One WINDOW element: its name, kind, the lines inside WINDOW_PARAMS,
+    the lines after them (the kind's own parameters) and its children."""
+
+    def __init__(self, name, kind=None, rect=None, draw=None, options=None, goals=None, params=None,
+                 children=None, pre=None, comment=None, vorlage_for=None, draw_types=None):
+        self.name = name
+        self.vorlage_for = vorlage_for
+        self.draw_types = draw_types
+        self.kind = kind
+        self.rect = rect
+        self.draw = draw
+        self.options = options
+        self.goals = goals or []
+        self.params = params or []
+        self.children = children or []
+        self.pre = pre
+        self.comment = comment
+
+    def lines(self, depth):
+        tab = "\t" * depth
+        out = []
+        if self.comment:
+            out.append(tab + "<!-- %s -->" % self.comment)
+        head = "<WINDOW" + attrs(NAME=self.name, TYPE=self.kind, VORLAGE_PRE=self.pre,
+                                 IS_VORLAGE_FOR=self.vorlage_for)
+        inner = []
+        if self.rect:
+            inner.append(self.rect)
+        if self.options:
+            inner.append("<OPTIONS%s/>" % self.options)
+        if self.draw_types:
+            inner.append('<DRAWOPTIONS%s><DRAW_TYPE X="%s" Y="%s"/></DRAWOPTIONS>' % (
+                (self.draw or ""), self.draw_types[0], self.draw_types[1]))
+        elif self.draw:
+            inner.append("<DRAWOPTIONS%s/>" % self.draw)
+        if not (inner or self.goals or self.params or self.children):
+            out.append(tab + head + "/>")
+            return out
+        out.append(tab + head + ">")
+        if inner or self.goals:
+            out.append(tab + "\t<WINDOW_PARAMS>")
+            out.extend(tab + "\t\t" + line for line in inner)
+            for goal in self.goals:
+                out.append(tab + "\t\t" + goal)
+            out.append(tab + "\t</WINDOW_PARAMS>")
+        out.extend(tab + "\t" + line for line in self.params)
+        for child in self.children:
+            out.extend(child.lines(depth + 1))
+        out.append(tab + "</WINDOW>")
+        return out
+
+
+def show_hide_goals():
+    """"AN" shows the window, "AUS" hides it; neither touches its rectangle."""
+    return ['<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/></ANIMATION_GOAL>',
+            '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"/></ANIMATION_GOAL>']
+
+
+def screen(name, children, draw=None, comment=None):
+    """A screen's root: the whole screen, hidden until its menu shows it."""
+    return Window(name, rect=rect_full(), options=' VISIBLE="0"', draw=draw, goals=show_hide_goals(),
+                  children=children, comment=comment)
+
+
+def label(name, rect, text_id, font="ScreenBody", style="ScreenBody", flags="CENTER VCENTER"):
+    return Window(name, "LABEL", rect=rect,
+                  params=['<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="%s" FONT_STYLENAME="%s" FLAGS="%s"/>' % (
+                      text_id, font, style, flags)])
+
+
+def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
+    """A push button of the screens' template with its caption."""
+    return Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE",
+                  params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
+
+
+FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FILL": "FILL", "R": "RIGHT",
+               "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
+
+
+def panel(name, rect, children, comment=None):
+    """A panel framed by the nine pieces of SCR_PANEL (a frame's pieces are
+    its own: a template would lay them out for the template's size)."""
+    pieces = ["<FRAME_PARAMS>", '\t<RAND_SIZE OFF="%d"/>' % FRAME_CELL]
+    for p, _, _ in FRAME_PIECES:
+        pieces.append('\t<TEXTURES_2D_%s TEX_NORMAL="SCR_PANEL_%s"/>' % (FRAME_SIDES[p], p))
+    pieces.append("</FRAME_PARAMS>")
+    return Window(name, "FRAME", rect=rect, draw=' EBENE="1"', draw_types=("SDP_SCALE", "SDP_SCALE"),
+                  params=pieces, children=children, comment=comment)
+
+
+# ---- the files ----
+def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False):
+    out = ["<GUI%s>" % (' USE_QUALITY_STENCIL="1"' if quality_stencil else "")]
+    out.append("\t<!-- %s -->" % comment)
+    if texture_files:
+        out.append("\t<TEXTURE_2DFILES>")
+        for f in texture_files:
+            out.append('\t\t<TEXTURE_2D_FILE FILENAME="%s"/>' % f)
+        out.append("\t</TEXTURE_2DFILES>")
+    if templates:
+        out.append("\t<VORLAGEN>")
+        for t in templates:
+            out.extend(t.lines(2))
+        out.append("\t</VORLAGEN>")
+    for w in windows:
+        out.extend(w.lines(1))
+    out.append("</GUI>")
+    return "\n".join(out) + "\n"
+
+
+# The screens' pictures: name -> file below data\GUI\Screens\ (drawn by
+# tools/guiart), or a file elsewhere below data's parent. A TEX_PART list
+# cuts a nine-piece frame out of one picture.
+BUTTON_STATES = ["NORMAL", "MARK", "PRESS", "PRESS_MARK", "DISABLED"]
+FRAME_PIECES = [("TL", 0, 0), ("T", 1, 0), ("TR", 2, 0), ("L", 0, 1), ("FILL", 1, 1), ("R", 2, 1),
+                ("BL", 0, 2), ("B", 1, 2), ("BR", 2, 2)]
+FRAME_CELL = 32
+
+
+def screen_textures():
+    tex = [("SCR_WHITE", "white.png", None)]
+    for state in BUTTON_STATES:
+        tex.append(("SCR_BUTTON_" + state, "button_%s.png" % state.lower(), None))
+    tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
+                                          for p, x, y in FRAME_PIECES]))
+    return tex
+
+
+def loading_textures():
+    return [("LS_BACKDROP", "backdrop.png", None),
+            ("LS_PROGRESS_WELL", "progress_well.png", None),
+            ("LS_PROGRESS_FILL", "progress_fill.png", None)]
+
+
+def texture_file(entries, comment):
+    out = ["<TEXTURES>", "\t<!-- %s -->" % comment]
+    for name, file, parts in entries:
+        path = file if "\\" in file else "data\\GUI\\Screens\\" + file
+        out.append('\t<TEXTUR2D NAME="%s" AUTO_SUPEND="1">' % name)
+        out.append('\t\t<FILE FILENAME="%s"/>' % path)
+        for part, left, top in parts or []:
+            out.append('\t\t<TEX_PART NAME="%s" L="%d" T="%d" W="%d" H="%d"/>' % (
+                part, left, top, FRAME_CELL, FRAME_CELL))
+        out.append("\t</TEXTUR2D>")
+    out.append("</TEXTURES>")
+    return "\n".join(out) + "\n"
+
+
+def templates():
+    states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
+    button_t = Window("SCR_BUTTON_T", "BUTTON", rect=rect_px(0, 0, BUTTON_W, BUTTON_H),
+                      draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+                      params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ScreenButton" FONT_STYLENAME="ScreenButton"'
+                              ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
+                              ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'],
+                      comment="The screens' push button: a tinted box whose caption lights up under the mouse.",
+                      vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
+    return [button_t]
+
+
+# ---- the screens ----
+def loading_screen():
+    bar_w, bar_h = 480, 18
+    progress = Window("LS_SplashProgress", "PROGRESSBAR", rect=rect_bottom_centred(bar_w, bar_h, 40),
+                      draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+                      params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
+                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    picture = Window("LS_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
+    splash = Window("L_SplashScreen", rect=rect_full(), options=' VISIBLE="0"', draw=' TEX_NORMAL="LS_BACKDROP"',
+                    children=[picture, progress], goals=show_hide_goals(),
+                    comment="Shown only while a loading frame is drawn: the backdrop, the splash picture"
+                            " kept in its shape, and the progress bar (\"AN\" shows it for a look).")
+    root = Window("LoadingScreens", rect=rect_full(), children=[splash],
+                  comment="Draws nothing itself; no text, since the fonts load after its first frames.")
+    tex = [("LS_SPLASH", "branding\\splash.png", None)] + loading_textures()
+    return root, tex
+
+
+def start_screen():
+    picture = Window("SM_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
+    hint = label("SM_Hint", rect_bottom_centred(600, 40, 48), "SM_HINT", font="ScreenBody", style="ScreenHint")
+    return screen("SM_StartScreen", [picture, hint], draw=' TEX_NORMAL="LS_BACKDROP"',
+                  comment="The title: the splash picture and a hint; a click, a key or four seconds leave it.")
+
+
+MAIN_BUTTONS = [
+    ("HM_FreeGame", "HM_FREEGAME"),
+    ("HM_Campaign", "HM_CAMPAIGN"),
+    ("HM_Profiles", "HM_PROFILES"),
+    ("HM_Statistics", "HM_STATISTICS"),
+    ("HM_Achievements", "HM_ACHIEVEMENTS"),
+    ("HM_Options", "HM_OPTIONS"),
+    ("HM_Help", "HM_HELP"),
+    ("HM_Credits", "HM_CREDITS"),
+    ("HM_Extras", "HM_EXTRAS"),
+    ("H_Exit", "HM_EXIT"),
+]
+
+
+def main_screen():
+    rows = len(MAIN_BUTTONS)
+    title_h = 56
+    w = BUTTON_W + 2 * MARGIN
+    h = MARGIN + title_h + rows * (BUTTON_H + GAP) - GAP + MARGIN
+    kids = [label("HM_Title", rect_px(MARGIN, MARGIN - 8, BUTTON_W, title_h), "HM_TITLE", font="ScreenTitle",
+                  style="ScreenTitle")]
+    y = MARGIN + title_h
+    for name, text in MAIN_BUTTONS:
+        kids.append(button(name, MARGIN, y, text))
+        y += BUTTON_H + GAP
+    return screen("HM_MainScreen", [panel("HM_Panel", rect_centred(w, h), kids)], draw=' TEX_NORMAL="LS_BACKDROP"')
+
+
+# ---- the menus ----
+def keycombo(*keys):
+    return "".join('<TRIGGER_KEYCOMBO> "|%s|" </TRIGGER_KEYCOMBO>' % k for k in keys)
+
+
+def menu_file(gui_files, menus, links):
+    out = ["<GUIMENUFILE>"]
+    out.append("\t<!-- The game's screens. Menus of one MENU_ID take turns; Escape and the back buttons"
+               " step back through the history. -->")
+    for f in gui_files:
+        out.append('\t<GUI FILE="%s"/>' % f)
+    out.append('\t<GUIMENUS ACTIVE_MENU="STARTMENU">')
+    for m in menus:
+        out.extend("\t\t" + line for line in m)
+    for l in links:
+        out.extend("\t\t" + line for line in l)
+    out.append("\t</GUIMENUS>")
+    out.append("</GUIMENUFILE>")
+    return "\n".join(out) + "\n"
+
+
+def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra=""):
+    out = []
+    if comment:
+        out.append("<!-- %s -->" % comment)
+    out.append('<GUIMENU NAME="%s" MENU_ID="1" SPEED="%s"%s>' % (name, num(speed), extra))
+    out.append('\t<LINKED_GUI_WINDOWS> "|%s|" </LINKED_GUI_WINDOWS>' % " ".join(windows))
+    for l in links:
+        out.extend("\t" + line for line in l)
+    out.append("</GUIMENU>")
+    return out
+
+
+def link(name, kind=None, clicks=(), keys=(), activate=(), extra="", inner=()):
+    head = '<GUIMENULINK NAME="%s"%s%s' % (name, ' TYPE="%s"' % kind if kind else "", extra)
+    body = []
+    if clicks:
+        body.append('<TRIGGER_WINDOW_LCLICK> "|%s|" </TRIGGER_WINDOW_LCLICK>' % " ".join(clicks))
+    if keys:
+        body.append("<TRIGGER_KEYS>%s</TRIGGER_KEYS>" % keycombo(*keys))
+    if activate:
+        body.append('<ACTIVATE_MENUS> "|%s|" </ACTIVATE_MENUS>' % " ".join(activate))
+    body.extend(inner)
+    if not body:
+        return [head + "/>"]
+    return [head + ">"] + ["\t" + b for b in body] + ["</GUIMENULINK>"]
+
+
+# Keys that leave the title screen.
+START_KEYS = ["DIK_RETURN", "DIK_SPACE", "DIK_ESCAPE", "DIK_NUMPADENTER"]
+
+
+def menus():
+    start = menu("STARTMENU", ["SM_StartScreen"], ON_ACTIVATE_TIMEOUT, comment=None,
+                 extra=' ON_ACTIVATE_LINK="SM_LINK_TIMEOUT"')
+    main = menu("HAUPTMENU", ["HM_MainScreen"])
+    return [start, main]
+
+
+ON_ACTIVATE_TIMEOUT = [
+    # A click or one of the keys leaves the title for the main menu (the game
+    # sends a player without a profile on to the new-profile screen).
+    link("SM_LINK_LEAVE", clicks=["SM_StartScreen", "SM_Picture", "SM_Hint"], keys=START_KEYS,
+         activate=["HAUPTMENU"]),
+    # Four seconds after the title shows, it clicks itself: the click leaves
+    # only while the title is still the screen.
+    link("SM_LINK_TIMEOUT", kind="CREATE_CLICK", extra=' WAITTIMER="4" MAX_PARALLEL="1"',
+         inner=['<CREATE_LCLICK> "|SM_StartScreen|" </CREATE_LCLICK>']),
+]
+
+
+def global_links():
+    return [link("SCR_LINK_CLICKSOUND", kind="SOUND",
+                 extra=' SOUNDBANK="GUI" CUE="Click" PRIORITY="100" BREAK_AFTER_AKTION="0"',
+                 clicks=[name for name, _ in MAIN_BUTTONS])]
+
+
+# ---- the texts ----
+def read_texts():
+    rows = []
+    with open(TEXTS, encoding="utf-8", newline="") as f:
+        for row in csv.reader(f, delimiter="\t"):
+            if not row or row[0].startswith("#") or row[0] == "id":
+                continue
+            if len(row) != 3:
+                raise SystemExit("texts.tsv: %r needs an id, a German and an English text" % row)
+            rows.append(row)
+    ids = [r[0] for r in rows]
+    if len(set(ids)) != len(ids):
+        raise SystemExit("texts.tsv: an id is written twice")
+    return rows
+
+
+def quote(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+
+
+def language_file(rows):
+    out = ['<TEXTE DEF_LANGUAGE="ENG">',
+           "\t<!-- Written by tools/screens/make_screens.py from tools/screens/texts.tsv. -->"]
+    for lang, column in (("GER", 1), ("ENG", 2)):
+        for row in rows:
+            out.append('\t<TEXT NAME="%s" LANG="%s"> "|%s|" </TEXT>' % (row[0], lang, quote(row[column])))
+    out.append("</TEXTE>")
+    return ("\ufeff" + "\r\n".join(out) + "\r\n").encode("utf-16-le")
+
+
+def write(relative, content):
+    path = os.path.join(DATA, *relative.split("\\"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    data = content if isinstance(content, bytes) else content.encode("ascii")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    loading, loading_tex = loading_screen()
+    write("GUI\\Screens\\loading.tex", texture_file(loading_tex, "The loading screen's pictures."))
+    write("GUI\\Loadscreen.gui", gui_file(
+        [loading], "The loading screen: the game draws L_SplashScreen between its loading steps.",
+        texture_files=["data\\GUI\\Screens\\loading.tex"]))
+    write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
+    write("GUI\\Screens\\common.gui", gui_file(
+        [], "The screens' textures and templates.", templates=templates(),
+        texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
+    screens = [("StartMenu", start_screen(), "The title screen."),
+               ("MainMenu", main_screen(), "The main menu.")]
+    files = ["data\\GUI\\Screens\\common.gui"]
+    for file, root, comment in screens:
+        write("GUI\\Screens\\%s.gui" % file, gui_file([root], comment))
+        files.append("data\\GUI\\Screens\\%s.gui" % file)
+    write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
+    write("texte.lng", language_file(read_texts()))
+
+
+if __name__ == "__main__":
+    main()
