@@ -114,6 +114,29 @@ struct FrameLook {
     float ringGrey[3], insideGrey[3];
 };
 
+// Signed distance of the pixel centre (x, y) from a box of half extents
+// (halfW, halfH) with corners of the radius, centred at (cx, cy): negative
+// inside.
+float roundedBoxDistance(int x, int y, float cx, float cy, float halfW, float halfH, float radius)
+{
+    const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx) - (halfW - radius);
+    const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy) - (halfH - radius);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// A picture whose rows run from the top colour to the bottom one.
+Canvas verticalGradient(int width, int height, const float top[3], const float bottom[3])
+{
+    Canvas c(width, height);
+    for (int y = 0; y < c.height; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
+        c.fill(0, y, c.width, y + 1,
+               argb(255, top[0] + (bottom[0] - top[0]) * t, top[1] + (bottom[1] - top[1]) * t,
+                    top[2] + (bottom[2] - top[2]) * t));
+    }
+    return c;
+}
+
 Canvas roundedFrame(const FrameLook &look)
 {
     Canvas c(look.size, look.size);
@@ -121,10 +144,7 @@ Canvas roundedFrame(const FrameLook &look)
     const float half = centre - look.inset;
     for (int y = 0; y < look.size; ++y)
         for (int x = 0; x < look.size; ++x) {
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - centre) - (half - look.radius);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - centre) - (half - look.radius);
-            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-            const float d = outside + std::min(std::max(qx, qy), 0.0f) - look.radius;
+            const float d = roundedBoxDistance(x, y, centre, centre, half, half, look.radius);
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             const float ring = std::clamp(d + look.ring + 0.5f, 0.0f, 1.0f); // 1 on the ring, 0 inside it
             float rgb[3];
@@ -137,12 +157,8 @@ Canvas roundedFrame(const FrameLook &look)
 
 Canvas gradient()
 {
-    Canvas c(64, 256);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 24 - 16 * t, 72 - 60 * t, 88 - 72 * t));
-    }
-    return c;
+    const float top[3] = {24, 72, 88}, bottom[3] = {8, 12, 16};
+    return verticalGradient(64, 256, top, bottom);
 }
 
 Canvas button(Pixel colour)
@@ -188,12 +204,8 @@ Canvas checkBox(bool ticked)
 
 Canvas progressFill()
 {
-    Canvas c(64, 16);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 250, 190 - 80 * t, 60 - 40 * t));
-    }
-    return c;
+    const float top[3] = {250, 190, 60}, bottom[3] = {250, 110, 20};
+    return verticalGradient(64, 16, top, bottom);
 }
 
 Canvas progressWell()
@@ -301,10 +313,7 @@ Canvas roundedButton(Pixel colour)
                       (((colour & 0xFF) + 255) / 2);
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x) {
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - kHalfW) - (kHalfW - kRadius);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - kHalfH) - (kHalfH - kRadius);
-            const float d =
-                std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - kRadius;
+            const float d = roundedBoxDistance(x, y, kHalfW, kHalfH, kHalfW, kHalfH, kRadius);
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (coverage <= 0)
                 continue;
@@ -316,22 +325,14 @@ Canvas roundedButton(Pixel colour)
 
 Canvas screenBackdrop()
 {
-    Canvas c(64, 256);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 16 - 10 * t, 70 - 58 * t, 44 - 36 * t));
-    }
-    return c;
+    const float top[3] = {16, 70, 44}, bottom[3] = {6, 12, 8};
+    return verticalGradient(64, 256, top, bottom);
 }
 
 Canvas screenProgressFill()
 {
-    Canvas c(64, 16);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 250 - 40 * t, 214 - 70 * t, 90 - 60 * t));
-    }
-    return c;
+    const float top[3] = {250, 214, 90}, bottom[3] = {210, 144, 30};
+    return verticalGradient(64, 16, top, bottom);
 }
 
 bool write(const std::filesystem::path &path, const Canvas &c)

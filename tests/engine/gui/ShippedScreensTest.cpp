@@ -5,6 +5,7 @@
 // text has both languages, and no caption outgrows its window at 1024 x 768
 // in German or in English.
 #include "GuiView.h"
+#include "game/cardtable/GamedataDir.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/PropertyRead.h"
@@ -88,16 +89,7 @@ std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text
 // screen's GUI file and the menu file, in one language.
 class ShippedScreens : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_before = std::filesystem::current_path();
-        std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
-    }
-    void TearDown() override
-    {
-        viewer.close();
-        std::filesystem::current_path(m_before);
-    }
+    void TearDown() override { viewer.close(); }
     // Opens the screens in the language; the loaders' warnings go to
     // `warnings`.
     void open(const std::wstring &language)
@@ -120,11 +112,9 @@ protected:
         return opened;
     }
 
+    GamedataDir gamedata;
     guiview::Viewer viewer;
     std::vector<std::wstring> warnings;
-
-private:
-    std::filesystem::path m_before;
 };
 
 // Every label that shows text: the label windows and the labels of buttons
