@@ -53,6 +53,8 @@
 //                      green, gold-green and grey, each with a lighter rim
 //   progress_well.png  64 x 16 dark groove; progress_fill.png 64 x 16 gold,
 //                      lighter at the top
+//   check_off.png, check_on.png, scroll_up.png, scroll_down.png
+//                      the demonstration screen's boxes and arrows
 //
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
@@ -395,5 +397,9 @@ int main(int argc, char **argv)
         ok = write(screens / kScreenButtonFiles[i], roundedButton(kScreenButtonColours[i])) && ok;
     ok = write(screens / "progress_well.png", progressWell()) && ok;
     ok = write(screens / "progress_fill.png", screenProgressFill()) && ok;
+    ok = write(screens / "check_off.png", checkBox(false)) && ok;
+    ok = write(screens / "check_on.png", checkBox(true)) && ok;
+    ok = write(screens / "scroll_up.png", scrollArrow(true)) && ok;
+    ok = write(screens / "scroll_down.png", scrollArrow(false)) && ok;
     return ok ? 0 : 1;
 }

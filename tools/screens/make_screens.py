@@ -164,6 +164,39 @@ def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
+def checkbox(name, x, y, w, text_id, checked=True):
+    """A box at the left with its caption beside it; a press on the caption
+    toggles it too. Loaded checked (a box loaded unchecked would first draw
+    checked)."""
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+        '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="0.2">' % (1 if checked else 0),
+        '\t\t<CHECKBOX_SIZE OFF="32"/>',
+        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
+        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t</CHECKBOX_BUTTON_PARAMS>',
+        '\t<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+        % text_id,
+        '</CHECKBOX_PARAMS>'])
+
+
+def scroll_panel(name, x, y, w, h, children=()):
+    """A list that scrolls upright by its buttons, its thumb and the wheel;
+    its bar shows only while the content is taller than the view."""
+    return Window(name, "SCROLL_PANEL", rect=rect_px(x, y, w, h), children=list(children), params=[
+        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="18">',
+        '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
+        '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
+        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
+        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_DOWN"/></WINDOW_PARAMS></BUTTON_DOWN>',
+        '\t\t<SCROLL_UNDERGROUND><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"/>'
+        '</WINDOW_PARAMS></SCROLL_UNDERGROUND>',
+        '\t\t<SCROLL_BUTTON><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FFD6B25C"/>'
+        '</WINDOW_PARAMS></SCROLL_BUTTON>',
+        '\t</VERTICAL_PARAMS>',
+        '</SCROLL_PANEL_PARAMS>'])
+
+
 FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FILL": "FILL", "R": "RIGHT",
                "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
 
@@ -212,6 +245,8 @@ def screen_textures():
     tex = [("SCR_WHITE", "white.png", None)]
     for state in BUTTON_STATES:
         tex.append(("SCR_BUTTON_" + state, "button_%s.png" % state.lower(), None))
+    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN"):
+        tex.append(("SCR_" + picture, picture.lower() + ".png", None))
     tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
                                           for p, x, y in FRAME_PIECES]))
     return tex
@@ -246,7 +281,14 @@ def templates():
                               ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'],
                       comment="The screens' push button: a tinted box whose caption lights up under the mouse.",
                       vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
-    return [button_t]
+    profile_t = Window("P_ProfilNameVorlage", "BUTTON", rect=rect_px(0, 0, 360, 36),
+                       draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
+                       params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ProfilFont"'
+                               ' FONT_STYLENAME="INACTIVE_PROFIL_NORMAL" FONT_STYLENAME_MARK="INACTIVE_PROFIL_MARKED"'
+                               ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
+                       comment="One entry of the profile list; the game copies it per profile.",
+                       vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
+    return [button_t, profile_t]
 
 
 # ---- the screens ----
@@ -300,6 +342,56 @@ def main_screen():
         kids.append(button(name, MARGIN, y, text))
         y += BUTTON_H + GAP
     return screen("HM_MainScreen", [panel("HM_Panel", rect_centred(w, h), kids)], draw=' TEX_NORMAL="LS_BACKDROP"')
+
+
+def dialog(root, w, h, title_id, kids, comment=None):
+    """A screen with one centred panel and its title."""
+    title = label(root + "_Title", rect_px(MARGIN, MARGIN - 8, w - 2 * MARGIN, 56), title_id, font="ScreenTitle",
+                  style="ScreenTitle")
+    return screen(root, [panel(root + "_Panel", rect_centred(w, h), [title] + kids)], draw=' TEX_NORMAL="LS_BACKDROP"',
+                  comment=comment)
+
+
+def new_profile_screen():
+    w, h = 520, 330
+    kids = [
+        label("NP_Prompt", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "NP_PROMPT", flags="LEFT VCENTER"),
+        Window("NP_NameField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
+               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                   Window("NP_ProfilName_LABEL", "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
+                       '<LABEL_PARAMS TEXT_ID="NEUES_PROFIL" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
+                       ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>'])]),
+        checkbox("NP_HELP_CHECKBOX_3", MARGIN, 176, w - 2 * MARGIN, "NP_TUTORIALS"),
+        button("NP_OKButton", MARGIN, h - MARGIN - BUTTON_H, "NP_OK", w=(w - 3 * MARGIN) / 2),
+        button("NP_CancelButton", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "NP_CANCEL", w=(w - 3 * MARGIN) / 2),
+    ]
+    return dialog("NP_NewProfile", w, h, "NP_TITLE", kids,
+                  comment="A new player: typing names it (the hint goes at the first key).")
+
+
+def profile_screen():
+    w, h = 520, 560
+    list_h = h - 84 - 2 * (BUTTON_H + GAP) - MARGIN - GAP
+    half = (w - 3 * MARGIN) / 2
+    kids = [
+        scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h),
+        button("P_NEUButton", MARGIN, 84 + list_h + GAP + 4, "P_NEW", w=half),
+        button("P_DELButton", w / 2 + MARGIN / 2, 84 + list_h + GAP + 4, "P_DELETE", w=half),
+        button("P_Back", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK", w=w - 2 * MARGIN),
+    ]
+    return dialog("P_ProfileMenue", w, h, "P_TITLE", kids,
+                  comment="The players: a click on a name makes that profile the active one.")
+
+
+def profile_error_screen():
+    w, h = 620, 300
+    kids = [
+        label("PF_Message", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), "PROFILFEHLER",
+              flags="LEFT TOP WORDBREAK"),
+        button("PF_OK", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_OK"),
+    ]
+    return dialog("PF_ProfileError", w, h, "PF_TITLE", kids,
+                  comment="The profile file could not be read: where the damaged file was kept.")
 
 
 # ---- the menus ----
@@ -357,8 +449,27 @@ START_KEYS = ["DIK_RETURN", "DIK_SPACE", "DIK_ESCAPE", "DIK_NUMPADENTER"]
 def menus():
     start = menu("STARTMENU", ["SM_StartScreen"], ON_ACTIVATE_TIMEOUT, comment=None,
                  extra=' ON_ACTIVATE_LINK="SM_LINK_TIMEOUT"')
-    main = menu("HAUPTMENU", ["HM_MainScreen"])
-    return [start, main]
+    new_profile = menu("NEUESPROFIL", ["NP_NewProfile"], [
+        # Every typed key edits the name; the first replaces the hint.
+        link("NP_LINK_NAME", kind="EDIT_LABEL",
+             extra=' MAX_LENGTH="16" FIRST_CLEAR="1" RESET_CLEAR="1" SHOW_CURSOR="1" IGNORE_ATT_CHARS="1"'
+                   ' IGNORE_PROP_CHARS="1"',
+             inner=['<LABELS> "|NP_ProfilName_LABEL|" </LABELS>']),
+    ] + key_clicks("NP", {"DIK_RETURN": "NP_OKButton", "DIK_ESCAPE": "NP_CancelButton"}))
+    profiles = menu("PROFILMENU", ["P_ProfileMenue"], key_clicks("P", {"DIK_ESCAPE": "P_Back"}))
+    profile_error = menu("PROFILFEHLERMENU", ["PF_ProfileError"], [
+        link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
+    main = menu("HAUPTMENU", ["HM_MainScreen"], [
+        link("HM_LINK_PROFILES", clicks=["HM_Profiles"], activate=["PROFILMENU"])])
+    return [start, new_profile, profiles, profile_error, main]
+
+
+def key_clicks(prefix, keys):
+    """Keys that click a button of the screen, so the button's command runs
+    as if it had been clicked (Escape on a back button)."""
+    return [link("%s_LINK_%s" % (prefix, key[4:]), kind="CREATE_CLICK", keys=[key],
+                 inner=['<CREATE_LCLICK> "|%s|" </CREATE_LCLICK>' % target])
+            for key, target in sorted(keys.items())]
 
 
 ON_ACTIVATE_TIMEOUT = [
@@ -376,7 +487,11 @@ ON_ACTIVATE_TIMEOUT = [
 def global_links():
     return [link("SCR_LINK_CLICKSOUND", kind="SOUND",
                  extra=' SOUNDBANK="GUI" CUE="Click" PRIORITY="100" BREAK_AFTER_AKTION="0"',
-                 clicks=[name for name, _ in MAIN_BUTTONS])]
+                 clicks=[name for name, _ in MAIN_BUTTONS] + CLICKING_BUTTONS)]
+
+
+# The other buttons that click.
+CLICKING_BUTTONS = ["NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK"]
 
 
 # ---- the texts ----
@@ -428,6 +543,9 @@ def main():
         [], "The screens' textures and templates.", templates=templates(),
         texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
     screens = [("StartMenu", start_screen(), "The title screen."),
+               ("NewProfile", new_profile_screen(), "The new-profile screen."),
+               ("Profiles", profile_screen(), "The profile list."),
+               ("ProfileError", profile_error_screen(), "The damaged profile file's message."),
                ("MainMenu", main_screen(), "The main menu.")]
     files = ["data\\GUI\\Screens\\common.gui"]
     for file, root, comment in screens:

@@ -11,8 +11,10 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuLinkN.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUIButton.h"
@@ -28,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -71,17 +75,38 @@ struct Looked {
     std::vector<const wchar_t *> goals;
 };
 
-// Every window the game looks up by name. The loading screen's windows are
-// found by the loading steps; H_Exit is the quit button's command.
+// Every window the game looks up by name, screen by screen: the loading
+// steps, the new-profile and profile screens, the main menu's commands.
 const std::vector<Looked> kWindows = {
     {L"LoadingScreens", Kind::Window, {}},
     {L"L_SplashScreen", Kind::Window, {}},
     {L"LS_SplashProgress", Kind::ProgressBar, {}},
+    {L"NP_ProfilName_LABEL", Kind::Label, {}},
+    {L"NP_HELP_CHECKBOX_3", Kind::Checkbox, {}},
+    {L"NP_OKButton", Kind::Button, {}},
+    {L"NP_CancelButton", Kind::Button, {}},
+    {L"P_ProfileMenue", Kind::Window, {L"AN", L"AUS"}},
+    {L"P_ProfilePanel", Kind::ScrollPanel, {}},
+    {L"P_NEUButton", Kind::Button, {}},
+    {L"P_DELButton", Kind::Button, {}},
+    {L"P_Back", Kind::Button, {}},
     {L"H_Exit", Kind::Button, {}},
 };
 
+// Templates the game copies by name.
+const std::vector<Looked> kTemplates = {
+    {L"P_ProfilNameVorlage", Kind::Button, {}},
+};
+
 // Every menu the game activates or tests by name.
-const std::vector<const wchar_t *> kMenus = {L"STARTMENU", L"HAUPTMENU"};
+const std::vector<const wchar_t *> kMenus = {L"STARTMENU", L"NEUESPROFIL", L"PROFILMENU", L"PROFILFEHLERMENU",
+                                             L"HAUPTMENU"};
+
+// Fonts and styles the game gives labels by name.
+const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
+const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIVE_PROFIL_MARKED", L"INACTIVE_PROFIL_NORMAL",
+                                              L"INACTIVE_PROFIL_MARKED", L"NP_FontStyle_OK",      L"NP_FontStyle_ERR",
+                                              L"HighscoreStyleWon"};
 
 std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
 
@@ -153,15 +178,27 @@ TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
 {
     open(L"");
     EXPECT_EQ(warnings, std::vector<std::wstring>{});
-    for (const Looked &entry : kWindows) {
-        GUIWindow *w = GUISystem::getInstance().findWindow(entry.name);
-        ASSERT_NE(w, nullptr) << "no window " << narrow(entry.name);
-        EXPECT_TRUE(isKind(w, entry.kind)) << narrow(entry.name) << " is not of its kind";
-        for (const wchar_t *goal : entry.goals)
-            EXPECT_TRUE(w->hasAnimationGoal(goal)) << narrow(entry.name) << " has no goal " << narrow(goal);
+    const GUISystem &gui = GUISystem::getInstance();
+    for (const auto &[table, find] :
+         {std::pair{&kWindows, &GUISystem::findWindow}, std::pair{&kTemplates, &GUISystem::findTemplate}}) {
+        for (const Looked &entry : *table) {
+            GUIWindow *w = (gui.*find)(entry.name);
+            if (!w) {
+                ADD_FAILURE() << "no window " << narrow(entry.name);
+                continue;
+            }
+            EXPECT_TRUE(isKind(w, entry.kind)) << narrow(entry.name) << " is not of its kind";
+            for (const wchar_t *goal : entry.goals)
+                EXPECT_TRUE(w->hasAnimationGoal(goal)) << narrow(entry.name) << " has no goal " << narrow(goal);
+        }
     }
     for (const wchar_t *name : kMenus)
         EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(name), nullptr) << "no menu " << narrow(name);
+    const D3DXFontInterface &fonts = D3DXFontInterface::getInstance();
+    for (const wchar_t *name : kFonts)
+        EXPECT_NE(fonts.findFont(name), nullptr) << "no font " << narrow(name);
+    for (const wchar_t *name : kStyles)
+        EXPECT_NE(fonts.findFontStyle(name), nullptr) << "no font style " << narrow(name);
     // Every window a menu shows comes and goes with it.
     for (GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
         for (GUIWindow *w : menu->getLinkedWindows())
@@ -250,4 +287,105 @@ TEST_F(ShippedScreens, EverySoundLinkNamesABankAndCueOfTheSoundDefinition)
         EXPECT_EQ(cues.count(bank + L"/" + cue), 1u) << "no cue " << narrow(cue) << " in the bank " << narrow(bank);
     }
     EXPECT_GT(links, 0);
+}
+
+namespace {
+
+// Menu changes the game makes itself, by the command of a button or when a
+// screen is left: (menu, button or "" for leaving the menu, menu it opens).
+struct GameActivation {
+    const wchar_t *from, *button, *to;
+};
+const std::vector<GameActivation> kGameActivations = {
+    {L"STARTMENU", L"", L"HAUPTMENU"},
+    {L"STARTMENU", L"", L"PROFILMENU"},
+    {L"STARTMENU", L"", L"NEUESPROFIL"},
+    {L"PROFILMENU", L"P_NEUButton", L"NEUESPROFIL"},
+    {L"PROFILMENU", L"P_Back", L"HAUPTMENU"},
+    {L"NEUESPROFIL", L"NP_OKButton", L"PROFILMENU"},
+    {L"NEUESPROFIL", L"NP_CancelButton", L"PROFILMENU"},
+};
+// Menus the game opens on an event of its own rather than from a menu.
+const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU"};
+// Menus that are left only by the game's own flow.
+const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
+
+void collectNames(const XMLNode &node, const wchar_t *child, std::set<std::wstring> &out)
+{
+    for (const std::wstring &name : readMenuNames(node, child))
+        out.insert(name);
+}
+
+} // namespace
+
+TEST_F(ShippedScreens, EveryMenuIsReachedFromTheTitleAndCanBeLeft)
+{
+    open(L"");
+    XMLNode file;
+    ASSERT_TRUE(parseXMLNode(file, L"data\\GUI\\menus.mnu"));
+    const XMLNode *menus = file.getChild(L"GUIMENUS");
+    ASSERT_NE(menus, nullptr);
+    // Per menu: the menus its links open, whether one steps back, the
+    // windows whose clicks its links hear or make, and every window it shows.
+    struct Reach {
+        std::set<std::wstring> opens, buttons, shown;
+        bool stepsBack = false;
+    };
+    std::map<std::wstring, Reach> reach;
+    for (const XMLNode *menu : menus->getChildren()) {
+        std::wstring name;
+        if (menu->getName() != L"GUIMENU" || !readText(*menu, L"NAME", name))
+            continue;
+        Reach &r = reach[name];
+        std::vector<const XMLNode *> pending{menu};
+        while (!pending.empty()) {
+            const XMLNode *node = pending.back();
+            pending.pop_back();
+            for (const XMLNode *child : node->getChildren())
+                pending.push_back(child);
+            if (node->getName() != L"GUIMENULINK")
+                continue;
+            std::wstring type;
+            readText(*node, L"TYPE", type);
+            r.stepsBack = r.stepsBack || type == L"UNDO";
+            collectNames(*node, L"ACTIVATE_MENUS", r.opens);
+            collectNames(*node, L"TRIGGER_WINDOW_LCLICK", r.buttons);
+            collectNames(*node, L"CREATE_LCLICK", r.buttons);
+        }
+        const std::vector<GUIWindow *> &linked = GUIMenuManagerN::getInstance().findMenu(name)->getLinkedWindows();
+        std::vector<GUIWindow *> all;
+        GUISystem::getInstance().getAllWindows(all);
+        for (GUIWindow *w : all)
+            for (GUIWindow *up = w; up; up = up->getParent())
+                if (std::find(linked.begin(), linked.end(), up) != linked.end())
+                    r.shown.insert(w->getName());
+    }
+    for (const GameActivation &a : kGameActivations) {
+        ASSERT_TRUE(reach.count(a.from)) << "no menu " << narrow(a.from);
+        Reach &r = reach[a.from];
+        EXPECT_TRUE(*a.button == 0 || r.shown.count(a.button)) << narrow(a.from) << " lacks " << narrow(a.button);
+        r.opens.insert(a.to);
+        if (*a.button)
+            r.buttons.insert(a.button);
+    }
+    std::set<std::wstring> reached{L"STARTMENU"};
+    for (const wchar_t *name : kOpenedByTheGame)
+        reached.insert(name);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[name, r] : reach)
+            if (reached.count(name))
+                for (const std::wstring &next : r.opens)
+                    grew = reached.insert(next).second || grew;
+    }
+    for (const auto &[name, r] : reach) {
+        EXPECT_TRUE(reached.count(name)) << narrow(name) << " cannot be reached from STARTMENU";
+        const bool exempt = std::any_of(kNotLeftByAButton.begin(), kNotLeftByAButton.end(),
+                                        [&](const wchar_t *n) { return name == n; });
+        const bool leaves = r.stepsBack || std::any_of(r.opens.begin(), r.opens.end(),
+                                                       [&](const std::wstring &m) { return m != name; });
+        EXPECT_TRUE(exempt || leaves) << narrow(name) << " cannot be left";
+        for (const std::wstring &button : r.buttons)
+            EXPECT_TRUE(r.shown.count(button)) << narrow(name) << " hears " << narrow(button) << ", which it does not show";
+    }
 }
