@@ -54,7 +54,12 @@
 //   progress_well.png  64 x 16 dark groove; progress_fill.png 64 x 16 gold,
 //                      lighter at the top
 //   check_off.png, check_on.png, scroll_up.png, scroll_down.png
-//                      the demonstration screen's boxes and arrows
+//   slider_track.png, slider_thumb.png
+//                      the demonstration screen's boxes, arrows and slider
+//   help_page_0.png ... help_page_3.png
+//                      256 x 192 help pages: a pale ground, a coloured
+//                      title bar (one colour per section) and grey lines
+//   wallpaper.png      256 x 192 wallpaper: green and gold diagonal bands
 //
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
@@ -337,6 +342,24 @@ Canvas screenProgressFill()
     return verticalGradient(64, 16, top, bottom);
 }
 
+Canvas helpPage(Pixel accent)
+{
+    Canvas c(256, 192, 0xFFF0ECE0u);
+    c.fill(0, 0, c.width, 28, accent);
+    for (int line = 0; line < 8; ++line)
+        c.fill(16, 44 + line * 17, line % 3 == 2 ? 150 : 236, 50 + line * 17, 0xFFA0A098u);
+    return c;
+}
+
+Canvas wallpaper()
+{
+    Canvas c(256, 192);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            c.set(x, y, ((x + 2 * y) / 24) % 2 == 0 ? 0xFF1E5A3Au : 0xFFC8A050u);
+    return c;
+}
+
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
     platform::Image image;
@@ -401,5 +424,12 @@ int main(int argc, char **argv)
     ok = write(screens / "check_on.png", checkBox(true)) && ok;
     ok = write(screens / "scroll_up.png", scrollArrow(true)) && ok;
     ok = write(screens / "scroll_down.png", scrollArrow(false)) && ok;
+    ok = write(screens / "slider_track.png", sliderTrack(false)) && ok;
+    ok = write(screens / "slider_thumb.png", sliderThumb(false)) && ok;
+    constexpr Pixel kSectionColours[4] = {0xFF2E6B45u, 0xFF2E4F8Au, 0xFF8A6A2Eu, 0xFF7A2E4Fu};
+    for (int section = 0; section < 4; ++section)
+        ok = write(screens / ("help_page_" + std::to_string(section) + ".png"), helpPage(kSectionColours[section])) &&
+             ok;
+    ok = write(screens / "wallpaper.png", wallpaper()) && ok;
     return ok ? 0 : 1;
 }

@@ -116,6 +116,9 @@ class Window:
         inner = []
         if self.rect:
             inner.append(self.rect)
+        if getattr(self, "max_size", False):
+            # Content larger than its scroll panel's view.
+            inner.append('<MAX_SIZE X_REL="-1" Y_REL="-1"/>')
         if self.options:
             inner.append("<OPTIONS%s/>" % self.options)
         if self.draw_types:
@@ -197,6 +200,37 @@ def scroll_panel(name, x, y, w, h, children=()):
         '</SCROLL_PANEL_PARAMS>'])
 
 
+def slider(name, x, y, w, lo, hi, step, label_id=None):
+    """A slider from lo to hi in steps of `step`; its label, on the track,
+    shows what the game writes into it."""
+    params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
+        num(lo), num(hi), num(step), num(step)),
+        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_TRACK"/></WINDOW_PARAMS>'
+        '</SLIDER_AUSSEN>' % name,
+        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="20" Y_REL="1"/></GUIRECT>'
+        '<DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_THUMB"/></WINDOW_PARAMS></SLIDER_INNEN>' % name,
+        '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
+        '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+        ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
+        '</SLIDER_PARAMS>']
+    return Window(name, "SLIDER", rect=rect_px(x, y, w, 32), options=' LAYOUTMANAGER="DEFAULT"', params=params)
+
+
+def toggle(name, x, y, w, text, group):
+    """A checkbox button of a group (checking one unchecks the others) with
+    a literal caption."""
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+        '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="0.2">',
+        '\t\t<CHECKBOX_SIZE OFF="32"/>',
+        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
+        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),
+        '\t</CHECKBOX_BUTTON_PARAMS>',
+        '\t<LABEL_PARAMS TEXT="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>' % text,
+        '</CHECKBOX_PARAMS>'])
+
+
 FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FILL": "FILL", "R": "RIGHT",
                "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
 
@@ -245,8 +279,14 @@ def screen_textures():
     tex = [("SCR_WHITE", "white.png", None)]
     for state in BUTTON_STATES:
         tex.append(("SCR_BUTTON_" + state, "button_%s.png" % state.lower(), None))
-    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN"):
+    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN", "SLIDER_TRACK", "SLIDER_THUMB"):
         tex.append(("SCR_" + picture, picture.lower() + ".png", None))
+    for section, pages in enumerate(HELP_PAGES):
+        for page in range(pages):
+            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d.png" % section, None))
+    # The wallpapers the extras screen saves.
+    tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
+    tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
     tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
                                           for p, x, y in FRAME_PIECES]))
     return tex
@@ -394,6 +434,136 @@ def profile_error_screen():
                   comment="The profile file could not be read: where the damaged file was kept.")
 
 
+HELP_PAGES = [2, 1, 1, 1]
+
+
+def options_screen():
+    w, h = 640, 600
+    inner_w = w - 2 * MARGIN - 24
+    caption_w, control_x = 230, 240
+    control_w = inner_w - control_x - 8
+    rows = [
+        ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1)),
+        ("O_FULLSCREEN", lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX", checked=False)),
+        ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_RANDOM", lambda y: slider("RandomSlider", control_x, y, control_w, 0, 100, 5)),
+    ]
+    content = []
+    y = 8
+    for caption, control in rows:
+        content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
+        content.append(control(y))
+        y += 44
+    # The cursor choice: four buttons that show the cursor pictures.
+    content.append(label("O_CURSOR_CAPTION", rect_px(8, y, caption_w, 40), "O_CURSOR", flags="LEFT VCENTER"))
+    for n in range(4):
+        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(control_x + n * 52, y, 44, 40),
+                              draw=' TEX_NORMAL="SCR_BUTTON_NORMAL" TEX_MARK="SCR_BUTTON_MARK"'
+                                   ' TEX_PRESS="SCR_BUTTON_PRESS" TEX_PRESS_MARK="SCR_BUTTON_PRESS_MARK"'))
+    y += 52
+    # One choice per card-set group, one group of checkboxes.
+    content.append(label("O_CARDSET_CAPTION", rect_px(8, y, caption_w, 32), "O_CARDSET", flags="LEFT VCENTER"))
+    groups = ["O_CARDSETSET%d" % i for i in range(len(CARD_SET_GROUPS))]
+    for i, text_id in enumerate(CARD_SET_GROUPS):
+        box = checkbox(groups[i], control_x, y, control_w, text_id, checked=(i == 0))
+        box.params.insert(2, '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join(
+            '"|%s_BUTTON|"' % g for g in groups if g != groups[i]))
+        content.append(box)
+        y += 40
+    y += 4
+    content.append(label("O_LANGUAGE_CAPTION", rect_px(8, y, caption_w, 32), "O_LANGUAGE", flags="LEFT VCENTER"))
+    languages = ["O_LANGUAGE_GER", "O_LANGUAGE_ENG"]
+    content.append(toggle("O_LANGUAGE_GER", control_x, y, control_w / 2, "Deutsch", languages))
+    content.append(toggle("O_LANGUAGE_ENG", control_x + control_w / 2, y, control_w / 2, "English", languages))
+    y += 44
+    panel_h = h - 84 - 2 * MARGIN - BUTTON_H
+    body = Window("O_OptionsContent", rect=rect_px(0, 0, inner_w, y), children=content)
+    body.max_size = True
+    kids = [scroll_panel("O_OptionsPanel", MARGIN, 84, w - 2 * MARGIN, panel_h, [body]),
+            button("O_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("O_OptionenFrame", w, h, "O_TITLE", kids,
+                  comment="The options, in a list that scrolls when it is taller than its view.")
+
+
+# The card-set groups offered (at most three): caption text ids.
+CARD_SET_GROUPS = ["O_CARDSET_CLASSIC", "O_CARDSET_LARGE", "O_CARDSET_FANCY"]
+
+
+def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=None):
+    """A message with its buttons in a row; the label is named root_Text
+    unless the game writes into it by a name of its own."""
+    kids = [label(text_name or root + "_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), text_id,
+                  flags="CENTER TOP WORDBREAK")]
+    bw = (w - (len(buttons) + 1) * MARGIN) / len(buttons)
+    for i, (name, caption) in enumerate(buttons):
+        kids.append(button(name, MARGIN + i * (bw + MARGIN), h - MARGIN - BUTTON_H, caption, w=bw))
+    return dialog(root, w, h, title_id, kids)
+
+
+def help_screen():
+    w, h = 900, 640
+    side_w = 220
+    sections = [button("H_HELP_S%d" % s, MARGIN, 84 + s * (BUTTON_H + GAP), "H_SECTION_%d" % s, w=side_w)
+                for s in range(len(HELP_PAGES))]
+    sections.append(button("H_HELP_CREDITS", MARGIN, 84 + len(HELP_PAGES) * (BUTTON_H + GAP), "H_CREDITS",
+                           w=side_w))
+    page_x = MARGIN + side_w + MARGIN
+    page_w = w - page_x - MARGIN
+    page_h = h - 84 - 2 * MARGIN - BUTTON_H - 44
+    # The page picture, with the credits over it on the credits page.
+    page = Window("H_HELP_FENSTER", rect=rect_px(page_x, 84, page_w, page_h), children=[
+        label("H_C_Credits", rect_px(16, 16, page_w - 32, page_h - 72), "H_CREDITS_TEXT", flags="CENTER TOP WORDBREAK"),
+        label("H_C_Version", rect_px(16, page_h - 48, page_w - 32, 32), "VERSION", style="ScreenHint"),
+    ])
+    scroll = scroll_panel("HILFE_PANEL", page_x, 84, page_w, page_h, [page])
+    bottom = h - MARGIN - BUTTON_H
+    nav_w = 160
+    kids = sections + [
+        scroll,
+        label("H_HilfeLabel", rect_px(MARGIN, bottom - 36 - GAP, side_w, 36), "H_HINT", style="ScreenHint",
+              flags="LEFT VCENTER WORDBREAK"),
+        button("H_PREV", page_x, bottom, "H_PREV", w=nav_w),
+        button("H_NEXT", w - MARGIN - nav_w, bottom, "H_NEXT", w=nav_w),
+        button("H_Back", MARGIN, bottom, "SCR_BACK", w=side_w),
+        checkbox("H_HELP_CHECKBOX_2", page_x + nav_w + MARGIN, bottom - 44, page_w - 2 * nav_w - 2 * MARGIN,
+                 "H_TUTORIALS"),
+        button("H_ResetTut", page_x + nav_w + MARGIN, bottom, "H_RESET_TUTORIALS", w=page_w - 2 * nav_w - 2 * MARGIN),
+    ]
+    return dialog("H_Hilfemenue", w, h, "H_TITLE", kids, comment="The help pages by section, and the credits.")
+
+
+def credits_screen():
+    w, h = 600, 520
+    kids = [label("C_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 3 * MARGIN - BUTTON_H - 32), "C_TEXT",
+                  flags="CENTER TOP WORDBREAK"),
+            label("C_Version", rect_px(MARGIN, h - 2 * MARGIN - BUTTON_H - 32, w - 2 * MARGIN, 32), "VERSION",
+                  style="ScreenHint"),
+            button("C_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("C_Credits", w, h, "C_TITLE", kids)
+
+
+def statistics_screen():
+    w, h = 600, 560
+    kids = [label("ST_STATISTIKEN", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H),
+                  "ST_STATISTIKEN", flags="LEFT TOP WORDBREAK"),
+            button("ST_RESET", MARGIN, h - MARGIN - BUTTON_H, "ST_RESET_ALL", w=(w - 3 * MARGIN) / 2),
+            button("ST_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2)]
+    return dialog("ST_Statistiken", w, h, "ST_TITLE", kids, comment="The player's statistics over every game.")
+
+
+def extras_screen():
+    w, h = 560, 360
+    kids = [label("EX_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, 60), "EX_TEXT", flags="CENTER TOP WORDBREAK"),
+            button("EX_WALLPAPER_1", MARGIN, 152, "EX_WALLPAPER_1", w=(w - 3 * MARGIN) / 2),
+            button("EX_WALLPAPER_2", w / 2 + MARGIN / 2, 152, "EX_WALLPAPER_2", w=(w - 3 * MARGIN) / 2),
+            label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
+                  flags="CENTER TOP WORDBREAK"),
+            button("EX_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("EX_Extras", w, h, "EX_TITLE", kids, comment="Extras: the wallpapers to keep.")
+
+
 # ---- the menus ----
 def keycombo(*keys):
     return "".join('<TRIGGER_KEYCOMBO> "|%s|" </TRIGGER_KEYCOMBO>' % k for k in keys)
@@ -460,8 +630,24 @@ def menus():
     profile_error = menu("PROFILFEHLERMENU", ["PF_ProfileError"], [
         link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
     main = menu("HAUPTMENU", ["HM_MainScreen"], [
-        link("HM_LINK_PROFILES", clicks=["HM_Profiles"], activate=["PROFILMENU"])])
-    return [start, new_profile, profiles, profile_error, main]
+        link("HM_LINK_" + target, clicks=[button], activate=[target])
+        for button, target in (("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
+                               ("HM_Options", "OPTIONENMENU"), ("HM_Help", "HILFEMENU"),
+                               ("HM_Credits", "CREDITSMENU"), ("HM_Extras", "EXTRASMENU"))])
+    options = menu("OPTIONENMENU", ["O_OptionenFrame"], key_clicks("O", {"DIK_ESCAPE": "O_Back"}))
+    mode_check = menu("USE_SETTINGS_MENU", ["US_UseSettings"], key_clicks("US", {"DIK_RETURN": "US_OK",
+                                                                                "DIK_ESCAPE": "US_CANCEL"}))
+    mode_warning = menu("WARNINGMENU", ["WM_Warning"], [back_link("WM", ["WM_OK"])])
+    simple = [menu(name, [root], [back_link(prefix, [back])]) for name, root, prefix, back in (
+        ("HILFEMENU", "H_Hilfemenue", "H", "H_Back"), ("CREDITSMENU", "C_Credits", "C", "C_Back"),
+        ("STATISTIKENMENU", "ST_Statistiken", "ST", "ST_Back"), ("EXTRASMENU", "EX_Extras", "EX", "EX_Back"),
+        ("EXTRASMENUW_SAVED", "EXW_Saved", "EXW", "EXW_OK"))]
+    return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple
+
+
+def back_link(prefix, buttons):
+    """The back button and Escape step back to the screen before."""
+    return link(prefix + "_LINK_BACK", kind="UNDO", clicks=buttons, keys=["DIK_ESCAPE"])
 
 
 def key_clicks(prefix, keys):
@@ -491,7 +677,10 @@ def global_links():
 
 
 # The other buttons that click.
-CLICKING_BUTTONS = ["NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK"]
+CLICKING_BUTTONS = ["NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
+                    "US_OK", "US_CANCEL", "WM_OK", "H_Back", "H_PREV", "H_NEXT", "H_HELP_CREDITS", "H_ResetTut",
+                    "C_Back", "ST_RESET", "ST_Back", "EX_WALLPAPER_1", "EX_WALLPAPER_2", "EX_Back", "EXW_OK"] + [
+    "H_HELP_S%d" % s for s in range(4)]
 
 
 # ---- the texts ----
@@ -519,7 +708,9 @@ def language_file(rows):
            "\t<!-- Written by tools/screens/make_screens.py from tools/screens/texts.tsv. -->"]
     for lang, column in (("GER", 1), ("ENG", 2)):
         for row in rows:
-            out.append('\t<TEXT NAME="%s" LANG="%s"> "|%s|" </TEXT>' % (row[0], lang, quote(row[column])))
+            # "\n" in the table is a line break of the text.
+            out.append('\t<TEXT NAME="%s" LANG="%s"> "|%s|" </TEXT>' % (
+                row[0], lang, quote(row[column]).replace("\\n", "\n")))
     out.append("</TEXTE>")
     return ("\ufeff" + "\r\n".join(out) + "\r\n").encode("utf-16-le")
 
@@ -546,7 +737,20 @@ def main():
                ("NewProfile", new_profile_screen(), "The new-profile screen."),
                ("Profiles", profile_screen(), "The profile list."),
                ("ProfileError", profile_error_screen(), "The damaged profile file's message."),
-               ("MainMenu", main_screen(), "The main menu.")]
+               ("MainMenu", main_screen(), "The main menu."),
+               ("Options", options_screen(), "The options."),
+               ("ModeCheck", message_screen("US_UseSettings", "US_TITLE", "US_LABEL",
+                                            [("US_OK", "US_KEEP"), ("US_CANCEL", "US_REVERT")],
+                                            text_name="US_LABEL"),
+                "Keep the new display mode?"),
+               ("ModeWarning", message_screen("WM_Warning", "WM_TITLE", "WM_TEXT", [("WM_OK", "SCR_OK")]),
+                "The display mode was lowered."),
+               ("Help", help_screen(), "The help pages."),
+               ("Credits", credits_screen(), "The credits."),
+               ("Statistics", statistics_screen(), "The overall statistics."),
+               ("Extras", extras_screen(), "The extras."),
+               ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
+                "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]
     for file, root, comment in screens:
         write("GUI\\Screens\\%s.gui" % file, gui_file([root], comment))

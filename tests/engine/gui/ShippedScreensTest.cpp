@@ -11,7 +11,9 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuLinkN.h"
@@ -91,6 +93,46 @@ const std::vector<Looked> kWindows = {
     {L"P_DELButton", Kind::Button, {}},
     {L"P_Back", Kind::Button, {}},
     {L"H_Exit", Kind::Button, {}},
+    {L"O_OptionenFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"O_OptionsPanel", Kind::ScrollPanel, {}},
+    {L"AufloesungSlider", Kind::Slider, {}},
+    {L"O_Fullscreen", Kind::Checkbox, {}},
+    {L"SoundSlider", Kind::Slider, {}},
+    {L"MusicSlider", Kind::Slider, {}},
+    {L"ScaleSlider", Kind::Slider, {}},
+    {L"RandomSlider", Kind::Slider, {}},
+    {L"O_Cursor0", Kind::Button, {}},
+    {L"O_Cursor1", Kind::Button, {}},
+    {L"O_Cursor2", Kind::Button, {}},
+    {L"O_Cursor3", Kind::Button, {}},
+    {L"O_CARDSETSET0", Kind::Checkbox, {}},
+    {L"O_CARDSETSET1", Kind::Checkbox, {}},
+    {L"O_CARDSETSET2", Kind::Checkbox, {}},
+    {L"O_LANGUAGE_GER", Kind::Checkbox, {}},
+    {L"O_LANGUAGE_ENG", Kind::Checkbox, {}},
+    {L"O_Back", Kind::Button, {}},
+    {L"US_LABEL", Kind::Label, {}},
+    {L"US_OK", Kind::Button, {}},
+    {L"US_CANCEL", Kind::Button, {}},
+    {L"H_Hilfemenue", Kind::Window, {L"AN", L"AUS"}},
+    {L"H_HilfeLabel", Kind::Label, {}},
+    {L"HILFE_PANEL", Kind::ScrollPanel, {}},
+    {L"H_HELP_FENSTER", Kind::Window, {}},
+    {L"H_HELP_S0", Kind::Button, {}},
+    {L"H_HELP_S1", Kind::Button, {}},
+    {L"H_HELP_S2", Kind::Button, {}},
+    {L"H_HELP_S3", Kind::Button, {}},
+    {L"H_HELP_CREDITS", Kind::Button, {}},
+    {L"H_PREV", Kind::Button, {}},
+    {L"H_NEXT", Kind::Button, {}},
+    {L"H_C_Credits", Kind::Label, {}},
+    {L"H_C_Version", Kind::Label, {}},
+    {L"H_HELP_CHECKBOX_2", Kind::Checkbox, {}},
+    {L"H_ResetTut", Kind::Button, {}},
+    {L"C_Version", Kind::Label, {}},
+    {L"ST_STATISTIKEN", Kind::Label, {}},
+    {L"ST_RESET", Kind::Button, {}},
+    {L"EWS_STATUS", Kind::Label, {}},
 };
 
 // Templates the game copies by name.
@@ -99,8 +141,14 @@ const std::vector<Looked> kTemplates = {
 };
 
 // Every menu the game activates or tests by name.
-const std::vector<const wchar_t *> kMenus = {L"STARTMENU", L"NEUESPROFIL", L"PROFILMENU", L"PROFILFEHLERMENU",
-                                             L"HAUPTMENU"};
+const std::vector<const wchar_t *> kMenus = {
+    L"STARTMENU",  L"NEUESPROFIL",       L"PROFILMENU",  L"PROFILFEHLERMENU", L"HAUPTMENU",  L"OPTIONENMENU",
+    L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED"};
+
+// Textures the game shows by name: the help pages (every section has a
+// first page), the wallpapers of the extras.
+const std::vector<const wchar_t *> kTextures = {L"H_HELP_S0_P0", L"H_HELP_S1_P0", L"H_HELP_S2_P0", L"H_HELP_S3_P0",
+                                                L"EX_WALLPAPER_1", L"EX_WALLPAPER_2"};
 
 // Fonts and styles the game gives labels by name.
 const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
@@ -199,6 +247,10 @@ TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
         EXPECT_NE(fonts.findFont(name), nullptr) << "no font " << narrow(name);
     for (const wchar_t *name : kStyles)
         EXPECT_NE(fonts.findFontStyle(name), nullptr) << "no font style " << narrow(name);
+    TextureManager *textures = D3DInterface::getInstance().getTextureManager();
+    ASSERT_NE(textures, nullptr);
+    for (const wchar_t *name : kTextures)
+        EXPECT_NE(textures->getTexture(name), nullptr) << "no texture " << narrow(name);
     // Every window a menu shows comes and goes with it.
     for (GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
         for (GUIWindow *w : menu->getLinkedWindows())
@@ -304,9 +356,15 @@ const std::vector<GameActivation> kGameActivations = {
     {L"PROFILMENU", L"P_Back", L"HAUPTMENU"},
     {L"NEUESPROFIL", L"NP_OKButton", L"PROFILMENU"},
     {L"NEUESPROFIL", L"NP_CancelButton", L"PROFILMENU"},
+    {L"OPTIONENMENU", L"O_Back", L"HAUPTMENU"},
+    {L"USE_SETTINGS_MENU", L"US_OK", L"OPTIONENMENU"},
+    {L"USE_SETTINGS_MENU", L"US_CANCEL", L"OPTIONENMENU"},
 };
-// Menus the game opens on an event of its own rather than from a menu.
-const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU"};
+// Menus the game opens on an event of its own rather than from a menu: the
+// damaged profile file, the display mode's confirmation and warning, the
+// saved wallpaper.
+const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU", L"USE_SETTINGS_MENU", L"WARNINGMENU",
+                                                       L"EXTRASMENUW_SAVED"};
 // Menus that are left only by the game's own flow.
 const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
 
@@ -387,5 +445,27 @@ TEST_F(ShippedScreens, EveryMenuIsReachedFromTheTitleAndCanBeLeft)
         EXPECT_TRUE(exempt || leaves) << narrow(name) << " cannot be left";
         for (const std::wstring &button : r.buttons)
             EXPECT_TRUE(r.shown.count(button)) << narrow(name) << " hears " << narrow(button) << ", which it does not show";
+    }
+}
+
+// The game reads a help section's number after the first eight characters
+// of a button named H_HELP_S... (a click on the button's own label reads the
+// same number), and takes a window whose name holds "_LABEL" for a label.
+TEST_F(ShippedScreens, NamesKeepTheRulesTheGameReadsThemBy)
+{
+    open(L"");
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    for (GUIWindow *w : all) {
+        const std::wstring &name = w->getName();
+        // A widget's own parts (its label, its box) are named after it.
+        const bool part = w->getParent() && name.rfind(w->getParent()->getName() + L"_", 0) == 0;
+        if (name.rfind(L"H_HELP_S", 0) == 0 && !part) {
+            EXPECT_TRUE(name.size() > 8 && name.find_first_not_of(L"0123456789", 8) == std::wstring::npos)
+                << narrow(name) << " is not a section button";
+        }
+        if (name.find(L"_LABEL") != std::wstring::npos) {
+            EXPECT_NE(dynamic_cast<GUILabel *>(w), nullptr) << narrow(name) << " is named as a label";
+        }
     }
 }
