@@ -60,6 +60,12 @@
 //                      256 x 192 help pages: a pale ground, a coloured
 //                      title bar (one colour per section) and grey lines
 //   wallpaper.png      256 x 192 wallpaper: green and gold diagonal bands
+//   medal_nix.png, medal_bronze.png, medal_silber.png, medal_gold.png
+//                      48 x 48 discs: grey, bronze, silver, gold, each with
+//                      a darker rim
+//   border_upright.png, border_level.png
+//                      16 x 64 and 64 x 16 strips of dark wood that frame
+//                      the table
 //
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
@@ -360,6 +366,23 @@ Canvas wallpaper()
     return c;
 }
 
+Canvas medal(Pixel colour)
+{
+    Canvas c(48, 48);
+    disc(c, 24.0f, 24.0f, 23.5f, darker(colour));
+    disc(c, 24.0f, 24.0f, 19.5f, colour);
+    return c;
+}
+
+// `upright`: the strip runs along y.
+Canvas borderStrip(bool upright)
+{
+    Canvas c(upright ? 16 : 64, upright ? 64 : 16, 0xFF3A2414u);
+    for (int i = 0; i < 64; i += 8)
+        upright ? c.fill(2, i, 14, i + 2, 0xFF52341Eu) : c.fill(i, 2, i + 2, 14, 0xFF52341Eu);
+    return c;
+}
+
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
     platform::Image image;
@@ -431,5 +454,11 @@ int main(int argc, char **argv)
         ok = write(screens / ("help_page_" + std::to_string(section) + ".png"), helpPage(kSectionColours[section])) &&
              ok;
     ok = write(screens / "wallpaper.png", wallpaper()) && ok;
+    ok = write(screens / "medal_nix.png", medal(0xFF8A908Au)) && ok;
+    ok = write(screens / "medal_bronze.png", medal(0xFFB8733Au)) && ok;
+    ok = write(screens / "medal_silber.png", medal(0xFFC8CCD0u)) && ok;
+    ok = write(screens / "medal_gold.png", medal(0xFFE8C040u)) && ok;
+    ok = write(screens / "border_upright.png", borderStrip(true)) && ok;
+    ok = write(screens / "border_level.png", borderStrip(false)) && ok;
     return ok ? 0 : 1;
 }

@@ -284,6 +284,10 @@ def screen_textures():
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
             tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d.png" % section, None))
+    for medal in ("NIX", "BRONZE", "SILBER", "GOLD"):
+        tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
+    for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):
+        tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
     # The wallpapers the extras screen saves.
     tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
@@ -564,6 +568,199 @@ def extras_screen():
     return dialog("EX_Extras", w, h, "EX_TITLE", kids, comment="Extras: the wallpapers to keep.")
 
 
+def goals(*names, rects=False):
+    """Goals that only show ("AN", and any other name) or hide ("AUS") the
+    window, without touching its rectangle."""
+    out = []
+    for name in names:
+        visible = "0" if name == "AUS" else "1"
+        out.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>' % (
+            name, visible))
+    return out
+
+
+def picture_goals(texture_by_goal):
+    """Goals that change the window's picture; the blend shows the goal's
+    picture from half-way (a still window would keep its own)."""
+    return ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
+            '<DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, tex) for goal, tex in texture_by_goal]
+
+
+MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
+               ("GOLD", "SCR_MEDAL_GOLD")]
+# The gods of the god bars (the settings' god count).
+GOD_COUNT = 4
+
+
+def rel_rect(x, y, w, h):
+    """A rectangle in fractions of the parent."""
+    return '<GUIRECT><POS_TL X_REL="%s" Y_REL="%s"/><SIZE X_REL="%s" Y_REL="%s"/></GUIRECT>' % (
+        num(x), num(y), num(w), num(h))
+
+
+def small_button(name, x, y, w, text_id, h=36, goal_names=()):
+    b = Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE !FONTSTYLES",
+               goals=goals(*goal_names) if goal_names else None,
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                       ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
+                       ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>' % text_id])
+    return b
+
+
+def ingame_screen():
+    """The table screen: the table in the middle ("I_DRAW", leaving the
+    margins the table camera expects), a top bar and a bottom bar."""
+    # Margins of the table view: 3.4 % left and right, 5.9 % top, 17.9 %
+    # bottom.
+    left, top, bottom = 0.034, 0.059, 0.179
+    hud = "SCR_WHITE"
+    top_bar = Window("I_TopBar", rect=rel_rect(0, 0, 1, top), draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud,
+                     children=[
+        label("I_LevelName", rect_px(12, 4, 380, 36), "INGAME_LEVELNAME_FG", flags="LEFT VCENTER"),
+        Window("I_Points", "LABEL", rect=rect_px(400, 4, 150, 36), params=[
+            '<LABEL_PARAMS TEXT_ID="I_POINTS" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="CENTER VCENTER"/>'],
+            ),
+        label("I_Points2", rect_px(556, 4, 110, 36), "I_CREDIT"),
+        label("I_Time", rect_px(672, 4, 110, 36), "I_TIME"),
+        Window("I_Multiplier", "LABEL", rect=rect_px(788, 4, 70, 36), goals=goals("ST", "FG"), params=[
+            '<LABEL_PARAMS TEXT_ID="I_MULTIPLIER" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+            ' FLAGS="CENTER VCENTER"/>']),
+        label("I_Combo", rect_px(864, 4, 150, 36), "I_COMBO"),
+    ])
+    # The points label's tooltip.
+    top_bar.children[1].rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_POINTS_TIP"/>'
+    tools = [("I_Undo_Start", "I_UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP"), ("I_Redo_Step", "I_REDO_STEP"),
+             ("I_Redo_End", "I_REDO_END"), ("I_Shuffle", "I_SHUFFLE"), ("I_Load", "I_LOAD"), ("I_Save", "I_SAVE")]
+    bar_kids = []
+    x = 12
+    for name, text in tools:
+        bar_kids.append(small_button(name, x, 8, 62, text, goal_names=("ST", "FG")))
+        x += 68
+    bar_kids += [
+        Window("I_TIPP", "PROGRESSBAR", rect=rect_px(12, 52, 130, 36), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
+               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
+                       '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                       ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']),
+        small_button("I_Help", 150, 52, 320, "I_HELP", goal_names=("AN", "AUS", "CENTER")),
+        Window("I_Help_TZ", rect=rect_px(150, 52, 320, 36)),
+        small_button("I_Statistiken", 12, 94, 130, "I_STATISTICS", goal_names=("AN", "AUS")),
+        Window("I_Statistiken_TZ", rect=rect_px(12, 94, 130, 36)),
+        small_button("I_Info", 150, 94, 100, "I_INFO"),
+        small_button("I_END_GAME", 258, 94, 212, "I_END", goal_names=("AN", "AUS")),
+        Window("I_GameName", "LABEL", rect=rect_px(486, 8, 400, 36), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+               params=['<LABEL_PARAMS TEXT_ID="INGAME_GAMENAME" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenHint"'
+                       ' FLAGS="LEFT VCENTER"/>']),
+    ]
+    gods = [Window("I_GODS_%d" % (i + 1), "PROGRESSBAR", rect=rect_px(i * 52, 0, 44, 44),
+                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=goals("AN", "AUS"),
+                   params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="1" AKT_WERT="0">'
+                           '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+            for i in range(GOD_COUNT)]
+    for god in gods:
+        god.rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_GOD_TIP"/>'
+    story = Window("I_STORY", rect=rect_px(486, 48, 520, 84), goals=goals("AN", "AUS"), children=[
+        Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
+        small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
+        Window("I_Item", rect=rect_px(326, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"'),
+        label("I_ItemCount", rect_px(372, 0, 60, 44), "I_ITEMS"),
+        Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(0, 56, 400, 16),
+               draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>']),
+    ])
+    free = Window("I_FREIESSPIEL", rect=rect_px(486, 48, 520, 84), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+                  children=[
+        Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+    ])
+    bottom_bar = Window("I_BottomBar", rect=rel_rect(0, 1 - bottom, 1, bottom),
+                        draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud, children=bar_kids + [story, free])
+    banners = []
+    for medal, star in (("NIX", None), ("BRONZE", "I_BRONZE_STERN"), ("SILBER", "I_SILBER_STERN"),
+                        ("GOLD", "I_GOLD_STERN"), ("PERFEKT", "I_PERFEKT_STERN")):
+        kids = [label("I_ABSCHLUSS_%s_TEXT" % medal, rect_px(0, 8, 400, 48), "I_RESULT_" + medal, font="ScreenTitle",
+                      style="ScreenTitle")]
+        if star:
+            kids.append(Window(star, rect=rect_px(176, 60, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_%s"' % (
+                "GOLD" if medal == "PERFEKT" else medal), goals=goals("AN", "AUS")))
+        banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
+                              draw=' EBENE="3" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="D0102018"',
+                              goals=goals("AN", "AUS"), children=kids))
+    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom))
+    background = Window("I_RenderWindow", rect=rect_full())
+    background_goals = Window("I_HG", rect=rect_full(), draw=' TEX_NORMAL="LS_BACKDROP"',
+                              goals=picture_goals([("ST", "LS_BACKDROP"), ("ST_ALT", "LS_BACKDROP"),
+                                                   ("FG", "LS_BACKDROP")]))
+    overlay = Window("I_RenderWindowOverlay", rect=rect_full(), options=' INPUT_IGNORE="3"')
+    border = Window("R_RANDMENU", rect=rect_full(), options=' INPUT_IGNORE="3"', children=[
+        Window("R_RANDCENTER", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')])
+    return screen("I_Ingame", [background_goals, background, table, border, top_bar, bottom_bar, overlay] + banners,
+                  comment="The table and its bars; the game fills the labels and sends the bars' windows"
+                          " to ST (campaign) or FG (free game).")
+
+
+def pause_screen():
+    w, h = 360, 330
+    buttons = [("P_NEUSTART", "P_RESTART"), ("P_HILFE", "P_HELP"), ("P_ENDE", "P_QUIT"), ("P_WEITER", "P_RESUME")]
+    kids = [Window("P_BUTTONS", rect=rect_px(0, 84, w, len(buttons) * (BUTTON_H + GAP)), children=[
+        Window(name, "BUTTON", rect=rect_px((w - BUTTON_W) / 2, i * (BUTTON_H + GAP), BUTTON_W, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("ST", "FG"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text])
+        for i, (name, text) in enumerate(buttons)])]
+    return dialog("P_Pause", w, h, "PAUSE", kids, comment="The game stands still while this shows.")
+
+
+def results_screen():
+    w, h = 600, 520
+    rows = [("A_ST_Zeit", "A_ST_Zeit"), ("A_ST_Points", "A_ST_Points"), ("A_ST_Points_Lose", "A_ST_Points_Lose"),
+            ("A_ST_Undos", "A_ST_Undos"), ("A_ST_Combo", "A_ST_Combo"), ("A_ST_Combo_Lose", "A_ST_Combo_Lose"),
+            ("A_ST_Combo2", "A_ST_Combo2"), ("A_ST_Multi", "A_ST_Multi"), ("A_ST_Rohstoff", "A_ST_Rohstoff"),
+            ("A_ST_Rohstoff_Lose", "A_ST_Rohstoff_Lose")]
+    story_kids = []
+    y = 0
+    for name, text in rows:
+        w_goals = goals("AN", "AUS") if name.endswith(("_Points", "_Points_Lose", "_Combo", "_Combo_Lose",
+                                                       "_Rohstoff", "_Rohstoff_Lose")) else None
+        # Of each pair of a met and a missed criterion, the missed one starts hidden.
+        hidden = ' VISIBLE="0"' if name.endswith("_Lose") else None
+        story_kids.append(Window(name, "LABEL", rect=rect_px(0, y, 440, 26), options=hidden, goals=w_goals, params=[
+            '<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+            % text]))
+        if name in ("A_ST_Points", "A_ST_Combo", "A_ST_Rohstoff"):
+            continue
+        y += 28
+    story_kids.append(Window("A_ST_Rohstoffbild", rect=rect_px(450, 0, 48, 48)))
+    fg_kids = [label(name, rect_px(0, i * 28, 500, 26), name, flags="LEFT VCENTER")
+               for i, name in enumerate(["A_FG_Zeit", "A_FG_Points", "A_FG_Undos", "A_FG_Mix"])]
+    bw = (w - 4 * MARGIN) / 3
+    kids = [
+        Window("A_AUSWERTUNG_RESULT", rect=rect_px(w - MARGIN - 64, 16, 64, 64), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
+                                    ("SILBER", "SCR_MEDAL_SILBER"), ("GOLD", "SCR_MEDAL_GOLD")])),
+        Window("A_STORY", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), goals=goals("AN", "AUS"),
+               children=story_kids),
+        Window("A_FREIES_SPIEL", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), options=' VISIBLE="0"',
+               goals=goals("AN", "AUS"),
+               children=fg_kids),
+        Window("A_BACK", "BUTTON", rect=rect_px(MARGIN, h - MARGIN - BUTTON_H, bw, BUTTON_H), pre="SCR_BUTTON_T ALL !SIZE",
+               goals=goals("AN", "AN_C", "AUS"), params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="SCR_BACK"/></BUTTON_PARAMS>']),
+        Window("A_RESTART", "BUTTON", rect=rect_px(2 * MARGIN + bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_RESTART"/></BUTTON_PARAMS>']),
+        Window("A_NEXT", "BUTTON", rect=rect_px(3 * MARGIN + 2 * bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_NEXT"/></BUTTON_PARAMS>']),
+    ]
+    return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
+
+
 # ---- the menus ----
 def keycombo(*keys):
     return "".join('<TRIGGER_KEYCOMBO> "|%s|" </TRIGGER_KEYCOMBO>' % k for k in keys)
@@ -642,7 +839,12 @@ def menus():
         ("HILFEMENU", "H_Hilfemenue", "H", "H_Back"), ("CREDITSMENU", "C_Credits", "C", "C_Back"),
         ("STATISTIKENMENU", "ST_Statistiken", "ST", "ST_Back"), ("EXTRASMENU", "EX_Extras", "EX", "EX_Back"),
         ("EXTRASMENUW_SAVED", "EXW_Saved", "EXW", "EXW_OK"))]
-    return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple
+    ingame = menu("INGAMEMENU", ["I_Ingame"], [
+        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"])])
+    pause = menu("PAUSEMENU", ["P_Pause"], [back_link("P", ["P_WEITER"])])
+    results = menu("AUSWERTUNGMENU", ["A_Auswertung"])
+    return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple + [
+        ingame, pause, results]
 
 
 def back_link(prefix, buttons):
@@ -677,7 +879,7 @@ def global_links():
 
 
 # The other buttons that click.
-CLICKING_BUTTONS = ["NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
+CLICKING_BUTTONS = ["P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
                     "US_OK", "US_CANCEL", "WM_OK", "H_Back", "H_PREV", "H_NEXT", "H_HELP_CREDITS", "H_ResetTut",
                     "C_Back", "ST_RESET", "ST_Back", "EX_WALLPAPER_1", "EX_WALLPAPER_2", "EX_Back", "EXW_OK"] + [
     "H_HELP_S%d" % s for s in range(4)]
@@ -700,7 +902,11 @@ def read_texts():
 
 
 def quote(text):
-    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
+    """A text as a quoted value: it stands as it is between "| and |", so it
+    may hold neither a double quote nor a bar."""
+    if '"' in text or "|" in text:
+        raise SystemExit("texts.tsv: %r holds a double quote or a bar inside" % text)
+    return text
 
 
 def language_file(rows):
@@ -749,6 +955,9 @@ def main():
                ("Credits", credits_screen(), "The credits."),
                ("Statistics", statistics_screen(), "The overall statistics."),
                ("Extras", extras_screen(), "The extras."),
+               ("Ingame", ingame_screen(), "The table screen."),
+               ("Pause", pause_screen(), "The pause."),
+               ("Results", results_screen(), "The result of a game."),
                ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]

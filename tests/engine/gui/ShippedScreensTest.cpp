@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -133,6 +134,78 @@ const std::vector<Looked> kWindows = {
     {L"ST_STATISTIKEN", Kind::Label, {}},
     {L"ST_RESET", Kind::Button, {}},
     {L"EWS_STATUS", Kind::Label, {}},
+    {L"I_DRAW", Kind::Window, {}},
+    {L"I_RenderWindow", Kind::Window, {}},
+    {L"I_RenderWindowOverlay", Kind::Window, {}},
+    {L"I_HG", Kind::Window, {L"ST", L"ST_ALT", L"FG"}},
+    {L"R_RANDMENU", Kind::Window, {}},
+    {L"R_RANDCENTER", Kind::Window, {}},
+    {L"I_LevelName", Kind::Label, {}},
+    {L"I_GameName", Kind::Label, {L"AN", L"AUS"}},
+    {L"I_Points", Kind::Label, {}},
+    {L"I_Points2", Kind::Label, {}},
+    {L"I_Time", Kind::Label, {}},
+    {L"I_Multiplier", Kind::Label, {L"ST", L"FG"}},
+    {L"I_Combo", Kind::Label, {}},
+    {L"I_Shuffle", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Undo_Step", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Redo_Step", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Undo_Start", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Redo_End", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Load", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Save", Kind::Button, {L"ST", L"FG"}},
+    {L"I_TIPP", Kind::ProgressBar, {}},
+    {L"I_Help", Kind::Button, {L"AN", L"AUS", L"CENTER"}},
+    {L"I_Help_TZ", Kind::Window, {}},
+    {L"I_Statistiken", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_Statistiken_TZ", Kind::Window, {}},
+    {L"I_Info", Kind::Button, {}},
+    {L"I_END_GAME", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_STORY", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_FREIESSPIEL", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_GODS", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_GODS_1", Kind::ProgressBar, {L"AN", L"AUS"}},
+    {L"I_GODS_4", Kind::ProgressBar, {L"AN", L"AUS"}},
+    {L"I_Shop", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_Item", Kind::Window, {}},
+    {L"I_ItemANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_PointsANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_ComboANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_GesMed", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_ABSCHLUSS_NIX", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_BRONZE", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_SILBER", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_GOLD", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_PERFEKT", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_BRONZE_STERN", Kind::Window, {}},
+    {L"I_SILBER_STERN", Kind::Window, {}},
+    {L"I_GOLD_STERN", Kind::Window, {}},
+    {L"I_PERFEKT_STERN", Kind::Window, {}},
+    {L"P_BUTTONS", Kind::Window, {}},
+    {L"P_NEUSTART", Kind::Button, {L"ST", L"FG"}},
+    {L"P_HILFE", Kind::Button, {L"ST", L"FG"}},
+    {L"P_ENDE", Kind::Button, {L"ST", L"FG"}},
+    {L"A_STORY", Kind::Window, {L"AN", L"AUS"}},
+    {L"A_FREIES_SPIEL", Kind::Window, {L"AN", L"AUS"}},
+    {L"A_ST_Zeit", Kind::Label, {}},
+    {L"A_ST_Points", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Points_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Undos", Kind::Label, {}},
+    {L"A_ST_Combo", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Combo_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Combo2", Kind::Label, {}},
+    {L"A_ST_Multi", Kind::Label, {}},
+    {L"A_ST_Rohstoff", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Rohstoff_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Rohstoffbild", Kind::Window, {}},
+    {L"A_FG_Zeit", Kind::Label, {}},
+    {L"A_FG_Points", Kind::Label, {}},
+    {L"A_FG_Undos", Kind::Label, {}},
+    {L"A_FG_Mix", Kind::Label, {}},
+    {L"A_AUSWERTUNG_RESULT", Kind::Window, {L"NEUTRAL", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"A_BACK", Kind::Button, {L"AN", L"AN_C", L"AUS"}},
+    {L"A_NEXT", Kind::Button, {L"AN", L"AUS"}},
+    {L"A_RESTART", Kind::Button, {L"AN", L"AUS"}},
 };
 
 // Templates the game copies by name.
@@ -143,12 +216,14 @@ const std::vector<Looked> kTemplates = {
 // Every menu the game activates or tests by name.
 const std::vector<const wchar_t *> kMenus = {
     L"STARTMENU",  L"NEUESPROFIL",       L"PROFILMENU",  L"PROFILFEHLERMENU", L"HAUPTMENU",  L"OPTIONENMENU",
-    L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED"};
+    L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED",
+    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU"};
 
 // Textures the game shows by name: the help pages (every section has a
 // first page), the wallpapers of the extras.
 const std::vector<const wchar_t *> kTextures = {L"H_HELP_S0_P0", L"H_HELP_S1_P0", L"H_HELP_S2_P0", L"H_HELP_S3_P0",
-                                                L"EX_WALLPAPER_1", L"EX_WALLPAPER_2"};
+                                                L"EX_WALLPAPER_1", L"EX_WALLPAPER_2", L"R_LEFT",       L"R_RIGHT",
+                                                L"R_TOP",          L"R_BOTTOM"};
 
 // Fonts and styles the game gives labels by name.
 const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
@@ -359,12 +434,14 @@ const std::vector<GameActivation> kGameActivations = {
     {L"OPTIONENMENU", L"O_Back", L"HAUPTMENU"},
     {L"USE_SETTINGS_MENU", L"US_OK", L"OPTIONENMENU"},
     {L"USE_SETTINGS_MENU", L"US_CANCEL", L"OPTIONENMENU"},
+    {L"AUSWERTUNGMENU", L"A_RESTART", L"INGAMEMENU"},
+    {L"PAUSEMENU", L"P_NEUSTART", L"INGAMEMENU"},
 };
 // Menus the game opens on an event of its own rather than from a menu: the
 // damaged profile file, the display mode's confirmation and warning, the
 // saved wallpaper.
 const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU", L"USE_SETTINGS_MENU", L"WARNINGMENU",
-                                                       L"EXTRASMENUW_SAVED"};
+                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU"};
 // Menus that are left only by the game's own flow.
 const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
 
@@ -466,6 +543,94 @@ TEST_F(ShippedScreens, NamesKeepTheRulesTheGameReadsThemBy)
         }
         if (name.find(L"_LABEL") != std::wstring::npos) {
             EXPECT_NE(dynamic_cast<GUILabel *>(w), nullptr) << narrow(name) << " is named as a label";
+        }
+    }
+}
+
+namespace {
+
+// A pattern the game formats and the kinds of its arguments in order:
+// i an integer, f a double, s a text.
+struct Pattern {
+    const wchar_t *id;
+    const char *kinds;
+};
+const std::vector<Pattern> kPatterns = {
+    {L"VERSION", "ii"},
+    {L"PLAYERNAME", "i"},
+    {L"O_SOUND_VOLUME_PERC", "i"},
+    {L"O_MUSIC_VOLUME_PERC", "i"},
+    {L"O_SCALE_PERC", "i"},
+    {L"O_RANDOM_PERC", "i"},
+    {L"US_LABEL", "f"},
+    {L"ST_STATISTIKEN", "fiiiiiiiiiii"},
+    {L"PROFILFEHLER", "s"},
+    {L"EWS_STATUS", "s"},
+    {L"INGAME_LEVELNAME_FG", "ss"},
+    {L"INGAME_LEVELNAME_STORY", "ss"},
+    {L"INGAME_GAMENAME", "s"},
+    {L"I_POINTS", "ii"},
+    {L"I_POINTS_GOAL", "ii"},
+    {L"I_CREDIT", "s"},
+    {L"I_TIME", "f"},
+    {L"I_MULTIPLIER", "f"},
+    {L"I_COMBO", "ii"},
+    {L"I_COMBO_GOAL", "ii"},
+    {L"I_ITEMS_GOAL", "ii"},
+    {L"A_ST_Zeit", "f"},
+    {L"A_ST_Points", "s"},
+    {L"A_ST_Points_Lose", "s"},
+    {L"A_ST_Undos", "is"},
+    {L"A_ST_Combo", "i"},
+    {L"A_ST_Combo_Lose", "i"},
+    {L"A_ST_Combo2", "i"},
+    {L"A_ST_Multi", "f"},
+    {L"A_ST_Rohstoff", "ii"},
+    {L"A_ST_Rohstoff_Lose", "ii"},
+    {L"A_FG_Zeit", "f"},
+    {L"A_FG_Points", "f"},
+    {L"A_FG_Undos", "is"},
+    {L"A_FG_Mix", "i"},
+};
+
+// Whether a printf conversion is left in the text (a formatted "%%" is a
+// plain percent sign, which no letter follows).
+bool holdsConversion(const std::wstring &text)
+{
+    for (std::size_t at = text.find(L'%'); at != std::wstring::npos; at = text.find(L'%', at + 1)) {
+        std::size_t next = text.find_first_not_of(L"-+ #0123456789.*", at + 1);
+        if (next != std::wstring::npos && next > at + 1 && text[next - 1] == L' ')
+            continue; // "% " is a percent sign and a blank
+        if (next != std::wstring::npos && std::iswalpha(text[next]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ShippedPatterns, EveryPatternFormatsWithItsArgumentsInBothLanguages)
+{
+    GamedataDir gamedata;
+    XMLNode node;
+    ASSERT_TRUE(parseXMLNode(node, L"data\\texte.lng"));
+    LanguageManager texts;
+    texts.load(node);
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        const Language *l = texts.getLanguage(language);
+        ASSERT_NE(l, nullptr);
+        for (const Pattern &p : kPatterns) {
+            const Text *text = l->getText(p.id);
+            if (!text) {
+                ADD_FAILURE() << narrow(language) << ": no pattern " << narrow(p.id);
+                continue;
+            }
+            std::vector<FormatArg> args;
+            for (const char *k = p.kinds; *k; ++k)
+                args.push_back(*k == 'i' ? FormatArg(12) : *k == 'f' ? FormatArg(3.5) : FormatArg(L"Name"));
+            std::wstring out;
+            text->formatArgs(out, args);
+            EXPECT_FALSE(holdsConversion(out)) << narrow(language) << " " << narrow(p.id) << ": " << narrow(out);
         }
     }
 }
