@@ -67,6 +67,20 @@
 //                      16 x 64 and 64 x 16 strips of dark wood that frame
 //                      the table
 //
+// <data folder>/Menu/, the mouse pictures of mouse.ani (placeholders too):
+//   pfeil_<col><row>.png  32 x 32 edge-scroll arrows, one per direction
+//                      (col l, c, r; row t, c, b), pointing from the middle
+//                      towards the edge; pfeil_cc.png a plain ring
+//   mouse_cursor1.png ... mouse_cursor4.png
+//                      32 x 32 pointers: white, gold, green and blue
+//   mouse_god0.png ... mouse_god3.png
+//                      32 x 32 white pointers in a ring of the god's
+//                      colour (red, blue, green, violet)
+//   t_pfeil_ani.png    32 x 32 the tutorial arrow (pointing right)
+//   i_abschluss_stern.png
+//                      128 x 32, four frames of a twinkling gold star
+//   dot.png            8 x 8 white disc
+//
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
 
@@ -383,6 +397,68 @@ Canvas borderStrip(bool upright)
     return c;
 }
 
+// A pointer: the classic arrow with its tip at the top-left corner, drawn
+// in the colour with a dark outline.
+Canvas pointer(Pixel colour)
+{
+    Canvas c(32, 32);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x <= y * 6 / 10; ++x)
+            c.set(x, y, x == 0 || x == y * 6 / 10 || y == 21 ? 0xFF101010u : colour);
+    for (int y = 14; y < 28; ++y)
+        c.fill(6 + (y - 14) / 3, y, 9 + (y - 14) / 3, y + 1, y == 27 ? 0xFF101010u : colour);
+    return c;
+}
+
+// An arrow from the middle towards the edge of (dx, dy), each -1, 0 or 1;
+// (0, 0) gives a ring.
+Canvas edgeArrow(int dx, int dy)
+{
+    Canvas c(32, 32);
+    if (dx == 0 && dy == 0) {
+        disc(c, 16.0f, 16.0f, 10.0f, 0xFFFFFFFFu);
+        disc(c, 16.0f, 16.0f, 6.0f, 0x00000000u);
+        return c;
+    }
+    const float len = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
+    const float ux = static_cast<float>(dx) / len, uy = static_cast<float>(dy) / len;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float px = static_cast<float>(x) + 0.5f - 16.0f, py = static_cast<float>(y) + 0.5f - 16.0f;
+            const float along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
+            const bool shaft = along > -12.0f && along < 2.0f && across < 2.5f;
+            const bool head = along >= 2.0f && along < 14.0f && across < (14.0f - along) * 0.8f;
+            if (shaft || head)
+                c.set(x, y, 0xFFFFFFFFu);
+        }
+    return c;
+}
+
+Canvas godPointer(Pixel ring)
+{
+    Canvas c(32, 32);
+    disc(c, 20.0f, 20.0f, 11.5f, ring);
+    disc(c, 20.0f, 20.0f, 8.5f, 0x00000000u);
+    const Canvas p = pointer(0xFFFFFFFFu);
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        if (p.pixels[i] >> 24)
+            c.pixels[i] = p.pixels[i];
+    return c;
+}
+
+Canvas starSheet()
+{
+    Canvas c(128, 32);
+    for (int frame = 0; frame < 4; ++frame) {
+        Canvas cell(32, 32);
+        disc(cell, 16.0f, 16.0f, 7.0f + 2.0f * static_cast<float>(frame % 2 == 0 ? frame : 4 - frame), 0xFFFFD040u);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                c.set(frame * 32 + x, y, cell.pixels[static_cast<std::size_t>(y * 32 + x)]);
+    }
+    return c;
+}
+
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
     platform::Image image;
@@ -460,5 +536,23 @@ int main(int argc, char **argv)
     ok = write(screens / "medal_gold.png", medal(0xFFE8C040u)) && ok;
     ok = write(screens / "border_upright.png", borderStrip(true)) && ok;
     ok = write(screens / "border_level.png", borderStrip(false)) && ok;
+
+    const std::filesystem::path menu = data / "Menu";
+    const char *columns = "lcr", *rows = "tcb";
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            ok = write(menu / (std::string("pfeil_") + columns[col] + rows[row] + ".png"), edgeArrow(col - 1, row - 1)) &&
+                 ok;
+    constexpr Pixel kPointers[4] = {0xFFFFFFFFu, 0xFFF0C040u, 0xFF60D070u, 0xFF60A0F0u};
+    constexpr Pixel kGods[4] = {0xFFE04040u, 0xFF4060E0u, 0xFF40B050u, 0xFFA050D0u};
+    for (int n = 0; n < 4; ++n) {
+        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), pointer(kPointers[n])) && ok;
+        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), godPointer(kGods[n])) && ok;
+    }
+    ok = write(menu / "t_pfeil_ani.png", arrow()) && ok;
+    ok = write(menu / "i_abschluss_stern.png", starSheet()) && ok;
+    Canvas dot(8, 8);
+    disc(dot, 4.0f, 4.0f, 3.5f, 0xFFFFFFFFu);
+    ok = write(menu / "dot.png", dot) && ok;
     return ok ? 0 : 1;
 }

@@ -761,6 +761,38 @@ def results_screen():
     return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
 
 
+# ---- the mouse pictures ----
+# The seventeen cursor animations by the game's slots: the edge-scroll
+# arrows (column left, centre, right; row top, centre, bottom), the four
+# drawn mouse cursors and the four cursors of the table's click modes; then
+# the tutorial arrow and the result banners' star. Each is one picture of
+# data\Menu\ (tools/guiart); the star turns through a sheet of four.
+CURSOR_ANIMATIONS = ["PFEIL_" + col + row for row in "TCB" for col in "LCR"] + \
+    ["MOUSE_CURSOR%d" % n for n in range(1, 5)] + ["MOUSE_GOD%d" % n for n in range(4)]
+
+
+def mouse_animations():
+    out = ["<ANIMATIONS>", "\t<!-- The cursors, the tutorial arrow and the banners' star (pictures: tools/guiart). -->",
+           "\t<TEXTURES>"]
+    names = CURSOR_ANIMATIONS + ["T_PFEIL_ANI", "I_ABSCHLUSS_STERN"]
+    for name in names:
+        out.append('\t\t<TEXTUR2D NAME="%s_SHEET"><FILE FILENAME="data\\Menu\\%s.png"/></TEXTUR2D>' % (
+            name, name.lower()))
+    out.append("\t</TEXTURES>")
+    for name in names:
+        frames = 4 if name == "I_ABSCHLUSS_STERN" else 1
+        out.append('\t<ANIMATION_2D NAME="%s" ANIMSPEED="8" PLAY="1">' % name)
+        out.append('\t\t<FRAMES TEXTUR="%s_SHEET"><FRAME_PARAMS ANZ_FRAMES="%d" SPALTEN="%d"/></FRAMES>' % (
+            name, frames, frames))
+        out.append("\t</ANIMATION_2D>")
+    out.append("</ANIMATIONS>")
+    return "\n".join(out) + "\n"
+
+
+def dot_textures():
+    return texture_file([("DOT", "data\\Menu\\dot.png", None)], "The dot.")
+
+
 # ---- the menus ----
 def keycombo(*keys):
     return "".join('<TRIGGER_KEYCOMBO> "|%s|" </TRIGGER_KEYCOMBO>' % k for k in keys)
@@ -831,7 +863,12 @@ def menus():
         for button, target in (("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
                                ("HM_Options", "OPTIONENMENU"), ("HM_Help", "HILFEMENU"),
                                ("HM_Credits", "CREDITSMENU"), ("HM_Extras", "EXTRASMENU"))])
-    options = menu("OPTIONENMENU", ["O_OptionenFrame"], key_clicks("O", {"DIK_ESCAPE": "O_Back"}))
+    # Escape steps back past the options (and a mode check or warning
+    # opened from them) without applying a changed display mode; the back
+    # button's command does the same and applies it.
+    options = menu("OPTIONENMENU", ["O_OptionenFrame"], [
+        link("O_LINK_ESCAPE", kind="UNDO", keys=["DIK_ESCAPE"],
+             inner=['<SKIP_MENUES> "|USE_SETTINGS_MENU WARNINGMENU OPTIONENMENU|" </SKIP_MENUES>'])])
     mode_check = menu("USE_SETTINGS_MENU", ["US_UseSettings"], key_clicks("US", {"DIK_RETURN": "US_OK",
                                                                                 "DIK_ESCAPE": "US_CANCEL"}))
     mode_warning = menu("WARNINGMENU", ["WM_Warning"], [back_link("WM", ["WM_OK"])])
@@ -966,6 +1003,8 @@ def main():
         files.append("data\\GUI\\Screens\\%s.gui" % file)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
     write("texte.lng", language_file(read_texts()))
+    write("Menu\\mouse.ani", mouse_animations())
+    write("Menu\\dot.tex", dot_textures())
 
 
 if __name__ == "__main__":

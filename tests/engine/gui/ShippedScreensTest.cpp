@@ -13,6 +13,8 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/TextureParams.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -27,7 +29,9 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/gui/widgets/GUISlider.h"
+#include "platform/base/Image.h"
 #include "platform/base/Utf.h"
+#include "support/PixelCompare.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +229,14 @@ const std::vector<const wchar_t *> kTextures = {L"H_HELP_S0_P0", L"H_HELP_S1_P0"
                                                 L"EX_WALLPAPER_1", L"EX_WALLPAPER_2", L"R_LEFT",       L"R_RIGHT",
                                                 L"R_TOP",          L"R_BOTTOM"};
 
+// The seventeen cursor animations by the game's slots, the tutorial arrow
+// and the result banners' star.
+const std::vector<const wchar_t *> kAnimations = {
+    L"PFEIL_LT",      L"PFEIL_CT",      L"PFEIL_RT",      L"PFEIL_LC",      L"PFEIL_CC",   L"PFEIL_RC",
+    L"PFEIL_LB",      L"PFEIL_CB",      L"PFEIL_RB",      L"MOUSE_CURSOR1", L"MOUSE_CURSOR2", L"MOUSE_CURSOR3",
+    L"MOUSE_CURSOR4", L"MOUSE_GOD0",    L"MOUSE_GOD1",    L"MOUSE_GOD2",    L"MOUSE_GOD3", L"T_PFEIL_ANI",
+    L"I_ABSCHLUSS_STERN"};
+
 // Fonts and styles the game gives labels by name.
 const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
 const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIVE_PROFIL_MARKED", L"INACTIVE_PROFIL_NORMAL",
@@ -240,12 +252,12 @@ protected:
     void TearDown() override { viewer.close(); }
     // Opens the screens in the language; the loaders' warnings go to
     // `warnings`.
-    void open(const std::wstring &language)
+    void open(const std::wstring &language, const std::wstring &startMenu = L"")
     {
         std::string error;
-        ASSERT_TRUE(tryOpen(language, error)) << error;
+        ASSERT_TRUE(tryOpen(language, error, startMenu)) << error;
     }
-    bool tryOpen(const std::wstring &language, std::string &error)
+    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"")
     {
         viewer.close();
         guiview::Options o;
@@ -253,6 +265,7 @@ protected:
         o.guiFiles = {L"data\\GUI\\Loadscreen.gui"};
         o.menuFile = L"data\\GUI\\menus.mnu";
         o.language = language;
+        o.startMenu = startMenu;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -326,6 +339,19 @@ TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
     ASSERT_NE(textures, nullptr);
     for (const wchar_t *name : kTextures)
         EXPECT_NE(textures->getTexture(name), nullptr) << "no texture " << narrow(name);
+
+    // The mouse pictures and the dot, as the loading steps read them.
+    DataWarningLog log;
+    XMLNode mouse, dot;
+    ASSERT_TRUE(parseXMLNode(mouse, L"data\\menu\\mouse.ani"));
+    TextureManager::getInstance().loadResources(mouse);
+    ASSERT_TRUE(parseXMLNode(dot, L"data\\menu\\dot.tex"));
+    textures->loadTextures(dot, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+    EXPECT_EQ(log.texts(), std::vector<std::wstring>{});
+    for (const wchar_t *name : kAnimations)
+        EXPECT_NE(TextureManager::getInstance().findAnimation(name), nullptr) << "no animation " << narrow(name);
+    EXPECT_NE(textures->getTexture(L"DOT"), nullptr);
+    TextureManager::getInstance().releaseAnimations();
     // Every window a menu shows comes and goes with it.
     for (GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
         for (GUIWindow *w : menu->getLinkedWindows())
@@ -633,4 +659,50 @@ TEST(ShippedPatterns, EveryPatternFormatsWithItsArgumentsInBothLanguages)
             EXPECT_FALSE(holdsConversion(out)) << narrow(language) << " " << narrow(p.id) << ": " << narrow(out);
         }
     }
+}
+
+namespace {
+
+// The colour of the back buffer at a point, read through a PNG of it.
+std::uint32_t pixelAt(guiview::Viewer &viewer, int x, int y)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (std::string("shipped_screens_") + test->name() + ".png");
+    std::string error;
+    viewer.drawFrame();
+    EXPECT_TRUE(viewer.writePng(file, error)) << error;
+    const std::string bytes = testsupport::readBytes(file);
+    std::filesystem::remove(file);
+    platform::Image image;
+    if (!platform::decodeImage(bytes.data(), bytes.size(), image))
+        return 0;
+    return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+}
+
+} // namespace
+
+// A player clicks "Options" in the main menu and leaves them with Escape:
+// the options panel's gold rim shows where the main menu's did not, and
+// the main menu's rim is back afterwards.
+TEST_F(ShippedScreens, TheMainMenuOpensTheOptionsAndEscapeComesBack)
+{
+    open(L"ENG", L"HAUPTMENU");
+    constexpr std::uint32_t kRim = 0xFFD6B25Cu;
+    const int y = 384, mainRim = 350, optionsRim = 194;
+    std::string error;
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5", error)) << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu's rim";
+    EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "no options yet";
+    const FRect button = GUISystem::getInstance().findWindow(L"HM_Options")->getScreenRect();
+    const int bx = static_cast<int>((button.left + button.right) / 2), by = static_cast<int>((button.top + button.bottom) / 2);
+    ASSERT_TRUE(viewer.runScriptText("move " + std::to_string(bx) + " " + std::to_string(by) +
+                                         "\nwait 0.1\npress left\nwait 0.1\nrelease left\nwait 0.5",
+                                     error))
+        << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options' rim";
+    EXPECT_EQ(GUIMenuManagerN::getInstance().getActiveMenu()->getName(), L"OPTIONENMENU");
+    ASSERT_TRUE(viewer.runScriptText("key ESCAPE\nwait 0.5", error)) << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu again";
+    EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options are gone";
 }
