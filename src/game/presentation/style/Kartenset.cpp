@@ -42,9 +42,13 @@ Kartenset::Kartenset(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
     tipColor2 = D3DXCOLOR(1, 0, 1, 1);
     markColor = D3DXCOLOR(1, 1, 0, 1);
     load(node);
-    const float at = StyleManager::getScaleParam(), factor = StyleManager::getCardSizeFactor();
-    const D3DXVECTOR2 size((minCardSize.x + (maxCardSize.x - minCardSize.x) * at) * factor,
-                           (minCardSize.y + (maxCardSize.y - minCardSize.y) * at) * factor);
+    placeCardSize(StyleManager::getScaleParam(), StyleManager::getCardSizeFactor());
+}
+
+void Kartenset::placeCardSize(float position, float factor)
+{
+    const D3DXVECTOR2 size((minCardSize.x + (maxCardSize.x - minCardSize.x) * position) * factor,
+                           (minCardSize.y + (maxCardSize.y - minCardSize.y) * position) * factor);
     if (std::isfinite(size.x) && std::isfinite(size.y))
         cardSize = size;
 }

@@ -68,6 +68,10 @@ public:
     // true: resumes every picture and measures the ratios; false: suspends
     // them (see the pictures).
     void loadTextures(const bool &resume);
+    // Sets the card size in use to the size at `position` between the
+    // smallest (0) and the largest (1), times `factor`; a size that is not
+    // finite changes nothing.
+    void placeCardSize(float position, float factor);
 
     // The current card width and height (the unit of POSITION_REL of piles).
     D3DXVECTOR2 cardSize{0.0f, 0.0f};

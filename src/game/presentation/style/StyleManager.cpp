@@ -259,11 +259,7 @@ void StyleManager::applyCardSize()
     // A set without a size range (made by hand) keeps its size.
     if (!set || !(set->maxCardSize.x > 0.0f) || !(set->maxCardSize.y > 0.0f))
         return;
-    const float at = s_scaleRange * s_scaleParam;
-    const D3DXVECTOR2 size((set->minCardSize.x + (set->maxCardSize.x - set->minCardSize.x) * at) * s_cardSizeFactor,
-                           (set->minCardSize.y + (set->maxCardSize.y - set->minCardSize.y) * at) * s_cardSizeFactor);
-    if (std::isfinite(size.x) && std::isfinite(size.y))
-        set->cardSize = size;
+    set->placeCardSize(s_scaleRange * s_scaleParam, s_cardSizeFactor);
 }
 
 void StyleManager::setGameStyle(GameStyle *gameStyle)
