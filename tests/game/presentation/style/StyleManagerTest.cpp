@@ -314,3 +314,41 @@ TEST(GameStyleReadTest, UndoPenaltyResetsOnlyWhenAsked)
     style.getUndoPenalty(reset);
     EXPECT_EQ(style.getComboLength(), 0u);
 }
+
+TEST(BackgroundTest, PicturesAndKeysOfTheFile)
+{
+    struct Case {
+        const wchar_t *texture;
+        bool belongs;
+    };
+    for (const Case &c : {Case{L"BACKGROUND", true}, Case{L"BACKGROUND_DAY", true}, Case{L"NIGHT_BACKGROUND", true},
+                          Case{L"Background", false}, Case{L"BACKGROUN", false}})
+        EXPECT_EQ(Background::isPictureName(c.texture), c.belongs) << std::wstring(c.texture).size();
+
+    Vel3D::DataWarningLog log;
+    Background background(node(L"<BACKGROUND NAME=\"GRUEN\">\n<TEXTUR2D NAME=\"BACKGROUND\"/>\n"
+                               L"<TEXTUR NAME=\"BACKGROUND_2\"/></BACKGROUND>"));
+    EXPECT_EQ(background.getName(), L"GRUEN");
+    ASSERT_EQ(log.warnings().size(), 1u) << "the misspelt texture element";
+    EXPECT_EQ(log.warnings()[0].place.line, 3);
+    EXPECT_NE(log.warnings()[0].what.find(L"TEXTUR"), std::wstring::npos);
+    EXPECT_EQ(background.getTexture(), nullptr) << "without pictures it draws nothing";
+}
+
+TEST_F(StyleManagerTest, ALaterBackgroundReplacesTheCurrentOne)
+{
+    auto *first = new Background(L"FELT");
+    auto *second = new Background(L"FELT");
+    auto *other = new Background(L"WOOD");
+    for (Background *background : {first, other, second}) {
+        styles().addBackground(background);
+        background->release();
+    }
+    ASSERT_EQ(styles().getBackgrounds().size(), 2u);
+    EXPECT_EQ(styles().getBackgrounds()[0], other);
+    EXPECT_EQ(styles().getBackground(), second) << "the replaced current one gives way to the new one";
+    styles().selectBackground(L"WOOD");
+    EXPECT_EQ(styles().getBackground(), other);
+    styles().selectBackground(L"NONE");
+    EXPECT_EQ(styles().getBackground(), other) << "an unknown name changes nothing";
+}
