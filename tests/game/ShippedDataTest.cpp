@@ -10,6 +10,7 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/Waves.h"
@@ -17,6 +18,8 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
@@ -81,7 +84,7 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         if (!Vel3D::TastaturLayoutManager::getInstance().loadFile(name))
             return {name + L": cannot be read"};
         Vel3D::TastaturLayoutManager::destroyInstance();
-    } else if (extension == ".png") {
+    } else if (extension == ".png" || extension == ".jpg") {
         const std::string bytes = testsupport::readBytes(relative);
         platform::Image image;
         if (!platform::decodeImage(bytes.data(), bytes.size(), image))
@@ -137,6 +140,30 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         set->release();
         if (missing != 0)
             return {name + L": " + std::to_wstring(missing) + L" pictures of the card set are missing"};
+    } else if (extension == ".bg") {
+        // A background: it reads clean and has pictures.
+        Solitaire::Background *background = Solitaire::loadBackgroundFile(name);
+        const std::size_t pictures = background->getPictures() ? background->getPictures()->count() : 0;
+        background->release();
+        if (pictures == 0)
+            return {name + L": a background without pictures"};
+    } else if (extension == ".sty") {
+        // The styles file: it reads clean with every card set and background
+        // it names, and leaves a card set and a background current.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Solitaire::StyleManager::resetInstance();
+        Solitaire::installPictureReaders();
+        Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+        styles.load(root);
+        const bool complete = styles.getKartenset() && styles.getBackground() && styles.getBackground()->getTexture();
+        Solitaire::StyleManager::setKartensetReader(nullptr);
+        Solitaire::StyleManager::setBackgroundReader(nullptr);
+        Solitaire::StyleManager::resetInstance();
+        Solitaire::installPlainTableStyles(L"SHIPPED", true);
+        if (!complete)
+            return {name + L": no card set or background with a picture is current"};
     } else if (extension == ".fsp") {
         // Flight paths: each reads clean and has paths with control points.
         Vel3D::XMLNode root;
@@ -206,6 +233,15 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!font.openData(file, Vel3D::ArchiveManager::getInstance().getOrder(L"DEFAULT")))
                 return {name + L": " + file + L" is missing"};
         }
+    } else if (extension == ".lng") {
+        // The language texts: every text reads clean.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Vel3D::LanguageManager texts;
+        texts.load(root);
+        if (texts.getLanguageCount() == 0)
+            return {name + L": no texts"};
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())

@@ -11,9 +11,13 @@ namespace {
 
 const char *const kSuitWords[4] = {"KREUZ", "KARO", "PIK", "HERZ"};
 const char *const kValueWords[13] = {"ASS", "2", "3", "4", "5", "6", "7", "8", "9", "10", "BUBE", "DAME", "KOENIG"};
-const char *const kIndices[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "B", "D", "K"};
+const char *const kGermanIndices[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "B", "D", "K"};
+const char *const kEnglishIndices[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+const char *const *kIndices = kGermanIndices;
 const char *const kPileWords[7] = {"VORRAT", "MUELL", "BASIS", "TABLEAU", "FAECHER", "ABLAGE", "RESERVE"};
-constexpr unsigned kBackColours[4] = {0x1F4FA0, 0xA02030, 0x1F7A3A, 0x5A2F8A};
+constexpr unsigned kStandardBacks[4] = {0x1F4FA0, 0xA02030, 0x1F7A3A, 0x5A2F8A};
+constexpr unsigned kOtherBacks[4] = {0x2A2A2A, 0xB8661A, 0x127A7A, 0x7A1A4A};
+const unsigned *kBackColours = kStandardBacks;
 constexpr unsigned kChannelColours[4] = {0xD03030, 0x30A040, 0x3060D0, 0xD0A020};
 constexpr unsigned kPaper = 0xFBF8F0, kBorder = 0x9A9A9A, kGold = 0xD4A82A;
 constexpr double kCornerRadius = 12.0;
@@ -280,6 +284,13 @@ Canvas acceptIcon(const Glyphs &glyphs, const std::string &what)
 }
 
 } // namespace
+
+void setDeckLook(const DeckLook &look)
+{
+    setFourColour(look.fourColour);
+    kIndices = look.englishLetters ? kEnglishIndices : kGermanIndices;
+    kBackColours = look.otherBacks ? kOtherBacks : kStandardBacks;
+}
 
 std::vector<std::string> pictureNames()
 {

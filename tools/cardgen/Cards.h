@@ -17,6 +17,16 @@ namespace cardgen {
 inline constexpr int kCardWidth = 160, kCardHeight = 224;
 inline constexpr int kPileWidth = 80, kPileHeight = 112;
 
+// Which deck is drawn: Standard (red and black, the court letters B, D, K
+// and blue-red-green-violet backs) or Vierfarben (four suit colours, the
+// letters J, Q, K, backs in other colours).
+struct DeckLook {
+    bool fourColour = false;
+    bool englishLetters = false;
+    bool otherBacks = false;
+};
+void setDeckLook(const DeckLook &look);
+
 // Every texture name of the card set, in the order the file lists them.
 std::vector<std::string> pictureNames();
 

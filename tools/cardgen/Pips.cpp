@@ -49,6 +49,19 @@ void drawPip(Canvas &canvas, int suit, double cx, double cy, double size, const 
 
 bool isRed(int suit) { return suit == 1 || suit == 3; }
 
-Colour suitColour(int suit) { return isRed(suit) ? rgb(0xC8102E) : rgb(0x1A1A1A); }
+namespace {
+bool g_fourColour = false;
+} // namespace
+
+void setFourColour(bool fourColour) { g_fourColour = fourColour; }
+
+Colour suitColour(int suit)
+{
+    // KREUZ, KARO, PIK, HERZ
+    static const unsigned four[4] = {0x1E7A32, 0x1F5FC0, 0x1A1A1A, 0xC8102E};
+    if (g_fourColour && suit >= 0 && suit < 4)
+        return rgb(four[suit]);
+    return isRed(suit) ? rgb(0xC8102E) : rgb(0x1A1A1A);
+}
 
 } // namespace cardgen

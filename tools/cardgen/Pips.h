@@ -13,6 +13,9 @@ Box pipBox(double cx, double cy, double size);
 void drawPip(Canvas &canvas, int suit, double cx, double cy, double size, const Colour &colour, bool turned = false);
 
 bool isRed(int suit);
+// The ink of a suit: red and black, or with fourColour clubs green and
+// diamonds blue.
 Colour suitColour(int suit);
+void setFourColour(bool fourColour);
 
 } // namespace cardgen

@@ -1,10 +1,13 @@
-// cardgen: draws the Standard card set and writes its card-set file.
+// cardgen: draws a card set and writes its card-set file.
 //
-//   cardgen <card-set file> <picture folder> [font file]
+//   cardgen [--set Standard|Vierfarben] <card-set file> <picture folder> [font file]
 //
 // Writes one RGBA PNG per texture name into the picture folder and then the
 // card-set file (UTF-16LE property file) naming them as
-// "data\Kartensets\Standard\<name>.png". The font defaults to DejaVu Sans
+// "data\Kartensets\<set>\<name>.png" and filing the set under the entry
+// "STANDARD" of its card-set group (KLASSISCH or VIERFARBEN). Standard is
+// red and black with the letters B, D, K; Vierfarben has four suit colours,
+// the letters J, Q, K and other backs. The font defaults to DejaVu Sans
 // Bold of fonts-dejavu-core. Nothing depends on the time or on chance: every
 // run writes the same bytes.
 #include "Cards.h"
@@ -28,13 +31,15 @@ bool writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_
     return static_cast<bool>(out);
 }
 
-std::string cardSetText(const std::vector<std::string> &names)
+std::string cardSetText(const std::string &set, const std::string &group, const std::vector<std::string> &names)
 {
-    std::string text = "<KARTENSET NAME=\"Standard\" DEFAULT_SIZE=\"100 140\" USE_TEXTURE_CHECK=\"1\"\n"
-                       "\tTIP_COLOR1=\"FF00FFFF\" TIP_COLOR2=\"FFFF00FF\" COLOR_MARK=\"FFFFE040\"\n"
-                       "\tCOLOR_SELECT1=\"8000FF00\" COLOR_SELECT2=\"80FF0000\">\n";
+    // Only blanks separate attributes: a tag's continued line starts with one.
+    std::string text = "<KARTENSET NAME=\"" + set + "\" DEFAULT_SIZE=\"100 140\" USE_TEXTURE_CHECK=\"1\"\n"
+                       "\t TIP_COLOR1=\"FF00FFFF\" TIP_COLOR2=\"FFFF00FF\" COLOR_MARK=\"FFFFE040\"\n"
+                       "\t COLOR_SELECT1=\"8000FF00\" COLOR_SELECT2=\"80FF0000\">\n";
+    text += "\t<KARTENSET_SETS>\"|" + group + "|\" \"|STANDARD|\"</KARTENSET_SETS>\n";
     for (const std::string &name : names)
-        text += "\t<TEXTUR2D NAME=\"" + name + "\">\n\t\t<FILE FILENAME=\"data\\Kartensets\\Standard\\" + name +
+        text += "\t<TEXTUR2D NAME=\"" + name + "\">\n\t\t<FILE FILENAME=\"data\\Kartensets\\" + set + "\\" + name +
                 ".png\"/>\n\t\t<FILE_INFO MipLevels=\"0\"/>\n\t</TEXTUR2D>\n";
     text += "</KARTENSET>\n";
     return text;
@@ -58,8 +63,18 @@ std::vector<std::uint8_t> utf16le(const std::string &ascii)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: cardgen <card-set file> <picture folder> [font file]\n");
+    std::string set = "Standard", group = "KLASSISCH";
+    if (argc > 2 && std::string(argv[1]) == "--set") {
+        set = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
+    if (set == "Vierfarben") {
+        group = "VIERFARBEN";
+        cardgen::setDeckLook({true, true, true});
+    }
+    if (argc < 3 || argc > 4 || (set != "Standard" && set != "Vierfarben")) {
+        std::fprintf(stderr, "usage: cardgen [--set Standard|Vierfarben] <card-set file> <picture folder> [font file]\n");
         return 2;
     }
     const std::filesystem::path cardSetFile = argv[1], folder = argv[2];
@@ -82,7 +97,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (!writeBytes(cardSetFile, utf16le(cardSetText(names)))) {
+    if (!writeBytes(cardSetFile, utf16le(cardSetText(set, group, names)))) {
         std::fprintf(stderr, "cardgen: cannot write %s\n", cardSetFile.string().c_str());
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/TableDrawing.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "platform/gl/Direct3D.h"
@@ -76,6 +77,14 @@ bool TablePainter::open(int width, int height, Drawer drawer, const std::wstring
     Solitaire::Kartenset *set = Solitaire::loadKartensetFile(cardSetFile);
     styles.setKartenset(set);
     set->release();
+    // The current background takes its pictures while the painter lives.
+    if (Solitaire::Background *background = styles.getBackground()) {
+        auto pictures = std::make_unique<Solitaire::TextureBackgroundPictures>();
+        pictures->load(background->getNode());
+        background->setPictures(std::move(pictures));
+        background->addRef();
+        m_background = background;
+    }
     return true;
 }
 
@@ -116,6 +125,11 @@ void TablePainter::close()
     if (!m_open)
         return;
     m_open = false;
+    if (m_background) {
+        m_background->setPictures(nullptr);
+        m_background->release();
+        m_background = nullptr;
+    }
     Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
     styles.setKartenset(m_previousSet);
     if (m_previousSet)

@@ -3,7 +3,9 @@
 //
 // A painter opens one device for the whole run (off-screen when there is no
 // display), makes the card set of its file current for as long as it lives
-// (the previous one comes back when it goes, before the device does) and
+// (the previous one comes back when it goes, before the device does), gives
+// the current background its pictures for as long (the table pass draws it
+// first) and
 // draws the table's piles and cards in their order through the chosen
 // drawer: the engine's own batcher with the "Sprite" effect of
 // "data\FX\effecte.fxf", as the game draws, or the D3DX drawer.
@@ -13,6 +15,7 @@
 #include <string>
 
 namespace Solitaire {
+class Background;
 class Kartenmanager;
 class Kartenset;
 class SolitaireCamera;
@@ -58,6 +61,7 @@ private:
     Drawer m_drawer = Drawer::Own;
     Vel3D::Effect *m_effect = nullptr;
     Solitaire::Kartenset *m_previousSet = nullptr;
+    Solitaire::Background *m_background = nullptr;
     bool m_open = false;
 };
 

@@ -22,9 +22,10 @@
 // --help anywhere prints this usage and exits 0, once the other arguments
 // have been checked.
 //
-// --check loads each definition as the game does and prints every warning
-// its reading and its checks report ("file:line: element: what"), one a
-// line; exit code 1 when there is any, 0 when every definition is clean.
+// --check loads "data\Styles.sty" and each definition as the game does and
+// prints every warning their reading and checks report ("file:line:
+// element: what"), one a line; exit code 1 when there is any, 0 when the
+// styles file and every definition are clean.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -66,8 +67,8 @@
 // table judges it ("won", "lost" or "open" after the moves that stand, with
 // the score); the exit code does not depend on it.
 // --png FILE draws the table (after the deal, the moves and the script) at
-// --size WxH (1024x768) with the card set --cardset FILE (the generated
-// "data\Kartensets\Standard.kst") through --drawer own (the engine's own
+// --size WxH (1024x768) with the card set --cardset FILE (by default the
+// file of the current card set of data\Styles.sty) through --drawer own (the engine's own
 // batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
 // drawer), and writes it as PNG; without a display the device is made
 // off-screen. The picture is the game's window of that size: the table
@@ -81,13 +82,20 @@
 //
 // DEFINITION is read through the default search order after changing to DIR
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
-// from the game data folder). The table gets the least style data it needs:
-// one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring; the camera is the game's on a 1024 x 768
-// screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
+// from the game data folder). The table's looks come from the styles file
+// "data\Styles.sty" (without one, plain looks: one style without jitter, a
+// card set of 100 x 140 units and the default scoring), then --settings FILE
+// (a SOLITAIRE element of saved choices) over it; what either holds that is
+// not understood is printed on stderr; --style NAME, --gamestyle NAME, --cardset-group NAME,
+// --background NAME and --style-param P choose over both (an unknown name
+// is an error). --png draws with the current group's card set (unless
+// --cardset names one) over the current background. The camera is the
+// game's on a 1024 x 768 screen (--size for another). Exit code 0, or 1
+// when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
 #include "TablePicture.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
@@ -98,7 +106,11 @@
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/cardtable/play/WinFinder.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/style/Background.h"
 #include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/Style.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
@@ -106,6 +118,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +134,8 @@ int usage(std::FILE *to = stderr)
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
-               "[--drawer own|d3dx] "
+               "[--drawer own|d3dx] [--settings FILE] [--style NAME] [--gamestyle NAME] [--cardset-group NAME] "
+               "[--background NAME] [--style-param P] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check DEFINITION...\n"
                "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
@@ -165,14 +179,110 @@ bool enterRoot(const std::string &root)
     return !error;
 }
 
+// The player's choices over the styles file.
+struct StyleChoices {
+    std::string settingsFile, style, gameStyle, cardsetGroup, background, styleParam;
+};
+
+template <class T> bool hasNamed(const std::vector<T *> &list, const std::wstring &name)
+{
+    return std::any_of(list.begin(), list.end(), [&](const T *entry) { return entry->getName() == name; });
+}
+
+// Prints the data warnings collected so far on stderr.
+void printWarnings(const Vel3D::DataWarningLog &log)
+{
+    for (const std::wstring &warning : log.texts())
+        std::fprintf(stderr, "%s\n", platform::utf16ToUtf8(warning).c_str());
+}
+
+// Loads "data\Styles.sty" and the choices, printing what the files hold that
+// is not understood on stderr (or, with `found`, handing the styles file's
+// warnings there). Without a readable styles file the table takes plain
+// looks (and says so). False (with a message) when the settings cannot be
+// read or a chosen name does not exist.
+bool loadStyles(const StyleChoices &choices, std::vector<std::wstring> *found = nullptr)
+{
+    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+    {
+        Vel3D::DataWarningLog log;
+        Vel3D::XMLNode root;
+        if (Vel3D::parseXMLNode(root, L"data\\Styles.sty")) {
+            styles.load(root);
+        } else {
+            std::fprintf(stderr, "solcli: cannot read data\\Styles.sty; the table takes plain looks\n");
+            Solitaire::installPlainTableStyles(L"SOLCLI", true);
+        }
+        if (found)
+            *found = log.texts();
+        else
+            printWarnings(log);
+    }
+    if (!choices.settingsFile.empty()) {
+        Vel3D::DataWarningLog settingsLog;
+        Vel3D::XMLNode settings;
+        if (!Vel3D::parseXMLNode(settings, platform::utf8ToUtf16(choices.settingsFile))) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", choices.settingsFile.c_str());
+            return false;
+        }
+        const Vel3D::XMLNode *element = settings.getName() == L"SOLITAIRE" ? &settings : settings.getChild(L"SOLITAIRE");
+        if (!element) {
+            std::fprintf(stderr, "solcli: %s has no SOLITAIRE element\n", choices.settingsFile.c_str());
+            return false;
+        }
+        styles.load(*element);
+        printWarnings(settingsLog);
+    }
+    const auto unknown = [](const char *what, const std::string &name) {
+        std::fprintf(stderr, "solcli: no %s named %s in data\\Styles.sty\n", what, name.c_str());
+        return false;
+    };
+    if (!choices.style.empty()) {
+        if (!hasNamed(styles.getStyles(), platform::utf8ToUtf16(choices.style)))
+            return unknown("style", choices.style);
+        styles.selectStyle(platform::utf8ToUtf16(choices.style));
+    }
+    if (!choices.gameStyle.empty()) {
+        if (!hasNamed(styles.getGameStyles(), platform::utf8ToUtf16(choices.gameStyle)))
+            return unknown("game style", choices.gameStyle);
+        styles.selectGameStyle(platform::utf8ToUtf16(choices.gameStyle));
+    }
+    if (!choices.cardsetGroup.empty()) {
+        if (!styles.findKartensetSet(platform::utf8ToUtf16(choices.cardsetGroup)))
+            return unknown("card-set group", choices.cardsetGroup);
+        styles.selectKartensetSet(platform::utf8ToUtf16(choices.cardsetGroup));
+    }
+    if (!choices.background.empty()) {
+        if (!hasNamed(styles.getBackgrounds(), platform::utf8ToUtf16(choices.background)))
+            return unknown("background", choices.background);
+        styles.selectBackground(platform::utf8ToUtf16(choices.background));
+    }
+    if (!choices.styleParam.empty()) {
+        double value = 0.0;
+        if (!Vel3D::readDouble(std::string_view(choices.styleParam), value).exact() || !std::isfinite(value)) {
+            std::fprintf(stderr, "solcli: --style-param %s is no number\n", choices.styleParam.c_str());
+            return false;
+        }
+        styles.setStyleParam(static_cast<float>(value));
+    } else if (!choices.style.empty()) {
+        // A style chosen here takes the player's parameter too.
+        styles.setStyleParam(Solitaire::StyleManager::getStyleParam());
+    }
+    return true;
+}
+
 int checkDefinitions(const std::string &root, const std::vector<std::string> &files)
 {
     if (files.empty())
         return usage();
     if (!enterRoot(root))
         return 1;
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
-    bool clean = true;
+    std::vector<std::wstring> styleWarnings;
+    if (!loadStyles({}, &styleWarnings))
+        return 1;
+    for (const std::wstring &warning : styleWarnings)
+        std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
+    bool clean = styleWarnings.empty();
     for (const std::string &file : files)
         for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
             std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
@@ -216,7 +326,8 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
         return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    if (!loadStyles({}))
+        return 1;
     Solitaire::SolitaireCamera camera;
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     Solitaire::TableMouse mouse(table, &clock);
@@ -278,7 +389,8 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
 int main(int argc, char **argv)
 {
     std::string root, definition, gameNumber;
-    std::string scriptFile, pngFile, cardSetFile = "data\\Kartensets\\Standard.kst";
+    std::string scriptFile, pngFile, cardSetFile;
+    StyleChoices choices;
     int pngWidth = 1024, pngHeight = 768;
     solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
@@ -331,6 +443,18 @@ int main(int argc, char **argv)
         }
         else if (arg == "--cardset" && i + 1 < argc)
             cardSetFile = argv[++i];
+        else if (arg == "--settings" && i + 1 < argc)
+            choices.settingsFile = argv[++i];
+        else if (arg == "--style" && i + 1 < argc)
+            choices.style = argv[++i];
+        else if (arg == "--gamestyle" && i + 1 < argc)
+            choices.gameStyle = argv[++i];
+        else if (arg == "--cardset-group" && i + 1 < argc)
+            choices.cardsetGroup = argv[++i];
+        else if (arg == "--background" && i + 1 < argc)
+            choices.background = argv[++i];
+        else if (arg == "--style-param" && i + 1 < argc)
+            choices.styleParam = argv[++i];
         else if (arg == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &pngWidth, &pngHeight) != 2 || pngWidth < 16 || pngHeight < 16 ||
                 pngWidth > 4096 || pngHeight > 4096)
@@ -355,12 +479,15 @@ int main(int argc, char **argv)
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
     if (!pngFile.empty())
         pngFile = std::filesystem::absolute(pngFile).string();
+    if (!choices.settingsFile.empty())
+        choices.settingsFile = std::filesystem::absolute(choices.settingsFile).string();
     const std::filesystem::path startFolder = std::filesystem::current_path();
     if (!enterRoot(root))
         return 1;
     platform::FakeTickSource clock(100000);
     platform::ScopedTickSource useClock(clock);
-    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    if (!loadStyles(choices))
+        return 1;
     {
         Vel3D::XMLNode flights;
         if (Vel3D::parseXMLNode(flights, L"data\\FlySplines.fsp"))
@@ -382,7 +509,12 @@ int main(int argc, char **argv)
     const auto paint = [&](const std::string &file, std::string &error) {
         if (!painter) {
             painter = std::make_unique<solcli::TablePainter>();
-            if (!painter->open(pngWidth, pngHeight, drawer, platform::utf8ToUtf16(cardSetFile), error)) {
+            std::wstring setFile = platform::utf8ToUtf16(cardSetFile);
+            if (setFile.empty() && Solitaire::StyleManager::getInstance().getKartenset())
+                setFile = Solitaire::StyleManager::getInstance().getKartenset()->fileName;
+            if (setFile.empty())
+                setFile = L"data\\Kartensets\\Standard.kst";
+            if (!painter->open(pngWidth, pngHeight, drawer, setFile, error)) {
                 painter.reset();
                 return false;
             }

@@ -161,6 +161,23 @@ bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
     return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
 }
 
+bool encodeJpeg(const Image &image, int quality, std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        return false;
+    std::vector<std::uint8_t> rgb(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = image.pixels[i];
+        rgb[i * 3 + 0] = static_cast<std::uint8_t>(p >> 16);
+        rgb[i * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgb[i * 3 + 2] = static_cast<std::uint8_t>(p);
+    }
+    const int q = quality < 1 ? 1 : quality > 100 ? 100 : quality;
+    return stbi_write_jpg_to_func(appendBytes, &bytes, image.width, image.height, 3, rgb.data(), q) != 0;
+}
+
 bool writePngFile(const Image &image, const std::filesystem::path &file)
 {
     std::vector<std::uint8_t> bytes;

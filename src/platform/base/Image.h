@@ -44,5 +44,8 @@ bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);
 // Encodes the image as PNG into a file; false when it cannot be encoded or
 // written whole.
 bool writePngFile(const Image &image, const std::filesystem::path &file);
+// Encodes the image as baseline JPEG (quality 1 to 100, alpha dropped);
+// false for an empty image.
+bool encodeJpeg(const Image &image, int quality, std::vector<std::uint8_t> &bytes);
 
 } // namespace platform

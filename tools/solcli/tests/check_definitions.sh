@@ -34,3 +34,15 @@ data\Level\Klondike\Klondike_1.def:39: SPIEL[KLONDIKE_1]/STAPEL[T3]: ACCEPT_KART
 data\Level\Klondike\Klondike_1.def:1: SPIEL[KLONDIKE_1]: ANZAHL_KARTEN: "5x2" is not a whole number; read as 5'
 [ "$status" -eq 1 ] || { echo "exit $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "not the three warnings expected"; exit 1; }
+
+# The styles file is checked with them: a misspelt key in a scratch copy is
+# named by file, line and element, and alone makes the exit code 1.
+printf '\357\273\277<STYLES ACTUAL_STYLE="S">\n<STYLE NAME="S">\n\t<STAPEL VERSCHIEBUNGG="0.25"/>\n</STYLE>\n</STYLES>\n' |
+    iconv -f UTF-8 -t UTF-16LE >"$work/data/Styles.sty"
+cp "$gamedata/data/Level/Klondike/Klondike_1.def" "$work/data/Level/Klondike/"
+status=0
+out=$(cd "$work" && "$solcli" --check 'data\Level\Klondike\Klondike_1.def') || status=$?
+printf '%s\n' "$out"
+[ "$status" -eq 1 ] || { echo "a misspelt styles file: exit $status, not 1"; exit 1; }
+[ "$out" = 'data\Styles.sty:3: STYLES/STYLE[S]/STAPEL: unknown attribute VERSCHIEBUNGG' ] ||
+    { echo "not the one warning of the styles file"; exit 1; }

@@ -247,8 +247,12 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
 {
     StyleManager &styles = StyleManager::getInstance();
     auto *style = new Style(name);
-    style->randomOffset = D3DXVECTOR2(0, 0);
-    style->randomRotation = 0.0f;
+    // Cards a quarter of the pile offsets apart, no scatter, no hint lift.
+    style->offsetFactor = style->offsetFactorBase = style->offsetFactorMax = D3DXVECTOR2(0.25f, 0.25f);
+    style->hideExtraCards = false;
+    style->tipDauer = 0.0f;
+    style->anordnenSpeedMult = 1.0f;
+    style->anordnenMaxLinDist = 0.0f;
     style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
     style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
     style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;

@@ -65,13 +65,11 @@ float Kartenmanager::takeComboFactor()
 {
     if (!gameStyle)
         return 1.0f;
-    const std::uint32_t steps = gameStyle->getStepCount();
-    float m = 0.0f;
-    if (steps >= gameStyle->minMultipliersForBonus)
-        m = static_cast<float>(std::min(steps, gameStyle->maxMultipliersForBonus)) * gameStyle->multiplierBonus;
+    // The multiplier before this step pays.
+    const float factor = gameStyle->getMultiplier();
     if (gameStyle->autoMultiplier)
         gameStyle->advanceMultiplier();
-    return 1.0f + m;
+    return factor;
 }
 
 void Kartenmanager::setScore(float plus, float minus)

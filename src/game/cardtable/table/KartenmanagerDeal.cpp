@@ -24,6 +24,7 @@
 #include "platform/base/TickSource.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Solitaire {
 
@@ -148,8 +149,8 @@ void Kartenmanager::saveTableState() { saveState(); }
 void Kartenmanager::createDeck()
 {
     const Style *style = StyleManager::getInstance().getStyle();
-    const bool oneBack = style && style->oneBack;
-    const std::int32_t chosenBack = oneBack ? StyleManager::getInstance().getCardBack() : 0;
+    const bool oneBack = style && style->useStyleBackground;
+    const std::int32_t chosenBack = oneBack ? static_cast<std::int32_t>(StyleManager::getInstance().getCardBackNumber()) : 0;
     const TableBounds bounds = tableExtent(false);
     const D3DXVECTOR2 centre((bounds.left + bounds.right) * 0.5f, (bounds.top + bounds.bottom) * 0.5f);
     auto create = [this](std::int32_t suit, std::int32_t rank, std::int32_t back, const D3DXVECTOR2 &place) {
@@ -393,9 +394,14 @@ void Kartenmanager::placeDynamicPiles()
         if (!pile)
             continue;
         float scale = pose.scale;
+        // An end-size pile keeps the size of a card at SCALE between the set's
+        // smallest and largest whatever the player's card scale, times the
+        // game's table scale factor.
         if (pose.isEndSize && set && set->cardSize.x > 0.0f)
-            scale = (set->minCardSize.x + (set->maxCardSize.x - set->minCardSize.x) * pose.scale) / set->cardSize.x;
-        pile->setScale(scale);
+            scale = (set->minCardSize.x + (set->maxCardSize.x - set->minCardSize.x) * pose.scale) / set->cardSize.x *
+                    StyleManager::getTableScaleFactor();
+        if (std::isfinite(scale))
+            pile->setScale(scale);
         const D3DXVECTOR2 place = m_deal.camera->normalizedToTable(D3DXVECTOR2(pose.relativeX, pose.relativeY));
         const TableBounds rect = pile->getBounds();
         pile->setPosition(place.x, place.y - (rect.bottom - rect.top) * 0.5f);

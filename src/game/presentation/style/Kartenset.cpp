@@ -3,6 +3,10 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/style/StyleRead.h"
+
+#include <cmath>
 
 #include <iterator>
 #include <string_view>
@@ -23,12 +27,6 @@ const wchar_t *const kEmitterKeys[12] = {
 constexpr int kValueRuleAll = 17;
 constexpr int kSuitRuleAll = 9;
 
-D3DXCOLOR colourOf(std::uint32_t argb)
-{
-    const auto part = [&](int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; };
-    return D3DXCOLOR(part(16), part(8), part(0), part(24));
-}
-
 void readColour(const Vel3D::XMLNode &node, const wchar_t *key, D3DXCOLOR &out)
 {
     std::uint32_t argb = 0;
@@ -47,7 +45,15 @@ Kartenset::Kartenset(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
     tipColor2 = D3DXCOLOR(1, 0, 1, 1);
     markColor = D3DXCOLOR(1, 1, 0, 1);
     load(node);
-    cardSize = minCardSize;
+    placeCardSize(StyleManager::getScaleParam(), StyleManager::getCardSizeFactor());
+}
+
+void Kartenset::placeCardSize(float position, float factor)
+{
+    const D3DXVECTOR2 size((minCardSize.x + (maxCardSize.x - minCardSize.x) * position) * factor,
+                           (minCardSize.y + (maxCardSize.y - minCardSize.y) * position) * factor);
+    if (std::isfinite(size.x) && std::isfinite(size.y))
+        cardSize = size;
 }
 
 Kartenset::~Kartenset() = default;
@@ -62,6 +68,13 @@ void Kartenset::load(const Vel3D::XMLNode &node)
     keys.insert(keys.end(), std::begin(kEmitterKeys), std::end(kEmitterKeys));
     Vel3D::checkNames(node, keys, {L"KARTENSET_SETS", L"TEXTUR2D", L"TEXTUR3D", L"TEXTURCUBE"});
     Vel3D::NamedObject::load(node);
+    std::vector<std::wstring_view> keys = {L"NAME",       L"DEFAULT_SIZE",  L"VERSCHIEBUNG_MULT", L"TIP_COLOR1",
+                                           L"TIP_COLOR2", L"COLOR_MARK",    L"COLOR_SELECT1",     L"COLOR_SELECT2",
+                                           L"USE_TEXTURE_CHECK"};
+    keys.insert(keys.end(), std::begin(kEmitterKeys), std::end(kEmitterKeys));
+    std::vector<std::wstring_view> children = textureElementNames();
+    children.push_back(L"KARTENSET_SETS");
+    Vel3D::checkNames(node, keys, children);
     std::vector<float> sizes;
     if (Vel3D::readFloats(node, L"DEFAULT_SIZE", sizes) && !sizes.empty()) {
         switch (sizes.size()) {

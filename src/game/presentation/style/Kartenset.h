@@ -52,7 +52,9 @@ public:
     Kartenset() = default;
     explicit Kartenset(const std::wstring &name) : Vel3D::NamedObject(name) {}
     // A set read from the root node of a card-set file: the file's defaults,
-    // then load; the card size in use is the smallest size. No pictures.
+    // then load; the card size in use lies between the smallest and largest
+    // at the style manager's SCALE_PARAM, times its card size factor. No
+    // pictures.
     explicit Kartenset(const Vel3D::XMLNode &node);
     ~Kartenset() override;
     Kartenset(const Kartenset &) = delete;
@@ -66,6 +68,10 @@ public:
     // true: resumes every picture and measures the ratios; false: suspends
     // them (see the pictures).
     void loadTextures(const bool &resume);
+    // Sets the card size in use to the size at `position` between the
+    // smallest (0) and the largest (1), times `factor`; a size that is not
+    // finite changes nothing.
+    void placeCardSize(float position, float factor);
 
     // The current card width and height (the unit of POSITION_REL of piles).
     D3DXVECTOR2 cardSize{0.0f, 0.0f};
@@ -81,6 +87,8 @@ public:
     D3DXCOLOR selectColor1{0.0f, 1.0f, 0.0f, 128.0f / 255.0f};
     D3DXCOLOR selectColor2{1.0f, 0.0f, 0.0f, 128.0f / 255.0f};
     bool useTextureCheck = false;
+    // The card-set file it was read from (empty for a set made otherwise).
+    std::wstring fileName;
     // KARTENSET_SETS: (group name, entry name) pairs.
     std::vector<std::pair<std::wstring, std::wstring>> groupEntries;
 

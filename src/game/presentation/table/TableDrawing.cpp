@@ -1,5 +1,8 @@
 #include "game/presentation/table/TableDrawing.h"
 
+#include "game/presentation/style/Background.h"
+#include "game/presentation/table/BackgroundPictures.h"
+
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/definition/RuleCodes.h"
@@ -7,6 +10,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
 
@@ -157,9 +161,12 @@ void drawCard(const Karte &card, const RenderContext &context)
     if (faceSide) {
         drawFaceSide(d, card);
     } else {
-        const int family = StyleManager::getInstance().getBackFamily();
-        const int back = ((card.getBackNumber() % 4) + 4) % 4;
-        drawQuad(d.sprite, set->getBackTexture(back, family), d.rect, argb(1, 1, 1, d.alpha));
+        // CARDS_BG picks the kind of back (4 slots each); a slot beyond the
+        // eight backs draws the first.
+        const std::int64_t slot =
+            static_cast<std::int64_t>(StyleManager::getInstance().getCardBackKind()) * 4 + card.getBackNumber();
+        const int back = slot >= 0 && slot < 8 ? static_cast<int>(slot) : 0;
+        drawQuad(d.sprite, set->getBackTexture(back % 4, back / 4), d.rect, argb(1, 1, 1, d.alpha));
     }
     drawChannelsAndMark(d, card);
 }
@@ -199,6 +206,10 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
     context.sprite = &sprite;
     context.camera = camera;
     context.passFlags = passFlags;
+    // The current background lies under everything else.
+    if ((passFlags & RenderContext::PASS_BACKGROUND) && camera)
+        if (const Background *background = StyleManager::getInstance().getBackground())
+            drawBackground(*background, sprite, camera->getViewRect());
     RenderList list;
     table.collectRenderItems(passFlags, list);
     list.sort();

@@ -34,7 +34,8 @@ void drawPile(const Kartenstapel &pile, const RenderContext &context);
 void drawObject(RenderObjekt &object, const RenderContext &context);
 
 // One table pass into the drawer: Begin (alpha blending; `effect` for the
-// own batcher, null for the D3DX drawer), the table's items for the pass
+// own batcher, null for the D3DX drawer), the style manager's current
+// background over the camera's view (with the background flag), the table's items for the pass
 // flags collected and sorted, every item drawn, End. The caller clears the
 // target and brackets the pass with the device's scene.
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,

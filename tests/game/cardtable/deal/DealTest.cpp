@@ -8,6 +8,8 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "platform/base/TickSource.h"
 
 #include <cwchar>
@@ -230,4 +232,34 @@ TEST_F(CardTableTest, WildcardCapsAndLastCardRule)
     EXPECT_EQ(deal(L"-1"), L"WWW-");
     EXPECT_EQ(deal(L"2"), L"WW--");
     EXPECT_EQ(deal(L"0"), L"----");
+}
+
+TEST_F(CardTableTest, EndSizePilesKeepTheirCardSizeTimesTheTableScale)
+{
+    // Cards between 60 x 90 and 120 x 150; at the player's scale 0.5 they are
+    // 90 wide, so a pile posed at end size 0.5 draws them 90 wide (scale 1).
+    Kartenset *set = new Kartenset(L"K");
+    set->minCardSize = D3DXVECTOR2(60, 90);
+    set->maxCardSize = D3DXVECTOR2(120, 150);
+    StyleManager::getInstance().setKartenset(set);
+    set->release();
+    const float half = 0.5f;
+    StyleManager::getInstance().setScaleParam(half);
+    loadText(LR"(<SPIEL ANZAHL_KARTEN="52">
+        <STAPEL NAME="END"/><STAPEL NAME="PLAIN"/><STAPEL NAME="REST" INIT_KARTEN_SICHTBAR="52"/>
+        <DYNAMIC_STAPEL_POSES>
+            <STAPEL_POS NAME="END" POSITION_REL="0.5 0.5" SCALE="0.5" IS_END_SIZE="1"/>
+            <STAPEL_POS NAME="PLAIN" POSITION_REL="0.5 0.5" SCALE="0.5"/>
+        </DYNAMIC_STAPEL_POSES></SPIEL>)");
+    SolitaireCamera camera;
+    table().startGame(&camera, L"1", true, {}, {}, 0.0f);
+    struct Case {
+        float tableScale, endScale;
+    };
+    for (const Case &c : {Case{1.0f, 1.0f}, Case{2.0f, 2.0f}, Case{0.75f, 0.75f}}) {
+        StyleManager::setTableScaleFactor(c.tableScale);
+        table().placeDynamicPiles();
+        EXPECT_FLOAT_EQ(table().findPile(L"END")->scale, c.endScale) << c.tableScale;
+        EXPECT_FLOAT_EQ(table().findPile(L"PLAIN")->scale, 0.5f) << "only end-size piles take the factor";
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,21 @@ TEST(GameStyle, DefaultsAndSoundNames)
     EXPECT_EQ(style.getSoundName(L"MOVE"), L"CARD_SLIDE");
 }
 
-TEST(GameStyle, ComboStepsRaiseTheMultiplierAndAResetEndsTheCombo)
+TEST(GameStyle, TheMultiplierFollowsTheSteps)
 {
     GameStyle style;
-    style.minMultipliersForBonus = 1;
-    style.maxMultipliersForBonus = 2;
-    style.multiplierBonus = 0.5f;
+    const float expected[] = {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f, 1.6f, 1.7f, 1.8f, 1.9f, 2.0f, 2.0f, 2.0f};
+    for (std::uint32_t steps = 0; steps < std::size(expected); ++steps) {
+        EXPECT_FLOAT_EQ(style.getMultiplier(), expected[steps]) << "after " << steps << " steps";
+        style.advanceMultiplier();
+    }
+    EXPECT_FLOAT_EQ(style.tippPenalty, -100.0f) << "a hint costs 100 points";
+}
+
+TEST(GameStyle, ComboStepsAndResetsSignalInOrder)
+{
+    GameStyle style;
+    style.minMultipliersForBonus = 3;
     Recorder r;
     style.signalMultiplier.connect(&r, &Recorder::multiplier);
     style.signalMultiplierReset.connect(&r, &Recorder::reset);
@@ -61,25 +72,49 @@ TEST(GameStyle, ComboStepsRaiseTheMultiplierAndAResetEndsTheCombo)
     style.signalComboStep.connect(&r, &Recorder::step);
     style.signalMultiplierChanged.connect(&r, &Recorder::changed);
 
-    style.advanceMultiplier(); // count 0 below the minimum: stays 1
-    EXPECT_EQ(r.events, (std::vector<std::string>{"max 1", "step", "length 1"}));
+    style.advanceMultiplier();
+    style.advanceMultiplier();
+    EXPECT_EQ(r.events, (std::vector<std::string>{"max 1", "step", "length 1", "max 2", "step", "length 2"}))
+        << "below the minimum the multiplier stays 1";
     r.events.clear();
-    style.advanceMultiplier(); // count 1: 1 + 1 * 0.5
+    style.advanceMultiplier();
     EXPECT_EQ(r.events,
-              (std::vector<std::string>{"max 2", "step", "length 2", "multiplier 1.50", "changed 1.00 1.50"}));
-    style.advanceMultiplier();
-    style.advanceMultiplier(); // capped at 2 steps
-    EXPECT_FLOAT_EQ(style.getMultiplier(), 2.0f);
+              (std::vector<std::string>{"max 3", "step", "length 3", "multiplier 1.30", "changed 1.00 1.30"}));
+    for (int i = 0; i < 7; ++i)
+        style.advanceMultiplier();
     r.events.clear();
+    style.advanceMultiplier();
+    EXPECT_EQ(r.events, (std::vector<std::string>{"max 11", "step", "length 11"}))
+        << "beyond the maximum the multiplier stays";
+    r.events.clear();
+    bool resetCombo = false;
+    EXPECT_FLOAT_EQ(style.getUndoPenalty(resetCombo), -100.0f);
+    EXPECT_TRUE(r.events.empty()) << "an undo that keeps the combo";
     style.resetMultiplier();
-    EXPECT_EQ(r.events, (std::vector<std::string>{"reset 1.0", "changed 2.00 1.00", "ended 4"}));
+    EXPECT_EQ(r.events, (std::vector<std::string>{"reset 1.0", "changed 2.00 1.00", "ended 11"}));
     EXPECT_EQ(style.getComboLength(), 0u);
-    EXPECT_EQ(style.getLongestCombo(), 4u);
-    r.events.clear();
-    style.resetMultiplier();
-    EXPECT_TRUE(r.events.empty()) << "no combo, no signals";
+    EXPECT_EQ(style.getLongestCombo(), 11u);
+
     style.advanceMultiplier();
     r.events.clear();
+    style.resetMultiplier();
+    EXPECT_TRUE(r.events.empty()) << "a reset at 1 sends nothing";
+    EXPECT_EQ(style.getComboLength(), 0u) << "but ends the combo";
+
+    style.minMultipliersForBonus = 0;
+    style.multiplierBonus = -0.25f;
+    style.advanceMultiplier();
+    r.events.clear();
+    style.resetMultiplier();
+    EXPECT_EQ(r.events, (std::vector<std::string>{"reset 1.0", "changed 0.75 1.00", "ended 1"}))
+        << "a multiplier below 1 changes back too";
+
+    style.advanceMultiplier();
+    style.autoMultiplier = false;
+    resetCombo = true;
+    style.getUndoPenalty(resetCombo);
+    EXPECT_EQ(style.getStepCount(), 1u) << "without AUTO_MULTIPLIER a penalty keeps the combo";
+    style.autoMultiplier = true;
     EXPECT_FLOAT_EQ(style.getWrongDblPenalty(), -50.0f);
     EXPECT_EQ(style.getStepCount(), 0u) << "the wrong double click resets with AUTO_MULTIPLIER";
 }
@@ -105,7 +140,7 @@ TEST(StyleManager, CurrentObjectsAreHeldAndAnnounced)
     EXPECT_EQ(receiver.seen, std::vector<GameStyle *>{b});
     EXPECT_EQ(b->getRefCount(), 3) << "creator, registry, current";
     styles.clear();
-    EXPECT_EQ(b->getRefCount(), 2);
+    EXPECT_EQ(b->getRefCount(), 1) << "the registry and the current slot let go";
     a->release();
     b->release();
     auto group = std::make_unique<KartensetSet>(L"GROUP");

@@ -1,0 +1,109 @@
+#include "game/presentation/table/BackgroundPictures.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/NumberText.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/TextureCardPictures.h"
+#include "platform/gl/Direct3D.h"
+
+#include <memory>
+
+namespace Solitaire {
+
+TextureBackgroundPictures::~TextureBackgroundPictures()
+{
+    if (m_current)
+        m_current->release();
+    for (Vel3D::Texture2D *texture : m_textures)
+        texture->release();
+}
+
+void TextureBackgroundPictures::load(const Vel3D::XMLNode &node)
+{
+    auto textures = std::make_unique<Vel3D::TextureManager>();
+    textures->loadTextures(node, Vel3D::TextureSizeLimits(1u, 0xFFFFFFFFu, true, true));
+    for (Vel3D::Texture2D *texture : m_textures)
+        texture->release();
+    m_textures.clear();
+    for (Vel3D::Texture2D *texture : textures->findTexturesByNamePart(L"BACKGROUND")) {
+        texture->addRef();
+        m_textures.push_back(texture);
+    }
+    pickRandom();
+}
+
+void TextureBackgroundPictures::pickRandom()
+{
+    if (m_textures.empty())
+        return;
+    const unsigned count = static_cast<unsigned>(m_textures.size());
+    unsigned index = Vel3D::randomUInt(0u, count);
+    if (index >= count)
+        index = count - 1;
+    Vel3D::Texture2D *next = m_textures[index];
+    next->addRef();
+    if (m_current) {
+        if (m_current != next)
+            m_current->setSuspended(true);
+        m_current->release();
+    }
+    m_current = next;
+    m_current->setSuspended(false);
+}
+
+Vel3D::BaseTexture *TextureBackgroundPictures::getTexture() const { return m_current; }
+
+void TextureBackgroundPictures::setResumed(bool resumed)
+{
+    if (m_current)
+        m_current->setSuspended(!resumed);
+}
+
+Background *loadBackground(const Vel3D::XMLNode &root)
+{
+    auto *background = new Background(root);
+    auto pictures = std::make_unique<TextureBackgroundPictures>();
+    pictures->load(root);
+    background->setPictures(std::move(pictures));
+    return background;
+}
+
+Background *loadBackgroundFile(const std::wstring &fileName)
+{
+    Vel3D::XMLNode root;
+    if (Vel3D::parseXMLNode(root, fileName, Vel3D::XML_SOURCE_FILE))
+        return loadBackground(root);
+    Vel3D::reportDataWarning(Vel3D::DataPlace{fileName, 0, {}},
+                             L"the background file cannot be read; the background has no pictures");
+    auto *background = new Background(Vel3D::XMLNode());
+    background->setName(Vel3D::intToText(static_cast<std::int32_t>(background->getID())));
+    return background;
+}
+
+void installPictureReaders()
+{
+    StyleManager::setKartensetReader(&loadKartensetFile);
+    StyleManager::setBackgroundReader(&loadBackgroundFile);
+}
+
+void drawBackground(const Background &background, Vel3D::BaseSprite &sprite, const platform::RECT &view)
+{
+    auto *picture = dynamic_cast<Vel3D::Texture2D *>(background.getTexture());
+    if (!picture)
+        return;
+    const std::uint32_t tw = picture->getWidth(), th = picture->getHeight();
+    const float w = static_cast<float>(view.right - view.left), h = static_cast<float>(view.bottom - view.top);
+    if (tw == 0 || th == 0 || w <= 0.0f || h <= 0.0f)
+        return;
+    const platform::RECT source{0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th)};
+    const D3DXVECTOR2 scaling(w / static_cast<float>(tw), h / static_cast<float>(th));
+    const D3DXVECTOR2 translation(static_cast<float>(view.left), static_cast<float>(view.top));
+    sprite.DrawSprite2D(picture->getD3DTexture(), &source, &scaling, nullptr, nullptr, &translation, 0xFFFFFFFFu);
+}
+
+} // namespace Solitaire
