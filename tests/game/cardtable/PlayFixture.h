@@ -1,7 +1,7 @@
 // A card table ready for play: a game style whose combo bookkeeping is
-// watched, a camera (the per-frame update needs one), a registered
-// statistic, a cue recorder, and cards built by hand on the piles of an
-// inline definition.
+// watched, a camera (the per-frame update needs one), the running game's
+// statistic "STATS" registered as a game start registers it, a cue
+// recorder, and cards built by hand on the piles of an inline definition.
 #pragma once
 
 #include "CardTableFixture.h"
@@ -32,11 +32,21 @@ inline constexpr const wchar_t *kPlayTable = LR"(<SPIEL>
 
 class PlayTest : public CardTableTest {
 protected:
+    ~PlayTest() override { m_statistic.release(); }
+
+    // A new registry with "STATS" registered; the test holds a reference of
+    // its own, so the counters stay readable after the registry goes.
+    static Solitaire::Statistik &registerGameStatistik()
+    {
+        Solitaire::StatistikManager::resetInstance();
+        Solitaire::Statistik *statistik = Solitaire::StatistikManager::getInstance().createStatistik(L"STATS");
+        statistik->addRef();
+        return *statistik;
+    }
+
     void SetUp() override
     {
         CardTableTest::SetUp();
-        Solitaire::StatistikManager::resetInstance();
-        Solitaire::StatistikManager::getInstance().registerStatistik(&m_statistic);
         m_style = new Solitaire::GameStyle(L"TEST");
         Solitaire::StyleManager::getInstance().setGameStyle(m_style);
         Solitaire::setCuePlayer([this](const std::wstring &cue) { m_cues.push_back(cue); });
@@ -45,7 +55,7 @@ protected:
     void TearDown() override
     {
         Solitaire::setCuePlayer(nullptr);
-        Solitaire::StatistikManager::getInstance().unregisterStatistik(&m_statistic);
+        Solitaire::StatistikManager::resetInstance();
         CardTableTest::TearDown();
         if (m_style)
             m_style->release();
@@ -106,7 +116,7 @@ protected:
 
     Solitaire::GameStyle *m_style = nullptr;
     Solitaire::SolitaireCamera m_camera;
-    Solitaire::Statistik m_statistic;
+    Solitaire::Statistik &m_statistic = registerGameStatistik();
     std::vector<std::wstring> m_cues;
     std::int32_t m_nextId = 100;
 };

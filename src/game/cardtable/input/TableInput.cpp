@@ -40,12 +40,6 @@ void playCue(const GameStyle *style, const wchar_t *key)
         playSound(style->getSoundName(key));
 }
 
-void raise(const wchar_t *name)
-{
-    if (Achivement *achievement = AchivementManager::getInstance().find(name))
-        achievement->setValue(achievement->getValue() + 1.0f);
-}
-
 bool isSpecialPile(const Kartenstapel &pile)
 {
     return pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER || pile.pileType == STAPEL_WILDCARD_JOKER;
@@ -345,7 +339,7 @@ void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &
         if (moved) {
             playCue(gameStyle, L"MOVE");
             if (pile != pointer.dragSource) {
-                raise(L"KARTEN_MOVED");
+                raiseAchivement(L"KARTEN_MOVED", 1.0f);
                 statistics.addMoved(static_cast<std::uint32_t>(run.size()));
                 spawnParticleOn(L"MOVED_EMITTER", *card);
             }
@@ -461,13 +455,13 @@ bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
             }
             target->layout(layoutSpeed(), {});
             saveState();
-            raise(L"KARTEN_MOVED");
+            raiseAchivement(L"KARTEN_MOVED", 1.0f);
             playCue(gameStyle, L"MOVE");
         } else {
             if (target != source) {
                 pointer.heldCard->setMark(kMarkError, 1.0f);
                 playCue(gameStyle, L"ERROR_MOVE");
-                raise(L"KARTEN_MOVE_ERROR");
+                raiseAchivement(L"KARTEN_MOVE_ERROR", 1.0f);
             }
             toLayOut = source;
         }

@@ -32,12 +32,6 @@ void playStyleCue(const GameStyle *style, const std::wstring &key)
         playSound(style->getSoundName(key));
 }
 
-void raiseAchievement(const wchar_t *name, float amount)
-{
-    if (Achivement *achievement = AchivementManager::getInstance().find(name))
-        achievement->setValue(achievement->getValue() + amount);
-}
-
 bool isOnPile(const Karte &card)
 {
     const Kartenstapel *pile = card.getPile();
@@ -97,7 +91,7 @@ void Kartenmanager::addPoints(float amount)
 {
     score.plus = std::max(score.plus + amount, 0.0f);
     score.credit = std::max(score.credit + amount, 0.0f);
-    raiseAchievement(L"SCORE_CHANGED", amount);
+    raiseAchivement(L"SCORE_CHANGED", amount);
 }
 
 void Kartenmanager::chargePenalty(float amount)
@@ -315,7 +309,7 @@ void Kartenmanager::resolveMove(bool countGoals)
             for (std::uint32_t i = 0; i < arrived; ++i)
                 addPoints(takeComboFactor() * base);
             signalCardsToGoal.emit(arrived);
-            raiseAchievement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(arrived));
+            raiseAchivement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(arrived));
         } else {
             const std::uint32_t left = goalCardsScored - scored;
             if (gameStyle && gameStyle->autoMultiplier)
