@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the game-definition files of our own solitaire variants.
+"""Writes the game-definition files of our own solitaire variants, and from
+the same table the catalogue (Level.dat, Level.lng) and the achievements
+(catalogue.py).
 
 The files go to gamedata/data/Level/ in the property-file form the program's
 writer makes: UTF-16LE with the byte-order mark, tabs for indentation, every
 key an attribute and every list of pile names a child element of values.
 Run from anywhere: python3 tools/variants/make_variants.py
-The generated files are committed; rerun after editing this script.
+The generated files are committed; rerun after editing this script (and
+regenerate the previews: cmake --build <dir> --target regenerate_previews).
 """
 import os
+
+from catalogue import Family, Variant, write as write_catalogue
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gamedata", "data", "Level")
 
@@ -280,10 +285,51 @@ VARIANTS = {
 }
 
 
+# The catalogue: every variant above in its family, with the names of its
+# button and of the table while it is played.
+FAMILIES = [
+    Family("KLONDIKE", "Klondike", "Klondike", [
+        Variant("Klondike_1", "data\\Level\\Klondike\\Klondike_1.def", 52, ("Eine Karte ziehen", "Draw one"),
+                ("Klondike, eine Karte", "Klondike, draw one")),
+        Variant("Klondike_3", "data\\Level\\Klondike\\Klondike_3.def", 52, ("Drei Karten ziehen", "Draw three"),
+                ("Klondike, drei Karten", "Klondike, draw three")),
+    ]),
+    Family("FREECELL", "FreeCell", "FreeCell", [
+        Variant("FreeCell", "data\\Level\\FreeCell\\FreeCell.def", 52, ("FreeCell", "FreeCell"),
+                ("FreeCell", "FreeCell")),
+    ]),
+    Family("SPIDER", "Spider", "Spider", [
+        Variant("Spider_1", "data\\Level\\Spider\\Spider_1.def", 104, ("Eine Farbe", "One suit"),
+                ("Spider, eine Farbe", "Spider, one suit")),
+        Variant("Spider_2", "data\\Level\\Spider\\Spider_2.def", 104, ("Zwei Farben", "Two suits"),
+                ("Spider, zwei Farben", "Spider, two suits")),
+        Variant("Spider_4", "data\\Level\\Spider\\Spider_4.def", 104, ("Vier Farben", "Four suits"),
+                ("Spider, vier Farben", "Spider, four suits")),
+    ]),
+    Family("YUKON", "Yukon", "Yukon", [
+        Variant("Yukon", "data\\Level\\Yukon\\Yukon.def", 52, ("Yukon", "Yukon"), ("Yukon", "Yukon")),
+    ]),
+    Family("GOLF", "Golf", "Golf", [
+        Variant("Golf", "data\\Level\\Golf\\Golf.def", 52, ("Golf", "Golf"), ("Golf", "Golf")),
+    ], banner=True),
+    Family("FORTY_THIEVES", "Vierzig Räuber", "Forty Thieves", [
+        Variant("FortyThieves", "data\\Level\\FortyThieves\\FortyThieves.def", 104,
+                ("Vierzig Räuber", "Forty Thieves"), ("Vierzig Räuber", "Forty Thieves")),
+    ]),
+    Family("PYRAMIDE", "Pyramide", "Pyramid", [
+        Variant("Pyramide", "data\\Level\\Pyramide\\Pyramide.def", 52, ("Pyramide", "Pyramid"),
+                ("Pyramide", "Pyramid")),
+    ], banner=True),
+]
+
+
 def main():
     save("Vorlagen.def", templates())
     for relative, root in VARIANTS.items():
         save(relative, root)
+    written = {"data\\Level\\" + relative for relative in VARIANTS}
+    assert all(v.file in written for f in FAMILIES for v in f.variants), "the catalogue names a file not written"
+    write_catalogue(FAMILIES)
 
 
 if __name__ == "__main__":
