@@ -64,9 +64,7 @@ void D3DXFontInterface::loadFonts(const XMLNode &node)
         }
     for (const XMLNode *child : node.getChildren())
         if (child->getName() == L"FONT_RESOURCE") {
-            auto *resource = new FontResourceHandle(*child);
-            if (!resource->getHandle())
-                warnAt(*child, L"the font file could not be read as a font");
+            auto *resource = new FontResourceHandle(*child); // reports what it could not install
             addFontResource(resource);
             resource->release();
         }

@@ -64,6 +64,8 @@ bool Effect::loadEffect(const XMLNode &element)
     checkNames(*fileNode, {L"NAME", L"FILENAME", L"GOBORDER"}, {});
     const File file(*fileNode);
     if (!file.isOpen() || !file.readText(text)) {
+        if (file.refused())
+            return false;
         std::wstring fileName;
         readText(*fileNode, L"FILENAME", fileName);
         warnAt(*fileNode, L"the source \"" + fileName + L"\" cannot be read: not loaded");

@@ -12,10 +12,22 @@ namespace Vel3D {
 FontResourceHandle::FontResourceHandle(const XMLNode &node) : NamedObject(node)
 {
     checkNames(node, {L"NAME", L"FILENAME", L"GOBORDER"}, {});
+    if (!findAttribute(node, L"FILENAME")) {
+        warnAt(node, L"no FILENAME: no font is installed");
+        return;
+    }
     File file(node);
+    if (file.refused())
+        return;
     std::vector<std::uint8_t> bytes;
-    if (file.isOpen() && file.readAll(bytes))
-        install(bytes);
+    if (!file.isOpen() || !file.readAll(bytes)) {
+        warnAt(node, L"FILENAME \"" + file.getPath() + L"\" cannot be read: no font is installed");
+        return;
+    }
+    install(bytes);
+    if (!m_handle)
+        warnAt(node, L"FILENAME \"" + file.getPath() + L"\" holds no font face that can be read (" +
+                         std::to_wstring(bytes.size()) + L" bytes)");
 }
 
 FontResourceHandle::FontResourceHandle(const std::wstring &name, const std::vector<std::uint8_t> &bytes)

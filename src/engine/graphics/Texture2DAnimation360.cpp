@@ -1,5 +1,6 @@
 #include "engine/graphics/Texture2DAnimation360.h"
 
+#include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/NumberedFileName.h"
@@ -155,6 +156,8 @@ void Texture2DAnimation360::readSeries(const XMLNode &node)
         warnAt(node, L"FILE \"" + pattern + L"\" is not a name with two numbers (%d, %i or %u); no frames");
         return;
     }
+    if (!checkDataName(node, L"FILE", name))
+        return;
     for (std::int32_t a = 0; a < angles && m_filesTried < kMaxAngleFiles; ++a) {
         AngleEntry entry;
         entry.angle = static_cast<float>(a) * step + start;

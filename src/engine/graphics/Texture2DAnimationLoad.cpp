@@ -1,7 +1,7 @@
 // Reading ANIMATION_2D nodes.
 #include "engine/graphics/Texture2DAnimation.h"
 
-#include "engine/core/file/FilePaths.h"
+#include "engine/core/file/File.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/D3DInterface.h"
@@ -135,14 +135,8 @@ void Texture2DAnimation::load(const XMLNode &node)
     const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
     if (const XMLNode *textures = node.getChild(L"TEXTURES"))
         m_textures->loadTextures(*textures, limits);
-    std::wstring textureFile;
-    if (readText(node, L"TEXTURE_FILE", textureFile)) {
-        XMLNode fileNode;
-        if (isSafeDataName(textureFile) && parseXMLNode(fileNode, textureFile, XML_SOURCE_FILE))
-            m_textures->loadTextures(fileNode, limits);
-        else
-            warnAt(node, L"TEXTURE_FILE \"" + textureFile + L"\" cannot be read");
-    }
+    if (XMLNode fileNode; parseDataFile(node, L"TEXTURE_FILE", fileNode))
+        m_textures->loadTextures(fileNode, limits);
 
     for (const XMLNode *child : node.getChildren())
         if (child->getName() == L"FRAME")

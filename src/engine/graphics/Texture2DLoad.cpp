@@ -113,7 +113,7 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
     const bool fromNode = fileNode != nullptr;
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        if (fromNode)
+        if (fromNode && !file.refused())
             warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }

@@ -36,7 +36,8 @@ bool Texture3D::loadBytes(const File &file, const XMLNode *fileNode)
 {
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        textureWarning(fileNode, file.getPath(), L"the picture \"" + file.getPath() + L"\" cannot be read");
+        if (!file.refused())
+            textureWarning(fileNode, file.getPath(), L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }
     const TextureFileInfo &fi = m_fileInfo;

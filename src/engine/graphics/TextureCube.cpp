@@ -54,7 +54,8 @@ bool TextureCube::loadFromNode(const XMLNode &node)
     m_fileName = file.getPath();
     std::vector<std::uint8_t> bytes;
     if (!file.isOpen() || !file.readAll(bytes)) {
-        warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
+        if (!file.refused())
+            warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         return false;
     }
     const TextureFileInfo &fi = m_fileInfo;

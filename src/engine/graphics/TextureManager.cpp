@@ -1,6 +1,6 @@
 #include "engine/graphics/TextureManager.h"
 
-#include "engine/core/file/FilePaths.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/TexInitParams.h"
@@ -181,7 +181,8 @@ void TextureManager::loadResources(const XMLNode &node)
     if (const XMLNode *files = node.getChild(L"TEXTURE_FILES")) {
         for (const XMLProperty *value : files->getValues()) {
             XMLNode file;
-            if (!isSafeDataName(value->getValue()) || !parseXMLNode(file, value->getValue(), XML_SOURCE_FILE))
+            if (checkDataName(*files, L"TEXTURE_FILES", value->getValue()) &&
+                !parseXMLNode(file, value->getValue(), XML_SOURCE_FILE))
                 warnAt(*files, L"the texture file \"" + value->getValue() + L"\" cannot be read");
             loadTextures(file, limits);
         }

@@ -2,6 +2,7 @@
 
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/GUIMenuLinkN.h"
@@ -84,12 +85,10 @@ void GUIMenuManagerN::load(const XMLNode &root)
     for (const XMLNode *child : root.getChildren()) {
         if (child->getName() != L"GUI")
             continue;
-        std::wstring file;
-        if (!readText(*child, L"FILE", file))
+        if (!findAttribute(*child, L"FILE"))
             continue;
         XMLNode guiFile;
-        if (!parseXMLNode(guiFile, file, XML_SOURCE_FILE))
-            warnAt(*child, L"the GUI file \"" + file + L"\" could not be read");
+        parseDataFile(*child, L"FILE", guiFile);
         gui.loadGuiFile(guiFile);
     }
 

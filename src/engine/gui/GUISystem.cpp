@@ -1,5 +1,6 @@
 #include "engine/gui/GUISystem.h"
 
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/BaseSprite.h"
 #include "engine/graphics/D3DInterface.h"
@@ -86,26 +87,22 @@ void GUISystem::loadGuiFile(const XMLNode &root)
 {
     D3DInterface &device = D3DInterface::getInstance();
     const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
-    auto parseFile = [](const XMLNode &at, std::wstring_view key, XMLNode &out) {
-        std::wstring name;
-        return readText(at, key, name) && parseXMLNode(out, name, XML_SOURCE_FILE);
-    };
     if (const XMLNode *files = root.getChild(L"TEXTURE_2DFILES")) {
         for (const XMLNode *entry : files->getChildren()) {
             XMLNode file;
-            if (entry->getName() == L"TEXTURE_2D_FILE" && parseFile(*entry, L"FILENAME", file) &&
+            if (entry->getName() == L"TEXTURE_2D_FILE" && parseDataFile(*entry, L"FILENAME", file) &&
                 device.getTextureManager())
                 device.getTextureManager()->loadTextures(file, limits);
         }
     }
     for (const XMLNode *entry : root.getChildren()) {
         XMLNode file;
-        if (entry->getName() == L"ANIMATION" && parseFile(*entry, L"FILE", file))
+        if (entry->getName() == L"ANIMATION" && parseDataFile(*entry, L"FILE", file))
             TextureManager::getInstance().loadResources(file);
     }
     for (const XMLNode *entry : root.getChildren()) {
         XMLNode file;
-        if (entry->getName() == L"TEXTURES" && parseFile(*entry, L"FILE", file) && device.getTextureManager())
+        if (entry->getName() == L"TEXTURES" && parseDataFile(*entry, L"FILE", file) && device.getTextureManager())
             device.getTextureManager()->loadTextures(file, limits);
     }
     if (const XMLNode *templates = root.getChild(L"VORLAGEN")) {

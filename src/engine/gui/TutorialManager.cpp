@@ -1,5 +1,6 @@
 #include "engine/gui/TutorialManager.h"
 
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/TextureManager.h"
@@ -53,14 +54,9 @@ void TutorialManager::load(const XMLNode &root)
     for (const XMLNode *child : root.getChildren()) {
         if (child->getName() != L"ANIMATIONEN")
             continue;
-        std::wstring file;
-        if (!readText(*child, L"FILE", file))
-            continue;
         XMLNode resources;
-        if (parseXMLNode(resources, file, XML_SOURCE_FILE))
+        if (parseDataFile(*child, L"FILE", resources))
             TextureManager::getInstance().loadResources(resources);
-        else
-            warnAt(*child, L"the resource file \"" + file + L"\" could not be read");
     }
     if (const XMLNode *templates = root.getChild(L"VORLAGEN")) {
         checkNames(*templates, {}, {L"STRIP_VORLAGE", L"PAGE_VORLAGE", L"PTS_VORLAGE"});

@@ -84,7 +84,8 @@ void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
     Vel3D::File file(node);
     auto buffer = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
     if (!file.isOpen() || !file.readInto(*buffer)) {
-        warnSkipped(node, fileName, L"the file cannot be opened");
+        if (!file.refused())
+            warnSkipped(node, fileName, L"the file cannot be opened");
         return;
     }
     if (stream || containsMp3(file.getPath())) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/file/GOBFormat.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/PathResolver.h"
 
@@ -15,8 +16,12 @@ File::File(const XMLNode &node) : NamedObject(node)
 {
     const XMLAttribute *orderName = node.getAttribute(L"GOBORDER");
     const GOBOrder &order = ArchiveManager::getInstance().getOrder(orderName ? orderName->getValue() : L"DEFAULT");
-    if (const XMLAttribute *fileName = node.getAttribute(L"FILENAME"))
-        openData(fileName->getValue(), order);
+    if (const XMLAttribute *fileName = node.getAttribute(L"FILENAME")) {
+        m_path = fileName->getValue();
+        m_refused = !checkDataName(node, L"FILENAME", m_path);
+        if (!m_refused)
+            open(m_path, order);
+    }
 }
 
 File::~File() = default;
@@ -46,6 +51,7 @@ bool File::openPlain(const std::wstring &name)
 bool File::open(const std::wstring &name, const GOBOrder &order)
 {
     close();
+    m_refused = false;
     m_path = name;
     bool found = false;
     for (const GOBFile *entry : order.entries) {
@@ -79,6 +85,7 @@ bool File::openData(const std::wstring &name, const GOBOrder &order)
     if (!isSafeDataName(name)) {
         close();
         m_path = name;
+        m_refused = true;
         return false;
     }
     return open(name, order);
@@ -131,6 +138,28 @@ std::wstring decodeFileText(std::string_view bytes)
             text[i] = static_cast<wchar_t>(byteAt(i));
     }
     return text;
+}
+
+bool checkDataName(const XMLNode &node, std::wstring_view key, const std::wstring &name)
+{
+    if (isSafeDataName(name))
+        return true;
+    warnAt(node, std::wstring(key) + L" \"" + name + L"\" lies outside the data folders; not read");
+    return false;
+}
+
+bool parseDataFile(const XMLNode &node, std::wstring_view key, XMLNode &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    const std::wstring &name = attribute->getValue();
+    if (!checkDataName(node, key, name))
+        return false;
+    if (parseXMLNode(out, name, XML_SOURCE_FILE))
+        return true;
+    warnAt(node, std::wstring(key) + L" \"" + name + L"\" cannot be read");
+    return false;
 }
 
 bool fileExists(const std::wstring &name, const GOBOrder &order)

@@ -64,6 +64,9 @@ public:
     bool openData(const std::wstring &name, const GOBOrder &order);
 
     bool isOpen() const { return m_handle != nullptr; }
+    // True after openData (or the file-element constructor) refused the name;
+    // the constructor has reported it, so callers need not say more.
+    bool refused() const { return m_refused; }
 
     // The whole content; false (and no bytes) when not open or not all bytes
     // could be read.
@@ -93,6 +96,7 @@ private:
     std::wstring m_path;
     bool m_unicode = false;
     bool m_ownsHandle = false;
+    bool m_refused = false;
     FileHandle m_handle;
     std::int32_t m_start = -1;
     std::int32_t m_end = -1;
@@ -102,6 +106,15 @@ private:
 // units when they begin with FF FE (the mark stays, an odd last byte is
 // dropped), else one character per byte.
 std::wstring decodeFileText(std::string_view bytes);
+
+// Names read out of data files. checkDataName gives isSafeDataName of the
+// name and reports a refused one at `node` (the key that gave it, the name,
+// and that it lies outside the data folders). parseDataFile reads the
+// property file named by the attribute `key` of `node` into `out`: false,
+// silently, when there is no such attribute; false, reported at `node`, when
+// the name is refused or the file cannot be read.
+bool checkDataName(const XMLNode &node, std::wstring_view key, const std::wstring &name);
+bool parseDataFile(const XMLNode &node, std::wstring_view key, XMLNode &out);
 
 // True when File::open would find the name along the order.
 bool fileExists(const std::wstring &name, const GOBOrder &order);

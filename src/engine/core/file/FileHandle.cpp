@@ -6,6 +6,18 @@
 
 namespace Vel3D {
 
+namespace {
+
+std::function<void(const std::string &)> &plainFileWatcher()
+{
+    static std::function<void(const std::string &)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void setPlainFileWatcher(std::function<void(const std::string &)> watcher) { plainFileWatcher() = std::move(watcher); }
+
 FileHandle openPlainFile(const std::wstring &name, std::uint64_t &size)
 {
     size = 0;
@@ -20,6 +32,8 @@ FileHandle openPlainFile(const std::wstring &name, std::uint64_t &size)
     if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     size = static_cast<std::uint64_t>(info.st_size);
+    if (plainFileWatcher())
+        plainFileWatcher()(*native);
     return handle;
 }
 

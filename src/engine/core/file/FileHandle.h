@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,10 @@ using FileHandle = std::shared_ptr<std::FILE>;
 // platform/PathResolver.h) read-only. Only regular files open; folders and
 // missing names give null. `size` receives the file's size.
 FileHandle openPlainFile(const std::wstring &name, std::uint64_t &size);
+
+// Tests watch which files are opened: every plain file openPlainFile opens
+// is handed to the watcher by its name on disk. One watcher; empty removes it.
+void setPlainFileWatcher(std::function<void(const std::string &)> watcher);
 
 // Reads exactly `count` bytes from `offset`; false on any shortfall.
 bool readAt(const FileHandle &handle, std::uint64_t offset, void *destination, std::size_t count);

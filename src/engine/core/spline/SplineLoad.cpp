@@ -3,6 +3,7 @@
 #include "engine/core/spline/Spline.h"
 #include "engine/core/spline/SplineAse.h"
 #include "engine/core/text/TextConvert.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 
@@ -191,7 +192,7 @@ void Spline::buildFrom(const XMLNode &element, int depth, PointAllowance &allowa
         controlPoints.push_back(p);
     });
 
-    if (std::wstring ase; readText(element, L"CREATE_FROM_ASE", ase)) {
+    if (std::wstring ase; readText(element, L"CREATE_FROM_ASE", ase) && checkDataName(element, L"CREATE_FROM_ASE", ase)) {
         AseShapeImport options;
         readFloats(element, L"ASE_FAKTOR", options.factor);
         readFloats(element, L"ASE_DISPLACE", options.displace);

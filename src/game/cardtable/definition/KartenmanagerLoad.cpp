@@ -1,6 +1,6 @@
 // Reading a game definition into the card table (Kartenmanager::load).
 #include "engine/core/diagnostics/DataWarning.h"
-#include "engine/core/file/FilePaths.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/PropertyRead.h"
 #include "game/cardtable/definition/DefinitionValues.h"
@@ -84,10 +84,8 @@ void Kartenmanager::loadInclude(const Vel3D::XMLNode &element, std::vector<std::
     }
     // An include names a file below the data folders; absolute names and
     // ".." climbing out count as missing.
-    if (!Vel3D::isSafeDataName(file)) {
-        Vel3D::warnAt(element, L"FILE: " + file + L" lies outside the data folders; not read");
+    if (!Vel3D::checkDataName(element, L"FILE", file))
         return;
-    }
     const std::wstring key = includeKey(file);
     // A file that is being read already (it includes itself, directly or
     // through others) is skipped, and the nesting is capped.

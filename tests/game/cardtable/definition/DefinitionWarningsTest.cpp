@@ -74,7 +74,7 @@ TEST_F(DefinitionWarnings, EachFaultOfTheTextIsReportedOnceWhereItStands)
         {L"<SPIEL>\n<KARTEN_FILE FILE=\"data\\missing.def\"/>%P</SPIEL>",
          L"t.def:2: SPIEL/KARTEN_FILE: FILE: data\\missing.def cannot be read"},
         {L"<SPIEL>\n<KARTEN_FILE FILE=\"..\\..\\etc\\x.def\"/>%P</SPIEL>",
-         L"t.def:2: SPIEL/KARTEN_FILE: FILE: ..\\..\\etc\\x.def lies outside the data folders; not read"},
+         L"t.def:2: SPIEL/KARTEN_FILE: FILE \"..\\..\\etc\\x.def\" lies outside the data folders; not read"},
         {L"<SPIEL>\n<KARTEN_FILE/>%P</SPIEL>", L"t.def:2: SPIEL/KARTEN_FILE: no FILE to include"},
     };
     for (const Case &c : cases) {
