@@ -1,7 +1,6 @@
 #include "game/progress/catalogue/SolEntry.h"
 
 #include "engine/core/file/File.h"
-#include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/D3DInterface.h"
@@ -32,14 +31,15 @@ Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
 {
     auto *texture = new Vel3D::Texture2D();
     texture->suspend();
-    if (file.empty())
+    if (file.empty()) {
         Vel3D::warnAt(node, L"the entry names no preview picture");
-    else if (!Vel3D::isSafeDataName(file))
-        Vel3D::warnAt(node, L"the preview picture \"" + file + L"\" lies outside the data folder; not read");
-    else if (!Vel3D::File().open(file))
-        Vel3D::warnAt(node, L"the preview picture \"" + file + L"\" does not exist");
-    else
-        texture->loadFromFile(file, Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true), Vel3D::TextureFileInfo());
+    } else if (Vel3D::checkDataName(node, L"the preview picture", file)) {
+        if (!Vel3D::File().open(file))
+            Vel3D::warnAt(node, L"the preview picture \"" + file + L"\" does not exist");
+        else
+            texture->loadFromFile(file, Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true),
+                                  Vel3D::TextureFileInfo());
+    }
     return texture;
 }
 

@@ -1,6 +1,6 @@
 #include "game/progress/catalogue/SolitaireManager.h"
 
-#include "engine/core/file/FilePaths.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
@@ -69,25 +69,17 @@ void SolitaireManager::load(const Vel3D::XMLNode &root)
 void SolitaireManager::readTextFile(const Vel3D::XMLNode &element)
 {
     Vel3D::checkNames(element, {L"FILE"}, {});
-    std::wstring file;
-    if (!Vel3D::readText(element, L"FILE", file)) {
+    if (!Vel3D::findAttribute(element, L"FILE")) {
         Vel3D::warnAt(element, L"TEXT_FILE without FILE; skipped");
         return;
     }
-    if (!Vel3D::isSafeDataName(file)) {
-        Vel3D::warnAt(element, L"the language file \"" + file + L"\" lies outside the data folder; not read");
-        return;
-    }
     if (!m_languages) {
-        Vel3D::warnAt(element, L"no language manager to read \"" + file + L"\" into; skipped");
+        Vel3D::warnAt(element, L"no language manager to read the file into; skipped");
         return;
     }
     Vel3D::XMLNode texts;
-    if (!Vel3D::parseXMLNode(texts, file)) {
-        Vel3D::warnAt(element, L"the language file \"" + file + L"\" cannot be read");
-        return;
-    }
-    m_languages->load(texts);
+    if (Vel3D::parseDataFile(element, L"FILE", texts))
+        m_languages->load(texts);
 }
 
 SolCategorie *SolitaireManager::findCategorie(const std::wstring &name) const
