@@ -6,6 +6,7 @@
 #include "ShippedDefinition.h"
 
 #include "game/cardtable/model/Karte.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
@@ -46,12 +47,13 @@ void PointOnCard(benchmark::State &state)
         return;
     }
     Kartenmanager &table = Kartenmanager::getInstance();
+    const TableInput input(table);
     const Karte *top = table.findPile(L"T1")->getCards(true, true).back();
-    const PickQuery query = table.queryAt(top->getScreenRect(&camera(), true).centre());
+    const PickQuery query = input.queryAt(top->getScreenRect(&camera(), true).centre());
     for (auto _ : state) {
         Karte *card = nullptr;
         Kartenstapel *pile = nullptr;
-        benchmark::DoNotOptimize(table.pick(query, {}, card, pile));
+        benchmark::DoNotOptimize(input.pick(query, {}, card, pile));
     }
 }
 BENCHMARK(PointOnCard);
@@ -63,15 +65,16 @@ void DropOverEmptyTable(benchmark::State &state)
         return;
     }
     Kartenmanager &table = Kartenmanager::getInstance();
+    const TableInput input(table);
     std::vector<Karte *> column = table.findPile(L"T1")->getCards(true, true);
     Kartenmanager::Run held;
     for (std::size_t i = 0; i < 5 && i < column.size(); ++i)
         held.emplace_back(column[column.size() - 1 - i], static_cast<std::int32_t>(i));
-    const PickQuery query = table.queryAt(D3DXVECTOR2(-5000.0f, -5000.0f));
+    const PickQuery query = input.queryAt(D3DXVECTOR2(-5000.0f, -5000.0f));
     for (auto _ : state) {
         Karte *card = nullptr;
         Kartenstapel *pile = nullptr;
-        benchmark::DoNotOptimize(table.pickDropTarget(query, held, card, pile));
+        benchmark::DoNotOptimize(input.pickDropTarget(query, held, card, pile));
     }
 }
 BENCHMARK(DropOverEmptyTable);

@@ -9,25 +9,25 @@
 // of a column, its picture's alpha looked up. "PlanAndFlyKlondike": a dealt
 // Klondike's 52 cards sent off along WIN_ARC and one frame of their flight
 // (the deal outside the timing).
+#include "InterfaceDevice.h"
 #include "ShippedDefinition.h"
 
-#include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
 #include "engine/graphics/D3DInterface.h"
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/table/RenderContext.h"
+#include "game/presentation/table/TableDrawing.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/Display.h"
 #include "support/RecordingSprite.h"
 
 #include <benchmark/benchmark.h>
@@ -75,7 +75,7 @@ bool deal(const wchar_t *definition)
         plain->shadowSamples[set] = defaults.shadowSamples[set];
     }
     InGamedata inGamedata;
-    Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Standard.kst");
+    Kartenset *set = loadKartensetFile(L"data\\Kartensets\\Standard.kst");
     StyleManager::getInstance().setKartenset(set);
     set->release();
     Vel3D::XMLNode flights;
@@ -91,17 +91,9 @@ bool deal(const wchar_t *definition)
 }
 
 // The device of the frame benchmarks, made once.
-struct Device {
-    Device()
+struct Device : bench::InterfaceDevice {
+    Device() : InterfaceDevice(1024, 768)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        display.setModes({{1024, 768}}, {60}, {platform::D3DFMT_X8R8G8B8});
-        params.desiredMode.Width = 1024;
-        params.desiredMode.Height = 768;
-        params.presentParams.Windowed = true;
-        Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
-        d3d.setInitParams(&params);
-        ready = d3d.init(&params);
         if (!ready)
             return;
         InGamedata inGamedata;
@@ -111,12 +103,7 @@ struct Device {
         effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite");
         ready = effect != nullptr;
     }
-    platform::ScriptedDisplay display{1024, 768, 1024, 768};
-    platform::ScopedDisplay useDisplay{display};
-    Vel3D::AppWindow window;
-    Vel3D::D3DInitParams params{&window};
     Vel3D::Effect *effect = nullptr;
-    bool ready = false;
 };
 
 void CollectSortQueueSpider(benchmark::State &state)
@@ -166,12 +153,13 @@ void PickWithPictureCheck(benchmark::State &state)
         return;
     }
     Kartenmanager &table = Kartenmanager::getInstance();
+    const TableInput input(table);
     const Karte *top = table.findPile(L"T1")->getCards(true, true).back();
-    const PickQuery query = table.queryAt(top->getScreenRect(&camera(), true).centre());
+    const PickQuery query = input.queryAt(top->getScreenRect(&camera(), true).centre());
     for (auto _ : state) {
         Karte *card = nullptr;
         Kartenstapel *pile = nullptr;
-        benchmark::DoNotOptimize(table.pick(query, {}, card, pile));
+        benchmark::DoNotOptimize(input.pick(query, {}, card, pile));
     }
 }
 BENCHMARK(PickWithPictureCheck);

@@ -18,11 +18,12 @@
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/table/RenderContext.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/TableDrawing.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "platform/Image.h"
 #include "platform/TickSource.h"
 #include "support/RecordingSprite.h"
@@ -131,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     Vel3D::XMLNode setRoot;
     if (parse(setBytes, setRoot)) {
-        auto *set = new Solitaire::Kartenset(setRoot);
+        auto *set = Solitaire::loadKartenset(setRoot);
         styles.setKartenset(set);
         set->release();
     }

@@ -19,7 +19,9 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/rules/Descriptions.h"
 #include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/TickSource.h"
@@ -128,9 +130,8 @@ std::size_t walkPiles(Solitaire::Kartenmanager &table)
     std::size_t sink = 0;
     for (Solitaire::Kartenstapel *pile : table.getPiles()) {
         pile->rebuildLinks();
-        std::wstring tip;
         bool room = false;
-        pile->describe(tip, false, true, room);
+        std::wstring tip = Solitaire::describePile(*pile, true, room);
         sink += tip.size() + pile->getCards(true, true).size() + pile->getTopCards().size();
         sink += static_cast<std::size_t>(pile->getRemainingRoom()) + pile->getMaxMoveSize();
         for (Solitaire::Kartenstapel::Anordnung *slot : pile->getSlots()) {
@@ -141,9 +142,8 @@ std::size_t walkPiles(Solitaire::Kartenmanager &table)
         // The cards a player can point at: the top of the pile.
         const std::vector<Solitaire::Karte *> cards = pile->getCards(true, true);
         for (std::size_t i = cards.size() > 16 ? cards.size() - 16 : 0; i < cards.size(); ++i) {
-            bool both = true;
-            cards[i]->describe(tip, true, true, both);
-            sink += pile->canPickUp(*cards[i]);
+            tip = Solitaire::describeCard(*cards[i], true, true, true);
+            sink += tip.size() + Solitaire::canPickUp(*pile, *cards[i]);
         }
     }
     return sink;

@@ -186,6 +186,7 @@ enum class TraceKind {
     BufferLock,   // what: the lock flags, detail: the offset, value: the size in bytes
     BeginEvent,   // what: the colour; name: the event's name
     EndEvent,
+    Marker,       // what: the colour; name: the marker's text
     Present,
 };
 

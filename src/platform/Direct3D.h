@@ -68,7 +68,9 @@
 // Performance events (beginEvent/endEvent, D3DPERF_BeginEvent/EndEvent on
 // the current device) nest as GL debug groups when the context offers
 // KHR_debug, and are counted either way; present closes any the frame left
-// open (and says so on stderr once).
+// open (and says so on stderr once). A marker (setMarker, D3DPERF_SetMarker)
+// is a single point in that stream: a debug message of the application
+// where KHR_debug is offered, and an entry of the call trace.
 //
 // The call trace (setTraceEnabled) records what reached the device: state
 // sets that changed a value, texture bindings per sampler, clears, draws,
@@ -135,6 +137,7 @@ struct DeviceStateValues {
     D3DXMATRIX view, projection, world;
     D3DVIEWPORT9 viewport;
     RECT scissor;
+    bool operator==(const DeviceStateValues &) const = default;
 };
 
 struct TraceEntry {
@@ -338,6 +341,7 @@ public:
     int beginEvent(D3DCOLOR color, const std::wstring &name);
     int endEvent();
     int eventDepth() const { return m_eventDepth; }
+    void setMarker(D3DCOLOR color, const std::wstring &name);
 
     void setTraceEnabled(bool on) { m_tracing = on; }
     const std::vector<TraceEntry> &trace() const { return m_trace; }
@@ -396,6 +400,10 @@ private:
     // buffer's depth-stencil buffer is made if it is not yet.
     void bindRenderTarget(bool depthUsed = false);
     bool backBufferIsTarget() const;
+    // Whether a render-target texture is drawn with the device's depth-stencil
+    // buffer for texture targets: while the automatic depth-stencil surface
+    // is set and the texture is no larger than the back buffer.
+    bool drawsWithDeviceDepth(const Direct3DTexture &texture) const;
     // The back buffer's depth-stencil buffer (without samples) is made when
     // a draw first tests depth or stencil or a clear touches part of it: a
     // driver without a GPU holds a buffer's memory from its creation, and a
@@ -422,6 +430,8 @@ private:
     unsigned m_pictureTexture = 0; // the finished picture (resolved into when multisampled)
     unsigned m_depthBuffer = 0;
     unsigned m_depthStorage = 0; // GL format of the depth-stencil buffer not made yet
+    unsigned m_autoDepthStorage = 0; // GL format of the automatic depth-stencil surface (0: none)
+    unsigned m_targetDepthBuffer = 0; // the texture targets' depth-stencil buffer, made on first use
     bool m_depthHasStencil = false;
     bool m_depthClearPending = false;
     float m_pendingDepth = 1.0f;
@@ -504,6 +514,7 @@ Direct3DDevice *currentDirect3DDevice();
 // The performance events of the current device (the one made last).
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);
 int D3DPERF_EndEvent();
+void D3DPERF_SetMarker(D3DCOLOR color, const wchar_t *name);
 
 // Begin flags of the sprite batch (the D3DX sprite's values).
 inline constexpr DWORD D3DXSPRITE_DONOTSAVESTATE = 0x1;

@@ -224,6 +224,7 @@ bool Direct3DDevice::createBackBuffer()
             m_samples = samples;
             // Without samples the depth-stencil buffer waits for its first use.
             m_depthStorage = samples > 0 ? 0 : depth;
+            m_autoDepthStorage = depth;
             m_depthHasStencil = stencil;
             m_depthClearPending = false;
             glGetError();
@@ -255,11 +256,13 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteFramebuffers(1, &m_frameBuffer);
     glDeleteRenderbuffers(1, &m_colorBuffer);
     glDeleteRenderbuffers(1, &m_depthBuffer);
+    glDeleteRenderbuffers(1, &m_targetDepthBuffer);
     glDeleteFramebuffers(1, &m_resolveFrameBuffer);
     glDeleteTextures(1, &m_pictureTexture);
-    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
     m_samples = 0;
-    m_depthStorage = 0;
+    m_depthStorage = m_autoDepthStorage = 0;
+    m_targetDirty = true;
     m_depthClearPending = false;
 }
 
@@ -534,6 +537,16 @@ int Direct3DDevice::endEvent()
     return m_eventDepth;
 }
 
+void Direct3DDevice::setMarker(D3DCOLOR color, const std::wstring &name)
+{
+    record(TraceKind::Marker, color, 0, 0, name);
+    if (m_debugGroupLimit > 0 && alive()) {
+        const std::string text = utf16ToUtf8(name);
+        glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, color,
+                             GL_DEBUG_SEVERITY_NOTIFICATION, -1, text.c_str());
+    }
+}
+
 Direct3DDevice *currentDirect3DDevice() { return currentDevice(); }
 
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
@@ -546,6 +559,12 @@ int D3DPERF_EndEvent()
 {
     Direct3DDevice *device = currentDevice();
     return device ? device->endEvent() : -1;
+}
+
+void D3DPERF_SetMarker(D3DCOLOR color, const wchar_t *name)
+{
+    if (Direct3DDevice *device = currentDevice())
+        device->setMarker(color, name ? name : L"");
 }
 
 } // namespace platform

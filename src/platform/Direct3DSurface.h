@@ -10,9 +10,13 @@
 // (setRenderTarget, setDepthStencilSurface). The back buffer and its depth
 // buffer are the targets at creation and after a reset. A render-target
 // texture (D3DUSAGE_RENDERTARGET, default pool) is drawn into through a
-// framebuffer object the device keeps, with the depth-stencil surface of
-// its own as depth (none with null; the back buffer's depth buffer serves
-// only the back buffer). Setting a target sets the viewport and the scissor
+// framebuffer object the device keeps, with the depth-stencil surface set:
+// one made with createDepthStencilSurface, none with null, and, as under
+// Direct3D 9, while the device's automatic depth-stencil surface is set, a
+// depth-stencil buffer of the device's for texture targets no larger than
+// the back buffer (of the back buffer's size and format, without samples,
+// made on first use and shared by such targets; its contents are its own,
+// not the back buffer's). Setting a target sets the viewport and the scissor
 // rectangle to the whole of it. Rows of every target are stored top row
 // first (platform/Direct3D.h), so a texture drawn into reads as it looked.
 //

@@ -143,6 +143,13 @@ void Direct3DDevice::releaseRenderTargets(bool current)
 
 bool Direct3DDevice::backBufferIsTarget() const { return !(m_renderTarget && m_renderTarget->texture()); }
 
+bool Direct3DDevice::drawsWithDeviceDepth(const Direct3DTexture &texture) const
+{
+    return m_autoDepthStorage && m_depthStencil && m_depthStencil == m_backBufferDepthSurface &&
+           static_cast<int>(texture.width()) <= backBufferWidth() &&
+           static_cast<int>(texture.height()) <= backBufferHeight();
+}
+
 void Direct3DDevice::bindRenderTarget(bool depthUsed)
 {
     Direct3DTexture *texture = m_renderTarget ? m_renderTarget->texture() : nullptr;
@@ -155,6 +162,15 @@ void Direct3DDevice::bindRenderTarget(bool depthUsed)
     if (!m_targetFrameBuffer)
         glGenFramebuffers(1, &m_targetFrameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFrameBuffer);
+    const bool deviceDepth = drawsWithDeviceDepth(*texture);
+    bool fresh = false;
+    if (deviceDepth && depthUsed && !m_targetDepthBuffer) {
+        // Made at the back buffer's size, without samples, on first use.
+        glGenRenderbuffers(1, &m_targetDepthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_targetDepthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, m_autoDepthStorage, backBufferWidth(), backBufferHeight());
+        m_targetDirty = fresh = true;
+    }
     if (!m_targetDirty)
         return;
     m_targetDirty = false;
@@ -164,6 +180,19 @@ void Direct3DDevice::bindRenderTarget(bool depthUsed)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER,
                                   hasStencil(m_depthStencil->format()) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                   GL_RENDERBUFFER, m_depthStencil->renderbuffer());
+    else if (deviceDepth && m_targetDepthBuffer)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                  GL_RENDERBUFFER, m_targetDepthBuffer);
+    if (!fresh)
+        return;
+    // A new buffer starts cleared, as the back buffer's does.
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | (m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
 }
 
 bool Direct3DDevice::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, D3DFORMAT format,

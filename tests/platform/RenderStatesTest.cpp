@@ -296,6 +296,14 @@ TEST_F(StateLayer, EventsNestAndEveryFrameEndsAtDepthZero)
     EXPECT_EQ(device->endEvent(), -1) << "none open";
     EXPECT_EQ(D3DPERF_BeginEvent(0xFFFFFFFFu, L"Frame"), 1) << "the free functions reach the current device";
     EXPECT_EQ(device->beginEvent(0xFF00FF00u, L"GUISystem::draw()"), 2);
+    device->setTraceEnabled(true);
+    D3DPERF_SetMarker(0xFF404040u, L"Effect Changed");
+    device->setTraceEnabled(false);
+    ASSERT_EQ(device->trace().size(), 1u) << "a marker is a point: it opens nothing";
+    EXPECT_EQ(device->trace()[0].kind, TraceKind::Marker);
+    EXPECT_EQ(device->trace()[0].what, 0xFF404040u);
+    EXPECT_EQ(device->trace()[0].name, L"Effect Changed");
+    EXPECT_EQ(device->eventDepth(), 2);
     EXPECT_EQ(D3DPERF_EndEvent(), 1);
     EXPECT_EQ(device->endEvent(), 0);
     ASSERT_TRUE(device->present());

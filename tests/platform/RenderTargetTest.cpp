@@ -107,6 +107,60 @@ TEST_F(DeviceFixture, RenderTargetsAreTheBackBufferOrRenderTargetTextures)
     EXPECT_EQ(afterReset->kind(), Direct3DSurface::Kind::BackBuffer);
 }
 
+TEST_F(DeviceFixture, TextureTargetsDepthTestWithTheDevicesDepthWhileTheAutomaticOneIsSet)
+{
+    // Two quads at the same depth with z LESS: where depth is tested the
+    // first stays; without a depth buffer the second covers it.
+    Held<Direct3DSurface> backBuffer, autoDepth, ownDepth;
+    ASSERT_TRUE(device->getRenderTarget(0, backBuffer.put()));
+    ASSERT_TRUE(device->getDepthStencilSurface(autoDepth.put()));
+    ASSERT_TRUE(device->createDepthStencilSurface(20, 10, D3DFMT_D24S8, ownDepth.put()));
+    makeDrawables();
+    device->setRenderState(D3DRS_ZENABLE, 1);
+    device->setRenderState(D3DRS_ZWRITEENABLE, 1);
+    device->setRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    // The back buffer's depth holds 0 everywhere: a texture target drawn
+    // with the device's depth does not see it.
+    device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 0.0f, 0);
+
+    struct Case {
+        const char *what;
+        std::uint32_t width, height;
+        Direct3DSurface *depth;
+        bool clearFirst;
+        D3DCOLOR expected;
+    } cases[] = {
+        {"the device's depth for texture targets starts cleared", 16, 8, autoDepth.get(), false, 0xFFFF0000u},
+        {"no larger than the back buffer, automatic depth set", 20, 10, autoDepth.get(), true, 0xFFFF0000u},
+        {"as large as the back buffer", 80, 60, autoDepth.get(), true, 0xFFFF0000u},
+        {"larger than the back buffer: no depth", 96, 60, autoDepth.get(), true, 0xFF00FF00u},
+        {"a depth surface of its own", 20, 10, ownDepth.get(), true, 0xFFFF0000u},
+        {"no depth surface", 20, 10, nullptr, true, 0xFF00FF00u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Held<Direct3DTexture> target;
+        Held<Direct3DSurface> surface;
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), c.width, c.height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8,
+                                      D3DPOOL_DEFAULT, target.put()));
+        ASSERT_TRUE(target->GetSurfaceLevel(0, surface.put()));
+        ASSERT_TRUE(device->setRenderTarget(0, surface.get()));
+        ASSERT_TRUE(device->setDepthStencilSurface(c.depth));
+        device->clear(c.clearFirst ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+        fill(devicetest::box(0, 0, 8, 4), 0xFFFF0000u);
+        fill(devicetest::box(0, 0, 8, 4), 0xFF00FF00u);
+        Image image;
+        ASSERT_TRUE(device->readRenderTarget(surface.get(), image));
+        EXPECT_TRUE(near(image.pixels[2 * c.width + 4], c.expected));
+        EXPECT_TRUE(near(image.pixels[6 * c.width + 12], 0xFF0000FFu)) << "outside the quads";
+    }
+    // The back buffer keeps its own depth (0 everywhere: nothing passes).
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer.get()));
+    ASSERT_TRUE(device->setDepthStencilSurface(autoDepth.get()));
+    fill(devicetest::box(0, 0, 8, 4), 0xFFFF0000u);
+    EXPECT_TRUE(near(pixel(4, 2), 0xFF000000u));
+}
+
 TEST_F(DeviceFixture, SurfacesCopyWithFormatsAreasAndColourKey)
 {
     Held<Direct3DTexture> source, wide, small;

@@ -19,9 +19,11 @@
 // game by linking it.
 //
 // #include "..." is looked up beside the including file first, then below
-// src/, as the compiler does; headers outside src/ (test helpers, tools) and
-// <...> includes are not ours to check. Prints each include outside the links
-// as "<file>:<line>: ..." and a summary; exit code 0 when there is none, 1
+// src/, as the compiler does; #include <...> below src/ (the include folder
+// of every library), so a header of ours written with angle brackets is held
+// to the same links. Headers outside src/ (test helpers, tools) and system
+// headers are not ours to check. Prints each include outside the links as
+// "<file>:<line>: ..." and a summary; exit code 0 when there is none, 1
 // otherwise or when the build files cannot be read, 2 for wrong arguments.
 #include <algorithm>
 #include <cctype>
@@ -234,13 +236,16 @@ void checkFile(const fs::path &root, const fs::path &file, const std::string &wh
         at = line.find_first_not_of(" \t", at + 1);
         if (at == std::string::npos || line.compare(at, 7, "include") != 0)
             continue;
-        const std::size_t open = line.find('"', at + 7);
-        const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        // The name between quotes (beside the file, then below src/) or
+        // angle brackets (below src/ only).
+        const std::size_t open = line.find_first_of("\"<", at + 7);
+        const char closing = open == std::string::npos ? '"' : line[open] == '<' ? '>' : '"';
+        const std::size_t close = open == std::string::npos ? open : line.find(closing, open + 1);
         if (close == std::string::npos)
             continue;
         const std::string name = line.substr(open + 1, close - open - 1);
-        fs::path header = file.parent_path() / name;
-        if (!fs::exists(header))
+        fs::path header = closing == '"' ? file.parent_path() / name : fs::path();
+        if (header.empty() || !fs::exists(header))
             header = src / name;
         if (!fs::exists(header))
             continue;

@@ -8,9 +8,10 @@
 #include "engine/graphics/EffectManager.h"
 #include "engine/graphics/SpritePair.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/table/RenderContext.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/TableDrawing.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "platform/Direct3D.h"
 #include "platform/Display.h"
 #include "platform/Image.h"
@@ -72,7 +73,7 @@ bool TablePainter::open(int width, int height, Drawer drawer, const std::wstring
     m_previousSet = styles.getKartenset();
     if (m_previousSet)
         m_previousSet->addRef();
-    Solitaire::Kartenset *set = Solitaire::Kartenset::fromFile(cardSetFile);
+    Solitaire::Kartenset *set = Solitaire::loadKartensetFile(cardSetFile);
     styles.setKartenset(set);
     set->release();
     return true;

@@ -294,7 +294,7 @@ int main(int argc, char **argv)
     hooks.png = paint;
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
-    std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.gameName).c_str(),
+    std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
                 platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {

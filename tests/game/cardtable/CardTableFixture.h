@@ -4,9 +4,10 @@
 
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/definition/TableTexts.h"
-#include "game/cardtable/model/Wunsch.h"
+#include "game/cardtable/definition/Wunsch.h"
 #include "game/presentation/style/StyleManager.h"
 #include "support/TestSupport.h"
 
@@ -38,6 +39,17 @@ protected:
     }
 
     Solitaire::Kartenmanager &table() { return Solitaire::Kartenmanager::getInstance(); }
+    // The mouse side of the table (it keeps nothing of its own).
+    Solitaire::TableInput input() { return Solitaire::TableInput(table()); }
+
+    // Changes one of the table's game keys as a definition would have set it.
+    template <class T, class V>
+    void setKey(T Solitaire::GameKeys::*key, const V &value)
+    {
+        Solitaire::GameKeys keys = table().getKeys();
+        keys.*key = value;
+        table().setKeys(keys);
+    }
 
     // Parses the text and loads it into the table (without a reset).
     void loadText(const std::wstring &text)

@@ -19,7 +19,7 @@ protected:
     {
         PlayTest::SetUp();
         platform::setTickSource(&m_clock);
-        Solitaire::Kartenmanager::lastTableInputTick = 0;
+        Solitaire::TableInput::lastTableInputTick = 0;
         Solitaire::installPlainTableStyles(L"INSTANT", false);
         m_mouse.emplace(table(), &m_clock);
     }

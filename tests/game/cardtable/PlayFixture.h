@@ -1,7 +1,8 @@
 // A card table ready for play: a game style whose combo bookkeeping is
 // watched, a camera (the per-frame update needs one), the running game's
-// statistic "STATS" registered as a game start registers it, a cue
-// recorder, and cards built by hand on the piles of an inline definition.
+// statistic "STATS" registered as a game start registers it, the table's
+// presenter with a cue recorder, and cards built by hand on the piles of an
+// inline definition.
 #pragma once
 
 #include "CardTableFixture.h"
@@ -10,13 +11,15 @@
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/table/PlaySound.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/style/GameStyle.h"
+#include "game/presentation/table/PlaySound.h"
+#include "game/presentation/table/TablePresenter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,12 +52,14 @@ protected:
         CardTableTest::SetUp();
         m_style = new Solitaire::GameStyle(L"TEST");
         Solitaire::StyleManager::getInstance().setGameStyle(m_style);
+        m_presenter.emplace(table());
         Solitaire::setCuePlayer([this](const std::wstring &cue) { m_cues.push_back(cue); });
     }
 
     void TearDown() override
     {
         Solitaire::setCuePlayer(nullptr);
+        m_presenter.reset();
         Solitaire::StatistikManager::resetInstance();
         CardTableTest::TearDown();
         if (m_style)
@@ -67,7 +72,7 @@ protected:
     {
         loadText(text);
         table().tableCamera = &m_camera;
-        table().autoCheckEnd = false;
+        setKey(&Solitaire::GameKeys::autoCheckEnd, false);
     }
 
     Solitaire::Kartenstapel &pile(const wchar_t *name)
@@ -115,6 +120,8 @@ protected:
     }
 
     Solitaire::GameStyle *m_style = nullptr;
+    // Plays what the table names, as the game does.
+    std::optional<Solitaire::TablePresenter> m_presenter;
     Solitaire::SolitaireCamera m_camera;
     Solitaire::Statistik &m_statistic = registerGameStatistik();
     std::vector<std::wstring> m_cues;

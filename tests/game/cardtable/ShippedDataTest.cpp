@@ -17,6 +17,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/table/TextureCardPictures.h"
 #include "platform/D3DXEffect.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -128,7 +129,7 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         }
     } else if (extension == ".kst") {
         // A card set: it reads clean and fills every named slot of its table.
-        Solitaire::Kartenset *set = Solitaire::Kartenset::fromFile(name);
+        Solitaire::Kartenset *set = Solitaire::loadKartensetFile(name);
         int missing = 0;
         for (int slot = 0; slot < Solitaire::Kartenset::SLOT_COUNT; ++slot)
             if (!Solitaire::Kartenset::slotName(slot).empty() && !set->getSlotTexture(slot))

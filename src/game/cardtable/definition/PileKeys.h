@@ -9,7 +9,7 @@
 // child element a pile element may carry.
 #pragma once
 
-#include "game/cardtable/model/PileRules.h"
+#include "game/cardtable/definition/PileRules.h"
 
 #include <cstdint>
 #include <limits>

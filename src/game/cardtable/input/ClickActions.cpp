@@ -1,12 +1,10 @@
-// The click rules of a pile: the click on a face-down card, the click on the
-// pile itself (refill from the linked piles), and the pile's per-frame work
-// (mark expiry, automatic turning, AUTO_FILL).
-#include "game/cardtable/deal/Deal.h"
-#include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/table/PlaySound.h"
+#include "game/cardtable/input/ClickActions.h"
+
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/model/RuntimeShuffle.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
@@ -18,7 +16,7 @@ namespace Solitaire {
 namespace {
 
 struct Speeds {
-    float visible = 2.0f, invisible = 4.0f, aufdecken = 1.0f, anordnen = 1.0f, wait = 0.75f, wait2 = 0.0f;
+    float visible = 2.0f, invisible = 4.0f, aufdecken = 1.0f, wait = 0.75f, wait2 = 0.0f;
 };
 
 Speeds speeds()
@@ -28,163 +26,132 @@ Speeds speeds()
         out.visible = style->makeVisibleSpeed;
         out.invisible = style->makeInvisibleSpeed;
         out.aufdecken = style->anordnenSpeedAufdecken;
-        out.anordnen = style->anordnenSpeed;
         out.wait = style->aufdeckenWaitTimer;
         out.wait2 = style->aufdeckenWaitTimer2;
     }
     return out;
 }
 
-// Takes the card out of `from` and adds it to `to`.
-void transfer(Karte &card, Kartenstapel &from, Kartenstapel &to)
+// One repetition's deal of MOVE_VERKN_STAPEL: for each linked name in turn,
+// one open card of the pile (at index, else the first) onto every pile of
+// that name, delayed by the repetition and the name's place. Gives the last
+// card dealt (else `c`); movePlayed is set with the first card of the click.
+Karte *dealToLinkedPiles(Kartenmanager &table, Kartenstapel &pile, std::int32_t r, std::int32_t repetitions,
+                         std::size_t &index, Karte *c, bool &movePlayed)
 {
-    from.removeCard(&card);
-    from.rebuildLinks();
-    card.detach(true, true, true);
-    to.addCard(&card, nullptr, false, true);
-    to.rebuildLinks();
-    card.updateOffsets();
+    const Speeds s = speeds();
+    for (std::size_t j = 0; j < pile.linkedPiles.size() && !pile.getTopCards().empty(); ++j) {
+        for (Kartenstapel *target : pile.pilesNamed(pile.linkedPiles[j])) {
+            if (target == &pile)
+                continue;
+            const std::vector<Karte *> open = pile.getTopCards();
+            if (open.empty())
+                break;
+            if (index >= open.size())
+                index = 0;
+            c = open[index];
+            const float delay = static_cast<float>(r + static_cast<std::int32_t>(j)) * s.wait;
+            c->setRevealDelay(delay);
+            transferCard(*c, &pile, *target);
+            c->setDelay(delay, 0);
+            // A dealt card cannot be picked until it has landed.
+            c->holdUnselectable(delay + s.wait2);
+            if (pile.clickOnHidden & COV_AUFDECKEN)
+                c->setFaceUp(true, s.visible, delay);
+            if (r + 1 == repetitions || pile.getTopCards().empty())
+                target->layout(s.aufdecken, {});
+            if (!movePlayed) {
+                movePlayed = true;
+                table.emitFeedback(Feedback::cue(L"MOVE"));
+            }
+        }
+    }
+    return c;
 }
 
 } // namespace
 
-bool Kartenstapel::clickCard(Karte *card)
+bool clickCard(Kartenmanager &table, Kartenstapel &pile, Karte *card)
 {
-    if (!card || !rootSlot || clickOnHidden == 0 || card->isFaceUp() || card->isLocked())
+    if (!card || !pile.getRootSlot() || pile.clickOnHidden == 0 || card->isFaceUp() || card->isLocked())
         return false;
-    std::vector<Karte *> open = getTopCards();
+    std::vector<Karte *> open = pile.getTopCards();
     auto found = std::find(open.begin(), open.end(), card);
     if (found == open.end())
         return false;
     std::size_t index = static_cast<std::size_t>(found - open.begin());
-    Kartenmanager &table = Kartenmanager::getInstance();
     const Speeds s = speeds();
+    const std::int32_t rules = pile.clickOnHidden;
 
-    if (clickOnHidden & COV_RESET_MULTIPLIER)
+    if (rules & COV_RESET_MULTIPLIER)
         if (GameStyle *style = table.getGameStyle())
             style->resetMultiplier();
-    if (clickOnHidden & COV_MAKE_AUTOTIP)
+    if (rules & COV_MAKE_AUTOTIP)
         table.showTip(true);
 
-    const std::int32_t repetitions = (clickOnHidden & COV_XMULT) ? std::max(revealCount, 0) : 1;
+    const std::int32_t repetitions = (rules & COV_XMULT) ? std::max(pile.revealCount, 0) : 1;
     bool movePlayed = false;
     for (std::int32_t r = 0; r < repetitions; ++r) {
-        open = getTopCards();
+        open = pile.getTopCards();
         if (open.empty())
             continue;
         if (index >= open.size())
             index = 0;
         Karte *c = open[index];
-        if (r == 0 && (clickOnHidden & COV_VERKN_VERDECKEN))
-            for (const std::wstring &name : linkedPiles)
-                for (Kartenstapel *linked : table.getPilesByName(name))
+        if (r == 0 && (rules & COV_VERKN_VERDECKEN))
+            for (const std::wstring &name : pile.linkedPiles)
+                for (Kartenstapel *linked : pile.pilesNamed(name))
                     for (Karte *down : linked->getCards(true, true))
                         down->setFaceUp(false, s.invisible, 0.0f);
-        if (clickOnHidden & COV_MOVE_VERKN_STAPEL) {
-            for (std::size_t j = 0; j < linkedPiles.size() && !getTopCards().empty(); ++j) {
-                for (Kartenstapel *target : table.getPilesByName(linkedPiles[j])) {
-                    bool dealt = false;
-                    if (target == this)
-                        continue;
-                    open = getTopCards();
-                    if (open.empty())
-                        break;
-                    if (index >= open.size())
-                        index = 0;
-                    c = open[index];
-                    const float delay = static_cast<float>(r + static_cast<std::int32_t>(j)) * s.wait;
-                    c->setRevealDelay(delay);
-                    transfer(*c, *this, *target);
-                    c->setDelay(delay, 0);
-                    // A dealt card cannot be picked until it has landed.
-                    c->holdUnselectable(delay + s.wait2);
-                    if (clickOnHidden & COV_AUFDECKEN)
-                        c->setFaceUp(true, s.visible, delay);
-                    dealt = true;
-                    if (r + 1 == repetitions || getTopCards().empty())
-                        target->layout(s.aufdecken, {});
-                    if (dealt && !movePlayed) {
-                        movePlayed = true;
-                        if (GameStyle *style = table.getGameStyle())
-                            playSound(style->getSoundName(L"MOVE"));
-                    }
-                }
-            }
-        }
-        if (clickOnHidden & COV_AUFDECKEN)
+        if (rules & COV_MOVE_VERKN_STAPEL)
+            c = dealToLinkedPiles(table, pile, r, repetitions, index, c, movePlayed);
+        if (rules & COV_AUFDECKEN)
             c->setFaceUp(true, s.visible, 0.0f);
     }
-    layout(s.aufdecken, {});
+    pile.layout(s.aufdecken, {});
     return true;
 }
 
-bool Kartenstapel::clickPile()
+bool clickPile(Kartenmanager &table, Kartenstapel &pile)
 {
-    if (clickOnEmpty == 0)
+    const std::int32_t rules = pile.clickOnEmpty;
+    if (rules == 0)
         return false;
-    if (clickOnEmpty & COL_HOLEN_XMULT) {
+    if (rules & COL_HOLEN_XMULT) {
         // A used-up count refuses and stays at 0; -1 (no limit) never gets there.
-        if (restCount == 0)
+        if (pile.restCount == 0)
             return false;
-        if (restCount > 0)
-            --restCount;
+        if (pile.restCount > 0)
+            --pile.restCount;
     }
-    Kartenmanager &table = Kartenmanager::getInstance();
     const Speeds s = speeds();
-    if (clickOnEmpty & (COL_HOLEN_VERKN_VERDECKT | COL_HOLEN_VERKN_SICHTBAR)) {
-        for (const std::wstring &name : linkedPiles) {
+    if (rules & (COL_HOLEN_VERKN_VERDECKT | COL_HOLEN_VERKN_SICHTBAR)) {
+        for (const std::wstring &name : pile.linkedPiles) {
             Kartenstapel *linked = table.findPile(name);
-            if (!linked || linked == this)
+            if (!linked || linked == &pile)
                 continue;
             std::vector<Karte *> fetched = linked->getCards(true, true);
-            if (clickOnEmpty & COL_STAPEL_MISCHEN)
+            if (rules & COL_STAPEL_MISCHEN)
                 runtimeShuffle(fetched);
             for (auto it = fetched.rbegin(); it != fetched.rend(); ++it) {
-                transfer(**it, *linked, *this);
-                if (clickOnEmpty & COL_STAPEL_SICHTBAR)
+                transferCard(**it, linked, pile);
+                if (rules & COL_STAPEL_SICHTBAR)
                     (*it)->setFaceUp(true, s.visible, 0.0f);
-                else if (clickOnEmpty & COL_STAPEL_VERDECKEN)
+                else if (rules & COL_STAPEL_VERDECKEN)
                     (*it)->setFaceUp(false, s.invisible, 0.0f);
             }
             linked->rebuildLinks();
-            rebuildLinks();
+            pile.rebuildLinks();
             linked->layout(s.aufdecken, {});
         }
     }
-    layout(s.aufdecken, {});
-    if ((clickOnEmpty & COL_DO_KOVA) && rootSlot) {
-        const std::vector<Karte *> open = getTopCards();
+    pile.layout(s.aufdecken, {});
+    if ((rules & COL_DO_KOVA) && pile.getRootSlot()) {
+        const std::vector<Karte *> open = pile.getTopCards();
         if (!open.empty())
-            clickCard(open.front());
+            clickCard(table, pile, open.front());
     }
     return true;
-}
-
-void Kartenstapel::update(float step)
-{
-    updateMark(step);
-    const Speeds s = speeds();
-    if (faceTopCard && clickOnHidden == COV_AUFDECKEN)
-        for (Karte *card : getTopCards())
-            if (!card->isFaceUp() && !card->isLocked())
-                card->setFaceUp(true, s.visible, 0.0f);
-    if (!autoFill)
-        return;
-    Kartenmanager &table = Kartenmanager::getInstance();
-    for (const std::wstring &name : autoFillPiles)
-        for (Kartenstapel *target : table.getPilesByName(name)) {
-            if (target == this || target->countCards() != 0 || !target->getRootSlot())
-                continue;
-            const std::vector<Karte *> open = getTopCards();
-            if (open.empty())
-                return;
-            Karte *card = open.front();
-            transfer(*card, *this, *target);
-            if (autoFillMakeVisible)
-                card->setFaceUp(true, s.visible, 0.0f);
-            layout(s.anordnen, {});
-            target->layout(s.anordnen, {});
-        }
 }
 
 } // namespace Solitaire

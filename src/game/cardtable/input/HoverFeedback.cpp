@@ -2,10 +2,12 @@
 // tooltip of the pile under held cards, or the hover mark and tooltip of the
 // card under a free pointer. Runs from the per-frame update at most every
 // kHoverIntervalMs, and not within that time after a press or release.
-#include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/TableTexts.h"
+#include "game/cardtable/input/TableInput.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/rules/Descriptions.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/TickSource.h"
@@ -30,16 +32,16 @@ std::wstring describeFully(KartenObjekt &object)
 {
     std::wstring text;
     bool third = true;
-    object.describe(text, true, true, third);
+    describe(object, text, true, true, third);
     return text;
 }
 
 } // namespace
 
-std::int32_t Kartenmanager::markForCard(const Karte &card) const
+std::int32_t TableInput::markForCard(const Karte &card) const
 {
     std::int32_t kind = kMarkMovable;
-    for (const MoveCandidate &candidate : candidates) {
+    for (const MoveCandidate &candidate : m_table.getCandidates()) {
         if (candidate.card != &card || !candidate.isMove)
             continue;
         kind = std::max(kind, kMarkHasMove);
@@ -49,85 +51,88 @@ std::int32_t Kartenmanager::markForCard(const Karte &card) const
     return kind;
 }
 
-bool Kartenmanager::isHoveringDynamicPileCard() const
+bool TableInput::isHoveringDynamicPileCard() const
 {
+    const TablePointer &pointer = m_table.pointer;
     if (!pointer.hoveredCard || pointer.heldCard || !pointer.hoveredCard->getPile())
         return false;
-    const std::wstring &name = pointer.hoveredCard->getPile()->getName();
-    return std::any_of(dynamicPoses.begin(), dynamicPoses.end(),
-                       [&name](const DynamicPose &pose) { return pose.pileName == name; });
+    return m_table.isPosed(*pointer.hoveredCard->getPile());
 }
 
-void Kartenmanager::clearTooltip()
+void TableInput::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
 {
-    if (!pointer.tooltipObject)
-        return;
-    pointer.tooltipObject = nullptr;
-    signalTooltip.emit(std::wstring(), false);
-}
-
-void Kartenmanager::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
-{
+    TablePointer &pointer = m_table.pointer;
     if (&object == pointer.tooltipObject && !object.isDescriptionChanged())
         return;
     pointer.tooltipObject = &object;
-    signalTooltip.emit(describeFully(object) + suffix, true);
+    m_table.signalTooltip.emit(describeFully(object) + suffix, true);
 }
 
-void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
+void TableInput::hoverFeedback(const D3DXVECTOR2 &point)
 {
-    if (gameStatus != 0)
+    if (m_table.gameStatus != 0)
         return;
     const std::uint32_t at = platform::getTickCount();
     if (at - lastTableInputTick < kHoverIntervalMs)
         return;
     lastTableInputTick = at;
+    if (m_table.pointer.heldCard)
+        hoverWithHeldCards(point);
+    else
+        hoverWithFreePointer(point);
+}
 
+void TableInput::hoverWithHeldCards(const D3DXVECTOR2 &point)
+{
+    TablePointer &pointer = m_table.pointer;
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
-    if (pointer.heldCard) {
-        pickDropTarget(queryAt(point), pointer.heldRun, card, pile);
-        if (!pile) {
-            clearTooltip();
-            clearDropMarks();
-            pointer.dropFoundCard = nullptr;
-            return;
-        }
-        const bool takes = pile->accepts(pointer.heldRun, card);
-        if (card && card->getPile() == pointer.heldCard->getPile()) {
-            clearTooltip();
-        } else {
-            const bool single = pointer.heldRun.size() == 1;
-            const wchar_t *id = takes ? (single ? L"WIRD_AKZEPTIERT_KARTE" : L"WIRD_AKZEPTIERT_STAPEL")
-                                      : (single ? L"WIRD_NICHTAKZEPTIERT_KARTE" : L"WIRD_NICHTAKZEPTIERT_STAPEL");
-            showTooltipOf(card ? static_cast<KartenObjekt &>(*card) : *pile, tableText(id));
-        }
-        if (pile == pointer.dropMarkPile && card == pointer.dropFoundCard)
-            return;
-        clearDropMarks();
-        pointer.dropMarkPile = pile;
-        pointer.dropFoundCard = card;
-        Karte *marked = card;
-        if (!marked && pile != pointer.dragSource) {
-            const std::vector<Karte *> open = pile->getTopCards();
-            marked = open.empty() ? nullptr : open.front();
-        }
-        pointer.dropMarkCard = marked;
-        const std::int32_t kind = takes || pile == pointer.dragSource ? kMarkAccept : kMarkRefuse;
-        if (marked)
-            marked->setMark(kind, kMarkForever);
-        else
-            pile->setMark(kind, kMarkForever);
+    pickDropTarget(queryAt(point), pointer.heldRun, card, pile);
+    if (!pile) {
+        m_table.clearTooltip();
+        m_table.clearDropMarks();
+        pointer.dropFoundCard = nullptr;
         return;
     }
+    const bool takes = accepts(*pile, pointer.heldRun, card);
+    if (card && card->getPile() == pointer.heldCard->getPile()) {
+        m_table.clearTooltip();
+    } else {
+        const bool single = pointer.heldRun.size() == 1;
+        const wchar_t *id = takes ? (single ? L"WIRD_AKZEPTIERT_KARTE" : L"WIRD_AKZEPTIERT_STAPEL")
+                                  : (single ? L"WIRD_NICHTAKZEPTIERT_KARTE" : L"WIRD_NICHTAKZEPTIERT_STAPEL");
+        showTooltipOf(card ? static_cast<KartenObjekt &>(*card) : *pile, tableText(id));
+    }
+    if (pile == pointer.dropMarkPile && card == pointer.dropFoundCard)
+        return;
+    m_table.clearDropMarks();
+    pointer.dropMarkPile = pile;
+    pointer.dropFoundCard = card;
+    Karte *marked = card;
+    if (!marked && pile != pointer.dragSource) {
+        const std::vector<Karte *> open = pile->getTopCards();
+        marked = open.empty() ? nullptr : open.front();
+    }
+    pointer.dropMarkCard = marked;
+    const std::int32_t kind = takes || pile == pointer.dragSource ? kMarkAccept : kMarkRefuse;
+    if (marked)
+        marked->setMark(kind, kMarkForever);
+    else
+        pile->setMark(kind, kMarkForever);
+}
 
-    clearDropMarks();
+void TableInput::hoverWithFreePointer(const D3DXVECTOR2 &point)
+{
+    TablePointer &pointer = m_table.pointer;
+    Karte *card = nullptr;
+    Kartenstapel *pile = nullptr;
+    m_table.clearDropMarks();
     pointer.dropFoundCard = nullptr;
     pickDropTarget(queryAt(point), {}, card, pile);
     if (card && card->isFaceUp()) {
         if (card != pointer.hoveredCard) {
             const Kartenstapel *own = card->getPile();
-            card->setMark(own && own->canPickUp(*card) ? markForCard(*card) : kMarkNotMovable, kMarkForever);
+            card->setMark(own && canPickUp(*own, *card) ? markForCard(*card) : kMarkNotMovable, kMarkForever);
             if (pointer.hoveredCard) {
                 pointer.hoveredCard->setMark(kMarkNone, kMarkForever);
                 pointer.hoveredCard->relayout(layoutSpeed());
@@ -145,7 +150,7 @@ void Kartenmanager::hoverFeedback(const D3DXVECTOR2 &point)
     else if (pile)
         showTooltipOf(*pile, std::wstring());
     else
-        clearTooltip();
+        m_table.clearTooltip();
 }
 
 } // namespace Solitaire

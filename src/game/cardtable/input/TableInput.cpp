@@ -1,14 +1,13 @@
-// The mouse side of the card table: presses, drags, drops, double clicks and
-// the right-click series to goal piles. Time is the tick source's millisecond
-// count; two presses on the same card within kDoubleClickMs, or a press while
-// the input layer's double click armed the window, count as a double click.
+// The presses, drags, drops, double clicks and the right-click series of the
+// mouse on the card table, and the presses of the bonus click modes.
+#include "game/cardtable/input/TableInput.h"
+
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/input/ClickActions.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/table/PlaySound.h"
-#include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/table/TableParticles.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
@@ -23,7 +22,7 @@ namespace Solitaire {
 
 namespace {
 
-using Run = Kartenmanager::Run;
+using Run = TableInput::Run;
 
 constexpr std::int32_t kMarkNone = 0, kMarkError = 1;
 constexpr float kMarkForever = -10.0f;
@@ -33,12 +32,6 @@ float layoutSpeed() { return tableStyle() ? tableStyle()->anordnenSpeed : 1.0f; 
 float autoSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedAuto : 2.0f; }
 float moveSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedMove : 0.0f; }
 float waitTimer() { return tableStyle() ? tableStyle()->aufdeckenWaitTimer : 0.75f; }
-
-void playCue(const GameStyle *style, const wchar_t *key)
-{
-    if (style)
-        playSound(style->getSoundName(key));
-}
 
 bool isSpecialPile(const Kartenstapel &pile)
 {
@@ -115,40 +108,23 @@ bool isAhead(std::uint32_t tick, std::uint32_t at) { return static_cast<std::int
 
 bool isDoubleClickTime(std::uint32_t lastPress, std::uint32_t at)
 {
-    return isAhead(lastPress, at) || at - lastPress < Kartenmanager::kDoubleClickMs;
+    return isAhead(lastPress, at) || at - lastPress < TableInput::kDoubleClickMs;
 }
 
 } // namespace
 
-std::uint32_t Kartenmanager::lastTableInputTick = 0;
-
-void Kartenmanager::forcePendingConsequences()
-{
-    if (consequencesPending && consequenceDelay > 0.0f) {
-        consequenceDelay = -1.0f;
-        frameUpdate(0.0f, 0.0f, nullptr);
-    }
-}
-
-void Kartenmanager::clearDropMarks()
-{
-    if (pointer.dropMarkCard)
-        pointer.dropMarkCard->setMark(kMarkNone, kMarkForever);
-    if (pointer.dropMarkPile)
-        pointer.dropMarkPile->setMark(kMarkNone, kMarkForever);
-    pointer.dropMarkCard = nullptr;
-    pointer.dropMarkPile = nullptr;
-}
+std::uint32_t TableInput::lastTableInputTick = 0;
 
 // ---- entry points ----
 
-void Kartenmanager::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button,
-                                const D3DXVECTOR2 &point)
+void TableInput::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button,
+                             const D3DXVECTOR2 &point)
 {
-    forcePendingConsequences();
-    if (clickMode != CLICK_NORMAL || gameStatus != 0)
+    m_table.forcePendingConsequences();
+    if (m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0)
         return;
-    if (button == Vel3D::VMB_RIGHT && useRightMouse) {
+    TablePointer &pointer = m_table.pointer;
+    if (button == Vel3D::VMB_RIGHT && m_table.getKeys().useRightMouse) {
         pointer.lastRightPress = now() + kArmedDoubleClickMs;
         onMouseButton(mouse, button, point);
     } else if (button == Vel3D::VMB_LEFT) {
@@ -157,22 +133,23 @@ void Kartenmanager::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMous
     }
 }
 
-void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button,
-                                  const D3DXVECTOR2 &point)
+void TableInput::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button,
+                               const D3DXVECTOR2 &point)
 {
-    forcePendingConsequences();
+    m_table.forcePendingConsequences();
     const std::uint32_t at = now();
+    TablePointer &pointer = m_table.pointer;
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
-    if (clickMode != CLICK_NORMAL) {
+    if (m_table.getClickMode() != CLICK_NORMAL) {
         pick(queryAt(point), {}, card, pile);
-        if (!isCardAllowed(card) && !isPileAllowed(pile))
+        if (!m_table.isCardAllowed(card) && !m_table.isPileAllowed(pile))
             return;
         pressInClickMode(card, pile);
         lastTableInputTick = at;
         return;
     }
-    if (button == Vel3D::VMB_RIGHT && gameStatus == 0 && useRightMouse) {
+    if (button == Vel3D::VMB_RIGHT && m_table.gameStatus == 0 && m_table.getKeys().useRightMouse) {
         const bool doubleClick = isDoubleClickTime(pointer.lastRightPress, at);
         if (!doubleClick)
             pick(queryAt(point), {}, card, pile);
@@ -180,14 +157,14 @@ void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseBu
         pointer.lastRightPress = lastTableInputTick = at;
         return;
     }
-    if (button == Vel3D::VMB_LEFT && gameStatus == 0) {
+    if (button == Vel3D::VMB_LEFT && m_table.gameStatus == 0) {
         const std::int32_t found = pick(queryAt(point), {}, card, pile);
         if (card) {
-            if (!isCardAllowed(card))
+            if (!m_table.isCardAllowed(card))
                 return;
             pressCard(card, isDoubleClickTime(pointer.lastLeftPress, at), point);
         } else if (found == 2) {
-            if (!isPileAllowed(pile))
+            if (!m_table.isPileAllowed(pile))
                 return;
             pressPile(pile);
         }
@@ -195,21 +172,22 @@ void Kartenmanager::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseBu
     lastTableInputTick = at;
 }
 
-void Kartenmanager::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point)
+void TableInput::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point)
 {
-    if (gameStatus != 0)
+    if (m_table.gameStatus != 0)
         return;
     if (axis == Vel3D::ACHSE_X)
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDx)));
     else if (axis == Vel3D::ACHSE_Y)
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDy)));
-    if (pointer.heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
+    if (m_table.pointer.heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
         dragHeld(point);
 }
 
-void Kartenmanager::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
+void TableInput::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
 {
-    if (button != Vel3D::VMB_LEFT || clickMode != CLICK_NORMAL || !pointer.heldCard)
+    TablePointer &pointer = m_table.pointer;
+    if (button != Vel3D::VMB_LEFT || m_table.getClickMode() != CLICK_NORMAL || !pointer.heldCard)
         return;
     Karte *onCard = nullptr;
     Kartenstapel *target = nullptr;
@@ -220,17 +198,22 @@ void Kartenmanager::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton
     lastTableInputTick = now();
 }
 
+void TableInput::update(float step, float step2, const D3DXVECTOR2 &point)
+{
+    m_table.frameUpdate(step, step2, [this, &point] { hoverFeedback(point); });
+}
+
 // ---- double-click moves and the right-click series ----
 
-bool Kartenmanager::moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex,
-                                   bool goalOnly)
+bool TableInput::moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex,
+                                bool goalOnly)
 {
-    if (!card || run.empty() || (source && !source->canPickUp(*card)))
+    if (!card || run.empty() || (source && !canPickUp(*source, *card)))
         return false;
-    for (Kartenstapel *pile : piles) {
+    for (Kartenstapel *pile : m_table.getPiles()) {
         if (pile == source || !(pile->isGoal == 1 || (!goalOnly && pile->pairs)))
             continue;
-        if (!pile->accepts(run, nullptr))
+        if (!accepts(*pile, run, nullptr))
             continue;
         if (!transferRun(run, source, *pile, nullptr, autoSpeed()))
             continue;
@@ -244,12 +227,12 @@ bool Kartenmanager::moveToGoalPile(Karte *card, Kartenstapel *source, const Run 
     return false;
 }
 
-bool Kartenmanager::moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const Run &run)
+bool TableInput::moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const Run &run)
 {
-    if (!card || run.empty() || (source && !source->canPickUp(*card)))
+    if (!card || run.empty() || (source && !canPickUp(*source, *card)))
         return false;
-    for (Kartenstapel *pile : piles) {
-        if (pile == source || !pile->accepts(run, nullptr))
+    for (Kartenstapel *pile : m_table.getPiles()) {
+        if (pile == source || !accepts(*pile, run, nullptr))
             continue;
         if (!transferRun(run, source, *pile, nullptr, autoSpeed()))
             continue;
@@ -259,13 +242,13 @@ bool Kartenmanager::moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, 
     return false;
 }
 
-bool Kartenmanager::autoMoveToGoals(Kartenstapel *only)
+bool TableInput::autoMoveToGoals(Kartenstapel *only)
 {
     std::vector<Kartenstapel *> candidatePiles;
     if (only)
         candidatePiles.push_back(only);
     else
-        for (Kartenstapel *pile : piles)
+        for (Kartenstapel *pile : m_table.getPiles())
             if (!isSpecialPile(*pile))
                 candidatePiles.push_back(pile);
     std::int32_t count = 0;
@@ -280,8 +263,8 @@ bool Kartenmanager::autoMoveToGoals(Kartenstapel *only)
                 if (!moveToGoalPile(card, pile, run, count, false))
                     continue;
                 StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(run.size()));
-                autoMoveCount = ++count;
-                saveState();
+                m_table.setAutoMoveCount(++count);
+                m_table.saveState();
                 movedInPass = true;
                 break;
             }
@@ -289,14 +272,14 @@ bool Kartenmanager::autoMoveToGoals(Kartenstapel *only)
                 break;
         }
     }
-    autoMoveCount = -1;
+    m_table.setAutoMoveCount(-1);
     return count > 0;
 }
 
-bool Kartenmanager::rightPress(Kartenstapel *pile, bool doubleClick)
+bool TableInput::rightPress(Kartenstapel *pile, bool doubleClick)
 {
-    forcePendingConsequences();
-    if (clickMode != CLICK_NORMAL || gameStatus != 0 || !useRightMouse)
+    m_table.forcePendingConsequences();
+    if (m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.getKeys().useRightMouse)
         return false;
     bool moved = false;
     if (doubleClick)
@@ -304,175 +287,229 @@ bool Kartenmanager::rightPress(Kartenstapel *pile, bool doubleClick)
     else if (!pile)
         return false;
     else if (isSpecialPile(*pile)) {
-        playCue(gameStyle, L"ERROR_MOVE");
+        m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
         return false;
     } else
         moved = autoMoveToGoals(pile);
     if (moved) {
-        playCue(gameStyle, L"MOVE");
-        clearDropMarks();
+        m_table.emitFeedback(Feedback::cue(L"MOVE"));
+        m_table.clearDropMarks();
     } else
-        playCue(gameStyle, L"ERROR_MOVE");
+        m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
     return moved;
 }
 
 // ---- press, drag and drop ----
 
-void Kartenmanager::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point)
+void TableInput::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point)
 {
-    forcePendingConsequences();
-    if (!card || clickMode != CLICK_NORMAL || gameStatus != 0 || !isCardAllowed(card))
+    m_table.forcePendingConsequences();
+    if (!card || m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.isCardAllowed(card))
         return;
-    StatistikManager &statistics = StatistikManager::getInstance();
     Kartenstapel *pile = card->getPile();
     Run run;
-    const bool movable = pile && pile->canPickUp(*card);
+    const bool movable = pile && canPickUp(*pile, *card);
     if (movable)
         run = runOf(*card);
     const bool singlePress = pile && pile->singleDoubleClick && card->isFaceUp();
-    if (singlePress || (doubleClick && card == pointer.lastPressedCard)) {
-        if (!singlePress)
-            statistics.incDblClick();
-        const bool moved = doubleClickGoalOnly ? moveToGoalPile(card, pile, run, 0, true)
-                                               : moveToFirstAcceptingPile(card, pile, run);
-        signalPicked.emit(*card, moved);
-        if (moved) {
-            playCue(gameStyle, L"MOVE");
-            if (pile != pointer.dragSource) {
-                raiseAchivement(L"KARTEN_MOVED", 1.0f);
-                statistics.addMoved(static_cast<std::uint32_t>(run.size()));
-                spawnParticleOn(L"MOVED_EMITTER", *card);
-            }
-            if (pointer.lastPressedCard)
-                pointer.lastPressedCard->setDragLevel(0, true);
-            endDrag();
-            clearDropMarks();
-            scheduleResolve();
-            saveState();
-            statistics.incClick();
+    if (singlePress || (doubleClick && card == m_table.pointer.lastPressedCard)) {
+        if (tryDoubleClickMove(card, pile, run, singlePress) || singlePress)
             return;
-        }
-        card->setMark(kMarkError, 1.0f);
-        playCue(gameStyle, L"ERROR_MOVE");
-        if (singlePress)
-            return;
-        statistics.incFailDblClick();
-        if (gameStyle) {
-            // The getter also ends the combo when the multiplier is automatic.
-            const float penalty = gameStyle->getWrongDblPenalty();
-            if (penalty != 0.0f)
-                chargePenalty(penalty);
-        }
     }
-    pointer.lastLeftPress = now();
-    statistics.incClick();
+    m_table.pointer.lastLeftPress = now();
+    StatistikManager::getInstance().incClick();
     if (!card->isFaceUp()) {
-        if (pile && pile->clickCard(card)) {
-            signalPicked.emit(*card, true);
-            signalPicked.emit(*pile, true);
-            scheduleResolve();
-            saveState();
+        if (pile && clickCard(m_table, *pile, card)) {
+            m_table.signalPicked.emit(*card, true);
+            m_table.signalPicked.emit(*pile, true);
+            m_table.scheduleResolve();
+            m_table.saveState();
         }
         return;
     }
-    clearDropMarks();
-    if (!movable) {
-        pointer.heldCard = nullptr;
-        pointer.dragSource = nullptr;
-        pointer.heldRun.clear();
+    m_table.clearDropMarks();
+    if (movable) {
+        startDrag(card, pile, run, point);
         return;
     }
+    TablePointer &pointer = m_table.pointer;
+    pointer.heldCard = nullptr;
+    pointer.dragSource = nullptr;
+    pointer.heldRun.clear();
+}
+
+bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &run, bool singlePress)
+{
+    StatistikManager &statistics = StatistikManager::getInstance();
+    TablePointer &pointer = m_table.pointer;
+    if (!singlePress)
+        statistics.incDblClick();
+    const bool moved = m_table.getKeys().doubleClickGoalOnly ? moveToGoalPile(card, pile, run, 0, true)
+                                                             : moveToFirstAcceptingPile(card, pile, run);
+    m_table.signalPicked.emit(*card, moved);
+    if (moved) {
+        m_table.emitFeedback(Feedback::cue(L"MOVE"));
+        if (pile != pointer.dragSource) {
+            raiseAchivement(L"KARTEN_MOVED", 1.0f);
+            statistics.addMoved(static_cast<std::uint32_t>(run.size()));
+            m_table.emitFeedback(Feedback::effectOn(L"MOVED_EMITTER", *card));
+        }
+        if (pointer.lastPressedCard)
+            pointer.lastPressedCard->setDragLevel(0, true);
+        m_table.endDrag();
+        m_table.clearDropMarks();
+        m_table.scheduleResolve();
+        m_table.saveState();
+        statistics.incClick();
+        return true;
+    }
+    card->setMark(kMarkError, 1.0f);
+    m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
+    if (singlePress)
+        return false;
+    statistics.incFailDblClick();
+    if (GameStyle *gameStyle = m_table.getGameStyle()) {
+        // The getter also ends the combo when the multiplier is automatic.
+        const float penalty = gameStyle->getWrongDblPenalty();
+        if (penalty != 0.0f)
+            m_table.chargePenalty(penalty);
+    }
+    return false;
+}
+
+void TableInput::startDrag(Karte *card, Kartenstapel *pile, const Run &run, const D3DXVECTOR2 &point)
+{
+    TablePointer &pointer = m_table.pointer;
     card->setMark(kMarkNone, kMarkForever);
     pointer.heldCard = pointer.lastPressedCard = card;
     pointer.dragSource = pile;
     pointer.heldRun = run;
     pointer.pressPosition = card->getPosition(false);
-    pointer.pressPointer = tableCamera ? tableCamera->screenToTable(point) : point;
-    finishParticle(pointer.dragParticle);
-    pointer.dragParticle = spawnParticleOn(L"MOVE_EMITTER", *card, true);
+    pointer.pressPointer = m_table.tableCamera ? m_table.tableCamera->screenToTable(point) : point;
+    if (pointer.dragEffect)
+        m_table.emitFeedback(Feedback::dragEffectEnd());
+    m_table.emitFeedback(Feedback::dragEffect(L"MOVE_EMITTER", *card));
+    pointer.dragEffect = true;
     for (const auto &entry : run)
         entry.first->updateOffsets();
     card->setDragLevels(1, run);
 }
 
-void Kartenmanager::pressPile(Kartenstapel *pile)
+void TableInput::pressPile(Kartenstapel *pile)
 {
-    forcePendingConsequences();
-    if (!pile || clickMode != CLICK_NORMAL || gameStatus != 0 || !isPileAllowed(pile))
+    m_table.forcePendingConsequences();
+    if (!pile || m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.isPileAllowed(pile))
         return;
-    const bool done = pile->clickPile();
+    const bool done = clickPile(m_table, *pile);
     if (done) {
-        scheduleResolve();
-        saveState();
+        m_table.scheduleResolve();
+        m_table.saveState();
     }
-    signalPicked.emit(*pile, done);
+    m_table.signalPicked.emit(*pile, done);
 }
 
-void Kartenmanager::dragHeld(const D3DXVECTOR2 &point)
+void TableInput::dragHeld(const D3DXVECTOR2 &point)
 {
-    if (!pointer.heldCard || gameStatus != 0)
+    const TablePointer &pointer = m_table.pointer;
+    if (!pointer.heldCard || m_table.gameStatus != 0)
         return;
     // The table point under the pointer now against the one at the press, so
     // the cards stay under the pointer at any zoom.
-    const D3DXVECTOR2 now = tableCamera ? tableCamera->screenToTable(point) : point;
+    const D3DXVECTOR2 now = m_table.tableCamera ? m_table.tableCamera->screenToTable(point) : point;
     const D3DXVECTOR2 target = pointer.pressPosition + (now - pointer.pressPointer);
     const D3DXVECTOR2 step = target - pointer.heldCard->getPosition(false);
     for (const auto &entry : pointer.heldRun)
         entry.first->moveTo(entry.first->getPosition(false) + step, moveSpeed(), 0.0f);
 }
 
-void Kartenmanager::endDrag()
+bool TableInput::dropHeld(Kartenstapel *target, Karte *onCard)
 {
-    if (pointer.heldCard)
-        pointer.heldCard->setDragLevels(0, pointer.heldRun);
-    pointer.heldRun.clear();
-    pointer.heldCard = nullptr;
-    pointer.dragSource = nullptr;
-    finishParticle(pointer.dragParticle);
-    pointer.dragParticle = 0;
-}
-
-bool Kartenmanager::dropHeld(Kartenstapel *target, Karte *onCard)
-{
+    TablePointer &pointer = m_table.pointer;
     if (!pointer.heldCard)
         return false;
     Kartenstapel *source = pointer.dragSource;
-    if (!target || gameStatus != 0)
+    if (!target || m_table.gameStatus != 0)
         target = source;
     if (!target)
         return false;
-    clearDropMarks();
-    scheduleResolve();
-    Kartenstapel *toLayOut = target;
+    m_table.clearDropMarks();
+    m_table.scheduleResolve();
+    Kartenstapel *toLayOut = source;
     bool moved = false;
-    if (isCardAllowed(onCard) || isPileAllowed(target)) {
-        if (target->accepts(pointer.heldRun, onCard) &&
+    // Neither pile nor card may be played on: the cards return at once.
+    if (m_table.isCardAllowed(onCard) || m_table.isPileAllowed(target)) {
+        if (accepts(*target, pointer.heldRun, onCard) &&
             transferRun(pointer.heldRun, source, *target, onCard, layoutSpeed())) {
             moved = target != source;
-            if (moved) {
-                StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(pointer.heldRun.size()));
-                spawnParticleOn(L"MOVED_EMITTER", *pointer.heldCard);
-            }
-            target->layout(layoutSpeed(), {});
-            saveState();
-            raiseAchivement(L"KARTEN_MOVED", 1.0f);
-            playCue(gameStyle, L"MOVE");
-        } else {
-            if (target != source) {
-                pointer.heldCard->setMark(kMarkError, 1.0f);
-                playCue(gameStyle, L"ERROR_MOVE");
-                raiseAchivement(L"KARTEN_MOVE_ERROR", 1.0f);
-            }
-            toLayOut = source;
+            placeDroppedRun(*target, moved);
+            toLayOut = target;
+        } else if (target != source) {
+            pointer.heldCard->setMark(kMarkError, 1.0f);
+            m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
+            raiseAchivement(L"KARTEN_MOVE_ERROR", 1.0f);
         }
-    } else {
-        // Neither pile nor card may be played on: the cards return at once.
-        toLayOut = source;
     }
     if (toLayOut)
         toLayOut->layout(layoutSpeed(), {});
-    endDrag();
+    m_table.endDrag();
     return moved;
+}
+
+void TableInput::placeDroppedRun(Kartenstapel &target, bool moved)
+{
+    const TablePointer &pointer = m_table.pointer;
+    if (moved) {
+        StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(pointer.heldRun.size()));
+        m_table.emitFeedback(Feedback::effectOn(L"MOVED_EMITTER", *pointer.heldCard));
+    }
+    target.layout(layoutSpeed(), {});
+    m_table.saveState();
+    raiseAchivement(L"KARTEN_MOVED", 1.0f);
+    m_table.emitFeedback(Feedback::cue(L"MOVE"));
+}
+
+// ---- the click modes ----
+
+bool TableInput::pressInClickMode(Karte *card, Kartenstapel *pile)
+{
+    const Style *style = pile ? pile->getStyle() : nullptr;
+    const float speed = style ? style->anordnenSpeed : 1.0f;
+    const std::int32_t mode = m_table.getClickMode();
+    const GameKeys &keys = m_table.getKeys();
+    if (mode == CLICK_MAKE_VISIBLE) {
+        if (!card || !pile || pile->pileType != keys.showPileType || card->isFaceUp())
+            return false;
+        card->setFaceUp(true, style ? style->makeVisibleSpeed : 2.0f, 0.0f);
+        finishClickMode(CLICK_MAKE_VISIBLE, L"BONI_MAKE_VISIBLE");
+        return true;
+    }
+    if (mode != CLICK_REMOVE)
+        return false;
+    Kartenstapel *target = m_table.findPile(keys.removeTargetName);
+    if (!card || !pile || !target || pile->pileType != keys.removeSourceType || !card->isFaceUp())
+        return false;
+    card->detach(true, true, true);
+    pile->removeCard(card);
+    pile->rebuildLinks();
+    pile->layout(speed, {});
+    if (!target->addCard(card, nullptr, true, false)) {
+        // No room on the named pile: the card goes back where it lay.
+        pile->addCard(card, nullptr, true, true);
+        pile->layout(speed, {});
+        return false;
+    }
+    target->layout(speed, {});
+    finishClickMode(CLICK_REMOVE, L"BONI_REMOVE");
+    return true;
+}
+
+void TableInput::finishClickMode(ClickMode mode, const wchar_t *cue)
+{
+    m_table.endClickMode();
+    m_table.scheduleResolve();
+    m_table.emitFeedback(Feedback::cue(cue));
+    m_table.saveState();
+    m_table.signalClickMode.emit(mode);
 }
 
 } // namespace Solitaire

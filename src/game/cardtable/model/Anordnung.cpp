@@ -1,10 +1,6 @@
 #include "game/cardtable/model/Anordnung.h"
 
 #include "engine/core/math/Random.h"
-#include "engine/core/spline/Spline.h"
-#include "engine/core/property/PropertyRead.h"
-#include "engine/core/property/XMLNode.h"
-#include "game/cardtable/definition/DefinitionValues.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/definition/RuleCodes.h"
 
@@ -51,124 +47,16 @@ void walkChain(Slot *start, WalkOrder order, Visit visit)
     }
 }
 
-// x and y from the first entry, y from the second, the rotation from the third.
-void readVector3(const Vel3D::XMLNode &node, const wchar_t *key, D3DXVECTOR3 &out)
-{
-    std::vector<float> values;
-    if (!Vel3D::readFloats(node, key, values))
-        return;
-    if (values.size() > 0)
-        out.x = out.y = values[0];
-    if (values.size() > 1)
-        out.y = values[1];
-    if (values.size() > 2)
-        out.z = values[2];
-}
-
-float length3(const D3DXVECTOR3 &v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 } // namespace
 
-Kartenstapel::Anordnung::Anordnung(const Vel3D::XMLNode &node, Kartenstapel *owner)
-    : Vel3D::NamedObject(node), pile(owner)
+Kartenstapel::Anordnung::Anordnung(const SlotDefinition &keys, Kartenstapel *owner)
+    : SlotDefinition(keys), pile(owner)
 {
-    static const std::vector<std::wstring_view> kKeys = {
-        L"NAME", L"SPLINE_START_AT_0_END_AT_END", L"USE_SPLINE_DIRECTION", L"SPLINE_ROTATION_OFFSET",
-        L"SPLINE_ROTATION_FAKTOR", L"SPLINE_POW", L"POSITION", L"ROTATION", L"DELTA_VISIBLE",
-        L"DELTA_ROTATION_VISIBLE", L"DELTA_SELECT", L"DELTA_ROTATION_SELECT", L"DELTA_INVISIBLE",
-        L"DELTA_ROTATION_INVISIBLE", L"CENTER_MODE_VERH", L"CENTER_MODE", L"MAX_CARDS"};
-    Vel3D::checkNames(node, kKeys, {L"NEXT", L"SPLINE", L"WUENSCHE"});
-    def::readNames(node, L"NEXT", nextNames);
-    if (const Vel3D::XMLNode *element = node.getChild(L"SPLINE"))
-        spline = std::make_unique<Vel3D::Spline>(*element);
-    std::vector<bool> ends;
-    if (def::readBools(node, L"SPLINE_START_AT_0_END_AT_END", ends) && !ends.empty()) {
-        splineStartAtZero = splineEndAtEnd = ends[0];
-        if (ends.size() > 1)
-            splineEndAtEnd = ends[1];
-    }
-    Vel3D::readBool(node, L"USE_SPLINE_DIRECTION", useSplineDirection);
-    Vel3D::readFloat(node, L"SPLINE_ROTATION_OFFSET", splineRotationOffset);
-    Vel3D::readFloat(node, L"SPLINE_ROTATION_FAKTOR", splineRotationFactor);
-    Vel3D::readFloat(node, L"SPLINE_POW", splinePower);
-    D3DXVECTOR3 place(position.x, position.y, rotation);
-    readVector3(node, L"POSITION", place);
-    position = D3DXVECTOR2(place.x, place.y);
-    rotation = place.z;
-    Vel3D::readFloat(node, L"ROTATION", rotation);
-    readVector3(node, L"DELTA_VISIBLE", deltaVisible);
-    Vel3D::readFloat(node, L"DELTA_ROTATION_VISIBLE", deltaVisible.z);
-    readVector3(node, L"DELTA_SELECT", deltaSelected);
-    Vel3D::readFloat(node, L"DELTA_ROTATION_SELECT", deltaSelected.z);
-    readVector3(node, L"DELTA_INVISIBLE", deltaHidden);
-    Vel3D::readFloat(node, L"DELTA_ROTATION_INVISIBLE", deltaHidden.z);
-    std::vector<float> ratios;
-    if (Vel3D::readFloats(node, L"CENTER_MODE_VERH", ratios) && !ratios.empty()) {
-        centerRatioX = centerRatioY = ratios[0];
-        if (ratios.size() > 1)
-            centerRatioY = ratios[1];
-    }
-    std::vector<std::wstring> words;
-    if (Vel3D::readWords(node, L"CENTER_MODE", words)) {
-        static const wchar_t *const kModes[] = {L"MIN", L"MEDIAN", L"MAX", L"VERH"};
-        std::int32_t *targets[] = {&centerModeX, &centerModeY};
-        for (std::size_t i = 0; i < words.size() && i < 2; ++i) {
-            const auto *mode = std::find(std::begin(kModes), std::end(kModes), words[i]);
-            if (mode != std::end(kModes))
-                *targets[i] = static_cast<std::int32_t>(mode - std::begin(kModes));
-            else
-                Vel3D::warnAt(node,
-                              L"CENTER_MODE: \"" + words[i] + L"\" is no mode; the mode stays");
-        }
-    }
-    if (Vel3D::readInt(node, L"MAX_CARDS", maxCards))
-        maxCards = maxCards < -1 ? -1 : std::min(maxCards, kMaxSlotCards);
-    if (const Vel3D::XMLNode *list = node.getChild(L"WUENSCHE")) {
-        Vel3D::checkNames(*list, {}, {L"WUNSCH"});
-        std::int32_t index = 0;
-        for (const Vel3D::XMLNode *child : list->getChildren()) {
-            if (child->getName() != L"WUNSCH")
-                continue;
-            if (wishes.size() >= kMaxWishesPerSlot)
-                break;
-            wishes.emplace_back(*child, index++);
-        }
-    }
-    computeWeights();
-}
-
-Kartenstapel::Anordnung::Anordnung(const Anordnung &other, Kartenstapel *owner)
-    : Vel3D::NamedObject(other), splineStartAtZero(other.splineStartAtZero), splineEndAtEnd(other.splineEndAtEnd),
-      useSplineDirection(other.useSplineDirection), splineRotationOffset(other.splineRotationOffset),
-      splineRotationFactor(other.splineRotationFactor), deltaVisible(other.deltaVisible),
-      deltaHidden(other.deltaHidden), deltaSelected(other.deltaSelected), weightVisible(other.weightVisible),
-      weightHidden(other.weightHidden), weightSelected(other.weightSelected), position(other.position),
-      rotation(other.rotation), maxCards(other.maxCards), splinePower(other.splinePower), pile(owner),
-      nextNames(other.nextNames), centerModeX(other.centerModeX), centerModeY(other.centerModeY),
-      centerRatioX(other.centerRatioX), centerRatioY(other.centerRatioY), fillRatio(other.fillRatio),
-      wishes(other.wishes)
-{
-    if (other.spline)
-        spline = std::make_unique<Vel3D::Spline>(*other.spline);
+    if (keys.definedName)
+        setName(*keys.definedName);
 }
 
 Kartenstapel::Anordnung::~Anordnung() = default;
-
-void Kartenstapel::Anordnung::computeWeights()
-{
-    const float lv = length3(deltaVisible);
-    const float lh = length3(deltaHidden);
-    const float ls = length3(deltaSelected);
-    const float sum = lv + lh + ls;
-    // All three deltas zero (or too large to add up): no weights at all.
-    if (!(sum > 0.0f) || !std::isfinite(sum)) {
-        weightVisible = weightHidden = weightSelected = 0.0f;
-        return;
-    }
-    weightVisible = lv / sum;
-    weightHidden = lh / sum;
-    weightSelected = ls / sum;
-}
 
 bool Kartenstapel::Anordnung::hasRoom() const
 {
@@ -391,26 +279,6 @@ const Wunsch *Kartenstapel::Anordnung::wishForNextCard() const
         if (wish.place == place)
             return &wish;
     return nullptr;
-}
-
-bool Kartenstapel::Anordnung::addExtraCardWish()
-{
-    for (Wunsch &wish : wishes)
-        if (wish.place == 0) {
-            wish.suitRule = FARBE_EXTRA;
-            return false;
-        }
-    for (Wunsch &wish : wishes)
-        ++wish.place;
-    if (maxCards != -1 && maxCards < kMaxSlotCards)
-        ++maxCards;
-    Wunsch extra;
-    extra.suitRule = FARBE_EXTRA;
-    extra.valueRule = WR_ALLES;
-    extra.place = 0;
-    extra.visible = 1;
-    wishes.push_back(extra);
-    return true;
 }
 
 // ---- undo snapshot ----

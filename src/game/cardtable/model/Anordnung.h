@@ -1,11 +1,13 @@
 // One layout slot of a pile (Kartenstapel::Anordnung).
 //
-// A slot holds the cards of one part of a pile, bottom first, and says where
-// they go (position, deltas per face state, an optional spline, centre modes)
-// and how many it takes (maxCards, -1 no limit). Slots of a pile form a chain
-// through NEXT: `next` are the follow-on slots, `previous` the slots whose
-// NEXT names this one. The pile owns its slots (one reference each); a slot
-// owns its spline and wishes, never its cards.
+// A slot holds the cards of one part of a pile, bottom first; its keys
+// (SlotDefinition: where the cards go, position, deltas per face state, an
+// optional spline, centre modes, how many it takes, maxCards -1 no limit)
+// are those of the game definition. Slots of a pile form a chain through
+// NEXT: `next` are the follow-on slots, `previous` the slots whose NEXT
+// names this one. The pile owns its slots (one reference each); a slot owns
+// its wishes and shares its spline with the other slots made from the same
+// record, never its cards.
 //
 // Chain walks (cards of the chain, the slot for the next card, the room left,
 // the top card, the links) keep a visited set: a slot reached twice is not
@@ -13,25 +15,17 @@
 // along NEXT go through one walker (Anordnung.cpp).
 #pragma once
 
+#include "game/cardtable/definition/SlotDefinition.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/model/UndoObjekt.h"
-#include "game/cardtable/model/Wunsch.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace Vel3D {
-class Spline;
-}
-
 namespace Solitaire {
 
-class Kartenstapel::Anordnung : public UndoObjekt, public Vel3D::NamedObject {
+class Kartenstapel::Anordnung : public UndoObjekt, public Vel3D::NamedObject, public SlotDefinition {
 public:
-    // CENTER_MODE words.
-    enum CenterMode : std::int32_t { CENTER_MIN = 0, CENTER_MEDIAN = 1, CENTER_MAX = 2, CENTER_VERH = 3 };
-
     class AnordnungUndoData : public UndoData {
     public:
         explicit AnordnungUndoData(Anordnung &slot);
@@ -40,11 +34,10 @@ public:
         float fillRatio;
     };
 
-    // Reads an ANORDNUNG element for `pile`.
-    Anordnung(const Vel3D::XMLNode &node, Kartenstapel *pile);
-    // A copy of a template's slot for `pile`: no cards, no jitter, no resolved
-    // next or previous slots.
-    Anordnung(const Anordnung &templateSlot, Kartenstapel *pile);
+    // A slot of `pile` with the keys of the record (named by its NAME, else
+    // by its object's number): no cards, no jitter, no resolved next or
+    // previous slots.
+    Anordnung(const SlotDefinition &keys, Kartenstapel *pile);
     ~Anordnung() override;
 
     void saveState() override;
@@ -75,10 +68,6 @@ public:
 
     // The wish for the card that comes next in this slot, or null.
     const Wunsch *wishForNextCard() const;
-    // AUTO_CREATE_EXTRACARD_WISH: true when a new extra-card wish was added
-    // (the deal then gives one more face-down card), false when the wish at
-    // place 0 only became an extra-card wish.
-    bool addExtraCardWish();
 
     // ---- layout (KartenstapelLayout.cpp) ----
     // Moves and turns the slot's cards (but the excluded ones) to their
@@ -94,34 +83,16 @@ public:
     // Where a card after the slot's last card would go (no jitter).
     D3DXVECTOR2 endPoint() const;
 
-    // Fields (keys of the game definition in the comments).
-    std::unique_ptr<Vel3D::Spline> spline; // SPLINE
-    bool splineStartAtZero = true, splineEndAtEnd = true;
-    bool useSplineDirection = false;
-    float splineRotationOffset = 0.0f;
-    float splineRotationFactor = 1.0f;
-    D3DXVECTOR3 deltaVisible{0.0f, 0.1f, 0.0f};  // x, y, rotation
-    D3DXVECTOR3 deltaHidden{0.0f, 0.1f, 0.0f};
-    D3DXVECTOR3 deltaSelected{0.0f, 0.2f, 0.0f};
-    float weightVisible = 0.0f, weightHidden = 0.0f, weightSelected = 0.0f;
-    D3DXVECTOR2 position{0, 0};
-    float rotation = 0.0f;
-    std::int32_t maxCards = 1024;
-    float splinePower = 1.0f;
+    // The slot's state.
     std::vector<Karte *> cards;
     std::vector<D3DXVECTOR2> jitterOffsets;
     std::vector<float> jitterRotations;
     std::vector<Anordnung *> next;
     std::vector<Anordnung *> previous;
     Kartenstapel *pile;
-    std::vector<std::wstring> nextNames;
-    std::int32_t centerModeX = CENTER_VERH, centerModeY = CENTER_MAX;
-    float centerRatioX = 0.5f, centerRatioY = 0.5f;
     float fillRatio = 0.0f;
-    std::vector<Wunsch> wishes;
 
 private:
-    void computeWeights();
     bool hasRoom() const;
     Anordnung *findSlotFrom(std::int32_t &depth, std::vector<const Anordnung *> &visited);
     D3DXVECTOR2 anchorFrom(std::vector<const Anordnung *> &visited) const;

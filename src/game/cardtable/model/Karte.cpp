@@ -1,10 +1,8 @@
 #include "game/cardtable/model/Karte.h"
-#include "engine/core/text/NumberText.h"
-#include "game/presentation/style/HeldRef.h"
 
-#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/definition/TableTexts.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/presentation/style/HeldRef.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
@@ -25,30 +23,6 @@ void startAt(Vel3D::Interpolation<T, float> &interpolation, const T &value, bool
     interpolation.progress = 1.0f;
     interpolation.running = running;
     interpolation.speed = 1.0f;
-}
-
-// Joins the non-empty pieces with line breaks.
-std::wstring joinPieces(const std::vector<std::wstring> &pieces)
-{
-    std::wstring text;
-    for (const std::wstring &piece : pieces) {
-        if (piece.empty())
-            continue;
-        if (!text.empty())
-            text += L'\n';
-        text += piece;
-    }
-    while (!text.empty() && text.back() == L'\n')
-        text.pop_back();
-    return text;
-}
-
-// Two texts joined by a blank; a missing text leaves no stray blank.
-std::wstring joinWords(const std::wstring &a, const std::wstring &b)
-{
-    if (a.empty() || b.empty())
-        return a + b;
-    return a + L" " + b;
 }
 
 } // namespace
@@ -83,22 +57,9 @@ Karte::~Karte()
     exchangeRef<Style>(style, nullptr);
 }
 
-void Karte::onKartenset(Kartenset *set)
-{
-    exchangeRef(cardSet, set);
-    takePictures();
-}
+void Karte::onKartenset(Kartenset *set) { exchangeRef(cardSet, set); }
 
 void Karte::onStyle(Style *next) { exchangeRef(style, next); }
-
-void Karte::takePictures()
-{
-    cardSetPictures[0] = cardSetPictures[1] = nullptr;
-    if (!cardSet)
-        return;
-    cardSetPictures[0] = suit == FARBE_EXTRA ? cardSet->getExtraTexture(value) : cardSet->getFaceTexture(suit, value);
-    cardSetPictures[1] = cardSet->getBackTexture(backNumber % 4, StyleManager::getInstance().getBackFamily());
-}
 
 TableBounds Karte::getBounds()
 {
@@ -113,16 +74,6 @@ TableBounds Karte::getBounds()
     bounds.rotation = rotation.value + markRotation.value;
     return bounds;
 }
-
-Vel3D::BaseTexture *Karte::getTexture()
-{
-    if (!cardSet)
-        return nullptr;
-    if (suit == FARBE_EXTRA)
-        return cardSet->getExtraTexture(value);
-    return cardSetPictures[0];
-}
-
 
 D3DXVECTOR2 Karte::getPosition(bool drawn) const
 {
@@ -223,55 +174,6 @@ void Karte::unlinkAll()
         below->unlinkAbove(this);
     for (Karte *above : std::vector<Karte *>(cardsAbove))
         unlinkAbove(above);
-}
-
-std::wstring Karte::describeCard(bool withPile, bool withAccept1, bool withAccept2)
-{
-    std::wstring text;
-    describe(text, withPile, withAccept1, withAccept2);
-    return text;
-}
-
-void Karte::describe(std::wstring &text, bool withPile, bool withAccept1, bool &withAccept2)
-{
-    descriptionChanged = false;
-    std::vector<std::wstring> pieces;
-    if (withPile && pile) {
-        std::wstring pileText;
-        bool room = false;
-        pile->describe(pileText, false, false, room);
-        pieces.push_back(pileText);
-    }
-    if (isFaceUp() && !isExtraCard())
-        pieces.push_back(joinWords(suitRuleTextKey(suit), valueRuleTextKey(value)));
-    if (pile)
-        pieces.push_back(tableText(pile->canPickUp(*this) ? L"VERSCHIEBBAR" : L"NICHT_VERSCHIEBBAR"));
-    if (pile && cardsAbove.empty() && withAccept1 && withAccept2) {
-        const std::int32_t suitRule = resolveFarbe(pile->acceptSuitRule, suit);
-        const ResolvedWert values = resolveWert(pile->acceptValueRule, value, pile->wrapLow, pile->wrapHigh,
-                                                pile->wrapAround, pile->pairs);
-        const std::wstring accepted = tableText(L"AKZEPTIERT");
-        if (pile->getRemainingRoom() == 0) {
-            pieces.push_back(accepted + valueRuleTextKey(WR_NICHTS));
-        } else if (suitRule != FR_NICHTS && values.count > 0 && values.values[0] != WR_NICHTS) {
-            std::wstring valueText = valueRuleTextKey(values.values[0]);
-            const std::wstring second = values.count > 1 ? valueRuleTextKey(values.values[1]) : std::wstring();
-            if (!second.empty())
-                valueText += valueText.empty() ? second : L", " + second;
-            std::wstring rule;
-            if (suitRule == FR_ALLES && values.values[0] == WR_ALLES && values.count == 1)
-                rule = suitRuleTextKey(FR_ALLES);
-            else if (suitRule == FR_ALLES)
-                rule = valueText;
-            else if (values.values[0] == WR_ALLES && values.count == 1)
-                rule = suitRuleTextKey(suitRule);
-            else
-                rule = joinWords(suitRuleTextKey(suitRule), valueText);
-            if (!rule.empty())
-                pieces.push_back(accepted + rule);
-        }
-    }
-    text = joinPieces(pieces);
 }
 
 // ---- undo snapshot ----

@@ -24,10 +24,6 @@
 #include <utility>
 #include <vector>
 
-namespace Vel3D {
-class D3DInterface;
-} // namespace Vel3D
-
 namespace Solitaire {
 
 class Kartenset;
@@ -72,28 +68,20 @@ public:
     // RenderObjekt: queues itself keyed by computeSortKey of the list's
     // stamp, unless its alpha is 0.
     void addToRenderList(RenderList &list) override;
-    // Shadow, face or back, highlight, keys, locks and mark (see
-    // TableDrawing.cpp); nothing without a card set, style or face picture.
-    void render(RenderContext &context) override;
     TableBounds getBounds() override;
-    Vel3D::BaseTexture *getTexture() override;
     float getSortKey() override { return sortKey; }
 
     // The card's rectangle in screen units (through the camera; null: table
     // units), turned by its rotation: current values, or the targets.
     // Halfway through turning over it is 0 wide.
     ScreenRect getScreenRect(const SolitaireCamera *camera, bool current) const;
-    // The card set's slot of the face (JOKER for a joker, the extra-card
-    // picture of its value for suit EXTRA) and its texture (null without one).
+    // The card set's slot of the face: JOKER for a joker, the extra-card
+    // picture of its value for suit EXTRA.
     int getFaceSlot() const;
-    Vel3D::BaseTexture *getFaceTexture() const;
     // 0 for an unselectable card; point queries 1 inside the turned
     // rectangle; rectangle queries the squared overlap width of its hull.
     float hitTest(const PickQuery &query) const;
 
-    // KartenObjekt: the tooltip (withPile, withAccept1, withAccept2).
-    void describe(std::wstring &text, bool withPile, bool withAccept1, bool &withAccept2) override;
-    std::wstring describeCard(bool withPile, bool withAccept1, bool withAccept2);
     void setMark(std::int32_t kind, float time) override;
 
     // UndoObjekt: the base step, then the card's snapshot.
@@ -201,6 +189,9 @@ public:
     float getRotation(bool drawn) const { return drawn ? rotation.value : getSettledRotation(); }
     float getScale(bool drawn) const { return drawn ? scale.value : getSettledScale(); }
     float getShownFace() const { return face.value; }
+    float getShownAlpha() const { return alpha.value; }
+    const D3DXVECTOR4 &getShownLock() const { return lockChannels.value; }
+    const D3DXVECTOR4 &getShownKey() const { return keyChannels.value; }
     float getPositionProgress() const { return position.progress; }
     const D3DXVECTOR2 &getMarkOffset() const { return markOffset.value; }
     // Starts the wobble of the current mark (back to rest without a mark).
@@ -241,9 +232,6 @@ public:
     void onStyle(Style *style);
 
 private:
-    void takePictures();
-
-    Vel3D::D3DInterface *renderer = nullptr;
     std::vector<Karte *> cardsBelow;
     std::vector<Karte *> cardsAbove;
     std::vector<D3DXVECTOR2> offsetsBelow;
@@ -252,7 +240,6 @@ private:
     Vel3D::Interpolation<float, float> alpha;
     Vel3D::Interpolation<float, float> rotation;
     Vel3D::Interpolation<float, float> scale;
-    Vel3D::BaseTexture *cardSetPictures[2] = {nullptr, nullptr};
     std::uint8_t pendingFlags = 0;
     float pendingDelay = -1.0f;
     D3DXVECTOR2 pendingPosition{0, 0};

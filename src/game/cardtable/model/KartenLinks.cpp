@@ -1,12 +1,64 @@
-// The links of a card to the cards it lies on and the cards lying on it,
-// the offsets that keep a lifted group in shape, and the draw-order key.
+// The links of a card to the cards it lies on and the cards lying on it, the
+// runs they make, the offsets that keep a lifted group in shape, and the
+// draw-order key.
 #include "game/cardtable/model/Karte.h"
 
 #include "game/cardtable/model/Kartenstapel.h"
 
 #include <algorithm>
+#include <deque>
 
 namespace Solitaire {
+
+Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::int32_t maxAbove)
+{
+    Run result{{this, 0}};
+    std::uint32_t belowLeft = static_cast<std::uint32_t>(maxBelow);
+    std::uint32_t aboveLeft = static_cast<std::uint32_t>(maxAbove);
+    auto reach = [&result](Karte *card, std::int32_t distance, std::uint32_t &left) {
+        for (auto &entry : result)
+            if (entry.first == card) {
+                entry.second = std::min(entry.second, distance);
+                return false;
+            }
+        if (left == 0)
+            return false;
+        result.emplace_back(card, distance);
+        --left;
+        return true;
+    };
+    if (breadthMode) {
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            Karte *card = result[i].first;
+            const std::int32_t distance = result[i].second + 1;
+            if (maxBelow != 0)
+                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
+                    reach(below, distance, belowLeft);
+            if (maxAbove != 0)
+                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
+                    reach(above, distance, aboveLeft);
+        }
+        return result;
+    }
+    // One queue per direction, taking turns: above first, then below.
+    using Queue = std::deque<std::pair<Karte *, std::int32_t>>;
+    Queue aboveQueue{{this, 0}}, belowQueue{{this, 0}};
+    auto step = [&reach](Queue &queue, std::vector<Karte *> Karte::*links, std::int32_t max, std::uint32_t &left) {
+        if (queue.empty())
+            return;
+        auto [card, distance] = queue.front();
+        queue.pop_front();
+        if (max != 0)
+            for (Karte *linked : std::vector<Karte *>(card->*links))
+                if (reach(linked, distance + 1, left))
+                    queue.emplace_back(linked, distance + 1);
+    };
+    while (!aboveQueue.empty() || !belowQueue.empty()) {
+        step(aboveQueue, &Karte::cardsAbove, maxAbove, aboveLeft);
+        step(belowQueue, &Karte::cardsBelow, maxBelow, belowLeft);
+    }
+    return result;
+}
 
 void Karte::detach(bool bridge, bool below, bool above)
 {

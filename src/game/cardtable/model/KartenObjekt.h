@@ -25,12 +25,11 @@ public:
     explicit KartenObjekt(std::int32_t id);
     KartenObjekt(const Vel3D::XMLNode &node, std::int32_t id);
 
-    // The tooltip text. Cards read (withPile, withAccept1, withAccept2 as the
-    // third flag); piles ignore the first flag, read withAccept from the
-    // second and report in the third whether they have room.
-    virtual void describe(std::wstring &text, bool first, bool second, bool &third) = 0;
+    // Whether the tooltip text must be built again (describe, in the rules,
+    // clears it once it has built the text).
     virtual bool isDescriptionChanged() const { return descriptionChanged; }
     void markDescriptionChanged() { descriptionChanged = true; }
+    void clearDescriptionChanged() { descriptionChanged = false; }
 
     // The quick-save entry (written and read by the quick save).
     using UndoObjekt::saveState;

@@ -1,12 +1,11 @@
 #include "game/cardtable/model/Kartenstapel.h"
-#include "engine/core/text/NumberText.h"
-#include "game/presentation/style/HeldRef.h"
 
+#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/definition/TableTexts.h"
+#include "game/cardtable/model/TableModel.h"
+#include "game/presentation/style/HeldRef.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
@@ -114,11 +113,6 @@ TableBounds Kartenstapel::getBounds()
     return bounds;
 }
 
-Vel3D::BaseTexture *Kartenstapel::getTexture()
-{
-    return cardSet ? cardSet->getPileTexture(pileType) : nullptr;
-}
-
 void Kartenstapel::setMark(std::int32_t kind, float time)
 {
     KartenObjekt::setMark(kind, time);
@@ -175,12 +169,16 @@ std::size_t Kartenstapel::countCards() const { return rootSlot ? rootSlot->count
 
 std::int32_t Kartenstapel::getRemainingRoom() const { return rootSlot ? rootSlot->remainingRoom() : 0; }
 
+std::vector<Kartenstapel *> Kartenstapel::pilesNamed(const std::wstring &name) const
+{
+    return m_table ? m_table->getPilesByName(name) : std::vector<Kartenstapel *>();
+}
+
 std::uint32_t Kartenstapel::countEmptyLinkedPiles() const
 {
     std::uint32_t empty = 0;
-    const Kartenmanager &table = Kartenmanager::getInstance();
     for (const std::wstring &name : linkedPiles) {
-        const Kartenstapel *linked = table.findPile(name);
+        const Kartenstapel *linked = m_table ? m_table->findPile(name) : nullptr;
         if (linked && (!linked->rootSlot || linked->countCards() == 0))
             ++empty;
     }
@@ -232,55 +230,83 @@ void Kartenstapel::rebuildLinks()
         rootSlot->rebuildLinks();
 }
 
-// ---- tooltip ----
-
-std::wstring Kartenstapel::describePile(bool withAccept, bool &hasRoom)
+bool Kartenstapel::collectStars(bool take, std::vector<Karte *> *taken) const
 {
-    std::wstring text;
-    describe(text, false, withAccept, hasRoom);
-    return text;
+    bool found = false;
+    for (Karte *card : getCards(true, true)) {
+        if (!card->isExtraCard())
+            continue;
+        found = true;
+        if (!take)
+            return true;
+        if (taken)
+            taken->push_back(card);
+    }
+    return found;
 }
 
-void Kartenstapel::describe(std::wstring &text, bool, bool withAccept, bool &hasRoom)
+// ---- the record ----
+
+void Kartenstapel::define(const PileDefinition &definition)
 {
-    descriptionChanged = false;
-    text.clear();
-    auto piece = [&text](const std::wstring &part) {
-        if (!part.empty())
-            text += part + L"\n";
-    };
-    piece(tableText(stapelTypToTextId(pileType)));
-    const long long n = static_cast<long long>(countCards());
-    piece(tableTextFormatted(n == 1 ? L"KARTENSTAPELSIZE_EZ" : L"KARTENSTAPELSIZE", n));
-    const std::int32_t r = getRemainingRoom();
-    if (r != -1 && r < 14)
-        piece(tableTextFormatted(r == 1 ? L"KARTENSTAPELRESTSIZE_EZ" : L"KARTENSTAPELRESTSIZE", r));
-    if (withAccept) {
-        const std::wstring accepted = tableText(L"AKZEPTIERT");
-        if (r != 0) {
-            const std::int32_t s = acceptSuitRuleEmpty;
-            const std::int32_t v = acceptValueRuleEmpty;
-            std::wstring rule;
-            if (s == FR_ALLES && v == WR_ALLES)
-                rule = suitRuleTextKey(s);
-            else if (s == FR_ALLES)
-                rule = valueRuleTextKey(v);
-            else if (v == WR_ALLES)
-                rule = suitRuleTextKey(s);
-            else if (s != FR_NICHTS && v != WR_NICHTS)
-                rule = suitRuleTextKey(s) + (suitRuleTextKey(s).empty() || valueRuleTextKey(v).empty() ? L"" : L" ") +
-                       valueRuleTextKey(v);
-            if (s != FR_NICHTS && v != WR_NICHTS)
-                piece(accepted + rule);
-            else
-                piece(rule);
-        } else {
-            piece(accepted + valueRuleTextKey(WR_NICHTS));
-        }
+    if (definition.definedName)
+        setName(*definition.definedName);
+    definedAt = definition.definedAt;
+    userName = definition.userName;
+    static_cast<PileRules &>(*this) = definition.rules;
+    // The place: given in table units (kept in card sizes once the card
+    // size is known), else in card sizes.
+    if (definition.rules.relativePending)
+        setPosition(definition.rules.position);
+    else
+        setRelativePosition(definition.rules.relativePosition);
+    releaseSlots();
+    for (const SlotDefinition &keys : definition.slots)
+        slots.push_back(new Anordnung(keys, this));
+    if (definition.rootSlot >= 0 && static_cast<std::size_t>(definition.rootSlot) < slots.size())
+        rootSlot = slots[static_cast<std::size_t>(definition.rootSlot)];
+    linkSlots();
+    descriptionChanged = true;
+}
+
+PileDefinition Kartenstapel::getDefinition() const
+{
+    PileDefinition definition;
+    definition.definedName = getName();
+    definition.userName = userName;
+    definition.rules = *this;
+    definition.definedAt = definedAt;
+    for (const Anordnung *slot : slots) {
+        definition.slots.push_back(*slot);
+        if (slot == rootSlot)
+            definition.rootSlot = static_cast<std::int32_t>(definition.slots.size()) - 1;
     }
-    while (!text.empty() && text.back() == L'\n')
-        text.pop_back();
-    hasRoom = r != 0;
+    return definition;
+}
+
+void Kartenstapel::load(const Vel3D::XMLNode &node)
+{
+    TableModel *table = m_table;
+    define(readPileDefinition(node, [table](const std::wstring &name) -> std::optional<PileDefinition> {
+        const Kartenstapel *source = table ? table->findTemplate(name) : nullptr;
+        return source ? std::optional<PileDefinition>(source->getDefinition()) : std::nullopt;
+    }));
+}
+
+void Kartenstapel::linkSlots()
+{
+    for (Anordnung *slot : slots) {
+        slot->next.clear();
+        slot->previous.clear();
+    }
+    for (Anordnung *slot : slots)
+        for (const std::wstring &name : slot->nextNames) {
+            Anordnung *following = findAnordnung(name);
+            if (!following || std::find(slot->next.begin(), slot->next.end(), following) != slot->next.end())
+                continue;
+            slot->next.push_back(following);
+            following->previous.push_back(slot);
+        }
 }
 
 // ---- undo ----

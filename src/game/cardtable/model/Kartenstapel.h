@@ -1,11 +1,13 @@
 // One pile of the card table.
 //
-// A pile is a reference-counted KartenObjekt built by the game-definition
-// reader (load) with its index as id. It owns its layout slots (Anordnung,
-// one reference each) and never its cards: the cards lie in the slots, and
-// the slots form a chain from rootSlot through NEXT. Every walk along the
-// chain keeps a visited set, so NEXT lists that loop back or name a slot
-// twice never make a walk endless.
+// A pile is a reference-counted KartenObjekt built by the card table from
+// its record of the game definition (define, or load from an element) with
+// its index as id; it knows the table that holds it (TableModel), through
+// which it finds the piles its keys name. It owns its layout slots
+// (Anordnung, one reference each) and never its cards: the cards lie in the
+// slots, and the slots form a chain from rootSlot through NEXT. Every walk
+// along the chain keeps a visited set, so NEXT lists that loop back or name a
+// slot twice never make a walk endless.
 //
 // The rule values are public: they are the pile's keys of the game
 // definition (PileRules), read by the rule tests, the deal and the click
@@ -15,26 +17,21 @@
 #pragma once
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "game/cardtable/definition/PileDefinition.h"
+#include "game/cardtable/definition/PileRules.h"
 #include "game/cardtable/model/KartenObjekt.h"
 #include "game/cardtable/model/PickQuery.h"
-#include "game/cardtable/model/PileRules.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace Vel3D {
-class D3DInterface;
-} // namespace Vel3D
-
 namespace Solitaire {
 
 class Karte;
-class Kartenmanager;
-struct DealWish;
 class Kartenset;
 class Style;
-struct MoveCandidate;
+class TableModel;
 
 class Kartenstapel : public KartenObjekt, public PileRules {
 public:
@@ -52,28 +49,29 @@ public:
     explicit Kartenstapel(std::int32_t id);
     ~Kartenstapel() override;
 
-    // Reads a pile element (STAPEL or STAPEL_VORLAGE); templates come from
-    // the card table singleton, or from `table` in the second form.
+    // Takes the record: its name (else the name stays), user name, keys,
+    // slots (the earlier ones released) and root; the place follows the
+    // current card size.
+    void define(const PileDefinition &definition);
+    // The record of the pile as it stands (its name, keys, slots and root).
+    PileDefinition getDefinition() const;
+    // Reads a pile element (STAPEL or STAPEL_VORLAGE) and takes its record;
+    // VORLAGE names a template of the pile's table.
     void load(const Vel3D::XMLNode &node) override;
-    void load(const Vel3D::XMLNode &node, const Kartenmanager &table);
+    // The table that holds the pile (null: none; then it finds no other pile).
+    TableModel *getTable() const { return m_table; }
+    void setTable(TableModel *table) { m_table = table; }
 
     // RenderObjekt: queues itself keyed by RENDER_INDEX when DRAW_STAPEL.
     void addToRenderList(RenderList &list) override;
-    // The pile picture, the accept icons of an empty-capable pile and the
-    // mark (see TableDrawing.cpp).
-    void render(RenderContext &context) override;
     // The pile's rectangle, rotation 0, pivot at its centre.
     TableBounds getBounds() override;
-    Vel3D::BaseTexture *getTexture() override;
     // The pile's rectangle in screen units (null camera: table units).
     ScreenRect getScreenRect(const SolitaireCamera *camera) const;
     // Point queries 1 inside the rectangle; rectangle queries the squared
     // overlap width; 0 otherwise.
     float hitTest(const PickQuery &query) const;
 
-    // KartenObjekt: the tooltip (ignored, withAccept, out hasRoom).
-    void describe(std::wstring &text, bool ignored, bool withAccept, bool &hasRoom) override;
-    std::wstring describePile(bool withAccept, bool &hasRoom);
     void setMark(std::int32_t kind, float time) override;
 
     // UndoObjekt: the base step, the pile's snapshot, then each slot's.
@@ -144,57 +142,17 @@ public:
     // SCALE; the cards take a changed scale at once.
     void setScale(float value);
 
-    // ---- deal (KartenstapelDeal.cpp) ----
-    // Appends this pile's deal wishes (rules resolved against the card below
-    // the wish's place where there is one).
-    void collectDealWishes(std::vector<DealWish> &list) const;
-    // Turns each face-down card up with chance MAKE_KARTEN_VISIBLE_VERH x
-    // globalFactor (engine generator; nothing drawn when that is 0).
-    void revealRandomly(float globalFactor);
-
-    // The rule test of a pair of cards (upper null: the lower card alone);
-    // fullRunSeen is set by the full-run value rules.
-    bool matchesRule(const Karte &lower, const Karte *upper, std::int32_t suitRule, std::int32_t valueRule,
-                     bool &fullRunSeen, const std::vector<std::pair<Karte *, std::int32_t>> &run) const;
-    // Pick-up test: whether the card may be lifted from this pile.
-    bool canPickUp(const Karte &card) const;
-    // Accept test: whether the pile takes the run (bottom card first, taken
-    // by value) dropped onto onCard, an uncovered card of this pile, or
-    // anywhere on the pile (null). Runs from wildcard and joker piles skip
-    // the card rules but still need room.
-    bool accepts(std::vector<std::pair<Karte *, std::int32_t>> run, const Karte *onCard) const;
-    // Whether the card already lies as the accept rules ask (the shuffle's
-    // in-place test).
-    bool isCardInSequence(const Karte &card) const;
-    // The cards the shuffle may take, as MISCHEN_MODE selects them.
-    std::vector<Karte *> getShuffleCards() const;
-    // Appends this pile's possible actions against `allPiles` (see
-    // MoveCandidate.h); 1 reveals, 2 the empty-pile click, moves + 2, else 0.
-    std::int32_t enumerateMoves(const std::vector<Kartenstapel *> &allPiles, std::vector<MoveCandidate> &candidates,
-                                float revealOther, float revealTableau, float toGoal, float goalToOther,
-                                float goalToGoal, float between, float alreadyWell) const;
-    // ---- click actions (ClickActions.cpp) ----
-    // CLICK_ON_VERDECKT for an open face-down card of this pile; false,
-    // changing nothing, when the card is no such card, is locked or the pile
-    // has no action.
-    bool clickCard(Karte *card);
-    // CLICK_ON_LEER; false when the pile has none or HOLEN_xMULT finds the
-    // REST_COUNT_HOLEN refills used up (the count then stays at 0).
-    bool clickPile();
-    // Per frame: mark expiry, automatic turning of open cards, AUTO_FILL.
-    void update(float step);
-
     // Whether the slot chain holds a star card (suit 4); with take, each
-    // one is collected into `taken` (Consequences.cpp).
+    // one is collected into `taken`.
     bool collectStars(bool take, std::vector<Karte *> *taken = nullptr) const;
+    // The piles of the table with that name (none without a table).
+    std::vector<Kartenstapel *> pilesNamed(const std::wstring &name) const;
 
     // Style manager signals.
     void onKartenset(Kartenset *set);
     void onStyle(Style *style);
     Kartenset *getKartenset() const { return cardSet; }
     Style *getStyle() const { return style; }
-
-    Vel3D::D3DInterface *renderer = nullptr;
 
     // Where the pile's element stands in the definition (for reports).
     Vel3D::DataPlace definedAt;
@@ -206,8 +164,6 @@ public:
     Anordnung *rootSlot = nullptr;
 
 private:
-    void copyFromTemplate(const Kartenstapel &other);
-    void readRules(const Vel3D::XMLNode &node, bool extraWishAdded);
     // Resolves every slot's NEXT names into follow-on slots (each once).
     void linkSlots();
     void releaseSlots();
@@ -218,6 +174,13 @@ private:
 
     Kartenset *cardSet = nullptr;
     Style *style = nullptr;
+    TableModel *m_table = nullptr;
 };
+
+// Moves a card to another pile: out of the slots of `from` (when given; the
+// chain's links rebuilt), loose from its neighbours (which close up over
+// it), quietly into `to` (links rebuilt) with its offsets updated. Nothing
+// is laid out.
+void transferCard(Karte &card, Kartenstapel *from, Kartenstapel &to);
 
 } // namespace Solitaire

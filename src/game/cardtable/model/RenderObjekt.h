@@ -1,24 +1,23 @@
 // Everything drawn on the card table: a named object that queues itself for
-// drawing, draws itself, and has bounds, a texture and a draw-order key.
+// drawing and for picking, and has bounds and a draw-order key.
 //
-// Reference-counted (NamedObject). Concrete classes supply the four drawing
-// operations; the card table's logic never needs a device: drawing reaches
-// the graphics only through RenderList and RenderContext, which belong to the
-// table renderer. An object without a key of its own is drawn last.
+// Reference-counted (NamedObject). Concrete classes supply the queuing and
+// the bounds; what an object looks like is the drawing code's (above the
+// card table, game/presentation/table), which draws the queued objects of a
+// render list in key order. An object without a key of its own is drawn
+// last.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
 #include "platform/D3DXMath.h"
 
 namespace Vel3D {
-class BaseTexture;
 class XMLNode;
 } // namespace Vel3D
 
 namespace Solitaire {
 
 class RenderList;
-class RenderContext;
 
 // A rectangle in table coordinates (left, top, right, bottom) turned by
 // `rotation` degrees about `pivot` (relative, 0.5/0.5 is the centre).
@@ -37,9 +36,7 @@ public:
     explicit RenderObjekt(const Vel3D::NamedObject &other) : Vel3D::NamedObject(other) {}
 
     virtual void addToRenderList(RenderList &list) = 0;
-    virtual void render(RenderContext &context) = 0;
     virtual TableBounds getBounds() = 0;
-    virtual Vel3D::BaseTexture *getTexture() = 0;
     virtual float getSortKey() { return kDefaultSortKey; }
 };
 

@@ -4,6 +4,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "platform/Utf.h"
@@ -89,7 +90,7 @@ bool applyCandidate(const MoveCandidate &candidate)
     for (const auto &entry : candidate.movedRun)
         if (entry.first->getPile() != &source)
             return false; // the list describes a table that has changed since
-    if (!target.accepts(candidate.movedRun, candidate.targetCard))
+    if (!accepts(target, candidate.movedRun, candidate.targetCard))
         return false;
     for (const auto &entry : candidate.movedRun)
         source.removeCard(entry.first);
@@ -124,7 +125,7 @@ bool isTableWon(const Kartenmanager &table)
     for (const Karte *card : table.getCards())
         if (!card->getPile() || card->getPile()->isGoal == 0)
             ++outside;
-    return outside == table.notInGoalCount;
+    return outside == table.getKeys().notInGoalCount;
 }
 
 GreedyResult playGreedy(Kartenmanager &table, std::int32_t maxMoves)

@@ -6,6 +6,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/FlySpline.h"
@@ -43,13 +44,16 @@ std::string scriptLine(const char *verb, const Kartenmanager &table, const D3DXV
 
 } // namespace
 
-TableMouse::TableMouse(Kartenmanager &table, platform::FakeTickSource *clock) : m_table(table), m_clock(clock) {}
+TableMouse::TableMouse(Kartenmanager &table, platform::FakeTickSource *clock)
+    : m_table(table), m_input(table), m_clock(clock)
+{
+}
 
 void TableMouse::press(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton button)
 {
     move(point);
     m_mouse.raw.rgbButtons[button] = 0x80;
-    m_table.onMouseButton(m_mouse, button, point);
+    m_input.onMouseButton(m_mouse, button, point);
     log += scriptLine(button == Vel3D::VMB_RIGHT ? "rpress" : "press", m_table, point);
 }
 
@@ -57,7 +61,7 @@ void TableMouse::doubleClick(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton b
 {
     move(point);
     m_mouse.raw.rgbButtons[button] = 0x80;
-    m_table.onMouseDown(m_mouse, button, point);
+    m_input.onMouseDown(m_mouse, button, point);
     log += scriptLine(button == Vel3D::VMB_RIGHT ? "rdblclick" : "dblclick", m_table, point);
 }
 
@@ -72,9 +76,9 @@ void TableMouse::move(const D3DXVECTOR2 &point)
     if (!moved)
         return;
     if (m_mouse.lastDx != 0.0f)
-        m_table.onMouseMove(m_mouse, Vel3D::ACHSE_X, point);
+        m_input.onMouseMove(m_mouse, Vel3D::ACHSE_X, point);
     if (m_mouse.lastDy != 0.0f)
-        m_table.onMouseMove(m_mouse, Vel3D::ACHSE_Y, point);
+        m_input.onMouseMove(m_mouse, Vel3D::ACHSE_Y, point);
     if (m_table.pointer.heldCard)
         log += scriptLine("move", m_table, point);
 }
@@ -83,7 +87,7 @@ void TableMouse::release(const D3DXVECTOR2 &point, Vel3D::Vel3DMouseButton butto
 {
     move(point);
     m_mouse.raw.rgbButtons[button] = 0;
-    m_table.onMouseUp(m_mouse, button, point);
+    m_input.onMouseUp(m_mouse, button, point);
     if (button == Vel3D::VMB_LEFT)
         log += scriptLine("release", m_table, point);
 }
@@ -107,7 +111,7 @@ void TableMouse::settle(float step, int maxSteps)
     log += "settle\n";
 
     for (int i = 0; i < maxSteps; ++i) {
-        m_table.update(step, step, m_pointer);
+        m_input.update(step, step, m_pointer);
         if (!m_table.consequencesPending)
             return;
     }
@@ -189,7 +193,7 @@ bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
     return middleOfVisible(card.getScreenRect(m_table.tableCamera, true).hull(), [&](const D3DXVECTOR2 &at) {
         Karte *found = nullptr;
         Kartenstapel *pile = nullptr;
-        m_table.pick(m_table.queryAt(at), excluded, found, pile);
+        m_input.pick(m_input.queryAt(at), excluded, found, pile);
         return found == &card;
     }, point);
 }
@@ -200,7 +204,7 @@ bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
     return middleOfVisible(pile.getScreenRect(m_table.tableCamera), [&](const D3DXVECTOR2 &at) {
         Karte *card = nullptr;
         Kartenstapel *found = nullptr;
-        return m_table.pick(m_table.queryAt(at), excluded, card, found) == 2 && found == &pile;
+        return m_input.pick(m_input.queryAt(at), excluded, card, found) == 2 && found == &pile;
     }, point);
 }
 
@@ -315,8 +319,8 @@ std::vector<MoveCandidate> actionsOf(Kartenmanager &table, const Kartenstapel *o
         const std::vector<Karte *> open = pile->getTopCards();
         for (Karte *card : open)
             for (Karte *onto : open) {
-                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !pile->canPickUp(*card) ||
-                    !pile->accepts({{card, 0}}, onto))
+                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !canPickUp(*pile, *card) ||
+                    !accepts(*pile, {{card, 0}}, onto))
                     continue;
                 MoveCandidate pair;
                 pair.isMove = true;

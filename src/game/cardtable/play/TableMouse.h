@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/input/InputState.h"
+#include "game/cardtable/input/TableInput.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -61,12 +62,15 @@ public:
     bool play(const MoveCandidate &candidate);
 
     const D3DXVECTOR2 &pointer() const { return m_pointer; }
+    // The table's input the driver feeds.
+    TableInput &input() { return m_input; }
     // Every press, move while dragging, release, wait and settle so far, as
     // solcli script lines (points in table coordinates).
     std::string log;
 
 private:
     Kartenmanager &m_table;
+    TableInput m_input;
     platform::FakeTickSource *m_clock;
     Vel3D::MouseState m_mouse;
     D3DXVECTOR2 m_pointer{0, 0};

@@ -8,6 +8,8 @@
 // table that has changed since. Nothing here fails.
 #pragma once
 
+#include "game/cardtable/rules/Feedback.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,8 +47,10 @@ struct MoveCandidate {
     std::wstring text;
     std::int32_t extra = 0;
 
-    // Puts the tip marks on the objects of the action.
-    void show() const;
+    // Puts the tip marks on the objects of the action and names the tip
+    // effects it asks for (TIP_EMITTER on the card and the target pile, or
+    // on the pile of an empty-pile click).
+    std::vector<Feedback> show() const;
 };
 
 } // namespace Solitaire

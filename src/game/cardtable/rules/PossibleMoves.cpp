@@ -1,14 +1,11 @@
-// The list of possible moves, its weights and the tip.
-#include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/TableParticles.h"
-#include "game/cardtable/table/Kartenmanager.h"
-#include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/rules/MoveCandidate.h"
-#include "game/cardtable/table/PlaySound.h"
+// The list of possible moves and its weights; the tip marks of a candidate.
+#include "game/cardtable/rules/PossibleMoves.h"
+
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/presentation/style/GameStyle.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/rules/MoveLegality.h"
 #include "game/presentation/style/Style.h"
-#include "game/progress/StatistikManager.h"
 
 #include <algorithm>
 
@@ -24,97 +21,116 @@ bool isAnywherePile(const Kartenstapel &pile)
 
 float tipMarkTime(const Style *style) { return style ? style->tipDauer : 0.0f; }
 
-void playStyleSound(const GameStyle *style, const wchar_t *eventKey)
+struct Weights {
+    float revealOther, revealTableau, toGoal, goalToOther, goalToGoal, between, alreadyWell;
+};
+
+bool addReveals(const Kartenstapel &pile, std::vector<MoveCandidate> &candidates, const Weights &w)
 {
-    if (style)
-        playSound(style->getSoundName(eventKey));
+    bool revealed = false;
+    for (Karte *card : pile.getTopCards()) {
+        if (card->isFaceUp() || card->isLocked() || pile.clickOnHidden == 0)
+            continue;
+        MoveCandidate reveal;
+        reveal.isReveal = true;
+        reveal.sourcePile = const_cast<Kartenstapel *>(&pile);
+        reveal.card = card;
+        reveal.weight = pile.pileType == STAPEL_TABLEAU ? w.revealTableau : w.revealOther;
+        candidates.push_back(std::move(reveal));
+        revealed = true;
+    }
+    return revealed;
+}
+
+// Whether the card already lies as the pile's accept rules ask.
+bool liesWell(const Kartenstapel &pile, Karte &card)
+{
+    const Karte::Run below = card.collectLinked(true, 1, 0);
+    bool fullRun = false;
+    return below.size() >= 2
+               ? matchesRule(pile, *below[1].first, &card, pile.acceptSuitRule, pile.acceptValueRule, fullRun, below)
+               : matchesRule(pile, card, nullptr, pile.acceptSuitRuleEmpty, pile.acceptValueRuleEmpty, fullRun,
+                             below);
+}
+
+// The moves of one liftable card onto every base the target piles offer.
+std::int32_t addMovesOf(const Kartenstapel &pile, Karte &card, std::int32_t maxAbove,
+                        const std::vector<Kartenstapel *> &allPiles, const std::vector<std::vector<Karte *>> &targetBases,
+                        std::vector<MoveCandidate> &candidates, const Weights &w)
+{
+    const bool fromGoal = pile.isGoal != 0;
+    const Karte::Run run = card.collectLinked(true, 0, maxAbove);
+    const bool well = liesWell(pile, card);
+    std::int32_t moves = 0;
+    for (std::size_t t = 0; t < allPiles.size(); ++t) {
+        Kartenstapel *target = allPiles[t];
+        if (target == &pile)
+            continue;
+        const bool toGoalPile = target->isGoal != 0;
+        for (Karte *base : targetBases[t]) {
+            if (!accepts(*target, run, base))
+                continue;
+            MoveCandidate move;
+            move.isMove = true;
+            move.sourcePile = const_cast<Kartenstapel *>(&pile);
+            move.targetPile = target;
+            move.card = &card;
+            move.targetCard = base;
+            move.movedRun = run;
+            if (fromGoal)
+                move.weight = toGoalPile ? w.goalToGoal : w.goalToOther;
+            else
+                move.weight = toGoalPile ? w.toGoal : well ? w.alreadyWell : w.between;
+            if ((!fromGoal && toGoalPile) || target->pairs)
+                move.direction = 1;
+            else if (fromGoal && !toGoalPile)
+                move.direction = -1;
+            candidates.push_back(std::move(move));
+            ++moves;
+        }
+    }
+    return moves;
+}
+
+std::int32_t addMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
+                      std::vector<MoveCandidate> &candidates, const Weights &w)
+{
+    std::int32_t moves = 0;
+    const std::int32_t maxAbove = static_cast<std::int32_t>(pile.getMaxMoveSize());
+    // What each pile offers to land on (its uncovered cards, or null for the
+    // empty pile), taken once for all cards of this one.
+    std::vector<std::vector<Karte *>> targetBases;
+    for (Karte *card : pile.getCards(true, true)) {
+        if (!canPickUp(pile, *card))
+            continue;
+        if (targetBases.empty())
+            for (const Kartenstapel *target : allPiles) {
+                targetBases.push_back(target == &pile ? std::vector<Karte *>() : target->getTopCards());
+                if (targetBases.back().empty())
+                    targetBases.back().push_back(nullptr);
+            }
+        moves += addMovesOf(pile, *card, maxAbove, allPiles, targetBases, candidates, w);
+    }
+    return moves;
 }
 
 } // namespace
 
-std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &allPiles,
-                                          std::vector<MoveCandidate> &candidates, float revealOther,
-                                          float revealTableau, float toGoal, float goalToOther, float goalToGoal,
-                                          float between, float alreadyWell) const
+std::int32_t enumerateMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
+                            std::vector<MoveCandidate> &candidates, float revealOther, float revealTableau,
+                            float toGoal, float goalToOther, float goalToGoal, float between, float alreadyWell)
 {
-    if (!rootSlot)
+    if (!pile.getRootSlot())
         return 0;
-    Kartenstapel *self = const_cast<Kartenstapel *>(this);
-
-    bool revealed = false;
-    for (Karte *card : getTopCards()) {
-        if (card->isFaceUp() || card->isLocked() || clickOnHidden == 0)
-            continue;
-        MoveCandidate reveal;
-        reveal.isReveal = true;
-        reveal.sourcePile = self;
-        reveal.card = card;
-        reveal.weight = pileType == STAPEL_TABLEAU ? revealTableau : revealOther;
-        candidates.push_back(std::move(reveal));
-        revealed = true;
-    }
-    if (revealed)
+    const Weights w{revealOther, revealTableau, toGoal, goalToOther, goalToGoal, between, alreadyWell};
+    if (addReveals(pile, candidates, w))
         return 1;
-
-    std::int32_t moves = 0;
-    const bool fromGoal = isGoal != 0;
-    const std::int32_t maxAbove = static_cast<std::int32_t>(getMaxMoveSize());
-    // What each pile offers to land on (its uncovered cards, or null for the
-    // empty pile), taken once for all cards of this one.
-    std::vector<std::vector<Karte *>> targetBases;
-    for (Karte *card : getCards(true, true)) {
-        if (!canPickUp(*card))
-            continue;
-        if (targetBases.empty())
-            for (const Kartenstapel *target : allPiles) {
-                targetBases.push_back(target == this ? std::vector<Karte *>() : target->getTopCards());
-                if (targetBases.back().empty())
-                    targetBases.back().push_back(nullptr);
-            }
-        const Karte::Run run = card->collectLinked(true, 0, maxAbove);
-        const Karte::Run below = card->collectLinked(true, 1, 0);
-        bool fullRun = false;
-        const bool liesWell =
-            below.size() >= 2
-                ? matchesRule(*below[1].first, card, acceptSuitRule, acceptValueRule, fullRun, below)
-                : matchesRule(*card, nullptr, acceptSuitRuleEmpty, acceptValueRuleEmpty, fullRun, below);
-        for (std::size_t t = 0; t < allPiles.size(); ++t) {
-            Kartenstapel *target = allPiles[t];
-            if (target == this)
-                continue;
-            const bool toGoalPile = target->isGoal != 0;
-            for (Karte *base : targetBases[t]) {
-                if (!target->accepts(run, base))
-                    continue;
-                MoveCandidate move;
-                move.isMove = true;
-                move.sourcePile = self;
-                move.targetPile = target;
-                move.card = card;
-                move.targetCard = base;
-                move.movedRun = run;
-                if (fromGoal)
-                    move.weight = toGoalPile ? goalToGoal : goalToOther;
-                else if (toGoalPile)
-                    move.weight = toGoal;
-                else
-                    move.weight = liesWell ? alreadyWell : between;
-                if ((!fromGoal && toGoalPile) || target->pairs)
-                    move.direction = 1;
-                else if (fromGoal && !toGoalPile)
-                    move.direction = -1;
-                candidates.push_back(std::move(move));
-                ++moves;
-            }
-        }
-    }
-    if (moves > 0)
+    if (const std::int32_t moves = addMoves(pile, allPiles, candidates, w); moves > 0)
         return moves + 2;
-
-    if (countCards() == 0 && clickOnEmpty != 0) {
+    if (pile.countCards() == 0 && pile.clickOnEmpty != 0) {
         MoveCandidate click;
         click.isEmptyPileClick = true;
-        click.sourcePile = self;
+        click.sourcePile = const_cast<Kartenstapel *>(&pile);
         click.weight = MoveWeight::kEmptyPileClick;
         candidates.push_back(std::move(click));
         return 2;
@@ -122,93 +138,66 @@ std::int32_t Kartenstapel::enumerateMoves(const std::vector<Kartenstapel *> &all
     return 0;
 }
 
-namespace {
-
-// The actions of the table's piles, or of `only` (wildcard and joker piles
-// have none of their own), heaviest first, enumeration order among equals.
 std::vector<MoveCandidate> listMoves(const std::vector<Kartenstapel *> &piles, const Kartenstapel *only)
 {
     std::vector<MoveCandidate> list;
     for (const Kartenstapel *pile : piles)
         if ((!only || pile == only) && !isAnywherePile(*pile))
-            pile->enumerateMoves(piles, list, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
-                                 MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
-                                 MoveWeight::kBetween, MoveWeight::kAlreadyWell);
+            enumerateMoves(*pile, piles, list, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
+                           MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
+                           MoveWeight::kBetween, MoveWeight::kAlreadyWell);
     std::stable_sort(list.begin(), list.end(),
                      [](const MoveCandidate &a, const MoveCandidate &b) { return a.weight > b.weight; });
     return list;
 }
 
-} // namespace
-
-std::int32_t Kartenmanager::findCandidateMoves()
+bool hasMoveWith(const std::vector<Kartenstapel *> &piles, Kartenstapel *shuffled, const Kartenstapel *wild,
+                 const Kartenstapel *joker)
 {
-    candidates = listMoves(piles, nullptr);
-    tipPosition = 0;
-    return static_cast<std::int32_t>(candidates.size());
+    std::vector<MoveCandidate> scratch;
+    const std::vector<Kartenstapel *> alone{shuffled};
+    auto moves = [&scratch](const Kartenstapel &from, const std::vector<Kartenstapel *> &to) {
+        scratch.clear();
+        return enumerateMoves(from, to, scratch, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
+                              MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
+                              MoveWeight::kBetween, MoveWeight::kAlreadyWell);
+    };
+    for (Kartenstapel *other : piles) {
+        if (other == shuffled || other == wild || other == joker)
+            continue;
+        const std::vector<Kartenstapel *> otherAlone{other};
+        if (moves(*other, alone) >= 3 || moves(*shuffled, otherAlone) >= 3)
+            return true;
+    }
+    return false;
 }
 
-std::vector<MoveCandidate> Kartenmanager::findCandidateMovesFrom(const Kartenstapel &pile) const
+std::vector<Feedback> MoveCandidate::show() const
 {
-    return listMoves(piles, &pile);
-}
-
-void Kartenmanager::showTip(bool automatic)
-{
-    if (gameStatus != 0 || candidates.empty())
-        return;
-    if (automatic) {
-        auto it = std::find_if(candidates.begin(), candidates.end(),
-                               [](const MoveCandidate &c) { return c.direction >= 1; });
-        if (it == candidates.end())
-            return;
-        playStyleSound(gameStyle, L"TIPP");
-        it->show();
-        return;
-    }
-    const auto count = static_cast<std::int32_t>(candidates.size());
-    if (tipPosition < 0 || tipPosition >= count)
-        tipPosition = 0;
-    playStyleSound(gameStyle, L"TIPP");
-    candidates[static_cast<std::size_t>(tipPosition)].show();
-    tipPosition = (tipPosition + 1) % count;
-    StatistikManager::getInstance().incTipps();
-    float penalty = 0.0f;
-    if (gameStyle) {
-        if (gameStyle->autoMultiplier)
-            gameStyle->resetMultiplier();
-        penalty = gameStyle->tippPenalty;
-    }
-    if (penalty != 0.0f && services.addPoints) {
-        services.addPoints(penalty);
-        spawnParticleAt(L"REMOVEPOINTS_EMITTER", scorePoint);
-    }
-}
-
-void MoveCandidate::show() const
-{
+    std::vector<Feedback> effects;
     if (isEmptyPileClick) {
         if (sourcePile) {
             sourcePile->setMark(KartenObjekt::kMarkTip2, tipMarkTime(sourcePile->getStyle()));
-            spawnParticleOn(L"TIP_EMITTER", *sourcePile);
+            effects.push_back(Feedback::effectOn(L"TIP_EMITTER", *sourcePile));
         }
-        return;
+        return effects;
     }
     if (!card)
-        return;
+        return effects;
     if (isReveal) {
         card->setMark(KartenObjekt::kMarkTip2, tipMarkTime(card->getStyle()));
-        spawnParticleOn(L"TIP_EMITTER", *card);
-        return;
+        effects.push_back(Feedback::effectOn(L"TIP_EMITTER", *card));
+        return effects;
     }
     for (const auto &entry : movedRun)
         entry.first->setMark(KartenObjekt::kMarkTip1, tipMarkTime(entry.first->getStyle()));
     card->setMark(KartenObjekt::kMarkTip2, tipMarkTime(card->getStyle()));
-    spawnParticleOn(L"TIP_EMITTER", *card);
+    effects.push_back(Feedback::effectOn(L"TIP_EMITTER", *card));
     if (targetPile) {
         targetPile->setMark(KartenObjekt::kMarkTip2, tipMarkTime(targetPile->getStyle()));
-        spawnParticleOn(L"TIP_EMITTER", *targetPile);
+        effects.push_back(Feedback::effectOn(L"TIP_EMITTER", *targetPile));
     }
+    return effects;
 }
 
 } // namespace Solitaire

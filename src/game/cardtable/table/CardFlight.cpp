@@ -66,9 +66,9 @@ float FlySpline::launchCards(const SolitaireCamera *camera, const std::vector<Ka
         }
     }
 
-    if (const GameStyle *style = StyleManager::getInstance().getGameStyle())
+    if (StyleManager::getInstance().getGameStyle())
         for (const float at : plan.cueTimes)
-            pendingSounds.emplace_back(at, style->getSoundName(L"KARTEN_FLY_START"));
+            pendingSounds.emplace_back(at, L"KARTEN_FLY_START");
     for (Vel3D::Spline *path : paths)
         path->release();
     return plan.flightTime;

@@ -1,26 +1,18 @@
 #include "game/cardtable/table/Kartenmanager.h"
 
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/table/TableParticles.h"
+#include "game/cardtable/model/RenderList.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
+#include "platform/TickSource.h"
 
 namespace Solitaire {
 
 namespace {
-
-template <class T>
-void releaseAll(std::vector<T *> &list)
-{
-    std::vector<T *> old;
-    old.swap(list);
-    for (T *object : old)
-        object->release();
-}
 
 std::vector<CardPair> flaggedCards(const Kartenstapel *pile, bool wildcard, const std::vector<CardPair> &recorded)
 {
@@ -109,47 +101,28 @@ void Kartenmanager::onCardBack(int back)
         card->setBackNumber(back);
 }
 
-void Kartenmanager::clearObjects()
-{
-    releaseAll(cards);
-    releaseAll(piles);
-    releaseAll(templates);
-}
-
 void Kartenmanager::reset()
 {
     truncateHistory(0);
-    finishParticle(pointer.dragParticle);
+    if (pointer.dragEffect)
+        emitFeedback(Feedback::dragEffectEnd());
     pointer = TablePointer{};
-    clearObjects();
+    releaseObjects();
     onGameStyle(StyleManager::getInstance().getGameStyle());
     signalTooltip.emit(std::wstring(), false);
 
     score.restart();
     starsFound = 0;
     time = 0.0f;
-    cardCount = 52;
-    deckSuitRule = FR_ALLES;
-    deckValueRules[0] = deckValueRules[1] = WR_ALLES;
-    alternateCardCreation = false;
-    starCount = 0;
-    starType = 0;
-    notInGoalCount = 0;
-    makeVisibleChance = wildcardChance = jokerChance = 0.0f;
-    useRightMouse = true;
-    removeTargetName = shuffleTargetName = L"STAPEL_ABLAGE";
-    removeSourceType = showPileType = STAPEL_TABLEAU;
-    autoCheckEnd = true;
+    // Every key but the game's name.
+    const std::wstring name = m_keys.gameName;
+    m_keys = GameKeys{};
+    m_keys.gameName = name;
     gameStatus = 0;
     gameEndSent = endTooltipCleared = false;
     consequencesPending = false;
     consequenceDelay = -1.0f;
     timedCues.clear();
-    specialPileName.clear();
-    doubleClickGoalOnly = false;
-    for (float &side : extraSpace)
-        side = 0.05f;
-    newBorderCalc = false;
     goalCardsScored = goalCardsUnscored = goalCards = 0;
     clickMode = CLICK_NORMAL;
     specialPileState = 0;
@@ -163,58 +136,79 @@ void Kartenmanager::reset()
     allowedPiles.clear();
 }
 
+// ---- the pointer's state ----
+
+void Kartenmanager::forcePendingConsequences()
+{
+    if (consequencesPending && consequenceDelay > 0.0f) {
+        consequenceDelay = -1.0f;
+        frameUpdate(0.0f, 0.0f);
+    }
+}
+
+void Kartenmanager::endDrag()
+{
+    if (pointer.heldCard)
+        pointer.heldCard->setDragLevels(0, pointer.heldRun);
+    pointer.heldRun.clear();
+    pointer.heldCard = nullptr;
+    pointer.dragSource = nullptr;
+    if (pointer.dragEffect)
+        emitFeedback(Feedback::dragEffectEnd());
+    pointer.dragEffect = false;
+}
+
+void Kartenmanager::clearDropMarks()
+{
+    constexpr std::int32_t kMarkNone = 0;
+    constexpr float kMarkForever = -10.0f;
+    if (pointer.dropMarkCard)
+        pointer.dropMarkCard->setMark(kMarkNone, kMarkForever);
+    if (pointer.dropMarkPile)
+        pointer.dropMarkPile->setMark(kMarkNone, kMarkForever);
+    pointer.dropMarkCard = nullptr;
+    pointer.dropMarkPile = nullptr;
+}
+
+void Kartenmanager::clearTooltip()
+{
+    if (!pointer.tooltipObject)
+        return;
+    pointer.tooltipObject = nullptr;
+    signalTooltip.emit(std::wstring(), false);
+}
+
 // ---- finders ----
 
-Kartenstapel *Kartenmanager::findPile(const std::wstring &name) const
+void Kartenmanager::collectRenderItems(std::uint32_t passFlags, RenderList &list)
 {
-    for (Kartenstapel *pile : piles)
-        if (pile->getName() == name)
-            return pile;
-    return nullptr;
+    lastDrawTime = platform::getTickCount();
+    list.stamp = static_cast<std::int32_t>(lastDrawTime & 0x7FFFFFFFu);
+    if (passFlags & RenderList::PASS_PILES)
+        for (Kartenstapel *pile : piles)
+            if (!hiddenWhenEmpty(*pile))
+                pile->addToRenderList(list);
+    if (passFlags & RenderList::PASS_CARDS)
+        for (Karte *card : cards)
+            card->addToRenderList(list);
 }
 
-std::vector<Kartenstapel *> Kartenmanager::getPilesByName(const std::wstring &name) const
+bool Kartenmanager::hiddenWhenEmpty(const Kartenstapel &pile) const
 {
-    std::vector<Kartenstapel *> out;
-    for (Kartenstapel *pile : piles)
-        if (pile->getName() == name)
-            out.push_back(pile);
-    return out;
+    if (pile.countCards() != 0 || pile.clickOnEmpty != 0)
+        return false;
+    for (const DynamicPose &pose : dynamicPoses)
+        if (!pose.drawIfEmpty && pose.pileName == pile.getName())
+            return true;
+    return false;
 }
 
-std::vector<Kartenstapel *> Kartenmanager::getPilesOfType(std::int32_t pileType) const
+bool Kartenmanager::isPosed(const Kartenstapel &pile) const
 {
-    std::vector<Kartenstapel *> out;
-    for (Kartenstapel *pile : piles)
-        if (pile->pileType == pileType)
-            out.push_back(pile);
-    return out;
-}
-
-Kartenstapel *Kartenmanager::findTemplate(const std::wstring &name) const
-{
-    for (Kartenstapel *pile : templates)
-        if (pile->getName() == name)
-            return pile;
-    return nullptr;
-}
-
-Kartenstapel *Kartenmanager::findWildcardPile() const
-{
-    const std::vector<Kartenstapel *> own = getPilesOfType(STAPEL_WILDCARD);
-    if (!own.empty())
-        return own.front();
-    const std::vector<Kartenstapel *> shared = getPilesOfType(STAPEL_WILDCARD_JOKER);
-    return shared.empty() ? nullptr : shared.front();
-}
-
-Kartenstapel *Kartenmanager::findJokerPile() const
-{
-    const std::vector<Kartenstapel *> own = getPilesOfType(STAPEL_JOKER);
-    if (!own.empty())
-        return own.front();
-    const std::vector<Kartenstapel *> shared = getPilesOfType(STAPEL_WILDCARD_JOKER);
-    return shared.empty() ? nullptr : shared.front();
+    for (const DynamicPose &pose : dynamicPoses)
+        if (pose.pileName == pile.getName())
+            return true;
+    return false;
 }
 
 std::vector<CardPair> Kartenmanager::getWildcards() const { return flaggedCards(findWildcardPile(), true, wildcards); }
@@ -223,9 +217,9 @@ std::vector<CardPair> Kartenmanager::getJokers() const { return flaggedCards(fin
 
 float Kartenmanager::getProgress() const
 {
-    if (cardCount == 0)
+    if (m_keys.cardCount == 0)
         return 0.0f;
-    return static_cast<float>(goalCards) / static_cast<float>(cardCount);
+    return static_cast<float>(goalCards) / static_cast<float>(m_keys.cardCount);
 }
 
 // ---- wildcards and jokers ----
@@ -251,7 +245,7 @@ Karte *Kartenmanager::addWildcard(std::uint32_t suit, std::uint32_t value)
 {
     Karte *card = createBoughtCard(findWildcardPile(), suit, value, false);
     wildcards.emplace_back(suit, value);
-    ++cardCount;
+    ++m_keys.cardCount;
     return card;
 }
 
@@ -259,7 +253,7 @@ Karte *Kartenmanager::addJoker(std::uint32_t suit, std::uint32_t value)
 {
     Karte *card = createBoughtCard(findJokerPile(), suit, value, true);
     jokers.emplace_back(suit, value);
-    ++cardCount;
+    ++m_keys.cardCount;
     return card;
 }
 
@@ -289,8 +283,11 @@ void Kartenmanager::KartenmanagerUndoData::restore()
     table.goalCards = goalCards;
     for (Karte *card : cards)
         card->addRef();
-    releaseAll(table.cards);
+    std::vector<Karte *> old;
+    old.swap(table.cards);
     table.cards = cards;
+    for (Karte *card : old)
+        card->release();
 }
 
 } // namespace Solitaire

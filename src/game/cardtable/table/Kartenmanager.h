@@ -1,28 +1,34 @@
-// The card table: every card and pile of the running variant, its game keys,
-// score, credit and time, and the fifteen signals through which it talks to
-// the game.
+// The card table: every card and pile of the running variant (its
+// TableModel), its game keys, the deal, score, credit and time, the undo
+// history and the quick save, and the signals through which it talks to the
+// game.
 //
 // One card table exists (getInstance, a function-local singleton built on
 // first use; resetInstance gives tests a fresh one). It holds one reference
 // to each card, pile and template pile and releases them on reset. Reading a
 // game definition (load) adds to what is there, so callers reset first; the
-// reader never fails: missing include files add nothing, unknown keywords
-// take their fallback codes, absent keys keep their values. An include that
-// is already being read (directly or through other files) is skipped, and
-// includes nest at most kMaxIncludeDepth deep.
+// reader (definition/GameDefinition.h) never fails: missing include files
+// add nothing, unknown keywords take their fallback codes, absent keys keep
+// their values.
 //
-// Second base: has_slots, for the style manager's signals (card set, game
+// The table applies what the rules decide and says what follows: every cue
+// and effect of a change goes out, in order and at its moment, through
+// signalFeedback (rules/Feedback.h), which the presentation above plays.
+// The mouse reaches the table through the input layer (input/TableInput.h).
+//
+// Third base: has_slots, for the style manager's signals (card set, game
 // style, card back), which the table follows from its construction.
 #pragma once
 
-#include "engine/core/input/InputState.h"
+#include "game/cardtable/definition/GameDefinition.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/RenderObjekt.h"
+#include "game/cardtable/model/TableModel.h"
+#include "game/cardtable/model/UndoObjekt.h"
+#include "game/cardtable/rules/Feedback.h"
+#include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/TablePointer.h"
 #include "game/cardtable/table/TableScore.h"
-#include "game/cardtable/rules/MoveCandidate.h"
-#include "game/cardtable/model/PickQuery.h"
-#include "game/cardtable/model/RenderObjekt.h"
-#include "game/cardtable/model/UndoObjekt.h"
 #include "platform/D3DXMath.h"
 #include "signals/sigslot.h"
 
@@ -40,7 +46,6 @@ class DataWarningLog;
 
 namespace Solitaire {
 
-class RenderContext;
 class RenderList;
 
 class GameStyle;
@@ -58,21 +63,10 @@ enum ClickMode : std::int32_t {
     CLICK_FREE_UNDO = 4,
 };
 
-// One STAPEL_POS of DYNAMIC_STAPEL_POSES: a pile pinned to the screen.
-struct DynamicPose {
-    std::wstring pileName;
-    float relativeX = 0.0f, relativeY = 0.0f;
-    float renderIndex = 0.5f;
-    float scale = 1.0f;
-    bool isEndSize = false;
-    bool drawIfEmpty = true;
-};
-
 using CardPair = std::pair<std::uint32_t, std::uint32_t>; // suit, value
 
-class Kartenmanager : public UndoObjekt, public sigslot::has_slots<sigslot::single_threaded> {
+class Kartenmanager : public UndoObjekt, public TableModel, public sigslot::has_slots<sigslot::single_threaded> {
 public:
-    static constexpr int kMaxIncludeDepth = 16;
 
     // The table's snapshot in the undo history; holds a reference to every
     // card of its copy of the card list.
@@ -111,6 +105,9 @@ public:
     sigslot::signal1<Kartenstapel &> signalSpecialPileEmptied;
     sigslot::signal1<Kartenstapel &> signalSpecialPileFilled;
     sigslot::signal1<ClickMode const &> signalClickMode;
+    // Every cue and effect of a change of the table, in order.
+    sigslot::signal1<Feedback const &> signalFeedback;
+    void emitFeedback(const Feedback &item) { signalFeedback.emit(item); }
 
     // Back to the empty table before a definition is read.
     void reset();
@@ -127,13 +124,13 @@ public:
     // append their snapshots.
     void saveState() override;
 
-    // Finders (exact names; "first" in list order).
-    Kartenstapel *findPile(const std::wstring &name) const;
-    std::vector<Kartenstapel *> getPilesByName(const std::wstring &name) const;
-    std::vector<Kartenstapel *> getPilesOfType(std::int32_t pileType) const;
-    Kartenstapel *findTemplate(const std::wstring &name) const;
-    Kartenstapel *findWildcardPile() const;
-    Kartenstapel *findJokerPile() const;
+    // The definition's keys of the game as loaded (and as the game's
+    // overrides, setUseRightMouse, left them).
+    const GameKeys &getKeys() const { return m_keys; }
+    // Replaces the keys as another definition would have given them: a
+    // tutorial's variant of a game, or a test playing one.
+    void setKeys(const GameKeys &keys) { m_keys = keys; }
+
     std::vector<CardPair> getWildcards() const;
     std::vector<CardPair> getJokers() const;
     const std::vector<std::wstring> &getAllowedCards() const { return allowedCards; }
@@ -158,8 +155,15 @@ public:
     // The tip button (automatic false: next candidate, statistics, penalty)
     // or the automatic tip (first candidate towards a goal; nothing else).
     void showTip(bool automatic);
+    // The tip marks of one candidate and its tip effects.
+    void showCandidate(const MoveCandidate &candidate);
     // Bonus actions of the click modes; see ClickMode.
     bool setClickMode(std::int32_t mode);
+    // The input's end of a click mode it has carried out (back to normal).
+    void endClickMode() { clickMode = CLICK_NORMAL; }
+    // The number of cards the right-click series has moved so far (-1 none
+    // running): the judgement waits for them to land.
+    void setAutoMoveCount(std::int32_t count) { autoMoveCount = count; }
 
     // Services of the move resolution and the undo history, plugged in by
     // them (tests plug in their own); a missing one does nothing (undo: 0).
@@ -220,18 +224,21 @@ public:
     std::uint32_t getStarsFound() const { return starsFound; }
     // Cards on goal piles / all cards; 0 without cards.
     float getProgress() const;
-    std::int32_t getCardsNotInGoal() const { return cardCount - static_cast<std::int32_t>(goalCards); }
+    std::int32_t getCardsNotInGoal() const { return m_keys.cardCount - static_cast<std::int32_t>(goalCards); }
     std::wstring getGameName() const { return gameNumber; }
     ClickMode getClickMode() const { return static_cast<ClickMode>(clickMode); }
 
-    const std::vector<Karte *> &getCards() const { return cards; }
-    const std::vector<Kartenstapel *> &getPiles() const { return piles; }
-    const std::vector<Kartenstapel *> &getTemplates() const { return templates; }
     const std::vector<DynamicPose> &getDynamicPoses() const { return dynamicPoses; }
+    // Whether the pile is pinned to the screen by a pose.
+    bool isPosed(const Kartenstapel &pile) const;
+    // An empty pile pinned by a pose without DRAW_IF_LEER and without a
+    // CLICK_ON_LEER action.
+    bool hiddenWhenEmpty(const Kartenstapel &pile) const;
     // Fills the list of a draw pass (its stamp the tick count): piles for
-    // pass flag 4 (an empty pile pinned by a pose without DRAW_IF_LEER and
-    // without a CLICK_ON_LEER action stays out), cards for pass flag 1.
-    void collectRenderItems(RenderContext &context, RenderList &list);
+    // pass flag RenderList::PASS_PILES (an empty pile pinned by a pose
+    // without DRAW_IF_LEER and without a CLICK_ON_LEER action stays out),
+    // cards for RenderList::PASS_CARDS.
+    void collectRenderItems(std::uint32_t passFlags, RenderList &list);
     std::uint32_t getLastDrawTime() const { return lastDrawTime; }
     GameStyle *getGameStyle() const { return gameStyle; }
 
@@ -251,12 +258,11 @@ public:
     // goal piles; the goal counts are refreshed in every case.
     void resolveMove(bool countGoals);
     // The per-frame update: step drives decay, time and the pending
-    // judgement; step2 the cues, cards, piles and easing. point is the mouse
-    // in table-view screen coordinates. Nothing happens without a camera.
-    void update(float step, float step2, const D3DXVECTOR2 &point);
-    // The same without a pointer (no hover feedback): the table's own runs
-    // of the update with step 0.
-    void frameUpdate(float step, float step2, const D3DXVECTOR2 *point);
+    // judgement; step2 the cues, cards, piles and easing. While the game
+    // runs, pointerWork (the input's hover feedback) runs after the time
+    // has moved and before the judgement. Nothing happens without a camera.
+    void frameUpdate(float step, float step2, const std::function<void()> &pointerWork = {});
+    void update(float step, float step2) { frameUpdate(step, step2); }
     // End tests; both report whether the game status is set.
     bool checkWin();
     bool checkGameOver();
@@ -274,7 +280,7 @@ public:
     // Head-up display points (screen) and the star point (table).
     D3DXVECTOR2 scorePoint{-1000.0f, -1000.0f}, multiplierPoint{-1000.0f, -1000.0f};
     D3DXVECTOR2 comboPoint{-1000.0f, -1000.0f}, starPoint{-1000.0f, -1000.0f};
-    // Cues waiting to be played: seconds left, cue name.
+    // Cues waiting to be played: seconds left, sound event key.
     std::vector<std::pair<float, std::wstring>> timedCues;
     bool endTooltipCleared = false;
     // The current game style's combo signals (connected by onGameStyle).
@@ -293,82 +299,22 @@ public:
     // time in seconds; 0, moving nothing, when no fly spline has the name.
     float flyCards(const std::wstring &name);
 
-    // ---- table input (TableInput.cpp, TablePicking.cpp, HoverFeedback.cpp) ----
-    // The game's mouse events that its GUI did not take; point is the
-    // pointer in the table view's screen units. onMouseDown is the system's
-    // double click: it arms the double-click window and runs onMouseButton.
-    void onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
-    void onMouseButton(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
-    void onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point);
-    void onMouseUp(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point);
+    // A card and its distance in link steps from the first card of a run.
+    using Run = std::vector<std::pair<Karte *, std::int32_t>>;
+
+    // ---- what the table does for the input ----
+    // Resolves pending consequences of the previous move now.
+    void forcePendingConsequences();
     // The game screen's shuffle: the shufflable cards of every pile trade
     // places at random, for MISCHEN_PENALTY; nothing below two cards.
     void shuffle();
     // Overrides the variant's USE_RIGHT_MOUSE.
-    void setUseRightMouse(bool on) { useRightMouse = on; }
-
-    using Run = std::vector<std::pair<Karte *, std::int32_t>>;
-    // The topmost card (not in excluded) or else pile under the query's
-    // point: 0 nothing, 1 a card without pile, 2 a pile only, 3 a card and
-    // its pile.
-    std::int32_t pick(const PickQuery &query, const Run &excluded, Karte *&card, Kartenstapel *&pile);
-    // The target of a drop or drag hover: what lies under the point, else
-    // the card or pile the held cards overlap most. Same codes as pick.
-    std::int32_t pickDropTarget(const PickQuery &query, const Run &held, Karte *&card, Kartenstapel *&pile);
-    // A point query at the point through the table camera.
-    PickQuery queryAt(const D3DXVECTOR2 &point) const;
-
-    // Resolves pending consequences of the previous move now.
-    void forcePendingConsequences();
-    // The left press on a picked card: a double click (doubleClick, or the
-    // pile's USE_SINGLE_DBL_CLICK on a face-up card) tries the double-click
-    // move; otherwise a face-down card runs its pile's click action and a
-    // movable face-up card starts a drag of it and the cards lying on it.
-    void pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point);
-    // A left press on a pile without a card: its empty-pile click action.
-    void pressPile(Kartenstapel *pile);
-    // Click modes 1 (turn up) and 2 (remove) on the picked card; false, the
-    // mode kept, when the press does not meet the mode's requirements.
-    bool pressInClickMode(Karte *card, Kartenstapel *pile);
-    // The held cards follow the pointer.
-    void dragHeld(const D3DXVECTOR2 &point);
-    // Lowers the held run, forgets it and lets the drag particle finish.
-    void endDrag();
-    // Drops the held run on target (onto onCard, or anywhere; null target:
-    // back to the source). Moved: layout, statistics, one undo snapshot, the
-    // MOVE cue. Refused: error mark, ERROR_MOVE, and the source pile is laid
-    // out at once so the cards return. False when nothing moved.
-    bool dropHeld(Kartenstapel *target, Karte *onCard);
-    // Double-click moves; both return whether the run moved.
-    bool moveToFirstAcceptingPile(Karte *card, Kartenstapel *source, const Run &run);
-    bool moveToGoalPile(Karte *card, Kartenstapel *source, const Run &run, std::int32_t autoMoveIndex, bool goalOnly);
-    // Right click (pile) or right double click (null): every fitting card to
-    // goal piles, restarting after each move; at most kMaxAutoMoves moves,
-    // so goal piles that accept each other's cards cannot loop forever.
-    bool autoMoveToGoals(Kartenstapel *pile);
-    // The right-button press: ERROR_MOVE on wildcard and joker piles, else
-    // autoMoveToGoals with MOVE or ERROR_MOVE.
-    bool rightPress(Kartenstapel *pile, bool doubleClick);
-    void clearDropMarks();
-    // The hover mark of a movable card: 2, at least 16 with a possible move,
-    // at least 32 with a possible move onto a goal pile.
-    std::int32_t markForCard(const Karte &card) const;
-    // Drop marks and tooltips under the pointer (per frame, throttled).
-    void hoverFeedback(const D3DXVECTOR2 &point);
-    // Whether the hover card lies on a pile of DYNAMIC_STAPEL_POSES while
-    // nothing is held.
-    bool isHoveringDynamicPileCard() const;
-    static constexpr std::int32_t kMaxAutoMoves = 1024;
-    static constexpr std::uint32_t kDoubleClickMs = 20;
-    static constexpr std::uint32_t kArmedDoubleClickMs = 1000;
-    static constexpr std::uint32_t kHoverIntervalMs = 101;
-    // Written by every press and release and by every hover run.
-    static std::uint32_t lastTableInputTick;
+    void setUseRightMouse(bool on) { m_keys.useRightMouse = on; }
     // Sends an empty tooltip when one is shown.
     void clearTooltip();
-    // Sends the object's description and suffix unless it is already shown
-    // and unchanged.
-    void showTooltipOf(KartenObjekt &object, const std::wstring &suffix);
+    // Lowers the held run, forgets it and lets the drag effect finish.
+    void endDrag();
+    void clearDropMarks();
 
     // ---- undo history (UndoHistory.cpp) ----
     // Steps the table, every card and every pile by n snapshots; free skips
@@ -394,48 +340,26 @@ public:
     void onGameStyle(GameStyle *style);
     void onCardBack(int back);
 
-    // Game keys and state (names of the definition's keys in the comments).
-    std::vector<Karte *> cards;
-    std::vector<Kartenstapel *> piles;     // STAPEL
-    std::vector<Kartenstapel *> templates; // STAPEL_VORLAGE
+    // State.
     TableScore score;
     std::uint32_t starsFound = 0;
     float time = 0.0f;
-    std::wstring gameName;            // NAME
-    std::int32_t cardCount = 52;      // ANZAHL_KARTEN
-    std::int32_t deckSuitRule = FR_ALLES;    // KARTEN_FARBE
-    std::int32_t deckValueRules[2] = {WR_ALLES, WR_ALLES}; // KARTEN_WERT
-    bool alternateCardCreation = false;
-    std::uint32_t starCount = 0; // ANZAHL_STERNE
-    std::int32_t starType = 0;   // STERNETYP
     SolitaireCamera *tableCamera = nullptr;
-    float extraSpace[4] = {0.05f, 0.05f, 0.05f, 0.05f}; // left, top, right, bottom
-    bool newBorderCalc = false;
     std::int8_t gameStatus = 0;
     bool gameEndSent = false;
     bool consequencesPending = false;
     float consequenceDelay = -1.0f;
     bool posesDirty = false;
-    bool useRightMouse = true;
-    bool autoCheckEnd = true;
     std::int32_t tipPosition = 0;
     std::vector<MoveCandidate> candidates;
     std::wstring gameNumber;
-    float makeVisibleChance = 0.0f, wildcardChance = 0.0f, jokerChance = 0.0f;
     std::uint32_t goalCardsScored = 0, goalCardsUnscored = 0, goalCards = 0;
     std::vector<CardPair> wildcards, jokers;
     std::vector<DynamicPose> dynamicPoses;
     std::uint32_t lastDrawTime = 0;
     std::int32_t clickMode = CLICK_NORMAL;
-    std::int32_t showPileType = STAPEL_TABLEAU;     // SHOW_STAPEL_TYP
-    std::int32_t removeSourceType = STAPEL_TABLEAU; // REMOVE_QUELLSTAPEL_TYP
-    std::wstring removeTargetName = L"STAPEL_ABLAGE";     // REMOVE_ZIELSTAPEL_NAME
-    std::wstring shuffleTargetName = L"STAPEL_ABLAGE";    // SHUFFLE_STAPEL_NAME
-    std::wstring specialPileName;                         // SPECIAL_STAPEL
     std::int32_t specialPileState = 0;
-    bool doubleClickGoalOnly = false;
     std::vector<std::wstring> allowedCards, allowedPiles;
-    std::int32_t notInGoalCount = 0; // ANZ_NOT_IN_GOAL
     std::int32_t autoMoveCount = -1;
 
     // What the pointer holds, hovers and has marked.
@@ -448,17 +372,21 @@ private:
     Kartenmanager();
     static std::unique_ptr<Kartenmanager> &slot();
 
+    void loadFrom(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
+    // Builds the piles (or templates) of the records, with the next ids.
+    void buildPiles(const std::vector<PileDefinition> &definitions, std::vector<Kartenstapel *> &list);
     void checkUnlessFaulty(const Vel3D::XMLNode &root, const Vel3D::DataWarningLog &faults) const;
-    void loadNested(const Vel3D::XMLNode &root, std::vector<std::wstring> &includeStack);
-    void loadInclude(const Vel3D::XMLNode &element, std::vector<std::wstring> &includeStack);
-    void readGameKeys(const Vel3D::XMLNode &root);
-    void readExtraSpace(const Vel3D::XMLNode &root);
-    void readPoses(const Vel3D::XMLNode &element);
-    void clearObjects();
 
+    GameKeys m_keys;
     GameStyle *gameStyle = nullptr;
 
     friend struct std::default_delete<Kartenmanager>;
 };
+
+// Resets the card table singleton, loads the file into it (it stays loaded)
+// and gives every warning the reading and the checks reported, as text
+// ("file:line: element: what"); a file that cannot be read gives one. An
+// empty list means the definition is clean.
+std::vector<std::wstring> checkGameDefinitionFile(const std::wstring &fileName);
 
 } // namespace Solitaire

@@ -3,7 +3,7 @@
 // that started a drag and the double-click timing.
 //
 // A value record of the card table (Kartenmanager::pointer), filled by the
-// table's press, drag and hover handling (TableInput.cpp, HoverFeedback.cpp).
+// input's press, drag and hover handling (input/TableInput.h).
 // It holds no references: the table clears it on reset and drops the
 // objects an undo step takes off the table (forgetCardsOffTable).
 #pragma once
@@ -40,8 +40,9 @@ struct TablePointer {
     D3DXVECTOR2 pressPointer{0, 0};
     // Double-click timing (tick counts; a value in the future is armed).
     std::uint32_t lastLeftPress = 0, lastRightPress = 0;
-    // The particle following the held cards (0 none).
-    std::uint32_t dragParticle = 0;
+    // Whether an effect follows the held cards (the drag's DragEffect
+    // feedback went out and its DragEffectEnd not yet).
+    bool dragEffect = false;
 };
 
 } // namespace Solitaire

@@ -9,7 +9,6 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/table/TableParticles.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
@@ -63,7 +62,7 @@ void Kartenmanager::forgetCardsOffTable()
 void Kartenmanager::saveState()
 {
     scheduleResolve();
-    frameUpdate(0.0f, 0.0f, nullptr);
+    frameUpdate(0.0f, 0.0f);
     checkSpecialPile(true);
     UndoObjekt::saveState();
     appendSnapshot(new KartenmanagerUndoData(*this));

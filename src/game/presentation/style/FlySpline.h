@@ -81,8 +81,9 @@ public:
     // Takes every card off the piles and sends it along its path: the piles
     // give up their uncovered cards in turns (one layer per visit, in pile
     // order), each card getting the path, wait and speed of planFlight, and
-    // the game style's KARTEN_FLY_START cue is queued on pendingSounds
-    // (seconds from now, cue name) once per seven cards over the flight.
+    // while a game style is current its KARTEN_FLY_START sound is queued on
+    // pendingSounds (seconds from now, sound event key) once per seven cards
+    // over the flight.
     // Returns the flight time. Defined with the card table
     // (CardFlight.cpp), which knows piles and cards.
     float launchCards(const SolitaireCamera *camera, const std::vector<Kartenstapel *> &piles,

@@ -1,14 +1,8 @@
 #include "game/presentation/style/Kartenset.h"
 
-#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
-#include "engine/graphics/BaseTexture.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
-
-#include <memory>
 
 namespace Solitaire {
 
@@ -41,29 +35,6 @@ void readColour(const Vel3D::XMLNode &node, const wchar_t *key, D3DXCOLOR &out)
 
 bool inRange(int slot) { return slot >= 0 && slot < Kartenset::SLOT_COUNT; }
 
-// The table order of the lookups: faces, extra cards, accept icons by suit
-// rule, by value rule, backs, flat backs, pile pictures, keys, locks, then
-// the single pictures.
-std::vector<int> lookupOrder()
-{
-    std::vector<int> order;
-    const auto range = [&](int first, int count) {
-        for (int i = 0; i < count; ++i)
-            order.push_back(first + i);
-    };
-    range(Kartenset::SLOT_FACES, 52);
-    range(Kartenset::SLOT_EXTRA, 20);
-    range(Kartenset::SLOT_ACCEPT_SUIT, 14);
-    range(Kartenset::SLOT_ACCEPT_VALUE, 49);
-    range(Kartenset::SLOT_PILES, 10);
-    range(Kartenset::SLOT_KEYS, 4);
-    range(Kartenset::SLOT_LOCKS, 4);
-    for (int single : {Kartenset::SLOT_MARK, Kartenset::SLOT_INVALID, Kartenset::SLOT_SHAPE, Kartenset::SLOT_WILDCARD,
-                       Kartenset::SLOT_JOKER})
-        order.push_back(single);
-    return order;
-}
-
 } // namespace
 
 Kartenset::Kartenset(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
@@ -76,28 +47,7 @@ Kartenset::Kartenset(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node)
     cardSize = minCardSize;
 }
 
-Kartenset::~Kartenset() { releaseTextures(); }
-
-Kartenset *Kartenset::fromFile(const std::wstring &fileName)
-{
-    Vel3D::XMLNode root;
-    if (Vel3D::parseXMLNode(root, fileName, Vel3D::XML_SOURCE_FILE))
-        return new Kartenset(root);
-    Vel3D::reportDataWarning(Vel3D::DataPlace{fileName, 0, {}},
-                             L"the card-set file cannot be read; the card set has no pictures");
-    auto *set = new Kartenset(Vel3D::XMLNode());
-    set->setName(Vel3D::intToText(static_cast<std::int32_t>(set->getID())));
-    return set;
-}
-
-void Kartenset::releaseTextures()
-{
-    for (Vel3D::BaseTexture *&texture : m_slots) {
-        if (texture)
-            texture->release();
-        texture = nullptr;
-    }
-}
+Kartenset::~Kartenset() = default;
 
 void Kartenset::load(const Vel3D::XMLNode &node)
 {
@@ -137,47 +87,14 @@ void Kartenset::load(const Vel3D::XMLNode &node)
             m_emitters[key] = name;
     }
     Vel3D::readBool(node, L"USE_TEXTURE_CHECK", useTextureCheck);
-
-    auto textures = std::make_unique<Vel3D::TextureManager>();
-    textures->loadTextures(node, Vel3D::TextureSizeLimits(1u, 0xFFFFFFFFu, true, true));
-    releaseTextures();
-    for (int slot : lookupOrder())
-        if (Vel3D::BaseTexture *texture = textures->findTexture(slotName(slot)))
-            setSlotTexture(slot, texture);
-    for (int i = 0; i < 4; ++i) {
-        Vel3D::BaseTexture *back = textures->findTexture(slotName(SLOT_BACKS + i));
-        setSlotTexture(SLOT_BACKS + i, back);
-        Vel3D::BaseTexture *flat = textures->findTexture(slotName(SLOT_FLAT_BACKS + i));
-        setSlotTexture(SLOT_FLAT_BACKS + i, flat ? flat : back);
-    }
-    measureRatios();
 }
+
+void Kartenset::setPictures(std::unique_ptr<CardPictures> pictures) { m_pictures = std::move(pictures); }
 
 void Kartenset::loadTextures(const bool &resume)
 {
-    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-        // Backs 3 and 4 of each kind resume by themselves when drawn.
-        const int inKind = slot >= SLOT_BACKS && slot < SLOT_MARK ? (slot - SLOT_BACKS) % 4 : 0;
-        if (inKind >= 2)
-            continue;
-        if (m_slots[static_cast<std::size_t>(slot)])
-            m_slots[static_cast<std::size_t>(slot)]->setSuspended(!resume);
-    }
-    if (resume)
-        measureRatios();
-}
-
-void Kartenset::measureRatios()
-{
-    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
-        float ratio = 1.0f;
-        if (auto *texture = dynamic_cast<Vel3D::Texture2D *>(m_slots[static_cast<std::size_t>(slot)])) {
-            const std::uint32_t width = texture->getWidth(), height = texture->getHeight();
-            if (width > 0 && height > 0)
-                ratio = static_cast<float>(width) / static_cast<float>(height);
-        }
-        m_ratios[static_cast<std::size_t>(slot)] = ratio;
-    }
+    if (m_pictures)
+        m_pictures->setResumed(resume);
 }
 
 std::wstring Kartenset::slotName(int slot)
@@ -222,36 +139,25 @@ std::wstring Kartenset::slotName(int slot)
 
 Vel3D::BaseTexture *Kartenset::getSlotTexture(int slot) const
 {
-    return inRange(slot) ? m_slots[static_cast<std::size_t>(slot)] : nullptr;
+    return inRange(slot) && m_pictures ? m_pictures->getTexture(slot) : nullptr;
 }
 
-float Kartenset::getSlotRatio(int slot) const { return inRange(slot) ? m_ratios[static_cast<std::size_t>(slot)] : 1.0f; }
-
-void Kartenset::setSlotTexture(int slot, Vel3D::BaseTexture *texture)
+float Kartenset::getSlotRatio(int slot) const
 {
-    if (!inRange(slot))
-        return;
-    Vel3D::BaseTexture *&held = m_slots[static_cast<std::size_t>(slot)];
-    if (texture)
-        texture->addRef();
-    if (held)
-        held->release();
-    held = texture;
+    return inRange(slot) && m_pictures ? m_pictures->getRatio(slot) : 1.0f;
+}
+
+bool Kartenset::readSlotAlpha(int slot, const D3DXVECTOR2 &unit, float &alpha) const
+{
+    return inRange(slot) && m_pictures && m_pictures->readAlpha(slot, unit, alpha);
 }
 
 Vel3D::BaseTexture *Kartenset::getTexture(const std::wstring &name) const
 {
     for (int slot = 0; slot < SLOT_COUNT; ++slot)
-        if (m_slots[static_cast<std::size_t>(slot)] && slotName(slot) == name)
-            return m_slots[static_cast<std::size_t>(slot)];
+        if (Vel3D::BaseTexture *texture = getSlotTexture(slot); texture && slotName(slot) == name)
+            return texture;
     return nullptr;
-}
-
-void Kartenset::setTexture(const std::wstring &name, Vel3D::BaseTexture *texture)
-{
-    for (int slot = 0; slot < SLOT_COUNT; ++slot)
-        if (slotName(slot) == name)
-            setSlotTexture(slot, texture);
 }
 
 Vel3D::BaseTexture *Kartenset::getFaceTexture(int suit, int value) const

@@ -1,19 +1,22 @@
-// A card set: the card pictures and the sizes, colours and emitter names the
-// card table reads from it.
+// A card set: the sizes, colours and emitter names the card table reads from
+// it, and its pictures.
 //
 // Reference-counted named object (see NamedObject.h): each card-set group
 // holds one reference, and every card and pile that uses the current set one
-// more. A set read from a card-set file (load, or the node constructor) owns
-// the textures of its texture table: one reference per filled slot, released
-// in the destructor. Slots the file does not provide stay empty (ratio 1)
-// and the card table draws nothing for them. Sizes are table units.
+// more. The keys of a card-set file are read here (load, or the node
+// constructor); its pictures, one per slot of the texture table, are the
+// graphics side's (CardPictures.h: loadKartenset in
+// game/presentation/table reads a file with them), owned by the set once
+// given to it. Slots without a picture stay empty (ratio 1) and the card
+// table draws nothing for them. Sizes are table units.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "game/presentation/style/CardPictures.h"
 #include "platform/D3DXMath.h"
 
-#include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,24 +52,20 @@ public:
     Kartenset() = default;
     explicit Kartenset(const std::wstring &name) : Vel3D::NamedObject(name) {}
     // A set read from the root node of a card-set file: the file's defaults,
-    // then load; the card size in use is the smallest size.
+    // then load; the card size in use is the smallest size. No pictures.
     explicit Kartenset(const Vel3D::XMLNode &node);
     ~Kartenset() override;
     Kartenset(const Kartenset &) = delete;
     Kartenset &operator=(const Kartenset &) = delete;
 
-    // A set read from a card-set file; a file that cannot be read gives the
-    // defaults, no textures and the object's id as its name (logged).
-    static Kartenset *fromFile(const std::wstring &fileName);
-
-    // Reads the keys of the node, then its texture resources through a
-    // private texture manager, and fills the texture table by name.
+    // Reads the keys of the node (the pictures are not read here).
     void load(const Vel3D::XMLNode &node) override;
-    // true: resumes every texture of the table and measures the ratios;
-    // false: suspends them (of the backs and flat backs only the first two).
+    // Takes the pictures (replacing and deleting any earlier ones).
+    void setPictures(std::unique_ptr<CardPictures> pictures);
+    CardPictures *getPictures() const { return m_pictures.get(); }
+    // true: resumes every picture and measures the ratios; false: suspends
+    // them (see the pictures).
     void loadTextures(const bool &resume);
-    // Width / height of each slot's texture, 1 for an empty slot.
-    void measureRatios();
 
     // The current card width and height (the unit of POSITION_REL of piles).
     D3DXVECTOR2 cardSize{0.0f, 0.0f};
@@ -90,13 +89,12 @@ public:
     static std::wstring slotName(int slot);
     Vel3D::BaseTexture *getSlotTexture(int slot) const;
     float getSlotRatio(int slot) const;
-    // Holds one reference to the texture (the previous one is released).
-    void setSlotTexture(int slot, Vel3D::BaseTexture *texture);
+    // The alpha of the slot's picture at a point of it (0 to 1 across and
+    // down); false when it cannot be read.
+    bool readSlotAlpha(int slot, const D3DXVECTOR2 &unit, float &alpha) const;
 
     // The first slot's texture of that name; null when the set has none.
     Vel3D::BaseTexture *getTexture(const std::wstring &name) const;
-    // Puts the texture into every slot of that name.
-    void setTexture(const std::wstring &name, Vel3D::BaseTexture *texture);
 
     // The face of a card (suit 0-3, value 0-12), the picture of an extra
     // card, a back (number 0-3; family 1 the flat backs), a pile picture by
@@ -116,18 +114,8 @@ public:
     void setEmitterName(const std::wstring &key, const std::wstring &emitter);
 
 private:
-    void releaseTextures();
-
-    std::array<Vel3D::BaseTexture *, SLOT_COUNT> m_slots{};
-    std::array<float, SLOT_COUNT> m_ratios = filledRatios();
+    std::unique_ptr<CardPictures> m_pictures;
     std::map<std::wstring, std::wstring> m_emitters;
-
-    static std::array<float, SLOT_COUNT> filledRatios()
-    {
-        std::array<float, SLOT_COUNT> ratios{};
-        ratios.fill(1.0f);
-        return ratios;
-    }
 };
 
 } // namespace Solitaire

@@ -3,7 +3,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
-#include "game/cardtable/deal/Deal.h"
+#include "game/cardtable/table/Deal.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"

@@ -1,7 +1,7 @@
 #include "../CardTableFixture.h"
 
 #include "engine/core/math/Random.h"
-#include "game/cardtable/deal/FreeCards.h"
+#include "game/cardtable/table/FreeCards.h"
 #include "game/cardtable/model/Karte.h"
 
 #include <algorithm>

@@ -241,35 +241,35 @@ TEST_F(CardTableTest, GameKeysAndExtraSpace)
     for (const Case &c : cases) {
         table().reset();
         loadText(std::wstring(L"<SPIEL EXTRA_SPACE=\"") + c.value + L"\"/>");
-        const float *e = table().extraSpace;
+        const float *e = table().getKeys().extraSpace;
         const std::string name(c.value, c.value + std::wcslen(c.value));
         EXPECT_FLOAT_EQ(e[0], c.left) << name;
         EXPECT_FLOAT_EQ(e[1], c.top) << name;
         EXPECT_FLOAT_EQ(e[2], c.right) << name;
         EXPECT_FLOAT_EQ(e[3], c.bottom) << name;
-        EXPECT_EQ(table().newBorderCalc, c.newBorder) << name;
+        EXPECT_EQ(table().getKeys().newBorderCalc, c.newBorder) << name;
     }
     table().reset();
     loadText(LR"(<SPIEL EXTRA_SPACE="1 2 3 4 1" NEW_BORDER_CALC="0" KARTEN_FARBE="ROT" KARTEN_WERT="ZAHLEN gDAME"
         ANZAHL_KARTEN="99999999" ANZAHL_STERNE="-4" STERNETYP="3" REMOVE_QUELLSTAPEL_TYP="RESERVE"
         SPECIAL_STAPEL="S" DBL_CLICK_ZIEL_ONLY="1" AUTO_CHECK_END="0" SCORE_START="1e39" NAME="First"/>)");
-    EXPECT_FALSE(table().newBorderCalc) << "the attribute wins over the fifth entry";
-    EXPECT_EQ(table().deckSuitRule, FR_ROT);
-    EXPECT_EQ(table().deckValueRules[0], WR_ZAHLEN);
-    EXPECT_EQ(table().deckValueRules[1], WR_G_FIRST + WERT_DAME);
-    EXPECT_EQ(table().cardCount, 10000) << "counts are capped";
-    EXPECT_EQ(table().starCount, 0u);
-    EXPECT_EQ(table().starType, WERT_ASS + 3);
-    EXPECT_EQ(table().removeSourceType, STAPEL_RESERVE);
-    EXPECT_EQ(table().specialPileName, L"S");
-    EXPECT_TRUE(table().doubleClickGoalOnly);
-    EXPECT_FALSE(table().autoCheckEnd);
+    EXPECT_FALSE(table().getKeys().newBorderCalc) << "the attribute wins over the fifth entry";
+    EXPECT_EQ(table().getKeys().deckSuitRule, FR_ROT);
+    EXPECT_EQ(table().getKeys().deckValueRules[0], WR_ZAHLEN);
+    EXPECT_EQ(table().getKeys().deckValueRules[1], WR_G_FIRST + WERT_DAME);
+    EXPECT_EQ(table().getKeys().cardCount, 10000) << "counts are capped";
+    EXPECT_EQ(table().getKeys().starCount, 0u);
+    EXPECT_EQ(table().getKeys().starType, WERT_ASS + 3);
+    EXPECT_EQ(table().getKeys().removeSourceType, STAPEL_RESERVE);
+    EXPECT_EQ(table().getKeys().specialPileName, L"S");
+    EXPECT_TRUE(table().getKeys().doubleClickGoalOnly);
+    EXPECT_FALSE(table().getKeys().autoCheckEnd);
     EXPECT_EQ(table().getCredit(), 0.0f) << "a non-finite start score is not taken";
     EXPECT_EQ(table().getScorePlus(), 1000.0f);
-    EXPECT_EQ(table().gameName, L"First");
+    EXPECT_EQ(table().getKeys().gameName, L"First");
     loadText(LR"(<SPIEL ANZAHL_KARTEN="104"/>)");
-    EXPECT_EQ(table().gameName, L"First") << "a second definition without NAME keeps the name";
-    EXPECT_EQ(table().cardCount, 104);
+    EXPECT_EQ(table().getKeys().gameName, L"First") << "a second definition without NAME keeps the name";
+    EXPECT_EQ(table().getKeys().cardCount, 104);
 }
 
 TEST_F(CardTableTest, PosesReplaceEachOtherAndStayFinite)
@@ -333,9 +333,9 @@ TEST_F(CardTableTest, IncludesLoseToTheIncludersKeys)
         <STAPEL NAME="MINE" VORLAGE="COL"/>
         <STAPEL NAME="TOO_EARLY" VORLAGE="LATE_COL"/>
     </SPIEL>)");
-    EXPECT_EQ(table().cardCount, 52) << "the including file's keys win";
-    EXPECT_EQ(table().gameName, L"Base");
-    EXPECT_FALSE(table().useRightMouse);
+    EXPECT_EQ(table().getKeys().cardCount, 52) << "the including file's keys win";
+    EXPECT_EQ(table().getKeys().gameName, L"Base");
+    EXPECT_FALSE(table().getKeys().useRightMouse);
     std::vector<std::wstring> names;
     for (const Kartenstapel *pile : table().getPiles())
         names.push_back(pile->getName());

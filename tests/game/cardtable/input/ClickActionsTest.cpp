@@ -1,5 +1,6 @@
 #include "../PlayFixture.h"
 
+#include "game/cardtable/input/ClickActions.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Style.h"
 
@@ -26,15 +27,15 @@ TEST_F(ClickActionsTest, FaceDownClickRefusesCoveredAndLockedCards)
     put(L"T1", FARBE_PIK, 2, false);
     Karte *locked = put(L"T2", FARBE_PIK, 3, false);
     locked->setLockNow({1, 0, 0, 0});
-    EXPECT_FALSE(pile(L"T1").clickCard(covered));
+    EXPECT_FALSE(clickCard(table(), pile(L"T1"), covered));
     EXPECT_FALSE(covered->isFaceUp());
-    EXPECT_FALSE(pile(L"T2").clickCard(locked));
+    EXPECT_FALSE(clickCard(table(), pile(L"T2"), locked));
     EXPECT_FALSE(locked->isFaceUp());
-    EXPECT_FALSE(pile(L"T1").clickCard(nullptr));
+    EXPECT_FALSE(clickCard(table(), pile(L"T1"), nullptr));
     Karte *top = pile(L"T1").getTopCards().front();
-    EXPECT_TRUE(pile(L"T1").clickCard(top));
+    EXPECT_TRUE(clickCard(table(), pile(L"T1"), top));
     EXPECT_TRUE(top->isFaceUp());
-    EXPECT_FALSE(pile(L"T1").clickCard(top)) << "a face-up card has no click";
+    EXPECT_FALSE(clickCard(table(), pile(L"T1"), top)) << "a face-up card has no click";
 }
 
 TEST_F(ClickActionsTest, StockDealsToItsLinkedPileAndRefillsWithinItsLimit)
@@ -44,29 +45,29 @@ TEST_F(ClickActionsTest, StockDealsToItsLinkedPileAndRefillsWithinItsLimit)
     ASSERT_EQ(pile(L"S").linkedPiles, std::vector<std::wstring>{L"W"});
     Karte *first = put(L"S", FARBE_HERZ, 1, false);
     Karte *second = put(L"S", FARBE_HERZ, 2, false);
-    EXPECT_TRUE(pile(L"S").clickCard(second));
+    EXPECT_TRUE(clickCard(table(), pile(L"S"), second));
     EXPECT_EQ(second->getPile(), &pile(L"W"));
     EXPECT_TRUE(second->isFaceUp());
     EXPECT_EQ(cueCount(m_style->getSoundName(L"MOVE")), 1);
-    EXPECT_TRUE(pile(L"S").clickCard(first));
+    EXPECT_TRUE(clickCard(table(), pile(L"S"), first));
     EXPECT_EQ(pile(L"S").countCards(), 0u);
     EXPECT_EQ(pile(L"W").getCards(true, true), (std::vector<Karte *>{second, first}));
 
     // One refill: the waste comes back face down, in stock order.
-    EXPECT_TRUE(pile(L"S").clickPile());
+    EXPECT_TRUE(clickPile(table(), pile(L"S")));
     EXPECT_EQ(pile(L"S").getCards(true, true), (std::vector<Karte *>{first, second}));
     EXPECT_FALSE(first->isFaceUp());
     EXPECT_EQ(pile(L"S").restCount, 0);
 
     // The limit holds for every later click.
-    EXPECT_TRUE(pile(L"S").clickCard(second));
-    EXPECT_TRUE(pile(L"S").clickCard(first));
+    EXPECT_TRUE(clickCard(table(), pile(L"S"), second));
+    EXPECT_TRUE(clickCard(table(), pile(L"S"), first));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(pile(L"S").clickPile()) << "click " << i;
+        EXPECT_FALSE(clickPile(table(), pile(L"S"))) << "click " << i;
         EXPECT_EQ(pile(L"S").restCount, 0) << "click " << i;
         EXPECT_EQ(pile(L"W").countCards(), 2u) << "click " << i;
     }
-    EXPECT_FALSE(pile(L"T1").clickPile()) << "no CLICK_ON_LEER";
+    EXPECT_FALSE(clickPile(table(), pile(L"T1"))) << "no CLICK_ON_LEER";
 }
 
 TEST_F(ClickActionsTest, AutoFillFillsAnEmptyPileInTheNextFrame)
@@ -79,11 +80,11 @@ TEST_F(ClickActionsTest, AutoFillFillsAnEmptyPileInTheNextFrame)
     ASSERT_TRUE(pile(L"R").autoFill);
     Karte *lower = put(L"R", FARBE_KARO, 1, false);
     Karte *upper = put(L"R", FARBE_KARO, 2, false);
-    table().update(0.1f, 0.1f, D3DXVECTOR2(0, 0));
+    input().update(0.1f, 0.1f, D3DXVECTOR2(0, 0));
     EXPECT_EQ(pile(L"E").getCards(true, true), std::vector<Karte *>{upper});
     EXPECT_TRUE(upper->isFaceUp());
     EXPECT_FALSE(lower->isFaceUp()) << "CLICK_ON_VERDECKT 0 turns nothing by itself";
-    table().update(0.1f, 0.1f, D3DXVECTOR2(0, 0));
+    input().update(0.1f, 0.1f, D3DXVECTOR2(0, 0));
     EXPECT_EQ(pile(L"R").countCards(), 1u) << "the filled pile takes no more";
 }
 
@@ -104,13 +105,13 @@ TEST_F(ClickActionsTest, DealtCardsWaitUnselectableForTheirTurn)
     </SPIEL>)");
     Karte *second = put(L"S", FARBE_PIK, 1, false);
     Karte *first = put(L"S", FARBE_PIK, 2, false);
-    ASSERT_TRUE(pile(L"S").clickCard(first));
+    ASSERT_TRUE(clickCard(table(), pile(L"S"), first));
     ASSERT_EQ(second->getPile(), &pile(L"T2"));
     EXPECT_FALSE(first->isSelectable()) << "the first card waits for the second wait timer";
     EXPECT_FALSE(second->isSelectable());
-    table().update(0.3f, 0.3f, D3DXVECTOR2(0, 0));
+    input().update(0.3f, 0.3f, D3DXVECTOR2(0, 0));
     EXPECT_TRUE(first->isSelectable());
     EXPECT_FALSE(second->isSelectable());
-    table().update(0.5f, 0.5f, D3DXVECTOR2(0, 0));
+    input().update(0.5f, 0.5f, D3DXVECTOR2(0, 0));
     EXPECT_TRUE(second->isSelectable());
 }

@@ -4,7 +4,8 @@
 #include "../MouseFixture.h"
 
 #include "game/cardtable/rules/MoveCandidate.h"
-#include "game/cardtable/table/TableParticles.h"
+#include "game/cardtable/rules/MoveLegality.h"
+#include "game/presentation/table/TableParticles.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
         MouseTest::SetUp();
         Solitaire::setParticleSpawner(&m_particles);
         deal(L"data\\Level\\Klondike\\Klondike_1.def", L"1");
-        table().autoCheckEnd = false;
+        setKey(&Solitaire::GameKeys::autoCheckEnd, false);
     }
     void TearDown() override
     {
@@ -127,7 +128,7 @@ TEST_F(TableInput, ReleaseOverEmptySpaceLandsOnTheMostOverlappedPile)
     const D3DXVECTOR2 pointer(below.centre().x, below.bottom + (below.bottom - below.top) * 0.3f);
     Karte *none = nullptr;
     Kartenstapel *nothing = nullptr;
-    ASSERT_EQ(table().pick(table().queryAt(pointer), {}, none, nothing), 0) << "the point must be empty table";
+    ASSERT_EQ(input().pick(input().queryAt(pointer), {}, none, nothing), 0) << "the point must be empty table";
 
     m_mouse->press(centre(sevenClubs));
     m_mouse->move(pointer);
@@ -261,12 +262,12 @@ TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
     m_mouse->press(centre(sevenClubs));
     const D3DXVECTOR2 over = on(eightHearts);
     m_mouse->move(over);
-    table().update(0.0f, 0.0f, over);
+    input().update(0.0f, 0.0f, over);
     EXPECT_TRUE(tooltips.empty()) << "not within 101 ms after the press";
     EXPECT_EQ(eightHearts->getMark(), 0);
 
     m_mouse->advance(101);
-    table().update(0.0f, 0.0f, over);
+    input().update(0.0f, 0.0f, over);
     EXPECT_EQ(eightHearts->getMark(), 4);
     ASSERT_EQ(tooltips.size(), 1u);
     EXPECT_NE(tooltips.back().first.find(L"WIRD_AKZEPTIERT_KARTE"), std::wstring::npos);
@@ -275,7 +276,7 @@ TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
     const D3DXVECTOR2 refused = on(fiveClubs);
     m_mouse->move(refused);
     m_mouse->advance(101);
-    table().update(0.0f, 0.0f, refused);
+    input().update(0.0f, 0.0f, refused);
     EXPECT_EQ(fiveClubs->getMark(), 8);
     EXPECT_EQ(eightHearts->getMark(), 0) << "the previous drop mark is cleared";
     EXPECT_NE(tooltips.back().first.find(L"WIRD_NICHTAKZEPTIERT_KARTE"), std::wstring::npos);
@@ -291,7 +292,7 @@ TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
     for (const Hover &h : hovers) {
         m_mouse->advance(200);
         m_mouse->move(on(h.card));
-        table().update(0.0f, 0.0f, m_mouse->pointer());
+        input().update(0.0f, 0.0f, m_mouse->pointer());
         EXPECT_EQ(h.card->getMark(), h.mark) << Solitaire::cardText(*h.card);
     }
     EXPECT_EQ(table().pointer.hoveredCard, nullptr) << "a face-down card ends the hover";
@@ -361,7 +362,7 @@ TEST_F(TableInput, ClickModesActOnThePressedCard)
     EXPECT_EQ(table().pointer.heldCard, nullptr) << "no drag in a click mode";
 
     // Remove: the pressed face-up card goes to the named pile.
-    table().removeTargetName = L"WASTE";
+    setKey(&Solitaire::GameKeys::removeTargetName, L"WASTE");
     ASSERT_TRUE(table().setClickMode(Solitaire::CLICK_REMOVE));
     Karte *sevenHearts = top(L"T1");
     m_mouse->advance(300);
@@ -439,15 +440,15 @@ TEST_F(PlayTest, AutoMoveSeriesBetweenGoalPilesStops)
     pile(L"G1").sourcePiles = pile(L"G1").targetPiles = {L"G2"};
     pile(L"G2").sourcePiles = pile(L"G2").targetPiles = {L"G1"};
     Karte *card = put(L"G1", 0, 5);
-    ASSERT_TRUE(pile(L"G2").accepts({{card, 0}}, nullptr)) << "the table must loop for this test";
+    ASSERT_TRUE(Solitaire::accepts(pile(L"G2"), {{card, 0}}, nullptr)) << "the table must loop for this test";
     // A right click on the wildcard pile moves nothing.
-    table().useRightMouse = true;
-    EXPECT_FALSE(table().rightPress(&pile(L"W"), false));
+    setKey(&Solitaire::GameKeys::useRightMouse, true);
+    EXPECT_FALSE(input().rightPress(&pile(L"W"), false));
     EXPECT_EQ(cueCount(m_style->getSoundName(L"ERROR_MOVE")), 1);
 
     const std::size_t snapshots = table().getHistorySize();
-    EXPECT_TRUE(table().autoMoveToGoals(nullptr));
-    EXPECT_EQ(table().getHistorySize(), snapshots + Solitaire::Kartenmanager::kMaxAutoMoves);
+    EXPECT_TRUE(input().autoMoveToGoals(nullptr));
+    EXPECT_EQ(table().getHistorySize(), snapshots + Solitaire::TableInput::kMaxAutoMoves);
     EXPECT_EQ(slotsHolding(card), 1);
     EXPECT_EQ(table().autoMoveCount, -1);
 }
@@ -466,7 +467,7 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     table().saveState();
     m_mouse->advance(200);
     m_mouse->move(on(bought));
-    table().update(0.0f, 0.0f, m_mouse->pointer());
+    input().update(0.0f, 0.0f, m_mouse->pointer());
     ASSERT_EQ(table().pointer.hoveredCard, bought);
 
     EXPECT_EQ(table().undo(-1, true, false), -1);
@@ -474,7 +475,7 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     table().saveState(); // drops the snapshot that held the bought card
     m_mouse->advance(200);
     m_mouse->move(D3DXVECTOR2(-5000.0f, -5000.0f)); // far from every card
-    table().update(0.0f, 0.0f, m_mouse->pointer());
+    input().update(0.0f, 0.0f, m_mouse->pointer());
     EXPECT_EQ(table().pointer.hoveredCard, nullptr);
 }
 
@@ -546,11 +547,11 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
     moved->setWildcard(true); // keeps its flag when it comes back
     relocate(pile(L"S"), moved, L"B");
     relocate(pile(L"T"), onto, L"Q");
-    ASSERT_TRUE(pile(L"T").accepts({{moved, 0}}, onto)) << "the rules must take the card";
+    ASSERT_TRUE(Solitaire::accepts(pile(L"T"), {{moved, 0}}, onto)) << "the rules must take the card";
 
-    table().pressCard(moved, false, D3DXVECTOR2(0, 0));
+    input().pressCard(moved, false, D3DXVECTOR2(0, 0));
     ASSERT_EQ(table().pointer.heldCard, moved);
-    EXPECT_FALSE(table().dropHeld(&pile(L"T"), onto));
+    EXPECT_FALSE(input().dropHeld(&pile(L"T"), onto));
     EXPECT_EQ(pile(L"S").findAnordnungOf(moved), pile(L"S").findAnordnung(L"B"));
     EXPECT_EQ(moved->getPile(), &pile(L"S"));
     EXPECT_EQ(slotsHolding(moved), 1);

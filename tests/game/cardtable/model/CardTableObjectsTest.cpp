@@ -4,6 +4,7 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/rules/Descriptions.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
@@ -144,7 +145,7 @@ TEST_F(CardTableTest, FindersPreferTheirOwnPileType)
 TEST_F(CardTableTest, WildcardsAndJokersGoToTheirPileOrAreRecorded)
 {
     EXPECT_EQ(table().addWildcard(3, 5), nullptr);
-    EXPECT_EQ(table().cardCount, 53);
+    EXPECT_EQ(table().getKeys().cardCount, 53);
     EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{3, 5}}));
     EXPECT_TRUE(table().getCards().empty());
 
@@ -161,7 +162,7 @@ TEST_F(CardTableTest, WildcardsAndJokersGoToTheirPileOrAreRecorded)
     EXPECT_TRUE(joker->isJoker());
     EXPECT_EQ(wild->getPile(), table().findPile(L"W"));
     EXPECT_EQ(wild->getPileName(), L"W");
-    EXPECT_EQ(table().cardCount, 54);
+    EXPECT_EQ(table().getKeys().cardCount, 54);
     EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{1, 12}}));
     EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{0, 0}}));
     EXPECT_EQ(wild->getCardsAbove(), std::vector<Karte *>{joker}) << "the pile's links are rebuilt";
@@ -172,7 +173,7 @@ TEST_F(CardTableTest, GettersNeverDivideByZero)
     loadText(LR"(<SPIEL ANZAHL_KARTEN="0"/>)");
     EXPECT_EQ(table().getProgress(), 0.0f);
     table().goalCards = 13;
-    table().cardCount = 52;
+    setKey(&Solitaire::GameKeys::cardCount, 52);
     EXPECT_FLOAT_EQ(table().getProgress(), 0.25f);
     EXPECT_EQ(table().getCardsNotInGoal(), 39);
     EXPECT_FLOAT_EQ(table().getScore(), 1000.0f);
@@ -216,13 +217,13 @@ TEST_F(CardTableTest, PileTooltipNamesTypeCountRoomAndRule)
         <STAPEL NAME="FULL"><ANORDNUNG MAX_CARDS="0"/></STAPEL>
     </SPIEL>)");
     bool room = false;
-    EXPECT_EQ(table().findPile(L"ONE")->describePile(true, room),
+    EXPECT_EQ(describePile(*table().findPile(L"ONE"), true, room),
               L"BASIS_STAPEL\nKARTENSTAPELSIZE 0\nKARTENSTAPELRESTSIZE_EZ 1\nAKZEPTIERTAF_HERZ AW_ASS");
     EXPECT_TRUE(room);
-    EXPECT_EQ(table().findPile(L"MANY")->describePile(true, room),
+    EXPECT_EQ(describePile(*table().findPile(L"MANY"), true, room),
               L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0\nAKZEPTIERTAW_K\u00D6NIG");
-    EXPECT_EQ(table().findPile(L"OPEN")->describePile(false, room), L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0");
-    EXPECT_EQ(table().findPile(L"FULL")->describePile(true, room),
+    EXPECT_EQ(describePile(*table().findPile(L"OPEN"), false, room), L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0");
+    EXPECT_EQ(describePile(*table().findPile(L"FULL"), true, room),
               L"TABLEAU_STAPEL\nKARTENSTAPELSIZE 0\nKARTENSTAPELRESTSIZE 0\nAKZEPTIERTAW_NICHTS");
     EXPECT_FALSE(room);
     EXPECT_FALSE(table().findPile(L"FULL")->isDescriptionChanged());
@@ -237,12 +238,12 @@ TEST_F(CardTableTest, CardTooltipWithMissingTextsIsEmptyNotACrash)
     table().cards.push_back(card);
     pile->addCard(card);
     card->setFaceUpNow(true);
-    EXPECT_EQ(card->describeCard(true, true, true), L"");
+    EXPECT_EQ(describeCard(*card, true, true, true), L"");
 
     useIdTexts();
-    EXPECT_EQ(card->describeCard(false, true, true), L"AF_PIK AW_10\nVERSCHIEBBAR\nAKZEPTIERTAF_ROT AW_9");
+    EXPECT_EQ(describeCard(*card, false, true, true), L"AF_PIK AW_10\nVERSCHIEBBAR\nAKZEPTIERTAF_ROT AW_9");
     card->setFaceUpNow(false);
-    EXPECT_EQ(card->describeCard(false, false, false), L"NICHT_VERSCHIEBBAR");
+    EXPECT_EQ(describeCard(*card, false, false, false), L"NICHT_VERSCHIEBBAR");
     EXPECT_FALSE(card->isDescriptionChanged());
 }
 
@@ -392,14 +393,14 @@ TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
     table().reset();
     EXPECT_EQ(receiver.seen, (std::vector<std::pair<std::wstring, bool>>{{L"", false}}));
     EXPECT_TRUE(table().getPiles().empty());
-    EXPECT_EQ(table().cardCount, 52);
-    EXPECT_TRUE(table().useRightMouse);
-    EXPECT_FLOAT_EQ(table().extraSpace[2], 0.05f);
-    EXPECT_EQ(table().showPileType, STAPEL_TABLEAU);
+    EXPECT_EQ(table().getKeys().cardCount, 52);
+    EXPECT_TRUE(table().getKeys().useRightMouse);
+    EXPECT_FLOAT_EQ(table().getKeys().extraSpace[2], 0.05f);
+    EXPECT_EQ(table().getKeys().showPileType, STAPEL_TABLEAU);
     EXPECT_EQ(table().getTime(), 0.0f);
     EXPECT_EQ(table().getScorePlus(), 1000.0f);
     EXPECT_EQ(table().getCredit(), 50.0f) << "the credit is not reset";
-    EXPECT_EQ(table().gameName, L"X") << "NAME is not reset";
+    EXPECT_EQ(table().getKeys().gameName, L"X") << "NAME is not reset";
     EXPECT_EQ(table().getHistoryIndex(), -1);
 }
 

@@ -6,6 +6,7 @@
 // registered statistics; the same game wins on a layout moved by a few units; a
 // quick save survives another deal.
 #include "../MouseFixture.h"
+#include "RecordedWins.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "game/cardtable/rules/MoveCandidate.h"
@@ -22,34 +23,9 @@ using Solitaire::Karte;
 
 namespace {
 
-struct Win {
-    const wchar_t *definition;
-    const wchar_t *number;
-    const char *script;
-};
+using Win = RecordedWin;
 
-// Test names and messages show the script.
-void PrintTo(const Win &win, std::ostream *out) { *out << win.script; }
-
-const Win kWins[] = {
-    {L"data\\Level\\FortyThieves\\FortyThieves.def", L"185", "FortyThieves_185.txt"},
-    {L"data\\Level\\FreeCell\\FreeCell.def", L"558", "FreeCell_558.txt"},
-    {L"data\\Level\\Golf\\Golf.def", L"132", "Golf_132.txt"},
-    {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55.txt"},
-    {L"data\\Level\\Klondike\\Klondike_3.def", L"24", "Klondike_3_24.txt"},
-    {L"data\\Level\\Pyramide\\Pyramide.def", L"114", "Pyramide_114.txt"},
-    {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393.txt"},
-    {L"data\\Level\\Spider\\Spider_2.def", L"13", "Spider_2_13.txt"},
-    {L"data\\Level\\Yukon\\Yukon.def", L"12", "Yukon_12.txt"},
-};
-
-std::string readScript(const char *name)
-{
-    std::ifstream in(testsupport::sourceDir() / "tests/game/cardtable/play/wins" / name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string readScript(const char *name) { return readWinFile(name); }
 
 // The script up to its last action, and the last action (a "play" line, or
 // the "wait" that starts each action in a script of points).
@@ -178,7 +154,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kWins),
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kRecordedWins),
                          [](const ::testing::TestParamInfo<Win> &info) {
                              std::string name = info.param.script;
                              return name.substr(0, name.find('.'));

@@ -114,9 +114,9 @@ TEST_F(MovePlayerTest, WinTestCountsCardsOutsideGoalPiles)
     EXPECT_TRUE(isTableWon(table()));
     Karte *loose = put(pile(L"T1"), {{KR, 4}}).front();
     EXPECT_FALSE(isTableWon(table()));
-    table().notInGoalCount = 1;
+    setKey(&Solitaire::GameKeys::notInGoalCount, 1);
     EXPECT_TRUE(isTableWon(table())) << "ANZ_NOT_IN_GOAL cards may stay outside";
-    table().notInGoalCount = 0;
+    setKey(&Solitaire::GameKeys::notInGoalCount, 0);
     pile(L"T1").removeCard(loose);
     EXPECT_FALSE(isTableWon(table())) << "a card on no pile is outside the goal piles";
 }

@@ -35,7 +35,7 @@ protected:
     void onStar(Karte &card, unsigned long found, unsigned long) { stars.emplace_back(&card, found); }
 
     // Runs the pending judgement (after its delay).
-    void settle(float step = 10.0f) { table().update(step, step, D3DXVECTOR2(0, 0)); }
+    void settle(float step = 10.0f) { input().update(step, step, D3DXVECTOR2(0, 0)); }
 
     std::vector<GameEnd> ends;
     std::vector<unsigned long> toGoal;
@@ -153,7 +153,7 @@ TEST_F(ConsequencesTest, KeysOnGoalPilesUnlockAndLocksNeverRise)
 TEST_F(ConsequencesTest, StarCardIsCollectedOnce)
 {
     loadTable();
-    table().starCount = 3;
+    setKey(&Solitaire::GameKeys::starCount, 3);
     put(L"T1", FARBE_PIK, 3);
     Karte *star = put(L"T1", FARBE_EXTRA, 0);
     table().scheduleResolve();
@@ -190,7 +190,7 @@ TEST_F(ConsequencesTest, WinAndLossAreSignalledOnce)
             <STAPEL NAME="T1"><ANORDNUNG/></STAPEL>
             <STAPEL NAME="Z1" IS_ZIELSTAPEL="1"><ANORDNUNG/></STAPEL>
         </SPIEL>)");
-        table().autoCheckEnd = c.autoCheckEnd;
+        setKey(&Solitaire::GameKeys::autoCheckEnd, c.autoCheckEnd);
         table().candidateMoves = [&c] { return c.movesLeft; };
         put(L"Z1", FARBE_PIK, 0);
         put(c.allOnGoal ? L"Z1" : L"T1", FARBE_PIK, 1);
@@ -251,7 +251,7 @@ TEST_F(ConsequencesTest, TimeAndDecayRunOnlyWhileTheGameRuns)
 TEST_F(ConsequencesTest, SpecialPileReportsItsChanges)
 {
     loadTable();
-    table().specialPileName = L"T2";
+    setKey(&Solitaire::GameKeys::specialPileName, L"T2");
     int emptied = 0, filled = 0, none = 0;
     struct Listener : sigslot::has_slots<sigslot::single_threaded> {
         int *e, *f, *n;
@@ -275,7 +275,7 @@ TEST_F(ConsequencesTest, SpecialPileReportsItsChanges)
     moveCard(card, L"T1");
     table().checkSpecialPile(false);
     EXPECT_EQ(emptied, 1) << "without emit only the state is kept";
-    table().specialPileName = L"NOWHERE";
+    setKey(&Solitaire::GameKeys::specialPileName, L"NOWHERE");
     table().checkSpecialPile(true);
     EXPECT_EQ(none, 1);
 }

@@ -4,6 +4,7 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/rules/MoveLegality.h"
 
 using namespace Solitaire;
 using namespace movetest;
@@ -143,7 +144,7 @@ TEST_F(MoveLegalityTest, AcceptFollowsThePileRules)
             run = put(*source, c.run);
         }
         const Karte *onCard = c.onTop ? lying.back() : nullptr;
-        EXPECT_EQ(target->accepts(run.front()->collectLinked(false, 0, -1), onCard), c.expected) << c.name;
+        EXPECT_EQ(Solitaire::accepts(*target, run.front()->collectLinked(false, 0, -1), onCard), c.expected) << c.name;
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(MoveLegalityTest, PickUpFollowsThePileRules)
         if (Kartenstapel *full = table().findPile(L"FULL"))
             put(*full, {{KA, 1}});
         const std::vector<Karte *> cards = put(*table().findPile(L"P"), c.cards);
-        EXPECT_EQ(table().findPile(L"P")->canPickUp(*cards[c.lifted]), c.expected) << c.name;
+        EXPECT_EQ(Solitaire::canPickUp(*table().findPile(L"P"), *cards[c.lifted]), c.expected) << c.name;
     }
 }
 
@@ -207,9 +208,9 @@ TEST_F(MoveLegalityTest, InSequenceAndShuffleSelection)
     Kartenstapel &pile = *table().findPile(L"P");
     // 5 down, jack, 10 of hearts (fits the jack), 4 of clubs (does not fit).
     const std::vector<Karte *> cards = put(pile, {{KA, 4, DOWN}, {KR, 10}, {HE, 9}, {KR, 3}});
-    EXPECT_FALSE(pile.isCardInSequence(*cards[3])) << "a 4 on a 10";
-    EXPECT_FALSE(pile.isCardInSequence(*cards[1])) << "the run on the jack is broken";
-    EXPECT_FALSE(pile.isCardInSequence(*cards[2])) << "its run holds the 4";
+    EXPECT_FALSE(Solitaire::isCardInSequence(pile, *cards[3])) << "a 4 on a 10";
+    EXPECT_FALSE(Solitaire::isCardInSequence(pile, *cards[1])) << "the run on the jack is broken";
+    EXPECT_FALSE(Solitaire::isCardInSequence(pile, *cards[2])) << "its run holds the 4";
 
     struct Case {
         const char *mode;
@@ -232,7 +233,7 @@ TEST_F(MoveLegalityTest, InSequenceAndShuffleSelection)
         std::vector<Karte *> expected;
         for (std::size_t i : c.expected)
             expected.push_back(cards[i]);
-        EXPECT_EQ(pile.getShuffleCards(), expected) << c.mode;
+        EXPECT_EQ(Solitaire::getShuffleCards(pile), expected) << c.mode;
     }
 
     // Two fitting cards: both lie in sequence.
@@ -241,10 +242,10 @@ TEST_F(MoveLegalityTest, InSequenceAndShuffleSelection)
         <ANORDNUNG/></STAPEL></SPIEL>)");
     Kartenstapel &fitting = *table().findPile(L"Q");
     const std::vector<Karte *> pair = put(fitting, {{KR, 10}, {HE, 9}});
-    EXPECT_TRUE(fitting.isCardInSequence(*pair[0]));
-    EXPECT_TRUE(fitting.isCardInSequence(*pair[1]));
+    EXPECT_TRUE(Solitaire::isCardInSequence(fitting, *pair[0]));
+    EXPECT_TRUE(Solitaire::isCardInSequence(fitting, *pair[1]));
     fitting.shuffleMode = textToMischenMode(L"SICHTBAR ACCEPTED");
-    EXPECT_EQ(fitting.getShuffleCards(), pair);
+    EXPECT_EQ(Solitaire::getShuffleCards(fitting), pair);
 }
 
 TEST_F(MoveLegalityTest, AllowedListsAndUserNames)
@@ -326,7 +327,7 @@ TEST_F(MoveLegalityTest, RuleTestRefusesCodesOutsideTheTables)
         const std::vector<Karte *> cards = make({c.lower, c.upper});
         const Karte::Run run{{cards[0], 0}, {cards[1], 1}};
         bool fullRun = false;
-        EXPECT_EQ(pile.matchesRule(*cards[0], cards[1], c.suitRule, c.valueRule, fullRun, run), c.expected)
+        EXPECT_EQ(Solitaire::matchesRule(pile, *cards[0], cards[1], c.suitRule, c.valueRule, fullRun, run), c.expected)
             << "suit rule " << c.suitRule << ", value rule " << c.valueRule << (c.pairs ? ", pairs" : "");
     }
 }

@@ -3,7 +3,8 @@
 
 #include "engine/core/math/Random.h"
 #include "game/cardtable/model/Anordnung.h"
-#include "game/cardtable/rules/PlaceSwap.h"
+#include "game/cardtable/model/PlaceSwap.h"
+#include "game/cardtable/rules/PossibleMoves.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/progress/StatistikManager.h"
 
@@ -156,7 +157,7 @@ TEST_F(PossibleMovesTest, APileThatCanTurnUpACardOffersNothingElse)
     put(pile(L"G"), {{HE, 0}});
 
     std::vector<MoveCandidate> list;
-    EXPECT_EQ(pile(L"R").enumerateMoves(table().getPiles(), list, 25, 100, 100, 5, 10, 50, 1), 1);
+    EXPECT_EQ(Solitaire::enumerateMoves(pile(L"R"), table().getPiles(), list, 25, 100, 100, 5, 10, 50, 1), 1);
     EXPECT_EQ(describe(list), "reveal D5@100 ") << "the 9 under the covered card could go to Z, but is not offered";
     EXPECT_EQ(table().findCandidateMoves(), 3);
     EXPECT_EQ(describe(table().getCandidates()), "reveal D5@100 reveal C1@25 H1>Z@5/-1 ")
@@ -268,9 +269,9 @@ TEST_F(PossibleMovesTest, ShuffleBonusBringsCoveredCardsToLight)
     table().clickMode = CLICK_REMOVE;
     EXPECT_FALSE(table().setClickMode(CLICK_SHUFFLE)) << "no covered card";
     EXPECT_EQ(table().getClickMode(), CLICK_NORMAL);
-    table().shuffleTargetName = L"MISSING";
+    setKey(&Solitaire::GameKeys::shuffleTargetName, L"MISSING");
     EXPECT_FALSE(table().setClickMode(CLICK_SHUFFLE));
-    table().shuffleTargetName = L"STAPEL_ABLAGE";
+    setKey(&Solitaire::GameKeys::shuffleTargetName, L"STAPEL_ABLAGE");
 
     put(shuffled, {{KA, 5, DOWN}, {PI, 6, DOWN}, {HE, 7, DOWN}, {KR, 8}});
     const std::vector<Karte *> before = shuffled.getCards(true, true);

@@ -8,7 +8,7 @@
 #include "game/cardtable/model/FlyPath.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
-#include "game/cardtable/table/RenderContext.h"
+#include "game/presentation/table/RenderContext.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
 
@@ -112,7 +112,7 @@ TEST_F(CardFlight, PilesGiveUpOneLayerPerVisitAndTheCuesAreQueued)
     EXPECT_EQ(pile(L"T1").countCards() + pile(L"T2").countCards(), 0u);
     ASSERT_EQ(table().timedCues.size(), 1u) << "one cue per seven cards";
     EXPECT_FLOAT_EQ(table().timedCues[0].first, 0.0f);
-    EXPECT_EQ(table().timedCues[0].second, L"WHOOSH");
+    EXPECT_EQ(m_style->getSoundName(table().timedCues[0].second), L"WHOOSH");
     run(0.05f);
     EXPECT_EQ(cueCount(L"WHOOSH"), 1);
 }

@@ -96,7 +96,7 @@ TEST_F(UndoHistoryTest, UndoOfAGoalMoveChargesOnlyTheUndo)
     EXPECT_EQ(table().goalCardsScored, 0u);
     EXPECT_FLOAT_EQ(table().score.plus, afterGoal + m_style->undoPenalty);
     EXPECT_EQ(m_style->getStepCount(), 0u) << "the multiplier is reset";
-    table().update(5.0f, 5.0f, D3DXVECTOR2(0, 0));
+    input().update(5.0f, 5.0f, D3DXVECTOR2(0, 0));
     EXPECT_FLOAT_EQ(table().score.plus, afterGoal + m_style->undoPenalty) << "the next judgement pays nothing";
 }
 

@@ -1,71 +1,28 @@
-// Card sets read from card-set files: the keys, the texture table filled by
-// name, the references the set holds, and the generated Standard set.
+// Card sets read from card-set files: the keys (the pictures are the
+// presentation's, tests/game/presentation/table/CardPicturesTest.cpp).
 #include "game/presentation/style/Kartenset.h"
 
-#include "engine/core/diagnostics/DataWarning.h"
-#include "engine/core/file/ArchiveManager.h"
-#include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TexInitParams.h"
-#include "engine/graphics/TextureFixture.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
-#include <vector>
 
 using namespace Solitaire;
 
 namespace {
 
-class KartensetTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Vel3D::TextureSettings::reset();
-        Vel3D::clearSearchFolders();
-    }
-    void TearDown() override
-    {
-        Vel3D::clearSearchFolders();
-        Vel3D::ArchiveManager::resetInstance();
-    }
-
-    // A picture of one colour below the temporary folder (a search folder).
-    std::wstring picture(const std::string &name, int width, int height, std::uint32_t argb)
-    {
-        Vel3D::addSearchFolder(m_dir.path().wstring());
-        return texturetest::writePicture(m_dir, name, width, height, argb);
-    }
-
-    static Vel3D::XMLNode node(const std::wstring &text)
-    {
-        Vel3D::XMLNode n;
-        EXPECT_TRUE(Vel3D::parseXMLNode(n, text, Vel3D::XML_SOURCE_TEXT));
-        return n;
-    }
-
-    static std::wstring texture(const std::wstring &name, const std::wstring &file)
-    {
-        return L"<TEXTUR2D NAME=\"" + name + L"\"><FILE FILENAME=\"" + file + L"\"/></TEXTUR2D>";
-    }
-
-    testsupport::TempDir m_dir;
-};
-
-std::uint32_t pixel(Vel3D::BaseTexture *texture, unsigned x, unsigned y)
+Vel3D::XMLNode node(const std::wstring &text)
 {
-    auto *t = dynamic_cast<Vel3D::Texture2D *>(texture);
-    D3DXCOLOR c;
-    EXPECT_TRUE(t && t->readPixel(c, x, y));
-    return c.toARGB();
+    Vel3D::XMLNode n;
+    EXPECT_TRUE(Vel3D::parseXMLNode(n, text, Vel3D::XML_SOURCE_TEXT));
+    return n;
 }
 
 } // namespace
 
-TEST_F(KartensetTest, KeysOfTheFile)
+TEST(KartensetTest, KeysOfTheFile)
 {
     struct Case {
         const wchar_t *attributes;
@@ -102,83 +59,4 @@ TEST_F(KartensetTest, KeysOfTheFile)
     ASSERT_EQ(set.groupEntries.size(), 1u) << "a trailing odd value is ignored";
     EXPECT_EQ(set.groupEntries[0].first, L"Classic");
     EXPECT_EQ(set.groupEntries[0].second, L"Plain");
-}
-
-TEST_F(KartensetTest, TexturesAreFoundByTheirTableNames)
-{
-    const std::wstring face = picture("face.png", 10, 20, 0xFFFF0000u);
-    const std::wstring back = picture("back.png", 10, 14, 0xFF0000FFu);
-    const std::wstring other = picture("other.png", 8, 8, 0xFF00FF00u);
-    Kartenset set(node(L"<KARTENSET>" + texture(L"PIK_DAME", face) + texture(L"BACK_2", back) +
-                       texture(L"BACK_FLAT_3", other) + texture(L"BACK_3", back + L"x") + texture(L"STAPEL_BASIS", other) +
-                       texture(L"ACCEPTS_", other) + texture(L"EXTRA_5", other) + texture(L"SHAPE", other) +
-                       L"</KARTENSET>"));
-    EXPECT_NE(set.getFaceTexture(2, 11), nullptr);
-    EXPECT_EQ(set.getFaceTexture(2, 10), nullptr);
-    EXPECT_FLOAT_EQ(set.getSlotRatio(Kartenset::faceSlot(2, 11)), 0.5f);
-    EXPECT_FLOAT_EQ(set.getSlotRatio(Kartenset::faceSlot(2, 10)), 1.0f) << "an empty slot measures 1";
-    EXPECT_NE(set.getBackTexture(1, 0), nullptr);
-    EXPECT_EQ(set.getBackTexture(1, 1), set.getBackTexture(1, 0)) << "no flat back: the back of the same number";
-    EXPECT_EQ(set.getBackTexture(2, 0), nullptr) << "the back's file is missing";
-    EXPECT_NE(set.getBackTexture(2, 1), nullptr) << "a flat back without a back";
-    for (int type : {2, 7, 8, 9})
-        EXPECT_EQ(set.getPileTexture(type), set.getTexture(L"STAPEL_BASIS")) << "pile type " << type;
-    EXPECT_EQ(set.getPileTexture(3), nullptr);
-    EXPECT_NE(set.getAcceptValueTexture(15), nullptr) << "an uncommon value rule shows the bare ACCEPTS_";
-    EXPECT_EQ(set.getAcceptValueTexture(15), set.getAcceptSuitTexture(5));
-    EXPECT_NE(set.getExtraTexture(5), nullptr);
-    EXPECT_NE(set.getSlotTexture(Kartenset::SLOT_SHAPE), nullptr);
-}
-
-TEST_F(KartensetTest, TheSetKeepsItsTexturesAliveAndReleasesThem)
-{
-    const std::wstring back = picture("back.png", 10, 14, 0xFF0000FFu);
-    auto *set = new Kartenset(node(L"<KARTENSET>" + texture(L"BACK_1", back) + L"</KARTENSET>"));
-    Vel3D::BaseTexture *texture = set->getBackTexture(0, 0);
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getRefCount(), 2) << "the back slot and the flat-back slot";
-    texture->addRef();
-    set->release();
-    EXPECT_EQ(texture->getRefCount(), 1);
-    texture->release();
-}
-
-TEST_F(KartensetTest, AFileThatCannotBeReadGivesTheDefaults)
-{
-    Vel3D::DataWarningLog log;
-    Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Nowhere.kst");
-    EXPECT_EQ(set->getName(), std::to_wstring(set->getID()));
-    EXPECT_EQ(set->minCardSize, D3DXVECTOR2(88, 128));
-    EXPECT_EQ(set->getTexture(L"KREUZ_ASS"), nullptr);
-    EXPECT_TRUE(set->groupEntries.empty());
-    ASSERT_FALSE(log.empty());
-    EXPECT_NE(log.texts()[0].find(L"Nowhere.kst"), std::wstring::npos);
-    set->release();
-}
-
-// The card set the build draws: every slot with a name is filled, pictures
-// are 5 : 7 (piles and accept icons too) and a face's corner is clear.
-TEST_F(KartensetTest, TheGeneratedStandardSet)
-{
-    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-    Vel3D::DataWarningLog log;
-    Kartenset *set = Kartenset::fromFile(L"data\\Kartensets\\Standard.kst");
-    for (const std::wstring &warning : log.texts())
-        ADD_FAILURE() << std::string(warning.begin(), warning.end());
-    EXPECT_EQ(set->getName(), L"Standard");
-    EXPECT_EQ(set->cardSize, D3DXVECTOR2(100, 140));
-    EXPECT_TRUE(set->useTextureCheck);
-    for (int slot = 0; slot < Kartenset::SLOT_COUNT; ++slot) {
-        const std::wstring name = Kartenset::slotName(slot);
-        if (name.empty())
-            continue;
-        EXPECT_NE(set->getSlotTexture(slot), nullptr) << std::string(name.begin(), name.end());
-        EXPECT_NEAR(set->getSlotRatio(slot), 5.0f / 7.0f, 1e-6) << std::string(name.begin(), name.end());
-    }
-    EXPECT_NE(set->getBackTexture(0, 0), set->getBackTexture(0, 1)) << "the flat backs are pictures of their own";
-    Vel3D::BaseTexture *face = set->getFaceTexture(3, 9);
-    EXPECT_EQ(pixel(face, 0, 0) >> 24, 0u) << "outside the rounded corner";
-    EXPECT_EQ(pixel(face, 80, 6) >> 24, 255u);
-    EXPECT_EQ(pixel(face, 2, 112) >> 24, 255u) << "the border";
-    set->release();
 }

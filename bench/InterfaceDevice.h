@@ -1,0 +1,38 @@
+// The device interface's device for the benchmarks that draw through the
+// engine: on the off-screen driver (unless SDL_VIDEODRIVER names another),
+// windowed, at a size that the scripted display offers as its only mode.
+// `ready` says whether the device was made.
+#pragma once
+
+#include "engine/core/app/AppWindow.h"
+#include "engine/graphics/D3DInitParams.h"
+#include "engine/graphics/D3DInterface.h"
+#include "platform/Display.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace bench {
+
+struct InterfaceDevice {
+    InterfaceDevice(std::uint32_t width, std::uint32_t height)
+        : display(static_cast<int>(width), static_cast<int>(height), static_cast<int>(width),
+                  static_cast<int>(height))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        display.setModes({{static_cast<int>(width), static_cast<int>(height)}}, {60}, {platform::D3DFMT_X8R8G8B8});
+        params.desiredMode.Width = width;
+        params.desiredMode.Height = height;
+        params.presentParams.Windowed = true;
+        Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+        d3d.setInitParams(&params);
+        ready = d3d.init(&params);
+    }
+    platform::ScriptedDisplay display;
+    platform::ScopedDisplay useDisplay{display};
+    Vel3D::AppWindow window;
+    Vel3D::D3DInitParams params{&window};
+    bool ready = false;
+};
+
+} // namespace bench

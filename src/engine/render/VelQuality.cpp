@@ -1,0 +1,36 @@
+#include "engine/render/VelQuality.h"
+
+#include "engine/graphics/D3DInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vel3D {
+
+std::uint32_t targetEdgeForQuality(const int &screenWidth, const int &screenHeight, const int &quality)
+{
+    if (quality == VQ_OFF)
+        return 0;
+    const int larger = std::max(screenWidth, screenHeight);
+    int edge = 1024;
+    if (quality == VQ_LOW)
+        edge = larger / 4;
+    else if (quality == VQ_MEDIUM)
+        edge = larger / 2;
+    else if (quality == VQ_HIGH)
+        edge = larger;
+    if (edge < 1)
+        return 1;
+    const double exponent = std::log2(static_cast<double>(edge));
+    if (exponent == std::floor(exponent))
+        return static_cast<std::uint32_t>(edge);
+    return 1u << (static_cast<unsigned>(exponent) + 1);
+}
+
+std::uint32_t targetEdgeForQuality(const int &quality)
+{
+    const platform::RECT screen = D3DInterface::getInstance().getScreenRect();
+    return targetEdgeForQuality(screen.right - screen.left, screen.bottom - screen.top, quality);
+}
+
+} // namespace Vel3D

@@ -1,0 +1,65 @@
+#include "DemoScene.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/graphics/EffectManager.h"
+
+namespace sceneview {
+
+DemoScene::DemoScene()
+{
+    using namespace demo;
+    m_bundle = Vel3D::EffectManager::getInstance().findEffectBundle(L"DemoMesh");
+    m_hasEffect = m_bundle != nullptr;
+    if (!m_hasEffect)
+        Vel3D::reportDataWarning(Vel3D::DataPlace{L"data\\FX\\effecte.fxf", 0, L"EFFECTE"},
+                                 L"no EFFECT_BUNDLE \"DemoMesh\": the demo scene draws nothing");
+
+    add(L"Ground", makeGround(20.0f, 20, kGroundColour, kGroundOther), D3DXVECTOR3(0, 0, 0), false);
+    add(L"Cube", makeBox(D3DXVECTOR3(1, 1, 1), kCubeColour), kCubeCentre, true);
+    // The pillar before the sphere it hides in part: only depth keeps it in
+    // front.
+    add(L"Pillar", makeBox(kPillarSize, kPillarColour), kPillarCentre, true);
+    add(L"Sphere", makeSphere(kSphereRadius, 24, 16, kSphereColour), kSphereCentre, true);
+    add(L"Pane", makePane(kPaneWidth, kPaneHeight, kPaneColour), kPaneCentre, true)->setTransparent(true);
+
+    Vel3D::SunLightSystem &sun = m_graph.getSunLightSystem();
+    sun.setLightDirection(kTowardsSun);
+    sun.setLightColor(kSunColour);
+    sun.setAmbientColor(kAmbientColour);
+
+    m_camera.setFieldOfView(50.0);
+    m_camera.setAspect(4.0f / 3.0f);
+    m_camera.setNearFar(0.5, 60.0);
+    m_camera.setEyePosition(kEye);
+    m_camera.setLookAt(kLookAt);
+}
+
+DemoScene::~DemoScene()
+{
+    for (DemoMeshObjekt *object : m_objects)
+        object->release();
+}
+
+DemoMeshObjekt *DemoScene::add(const std::wstring &name, const MeshData &mesh, const D3DXVECTOR3 &position,
+                               bool casts)
+{
+    auto *object = new DemoMeshObjekt(name, mesh, m_bundle);
+    object->setPosition(position);
+    object->addRenderPass(L"DEFAULT");
+    if (casts)
+        object->addRenderPass(L"CAST");
+    object->addRenderPass(L"RECEIVE");
+    m_graph.addObject(object);
+    m_objects.push_back(object);
+    return object;
+}
+
+DemoMeshObjekt *DemoScene::find(const std::wstring &name) const
+{
+    for (DemoMeshObjekt *object : m_objects)
+        if (object->getName() == name)
+            return object;
+    return nullptr;
+}
+
+} // namespace sceneview
