@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (int n = in.byte(); n > 0; --n)
                 given.push_back(static_cast<char>(in.byte()));
             if (given.empty())
-                given = "n";
+                given.push_back('n');
             for (std::size_t i = 0; i < length; ++i)
                 narrow[slot].push_back(given[i % given.size()]);
             args.emplace_back(narrow[slot]);

@@ -204,7 +204,9 @@ std::string mapLog(const std::string &log, const std::vector<fx::SourceFile> &fi
             const std::uint32_t file = number / kLineBase;
             out += file == 0 || file > files.size() ? std::string("(effect prelude)")
                                                     : utf16ToWindows1252(files[file - 1].name);
-            out += "(" + std::to_string(number % kLineBase) + "):";
+            out += '(';
+            out += std::to_string(number % kLineBase);
+            out += "):";
             out += rest;
         } else {
             out += label + ": ";
@@ -270,8 +272,11 @@ std::string stageText(const fx::EffectDescription &effect, const std::vector<fx:
     LineWriter writer(out);
     for (const fx::ParameterDecl &p : effect.parameters) {
         std::string line = std::string("uniform ") + fx::glslTypeName(p.type) + " " + p.name;
-        if (p.elements)
-            line += "[" + std::to_string(p.elements) + "]";
+        if (p.elements) {
+            line += '[';
+            line += std::to_string(p.elements);
+            line += ']';
+        }
         writer.add(line + ";", p.origin.file, p.origin.line);
     }
     for (const fx::SourceLine &l : effect.common)

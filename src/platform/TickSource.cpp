@@ -3,11 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 namespace platform {
 
@@ -20,35 +16,11 @@ std::uint64_t milliseconds(clockid_t clock)
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000u + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
-// Milliseconds since the process was started, from the start time the
-// system keeps for it (field 22 of /proc/self/stat, in clock ticks since
-// boot); -1 when it cannot be read.
-long long millisecondsSinceStart()
-{
-    std::ifstream file("/proc/self/stat");
-    std::string text;
-    if (!std::getline(file, text))
-        return -1;
-    // The command name (field 2) is in parentheses and may hold blanks.
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 1));
-    std::string field;
-    unsigned long long start = 0;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 22) {
-            start = std::strtoull(field.c_str(), nullptr, 10);
-            break;
-        }
-    }
-    const long hertz = sysconf(_SC_CLK_TCK);
-    if (start == 0 || hertz <= 0)
-        return -1;
-    const std::uint64_t startMs = start * 1000u / static_cast<unsigned long long>(hertz);
-    const std::uint64_t now = milliseconds(CLOCK_BOOTTIME);
-    return now >= startMs ? static_cast<long long>(now - startMs) : -1;
-}
+// The program's own start: a reading taken while its static objects are
+// made, before main. The kernel's start time of the process would count
+// from the fork of whatever exec'd the program (run.sh), and there is no
+// record of the exec itself.
+const std::uint64_t g_programStart = milliseconds(CLOCK_MONOTONIC);
 
 class MonotonicTickSource : public TickSource {
 public:
@@ -76,20 +48,7 @@ public:
         }
     }
 
-    std::uint32_t launchTicks() override
-    {
-        if (!m_launchKnown) {
-            const std::uint32_t now = ticks();
-            const long long since = millisecondsSinceStart();
-            m_launch = since >= 0 ? now - static_cast<std::uint32_t>(since) : now;
-            m_launchKnown = true;
-        }
-        return m_launch;
-    }
-
-private:
-    bool m_launchKnown = false;
-    std::uint32_t m_launch = 0;
+    std::uint32_t launchTicks() override { return static_cast<std::uint32_t>(g_programStart); }
 };
 
 MonotonicTickSource &realSource()

@@ -37,9 +37,10 @@ public:
     // passed; true when it has something. The real source blocks in the
     // queue's own wait, so an event ends the wait at once.
     virtual bool waitForEvent(std::uint32_t ms, EventWaiter &queue) = 0;
-    // The reading when the process was launched (the real source: the start
-    // the system recorded for the process, to its clock-tick resolution of
-    // about 10 ms, so the time before main counts).
+    // The reading when the program was launched (the real source: a reading
+    // taken as the program's static objects are made, before main; the
+    // loading of its shared libraries before that does not count, nor does
+    // whatever started it, such as a script that exec'd it).
     virtual std::uint32_t launchTicks() = 0;
 };
 

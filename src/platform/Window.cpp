@@ -37,11 +37,33 @@ VideoState &videoState()
     return *state;
 }
 
+bool named(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+// Unless SDL_VIDEODRIVER names one, the drivers a display variable calls
+// for: none (off-screen at once) without DISPLAY and WAYLAND_DISPLAY, and
+// X11 alone without XDG_RUNTIME_DIR, where no Wayland display can be. SDL
+// would otherwise try Wayland too, and the Wayland library writes
+// "XDG_RUNTIME_DIR is invalid or not set" to stderr when it is unset.
+void chooseVideoDrivers()
+{
+    if (named("SDL_VIDEODRIVER"))
+        return;
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else if (!named("XDG_RUNTIME_DIR") && !named("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
 bool startVideo()
 {
     VideoState &state = videoState();
     if (state.videoStarted)
         return true;
+    chooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char *asked = std::getenv("SDL_VIDEODRIVER");
         if (asked && *asked)

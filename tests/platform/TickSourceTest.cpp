@@ -85,10 +85,10 @@ TEST(TickSource, RealWaitWaitsAgainAfterAWakeWithoutMessage)
     EXPECT_TRUE(platform::tickSource().waitForEvent(60000, queue)) << "something queued: no wait at all";
 }
 
-TEST(TickSource, RealLaunchIsThisProcessesStart)
+TEST(TickSource, RealLaunchIsThisProgramsStart)
 {
-    // The test program started at most the suite's time limit ago; a
-    // misread start time lands near the machine's boot or in the future.
+    // Taken before main, at most the suite's time limit ago (a reading of
+    // another clock would land far off, or in the future).
     const std::uint32_t since = platform::tickDelta(platform::getTickCount(), platform::tickSource().launchTicks());
     EXPECT_LT(since, 300000u);
 }

@@ -12,8 +12,12 @@
 // given); it updates the sound system 60 times a second until every cue
 // has ended and every variable is set (at most --max seconds, 30 by
 // default, for cues that repeat for ever). Prints when each cue starts and
-// ends and each variable is set. Exit code 1 when the sound system or the
-// definition cannot be opened or a cue or variable is unknown.
+// ends and each variable is set; a cue that starts at volume 0 because a
+// global variable's value silences it through one of its mixers (the
+// music's screen variables all start at 0) is named on stderr with that
+// variable and how to set it. Exit code 1 when the sound system or the
+// definition cannot be opened or a cue or variable is unknown; --help
+// prints the usage, after checking the other arguments.
 #include "engine/core/app/PerfTimer.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/XMLNode.h"
@@ -62,27 +66,93 @@ std::string narrow(const std::wstring &text)
     return std::string(text.begin(), text.end());
 }
 
+const char kUsage[] = "usage: cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]... [--max SECONDS]\n";
+
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: cueplay <data folder> [CUE[@SECONDS] | VARIABLE=VALUE[@SECONDS]]... [--max SECONDS]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The global variables whose values now make a volume control of one of
+// the cue's mixers give 0, by name with their values.
+std::vector<std::pair<std::wstring, float>> silencingVariables(const Vel3DNew::OALSound &sound,
+                                                               const Vel3DNew::ISoundCue &cue)
+{
+    std::vector<std::pair<std::wstring, float>> found;
+    for (const std::wstring &mixerName : cue.getPrefab().getMixerNames()) {
+        const Vel3DNew::ISoundMixer *mixer = sound.getMixer(mixerName);
+        if (!mixer)
+            continue;
+        for (const Vel3DNew::SoundMixerVariable &control : mixer->getControls()) {
+            const Vel3DNew::IGlobalSoundVariable *variable = sound.getGlobalVariable(control.variable);
+            if (control.control != Vel3DNew::VOLUME || !variable)
+                continue;
+            float volume = 1.0f, pitch = 0.0f;
+            control.combine(variable->getValue(), volume, pitch);
+            const bool named = std::any_of(found.begin(), found.end(),
+                                           [&](const auto &entry) { return entry.first == control.variable; });
+            if (volume == 0.0f && !named)
+                found.emplace_back(control.variable, variable->getValue());
+        }
+    }
+    return found;
+}
+
+// Says on stderr why a cue that starts silent is not heard, unless the plan
+// sets those variables later.
+void explainSilence(const Vel3DNew::OALSound &sound, const Vel3DNew::ISoundCue &cue, const std::wstring &name,
+                    const std::vector<std::wstring> &setLater)
+{
+    if (cue.getGain() > 0.0f)
+        return;
+    std::string variables, settings;
+    for (const auto &[variable, value] : silencingVariables(sound, cue)) {
+        if (std::find(setLater.begin(), setLater.end(), variable) != setLater.end())
+            return;
+        char text[64];
+        std::snprintf(text, sizeof text, " (%g)", static_cast<double>(value));
+        if (!variables.empty())
+            variables += ", ";
+        variables += narrow(variable);
+        variables += text;
+        settings += narrow(variable);
+        settings += "=100 ";
+    }
+    if (variables.empty())
+        return;
+    std::fprintf(stderr,
+                 "cueplay: %s plays at volume 0: its mixers silence it at %s; give %s a value first, for "
+                 "example: cueplay <data folder> %s%s\n",
+                 narrow(name).c_str(), variables.c_str(), variables.find(',') == std::string::npos ? "it" : "them",
+                 settings.c_str(), narrow(name).c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 3)
         return usage();
     std::vector<Planned> plan;
     double maxSeconds = 30.0;
+    bool help = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--max" && i + 1 < argc) {
             maxSeconds = Vel3D::textToDouble(std::string_view(argv[++i]));
             continue;
         }
+        if (arg == "--help") {
+            help = true;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return usage();
         const std::size_t at = arg.rfind('@');
         Planned p;
         std::string name = arg.substr(0, at);
@@ -97,6 +167,10 @@ int main(int argc, char **argv)
         if (p.name.empty())
             return usage();
         plan.push_back(p);
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     std::error_code ec;
     std::filesystem::current_path(argv[1], ec);
@@ -147,9 +221,16 @@ int main(int argc, char **argv)
             if (!p.started && now >= p.at) {
                 p.started = true;
                 p.cue = sound.createCue(p.name, 0.0f);
-                if (p.cue)
+                if (p.cue) {
                     std::printf("%7.3f s  %s starts\n", now, narrow(p.name).c_str());
-                else {
+                    std::fflush(stdout);
+                    std::vector<std::wstring> setLater;
+                    for (const Planned &q : plan)
+                        if (q.variable && !q.started)
+                            setLater.push_back(q.name);
+                    if (const auto *cue = dynamic_cast<const Vel3DNew::ISoundCue *>(p.cue.get()))
+                        explainSilence(sound, *cue, p.name, setLater);
+                } else {
                     std::printf("%7.3f s  %s: no such cue\n", now, narrow(p.name).c_str());
                     result = 1;
                 }

@@ -528,7 +528,16 @@ int run(const std::vector<std::string> &args)
 {
     Options options;
     std::string error;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    // --help (or -h) anywhere: the usage, once the rest has been checked.
+    std::vector<std::string> rest;
+    for (const std::string &a : args)
+        if (a != "--help" && a != "-h")
+            rest.push_back(a);
+    if (rest.size() < args.size()) {
+        if (!rest.empty() && !parseOptions(rest, options, error)) {
+            std::cerr << "guiview: " << error << "\n" << usage();
+            return 2;
+        }
         std::cout << usage();
         return 0;
     }

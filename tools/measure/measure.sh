@@ -16,9 +16,12 @@
 # there, to compare with an older one), each run as a new user (an empty
 # XDG_DATA_HOME, so no config.cfg: the game starts full screen at 1024 x 768).
 # The first picture is found by polling the middle row of the window's pixels
-# (XGetImage); the program's own start-up log line (gamedata/logs/logfile.log;
-# the folder is created for the runs when missing) gives its first present
-# beside it. Each run's figures go to stderr; the table to stdout.
+# (XGetImage) from just before the launch; the program's own start-up log
+# line (gamedata/logs/logfile.log; the folder is created for the runs when
+# missing) gives its first present beside it, counted from the program's own
+# start (a reading before main), so it leaves out the exec and the loading
+# of the program's libraries that the polled time includes. Each run's
+# figures go to stderr; the table to stdout.
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
@@ -150,3 +153,4 @@ row "resident memory, settled (MiB)" rss
 row "idle CPU (% of one core)" cpu
 read -r l_min l_med <<<"$(figures_of ours logged)"
 printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
+echo "(the polled times count from just before the launch, the log's from the program's own start before main)"

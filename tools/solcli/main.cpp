@@ -4,6 +4,8 @@
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check FILE...
+//   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
+//          [--budget NODES] [--out FILE]
 //   solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]]
 //          [--language GER|ENG] [--size WxH] --png FILE
 //
@@ -14,6 +16,21 @@
 // its preview file and its two counters; the warnings of the data go to
 // stderr.
 //
+// --find-win looks for a won game of the definition from game number N (1)
+// to M (N + 99): for each number the greedy mouse player first, then a
+// depth-first search of at most NODES steps (200000) through the actions a
+// player has, each carried out through the mouse and taken back with the
+// table's undo (see game/cardtable/play/WinFinder.h). It prints a line per
+// game number tried (steps, seconds) and writes the first win, once it has
+// replayed from the deal to a win, as "play" lines under a comment naming the
+// definition, the game number and the command (to FILE, or to standard
+// output); exit code 0 then, 1 when no number in the range was won, writing
+// nothing. A search running for an hour on one number is stopped and counts
+// as no win. The same definition, number and budget give the same game.
+//
+// --help anywhere prints this usage and exits 0, once the other arguments
+// have been checked.
+//
 // --check loads each definition as the game does and prints every warning
 // its reading and its checks report ("file:line: element: what"), one a
 // line; exit code 1 when there is any, 0 when every definition is clean. The
@@ -21,17 +38,19 @@
 // achievements (".acv") and language files (".lng") are read by theirs.
 //
 // --apply carries out the listed moves in order (each index into the list
-// of possible moves of the table as it then stands) before the table is
-// printed; --moves lists the possible moves after the deal (and after the
-// applied moves); --greedy plays the heaviest untried move until the table
+// of possible moves of the table as it then stands, carried out by the
+// table's own press and drop as a mouse would, and settled) before the table
+// is printed; --moves lists the possible moves after the deal (and after the
+// applied moves); --greedy plays the heaviest untried action until the table
 // is won or stuck and prints the outcome and the move count.
 //
-// --mouse plays the same way through the table's mouse input (presses, drags
-// and releases at points where the table's own pick finds the cards), runs
-// the judgement and prints the outcome, the action counts, the game status and
-// the score; --mouse-script prints the played script of points after that
-// line and nothing else, --move-script the played actions as "play" lines,
-// which replay whatever the layout (the lines before them are comments then).
+// --mouse plays the same game through the table's mouse input (presses,
+// drags and releases at points where the table's own pick finds the cards;
+// with --greedy too, only the mouse plays), runs the judgement and prints the
+// outcome, the action counts, the game status and the score; --mouse-script
+// prints the played script of points after that line and nothing else,
+// --move-script the played actions as "play" lines, which replay whatever
+// the layout (the lines before them are comments then).
 //
 // --script FILE (- for standard input) runs the table through its input, one
 // command per line, after the deal:
@@ -54,6 +73,9 @@
 //                                style's win flight is WIN_ARC, its loss
 //                                flight LOSE_DROP); from then on wait also
 //                                runs the table in frames of 1/60 s
+// With a script the output ends with one line giving the outcome as the
+// table judges it ("won", "lost" or "open" after the moves that stand, with
+// the score); the exit code does not depend on it.
 // --png FILE draws the table (after the deal, the moves and the script) at
 // --size WxH (1024x768) with the card set --cardset FILE (the generated
 // "data\Kartensets\Standard.kst") through --drawer own (the engine's own
@@ -84,6 +106,7 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "game/cardtable/play/WinFinder.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -95,6 +118,7 @@
 #include "platform/Utf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -106,17 +130,19 @@
 
 namespace {
 
-int usage()
+int usage(std::FILE *to = stderr)
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
                "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check FILE...\n"
+               "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
                "       solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]] [--language GER|ENG] "
-               "[--size WxH] --png FILE\n",
-               stderr);
-    return 1;
+               "[--size WxH] --png FILE\n"
+               "       (--help anywhere: this, once the other arguments have been checked)\n",
+               to);
+    return to == stderr ? 1 : 0;
 }
 
 std::string number(float value)
@@ -172,6 +198,96 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
     return clean ? 0 : 1;
 }
 
+// The one-hour guard of a single game number's search.
+constexpr double kRunawaySeconds = 3600.0;
+
+int findWins(const std::string &root, const std::vector<std::string> &args)
+{
+    std::string definition, outFile;
+    std::int32_t from = 1, to = -1;
+    Solitaire::WinSearchLimits limits;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        std::int32_t value = 0;
+        const bool hasValue = i + 1 < args.size() && Vel3D::readInt(args[i + 1], value).exact() && value >= 0;
+        if (arg == "--from" && hasValue)
+            from = value, ++i;
+        else if (arg == "--to" && hasValue)
+            to = value, ++i;
+        else if (arg == "--budget" && hasValue)
+            limits.nodeBudget = value, ++i;
+        else if (arg == "--out" && i + 1 < args.size())
+            outFile = std::filesystem::absolute(args[++i]).string();
+        else if (definition.empty() && arg.rfind("--", 0) != 0)
+            definition = arg;
+        else
+            return usage();
+    }
+    if (definition.empty())
+        return usage();
+    if (to < 0)
+        to = from + 99;
+    if (!enterRoot(root))
+        return 1;
+    platform::FakeTickSource clock(100000);
+    platform::ScopedTickSource useClock(clock);
+    Solitaire::installPlainTableStyles(L"SOLCLI", true);
+    Solitaire::SolitaireCamera camera;
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    Solitaire::TableMouse mouse(table, &clock);
+    const std::wstring file = platform::utf8ToUtf16(definition);
+    int status = 1;
+    for (std::int32_t number = from; number <= to && status != 0; ++number) {
+        const std::wstring numberText = platform::utf8ToUtf16(std::to_string(number));
+        bool readable = true;
+        const auto deal = [&] {
+            table.reset();
+            Solitaire::fitTableCamera(camera, 1024, 768);
+            readable = table.loadFile(file);
+            table.startGame(&camera, numberText, true, {}, {}, 0.0f);
+            Solitaire::showWholeTable(camera, table);
+        };
+        const auto start = std::chrono::steady_clock::now();
+        const auto seconds = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        const Solitaire::WinSearchResult found =
+            Solitaire::findWin(table, mouse, deal, limits, [&seconds] { return seconds() > kRunawaySeconds; });
+        if (!readable) {
+            std::fprintf(stderr, "solcli: cannot read %s\n", definition.c_str());
+            break;
+        }
+        const double took = seconds();
+        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s\n", number,
+                    found.won ? (found.byGreedy ? "won by the greedy player" : "won by the search")
+                              : found.stopped ? "stopped after an hour" : "no win",
+                    static_cast<long long>(found.nodes), took, took > 0.0 ? static_cast<double>(found.nodes) / took : 0.0,
+                    found.failure.empty() ? "" : ("; " + found.failure).c_str());
+        std::fflush(stdout);
+        if (!found.won)
+            continue;
+        std::string text = "# " + definition + " game " + std::to_string(number) + ": a win found by solcli --find-win " +
+                           definition + " --from " + std::to_string(number) + " --budget " +
+                           std::to_string(limits.nodeBudget) + "\n" + Solitaire::playLines(found.actions);
+        if (outFile.empty()) {
+            std::fputs(text.c_str(), stdout);
+        } else {
+            std::ofstream out(outFile, std::ios::binary);
+            out << text;
+            if (!out) {
+                std::fprintf(stderr, "solcli: cannot write %s\n", outFile.c_str());
+                break;
+            }
+        }
+        status = 0;
+    }
+    if (status != 0)
+        std::printf("no win from game %d to %d\n", from, to);
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,12 +301,24 @@ int main(int argc, char **argv)
     std::string choice, language;
     std::vector<int> applyList;
     int plain = 0;
+    bool help = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--root" && i + 1 < argc)
+        if (arg == "--help")
+            help = true;
+        else if (arg == "--root" && i + 1 < argc)
             root = argv[++i];
-        else if (arg == "--check")
-            return checkDefinitions(root, std::vector<std::string>(argv + i + 1, argv + argc));
+        else if (arg == "--check") {
+            const std::vector<std::string> files(argv + i + 1, argv + argc);
+            if (help || std::find(files.begin(), files.end(), "--help") != files.end())
+                return usage(stdout);
+            return checkDefinitions(root, files);
+        } else if (arg == "--find-win") {
+            const std::vector<std::string> args(argv + i + 1, argv + argc);
+            if (help || std::find(args.begin(), args.end(), "--help") != args.end())
+                return usage(stdout);
+            return findWins(root, args);
+        }
         else if (arg == "--catalogue")
             catalogue = true;
         else if (arg == "--choose" && i + 1 < argc)
@@ -241,6 +369,8 @@ int main(int argc, char **argv)
         else
             return usage();
     }
+    if (help)
+        return usage(stdout);
     if (catalogue) {
         if (plain != 0 || pngFile.empty())
             return usage();
@@ -302,7 +432,7 @@ int main(int argc, char **argv)
         const auto index = static_cast<std::size_t>(applyList[step]);
         const bool inList = index < table.getCandidates().size();
         const std::string text = inList ? Solitaire::candidateText(table.getCandidates()[index]) : "no such move";
-        if (!inList || !Solitaire::applyCandidate(table.getCandidates()[index])) {
+        if (!inList || !Solitaire::applyCandidate(table, table.getCandidates()[index])) {
             std::fprintf(stderr, "solcli: move %d (%s) cannot be applied\n", applyList[step], text.c_str());
             status = 1;
             break;
@@ -325,6 +455,7 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "solcli: %s\n", error.c_str());
                 status = 1;
             }
+
         }
     }
     if (mousePlay) {
@@ -340,7 +471,7 @@ int main(int argc, char **argv)
             return status;
         }
     }
-    if (greedy) {
+    if (greedy && !mousePlay) {
         const Solitaire::GreedyResult result = Solitaire::playGreedy(table);
         std::printf("%s after %d moves\n", result.won ? "won" : result.capped ? "capped" : "stuck", result.moves);
     }
@@ -368,6 +499,10 @@ int main(int argc, char **argv)
     if (moves) {
         table.findCandidateMoves();
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
+    }
+    if (!scriptFile.empty()) {
+        const char *outcome = table.gameStatus > 0 ? "won" : table.gameStatus < 0 ? "lost" : "open";
+        std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();
     Solitaire::Kartenmanager::resetInstance();

@@ -16,7 +16,7 @@ std::string mp3(const Mp3Settings &settings, const std::vector<std::int16_t> &sa
     lame_set_brate(lame, static_cast<int>(settings.kbps));
     lame_set_mode(lame, settings.channels == 1 ? MONO : settings.separateChannels ? STEREO : JOINT_STEREO);
     lame_set_quality(lame, 3);
-    lame_set_bWriteVbrTag(lame, 0);
+    lame_set_bWriteVbrTag(lame, settings.gapless ? 1 : 0);
     lame_set_write_id3tag_automatic(lame, 0);
     std::string out;
     if (lame_init_params(lame) < 0) {
@@ -39,6 +39,15 @@ std::string mp3(const Mp3Settings &settings, const std::vector<std::int16_t> &sa
         written = lame_encode_flush(lame, buffer.data(), static_cast<int>(buffer.size()));
         if (written >= 0)
             out.append(reinterpret_cast<const char *>(buffer.data()), static_cast<std::size_t>(written));
+    }
+    if (written >= 0 && settings.gapless) {
+        // The encoder left room for the information frame at the start;
+        // only now, with every sample counted, is it complete.
+        const std::size_t size = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+        if (size == 0 || size > out.size())
+            written = -1;
+        else
+            out.replace(0, size, reinterpret_cast<const char *>(buffer.data()), size);
     }
     if (written < 0)
         out.clear();

@@ -2,9 +2,12 @@
 // fixtures soundgen writes. Only the generator links the encoder; the game
 // decodes.
 //
-// The stream is MPEG layer III at a constant bit rate with neither an ID3
-// tag nor LAME's information frame, so every frame is sound and the same
-// samples give the same bytes on every build.
+// The stream is MPEG layer III at a constant bit rate without an ID3 tag;
+// the same samples give the same bytes on every build. By default every
+// frame is sound. A gapless stream begins with LAME's information frame
+// ("Info"), which holds no sound but says how many samples the encoder put
+// before and after the given ones, so a decoder that reads it (Mp3Decoder)
+// gives exactly the samples that went in: a loop then joins without a gap.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +22,8 @@ struct Mp3Settings {
     unsigned kbps = 96;
     // Left and right coded apart (else joint stereo).
     bool separateChannels = false;
+    // With the information frame that makes the samples exact.
+    bool gapless = false;
 };
 
 // The MP3 bytes of interleaved samples; empty when the encoder refuses the

@@ -155,13 +155,14 @@ public:
     int bars() const { return m_bars; }
 
     // Adds a sound from `start` seconds on with a gain per side; what
-    // reaches past the end is cut (the fade-out has silenced it).
+    // reaches past the end sounds at the start, as it does when the loop
+    // plays again.
     void add(double start, const Mono &sound, float left, float right)
     {
-        const std::size_t first = framesOf(start);
-        for (std::size_t i = 0; i < sound.size() && first + i < m_left.size(); ++i) {
-            m_left[first + i] += sound[i] * left;
-            m_right[first + i] += sound[i] * right;
+        const std::size_t n = m_left.size();
+        for (std::size_t i = 0, at = framesOf(start) % n; i < sound.size(); ++i, at = at + 1 == n ? 0 : at + 1) {
+            m_left[at] += sound[i] * left;
+            m_right[at] += sound[i] * right;
         }
     }
     // Pan 0 is left, 1 right, at equal power.
@@ -171,36 +172,29 @@ public:
             gain * static_cast<float>(std::sin(pan * kPi / 2)));
     }
 
-    // A room: two echoes a side, crossing over.
+    // A room: echoes crossing from side to side, each fed by the last. The
+    // loop's end echoes into its start: two rounds, the second over echoes
+    // that have settled.
     void echo(double delay, float feedback, float mix)
     {
-        const std::size_t d = framesOf(delay);
+        const std::size_t n = m_left.size(), d = framesOf(delay) % n;
         std::vector<float> l = m_left, r = m_right;
-        for (std::size_t i = d; i < l.size(); ++i) {
-            l[i] += feedback * r[i - d];
-            r[i] += feedback * l[i - d];
-        }
+        for (std::size_t round = 0; round < 2; ++round)
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t from = i >= d ? i - d : i + n - d;
+                l[i] = m_left[i] + feedback * r[from];
+                r[i] = m_right[i] + feedback * l[from];
+            }
         for (std::size_t i = 0; i < l.size(); ++i) {
             m_left[i] += mix * (l[i] - m_left[i]);
             m_right[i] += mix * (r[i] - m_right[i]);
         }
     }
 
-    // Soft start and end (raised-cosine fades), peak to kPeak, 16-bit
-    // interleaved.
-    std::vector<std::int16_t> finish(double fadeIn, double fadeOut)
+    // Peak to kPeak, 16-bit interleaved.
+    std::vector<std::int16_t> finish()
     {
         const std::size_t n = m_left.size();
-        const std::size_t in = framesOf(fadeIn), out = framesOf(fadeOut);
-        for (std::size_t i = 0; i < n; ++i) {
-            double g = 1.0;
-            if (i < in)
-                g = 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / static_cast<double>(in));
-            if (n - i <= out)
-                g = std::min(g, 0.5 - 0.5 * std::cos(kPi * static_cast<double>(n - i - 1) / static_cast<double>(out)));
-            m_left[i] *= static_cast<float>(g);
-            m_right[i] *= static_cast<float>(g);
-        }
         float peak = 0.0f;
         for (std::size_t i = 0; i < n; ++i)
             peak = std::max({peak, std::fabs(m_left[i]), std::fabs(m_right[i])});
@@ -315,7 +309,7 @@ std::vector<std::int16_t> menuMusic()
     bassLine(track, chords, {0.0, 2.0}, 1.9, 0.35f);
     melody(track, chords, {0.0, 1.5, 2.0, 3.0}, D4 + 12, D4 + 26, 0.9, 0.22f, 0.35, rng, {0, 4});
     track.echo(0.42, 0.35f, 0.3f);
-    return track.finish(2.0, 3.0);
+    return track.finish();
 }
 
 std::vector<std::int16_t> selectionMusic()
@@ -330,7 +324,7 @@ std::vector<std::int16_t> selectionMusic()
     bassLine(track, chords, {0.0, 1.5, 2.0, 3.0}, 0.9, 0.30f);
     melody(track, chords, {0.0, 0.5, 1.0, 2.0, 2.5, 3.5}, F4 + 12, F4 + 24, 0.35, 0.20f, 0.4, rng, {0, 9});
     track.echo(0.29, 0.3f, 0.25f);
-    return track.finish(1.5, 3.0);
+    return track.finish();
 }
 
 std::vector<std::int16_t> ingameMusic()
@@ -349,7 +343,7 @@ std::vector<std::int16_t> ingameMusic()
             track.addPanned(b * track.bar() + (s + 0.5) * track.beat(), shaker(rng, 0.2), 0.06f, 0.25);
     melody(track, chords, {0.0, 1.0, 2.5}, A4, A4 + 12, 0.6, 0.16f, 0.45, rng, {0, 1, 8, 9});
     track.echo(0.34, 0.3f, 0.3f);
-    return track.finish(2.0, 3.0);
+    return track.finish();
 }
 
 } // namespace soundgen

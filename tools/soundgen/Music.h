@@ -1,8 +1,9 @@
 // The game's music: three loops synthesised from fixed note patterns and
 // seeds (so the samples are the same on every build), 44100 Hz stereo.
 //
-// Each track has its own key and tempo, fades in over its first bars and
-// out over its last, so that the seam of a loop is gentle.
+// Each track has its own key and tempo and is a loop without a seam: what
+// sounds on past its end (the last notes' release, the echoes) sounds at its
+// start, so its last sample leads into its first as any two samples do.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 // Effects are 16-bit PCM, mono at 22050 Hz except the win chime (stereo,
 // 44100 Hz), each scaled to a peak of -6 dBFS so that a few of them at once
 // do not clip. The three music loops (Music.h) are MP3 at 96 kbit/s, 44100
-// Hz stereo.
+// Hz stereo, gapless (Mp3Writer.h), so that each joins its start exactly.
 #include "Mp3Writer.h"
 #include "Music.h"
 #include "Noise.h"
@@ -334,7 +334,7 @@ bool writeMp3(const std::string &folder, const char *name, const soundgen::Mp3Se
 
 bool writeMusic(const std::string &folder)
 {
-    const soundgen::Mp3Settings music{2, 44100, 96, false};
+    const soundgen::Mp3Settings music{2, 44100, 96, false, true};
     bool ok = writeMp3(folder, "music_menu.mp3", music, soundgen::menuMusic());
     ok &= writeMp3(folder, "music_selection.mp3", music, soundgen::selectionMusic());
     ok &= writeMp3(folder, "music_ingame.mp3", music, soundgen::ingameMusic());
@@ -354,6 +354,19 @@ std::vector<std::int16_t> tones(unsigned channels, unsigned rate, double seconds
         samples.push_back(static_cast<float>(0.5 * g * std::sin(2 * kPi * left * t)));
         if (channels == 2)
             samples.push_back(static_cast<float>(0.5 * g * std::sin(2 * kPi * right * t)));
+    }
+    return soundgen::toPcm16(samples);
+}
+
+// 441 Hz (and 882 Hz on the right) at half level, without ramps.
+std::vector<std::int16_t> sines(unsigned channels, unsigned rate, std::size_t frames)
+{
+    std::vector<float> samples;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        samples.push_back(static_cast<float>(0.5 * std::sin(2 * kPi * 441.0 * t)));
+        if (channels == 2)
+            samples.push_back(static_cast<float>(0.5 * std::sin(2 * kPi * 882.0 * t)));
     }
     return soundgen::toPcm16(samples);
 }
@@ -388,6 +401,14 @@ bool writeMp3Fixtures(const std::string &folder)
     ok &= writeMp3(folder, "half.mp3", stereo44, tones(2, 44100, 0.5, 440.0, 440.0));
     // A name that would mean something to a formatter or a URL.
     ok &= writeMp3(folder, "half%s%n%25.mp3", stereo44, tones(2, 44100, 0.5, 440.0, 440.0));
+    // Gapless (with the information frame): sines of whole periods, left
+    // 441 Hz and right 882 Hz at half level, from the first sample to the
+    // last, so that the file played again joins without a seam; in MPEG-1
+    // and in MPEG-2 (frames of 576 samples), neither a whole number of
+    // frames long.
+    ok &= writeMp3(folder, "gapless.mp3", soundgen::Mp3Settings{2, 44100, 128, true, true}, sines(2, 44100, 26400));
+    ok &= writeMp3(folder, "gapless_mono22.mp3", soundgen::Mp3Settings{1, 22050, 64, false, true},
+                   sines(1, 22050, 13200));
     // For the benchmarks.
     ok &= writeMp3(folder, "bench_stereo128.mp3", stereo44, chord(2, 44100, 10.0));
     ok &= writeMp3(folder, "bench_mono22.mp3", soundgen::Mp3Settings{1, 22050, 48, false}, chord(1, 22050, 10.0));

@@ -11,6 +11,8 @@
 #include "platform/Shell.h"
 #include "platform/Utf.h"
 
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
@@ -64,6 +66,8 @@ bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
     logger.setPriority(200, VelLogger_buff::ErrorMask | VelLogger_buff::WarningMask | VelLogger_buff::InfoMask);
     bool showVideo = true, showConsole = false, showConsoleFirst = false, debug = false;
     instancingSwitch() = false;
+    const char *verboseVariable = std::getenv("SOL_VERBOSE");
+    bool verbose = verboseVariable && *verboseVariable && std::string_view(verboseVariable) != "0";
 
     for (std::string option : splitOptions(commandLine)) {
         const std::size_t keyStart = option.find_first_not_of("- ");
@@ -71,8 +75,12 @@ bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
             continue;
         option.erase(0, keyStart);
         const std::size_t blank = option.find(' ', 1);
+        if (trimBlanks(option) == "VERBOSE") {
+            verbose = true; // the one option that needs no value
+            continue;
+        }
         if (blank == std::string::npos)
-            continue; // every option needs a value
+            continue; // every other option needs a value
         const std::string key = option.substr(0, blank);
         const std::string value = trimBlanks(option.substr(blank + 1));
         const int number = textToInt(value);
@@ -92,6 +100,8 @@ bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
             showVideo = number != 0;
         else if (key == "DEBUG")
             debug = number != 0;
+        else if (key == "VERBOSE")
+            verbose = number != 0;
         else if (key == "INSTANCING")
             instancingSwitch() = number != 0;
         else if (key == "SEARCHPATH")
@@ -106,6 +116,7 @@ bool Vel3DEngine::parseCommandLine(const std::string &commandLine)
     m_showConsole = showConsole;
     m_showConsoleFirst = showConsoleFirst;
     m_debug = debug;
+    m_startUpLog.setTold(verbose);
     return true;
 }
 

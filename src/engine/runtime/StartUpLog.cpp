@@ -34,7 +34,11 @@ void StartUpLog::finish()
     if (m_written)
         return;
     m_written = true;
-    VelLogger_buff::getInstance().log(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    if (m_told)
+        logger.logAndTell(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
+    else
+        logger.log(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
 }
 
 std::wstring StartUpLog::line() const

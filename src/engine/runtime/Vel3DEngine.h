@@ -147,7 +147,9 @@ public:
     // picture, the first present).
     StartUpLog &getStartUpLog() { return m_startUpLog; }
 
-    // Command line, configuration file (EngineConfig.cpp).
+    // Command line, configuration file (EngineConfig.cpp). Besides the
+    // options of the form -KEY VALUE, -VERBOSE (or SOL_VERBOSE=1 in the
+    // environment) writes the start-up line to stderr too.
     bool parseCommandLine(const std::string &commandLine);
     bool loadConfig(const std::wstring &path);
     bool saveConfig(const std::wstring &path);

@@ -16,6 +16,14 @@
 // never reads outside the buffer and never loops: every error moves on or
 // ends the data.
 //
+// A file that begins with an encoder's information frame ("Xing" or "Info",
+// with LAME's tag behind it: how many samples the encoder put before and
+// after the sound) gives exactly the encoded sound: the information frame
+// gives nothing, and the encoder's and the synthesis filter's delay at the
+// start and the padding at the end are cut away. Such a file played again
+// from its start joins without a gap. Without one, every frame's samples
+// are given as decoded.
+//
 // A silent decoder serves an output nobody hears (the game without a sound
 // device): it reads only the frames' headers and gives silence of their
 // length, format and rate, so a stream lasts as long as it would have. Only
@@ -64,6 +72,26 @@ public:
     std::uint64_t getErrorsSkipped() const { return m_errorsSkipped; }
     // Where decoding began: the size of a leading ID3v2 tag, or 0.
     std::size_t getStart() const { return m_start; }
+    // The file begins with an information frame that gives the encoder's
+    // delay and padding (which are then cut away).
+    bool isGapless() const { return m_gapless.found; }
+
+    // What an information frame says: the sound's frames (0 when it does
+    // not say), the samples an encoder put before and after the sound, and
+    // the samples of a frame.
+    struct GaplessInfo {
+        bool found = false;
+        std::uint32_t frames = 0;
+        unsigned delay = 0;
+        unsigned padding = 0;
+        unsigned frameSamples = 0;
+    };
+    // Reads the information frame of a layer III frame at `data`; not found
+    // when there is none, or it lacks the encoder's tag.
+    static GaplessInfo readGaplessInfo(const std::uint8_t *data, std::size_t size);
+    // The synthesis filter's delay, in samples, before the first sample
+    // that was encoded.
+    static constexpr unsigned kSynthesisDelay = 529;
 
     // libmad's fixed-point sample (28 fraction bits) as a 16-bit sample:
     // s + 4096, held to -2^28 .. 2^28 - 1, shifted right by 13 with sign.
@@ -79,11 +107,20 @@ private:
     // The end of the file's bytes reached: libmad goes on over the tail
     // with the guard behind it; false when it is there already.
     bool moveToTail();
+    // How many of a frame's `length` samples are sound, from `first` on
+    // (the rest is the encoder's delay or padding); counts them off.
+    std::size_t keepOf(std::size_t length, std::size_t &first);
 
     SharedRef<Vel3D::FileBuffer> m_file;
     std::unique_ptr<Mad> m_mad;
     std::vector<std::uint8_t> m_tail;
     std::size_t m_start = 0;
+    GaplessInfo m_gapless;
+    // Samples still to cut at the start, and still to give (when the
+    // information frame says how many there are).
+    std::uint64_t m_skip = 0;
+    std::uint64_t m_left = 0;
+    bool m_limited = false;
     bool m_onTail = false;
     bool m_ended = false;
     bool m_silent = false;

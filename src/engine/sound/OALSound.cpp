@@ -143,7 +143,7 @@ bool OALSound::init(const SoundInitParams &)
     if (!m_wantLoopback) {
         opened = openDefaultDevice();
         if (!opened && openLoopbackDevice(kSilentRate)) {
-            logSoundWarning(L"no sound output device could be opened; the game runs silent");
+            tellSoundWarning(L"no sound output device; the game runs silent");
             opened = true;
         }
     } else {

@@ -25,7 +25,9 @@
 // renders itself at its start, step x 48000 frames, before the sources are
 // polled; each rendered block goes to the capture hook. Tests use it to
 // hear what played; it is also the fallback when there is no output device
-// (one warning line, the game runs silent). init is false only when neither
+// (one warning line, in the log and on stderr: the game runs silent; what
+// OpenAL Soft and ALSA would write about the missing device is kept quiet
+// unless ALSOFT_LOGLEVEL is set). init is false only when neither
 // opens, and then leaves nothing open. The silent fallback keeps every
 // source's timing but spends as little as it can on what nobody hears: it
 // renders at 8000 Hz in blocks of at least 0.1 s, the rest of its update

@@ -8,6 +8,9 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <dlfcn.h>
 
 namespace Vel3DNew {
 
@@ -47,12 +50,55 @@ ALCcontext *currentContext(ALCdevice *device, const ALCint *attributes)
 // filters (0.8 MB of the context's 8.4 MB on OpenAL Soft 1.19).
 constexpr ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
 
+// Keeps the libraries behind the output device quiet while it opens: on a
+// machine without a sound card OpenAL Soft and ALSA (which OpenAL Soft
+// loads) would each write their failures to stderr, and the sound system
+// says in one line of its own what that means. OpenAL Soft reads its log
+// level once, when it is first used; ALSA's error handler is set on the
+// library that OpenAL Soft loads too, and restored afterwards. Whoever set
+// OpenAL Soft's log level hears both libraries as usual.
+class QuietLibraries {
+public:
+    QuietLibraries()
+    {
+        if (std::getenv("ALSOFT_LOGLEVEL"))
+            return;
+        m_setLogLevel = setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
+        m_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (m_alsa)
+            m_setHandler = reinterpret_cast<SetHandler>(dlsym(m_alsa, "snd_lib_error_set_handler"));
+        if (m_setHandler)
+            m_setHandler(&ignore);
+    }
+    ~QuietLibraries()
+    {
+        if (m_setHandler)
+            m_setHandler(nullptr); // ALSA's own handler again
+        if (m_alsa)
+            dlclose(m_alsa);
+        if (m_setLogLevel)
+            unsetenv("ALSOFT_LOGLEVEL");
+    }
+    QuietLibraries(const QuietLibraries &) = delete;
+    QuietLibraries &operator=(const QuietLibraries &) = delete;
+
+private:
+    using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char *, int, const char *, int, const char *, ...) {}
+
+    bool m_setLogLevel = false;
+    void *m_alsa = nullptr;
+    SetHandler m_setHandler = nullptr;
+};
+
 } // namespace
 
 bool OALSound::openDefaultDevice()
 {
     if (m_missingDefault)
         return false;
+    QuietLibraries quiet;
     ALCdevice *device = alcOpenDevice(nullptr);
     const ALCint attributes[] = {kNoSends[0], kNoSends[1], 0};
     ALCcontext *context = device ? currentContext(device, attributes) : nullptr;

@@ -27,6 +27,7 @@ void OALStreamWave::deleteOutput()
             m_hasStreamBuffer[i] = false;
         }
     m_decoder.reset();
+    m_file.reset();
     m_ready = false;
     m_queuedNow = 0;
 }
@@ -35,6 +36,7 @@ bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
 {
     if (m_ready)
         return false;
+    m_file = file;
     m_decoder = std::make_unique<Mp3Decoder>(file);
     m_decoder->setSilent(silent);
     m_silence.reset();
@@ -66,9 +68,34 @@ bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
     return true;
 }
 
+bool OALStreamWave::repeat()
+{
+    if (!m_decoder || !m_decoder->atEnd() || m_decoder->getFramesDecoded() == 0 || !m_followOn || !m_followOn())
+        return false;
+    const bool silent = m_decoder->isSilent();
+    m_decoder = std::make_unique<Mp3Decoder>(m_file);
+    m_decoder->setSilent(silent);
+    ++m_repeats;
+    return true;
+}
+
 bool OALStreamWave::decodeInto(unsigned buffer)
 {
-    if (!m_decoder || !m_decoder->decode(m_pcm, 2))
+    if (!m_decoder)
+        return false;
+    bool decoded = m_decoder->decode(m_pcm, 2);
+    // The end of the file within this piece: the start of the next pass
+    // goes on behind it, so the queue holds no short piece at the seam.
+    if (m_decoder->atEnd() && repeat()) {
+        if (!decoded) {
+            decoded = m_decoder->decode(m_pcm, 2);
+        } else {
+            Mp3Decoder::Pcm more;
+            if (m_decoder->decode(more, 2) && more.channels == m_pcm.channels && more.rate == m_pcm.rate)
+                m_pcm.bytes.insert(m_pcm.bytes.end(), more.bytes.begin(), more.bytes.end());
+        }
+    }
+    if (!decoded)
         return false;
     if (m_decoder->isSilent()) {
         m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);

@@ -16,9 +16,13 @@
 //
 // The wave holds a counted reference to its file buffer through the
 // decoder, so a cue kept past its wavebank still decodes valid bytes.
-// Destruction deletes the source and both buffers. A stream is never
-// rewound: repeating music is a cue with LOOP, which makes a new wave per
-// pass.
+// Destruction deletes the source and both buffers. Repeating music is a cue
+// with LOOP, which makes a new wave per pass; but when the pass that
+// follows is this same wave again, the cue says so through the follow-on
+// (setFollowOn): at the end of its data the stream then decodes its file
+// once more from the start into the same source, so the repeat joins the
+// end without a gap (a new wave could only start at the update after the
+// old one ran dry). A file that gave no sound is not played again.
 #pragma once
 
 #include "engine/core/file/File.h"
@@ -29,6 +33,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Vel3DNew {
@@ -48,6 +53,12 @@ public:
     // Refill, then the state poll.
     void update() override;
 
+    // Asked at the end of the data whether the file plays again at once
+    // (the caller then counts that pass as begun); empty for never.
+    void setFollowOn(std::function<bool()> followOn) { m_followOn = std::move(followOn); }
+    // Times the file began again through the follow-on.
+    std::uint64_t getRepeats() const { return m_repeats; }
+
     bool isOpen() const { return m_ready; }
     int getQueuedNow() const { return m_queuedNow; }
     std::uint64_t getQueuedSinceOpen() const { return m_queuedSinceOpen; }
@@ -60,7 +71,14 @@ private:
     void refill();
     void deleteOutput();
 
+    // The decoder at the end of its data, and a follow-on that plays the
+    // file again: a new decoder from the file's start.
+    bool repeat();
+
     std::unique_ptr<Mp3Decoder> m_decoder;
+    SharedRef<Vel3D::FileBuffer> m_file;
+    std::function<bool()> m_followOn;
+    std::uint64_t m_repeats = 0;
     Mp3Decoder::Pcm m_pcm;
     SilentPieces m_silence;
     std::array<unsigned, 2> m_streamBuffers{};

@@ -2,6 +2,7 @@
 
 #include "engine/sound/KeepAlive.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/OALStreamWave.h"
 #include "engine/sound/OALWavebank.h"
 
 namespace Vel3DNew {
@@ -153,8 +154,32 @@ OALSoundCue::OALSoundCue(OALSound &sound, OALWavebank &wavebank, ISoundCuePrefab
     }
 }
 
+OALSoundCue::~OALSoundCue()
+{
+    releaseFollowOn();
+}
+
+void OALSoundCue::releaseFollowOn()
+{
+    if (auto *stream = dynamic_cast<OALStreamWave *>(m_currentWave.get()))
+        stream->setFollowOn({});
+}
+
+bool OALSoundCue::followOn(const std::wstring &wavebank, const std::wstring &wave)
+{
+    WaveListEntryRef entry;
+    if (!m_sound || !m_waveList->peek(entry))
+        return false;
+    const auto *oal = dynamic_cast<const OALSoundCueWaveListToPlayEntry *>(entry.get());
+    if (!oal || oal->getWavebank() != wavebank || oal->getWave() != wave || !m_sound->findWavebank(wavebank))
+        return false;
+    m_waveList->next(entry);
+    return true;
+}
+
 bool OALSoundCue::prepareNextWave()
 {
+    releaseFollowOn();
     disconnectWave();
     if (!nextWave() || !m_currentWave)
         return false;
@@ -183,6 +208,10 @@ bool OALSoundCue::nextWave()
         m_currentWave = wave;
         if (wave)
             wave->applyPosition(m_state);
+        if (auto *stream = dynamic_cast<OALStreamWave *>(wave.get()))
+            stream->setFollowOn([this, wavebank = oal->getWavebank(), name = oal->getWave()] {
+                return followOn(wavebank, name);
+            });
         return true;
     }
     return false;
@@ -211,6 +240,7 @@ void OALSoundCue::updateFromWavebank()
 
 void OALSoundCue::detach()
 {
+    releaseFollowOn();
     m_sound = nullptr;
     m_wavebank = nullptr;
 }

@@ -92,9 +92,13 @@ private:
     void onWaveStopped(ISoundPlayAble &wave, ISoundPlayableType type);
 };
 
+// A streamed wave whose next pass is the same wave of the same wavebank
+// plays on without a new wave: the stream asks the cue at the end of its
+// data (OALStreamWave::setFollowOn), and the cue counts the pass as begun.
 class OALSoundCue : public ISoundCue {
 public:
     OALSoundCue(OALSound &sound, OALWavebank &wavebank, ISoundCuePrefab &prefab);
+    ~OALSoundCue() override;
 
     bool prepareNextWave() override;
     bool nextWave() override;
@@ -113,6 +117,11 @@ public:
     OALWavebank *getWavebank() const { return m_wavebank; }
 
 private:
+    // The next entry names this wave of this wavebank: it is taken, and the
+    // current stream plays its file again.
+    bool followOn(const std::wstring &wavebank, const std::wstring &wave);
+    void releaseFollowOn();
+
     OALSound *m_sound;
     OALWavebank *m_wavebank;
     Sound3DAttributes m_state;

@@ -21,10 +21,17 @@ void OALSoundCueWaveListToPlayEntry::load(const Vel3D::XMLNode &node)
 
 bool ISoundCueWaveListToPlay::next(WaveListEntryRef &entry)
 {
+    if (!peek(entry))
+        return false;
+    ++m_index;
+    return true;
+}
+
+bool ISoundCueWaveListToPlay::peek(WaveListEntryRef &entry) const
+{
     if (m_entries.empty() || (m_index >= m_entries.size() && !m_repeat))
         return false;
     entry = m_entries[m_index % m_entries.size()];
-    ++m_index;
     return true;
 }
 

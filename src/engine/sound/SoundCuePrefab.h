@@ -74,6 +74,8 @@ public:
     // The next entry; false at the end of a list that does not repeat, and
     // always for an empty list.
     virtual bool next(WaveListEntryRef &entry);
+    // The entry next would give, without moving on.
+    bool peek(WaveListEntryRef &entry) const;
 
     const std::vector<WaveListEntryRef> &getEntries() const { return m_entries; }
     std::size_t size() const { return m_entries.size(); }

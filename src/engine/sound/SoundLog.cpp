@@ -10,4 +10,10 @@ void logSoundWarning(const std::wstring &text)
                                              L"Sound: " + text + L"\n");
 }
 
+void tellSoundWarning(const std::wstring &text)
+{
+    Vel3D::VelLogger_buff::getInstance().logAndTell(kSoundWarningPriority, Vel3D::VelLogger_buff::Warning,
+                                                    L"Sound: " + text + L"\n");
+}
+
 } // namespace Vel3DNew

@@ -12,5 +12,7 @@ inline constexpr int kSoundWarningPriority = 200;
 
 // One warning line (the line break is added).
 void logSoundWarning(const std::wstring &text);
+// The same, and on stderr too: a line whoever started the program sees.
+void tellSoundWarning(const std::wstring &text);
 
 } // namespace Vel3DNew

@@ -1,6 +1,7 @@
 // End to end on the real device path: cueplay plays shipped cues, and the
 // program its menu music, through OpenAL Soft's wave writer, and the written
-// file shows when and how loud they sounded.
+// file shows when and how loud they sounded; and what the program says on
+// stderr as it starts.
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/Interpol.h"
 #include "engine/sound/Waves.h"
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,4 +192,126 @@ TEST(Program, PlaysTheMenuMusicBehindTheSplashPictures)
     // Off screen the program shows its two seconds of pictures and ends; the
     // music streams on through them, past what its two buffers hold.
     expectHeardWithoutAGap(playAndRecord("", "program-music.wav", true), 1.5);
+}
+
+namespace {
+
+// What the program writes to stderr in a run to its end (off screen: its
+// picture, then it ends by itself) from a folder of gamedata's files, with
+// the environment's additions, the command in front of it (a script that
+// execs it) and its arguments.
+std::vector<std::string> programStderr(const std::string &environment, const std::string &before = "",
+                                       const std::string &arguments = "")
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path work = dir.path() / "work";
+    std::filesystem::create_directory(work);
+    makeProgramFolder(work);
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    const std::string command = "cd '" + work.string() + "' && " + environment +
+                                " SDL_VIDEODRIVER=offscreen XDG_DATA_HOME='" + dir.path().string() + "' " + before +
+                                " '" SOL_PROGRAM "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> lines;
+    std::istringstream text(testsupport::readBytes(err));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::size_t countLines(const std::vector<std::string> &lines, const std::string &part)
+{
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string &l) { return l.find(part) != std::string::npos; }));
+}
+
+std::string joined(const std::vector<std::string> &lines)
+{
+    std::string text;
+    for (const std::string &l : lines)
+        text += "  " + l + "\n";
+    return text;
+}
+
+} // namespace
+
+TEST(Program, StartsWithoutASoundCardWithOneLineOfItsOwn)
+{
+    // OpenAL Soft's ALSA driver on an ALSA whose default device is a card
+    // that is not there, as on a machine without one: both libraries would
+    // say so at length. The program says it once; only whoever set OpenAL
+    // Soft's own log level hears the libraries.
+    testsupport::TempDir dir;
+    const std::filesystem::path conf = dir.write("asound.conf", "pcm.!default { type hw card nosuchcard }\n");
+    const std::string alsa = "ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH='" + conf.string() + "'";
+    struct Case {
+        const char *name;
+        std::string environment;
+        bool libraryLines;
+    } cases[] = {{"as a player starts it", alsa, false}, {"with the log level set", alsa + " ALSOFT_LOGLEVEL=1", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = programStderr(c.environment);
+        EXPECT_EQ(countLines(lines, "Sound: no sound output device; the game runs silent"), 1u) << joined(lines);
+        EXPECT_EQ(countLines(lines, "ALSA lib") > 0, c.libraryLines) << joined(lines);
+        EXPECT_EQ(countLines(lines, "AL lib:") > 0, c.libraryLines) << joined(lines);
+        EXPECT_EQ(countLines(lines, "start-up"), 0u) << "the start-up line only when asked\n" << joined(lines);
+    }
+}
+
+TEST(Program, ItsStartUpLineCountsFromItsOwnStartAndGoesToStderrWhenAsked)
+{
+    // Started by a script that waits five seconds and then execs it (as
+    // run.sh execs it after its checks): the times count from the program's
+    // own start, not from the script's, so its first step is done well
+    // before the script's wait would have passed.
+    testsupport::TempDir dir;
+    const std::filesystem::path script = dir.write("late.sh", "sleep 5\nexec \"$@\"\n");
+    struct Case {
+        const char *name;
+        std::string environment, before, arguments;
+    } cases[] = {{"SOL_VERBOSE, through a script", "ALSOFT_DRIVERS=null SOL_VERBOSE=1", "sh '" + script.string() + "'",
+                  ""},
+                 {"-VERBOSE on the command line", "ALSOFT_DRIVERS=null", "", "-VERBOSE"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = programStderr(c.environment, c.before, c.arguments);
+        ASSERT_EQ(countLines(lines, "start-up (ms since launch): window "), 1u) << joined(lines);
+        const std::string &line = *std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+            return l.find("start-up (ms since launch): window ") != std::string::npos;
+        });
+        const long window = std::stol(line.substr(line.find("window ") + 7));
+        EXPECT_LT(window, 5000) << line;
+        EXPECT_NE(line.find("first present"), std::string::npos) << line;
+    }
+}
+
+TEST(CuePlay, SaysWhichVariableSilencesACue)
+{
+    // The music's screen variables start at 0: the menu music alone is not
+    // heard, and cueplay says why and how to hear it. Set first, or set
+    // later in the plan, it says nothing.
+    struct Case {
+        const char *arguments;
+        bool hint;
+    } cases[] = {{"MENU", true},
+                 {"MenuMusikVolume=100 STDMusikVolume=100 MENU", false},
+                 {"MENU MenuMusikVolume=100@0.05 STDMusikVolume=100@0.05", false},
+                 {"MOVE", false}};
+    testsupport::TempDir dir;
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command = "ALSOFT_DRIVERS=null '" SOL_CUEPLAY "' '" +
+                                    (testsupport::sourceDir() / "gamedata").string() + "' " + c.arguments +
+                                    " --max 0.1 > /dev/null 2> '" + err.string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string text = testsupport::readBytes(err);
+        const bool hint = text.find("MENU plays at volume 0") != std::string::npos;
+        EXPECT_EQ(hint, c.hint) << text;
+        if (c.hint) {
+            EXPECT_NE(text.find("MenuMusikVolume (0)"), std::string::npos) << text;
+            EXPECT_NE(text.find("MenuMusikVolume=100 STDMusikVolume=100 MENU"), std::string::npos) << text;
+        }
+    }
 }

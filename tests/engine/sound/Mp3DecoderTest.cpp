@@ -124,12 +124,61 @@ TEST(Mp3Decoder, DecodesEveryFrameOfAFileTheLastOneIncluded)
     }
 }
 
+TEST(Mp3Decoder, AnInformationFrameGivesExactlyTheSamplesThatWereEncoded)
+{
+    // Sines of whole periods from the first sample to the last (441 Hz
+    // left, 882 Hz right, at half level): neither the encoder's delay nor its
+    // padding nor the information frame itself comes out, and every sample
+    // stands where it was, up to the coding's error. Played again from the
+    // start, the file would join its end without a seam.
+    struct Case {
+        const char *file;
+        double rate;
+        std::size_t samples;
+        bool stereo;
+    } cases[] = {{"gapless.mp3", 44100.0, 26400, true}, {"gapless_mono22.mp3", 22050.0, 13200, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto file = fixtureFile(c.file);
+        EXPECT_TRUE(Mp3Decoder(file).isGapless());
+        const Decoded d = decodeAll(file);
+        ASSERT_EQ(d.left.size(), c.samples);
+        EXPECT_EQ(d.right.size(), c.stereo ? c.samples : 0u);
+        float worst = 0.0f;
+        std::size_t worstAt = 0;
+        for (std::size_t i = 0; i < c.samples; ++i) {
+            const double t = static_cast<double>(i) / c.rate;
+            const auto sine = [&](double hz) { return static_cast<float>(0.5 * std::sin(2 * M_PI * hz * t)); };
+            float error = std::fabs(d.left[i] - sine(441.0));
+            if (c.stereo)
+                error = std::max(error, std::fabs(d.right[i] - sine(882.0)));
+            if (error > worst) {
+                worst = error;
+                worstAt = i;
+            }
+        }
+        EXPECT_LT(worst, 0.06f) << "at sample " << worstAt;
+        EXPECT_EQ(decodeAll(file, true).left.size(), c.samples) << "the silent decoder's pieces are as long";
+    }
+
+    // Without the information frame the same bytes give every frame whole:
+    // the frame that held it as silence, the delay and the padding.
+    const Vel3DNew::SharedRef<Vel3D::FileBuffer> plain = fixtureFile("gapless.mp3");
+    auto &bytes = plain->bytes();
+    const auto tag = std::search(bytes.begin(), bytes.end(), std::begin("Info"), std::end("Info") - 1);
+    ASSERT_NE(tag, bytes.end());
+    *tag = 'X';
+    EXPECT_FALSE(Mp3Decoder(plain).isGapless());
+    EXPECT_EQ(decodeAll(plain).left.size(), 25u * 1152u);
+}
+
 TEST(Mp3Decoder, ASilentDecoderGivesSilenceInTheSamePiecesAsTheSound)
 {
     // What the silent output is fed: every piece as long, in the same format
     // and rate, as the decoded one, and all zero. The cut file too: its
     // twelfth frame's header is there, its body is not.
-    for (const char *name : {"mono440.mp3", "stereo.mp3", "short.mp3", "half.mp3", "tagged.mp3", "cut.mp3"}) {
+    for (const char *name :
+         {"mono440.mp3", "stereo.mp3", "short.mp3", "half.mp3", "tagged.mp3", "cut.mp3", "gapless.mp3"}) {
         SCOPED_TRACE(name);
         const Decoded heard = decodeAll(fixtureFile(name));
         const Decoded silent = decodeAll(fixtureFile(name), true);

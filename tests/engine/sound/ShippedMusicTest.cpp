@@ -4,6 +4,7 @@
 #include "SoundFixture.h"
 
 #include "engine/sound/Mp3Decoder.h"
+#include "engine/sound/OALStreamWave.h"
 
 using namespace soundtest;
 
@@ -72,14 +73,16 @@ TEST_F(ShippedMusic, EveryTrackDecodesWholeAndItsCueAndVariablesExist)
             levels.push_back(static_cast<float>(peak) / 32768.0f);
         }
         EXPECT_EQ(decoder.getErrorsSkipped(), 0u) << "every byte is a frame";
+        EXPECT_TRUE(decoder.isGapless()) << "the encoder's delay and padding are cut away";
         const double seconds = static_cast<double>(frames) / 44100.0;
         EXPECT_GE(seconds, 20.0);
         EXPECT_LE(seconds, 30.0);
         EXPECT_NEAR(static_cast<double>(std::filesystem::file_size(file)) * 8 / seconds, 96000.0, 2000.0);
-        // Soft at both ends of the loop, full in between.
+        // A loop, not a piece with an end: sounding at its end and its start
+        // as in between.
         ASSERT_GT(levels.size(), 4u);
-        EXPECT_LT(levels.front(), 0.1f);
-        EXPECT_LT(levels.back(), 0.05f);
+        EXPECT_GT(levels.front(), 0.05f);
+        EXPECT_GT(levels.back(), 0.05f);
         EXPECT_GT(*std::max_element(levels.begin(), levels.end()), 0.3f);
 
         EXPECT_TRUE(music().hasStreamWave(t.wave));
@@ -120,6 +123,52 @@ TEST_F(ShippedMusic, EachTrackIsHeardThroughItsScreenVariableAndTheStandardMusic
         cue->release();
         update();
     }
+}
+
+TEST_F(ShippedMusic, TheMenuMusicLoopsWithoutAGapAcrossItsSeams)
+{
+    // As the program plays it, for a little over two passes: every half
+    // second at least -50 dBFS (RMS of both sides), and nowhere 5 ms
+    // quieter than -66 dBFS; the seams fall at the file's length.
+    Vel3DNew::ISoundCue *menu = music().createCue(L"MENU", true);
+    ASSERT_NE(menu, nullptr);
+    set(L"STDMusikVolume", 100.0f);
+    set(L"MenuMusikVolume", 100.0f);
+    const auto *stream = dynamic_cast<const Vel3DNew::OALStreamWave *>(menu->getCurrentWave().get());
+    ASSERT_NE(stream, nullptr);
+    std::vector<float> frames;
+    while (stream->getRepeats() < 2 || frames.size() < 2 * 48000 * 52) {
+        const Block &b = update();
+        frames.insert(frames.end(), b.frames.begin(), b.frames.end());
+        ASSERT_LT(frames.size(), 2u * 48000 * 80) << "two seams within 80 s";
+    }
+    EXPECT_EQ(menu->getCurrentWave().get(), stream) << "one stream plays every pass";
+    const std::size_t count = frames.size() / 2;
+    const std::size_t half = 48000 / 2;
+    double quietest = 0.0;
+    std::size_t quietestAt = 0;
+    for (std::size_t start = 0; start + half <= count; start += half) {
+        double sum = 0.0;
+        for (std::size_t i = 2 * start; i < 2 * (start + half); ++i)
+            sum += static_cast<double>(frames[i]) * frames[i];
+        const double db = 10.0 * std::log10(std::max(sum / (2.0 * half), 1e-20));
+        if (start == 0 || db < quietest) {
+            quietest = db;
+            quietestAt = start;
+        }
+    }
+    EXPECT_GT(quietest, -50.0) << "the quietest half second starts at " << quietestAt / 48000.0 << " s";
+    const float floor = std::pow(10.0f, -66.0f / 20.0f);
+    std::size_t quiet = 0, longest = 0, longestEnd = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        quiet = std::max(std::fabs(frames[2 * i]), std::fabs(frames[2 * i + 1])) < floor ? quiet + 1 : 0;
+        if (quiet > longest) {
+            longest = quiet;
+            longestEnd = i;
+        }
+    }
+    EXPECT_LT(longest, 48000u / 200) << "the longest quiet stretch ends at " << longestEnd / 48000.0 << " s";
+    menu->release();
 }
 
 TEST_F(ShippedMusic, TheCrossFadeLowersOneTrackAndRaisesTheOtherBlockByBlock)

@@ -52,6 +52,17 @@ protected:
         }
         return rendered;
     }
+    // Updates until the cue has stopped (at most 5 s); the waves it played.
+    std::set<const Vel3DNew::IWave *> playOutWaves(Vel3DNew::ISoundCue &cue)
+    {
+        std::set<const Vel3DNew::IWave *> waves{cue.getCurrentWave().get()};
+        for (double rendered = 0.0; !cue.isStopped() && rendered < 5.0; rendered += host.step) {
+            update();
+            if (cue.getCurrentWave())
+                waves.insert(cue.getCurrentWave().get());
+        }
+        return waves;
+    }
     // The blocks from `first` on that carry sound.
     std::size_t soundingBlocks(std::size_t first = 0) const
     {
@@ -158,22 +169,60 @@ TEST_F(Streams, APausedStreamHoldsItsBuffersAndContinuesWhereItStopped)
     cue->release();
 }
 
-TEST_F(Streams, ALoopCueMakesANewStreamForEveryPass)
+TEST_F(Streams, ALoopCuePlaysItsStreamAgainWithoutAGap)
 {
-    ASSERT_TRUE(load(streamBank({{L"short", L"short.mp3"}}, 2)));
-    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"SHORT", true);
-    const Vel3DNew::IWave *firstPass = cue->getCurrentWave().get();
-    std::set<const Vel3DNew::IWave *> waves{firstPass};
-    double rendered = 0.0;
-    while (!cue->isStopped() && rendered < 5.0) {
-        update();
-        rendered += kBlock;
-        if (cue->getCurrentWave())
-            waves.insert(cue->getCurrentWave().get());
+    // Three passes of a file that joins its own start: one stream plays
+    // them all, and from its first sample to its last the sound neither
+    // drops out nor jumps at a seam (a new stream per pass would start an
+    // update after the last one ran dry).
+    ASSERT_TRUE(load(streamBank({{L"gapless", L"gapless.mp3"}}, 3)));
+    Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"GAPLESS", true);
+    Vel3DNew::OALStreamWave *stream = streamOf(*cue);
+    ASSERT_NE(stream, nullptr);
+    StopCounter cueStops;
+    cue->signalStopped.connect(&cueStops, &StopCounter::stopped);
+    EXPECT_EQ(playOutWaves(*cue).size(), 1u);
+    EXPECT_EQ(stream->getRepeats(), 2u);
+    EXPECT_EQ(cueStops.count, 1);
+    Vel3DNew::WaveListEntryRef next;
+    EXPECT_FALSE(cue->getWaveList().peek(next)) << "every pass played";
+
+    std::vector<float> left;
+    for (const Block &b : blocks)
+        for (std::size_t i = 0; i < b.size(); ++i)
+            left.push_back(b.left(i));
+    const auto loud = [](float v) { return std::fabs(v) > 0.01f; };
+    const auto first = std::find_if(left.begin(), left.end(), loud);
+    const auto last = std::find_if(left.rbegin(), left.rend(), loud).base();
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(static_cast<double>(last - first) / 48000.0, 3 * 26400 / 44100.0, 0.005) << "three passes";
+    std::size_t quiet = 0, longestQuiet = 0;
+    float jump = 0.0f;
+    for (auto it = first; it + 1 != last; ++it) {
+        quiet = loud(*it) ? 0 : quiet + 1;
+        longestQuiet = std::max(longestQuiet, quiet);
+        jump = std::max(jump, std::fabs(*(it + 1) - *it));
     }
-    EXPECT_EQ(waves.size(), 2u);
-    EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, 2 * 0.3, 0.1) << "heard twice";
+    // A 441 Hz sine at half level near 0 for at most a sample or two, and
+    // moving at most 0.03 a sample (0.06 with the coding's error on both).
+    EXPECT_LE(longestQuiet, 2u);
+    EXPECT_LT(jump, 0.1f);
     cue->release();
+
+    // Another wave next (two alternatives, never the same twice in a row):
+    // each pass is a stream of its own.
+    sound().unload();
+    ASSERT_TRUE(load(L"<SOUNDS><WAVE_BANK NAME=\"S\">"
+                     L"<STREAM_WAVE_ENTRY NAME=\"short\" FILENAME=\"data\\Sounds\\short.mp3\"/>"
+                     L"<STREAM_WAVE_ENTRY NAME=\"half\" FILENAME=\"data\\Sounds\\half.mp3\"/>"
+                     L"<CUE_ENTRY NAME=\"TWO\" LOOP=\"2\" NEW_WAVE_EVERY_LOOP=\"1\"><WAVES_TO_PLAY>"
+                     L"<WAVE WAVE=\"short\" WAVEBANK=\"S\"/><WAVE WAVE=\"half\" WAVEBANK=\"S\"/>"
+                     L"</WAVES_TO_PLAY></CUE_ENTRY></WAVE_BANK></SOUNDS>"));
+    blocks.clear();
+    Vel3DNew::ISoundCue *two = bank(L"S").createCue(L"TWO", true);
+    EXPECT_EQ(playOutWaves(*two).size(), 2u);
+    EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, 0.3 + 0.5, 0.1) << "each heard once";
+    two->release();
 
     // Stopped, a cue that repeats for ever stays stopped: its ended stream
     // is not refilled into a second end that would move the cue on.

@@ -151,6 +151,17 @@ void VelLogger_buff::log(int priority, unsigned kind, std::wstring_view message,
     m_logFile->pubsync();
 }
 
+void VelLogger_buff::logAndTell(int priority, unsigned kind, std::wstring_view message)
+{
+    const bool shown = m_consoleShown && (kind > Misc || priority >= getThreshold(kind));
+    log(priority, kind, message);
+    if (shown)
+        return;
+    const std::string text = platform::utf16ToUtf8(message);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
 void VelLogger_buff::writeBoth(std::wstring_view fileText, std::wstring_view consoleText)
 {
     sputn(consoleText.data(), static_cast<std::streamsize>(consoleText.size()));

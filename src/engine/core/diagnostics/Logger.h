@@ -46,6 +46,10 @@ public:
     // Writes the whole text of the stream, when its priority passes.
     void log(int priority, unsigned kind, const std::wostringstream &message, bool indent);
     void log(int priority, unsigned kind, std::wstring_view message, bool indent = false);
+    // Logs the message as log does and writes it to stderr as well, unless
+    // the console side has just written it there: one of the program's few
+    // lines for whoever started it from a terminal.
+    void logAndTell(int priority, unsigned kind, std::wstring_view message);
 
     // Sets the threshold of every kind whose bit is in the mask.
     void setPriority(int value, const unsigned &mask);

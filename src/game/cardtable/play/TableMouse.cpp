@@ -24,8 +24,6 @@
 #include <memory>
 #include <sstream>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace Solitaire {
 
@@ -306,60 +304,6 @@ void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
 
 namespace {
 
-// The table's list of possible actions, with pairs within a PAIRS pile in
-// front: two of its uncovered cards that pair off, which the list (moves to
-// other piles) leaves out. With `only`, the actions from that pile alone in
-// the same order, and the table's own list stays as it is.
-std::vector<MoveCandidate> actionsOf(Kartenmanager &table, const Kartenstapel *only = nullptr)
-{
-    std::vector<MoveCandidate> actions;
-    for (Kartenstapel *pile : table.getPiles()) {
-        if (!pile->pairs || (only && pile != only))
-            continue;
-        const std::vector<Karte *> open = pile->getTopCards();
-        for (Karte *card : open)
-            for (Karte *onto : open) {
-                if (card == onto || !card->isFaceUp() || !onto->isFaceUp() || !canPickUp(*pile, *card) ||
-                    !accepts(*pile, {{card, 0}}, onto))
-                    continue;
-                MoveCandidate pair;
-                pair.isMove = true;
-                pair.sourcePile = pair.targetPile = pile;
-                pair.card = card;
-                pair.targetCard = onto;
-                pair.movedRun = {{card, 0}};
-                pair.weight = MoveWeight::kToGoal;
-                pair.direction = 1;
-                actions.push_back(pair);
-            }
-    }
-    if (only) {
-        const std::vector<MoveCandidate> moves = table.findCandidateMovesFrom(*only);
-        actions.insert(actions.end(), moves.begin(), moves.end());
-    } else {
-        table.findCandidateMoves();
-        actions.insert(actions.end(), table.getCandidates().begin(), table.getCandidates().end());
-    }
-    return actions;
-}
-
-// The name of the pile an action's text starts from (see candidateText):
-// "click empty P", "reveal C on P", "move C[+n] P -> Q[ on C]".
-std::string sourceOf(const std::string &text)
-{
-    if (text.rfind("click empty ", 0) == 0)
-        return text.substr(12);
-    const std::size_t card = text.find(' ');
-    const std::size_t after = card == std::string::npos ? card : text.find(' ', card + 1);
-    if (after == std::string::npos)
-        return std::string();
-    if (text.rfind("reveal ", 0) == 0)
-        return text.compare(after, 4, " on ") == 0 ? text.substr(after + 4) : std::string();
-    const std::size_t arrow = text.find(" -> ", after);
-    return text.rfind("move ", 0) == 0 && arrow != std::string::npos ? text.substr(after + 1, arrow - after - 1)
-                                                                     : std::string();
-}
-
 // Carries out the first listed action whose text is `text` through the mouse
 // and lets the table settle; false, with the reason, when none is listed or
 // no point for it was found. Only the actions of the pile the text starts
@@ -367,15 +311,12 @@ std::string sourceOf(const std::string &text)
 // list.
 bool playAction(const std::string &text, Kartenmanager &table, TableMouse &mouse, std::string &reason)
 {
-    const Kartenstapel *source = table.findPile(platform::utf8ToUtf16(sourceOf(text)));
-    const std::vector<MoveCandidate> actions = source ? actionsOf(table, source) : std::vector<MoveCandidate>();
-    const auto found = std::find_if(actions.begin(), actions.end(),
-                                    [&text](const MoveCandidate &action) { return candidateText(action) == text; });
-    if (found == actions.end()) {
+    MoveCandidate found;
+    if (!findAction(table, text, found)) {
         reason = "no such action: " + text;
         return false;
     }
-    if (!mouse.play(*found)) {
+    if (!mouse.play(found)) {
         reason = "no point for: " + text;
         return false;
     }
@@ -491,33 +432,14 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
 
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions)
 {
-    MousePlayResult result;
     mouse.log.clear();
-    std::unordered_map<std::string, std::unordered_set<std::string>> tried;
-    while (!(result.won = isTableWon(table)) && result.actions < maxActions) {
-        const std::vector<MoveCandidate> choices = actionsOf(table);
-        const std::string before = tableText(table);
-        std::unordered_set<std::string> &done = tried[before];
-        bool acted = false;
-        for (const MoveCandidate &candidate : choices) {
-            const std::string text = candidateText(candidate);
-            if (!done.insert(text).second || !mouse.play(candidate))
-                continue;
-            result.moves += "play " + text + "\n";
-            if (isTableWon(table)) {
-                acted = true;
-                break;
-            }
-            mouse.settle();
-            if (tableText(table) != before) {
-                acted = true;
-                break;
-            }
-        }
-        if (!acted)
-            break;
-        ++result.actions;
-    }
+    const GreedyResult played = playGreedily(
+        table, [&mouse](const MoveCandidate &candidate) { return mouse.play(candidate); }, [&mouse] { mouse.settle(); },
+        maxActions);
+    MousePlayResult result;
+    result.won = played.won;
+    result.actions = played.moves;
+    result.moves = played.played;
     result.script = mouse.log;
     return result;
 }

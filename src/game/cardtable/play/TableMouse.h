@@ -76,12 +76,10 @@ private:
     D3DXVECTOR2 m_pointer{0, 0};
 };
 
-// Plays the table through the mouse from its list of possible actions (and
-// the pairs within a PAIRS pile, which that list leaves out, first), always
-// the heaviest not yet tried from the table it stands at (so the play
-// cannot circle), until the settled table is won, no untried action is left
-// or maxActions is reached. Stops right after the winning action, before
-// the table's judgement has run, so a caller can still undo.
+// Plays the table through the mouse: the greedy play of MovePlayer.h
+// (playGreedily) with each action carried out by `play` and the table
+// settled by `settle`. Stops right after the winning action, before the
+// table's judgement has run, so a caller can still undo.
 struct MousePlayResult {
     bool won = false;
     std::int32_t actions = 0;

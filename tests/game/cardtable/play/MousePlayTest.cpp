@@ -307,3 +307,41 @@ TEST_F(MousePlay, QuickSaveSurvivesAnotherDeal)
     });
     EXPECT_TRUE(played);
 }
+
+TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
+{
+    // A stock dealing to its waste and taken back, a stock dealing to every
+    // column, and pairs within a pile: after every action the table and the
+    // score are the same whichever way the action was carried out.
+    const Win games[] = {
+        {L"data\\Level\\Klondike\\Klondike_1.def", L"55", "Klondike_1_55.txt"},
+        {L"data\\Level\\Spider\\Spider_1.def", L"393", "Spider_1_393.txt"},
+        {L"data\\Level\\Pyramide\\Pyramide.def", L"114", "Pyramide_114.txt"},
+    };
+    for (const Win &game : games) {
+        std::vector<std::string> actions;
+        std::istringstream lines(readScript(game.script));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("play ", 0) == 0)
+                actions.push_back(line.substr(5));
+        ASSERT_GT(actions.size(), 10u) << game.script;
+
+        dealOnly(game.definition, game.number);
+        std::vector<std::pair<std::string, float>> byMouse;
+        for (const std::string &action : actions) {
+            run("play " + action + "\n");
+            byMouse.emplace_back(text(), table().getScore());
+        }
+        ASSERT_EQ(table().gameStatus, 1) << game.script;
+
+        dealOnly(game.definition, game.number);
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            Solitaire::MoveCandidate action;
+            ASSERT_TRUE(Solitaire::findAction(table(), actions[i], action)) << game.script << ": " << actions[i];
+            ASSERT_TRUE(Solitaire::applyCandidate(table(), action)) << game.script << ": " << actions[i];
+            ASSERT_EQ(text(), byMouse[i].first) << game.script << " after " << actions[i];
+            ASSERT_FLOAT_EQ(table().getScore(), byMouse[i].second) << game.script << " after " << actions[i];
+        }
+        EXPECT_EQ(table().gameStatus, 1) << game.script;
+    }
+}

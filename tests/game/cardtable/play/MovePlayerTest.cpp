@@ -76,7 +76,7 @@ TEST_F(MovePlayerTest, AppliesMovesAndRevealsAndRefusesTheRest)
         {"reveal [Th] on T1", true, "T1: Th\nT2: 9s 8h 7s 6d\nT3: Ac\nG1:\nG2:\nK:\n"},
         {"move Ac T3 -> G2", true, "T1: Th\nT2: 9s 8h 7s 6d\nT3:\nG1:\nG2: Ac\nK:\n"},
         {"move 9s+3 T2 -> T1 on Th", true, "T1: Th 9s 8h 7s 6d\nT2:\nT3:\nG1:\nG2: Ac\nK:\n"},
-        {"click empty K", false, "T1: Th 9s 8h 7s 6d\nT2:\nT3:\nG1:\nG2: Ac\nK:\n"},
+        {"click empty K", true, "T1: Th 9s 8h 7s 6d\nT2:\nT3:\nG1:\nG2: Ac\nK:\n"},
     };
     for (const auto &step : steps) {
         const std::int32_t index = indexOf(step.move);
@@ -101,9 +101,9 @@ TEST_F(MovePlayerTest, AStaleCandidateChangesNothing)
     table().findCandidateMoves();
     const MoveCandidate toGoal = table().getCandidates().front();
     ASSERT_EQ(candidateText(toGoal), "move Ah T1 -> G1");
-    ASSERT_TRUE(applyCandidate(toGoal));
+    ASSERT_TRUE(applyCandidate(table(), toGoal));
     const std::string after = tableText(table());
-    EXPECT_FALSE(applyCandidate(toGoal)) << "the card has left its source pile";
+    EXPECT_FALSE(applyCandidate(table(), toGoal)) << "the card has left its source pile";
     EXPECT_EQ(tableText(table()), after);
 }
 

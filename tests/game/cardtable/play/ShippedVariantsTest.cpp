@@ -6,6 +6,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
+#include "game/presentation/style/SolitaireCamera.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,12 +19,14 @@ namespace {
 
 class ShippedVariants : public CardTableTest {
 protected:
-    std::string dealOf(const std::wstring &definition, const std::wstring &number)
+    // With a camera the table runs its per-frame update, which play needs.
+    std::string dealOf(const std::wstring &definition, const std::wstring &number,
+                       SolitaireCamera *camera = nullptr)
     {
         Kartenmanager::resetInstance();
         if (!table().loadFile(definition))
             return "unreadable";
-        table().startGame(nullptr, number, true, {}, {}, 0.0f);
+        table().startGame(camera, number, true, {}, {}, 0.0f);
         return tableText(table());
     }
 
@@ -39,6 +42,7 @@ protected:
     }
 
     GamedataDir m_gamedata;
+    SolitaireCamera m_camera;
 };
 
 std::string readText(const std::filesystem::path &path)
@@ -86,15 +90,14 @@ TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
 TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
 {
     // Game 1 of every variant, played greedily from the deal; the move cap
-    // keeps the long Spider and Yukon games short. Variants that need the
-    // stock get stuck, as the stock's click actions are not played.
+    // keeps the long Spider and Yukon games short.
     constexpr std::int32_t kMaxMoves = 80;
     const std::vector<std::filesystem::path> definitions = variants();
     for (const std::filesystem::path &path : definitions) {
         const std::wstring file = path.wstring();
         std::string outcome[2];
         for (std::string &text : outcome) {
-            ASSERT_NE(dealOf(file, L"1"), "unreadable") << path;
+            ASSERT_NE(dealOf(file, L"1", &m_camera), "unreadable") << path;
             const GreedyResult result = playGreedy(table(), kMaxMoves);
             text = std::string(result.won ? "won" : result.capped ? "capped" : "stuck") + " after " +
                    std::to_string(result.moves) + "\n" + tableText(table());
@@ -107,9 +110,9 @@ TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
     EXPECT_FALSE(definitions.empty());
 
     // One game played from the deal to a win.
-    ASSERT_NE(dealOf(L"data\\Level\\Yukon\\Yukon.def", L"85"), "unreadable");
+    ASSERT_NE(dealOf(L"data\\Level\\Yukon\\Yukon.def", L"85", &m_camera), "unreadable");
     const GreedyResult yukon = playGreedy(table());
     EXPECT_TRUE(yukon.won);
-    EXPECT_EQ(yukon.moves, 106);
+    EXPECT_EQ(yukon.moves, 85) << "face-down cards turn up by themselves after each move";
     EXPECT_TRUE(isTableWon(table()));
 }

@@ -1,0 +1,426 @@
+#include "game/cardtable/play/WinFinder.h"
+
+#include "engine/core/math/Random.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/property/XMLProperty.h"
+#include "engine/core/text/NumberText.h"
+#include "game/cardtable/model/Anordnung.h"
+#include "game/cardtable/definition/RuleCodes.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/play/TablePrinter.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/rules/MoveLegality.h"
+#include "game/cardtable/table/Kartenmanager.h"
+
+#include <algorithm>
+#include <queue>
+#include <sstream>
+#include <unordered_set>
+
+namespace Solitaire {
+
+namespace {
+
+// How often the search asks whether to stop (in steps).
+constexpr std::int64_t kStopInterval = 64;
+
+// What neither the undo history nor the quick save keeps.
+struct Unkept {
+    std::vector<std::int32_t> restCounts;
+    std::uint32_t random = 0;
+};
+
+Unkept unkeptOf(const Kartenmanager &table)
+{
+    Unkept unkept;
+    for (const Kartenstapel *pile : table.getPiles())
+        unkept.restCounts.push_back(pile->restCount);
+    unkept.random = Vel3D::RuntimeRandom::getInstance().state();
+    return unkept;
+}
+
+void putBack(Kartenmanager &table, const Unkept &unkept)
+{
+    const std::vector<Kartenstapel *> &piles = table.getPiles();
+    for (std::size_t i = 0; i < piles.size() && i < unkept.restCounts.size(); ++i)
+        piles[i]->restCount = unkept.restCounts[i];
+    Vel3D::RuntimeRandom::getInstance().srand(unkept.random);
+}
+
+// What makes a pile play as it does, leaving out its place, its name and
+// what the deal puts on it; piles with the same text are alike (the free
+// cells of FreeCell, the columns of most games).
+std::string rulesText(const Kartenstapel &pile)
+{
+    const std::int32_t values[] = {
+        pile.pileType, pile.acceptSuitRule, pile.acceptValueRule, pile.acceptSuitRuleEmpty, pile.acceptValueRuleEmpty,
+        pile.acceptRunSize, pile.minAcceptRunSize, pile.moveRun, pile.canMoveRun, pile.moveRunCheck,
+        pile.acceptRunCheck, pile.moveSuitRule, pile.moveValueRule, pile.moveMaxSize, pile.moveMaxByEmptyLinked,
+        pile.onlyActiveIfLinkedEmpty, pile.isGoal, pile.wrapAround, pile.wrapLow, pile.wrapHigh, pile.autoFill,
+        pile.pairs, pile.clickOnHidden, pile.clickOnEmpty, pile.shuffleMode, pile.faceTopCard, pile.revealCount,
+        static_cast<std::int32_t>(pile.sourcePiles.size()), static_cast<std::int32_t>(pile.targetPiles.size()),
+        static_cast<std::int32_t>(pile.linkedPiles.size()), static_cast<std::int32_t>(pile.autoFillPiles.size()),
+        static_cast<std::int32_t>(pile.pairGoalPiles.size()), static_cast<std::int32_t>(pile.getSlots().size()),
+        pile.getRootSlot() ? pile.getRootSlot()->maxCards : 0};
+    std::string text;
+    for (const std::int32_t value : values)
+        text += std::to_string(value) + ' ';
+    return text;
+}
+
+// The group of each pile (pile order): piles alike share one.
+std::vector<std::size_t> groupsOf(const Kartenmanager &table)
+{
+    std::vector<std::string> texts;
+    std::vector<std::size_t> groups;
+    for (const Kartenstapel *pile : table.getPiles()) {
+        const std::string text = rulesText(*pile);
+        const auto found = std::find(texts.begin(), texts.end(), text);
+        groups.push_back(static_cast<std::size_t>(found - texts.begin()));
+        if (found == texts.end())
+            texts.push_back(text);
+    }
+    return groups;
+}
+
+// What the seen set keys on: the cards of every pile, where piles alike
+// count as one whichever holds which cards, and the refill counters.
+std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t> &groups)
+{
+    const std::vector<Kartenstapel *> &piles = table.getPiles();
+    std::vector<std::pair<std::size_t, std::string>> lines;
+    for (std::size_t i = 0; i < piles.size(); ++i) {
+        std::string line = std::to_string(piles[i]->restCount);
+        for (const Karte *card : piles[i]->getCards(true, true))
+            line += ' ' + cardText(*card);
+        lines.emplace_back(i < groups.size() ? groups[i] : i, std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string key;
+    for (const auto &line : lines)
+        key += line.second + '\n';
+    return key;
+}
+
+// How far a table has come, which the search follows: cards on goal piles
+// count most, face-down cards off the stock count against, then a card
+// lying on a card as its pile builds (more when the two may also move
+// together), empty tableau piles, and cards waiting in reserves (against).
+std::int32_t progressOf(const Kartenmanager &table)
+{
+    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0;
+    const std::vector<std::pair<Karte *, std::int32_t>> noRun;
+    for (const Kartenstapel *pile : table.getPiles()) {
+        const std::vector<Karte *> cards = pile->getCards(true, true);
+        if (pile->isGoal != 0) {
+            goal += static_cast<std::int32_t>(cards.size());
+            continue;
+        }
+        if (pile->pileType == STAPEL_VORRAT)
+            continue;
+        if (pile->pileType == STAPEL_RESERVE)
+            waiting += static_cast<std::int32_t>(cards.size());
+        if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
+            ++empty;
+        for (const Karte *card : cards) {
+            if (!card->isFaceUp()) {
+                ++down;
+                continue;
+            }
+            const std::vector<Karte *> &below = card->getCardsBelow();
+            if (below.empty() || !below.front()->isFaceUp())
+                continue;
+            bool fullRun = false;
+            if (matchesRule(*pile, *below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun, noRun))
+                ++built;
+            if (matchesRule(*pile, *below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun, noRun))
+                ++together;
+        }
+    }
+    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting;
+}
+
+// A table of the search, kept small: every card's id and face, then for
+// each slot of each pile its card count and card ids, in pile and slot order.
+std::vector<std::uint16_t> placesOf(const Kartenmanager &table)
+{
+    std::vector<std::uint16_t> places;
+    for (const Karte *card : table.getCards())
+        places.push_back(static_cast<std::uint16_t>(card->getId() * 2 + (card->isFaceUp() ? 1 : 0)));
+    for (const Kartenstapel *pile : table.getPiles())
+        for (const Kartenstapel::Anordnung *slot : pile->getSlots()) {
+            places.push_back(static_cast<std::uint16_t>(slot->cards.size()));
+            for (const Karte *card : slot->cards)
+                places.push_back(static_cast<std::uint16_t>(card->getId()));
+        }
+    return places;
+}
+
+// The quick save of such a table (cards, faces and slots, a running game;
+// the score and the time stay as they are).
+void loadPlaces(Kartenmanager &table, const std::vector<std::uint16_t> &places)
+{
+    Vel3D::XMLNode save(L"QUICK_SAVE");
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < table.getCards().size() && at < places.size(); ++i, ++at) {
+        auto *card = new Vel3D::XMLNode(L"KARTE");
+        card->addAttribute(new Vel3D::XMLAttribute(L"ID", Vel3D::intToText(places[at] / 2)));
+        card->addAttribute(new Vel3D::XMLAttribute(L"VISIBLE", (places[at] & 1) ? L"1" : L"0"));
+        save.addChild(card);
+    }
+    for (const Kartenstapel *pile : table.getPiles()) {
+        auto *entry = new Vel3D::XMLNode(L"STAPEL");
+        entry->addAttribute(new Vel3D::XMLAttribute(L"ID", Vel3D::intToText(pile->getId())));
+        for (const Kartenstapel::Anordnung *slot : pile->getSlots()) {
+            auto *slotNode = new Vel3D::XMLNode(L"ANNORDNUNG");
+            slotNode->addAttribute(new Vel3D::XMLAttribute(L"NAME", slot->getName()));
+            const std::size_t count = at < places.size() ? places[at++] : 0;
+            for (std::size_t i = 0; i < count && at < places.size(); ++i)
+                slotNode->addValue(new Vel3D::XMLProperty(Vel3D::intToText(places[at++])));
+            entry->addChild(slotNode);
+        }
+        save.addChild(entry);
+    }
+    // A table the search keeps is one still being played.
+    save.addAttribute(new Vel3D::XMLAttribute(L"GAMESTATUS", L"0"));
+    table.loadQuickSave(save);
+}
+
+// A table the search has reached.
+struct Reached {
+    std::vector<std::uint16_t> places;
+    Unkept unkept;
+    std::size_t key = 0;
+    std::int32_t parent = -1;
+    std::int32_t depth = 0;
+    std::string action; // the action that led here from the parent
+};
+
+// Which reached table the search takes next: the most progress first; among
+// equals the one reached last, and of the actions of one table the heavier
+// (earlier in the greedy order): so on level ground it dives depth first.
+struct Waiting {
+    std::int32_t progress;
+    std::int64_t order;
+    std::int32_t index;
+    bool operator<(const Waiting &other) const
+    {
+        return progress != other.progress ? progress < other.progress : order < other.order;
+    }
+};
+
+class Search {
+public:
+    Search(Kartenmanager &table, TableMouse &mouse, const WinSearchLimits &limits, const std::function<bool()> &stop,
+           WinSearchResult &result)
+        : m_table(table), m_mouse(mouse), m_limits(limits), m_stop(stop), m_result(result)
+    {
+    }
+
+    // From the dealt table; true with the won game in the result.
+    bool run()
+    {
+        m_groups = groupsOf(m_table);
+        m_current = reach(-1, std::string(), 0);
+        m_seen.insert(m_reached.back().key);
+        m_open.push({progressOf(m_table), 0, m_current});
+        std::int64_t expansions = 0;
+        while (!m_open.empty() && m_result.nodes < m_limits.nodeBudget) {
+            const std::int32_t index = m_open.top().index;
+            m_open.pop();
+            if (m_reached[static_cast<std::size_t>(index)].depth >= m_limits.maxDepth)
+                continue;
+            if (!goTo(index))
+                return false;
+            ++expansions;
+            const std::int32_t history = m_table.getHistoryIndex();
+            const std::vector<MoveCandidate> actions = listActions(m_table);
+            std::vector<std::pair<const Karte *, std::size_t>> emptyTargets;
+            for (std::size_t i = 0; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
+                if (repeatsAnEmptyTarget(actions[i], emptyTargets))
+                    continue;
+                if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
+                    m_result.stopped = true;
+                    return false;
+                }
+                const std::string text = candidateText(actions[i]);
+                ++m_result.nodes;
+                const bool played = m_mouse.play(actions[i]);
+                m_mouse.log.clear();
+                if (played && isTableWon(m_table)) {
+                    m_result.actions = actionsTo(index);
+                    m_result.actions.push_back(text);
+                    return true;
+                }
+                if (played) {
+                    m_mouse.settle();
+                    m_mouse.log.clear();
+                    if (m_table.gameStatus == 0 && m_seen.insert(keyOf(m_table)).second) {
+                        const std::int32_t child =
+                            reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1);
+                        const std::int64_t order = expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
+                        m_open.push({progressOf(m_table), order, child});
+                    }
+                }
+                if (!backTo(index, history))
+                    return false;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::size_t keyOf(const Kartenmanager &table) const { return std::hash<std::string>{}(searchKey(table, m_groups)); }
+
+    // Moving the same card onto one empty pile or onto another alike is the
+    // same step: only the first is tried.
+    bool repeatsAnEmptyTarget(const MoveCandidate &action, std::vector<std::pair<const Karte *, std::size_t>> &tried) const
+    {
+        if (!action.isMove || action.targetCard || !action.targetPile || action.targetPile->countCards() != 0)
+            return false;
+        const std::vector<Kartenstapel *> &piles = m_table.getPiles();
+        const auto at = std::find(piles.begin(), piles.end(), action.targetPile);
+        const std::size_t group = at == piles.end() ? piles.size() : m_groups[static_cast<std::size_t>(at - piles.begin())];
+        const std::pair<const Karte *, std::size_t> entry(action.card, group);
+        if (std::find(tried.begin(), tried.end(), entry) != tried.end())
+            return true;
+        tried.push_back(entry);
+        return false;
+    }
+
+    std::int32_t reach(std::int32_t parent, const std::string &action, std::int32_t depth)
+    {
+        Reached reached;
+        reached.places = placesOf(m_table);
+        reached.unkept = unkeptOf(m_table);
+        reached.key = keyOf(m_table);
+        reached.parent = parent;
+        reached.depth = depth;
+        reached.action = action;
+        m_reached.push_back(std::move(reached));
+        return static_cast<std::int32_t>(m_reached.size() - 1);
+    }
+
+    std::vector<std::string> actionsTo(std::int32_t index) const
+    {
+        std::vector<std::string> actions;
+        for (std::int32_t at = index; at > 0; at = m_reached[static_cast<std::size_t>(at)].parent)
+            actions.push_back(m_reached[static_cast<std::size_t>(at)].action);
+        return std::vector<std::string>(actions.rbegin(), actions.rend());
+    }
+
+    // Makes the table the reached table `index` (a quick save of it).
+    bool goTo(std::int32_t index)
+    {
+        if (index == m_current)
+            return true;
+        const Reached &reached = m_reached[static_cast<std::size_t>(index)];
+        ++m_result.loads;
+        loadPlaces(m_table, reached.places);
+        putBack(m_table, reached.unkept);
+        m_mouse.settle();
+        m_mouse.log.clear();
+        m_current = index;
+        if (keyOf(m_table) != reached.key || m_table.gameStatus != 0) {
+            m_result.failure = "a table of the search could not be loaded again after " + reached.action;
+            return false;
+        }
+        return true;
+    }
+
+    // After one action from the reached table `index` (whose undo history
+    // stood at `history`): back there with the table's undo, or, where the
+    // table refuses it, with the quick save.
+    bool backTo(std::int32_t index, std::int32_t history)
+    {
+        const Reached &reached = m_reached[static_cast<std::size_t>(index)];
+        const std::int32_t steps = history - m_table.getHistoryIndex();
+        if (m_table.gameStatus == 0 && (steps == 0 || m_table.undo(steps, true, false) == steps)) {
+            putBack(m_table, reached.unkept);
+            m_mouse.settle();
+            m_mouse.log.clear();
+            if (keyOf(m_table) == reached.key)
+                return true;
+        }
+        ++m_result.undoRefused;
+        m_current = -1;
+        return goTo(index);
+    }
+
+    Kartenmanager &m_table;
+    TableMouse &m_mouse;
+    const WinSearchLimits &m_limits;
+    const std::function<bool()> &m_stop;
+    WinSearchResult &m_result;
+    std::vector<Reached> m_reached;
+    std::priority_queue<Waiting> m_open;
+    std::unordered_set<std::size_t> m_seen;
+    std::int32_t m_current = -1;
+    std::vector<std::size_t> m_groups;
+};
+
+std::vector<std::string> actionsOfLines(const std::string &lines)
+{
+    std::vector<std::string> actions;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("play ", 0) == 0)
+            actions.push_back(line.substr(5));
+    return actions;
+}
+
+} // namespace
+
+std::string playLines(const std::vector<std::string> &actions)
+{
+    std::string lines;
+    for (const std::string &action : actions)
+        lines += "play " + action + "\n";
+    return lines;
+}
+
+WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSearchLimits &limits,
+                          const std::function<bool()> &stop)
+{
+    WinSearchResult result;
+    Search search(table, mouse, limits, stop, result);
+    if (!search.run())
+        result.actions.clear();
+    return result;
+}
+
+WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+                        const WinSearchLimits &limits, const std::function<bool()> &stop)
+{
+    WinSearchResult result;
+    deal();
+    const MousePlayResult greedy = playThroughMouse(table, mouse);
+    mouse.log.clear();
+    if (greedy.won) {
+        result.byGreedy = true;
+        result.actions = actionsOfLines(greedy.moves);
+    } else {
+        deal();
+        result = searchWin(table, mouse, limits, stop);
+        if (result.actions.empty())
+            return result;
+    }
+    // The game counts once it replays from the deal to a win.
+    deal();
+    std::istringstream script(playLines(result.actions));
+    std::string output, error;
+    const bool replayed = runTableScript(script, table, mouse, output, error);
+    mouse.settle();
+    mouse.log.clear();
+    if (!replayed)
+        result.failure = "the replay stops: " + error;
+    else if (table.gameStatus != 1)
+        result.failure = "the replay ends without a win";
+    result.won = result.failure.empty();
+    return result;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,69 @@
+// Finding a won game of a dealt table: first the greedy mouse player, then a
+// bounded search through the actions a player has (listActions, in the
+// greedy player's order, heaviest first). Every step is carried out through
+// the mouse and settled as a recorded game replays, and taken back with the
+// table's own undo; where the table refuses the undo (a step that lost the
+// game), the search loads the quick save of the table before the step.
+//
+// The search takes next the table that has come furthest (cards on goal
+// piles, fewer face-down cards, cards built in order, empty columns); among
+// tables that have come as far, the one reached last, so on level ground it
+// goes depth first in the greedy order. It keeps each table it reached as a
+// small quick save to come back to. A set of the tables already seen (their
+// text, hashed, with piles that play alike counted as one, and the refill
+// counters) cuts repeated positions, and moving a card onto one empty pile
+// or onto another one alike is tried once. The click rules' refill counters
+// and the runtime generator, which neither undo nor quick save keep, are
+// put back by hand.
+//
+// The finder works on the table it is given through `deal`, which must deal
+// the same game afresh each time it is called (reset, load, startGame with a
+// camera); it never keeps a pointer past the call. The same definition, game
+// number and limits always give the same game. A game is reported won only
+// after it was dealt once more and its actions replayed through the mouse to
+// a win. Nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Solitaire {
+
+class Kartenmanager;
+class TableMouse;
+
+struct WinSearchLimits {
+    // Steps the search may carry out (each tried action is one).
+    std::int64_t nodeBudget = 200000;
+    // The longest game the search follows (in actions).
+    std::int32_t maxDepth = 1500;
+};
+
+struct WinSearchResult {
+    bool won = false;
+    bool byGreedy = false;     // the greedy mouse player won the game
+    bool stopped = false;      // `stop` ended the search: nothing is reported won
+    std::int64_t nodes = 0;    // steps the search carried out
+    std::int64_t undoRefused = 0; // steps the table's undo could not take back
+    std::int64_t loads = 0;       // tables brought back from their quick save
+    std::vector<std::string> actions; // the won game, as candidateText writes each action
+    std::string failure;       // why a game the search won did not replay to a win
+};
+
+// Searches a win of the game `deal` deals, playing on `table` with `mouse`.
+// `stop` is asked now and then and ends a runaway search (null: never).
+WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+                        const WinSearchLimits &limits, const std::function<bool()> &stop = nullptr);
+
+// The search alone, from the table as it stands (dealt, its undo history
+// starting at the deal): the won game in `actions`, which stays empty when
+// the limits or `stop` end the search first. Nothing is replayed.
+WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSearchLimits &limits,
+                          const std::function<bool()> &stop = nullptr);
+
+// The actions as "play" lines, one a line.
+std::string playLines(const std::vector<std::string> &actions);
+
+} // namespace Solitaire
