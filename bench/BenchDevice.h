@@ -2,8 +2,8 @@
 // for the benchmarks that draw.
 #pragma once
 
-#include "platform/Direct3D.h"
-#include "platform/Window.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Window.h"
 
 #include <cstdlib>
 #include <memory>

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "engine/core/app/AppWindow.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "platform/Display.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "platform/window/Display.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,11 +6,11 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/app/PerfTimer.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/graphics/TermNode.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/animations/TermNode.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/sprites/SpritePair.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "support/RecordingSprite.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Cost of a camera frame for the visibility tests: the matrices and frustum
 // planes recomputed after a move, then 1000 boxes scattered around the view
 // tested against the frustum (about a third inside, outside and cut each).
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
+#include "engine/graphics/device/D3DInterface.h"
 
 #include <benchmark/benchmark.h>
 

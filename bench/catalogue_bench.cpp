@@ -6,8 +6,8 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 

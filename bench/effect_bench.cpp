@@ -4,8 +4,8 @@
 // matrices as the sprite batcher's 3D draws make it. Runs on the off-screen
 // driver unless SDL_VIDEODRIVER names another.
 #include "BenchDevice.h"
-#include "platform/D3DXEffect.h"
-#include "platform/internal/ProgramCache.h"
+#include "platform/gl/D3DXEffect.h"
+#include "platform/gl/internal/ProgramCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // through the DEFAULT order after the loose-file miss.
 #include "GOBWriter.h"
 #include "engine/core/file/File.h"
-#include "platform/PathResolver.h"
-#include "platform/Utf.h"
+#include "platform/base/PathResolver.h"
+#include "platform/base/Utf.h"
 
 #include <benchmark/benchmark.h>
 

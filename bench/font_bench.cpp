@@ -5,10 +5,10 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/BitmapFont.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "platform/Font.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "platform/font/Font.h"
 
 #include <benchmark/benchmark.h>
 

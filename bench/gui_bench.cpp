@@ -4,14 +4,15 @@
 // 1000 windows, and one step of a scroll panel over 500 content windows with
 // its bar update.
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUIScrollPanel.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ struct Screen {
         params.desiredMode.Width = 1024;
         params.desiredMode.Height = 768;
         D3DInterface::getInstance().setInitParams(&params);
+        registerGUIWidgets();
     }
     ~Screen() { D3DInterface::destroyInstance(); }
 };

@@ -6,9 +6,9 @@
 // the time includes the rasteriser's work).
 #include "GuiView.h"
 
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
-#include "platform/Direct3D.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "platform/gl/Direct3D.h"
 #include "support/RecordingDrawer.h"
 
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // menus (every link is tested, the click's link is the last one sorted and
 // acts: it calls an event without receivers).
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
 
 #include <benchmark/benchmark.h>
 

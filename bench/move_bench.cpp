@@ -12,7 +12,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <benchmark/benchmark.h>
 

@@ -33,7 +33,7 @@ bool buildSpiderTable(bool allFaceUp)
     std::vector<Karte *> deck;
     for (std::int32_t i = 0; i < 104; ++i) {
         Karte *card = new Karte(i / 13 % 4, i % 13, i, i / 52);
-        table.cards.push_back(card);
+        table.adoptCard(card);
         deck.push_back(card);
     }
     Vel3D::runtimeSrand(7);

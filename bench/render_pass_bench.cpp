@@ -12,11 +12,11 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
 #include "engine/render/RenderPass.h"
 #include "engine/scene/RenderPassTechnique.h"
-#include "platform/Direct3DSurface.h"
+#include "platform/gl/Direct3DSurface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,11 +7,11 @@
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/Sprite.h"
-#include "platform/Direct3DTexture.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/Sprite.h"
+#include "platform/gl/Direct3DTexture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Costs of cutting a texture rectangle into sprite pieces: a full-screen box
 // tiled with a small texture (the heaviest case the GUI draws), turned and
 // unturned, and the single piece of a scaled card picture.
-#include "engine/graphics/SpritePieces.h"
+#include "engine/graphics/sprites/SpritePieces.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,9 +13,9 @@
 #include "ShippedDefinition.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"

@@ -2,11 +2,11 @@
 // (and decoded without one), the opaque-pixel list of a 512 x 512 picture,
 // and one maintenance pass over 1000 textures with automatic suspension.
 #include "engine/core/app/AppWindow.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/TexInitParams.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureClock.h"
-#include "platform/Image.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureClock.h"
+#include "platform/base/Image.h"
 
 #include <benchmark/benchmark.h>
 

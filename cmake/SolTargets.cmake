@@ -33,12 +33,15 @@ function(sol_test_properties)
     set_tests_properties(${ARG_UNPARSED_ARGUMENTS} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
-# sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...])
+# sol_library(<name> <folder under src> [DEPS lib...] [PUBLIC_DEPS lib...]
+#             [SYSTEM lib...])
 # One static library per folder; its sources are the .cpp files of the folder
 # and of its subfolders, except subfolders that are libraries of their own
-# (declared with their own sol_library before the folder's).
+# (declared with their own sol_library before the folder's). SYSTEM names the
+# system libraries it links and whose headers its sources may include
+# (tools/layering holds every library to its list).
 function(sol_library name folder)
-    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS;SYSTEM" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
     get_property(owned GLOBAL PROPERTY SOL_LIBRARY_FOLDERS)
     foreach(other IN LISTS owned)
@@ -48,12 +51,12 @@ function(sol_library name folder)
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS} ${ARG_SYSTEM})
         sol_warnings(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS} ${ARG_SYSTEM})
     endif()
 endfunction()
 

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 
 #include <cstdint>
 
@@ -23,10 +24,12 @@ inline Vel3D::D3DInterface &useHeadlessScreen(std::uint32_t width = 1024, std::u
     return device;
 }
 
-// A display of 1024 x 768 and the GUI text read into the GUI system.
+// A display of 1024 x 768 and the GUI text read into the GUI system, whose
+// factory knows the widgets.
 inline Vel3D::GUISystem &loadHeadlessGui(const wchar_t *guiText)
 {
     useHeadlessScreen();
+    Vel3D::registerGUIWidgets();
     Vel3D::XMLNode gui;
     Vel3D::parseXMLNode(gui, guiText, Vel3D::XML_SOURCE_TEXT);
     Vel3D::GUISystem &system = Vel3D::GUISystem::getInstance();

@@ -12,11 +12,11 @@
 #include "engine/core/app/PerfTimer.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/NumberedFileName.h"
-#include "engine/graphics/TermNode.h"
-#include "engine/graphics/Texture2DAnimation360.h"
-#include "engine/graphics/TextureManager.h"
-#include "platform/Image.h"
+#include "engine/graphics/animations/NumberedFileName.h"
+#include "engine/graphics/animations/TermNode.h"
+#include "engine/graphics/animations/Texture2DAnimation360.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "platform/base/Image.h"
 #include "support/RecordingSprite.h"
 
 #include <cstddef>

@@ -13,7 +13,7 @@
 // Run with: fuzz_cardset_flight -dict=fuzz/fuzz_cardset_flight.dict corpus/
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/TexInitParams.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/play/TableMouse.h"
@@ -24,8 +24,8 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/TableDrawing.h"
 #include "game/presentation/table/TextureCardPictures.h"
-#include "platform/Image.h"
-#include "platform/TickSource.h"
+#include "platform/base/Image.h"
+#include "platform/base/TickSource.h"
 #include "support/RecordingSprite.h"
 
 #include <algorithm>

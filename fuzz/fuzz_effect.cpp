@@ -7,8 +7,8 @@
 // The input is split at lines "@@@": the first piece is the effect, the
 // others are the include files "1.glfx", "2.glfx", ... (any other name is
 // missing). Run with the dictionary: fuzz_effect -dict=fuzz/fuzz_effect.dict corpus/
-#include "platform/EffectSource.h"
-#include "platform/internal/EffectInternal.h"
+#include "platform/fx/EffectSource.h"
+#include "platform/gl/internal/EffectInternal.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // BITMAPFONT_DATA element (one byte per character), read as an atlas and
 // used to lay texts out. No device: nothing reaches the screen.
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/BitmapFont.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "platform/Font.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "platform/font/Font.h"
 
 #include <cstddef>
 #include <cstdint>

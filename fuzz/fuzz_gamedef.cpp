@@ -24,7 +24,7 @@
 #include "game/cardtable/rules/MoveLegality.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cstddef>

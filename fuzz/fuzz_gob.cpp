@@ -4,7 +4,7 @@
 // given, it is 1 MiB.
 #include "engine/core/file/File.h"
 #include "engine/core/file/GOBFile.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <cstddef>
 #include <cstdint>

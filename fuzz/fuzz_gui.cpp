@@ -30,18 +30,19 @@
 
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUIProgressBar.h"
-#include "engine/gui/GUIScrollPanel.h"
-#include "engine/gui/GUISlider.h"
-#include "engine/gui/GUICheckboxButton.h"
-#include "engine/gui/GUILabel.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUICheckboxButton.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/gui/widgets/GUISlider.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 #include "support/RecordingDrawer.h"
 #include "support/RecordingSprite.h"
 
@@ -313,6 +314,7 @@ void walkTheMouse(GUISystem &gui)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Vel3D::registerGUIWidgets();
     const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     XMLNode root;
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))

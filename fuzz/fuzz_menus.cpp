@@ -11,14 +11,16 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/GUILabel.h"
-#include "engine/gui/GUIMenuLinkKinds.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUIMenuN.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/KeyboardLayout.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuLinkKinds.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/input/KeyboardLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +63,7 @@ void typeKey(KeyState &keys, unsigned char key, std::initializer_list<unsigned c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Vel3D::registerGUIWidgets();
     const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     XMLNode root;
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))

@@ -5,8 +5,8 @@
 // as a cube and a volume texture. No device: textures stay processor copies.
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "platform/Direct3DTexture.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "platform/gl/Direct3DTexture.h"
 
 #include <algorithm>
 #include <cstddef>

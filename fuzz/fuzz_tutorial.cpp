@@ -10,16 +10,17 @@
 
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
-#include "engine/gui/TutPoint.h"
-#include "engine/gui/TutorialManager.h"
-#include "engine/gui/TutorialPage.h"
-#include "engine/gui/TutorialStrip.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 #include "support/RecordingDrawer.h"
 
 #include <cstddef>
@@ -76,6 +77,7 @@ void exercisePage(TutorialPage &page, GUIWindow &window)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    Vel3D::registerGUIWidgets();
     const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
     XMLNode root;
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))

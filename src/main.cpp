@@ -5,14 +5,14 @@
 // can close it, it ends by itself).
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"
 #include "game/presentation/VelGlobals.h"
-#include "platform/Direct3D.h"
-#include "platform/Utf.h"
-#include "platform/Window.h"
+#include "platform/base/Utf.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Window.h"
 
 #include <cstdio>
 #include <string>

@@ -2,8 +2,8 @@
 // draw with: a white texture and the sprite batch.
 #pragma once
 
-#include "platform/Direct3D.h"
-#include "platform/Window.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Window.h"
 #include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>

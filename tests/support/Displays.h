@@ -1,7 +1,7 @@
 // Displays for tests that choose display modes.
 #pragma once
 
-#include "platform/Display.h"
+#include "platform/window/Display.h"
 
 namespace testsupport {
 

@@ -8,7 +8,7 @@
 // them, the count of differing pixels and the worst one.
 #pragma once
 
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // with the placement left empty.
 #pragma once
 
-#include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/sprites/BaseSprite.h"
 
 #include <cstdint>
 #include <vector>

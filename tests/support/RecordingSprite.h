@@ -2,7 +2,7 @@
 // and fuzzing of the code that draws through a drawer).
 #pragma once
 
-#include "engine/graphics/BaseSprite.h"
+#include "engine/graphics/sprites/BaseSprite.h"
 
 #include <vector>
 

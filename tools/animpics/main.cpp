@@ -16,7 +16,7 @@
 // The bottom-right 8 x 8 corner is always plain.
 //
 // Everything is computed, nothing is read.
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 #include <cmath>
 #include <cstdint>

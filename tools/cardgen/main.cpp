@@ -9,7 +9,7 @@
 // run writes the same bytes.
 #include "Cards.h"
 
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -23,7 +23,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/sound/OALSound.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cstdio>

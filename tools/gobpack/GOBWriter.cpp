@@ -1,7 +1,7 @@
 #include "GOBWriter.h"
 
 #include "engine/core/file/GOBFormat.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -40,7 +40,7 @@
 //                      cell 7, transparent ground
 //
 // Everything is computed, nothing is read.
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,26 +10,27 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/gui/GUILanguage.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUIMenuN.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
-#include "engine/gui/TutorialManager.h"
-#include "engine/gui/TutorialStrip.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/Display.h"
-#include "platform/Image.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
-#include "platform/Window.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/sprites/SpritePair.h"
+#include "engine/gui/core/GUILanguage.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
+#include "platform/base/Image.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/window/Display.h"
+#include "platform/window/Window.h"
 
 #include <charconv>
 #include <cmath>
@@ -272,6 +273,7 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
     }
 
     GUISystem &gui = GUISystem::getInstance();
+    registerGUIWidgets();
     for (const std::wstring &file : options.guiFiles) {
         XMLNode node;
         if (!parseXMLNode(node, file)) {

@@ -1,10 +1,10 @@
 #include "MouseBridge.h"
 
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
-#include "platform/DirectInput.h"
-#include "platform/TickSource.h"
-#include "platform/Window.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "platform/base/TickSource.h"
+#include "platform/input/DirectInput.h"
+#include "platform/window/Window.h"
 
 #include <cmath>
 

@@ -1,207 +1,53 @@
-// layering_check: every header of ours that a source includes belongs to its
-// own library or to one its library links.
+// layering_check: the folders are layers. Every header of ours that a source
+// includes belongs to a library its target links, every system header to a
+// system library its target names, and the libraries link one way.
 //
-//   layering_check <project folder>
+//   layering_check <project folder>           checks, prints each fault
+//   layering_check --order <project folder>   the libraries, lowest first
 //
-// The libraries and what they link are read from src/CMakeLists.txt:
-// sol_library(<name> <folder> [DEPS ...] [PUBLIC_DEPS ...]) lines, and
-// target_link_libraries lines that add one of them to a library or to a
-// program declared there with add_executable. Links count transitively. A
-// file of src/ belongs to the library with the deepest folder holding it (or
-// to the program listing it); a header to that of its folder likewise.
+// The targets and what they link are read from the CMake files
+// (BuildModel.h). Links count transitively. A file of src/ belongs to the
+// library with the deepest folder holding it, or to the program listing
+// it; a file of tools/, bench/ or fuzz/ to the targets listing it as a
+// source, and the headers of those folders it includes are checked for
+// each of those targets as well.
 //
-// tests/ is held to the library a test program tests, not to what the program
-// happens to link: a file below a folder of sol_test_folder(<folder> ...) in
-// tests/CMakeLists.txt may include headers of the libraries declared in that
-// folder of src/ or below it, and what those link; a folder with none (a
-// program testing one part of a library, platform/x11) is held to the
-// library whose folder holds it. So an engine test cannot reach into the
-// game by linking it.
+// tests/ is held to the library a test program tests, not to what the
+// program happens to link: a file below a folder of sol_test_folder(<folder>
+// ...) may include headers of the libraries declared in that folder of src/
+// or below it, and what those link; a folder with none (a program testing
+// one part of a library, platform/window/x11) is held to the library whose
+// folder holds it. So an engine test cannot reach into the game by linking
+// it. Its system headers are those of the tested libraries and of its own
+// program's links.
 //
-// #include "..." is looked up beside the including file first, then below
-// src/, as the compiler does; #include <...> below src/ (the include folder
-// of every library), so a header of ours written with angle brackets is held
-// to the same links. Headers outside src/ (test helpers, tools) and system
-// headers are not ours to check. Prints each include outside the links as
-// "<file>:<line>: ..." and a summary; exit code 0 when there is none, 1
-// otherwise or when the build files cannot be read, 2 for wrong arguments.
+// Faults:
+// - a header of ours outside the links ("..." is looked up beside the
+//   including file first, then below src/, as the compiler does);
+// - a header of ours in angle brackets (<engine/...>): ours take quotes;
+// - an include through a macro (#include SOME_HEADER): name the header;
+// - a system header (SDL, GL, X11, FreeType, OpenAL, libmad, ...; the table
+//   is systemHeaders()) of a library the target does not name: a
+//   sol_library its SYSTEM list, any other target its own link line;
+// - a link cycle among the targets.
+// Prints each as "<file>:<line>: ..." (a cycle at its first declaration)
+// and a summary; exit code 0 when there is none, 1 otherwise or when the
+// build files cannot be read, 2 for wrong arguments.
+#include "BuildModel.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+using layering::BuildModel;
+using layering::Target;
 
 namespace {
-
-struct Command {
-    std::string name;
-    std::vector<std::string> args;
-};
-
-std::string readText(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The command invocations of a CMake file: name(arg arg ...), comments
-// dropped, quotes taken off the arguments.
-std::vector<Command> readCommands(const std::string &text)
-{
-    std::string clean;
-    bool quoted = false, comment = false;
-    for (char c : text) {
-        if (c == '\n')
-            comment = false;
-        else if (comment)
-            continue;
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == '#' && !quoted) {
-            comment = true;
-            continue;
-        }
-        clean += c;
-    }
-    std::vector<Command> commands;
-    std::size_t at = 0;
-    while (at < clean.size()) {
-        if (!(std::isalpha(static_cast<unsigned char>(clean[at])) || clean[at] == '_')) {
-            ++at;
-            continue;
-        }
-        std::size_t end = at;
-        while (end < clean.size() && (std::isalnum(static_cast<unsigned char>(clean[end])) || clean[end] == '_'))
-            ++end;
-        std::size_t open = end;
-        while (open < clean.size() && (clean[open] == ' ' || clean[open] == '\t'))
-            ++open;
-        if (open >= clean.size() || clean[open] != '(') {
-            at = end;
-            continue;
-        }
-        Command command{clean.substr(at, end - at), {}};
-        int depth = 1;
-        std::size_t close = open + 1;
-        for (; close < clean.size() && depth > 0; ++close)
-            depth += clean[close] == '(' ? 1 : clean[close] == ')' ? -1 : 0;
-        std::istringstream words(clean.substr(open + 1, close - open - 2));
-        for (std::string word; words >> word;) {
-            word.erase(std::remove(word.begin(), word.end(), '"'), word.end());
-            command.args.push_back(word);
-        }
-        commands.push_back(std::move(command));
-        at = close;
-    }
-    return commands;
-}
-
-struct Target {
-    std::string folder; // below src/; empty for a program
-    std::set<std::string> links;
-};
-
-class Layers {
-public:
-    bool read(const fs::path &root)
-    {
-        for (const Command &c : readCommands(readText(root / "src/CMakeLists.txt"))) {
-            if (c.name == "sol_library" && c.args.size() >= 2) {
-                Target &library = m_targets[c.args[0]];
-                library.folder = c.args[1];
-                for (std::size_t i = 2; i < c.args.size(); ++i)
-                    if (c.args[i] != "DEPS" && c.args[i] != "PUBLIC_DEPS")
-                        library.links.insert(c.args[i]);
-            } else if (c.name == "add_executable" && !c.args.empty()) {
-                m_targets[c.args[0]];
-                for (std::size_t i = 1; i < c.args.size(); ++i)
-                    m_programSources[c.args[i]] = c.args[0];
-            } else if (c.name == "target_link_libraries" && !c.args.empty()) {
-                m_linkLines.push_back(c);
-            }
-        }
-        for (const Command &c : m_linkLines)
-            if (m_targets.count(c.args[0]))
-                for (std::size_t i = 1; i < c.args.size(); ++i)
-                    m_targets[c.args[0]].links.insert(c.args[i]);
-        for (const Command &c : readCommands(readText(root / "tests/CMakeLists.txt")))
-            if (c.name == "sol_test_folder" && !c.args.empty())
-                m_testFolders.push_back(c.args[0]);
-        return std::any_of(m_targets.begin(), m_targets.end(), [](const auto &t) { return !t.second.folder.empty(); });
-    }
-
-    // The library with the deepest folder holding the path below src/.
-    std::string libraryOf(const std::string &path) const
-    {
-        std::string best, bestFolder;
-        for (const auto &[name, target] : m_targets)
-            if (!target.folder.empty() && path.rfind(target.folder + "/", 0) == 0 &&
-                target.folder.size() > bestFolder.size()) {
-                best = name;
-                bestFolder = target.folder;
-            }
-        return best;
-    }
-
-    // The target that builds a file below src/ (a library or a program).
-    std::string targetOf(const std::string &path) const
-    {
-        auto program = m_programSources.find(path);
-        return program != m_programSources.end() ? program->second : libraryOf(path);
-    }
-
-    // The folder of the test program a file below tests/ belongs to.
-    std::string testFolderOf(const std::string &path) const
-    {
-        std::string best;
-        for (const std::string &folder : m_testFolders)
-            if (path.rfind(folder + "/", 0) == 0 && folder.size() > best.size())
-                best = folder;
-        return best;
-    }
-
-    // The targets themselves and everything they link, transitively.
-    std::set<std::string> reach(const std::vector<std::string> &from) const
-    {
-        std::set<std::string> seen;
-        std::vector<std::string> open = from;
-        while (!open.empty()) {
-            const std::string name = open.back();
-            open.pop_back();
-            if (!seen.insert(name).second)
-                continue;
-            auto target = m_targets.find(name);
-            if (target != m_targets.end())
-                open.insert(open.end(), target->second.links.begin(), target->second.links.end());
-        }
-        return seen;
-    }
-
-    // The libraries declared in the folder or below it.
-    std::vector<std::string> librariesBelow(const std::string &folder) const
-    {
-        std::vector<std::string> names;
-        for (const auto &[name, target] : m_targets)
-            if (!target.folder.empty() && (target.folder == folder || target.folder.rfind(folder + "/", 0) == 0))
-                names.push_back(name);
-        return names;
-    }
-
-private:
-    std::map<std::string, Target> m_targets;
-    std::map<std::string, std::string> m_programSources;
-    std::vector<Command> m_linkLines;
-    std::vector<std::string> m_testFolders;
-};
 
 bool isSource(const fs::path &file)
 {
@@ -214,101 +60,248 @@ std::string pathBelow(const fs::path &file, const fs::path &base)
     return file.lexically_normal().lexically_relative(base).generic_string();
 }
 
-struct Totals {
-    int files = 0, includes = 0, outside = 0;
+struct Include {
+    int line = 0;
+    char form = 0; // '"', '<', or 'm' for a macro
+    std::string name;
 };
 
-// Checks the includes of one file against the targets it may reach; `who`
-// ends the message of an include outside them.
-void checkFile(const fs::path &root, const fs::path &file, const std::string &who, const std::set<std::string> &allowed,
-               const Layers &layers, Totals &totals)
+// The #include lines of a file, outside block comments.
+std::vector<Include> readIncludes(const fs::path &file)
 {
-    const fs::path src = root / "src";
+    std::vector<Include> includes;
     std::ifstream in(file);
-    std::string line;
-    int number = 0;
-    ++totals.files;
-    while (std::getline(in, line)) {
-        ++number;
+    std::string text;
+    bool inComment = false;
+    for (int number = 1; std::getline(in, text); ++number) {
+        std::string line;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (inComment) {
+                if (text.compare(i, 2, "*/") == 0) {
+                    inComment = false;
+                    ++i;
+                }
+            } else if (text.compare(i, 2, "/*") == 0) {
+                inComment = true;
+                ++i;
+            } else if (text.compare(i, 2, "//") == 0) {
+                break;
+            } else {
+                line += text[i];
+            }
+        }
         std::size_t at = line.find_first_not_of(" \t");
         if (at == std::string::npos || line[at] != '#')
             continue;
         at = line.find_first_not_of(" \t", at + 1);
         if (at == std::string::npos || line.compare(at, 7, "include") != 0)
             continue;
-        // The name between quotes (beside the file, then below src/) or
-        // angle brackets (below src/ only).
-        const std::size_t open = line.find_first_of("\"<", at + 7);
-        const char closing = open == std::string::npos ? '"' : line[open] == '<' ? '>' : '"';
-        const std::size_t close = open == std::string::npos ? open : line.find(closing, open + 1);
-        if (close == std::string::npos)
+        at = line.find_first_not_of(" \t", at + 7);
+        if (at == std::string::npos)
             continue;
-        const std::string name = line.substr(open + 1, close - open - 1);
-        fs::path header = closing == '"' ? file.parent_path() / name : fs::path();
-        if (header.empty() || !fs::exists(header))
-            header = src / name;
-        if (!fs::exists(header))
-            continue;
-        const std::string below = pathBelow(header, src);
-        if (below.rfind("..", 0) == 0)
-            continue; // not a header of src/
-        const std::string library = layers.libraryOf(below);
-        if (library.empty())
-            continue;
-        ++totals.includes;
-        if (allowed.count(library))
-            continue;
-        ++totals.outside;
-        std::printf("%s:%d: includes \"%s\" of %s, which %s\n", pathBelow(file, root).c_str(), number, name.c_str(),
-                    library.c_str(), who.c_str());
+        Include include{number, line[at], {}};
+        if (include.form == '"' || include.form == '<') {
+            const std::size_t close = line.find(include.form == '"' ? '"' : '>', at + 1);
+            if (close == std::string::npos)
+                continue;
+            include.name = line.substr(at + 1, close - at - 1);
+        } else {
+            include.form = 'm';
+            include.name = line.substr(at, line.find_last_not_of(" \t") + 1 - at);
+        }
+        includes.push_back(include);
     }
+    return includes;
 }
 
+// Who a file is checked for: the targets it may reach and the system
+// libraries it may include, and how a message names them.
+struct Holder {
+    std::set<std::string> reach;
+    std::set<std::string> system;
+    std::string links;   // ends "... which <links>", e.g. "fix_low does not link"
+    std::string names;   // ends "... which <names>" for system headers
+};
+
+class Checker {
+public:
+    Checker(const fs::path &root, const BuildModel &model) : m_root(root), m_model(model) {}
+
+    // Checks one file for one holder; `follow` also checks the headers of
+    // tools/, bench/, fuzz/ and tests/ it includes for the same holder.
+    void check(const fs::path &file, const Holder &holder, bool follow)
+    {
+        const std::string key = pathBelow(file, m_root) + "\n" + holder.links;
+        if (!m_checked.insert(key).second)
+            return;
+        if (m_counted.insert(pathBelow(file, m_root)).second)
+            ++m_files;
+        const fs::path src = m_root / "src";
+        for (const Include &include : readIncludes(file)) {
+            const std::string where = pathBelow(file, m_root) + ":" + std::to_string(include.line) + ": ";
+            if (include.form == 'm') {
+                fault(where + "includes through the macro " + include.name + ": name the header");
+                continue;
+            }
+            if (include.form == '<') {
+                if (fs::exists(src / include.name)) {
+                    fault(where + "includes <" + include.name + "> in angle brackets: headers of ours take quotes");
+                    checkOurs(where, include, src / include.name, holder);
+                } else if (const char *system = layering::systemLibraryOf(include.name)) {
+                    if (!holder.system.count(system))
+                        fault(where + "includes <" + include.name + "> of " + system + ", which " + holder.names);
+                }
+                continue;
+            }
+            fs::path header = file.parent_path() / include.name;
+            if (!fs::exists(header))
+                header = src / include.name;
+            if (fs::exists(header) && pathBelow(header, src).rfind("..", 0) != 0) {
+                checkOurs(where, include, header, holder);
+                continue;
+            }
+            if (!follow)
+                continue;
+            for (const fs::path &folder : lookupFolders(file)) {
+                const fs::path local = folder / include.name;
+                if (fs::exists(local) && isSource(local)) {
+                    check(local.lexically_normal(), holder, true);
+                    break;
+                }
+            }
+        }
+    }
+
+    void fault(const std::string &message)
+    {
+        if (m_reported.insert(message).second) {
+            std::printf("%s\n", message.c_str());
+            ++m_faults;
+        }
+    }
+
+    int files() const { return m_files; }
+    int includes() const { return m_includes; }
+    int faults() const { return m_faults; }
+
+private:
+    void checkOurs(const std::string &where, const Include &include, const fs::path &header, const Holder &holder)
+    {
+        const std::string library = m_model.libraryOf(pathBelow(header, m_root / "src"));
+        if (library.empty())
+            return;
+        ++m_includes;
+        if (!holder.reach.count(library))
+            fault(where + "includes " + (include.form == '<' ? "<" + include.name + ">" : "\"" + include.name + "\"") +
+                  " of " + library + ", which " + holder.links);
+    }
+
+    // Where a header of a tool, benchmark, fuzzer or test is looked up:
+    // beside the file, tests/, and the folders of the CMake files that
+    // declare programs and their libraries.
+    std::vector<fs::path> lookupFolders(const fs::path &file) const
+    {
+        std::vector<fs::path> folders = {file.parent_path(), m_root / "tests"};
+        for (const std::string &folder : m_model.programFolders())
+            folders.push_back(m_root / folder);
+        return folders;
+    }
+
+    fs::path m_root;
+    const BuildModel &m_model;
+    std::set<std::string> m_checked, m_counted, m_reported;
+    int m_files = 0, m_includes = 0, m_faults = 0;
+};
+
+// The sources below a folder, without the test trees of the checks
+// themselves (tools/layering/tests/fixture).
 std::vector<fs::path> sourcesBelow(const fs::path &folder)
 {
     std::vector<fs::path> files;
     if (fs::is_directory(folder))
-        for (const auto &entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file() && isSource(entry.path()))
+        for (const auto &entry : fs::recursive_directory_iterator(folder)) {
+            const std::string path = entry.path().lexically_relative(folder).generic_string();
+            if (entry.is_regular_file() && isSource(entry.path()) && path.find("/tests/fixture/") == std::string::npos)
                 files.push_back(entry.path());
+        }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// What a target's own link line (and a sol_library's SYSTEM) lets it include.
+std::set<std::string> systemOf(const BuildModel &model, const std::vector<std::string> &targets)
+{
+    std::set<std::string> system;
+    for (const std::string &name : targets)
+        if (const Target *target = model.find(name)) {
+            system.insert(target->system.begin(), target->system.end());
+            if (target->folder.empty())
+                system.insert(target->links.begin(), target->links.end());
+        }
+    return system;
+}
+
+Holder holderOf(const BuildModel &model, const std::string &target)
+{
+    const Target *t = model.find(target);
+    const bool library = t && !t->folder.empty();
+    return Holder{model.reach({target}), systemOf(model, {target}), target + " does not link",
+                  target + (library ? " does not name in SYSTEM" : " does not link")};
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: layering_check <project folder>\n");
+    const bool order = argc == 3 && std::strcmp(argv[1], "--order") == 0;
+    if (argc != 2 && !order) {
+        std::fprintf(stderr, "usage: layering_check [--order] <project folder>\n");
         return 2;
     }
-    const fs::path root = fs::absolute(argv[1]).lexically_normal();
-    Layers layers;
-    if (!layers.read(root)) {
+    const fs::path root = fs::absolute(argv[argc - 1]).lexically_normal();
+    BuildModel model;
+    if (!model.read(root)) {
         std::fprintf(stderr, "layering_check: no sol_library in %s\n", (root / "src/CMakeLists.txt").c_str());
         return 1;
     }
-    Totals totals;
-    for (const fs::path &file : sourcesBelow(root / "src")) {
-        const std::string target = layers.targetOf(pathBelow(file, root / "src"));
-        if (!target.empty())
-            checkFile(root, file, target + " does not link", layers.reach({target}), layers, totals);
+    if (order) {
+        for (const std::string &name : model.libraryOrder())
+            std::printf("%s %s\n", name.c_str(), model.find(name)->folder.c_str());
+        return 0;
     }
+    Checker checker(root, model);
+    for (const std::vector<std::string> &cycle : model.cycles()) {
+        std::string names;
+        for (const std::string &name : cycle)
+            names += (names.empty() ? "" : ", ") + name;
+        checker.fault(model.find(cycle.front())->declared + ": link cycle among " + names);
+    }
+    for (const fs::path &file : sourcesBelow(root / "src"))
+        for (const std::string &target : model.targetsOf(pathBelow(file, root)))
+            checker.check(file, holderOf(model, target), false);
+    for (const char *top : {"tools", "bench", "fuzz"})
+        for (const fs::path &file : sourcesBelow(root / top))
+            for (const std::string &target : model.targetsOf(pathBelow(file, root)))
+                checker.check(file, holderOf(model, target), true);
     for (const fs::path &file : sourcesBelow(root / "tests")) {
-        const std::string folder = layers.testFolderOf(pathBelow(file, root / "tests"));
+        const std::string folder = model.testFolderOf(pathBelow(file, root / "tests"));
         if (folder.empty())
             continue;
-        std::vector<std::string> tested = layers.librariesBelow(folder);
+        std::vector<std::string> tested = model.librariesBelow(folder);
         if (tested.empty()) {
-            const std::string holder = layers.libraryOf(folder + "/");
+            const std::string holder = model.libraryOf(folder + "/");
             if (!holder.empty())
                 tested.push_back(holder);
         }
-        checkFile(root, file, "the libraries tested by tests/" + folder + " do not link", layers.reach(tested), layers,
-                  totals);
+        std::string program = "test_" + folder;
+        std::replace(program.begin(), program.end(), '/', '_');
+        std::set<std::string> system = systemOf(model, tested);
+        for (const std::string &own : systemOf(model, {program}))
+            system.insert(own);
+        const std::string who = "the libraries tested by tests/" + folder;
+        checker.check(file, Holder{model.reach(tested), system, who + " do not link", who + " do not name"}, false);
     }
-    std::printf("layering: %d files, %d includes of library headers, %d outside the links\n", totals.files,
-                totals.includes, totals.outside);
-    return totals.outside == 0 && totals.includes > 0 ? 0 : 1;
+    std::printf("layering: %d files, %d includes of library headers, %d faults\n", checker.files(),
+                checker.includes(), checker.faults());
+    return checker.faults() == 0 && checker.includes() > 0 ? 0 : 1;
 }

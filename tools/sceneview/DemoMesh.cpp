@@ -1,13 +1,13 @@
 #include "DemoMesh.h"
 
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectBundle.h"
+#include "engine/graphics/cameras/Camera.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/effects/EffectBundle.h"
 #include "engine/scene/DrawCache.h"
 #include "engine/scene/RenderPassTechnique.h"
-#include "platform/Direct3D.h"
-#include "platform/Direct3DBuffer.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/gl/Direct3DBuffer.h"
 
 #include <cmath>
 #include <cstring>

@@ -12,10 +12,10 @@
 // "g_ViewProjection" from the object and its camera.
 #pragma once
 
-#include "engine/graphics/BoundingBox.h"
+#include "engine/graphics/cameras/BoundingBox.h"
 #include "engine/scene/BaseObjekt.h"
-#include "platform/D3DTypes.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DTypes.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

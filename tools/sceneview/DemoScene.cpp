@@ -1,7 +1,7 @@
 #include "DemoScene.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
-#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/effects/EffectManager.h"
 
 namespace sceneview {
 

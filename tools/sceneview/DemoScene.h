@@ -19,9 +19,9 @@
 
 #include "DemoMesh.h"
 
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/scene/SceneGraph.h"
-#include "platform/D3DTypes.h"
+#include "platform/base/D3DTypes.h"
 
 #include <string>
 #include <vector>

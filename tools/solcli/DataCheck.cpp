@@ -3,7 +3,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"

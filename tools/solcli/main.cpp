@@ -81,11 +81,11 @@
 // "data\Kartensets\Standard.kst") through --drawer own (the engine's own
 // batcher with the "Sprite" effect, as the game draws) or d3dx (the D3DX
 // drawer), and writes it as PNG; without a display the device is made
-// off-screen. The table camera shows the table as the game's 1024 x 768
-// screen does, scaled to the picture with its aspect kept (a picture of
-// another shape shows more table at the sides or above and below; a table
-// wider or taller than that screen is shown whole, smaller). Relative
-// picture names are taken from the folder solcli was started in.
+// off-screen. The picture is the game's window of that size: the table
+// camera shows the table in the part of it the game's table screen gives
+// the table, with the cards at the size the game gives them there (a table
+// too large for that view is shown whole, smaller). Relative picture names
+// are taken from the folder solcli was started in.
 //
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
@@ -94,28 +94,28 @@
 // (so the definition's includes such as "data\Level\Vorlagen.def" resolve
 // from the game data folder). The table gets the least style data it needs:
 // one table style without jitter, a card set of 100 x 140 units and a game
-// style with the default scoring; the camera shows the whole table on a
-// 1024 x 768 screen. Exit code 0, or 1 when the definition cannot be read,
+// style with the default scoring; the camera is the game's on a 1024 x 768
+// screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "CatalogueScreen.h"
+#include "DataCheck.h"
+#include "TablePicture.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/cardtable/play/WinFinder.h"
-#include "engine/core/property/XMLNode.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "CatalogueScreen.h"
-#include "DataCheck.h"
-#include "TablePicture.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <chrono>
@@ -425,7 +425,7 @@ int main(int argc, char **argv)
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
-                platform::utf16ToUtf8(table.getGameName()).c_str(), table.dealSeed, table.getCards().size());
+                platform::utf16ToUtf8(table.getGameName()).c_str(), table.getDeal().seed, table.getCards().size());
     int status = 0;
     for (std::size_t step = 0; step < applyList.size(); ++step) {
         table.findCandidateMoves();
@@ -462,7 +462,7 @@ int main(int argc, char **argv)
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
         std::printf("%s%s after %d actions, status %d, score %s\n", comment, result.won ? "won" : "stuck",
-                    result.actions, table.gameStatus, number(table.getScore()).c_str());
+                    result.actions, table.getGameStatus(), number(table.getScore()).c_str());
         if (mouseScript || moveScript) {
             std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
             painter.reset();
@@ -501,7 +501,7 @@ int main(int argc, char **argv)
         std::printf("moves %zu\n%s", table.getCandidates().size(), Solitaire::candidatesText(table).c_str());
     }
     if (!scriptFile.empty()) {
-        const char *outcome = table.gameStatus > 0 ? "won" : table.gameStatus < 0 ? "lost" : "open";
+        const char *outcome = table.getGameStatus() > 0 ? "won" : table.getGameStatus() < 0 ? "lost" : "open";
         std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
     painter.reset();

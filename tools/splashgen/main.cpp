@@ -5,7 +5,7 @@
 // A dark green table, a fan of five cards and the word SOLITAIRE in block
 // letters; everything is computed, nothing is read.
 #include "engine/core/text/NumberText.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 #include <algorithm>
 #include <cmath>

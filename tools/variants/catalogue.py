@@ -1,7 +1,8 @@
 """Writes the catalogue of our variants and the achievements from one table.
 
 Called by make_variants.py with the table of every variant it writes:
-- data\\Level\\Level.dat: a category per family with its game and variants,
+- data\\Level\\Level.dat: a category per family with its games and their
+  variants,
   and the campaign's four chapters of six levels, each level playing one of
   the shipped definitions (easy ones first) until the levels get definitions
   of their own;
@@ -19,10 +20,21 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gam
 
 
 class Family:
-    """One family of variants: a category of the free game holding one game.
+    """One family of variants: a category of the free game.
 
-    variants: list of Variant; banner: the game's button carries a banner
-    (new games)."""
+    name: the category's name; ger, eng: its label; games: list of Game."""
+
+    def __init__(self, name, ger, eng, games):
+        self.name, self.ger, self.eng, self.games = name, ger, eng, games
+
+    def variants(self):
+        return [v for g in self.games for v in g.variants]
+
+
+class Game:
+    """One game of a category: name (unique), its label in German and
+    English, its variants (list of Variant); banner: the game's button
+    carries a banner (new games)."""
 
     def __init__(self, name, ger, eng, variants, banner=False):
         self.name, self.ger, self.eng, self.variants, self.banner = name, ger, eng, variants, banner
@@ -104,15 +116,15 @@ def campaign_thresholds(variant):
 
 
 def level_file(families):
-    by_name = {v.name: v for f in families for v in f.variants}
+    by_name = {v.name: v for f in families for v in f.variants()}
     lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>']
     for family in families:
         lines.append("\t<KATEGORIE%s>" % attrs([("NAME", family.name)]))
-        game = [("NAME", family.name)] + ([("SHOW_EXTRA_BANNER", "1")] if family.banner else [])
-        lines.append("\t\t<GAME%s>" % attrs(game))
-        for v in family.variants:
-            lines.append("\t\t\t<VARIANTE%s/>" % attrs([("NAME", v.name), ("FILE", v.file)]))
-        lines.append("\t\t</GAME>")
+        for g in family.games:
+            lines.append("\t\t<GAME%s>" % attrs([("NAME", g.name)] + ([("SHOW_EXTRA_BANNER", "1")] if g.banner else [])))
+            for v in g.variants:
+                lines.append("\t\t\t<VARIANTE%s/>" % attrs([("NAME", v.name), ("FILE", v.file)]))
+            lines.append("\t\t</GAME>")
         lines.append("\t</KATEGORIE>")
     lines.append("\t<KATEGORIE%s>" % attrs([("NAME", "KAMPAGNE"), ("IS_STORY", "1"), ("SHOW_IN_AUSWAHL", "0"),
                                           ("OVERRIDE_GAMESTYLE", CAMPAIGN_GAMESTYLE),
@@ -135,14 +147,15 @@ def level_file(families):
 def texts(families):
     """(id, German, English) of every text the catalogue and the
     achievements name."""
-    by_name = {v.name: v for f in families for v in f.variants}
+    by_name = {v.name: v for f in families for v in f.variants()}
     out = []
     for family in families:
         out.append(("CAT_" + family.name, family.ger, family.eng))
-        out.append(("GAME_" + family.name, family.ger, family.eng))
-        for v in family.variants:
-            out.append(("VAR_" + v.name,) + v.button)
-            out.append(("NAME_" + v.name,) + v.shown)
+        for g in family.games:
+            out.append(("GAME_" + g.name, g.ger, g.eng))
+            for v in g.variants:
+                out.append(("VAR_" + v.name,) + v.button)
+                out.append(("NAME_" + v.name,) + v.shown)
     out.append(("CAT_KAMPAGNE", "Kampagne", "Campaign"))
     for chapter in range(CHAPTERS):
         out.append(("GAME_KAPITEL_%d" % chapter, "Kapitel %d" % (chapter + 1), "Chapter %d" % (chapter + 1)))

@@ -1,20 +1,60 @@
 #!/usr/bin/env python3
-"""Writes the game-definition files of our own solitaire variants, and from
-the same table the catalogue (Level.dat, Level.lng) and the achievements
-(catalogue.py).
+"""Writes the game-definition files of our own solitaire variants.
 
 The files go to gamedata/data/Level/ in the property-file form the program's
 writer makes: UTF-16LE with the byte-order mark, tabs for indentation, every
 key an attribute and every list of pile names a child element of values.
+Beside them the script writes the table of every variant it knows
+(tests/game/cardtable/play/variants.tsv): family, game, variant, definition
+file, display names, a one-line rule summary, the table geometry, and the
+piles each deal fills with their types and counts, which the tests hold the
+dealt tables to. From the same table it writes the catalogue (Level.dat,
+Level.lng) and the achievements (catalogue.py): a category per family, a
+game per game, its variants in the order below.
+
+Every variant is one call of its family's function with the parameters that
+tell the members apart. A family function places its piles in card units
+(x in card widths, y in card heights, a pile's place being its centre) and
+says how its fanned piles fan; `finish` then scales the whole table to the
+largest cards at which its widest row and its longest column fit the game's
+table view, sets how far each fanned pile may grow before its cards close up
+(MAX_ANZ_FILL_KARTEN), and sets the table's margins so that the camera's
+bounds hold every place a card can reach.
+
 Run from anywhere: python3 tools/variants/make_variants.py
 The generated files are committed; rerun after editing this script (and
 regenerate the previews: cmake --build <dir> --target regenerate_previews).
 """
+import math
 import os
+import re
 
-from catalogue import Family, Variant, write as write_catalogue
+import catalogue
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gamedata", "data", "Level")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "gamedata", "data", "Level")
+TABLE = os.path.join(HERE, "..", "..", "tests", "game", "cardtable", "play", "variants.tsv")
+WINS = os.path.join(HERE, "..", "..", "tests", "game", "cardtable", "play", "wins")
+
+# ---- the view a table has to fit ----
+# The Standard card set is 100 x 140 units at the card-size factor 1. The
+# game's table view is 954 x 585 pixels at 1024 x 768 (card-size factor
+# 0.75, so 1272 x 780 card-set units) and 1193 x 781 at 1280 x 1024 (factor
+# 1): the smaller of each, less a little for rounding.
+CARD_W, CARD_H = 100.0, 140.0
+VIEW_W, VIEW_H = 1193.0 - 4.0, 780.0 - 4.0
+# A slot delta of 1 moves a card a quarter of its size (the table style's
+# offset factor).
+LAYOUT_UNIT = 0.25
+# The margin around the dealt table on the sides that do not grow.
+EDGE = 0.005
+# Card steps of a column in card heights: natural and the least that still
+# shows a card's index; a marked card always takes the natural step.
+VISIBLE_STEP, HIDDEN_STEP = 0.27, 0.09
+VISIBLE_LEAST, HIDDEN_LEAST = 0.16, 0.05
+# Column pitch in card widths, row pitch in card heights; the largest scale.
+PITCH_X, PITCH_Y = 1.12, 1.15
+MAX_SCALE = 1.6
 
 
 class Node:
@@ -52,30 +92,10 @@ def names(tag, piles):
     return Node(tag, values=piles)
 
 
-def slot(name="MAIN", **keys):
-    attrs = {"NAME": name}
-    attrs.update({k: str(v) for k, v in keys.items()})
-    return Node("ANORDNUNG", attrs)
-
-
-def pile(name, template=None, x=0.0, y=0.0, sources=(), targets=(), linked=(), slots=(), pair_goal=(), **keys):
-    attrs = {"NAME": name}
-    if template:
-        attrs["VORLAGE"] = template
-    attrs["POSITION_REL"] = "%g %g" % (x, y)
-    attrs.update({k: str(v) for k, v in keys.items()})
-    node = Node("STAPEL", attrs)
-    for s in slots:
-        node.add(s)
-    if sources:
-        node.add(names("QUELLSTAPEL", sources))
-    if targets:
-        node.add(names("ZIELSTAPEL", targets))
-    if linked:
-        node.add(names("VERKN\u00dcPFT", linked))
-    if pair_goal:
-        node.add(names("PAIR_GOAL", pair_goal))
-    return node
+def num(value):
+    text = "%.4f" % value
+    text = text.rstrip("0").rstrip(".")
+    return "0" if text in ("-0", "") else text
 
 
 def save(relative, root):
@@ -87,6 +107,17 @@ def save(relative, root):
 
 # ---- templates shared by the variants (data\Level\Vorlagen.def) ----
 
+def slot_node(name="MAIN", wishes=(), next_slots=(), **keys):
+    node = Node("ANORDNUNG", dict([("NAME", name)] + [(k, str(v)) for k, v in keys.items()]))
+    if next_slots:
+        node.add(names("NEXT", next_slots))
+    if wishes:
+        w = node.add(Node("WUENSCHE"))
+        for wish in wishes:
+            w.add(Node("WUNSCH", {k: str(v) for k, v in wish.items()}))
+    return node
+
+
 def templates():
     root = Node("VORLAGEN")
     # A foundation: ace first, then the same suit one rank up.
@@ -95,7 +126,7 @@ def templates():
         "ACCEPT_KARTEN_FARBE": "VORHERIGE", "ACCEPT_KARTEN_WERT": "VORHERIGE_PLUS",
         "ACCEPT_KARTEN_FARBE_LEER": "ALLES", "ACCEPT_KARTEN_WERT_LEER": "ASS",
         "ACCEPT_STAPEL_SIZE": "1", "MOVE_STAPEL_MAX_SIZE": "0", "RENDER_INDEX": "0.5"}))
-    t.add(slot(MAX_CARDS=13, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0 0", DELTA_SELECT="0 0"))
+    t.add(slot_node(MAX_CARDS=13, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0 0", DELTA_SELECT="0 0"))
     # A column built down in alternate colours; runs move when ordered.
     t = root.add(Node("STAPEL_VORLAGE", {
         "NAME": "COLUMN", "STAPELTYP": "TABLEAU",
@@ -103,233 +134,1311 @@ def templates():
         "ACCEPT_KARTEN_FARBE_LEER": "ALLES", "ACCEPT_KARTEN_WERT_LEER": "K\u00d6NIG",
         "MOVE_STAPEL_FARBE": "ALLE_WECHSEL", "MOVE_STAPEL_WERT": "VORHERIGE_MINUS",
         "CLICK_ON_VERDECKT": "AUFDECKEN", "DECKE_TOPKARTE_AUF": "1", "RENDER_INDEX": "0.5"}))
-    t.add(slot(MAX_CARDS=-1, DELTA_VISIBLE="0 1.2", DELTA_INVISIBLE="0 0.4", DELTA_SELECT="0 1.6"))
+    t.add(slot_node(MAX_CARDS=-1, DELTA_VISIBLE="0 1.2", DELTA_INVISIBLE="0 0.4", DELTA_SELECT="0 1.6"))
     # A face-down stock that deals by click.
     t = root.add(Node("STAPEL_VORLAGE", {
         "NAME": "STOCK", "STAPELTYP": "VORRAT", "CAN_MOVE_STAPEL": "0", "DECKE_TOPKARTE_AUF": "0",
         "ACCEPT_KARTEN_FARBE": "NICHTS", "ACCEPT_KARTEN_WERT": "NICHTS",
         "ACCEPT_KARTEN_FARBE_LEER": "NICHTS", "ACCEPT_KARTEN_WERT_LEER": "NICHTS",
         "CLICK_ON_VERDECKT": "MOVE_VERKN_STAPEL AUFDECKEN", "MISCHEN_MODE": "NONE"}))
-    t.add(slot(MAX_CARDS=-1, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0.02 0", DELTA_SELECT="0 0"))
+    t.add(slot_node(MAX_CARDS=-1, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0.02 0", DELTA_SELECT="0 0"))
     # A waste: only its top card moves, nothing is dropped on it.
     t = root.add(Node("STAPEL_VORLAGE", {
         "NAME": "WASTE", "STAPELTYP": "MUELL", "MOVE_STAPEL_MAX_SIZE": "0",
         "ACCEPT_KARTEN_FARBE": "NICHTS", "ACCEPT_KARTEN_WERT": "NICHTS",
         "ACCEPT_KARTEN_FARBE_LEER": "NICHTS", "ACCEPT_KARTEN_WERT_LEER": "NICHTS"}))
-    t.add(slot(MAX_CARDS=-1, DELTA_VISIBLE="0.3 0", DELTA_INVISIBLE="0 0", DELTA_SELECT="0.3 0"))
+    t.add(slot_node(MAX_CARDS=-1, DELTA_VISIBLE="0.3 0", DELTA_INVISIBLE="0 0", DELTA_SELECT="0.3 0"))
+    # A cell that holds one card of any kind.
+    t = root.add(Node("STAPEL_VORLAGE", {
+        "NAME": "CELL", "STAPELTYP": "RESERVE", "MOVE_STAPEL_MAX_SIZE": "0"}))
+    t.add(slot_node(MAX_CARDS=1, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0 0", DELTA_SELECT="0 0"))
     return root
 
 
-def include(root):
-    root.add(Node("KARTEN_FILE", {"FILE": "data\\Level\\Vorlagen.def"}))
+# ---- piles as a family places them ----
+
+class Fan:
+    """How a pile's cards spread: along y (down) or x (right), steps in card
+    heights or widths; `least` the smallest steps the longest pile may close
+    up to, `longest` the most cards it is planned for, `room` a fixed length
+    (in card units) it may grow over instead."""
+
+    def __init__(self, axis="y", visible=VISIBLE_STEP, hidden=HIDDEN_STEP, longest=None, room=None,
+                 least=(VISIBLE_LEAST, HIDDEN_LEAST)):
+        self.axis = axis
+        self.visible = visible
+        self.hidden = hidden
+        self.longest = longest
+        self.room = room
+        self.least = least
+
+
+class Pile:
+    def __init__(self, name, template=None, x=0.0, y=0.0, fan=None, hidden=0, visible=0, sources=(), targets=(),
+                 linked=(), pair_goal=(), slots=None, wishes=(), cards=None, **keys):
+        self.name = name
+        self.template = template
+        self.x, self.y = x, y
+        self.fan = fan
+        self.hidden, self.visible = hidden, visible
+        self.sources, self.targets, self.linked, self.pair_goal = list(sources), list(targets), list(linked), list(pair_goal)
+        self.slots = slots  # custom slots: a list of slot_node arguments, positions in card units
+        self.wishes = wishes
+        self.cards = cards  # custom slots: the card centres the deal fills, relative, in card units
+        self.keys = {k: str(v) for k, v in keys.items()}
+        if hidden:
+            self.keys["INIT_KARTEN_VERDECKT"] = str(hidden)
+        if visible:
+            self.keys["INIT_KARTEN_SICHTBAR"] = str(visible)
+        self.hidden = int(self.keys.get("INIT_KARTEN_VERDECKT", 0))
+        self.visible = int(self.keys.get("INIT_KARTEN_SICHTBAR", 0))
+        self.fill = None  # MAX_ANZ_FILL_KARTEN, set by finish
+        self.faces = None  # (face down, face up) dealt when wishes turn cards
+        self.auto_fill = ()  # the piles this one fills at once when they empty
+
+    def dealt(self):
+        return self.hidden + self.visible
+
+    def planned(self):
+        if self.fan is None:
+            return self.dealt()
+        if self.fan.longest is not None:
+            return self.fan.longest
+        return self.dealt() + 12
+
+
+def fan_offsets(pile, count, hidden, fill):
+    """The offsets (card units along the fan) of `count` cards, the first
+    `hidden` face down, as the layout places them with MAX_ANZ_FILL_KARTEN
+    `fill`."""
+    squeeze = fill / count if fill and count > fill else 1.0
+    offsets, at = [], 0.0
+    for i in range(count):
+        offsets.append(at)
+        at += (pile.fan.hidden if i < hidden else pile.fan.visible) * squeeze
+    return offsets
+
+
+def finish(root, piles, extra=None, top=None):
+    """Scales and writes the piles into the definition's root."""
+    # 1. The scale: the widest row and the longest column as they may get,
+    # the columns closed up to their least steps, must fit the view.
+    def span(scale_for_room):
+        x0 = min(p.x - 0.5 for p in piles)
+        y0 = min(p.y - 0.5 for p in piles)
+        x1 = max(p.x + 0.5 for p in piles)
+        y1 = max(p.y + 0.5 for p in piles)
+        for p in piles:
+            for cx, cy in (p.cards or []):
+                x0, x1 = min(x0, p.x + cx - 0.5), max(x1, p.x + cx + 0.5)
+                y0, y1 = min(y0, p.y + cy - 0.5), max(y1, p.y + cy + 0.5)
+            if p.fan is None:
+                continue
+            if p.fan.room is not None:
+                length = p.fan.room
+            else:
+                n = p.planned()
+                hidden = min(p.hidden, n)
+                length = hidden * p.fan.least[1] + max(n - hidden - 1, 0) * p.fan.least[0]
+            if p.fan.axis == "y":
+                y1 = max(y1, p.y + 0.5 + length + p.fan.visible)
+            else:
+                x1 = max(x1, p.x + 0.5 + length + p.fan.visible)
+        return x0, y0, x1, y1
+
+    x0, y0, x1, y1 = span(None)
+    scale = min(MAX_SCALE, VIEW_W / CARD_W / (x1 - x0) / (1 + 4 * EDGE),
+                VIEW_H / CARD_H / (y1 - y0) / (1 + 4 * EDGE))
+    # 2. Each fanned pile grows, at its natural steps, over the room the view
+    # leaves it; beyond that many cards its steps close up.
+    bottom = y0 + VIEW_H / CARD_H / scale / (1 + 4 * EDGE)
+    right = x0 + VIEW_W / CARD_W / scale / (1 + 4 * EDGE)
+    for p in piles:
+        if p.fan is None:
+            continue
+        if p.fan.room is not None:
+            room = p.fan.room
+        elif p.fan.axis == "y":
+            room = bottom - p.y - 0.5 - p.fan.visible
+        else:
+            room = right - p.x - 0.5 - p.fan.visible
+        p.fill = max(2, int(math.floor(room / p.fan.visible)))
+    # 3. The dealt table and the places cards may reach, both in card units
+    # of the scaled table; the margins make the camera's bounds hold them.
+    def rect_union(rects):
+        return (min(r[0] for r in rects), min(r[1] for r in rects), max(r[2] for r in rects), max(r[3] for r in rects))
+
+    dealt, reach = [], []
+    for p in piles:
+        px, py = p.x * scale, p.y * scale
+        half = 0.5 * scale
+        dealt.append((px - half, py - half, px + half, py + half))
+        for cx, cy in (p.cards or []):
+            dealt.append((px + cx * scale - half, py + cy * scale - half, px + cx * scale + half, py + cy * scale + half))
+        if p.fan is None or p.dealt() == 0:
+            if p.fan is not None:
+                grow = p.fill * p.fan.visible * scale + p.fan.visible * scale
+                reach.append((px - half, py - half, px + half + (grow if p.fan.axis == "x" else 0),
+                              py + half + (grow if p.fan.axis == "y" else 0)))
+            continue
+        # Cards a wish turns face down take the shorter step.
+        offsets = fan_offsets(p, p.dealt(), p.faces[0] if p.faces else p.hidden, p.fill)
+        last = offsets[-1] * scale
+        dealt.append((px - half, py - half, px + half + (last if p.fan.axis == "x" else 0),
+                      py + half + (last if p.fan.axis == "y" else 0)))
+        grow = p.fill * p.fan.visible * scale + p.fan.visible * scale
+        reach.append((px - half, py - half, px + half + (grow if p.fan.axis == "x" else 0),
+                      py + half + (grow if p.fan.axis == "y" else 0)))
+    d = rect_union(dealt)
+    r = rect_union(dealt + reach)
+    w, h = d[2] - d[0], d[3] - d[1]
+    margins = [EDGE, EDGE, EDGE + (r[2] - d[2]) / w, EDGE + (r[3] - d[3]) / h]
+    width = w * (1 + margins[0] + margins[2]) * CARD_W
+    height = h * (1 + margins[1] + margins[3]) * CARD_H
+    assert width <= VIEW_W + 4 and height <= VIEW_H + 4, (root.attrs, width, height)
+    root.attrs.append(("EXTRA_SPACE", " ".join(num(m) for m in margins)))
+    # 4. The piles.
+    for p in piles:
+        attrs = {"NAME": p.name}
+        if p.template:
+            attrs["VORLAGE"] = p.template
+        attrs["POSITION_REL"] = "%s %s" % (num(p.x * scale), num(p.y * scale))
+        attrs["SCALE"] = num(scale)
+        attrs.update(p.keys)
+        if not p.targets and p.template != "STOCK" and "CAN_MOVE_STAPEL" not in p.keys:
+            attrs["CAN_MOVE_STAPEL"] = "0"  # its cards go nowhere (a foundation that keeps them)
+        if p.fill is not None:
+            attrs["MAX_ANZ_FILL_KARTEN"] = str(p.fill)
+        node = Node("STAPEL", attrs)
+        if p.slots is not None:
+            for s in p.slots:
+                keys = dict(s)
+                name = keys.pop("NAME")
+                nxt = keys.pop("NEXT", ())
+                for k in ("POSITION", "DELTA_VISIBLE", "DELTA_SELECT", "DELTA_INVISIBLE"):
+                    if k in keys:
+                        keys[k] = " ".join(num(float(v) * scale / LAYOUT_UNIT) for v in keys[k].split())
+                node.add(slot_node(name, next_slots=nxt, **keys))
+        elif p.fan is not None:
+            step = lambda v: num(v * scale / LAYOUT_UNIT)
+            if p.fan.axis == "y":
+                deltas = {"DELTA_VISIBLE": "0 " + step(p.fan.visible), "DELTA_INVISIBLE": "0 " + step(p.fan.hidden),
+                          "DELTA_SELECT": "0 " + step(p.fan.visible)}
+            else:
+                deltas = {"DELTA_VISIBLE": step(p.fan.visible) + " 0", "DELTA_INVISIBLE": step(p.fan.hidden) + " 0",
+                          "DELTA_SELECT": step(p.fan.visible) + " 0"}
+            node.add(slot_node("MAIN", wishes=p.wishes, MAX_CARDS=-1, **deltas))
+        elif p.wishes:
+            node.add(slot_node("MAIN", wishes=p.wishes, MAX_CARDS=-1, DELTA_VISIBLE="0 0", DELTA_INVISIBLE="0 0",
+                               DELTA_SELECT="0 0"))
+        if p.sources:
+            node.add(names("QUELLSTAPEL", p.sources))
+        if p.targets:
+            node.add(names("ZIELSTAPEL", p.targets))
+        if p.linked:
+            node.add(names("VERKN\u00dcPFT", p.linked))
+        if p.pair_goal:
+            node.add(names("PAIR_GOAL", p.pair_goal))
+        if p.auto_fill:
+            node.add(names("AUTO_FILL", p.auto_fill))
+        root.add(node)
+    return {"scale": scale, "width": width, "height": height, "piles": piles}
 
 
 def game(name, **keys):
     attrs = {"NAME": name}
     attrs.update({k: str(v) for k, v in keys.items()})
     root = Node("SPIEL", attrs)
-    include(root)
+    root.add(Node("KARTEN_FILE", {"FILE": "data\\Level\\Vorlagen.def"}))
     return root
 
 
-X = 1.25  # column pitch in card widths
-Y = 1.35  # row pitch in card heights
+def seq(prefix, count):
+    return ["%s%d" % (prefix, i) for i in range(1, count + 1)]
 
 
-def klondike(draw):
-    root = game("KLONDIKE_%d" % draw)
-    tableau = ["T%d" % i for i in range(1, 8)]
-    foundations = ["F%d" % i for i in range(1, 5)]
-    click = "MOVE_VERKN_STAPEL AUFDECKEN" + (" xMULT" if draw > 1 else "")
-    root.add(pile("STOCK", "STOCK", 0, 0, targets=["WASTE"], linked=["WASTE"], INIT_KARTEN_VERDECKT=24, CLICK_ON_VERDECKT=click, ANZAHL_AUFDECKEN=draw,
-                  CLICK_ON_LEER="HOLEN_VERKN_ALLE STAPEL_VERDECKEN"))
-    root.add(pile("WASTE", "WASTE", X, 0, sources=["STOCK"], targets=foundations + tableau))
+def row(count, x0=0.0, pitch=PITCH_X):
+    return [x0 + i * pitch for i in range(count)]
+
+
+COLUMN_FAN = Fan("y")
+WASTE_FAN = Fan("x", visible=0.15, hidden=0.0, room=0.9)
+STOCK_FAN = Fan("x", visible=0.004, hidden=0.004, room=0.2)
+
+
+def stock_keys(draw=1, passes=None, linked=("WASTE",)):
+    """A stock dealing `draw` cards to the waste; `passes` through it (None:
+    as often as the player likes, 1: no redeal)."""
+    keys = {"CLICK_ON_VERDECKT": "MOVE_VERKN_STAPEL AUFDECKEN" + (" xMULT" if draw > 1 else "")}
+    if draw > 1:
+        keys["ANZAHL_AUFDECKEN"] = draw
+    if passes is None:
+        keys["CLICK_ON_LEER"] = "HOLEN_VERKN_ALLE STAPEL_VERDECKEN"
+    elif passes > 1:
+        keys["CLICK_ON_LEER"] = "HOLEN_VERKN_ALLE STAPEL_VERDECKEN HOLEN_xMULT"
+        keys["REST_COUNT_HOLEN"] = passes - 1
+    return keys
+
+
+def stock_pile(x, y, count, linked=("WASTE",), **keys):
+    stock = Pile("STOCK", "STOCK", x, y, fan=Fan("x", visible=0.004, hidden=0.004, room=0.25), hidden=count,
+                 targets=linked, linked=linked, **keys)
+    return stock
+
+
+# ---- the families ----
+
+class Variant:
+    def __init__(self, family, game_name, variant, path, de, en, summary, root, layout):
+        self.family, self.game, self.variant, self.path = family, game_name, variant, path
+        self.de, self.en, self.summary = de, en, summary
+        self.root, self.layout = root, layout
+
+
+VARIANTS = []
+
+
+def variant(family, game_name, variant_name, path, de, en, summary):
+    """Registers a variant; its definition is built when the script runs."""
+    def register(build):
+        VARIANTS.append(Variant(family, game_name, variant_name, path, de, en, summary, build, None))
+        return build
+    return register
+
+
+def klondike_like(name, columns, hidden, visible, decks=1, draw=1, passes=None, suit="ALLE_WECHSEL",
+                  move_suit=None, empty="K\u00d6NIG", stock_to_columns=False, foundations_back=True):
+    """Klondike and its relatives: a stock (to a waste, or one card to each
+    column), foundations up in suit, columns built down; `hidden` and
+    `visible` give the cards dealt per column (lists)."""
+    cards = 52 * decks
+    root = game(name, **({"ANZAHL_KARTEN": cards} if decks > 1 else {}))
+    tableau = seq("T", columns)
+    foundations = seq("F", 4 * decks)
+    dealt = sum(hidden) + sum(visible)
+    piles = []
+    found_row = 0.0
+    if stock_to_columns:
+        piles.append(stock_pile(0.0, 0.0, cards - dealt, linked=tableau,
+                                CLICK_ON_VERDECKT="MOVE_VERKN_STAPEL AUFDECKEN"))
+        first = 1.5
+        waste = []
+    else:
+        piles.append(stock_pile(0.0, 0.0, cards - dealt, **stock_keys(draw, passes)))
+        piles.append(Pile("WASTE", "WASTE", PITCH_X, 0.0, fan=Fan("x", visible=0.15, hidden=0.0, room=0.9),
+                          sources=["STOCK"], targets=foundations + tableau))
+        first = 3.0
+        waste = ["WASTE"]
+    # The foundations in one row beside the stock, or in two when that row
+    # would be much wider than the columns.
+    per_row = len(foundations)
+    if first + per_row > columns + 2 or per_row > 8:
+        per_row = int(math.ceil(per_row / 2))
+    frows = int(math.ceil(len(foundations) / per_row))
     for i, f in enumerate(foundations):
-        root.add(pile(f, "FOUNDATION", (3 + i) * X, 0, sources=["WASTE"] + tableau, targets=tableau))
+        r, c = divmod(i, per_row)
+        piles.append(Pile(f, "FOUNDATION", (first + c) * PITCH_X, found_row + r * PITCH_Y,
+                          sources=waste + tableau, targets=tableau if foundations_back else ()))
+    top = frows * PITCH_Y
+    move_suit = move_suit or suit
     for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, Y, sources=["WASTE"] + foundations + tableau,
-                      targets=foundations + tableau, INIT_KARTEN_VERDECKT=i, INIT_KARTEN_SICHTBAR=1))
-    return root
+        keys = {}
+        if suit != "ALLE_WECHSEL":
+            keys["ACCEPT_KARTEN_FARBE"] = suit
+        if move_suit != "ALLE_WECHSEL":
+            keys["MOVE_STAPEL_FARBE"] = move_suit
+        if empty != "K\u00d6NIG":
+            keys["ACCEPT_KARTEN_WERT_LEER"] = empty
+        feeds = waste if waste else ["STOCK"]
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, top, fan=Fan("y"), hidden=hidden[i], visible=visible[i],
+                          sources=feeds + foundations + tableau, targets=foundations + tableau, **keys))
+    return root, finish(root, piles)
 
 
-def freecell():
-    root = game("FREECELL")
-    cells = ["C%d" % i for i in range(1, 5)]
-    foundations = ["F%d" % i for i in range(1, 5)]
-    tableau = ["T%d" % i for i in range(1, 9)]
-    for i, c in enumerate(cells):
-        node = pile(c, None, i * X, 0, sources=cells + foundations + tableau, targets=cells + foundations + tableau,
-                    STAPELTYP="RESERVE", MOVE_STAPEL_MAX_SIZE=0, slots=[slot(MAX_CARDS=1)])
-        root.add(node)
-    for i, f in enumerate(foundations):
-        root.add(pile(f, "FOUNDATION", (4 + i) * X, 0, sources=cells + tableau, targets=cells + tableau))
-    for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, Y, sources=cells + foundations + tableau,
-                      targets=cells + foundations + tableau, linked=cells,
-                      INIT_KARTEN_SICHTBAR=7 if i < 4 else 6, ACCEPT_KARTEN_WERT_LEER="ALLES",
-                      MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER=1))
-    return root
+def staircase(columns, first=0):
+    return [first + i for i in range(columns)]
 
 
-def spider(suits):
-    suit_rule = {1: "PIK", 2: "SCHWARZ", 4: "ALLES"}[suits]
-    root = game("SPIDER_%d" % suits, KARTEN_FARBE=suit_rule, ANZAHL_KARTEN=104)
-    tableau = ["T%d" % i for i in range(1, 11)]
-    goals = ["G%d" % i for i in range(1, 9)]
-    root.add(pile("STOCK", "STOCK", 0, 0, linked=tableau, targets=tableau, INIT_KARTEN_VERDECKT=50))
+@variant("Klondike", "Klondike", "draw one", "Klondike\\Klondike_1.def", "Klondike (eine Karte)",
+         "Klondike (draw one)", "Seven columns down in alternate colours, kings into spaces; the stock turns one card at a time, as often as you like.")
+def _():
+    return klondike_like("KLONDIKE_1", 7, staircase(7), [1] * 7)
+
+
+@variant("Klondike", "Klondike", "draw three", "Klondike\\Klondike_3.def", "Klondike (drei Karten)",
+         "Klondike (draw three)", "Seven columns down in alternate colours, kings into spaces; the stock turns three cards at a time, as often as you like.")
+def _():
+    return klondike_like("KLONDIKE_3", 7, staircase(7), [1] * 7, draw=3)
+
+
+@variant("Klondike", "Klondike", "draw one, one pass", "Klondike\\Klondike_1_Pass.def",
+         "Klondike (eine Karte, ein Durchgang)", "Klondike (draw one, single pass)",
+         "Klondike turning one card at a time; the stock is gone through once.")
+def _():
+    return klondike_like("KLONDIKE_1_PASS", 7, staircase(7), [1] * 7, passes=1)
+
+
+@variant("Klondike", "Klondike", "draw three, three passes", "Klondike\\Klondike_3_Passes.def",
+         "Klondike (drei Karten, drei Durchg\u00e4nge)", "Klondike (draw three, three passes)",
+         "Klondike turning three cards at a time; the stock is gone through three times.")
+def _():
+    return klondike_like("KLONDIKE_3_PASSES", 7, staircase(7), [1] * 7, draw=3, passes=3)
+
+
+@variant("Klondike", "Saratoga", "", "Klondike\\Saratoga.def", "Saratoga", "Saratoga",
+         "Klondike with every column dealt face up; the stock turns three cards at a time, as often as you like.")
+def _():
+    return klondike_like("SARATOGA", 7, [0] * 7, [i + 1 for i in range(7)], draw=3)
+
+
+@variant("Klondike", "Trigon", "", "Klondike\\Trigon.def", "Trigon", "Trigon",
+         "Klondike built down in suit; runs in suit move, kings into spaces; one card at a time, as often as you like.")
+def _():
+    return klondike_like("TRIGON", 7, staircase(7), [1] * 7, suit="VORHERIGE")
+
+
+@variant("Klondike", "Whitehead", "", "Klondike\\Whitehead.def", "Whitehead", "Whitehead",
+         "Seven face-up columns built down in the same colour, runs in suit move, any card into a space; one card at a time, one pass.")
+def _():
+    return klondike_like("WHITEHEAD", 7, [0] * 7, [i + 1 for i in range(7)], passes=1, suit="VORHERIGE_FARBE",
+                         move_suit="VORHERIGE", empty="ALLES")
+
+
+@variant("Klondike", "Westcliff", "", "Klondike\\Westcliff.def", "Westcliff", "Westcliff",
+         "Ten columns of four (three face down) built down in alternate colours, any card into a space; one card at a time, one pass.")
+def _():
+    return klondike_like("WESTCLIFF", 10, [3] * 10, [1] * 10, passes=1, empty="ALLES")
+
+
+@variant("Klondike", "Easthaven", "one deck", "Klondike\\Easthaven.def", "Easthaven", "Easthaven",
+         "Seven columns of three (two face down) down in alternate colours, any card or run into a space; the stock deals one card to each column.")
+def _():
+    return klondike_like("EASTHAVEN", 7, [2] * 7, [1] * 7, empty="ALLES", stock_to_columns=True)
+
+
+@variant("Klondike", "Easthaven", "two decks", "Klondike\\Easthaven_2.def", "Doppel-Easthaven",
+         "Double Easthaven", "Easthaven with two decks: eight columns of three and eight foundations.")
+def _():
+    return klondike_like("EASTHAVEN_2", 8, [2] * 8, [1] * 8, decks=2, empty="ALLES", stock_to_columns=True)
+
+
+@variant("Klondike", "Easthaven", "three decks", "Klondike\\Easthaven_3.def", "Dreifach-Easthaven",
+         "Triple Easthaven", "Easthaven with three decks: twelve columns of three and twelve foundations.")
+def _():
+    return klondike_like("EASTHAVEN_3", 12, [2] * 12, [1] * 12, decks=3, empty="ALLES", stock_to_columns=True)
+
+
+@variant("Klondike", "Double Klondike", "", "Klondike\\Klondike_Double.def", "Doppel-Klondike", "Double Klondike",
+         "Klondike with two decks: nine columns, eight foundations; one card at a time, as often as you like.")
+def _():
+    return klondike_like("KLONDIKE_DOUBLE", 9, staircase(9), [1] * 9, decks=2)
+
+
+@variant("Klondike", "Gargantua", "", "Klondike\\Gargantua.def", "Gargantua", "Gargantua",
+         "Klondike with two decks: nine columns, eight foundations; one card at a time, three passes.")
+def _():
+    return klondike_like("GARGANTUA", 9, staircase(9), [1] * 9, decks=2, passes=3)
+
+
+@variant("Klondike", "Triple Klondike", "", "Klondike\\Klondike_Triple.def", "Dreifach-Klondike",
+         "Triple Klondike", "Klondike with three decks: thirteen columns, twelve foundations; one card at a time, as often as you like.")
+def _():
+    return klondike_like("KLONDIKE_TRIPLE", 13, staircase(13), [1] * 13, decks=3)
+
+
+def spider_goals(count, x0, y, sources, check_suit):
+    """Goal piles that take a whole run from king down to ace at once; with
+    `check_suit` they check themselves that the run is of one suit."""
+    goals = seq("G", count)
+    piles = []
     for i, g in enumerate(goals):
-        node = pile(g, "FOUNDATION", (2 + i) * X, 0, sources=tableau, ACCEPT_KARTEN_FARBE="NICHTS",
-                    ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_WERT_LEER="STAPEL_MINUS", ACCEPT_STAPEL_SIZE=13,
-                    MIN_ACCEPT_STAPEL_SIZE=13, ACCEPT_STAPEL_CHECK=0, CAN_MOVE_STAPEL=0)
-        root.add(node)
+        keys = dict(ACCEPT_KARTEN_FARBE="NICHTS", ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_WERT_LEER="STAPEL_MINUS",
+                    ACCEPT_STAPEL_SIZE=13, MIN_ACCEPT_STAPEL_SIZE=13, ACCEPT_STAPEL_CHECK=0, CAN_MOVE_STAPEL=0)
+        if check_suit:
+            keys.update(ACCEPT_KARTEN_FARBE="VORHERIGE", ACCEPT_KARTEN_WERT="VORHERIGE_MINUS", ACCEPT_STAPEL_CHECK=1)
+        piles.append(Pile(g, "FOUNDATION", x0 + i * PITCH_X, y, sources=sources, **keys))
+    return goals, piles
+
+
+@variant("Spider", "Relaxed Spider", "one suit", "Spider\\Spider_1.def", "Spider (entspannt, eine Farbe)",
+         "Relaxed Spider (one suit)", "Two decks of spades in ten columns; runs in suit move, whole suits go off; the stock deals a card to every column, spaces or not.")
+def _():
+    return spider("SPIDER_1", "PIK")
+
+
+@variant("Spider", "Relaxed Spider", "two suits", "Spider\\Spider_2.def", "Spider (entspannt, zwei Farben)",
+         "Relaxed Spider (two suits)", "Relaxed Spider with spades and hearts.")
+def _():
+    return spider("SPIDER_2", "SCHWARZ")
+
+
+@variant("Spider", "Relaxed Spider", "four suits", "Spider\\Spider_4.def", "Spider (entspannt, vier Farben)",
+         "Relaxed Spider (four suits)", "Relaxed Spider with all four suits.")
+def _():
+    return spider("SPIDER_4", "ALLES")
+
+
+def spider(name, suits):
+    root = game(name, KARTEN_FARBE=suits, ANZAHL_KARTEN=104)
+    tableau = seq("T", 10)
+    goals, goal_piles = spider_goals(8, 2 * PITCH_X, 0.0, tableau, False)
+    piles = [stock_pile(0.0, 0.0, 50, linked=tableau, CLICK_ON_VERDECKT="MOVE_VERKN_STAPEL AUFDECKEN")]
+    piles += goal_piles
     for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, Y, sources=["STOCK"] + tableau, targets=goals + tableau,
-                      INIT_KARTEN_VERDECKT=5 if i < 4 else 4, INIT_KARTEN_SICHTBAR=1,
-                      ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT_LEER="ALLES",
-                      MOVE_STAPEL_FARBE="VORHERIGE"))
-    return root
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y", longest=24), hidden=5 if i < 4 else 4,
+                          visible=1, sources=["STOCK"] + tableau, targets=goals + tableau,
+                          ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT_LEER="ALLES", MOVE_STAPEL_FARBE="VORHERIGE"))
+    return root, finish(root, piles)
 
 
-def yukon():
-    root = game("YUKON")
-    tableau = ["T%d" % i for i in range(1, 8)]
-    foundations = ["F%d" % i for i in range(1, 5)]
+def scorpion(name, empty):
+    root = game(name)
+    tableau = seq("T", 7)
+    goals, goal_piles = spider_goals(4, 3 * PITCH_X, 0.0, tableau, True)
+    piles = [stock_pile(0.0, 0.0, 3, linked=tableau[:3], CLICK_ON_VERDECKT="MOVE_VERKN_STAPEL AUFDECKEN")]
+    piles += goal_piles
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y", longest=20), hidden=3 if i < 4 else 0,
+                          visible=4 if i < 4 else 7, sources=(["STOCK"] if i < 3 else []) + tableau,
+                          targets=goals + tableau,
+                          ACCEPT_KARTEN_FARBE="VORHERIGE", ACCEPT_KARTEN_WERT_LEER=empty, MOVE_STAPEL_CHECK=0,
+                          ACCEPT_STAPEL_CHECK=0))
+    return root, finish(root, piles)
+
+
+@variant("Spider", "Scorpion", "", "Spider\\Scorpion.def", "Skorpion", "Scorpion",
+         "Seven columns (three face down in the first four) built down in suit; any face-up card moves with all it carries; kings into spaces; three cards to deal.")
+def _():
+    return scorpion("SCORPION", "K\u00d6NIG")
+
+
+@variant("Spider", "Wasp", "", "Spider\\Wasp.def", "Wespe", "Wasp",
+         "Scorpion where any card, with all it carries, may go into a space.")
+def _():
+    return scorpion("WASP", "ALLES")
+
+
+@variant("Spider", "Simple Simon", "", "Spider\\SimpleSimon.def", "Simple Simon", "Simple Simon",
+         "Ten face-up columns built down regardless of suit; runs in suit move, whole suits go off; any card into a space.")
+def _():
+    root = game("SIMPLE_SIMON")
+    tableau = seq("T", 10)
+    goals, goal_piles = spider_goals(4, 3 * PITCH_X, 0.0, tableau, False)
+    piles = list(goal_piles)
+    counts = [8, 8, 8, 7, 6, 5, 4, 3, 2, 1]
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y", longest=21), visible=counts[i],
+                          sources=tableau, targets=goals + tableau, ACCEPT_KARTEN_FARBE="ALLES",
+                          ACCEPT_KARTEN_WERT_LEER="ALLES", MOVE_STAPEL_FARBE="VORHERIGE"))
+    return root, finish(root, piles)
+
+
+@variant("Spider", "Mrs. Mop", "", "Spider\\MrsMop.def", "Mrs. Mop", "Mrs. Mop",
+         "Two decks in thirteen face-up columns of eight built down regardless of suit; runs in suit move, whole suits go off; any card into a space.")
+def _():
+    root = game("MRS_MOP", ANZAHL_KARTEN=104)
+    tableau = seq("T", 13)
+    goals, goal_piles = spider_goals(8, 2.5 * PITCH_X, 0.0, tableau, False)
+    piles = list(goal_piles)
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y", longest=20), visible=8,
+                          sources=tableau, targets=goals + tableau, ACCEPT_KARTEN_FARBE="ALLES",
+                          ACCEPT_KARTEN_WERT_LEER="ALLES", MOVE_STAPEL_FARBE="VORHERIGE"))
+    return root, finish(root, piles)
+
+
+def freecell_like(name, cells, counts, suit="ALLE_WECHSEL", empty="ALLES", decks=1, filled_cells=(), bottoms=None):
+    """FreeCell and its relatives: cells of one card, foundations up in suit,
+    face-up columns built down; a run moves when the cells could carry it
+    card by card (free cells + 1). `bottoms` puts given ranks at the bottom
+    of the columns."""
+    root = game(name, **({"ANZAHL_KARTEN": 52 * decks} if decks > 1 else {}))
+    cell_names = seq("C", cells)
+    foundations = seq("F", 4 * decks)
+    tableau = seq("T", len(counts))
+    piles = []
+    for i, c in enumerate(cell_names):
+        piles.append(Pile(c, "CELL", i * PITCH_X, 0.0, visible=1 if i in filled_cells else 0,
+                          sources=cell_names + tableau, targets=cell_names + foundations + tableau))
+    beside = cells + len(foundations) + 0.5 > len(counts) + 1
     for i, f in enumerate(foundations):
-        root.add(pile(f, "FOUNDATION", 8 * X, i * Y, sources=tableau, targets=tableau))
+        if beside:
+            # In columns of four beside the tableau: one row would be too wide.
+            c, r = divmod(i, 4)
+            x, y = (len(counts) + 0.25 + c) * PITCH_X, r * PITCH_Y
+        else:
+            x, y = (max(len(counts), cells + len(foundations) + 0.5) - len(foundations) + i) * PITCH_X, 0.0
+        piles.append(Pile(f, "FOUNDATION", x, y, sources=cell_names + tableau))
     for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, 0, sources=foundations + tableau, targets=foundations + tableau,
-                      INIT_KARTEN_VERDECKT=i, INIT_KARTEN_SICHTBAR=1 if i == 0 else 5,
-                      MOVE_STAPEL_CHECK=0, ACCEPT_STAPEL_CHECK=0))
-    return root
+        keys = dict(ACCEPT_KARTEN_FARBE=suit, MOVE_STAPEL_FARBE=suit, ACCEPT_KARTEN_WERT_LEER=empty,
+                    MOVE_STAPEL_MAX_SIZE_ANZ_VERKN_LEER=1)
+        wishes = ({"POSITION": 0, "WERT": bottoms[i]},) if bottoms else ()
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y", longest=counts[i] + 12), visible=counts[i],
+                          sources=cell_names + tableau, targets=cell_names + foundations + tableau, linked=cell_names,
+                          wishes=wishes, **keys))
+    return root, finish(root, piles)
 
 
-def golf():
-    root = game("GOLF")
-    tableau = ["T%d" % i for i in range(1, 8)]
-    # The stock counts as finished: the game is won when the columns are cleared.
-    root.add(pile("STOCK", "STOCK", 0, 2.6 * Y, linked=["ABLAGE"], targets=["ABLAGE"], INIT_KARTEN_VERDECKT=16,
-                  IS_ZIELSTAPEL=2))
-    root.add(pile("ABLAGE", None, 1.5 * X, 2.6 * Y, sources=["STOCK"] + tableau, STAPELTYP="ABLAGE",
-                  IS_ZIELSTAPEL=1, INIT_KARTEN_SICHTBAR=1, ACCEPT_KARTEN_FARBE="ALLES",
-                  ACCEPT_KARTEN_WERT="PLUS_MINUS", ACCEPT_STAPEL_SIZE=1, CAN_MOVE_STAPEL=0,
-                  slots=[slot(MAX_CARDS=-1, DELTA_VISIBLE="0.05 0", DELTA_SELECT="0.05 0")]))
-    for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, 0, targets=["ABLAGE"], INIT_KARTEN_SICHTBAR=5, MOVE_STAPEL_MAX_SIZE=0,
-                      ACCEPT_KARTEN_FARBE="NICHTS", ACCEPT_KARTEN_WERT="NICHTS",
-                      ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS"))
-    return root
+FREECELL_COUNTS = [7, 7, 7, 7, 6, 6, 6, 6]
 
 
-def forty_thieves():
-    root = game("FORTY_THIEVES", ANZAHL_KARTEN=104)
-    tableau = ["T%d" % i for i in range(1, 11)]
-    foundations = ["F%d" % i for i in range(1, 9)]
-    root.add(pile("STOCK", "STOCK", 0, 0, targets=["WASTE"], linked=["WASTE"], INIT_KARTEN_VERDECKT=64))
-    root.add(pile("WASTE", "WASTE", X, 0, sources=["STOCK"], targets=foundations + tableau))
+@variant("FreeCell", "FreeCell", "four cells", "FreeCell\\FreeCell.def", "FreeCell", "FreeCell",
+         "Eight face-up columns built down in alternate colours, four cells of one card, any card into a space.")
+def _():
+    return freecell_like("FREECELL", 4, FREECELL_COUNTS)
+
+
+@variant("FreeCell", "FreeCell", "three cells", "FreeCell\\FreeCell_3.def", "FreeCell (drei Zellen)",
+         "Three-Cell FreeCell", "FreeCell with three cells.")
+def _():
+    return freecell_like("FREECELL_3", 3, FREECELL_COUNTS)
+
+
+@variant("FreeCell", "FreeCell", "two cells", "FreeCell\\FreeCell_2.def", "FreeCell (zwei Zellen)",
+         "Two-Cell FreeCell", "FreeCell with two cells.")
+def _():
+    return freecell_like("FREECELL_2", 2, FREECELL_COUNTS)
+
+
+@variant("FreeCell", "Challenge FreeCell", "", "FreeCell\\Challenge.def", "Challenge FreeCell", "Challenge FreeCell",
+         "FreeCell with the four aces and the four twos dealt to the bottom of the columns.")
+def _():
+    return freecell_like("CHALLENGE_FREECELL", 4, FREECELL_COUNTS, bottoms=["ASS"] * 4 + ["2"] * 4)
+
+
+@variant("FreeCell", "Super Challenge FreeCell", "", "FreeCell\\SuperChallenge.def", "Super Challenge FreeCell",
+         "Super Challenge FreeCell", "Challenge FreeCell where only a king goes into a space.")
+def _():
+    return freecell_like("SUPER_CHALLENGE_FREECELL", 4, FREECELL_COUNTS, empty="K\u00d6NIG",
+                         bottoms=["ASS"] * 4 + ["2"] * 4)
+
+
+@variant("FreeCell", "Baker's Game", "", "FreeCell\\BakersGame.def", "Bäckerspiel", "Baker's Game",
+         "FreeCell built down in suit.")
+def _():
+    return freecell_like("BAKERS_GAME", 4, FREECELL_COUNTS, suit="VORHERIGE")
+
+
+@variant("FreeCell", "Eight Off", "", "FreeCell\\EightOff.def", "Eight Off", "Eight Off",
+         "Eight columns of six built down in suit, eight cells with four cards in them, kings into spaces.")
+def _():
+    return freecell_like("EIGHT_OFF", 8, [6] * 8, suit="VORHERIGE", empty="K\u00d6NIG", filled_cells=(0, 1, 2, 3))
+
+
+@variant("FreeCell", "Seahaven Towers", "", "FreeCell\\Seahaven.def", "Seahaven Towers", "Seahaven Towers",
+         "Ten columns of five built down in suit, four cells with two cards in them, kings into spaces.")
+def _():
+    return freecell_like("SEAHAVEN_TOWERS", 4, [5] * 10, suit="VORHERIGE", empty="K\u00d6NIG", filled_cells=(1, 2))
+
+
+@variant("FreeCell", "Double FreeCell", "", "FreeCell\\FreeCell_Double.def", "Doppel-FreeCell", "Double FreeCell",
+         "FreeCell with two decks: ten columns, six cells, eight foundations.")
+def _():
+    return freecell_like("FREECELL_DOUBLE", 6, [11] * 4 + [10] * 6, decks=2)
+
+
+def forty_thieves(name, columns, per_column, decks=2, hidden=0, suit="VORHERIGE", runs=False, passes=1, aces=False):
+    """Forty Thieves and its relatives: a stock turned one card at a time to
+    the waste, foundations up in suit that keep their cards, columns built
+    down; single cards move unless `runs`; any card into a space."""
+    cards = 52 * decks
+    root = game(name, ANZAHL_KARTEN=cards)
+    tableau = seq("T", columns)
+    foundations = seq("F", 4 * decks)
+    dealt = columns * per_column + (len(foundations) if aces else 0)
+    piles = [stock_pile(0.0, 0.0, cards - dealt, **stock_keys(1, passes)),
+             Pile("WASTE", "WASTE", PITCH_X, 0.0, fan=Fan("x", visible=0.15, hidden=0.0, room=0.9),
+                  sources=["STOCK"], targets=foundations + tableau)]
+    per_row = len(foundations)
+    if 3 + per_row > columns + 2:
+        per_row = int(math.ceil(per_row / 2))
     for i, f in enumerate(foundations):
-        root.add(pile(f, "FOUNDATION", (2.5 + i) * X, 0, sources=["WASTE"] + tableau, targets=tableau))
+        r, c = divmod(i, per_row)
+        keys = dict(INIT_KARTEN_WERT="ASS", INIT_KARTEN_SICHTBAR=1) if aces else {}
+        piles.append(Pile(f, "FOUNDATION", (3 + c) * PITCH_X, r * PITCH_Y, sources=["WASTE"] + tableau, **keys))
+    if aces:
+        # The piles deal in order: the aces go to the foundations before the
+        # stock takes its cards, which could hold one of them.
+        piles = piles[2:] + piles[:2]
+    top = int(math.ceil(len(foundations) / per_row)) * PITCH_Y
     for i, t in enumerate(tableau):
-        root.add(pile(t, "COLUMN", i * X, Y, sources=["WASTE"] + foundations + tableau,
-                      targets=foundations + tableau, INIT_KARTEN_SICHTBAR=4, ACCEPT_KARTEN_FARBE="VORHERIGE",
-                      ACCEPT_KARTEN_WERT_LEER="ALLES", MOVE_STAPEL_MAX_SIZE=0))
-    return root
+        keys = dict(ACCEPT_KARTEN_FARBE=suit, ACCEPT_KARTEN_WERT_LEER="ALLES", MOVE_STAPEL_FARBE=suit)
+        if not runs:
+            keys["MOVE_STAPEL_MAX_SIZE"] = 0
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, top, fan=Fan("y"), hidden=hidden, visible=per_column - hidden,
+                          sources=["WASTE"] + tableau, targets=foundations + tableau, **keys))
+    return root, finish(root, piles)
 
 
-def pyramid():
+def forty(game_name, path, de, summary, *args, en=None, **keys):
+    constant = game_name.upper().replace(" ", "_").replace("'", "")
+
+    @variant("Forty Thieves", game_name, "", "FortyThieves\\" + path, de, en or game_name, summary)
+    def _():
+        return forty_thieves(constant, *args, **keys)
+
+
+forty("Forty Thieves", "FortyThieves.def", "Vierzig R\u00e4uber",
+      "Two decks; ten columns of four built down in suit, one card at a time, any card into a space; one pass.",
+      10, 4)
+forty("Lucas", "Lucas.def", "Lucas", "Forty Thieves with the eight aces on the foundations and thirteen columns of three.",
+      13, 3, aces=True)
+forty("Maria", "Maria.def", "Maria", "Forty Thieves with nine columns of four built down in alternate colours.",
+      9, 4, suit="ALLE_WECHSEL")
+forty("Number Ten", "NumberTen.def", "Nummer Zehn",
+      "Ten columns of four (two face down) built down in alternate colours; ordered runs move; one pass.",
+      10, 4, hidden=2, suit="ALLE_WECHSEL", runs=True)
+forty("Rank and File", "RankAndFile.def", "Reih und Glied",
+      "Ten columns of four (three face down) built down in alternate colours; ordered runs move; one pass.",
+      10, 4, hidden=3, suit="ALLE_WECHSEL", runs=True)
+forty("Emperor", "Emperor.def", "Kaiser",
+      "Ten columns of four (three face down) built down in alternate colours, one card at a time; one pass.",
+      10, 4, hidden=3, suit="ALLE_WECHSEL")
+forty("Streets", "Streets.def", "Stra\u00dfen", "Forty Thieves built down in alternate colours.",
+      10, 4, suit="ALLE_WECHSEL")
+forty("Limited", "Limited.def", "Begrenzt", "Forty Thieves with twelve columns of three.", 12, 3)
+forty("Forty and Eight", "FortyAndEight.def", "Vierzig und Acht",
+      "Forty Thieves with eight columns of five and two passes through the stock.", 8, 5, passes=2)
+forty("Busy Aces", "BusyAces.def", "Flei\u00dfige Asse", "Forty Thieves with twelve columns of one card.", 12, 1)
+forty("Waning Moon", "WaningMoon.def", "Abnehmender Mond", "Forty Thieves with thirteen columns of four.", 13, 4)
+forty("Famous Fifty", "FamousFifty.def", "Ber\u00fchmte F\u00fcnfzig", "Forty Thieves with ten columns of five.",
+      10, 5)
+forty("Josephine", "Josephine.def", "Josephine", "Forty Thieves where runs in suit move.", 10, 4, runs=True)
+forty("Diplomat", "Diplomat.def", "Diplomat",
+      "Eight columns of four built down regardless of suit, one card at a time, any card into a space; one pass.",
+      8, 4, suit="ALLES")
+forty("Napoleon's Exile", "NapoleonsExile.def", "Napoleons Exil",
+      "Forty Thieves built down regardless of suit.", 10, 4, suit="ALLES")
+forty("Sixty Thieves", "SixtyThieves.def", "Sechzig R\u00e4uber",
+      "Three decks; twelve columns of five built down in suit, one card at a time; one pass.", 12, 5, decks=3)
+forty("Eighty Thieves", "EightyThieves.def", "Achtzig R\u00e4uber",
+      "Four decks; ten columns of eight built down in suit, one card at a time; one pass.", 10, 8, decks=4)
+
+
+def yukon_like(name, hidden, visible, decks=1, suit="ALLE_WECHSEL", value="VORHERIGE_MINUS"):
+    """Yukon and its relatives: no stock; any face-up card moves with all it
+    carries onto a card the column takes; kings into spaces; the
+    foundations stand beside the columns."""
+    root = game(name, **({"ANZAHL_KARTEN": 52 * decks} if decks > 1 else {}))
+    columns = len(hidden)
+    tableau = seq("T", columns)
+    foundations = seq("F", 4 * decks)
+    piles = []
+    top = 0.0
+    for i, f in enumerate(foundations):
+        if decks == 1:
+            # Beside the columns, one above the other.
+            x, y = (columns + 0.25) * PITCH_X, i * PITCH_Y
+        else:
+            # Above the columns: two decks or more would make the table too wide.
+            x, y = (i + (columns - len(foundations)) / 2.0) * PITCH_X, 0.0
+            top = PITCH_Y
+        piles.append(Pile(f, "FOUNDATION", x, y, sources=tableau, targets=tableau))
+    for i, t in enumerate(tableau):
+        keys = dict(MOVE_STAPEL_CHECK=0, ACCEPT_STAPEL_CHECK=0)
+        if suit != "ALLE_WECHSEL":
+            keys["ACCEPT_KARTEN_FARBE"] = suit
+        if value != "VORHERIGE_MINUS":
+            keys["ACCEPT_KARTEN_WERT"] = value
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, top, fan=Fan("y", longest=hidden[i] + visible[i] + 13),
+                          hidden=hidden[i], visible=visible[i], sources=foundations + tableau,
+                          targets=foundations + tableau, **keys))
+    return root, finish(root, piles)
+
+
+YUKON_HIDDEN = staircase(7)
+YUKON_VISIBLE = [1] + [5] * 6
+DOUBLE_YUKON_HIDDEN = staircase(10, 1)
+DOUBLE_YUKON_VISIBLE = [4] + [5] * 9
+TRIPLE_YUKON_HIDDEN = staircase(13, 1)
+TRIPLE_YUKON_VISIBLE = [5] * 13
+
+
+@variant("Yukon", "Yukon", "one deck", "Yukon\\Yukon.def", "Yukon", "Yukon",
+         "Seven columns built down in alternate colours; any face-up card moves with all it carries; kings into spaces.")
+def _():
+    return yukon_like("YUKON", YUKON_HIDDEN, YUKON_VISIBLE)
+
+
+@variant("Yukon", "Yukon", "two decks", "Yukon\\Yukon_Double.def", "Doppel-Yukon", "Double Yukon",
+         "Yukon with two decks: ten columns, eight foundations.")
+def _():
+    return yukon_like("YUKON_DOUBLE", DOUBLE_YUKON_HIDDEN, DOUBLE_YUKON_VISIBLE, decks=2)
+
+
+@variant("Yukon", "Yukon", "three decks", "Yukon\\Yukon_Triple.def", "Dreifach-Yukon", "Triple Yukon",
+         "Yukon with three decks: thirteen columns, twelve foundations.")
+def _():
+    return yukon_like("YUKON_TRIPLE", TRIPLE_YUKON_HIDDEN, TRIPLE_YUKON_VISIBLE, decks=3)
+
+
+@variant("Yukon", "Russian Solitaire", "one deck", "Yukon\\Russian.def", "Russische Patience", "Russian Solitaire",
+         "Yukon built down in suit.")
+def _():
+    return yukon_like("RUSSIAN", YUKON_HIDDEN, YUKON_VISIBLE, suit="VORHERIGE")
+
+
+@variant("Yukon", "Russian Solitaire", "two decks", "Yukon\\Russian_Double.def", "Doppelte Russische Patience",
+         "Double Russian Solitaire", "Russian Solitaire with two decks: ten columns, eight foundations.")
+def _():
+    return yukon_like("RUSSIAN_DOUBLE", DOUBLE_YUKON_HIDDEN, DOUBLE_YUKON_VISIBLE, decks=2, suit="VORHERIGE")
+
+
+@variant("Yukon", "Russian Solitaire", "three decks", "Yukon\\Russian_Triple.def", "Dreifache Russische Patience",
+         "Triple Russian Solitaire", "Russian Solitaire with three decks: thirteen columns, twelve foundations.")
+def _():
+    return yukon_like("RUSSIAN_TRIPLE", TRIPLE_YUKON_HIDDEN, TRIPLE_YUKON_VISIBLE, decks=3, suit="VORHERIGE")
+
+
+@variant("Yukon", "Alaska", "", "Yukon\\Alaska.def", "Alaska", "Alaska", "Yukon built up or down in suit.")
+def _():
+    return yukon_like("ALASKA", YUKON_HIDDEN, YUKON_VISIBLE, suit="VORHERIGE", value="PLUS_MINUS")
+
+
+def discard_pile(x, y, sources, wrap=False, start=None, **keys):
+    """The pile the cards of Golf and its relatives are played to, one rank
+    up or down regardless of suit; a goal."""
+    keys = dict(STAPELTYP="ABLAGE", IS_ZIELSTAPEL=1, ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT="PLUS_MINUS",
+                ACCEPT_STAPEL_SIZE=1, CAN_MOVE_STAPEL=0, **keys)
+    if wrap:
+        keys["WRAP_AROUND"] = 1
+    return Pile("ABLAGE", None, x, y, fan=Fan("x", visible=0.03, hidden=0.03, room=0.9), sources=sources, **keys)
+
+
+def golf_like(name, columns, per_column, wrap, stock=True, empty_start=False):
+    root = game(name)
+    tableau = seq("T", columns)
+    piles = []
+    y = PITCH_Y + (per_column - 1) * VISIBLE_STEP * 1.1
+    if stock:
+        # The stock counts as finished: the game is won when the columns are cleared.
+        piles.append(stock_pile(0.0, y, 52 - columns * per_column - 1, linked=["ABLAGE"], IS_ZIELSTAPEL=2))
+        piles.append(discard_pile(1.5 * PITCH_X, y, ["STOCK"] + tableau, wrap, INIT_KARTEN_SICHTBAR=1))
+    else:
+        piles.append(discard_pile(0.0, y, tableau, wrap, ACCEPT_KARTEN_WERT_LEER="ALLES"))
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, 0.0, fan=Fan("y", room=(per_column - 1) * VISIBLE_STEP),
+                          visible=per_column, targets=["ABLAGE"], MOVE_STAPEL_MAX_SIZE=0, ACCEPT_KARTEN_FARBE="NICHTS",
+                          ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                          ACCEPT_KARTEN_WERT_LEER="NICHTS"))
+    return root, finish(root, piles)
+
+
+@variant("Golf", "Golf", "", "Golf\\Golf.def", "Golf", "Golf",
+         "Seven face-up columns of five played to one pile a rank up or down regardless of suit, no turning from king to ace; the stock turns one card at a time.")
+def _():
+    return golf_like("GOLF", 7, 5, False)
+
+
+@variant("Golf", "Putt Putt", "", "Golf\\PuttPutt.def", "Putt Putt", "Putt Putt",
+         "Golf where the ranks turn the corner: an ace goes on a king and a king on an ace.")
+def _():
+    return golf_like("PUTT_PUTT", 7, 5, True)
+
+
+@variant("Golf", "All in a Row", "", "Golf\\AllInARow.def", "Alle in einer Reihe", "All in a Row",
+         "Thirteen face-up columns of four, no stock; any card starts the pile, then a rank up or down regardless of suit, turning the corner.")
+def _():
+    return golf_like("ALL_IN_A_ROW", 13, 4, True, stock=False)
+
+
+@variant("Golf", "Black Hole", "", "Golf\\BlackHole.def", "Schwarzes Loch", "Black Hole",
+         "Seventeen fans of three played to the ace of spades a rank up or down regardless of suit, turning the corner; no stock.")
+def _():
+    root = game("BLACK_HOLE")
+    fans = seq("T", 17)
+    piles = [discard_pile(0.0, 0.0, fans, True, INIT_KARTEN_FARBE="PIK", INIT_KARTEN_WERT="ASS",
+                          INIT_KARTEN_SICHTBAR=1)]
+    for i, t in enumerate(fans):
+        r, c = divmod(i, 6)
+        piles.append(Pile(t, "COLUMN", c * 1.65, (r + 1) * PITCH_Y, fan=Fan("x", visible=0.25, hidden=0.25, room=0.5),
+                          visible=3, targets=["ABLAGE"], MOVE_STAPEL_MAX_SIZE=0, ACCEPT_KARTEN_FARBE="NICHTS",
+                          ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                          ACCEPT_KARTEN_WERT_LEER="NICHTS"))
+    return root, finish(root, piles)
+
+
+def pyramid_slots(rows, x0=0.0):
+    """One slot per card, each row lying on the one above and placed by the
+    slot's own position (half a card down from the cards it lies on), so no
+    card moves when the cards above it leave; the slot arguments in card
+    units and the card centres."""
+    slots, cards = [], []
+    flat = {"DELTA_VISIBLE": "0 0", "DELTA_INVISIBLE": "0 0", "DELTA_SELECT": "0 0"}
+    for r in range(1, rows + 1):
+        for c in range(1, r + 1):
+            keys = dict({"NAME": "R%dC%d" % (r, c), "MAX_CARDS": 1}, **flat)
+            if r > 1:
+                keys["POSITION"] = "%g 0.5" % (-0.5 if c == 1 else 0.5 if c == r else 0.0)
+            if r < rows:
+                keys["NEXT"] = ["R%dC%d" % (r + 1, c), "R%dC%d" % (r + 1, c + 1)]
+            slots.append(keys)
+            cards.append((x0 + (c - 1) - (r - 1) / 2.0, (r - 1) * 0.5))
+    return slots, cards
+
+
+FLAT_SLOT = {"NAME": "MAIN", "MAX_CARDS": -1, "DELTA_VISIBLE": "0 0", "DELTA_INVISIBLE": "0 0", "DELTA_SELECT": "0 0"}
+PAIRS13 = {"PAIRS": 1, "ACCEPT_KARTEN_FARBE": "ALLES", "ACCEPT_KARTEN_WERT": "K\u00d6NIG", "ACCEPT_STAPEL_SIZE": 1}
+KINGS_OFF = dict(STAPELTYP="ABLAGE", IS_ZIELSTAPEL=1, ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT="K\u00d6NIG",
+                 ACCEPT_KARTEN_FARBE_LEER="ALLES", ACCEPT_KARTEN_WERT_LEER="K\u00d6NIG", ACCEPT_STAPEL_SIZE=1,
+                 CAN_MOVE_STAPEL=0)
+
+
+def pyramid(name, passes):
+    """Pyramid: pairs adding up to thirteen leave the pyramid and the waste,
+    kings alone; the stock turns one card at a time, `passes` times."""
     # Two cards of the pyramid pair with each other on the same pile, which
     # the list of possible moves (moves to other piles) leaves out: an empty
     # list does not mean the game is lost, so the player ends it.
-    root = game("PYRAMIDE", AUTO_CHECK_END=0)
-    rows = 7
-    # One slot per card; each card lies under the two cards of the next row.
-    slots = []
-    for r in range(1, rows + 1):
-        for c in range(1, r + 1):
-            keys = {"MAX_CARDS": 1, "DELTA_VISIBLE": "0 2", "DELTA_SELECT": "0 2"}
-            if r > 1 and c == 1:
-                keys["POSITION"] = "-2 0"
-            elif r > 1 and c == r:
-                keys["POSITION"] = "2 0"
-            s = slot("R%dC%d" % (r, c), **keys)
-            if r < rows:
-                s.add(names("NEXT", ["R%dC%d" % (r + 1, c), "R%dC%d" % (r + 1, c + 1)]))
-            slots.append(s)
-    pairs = {"PAIRS": 1, "ACCEPT_KARTEN_FARBE": "ALLES", "ACCEPT_KARTEN_WERT": "K\u00d6NIG", "ACCEPT_STAPEL_SIZE": 1}
-    root.add(pile("PYRAMIDE", None, 3 * X, 0, sources=["PYRAMIDE", "WASTE"], targets=["PYRAMIDE", "WASTE", "ABLAGE"],
-                  slots=slots, pair_goal=["ABLAGE"], STAPELTYP="TABLEAU", INIT_KARTEN_SICHTBAR=28,
-                  ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS", MOVE_STAPEL_MAX_SIZE=0,
-                  ROOT_ANORDNUNG="R1C1", **pairs))
+    root = game(name, AUTO_CHECK_END=0)
+    slots, cards = pyramid_slots(7)
+    piles = [Pile("PYRAMIDE", None, 1.3 + 3.5, 0.0, slots=slots, cards=cards[1:], sources=["PYRAMIDE", "WASTE"],
+                  targets=["PYRAMIDE", "WASTE", "ABLAGE"], pair_goal=["ABLAGE"], STAPELTYP="TABLEAU",
+                  INIT_KARTEN_SICHTBAR=28, ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS",
+                  MOVE_STAPEL_MAX_SIZE=0, ROOT_ANORDNUNG="R1C1", **PAIRS13)]
     # Stock and waste count as finished: the game is won when the pyramid is cleared.
-    root.add(pile("STOCK", "STOCK", 0, 0, linked=["WASTE"], targets=["WASTE"], INIT_KARTEN_VERDECKT=24,
-                  IS_ZIELSTAPEL=2))
-    root.add(pile("WASTE", "WASTE", 0, Y, sources=["STOCK", "PYRAMIDE"], targets=["PYRAMIDE", "ABLAGE"],
-                  pair_goal=["ABLAGE"], IS_ZIELSTAPEL=2, **pairs))
-    root.add(pile("ABLAGE", None, 7 * X, 0, sources=["PYRAMIDE", "WASTE"], STAPELTYP="ABLAGE", IS_ZIELSTAPEL=1,
-                  ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT="K\u00d6NIG", ACCEPT_KARTEN_FARBE_LEER="ALLES",
-                  ACCEPT_KARTEN_WERT_LEER="K\u00d6NIG", ACCEPT_STAPEL_SIZE=1, CAN_MOVE_STAPEL=0,
-                  slots=[slot(MAX_CARDS=-1, DELTA_VISIBLE="0 0", DELTA_SELECT="0 0")]))
-    return root
+    piles.append(stock_pile(0.0, 0.0, 24, linked=["WASTE"], IS_ZIELSTAPEL=2, **stock_keys(1, passes)))
+    piles.append(Pile("WASTE", "WASTE", 0.0, PITCH_Y, slots=[FLAT_SLOT],
+                      sources=["STOCK", "PYRAMIDE"], targets=["PYRAMIDE", "ABLAGE"], pair_goal=["ABLAGE"],
+                      IS_ZIELSTAPEL=2, **PAIRS13))
+    piles.append(Pile("ABLAGE", None, 1.3 + 7.3, 0.0, slots=[FLAT_SLOT], sources=["PYRAMIDE", "WASTE"], **KINGS_OFF))
+    return root, finish(root, piles)
 
 
-VARIANTS = {
-    "Klondike\\Klondike_1.def": klondike(1),
-    "Klondike\\Klondike_3.def": klondike(3),
-    "FreeCell\\FreeCell.def": freecell(),
-    "Spider\\Spider_1.def": spider(1),
-    "Spider\\Spider_2.def": spider(2),
-    "Spider\\Spider_4.def": spider(4),
-    "Yukon\\Yukon.def": yukon(),
-    "Golf\\Golf.def": golf(),
-    "FortyThieves\\FortyThieves.def": forty_thieves(),
-    "Pyramide\\Pyramide.def": pyramid(),
+@variant("Golf", "Pyramid", "", "Pyramide\\Pyramide.def", "Pyramide", "Pyramid",
+         "Pairs adding up to thirteen leave the pyramid and the waste, kings alone; the stock turns one card at a time, once.")
+def _():
+    return pyramid("PYRAMIDE", 1)
+
+
+@variant("Golf", "Pyramid", "three passes", "Pyramide\\Pyramide_3.def", "Pyramide (drei Durchg\u00e4nge)",
+         "Pyramid (three passes)", "Pyramid where the stock is gone through three times.")
+def _():
+    return pyramid("PYRAMIDE_3", 3)
+
+
+def pairs_game(name, piles_count, per_row, value, summary_goal_value):
+    """Pairs played off a grid of single cards, each gap filled at once from
+    the stock: `value` is what a card pairs with (VORHERIGE: the same rank,
+    K\u00d6NIG: adding up to thirteen); `summary_goal_value` what the discard
+    pile takes alone (K\u00d6NIG: a king, NICHTS: nothing)."""
+    root = game(name)
+    grid = seq("G", piles_count)
+    piles = []
+    pitch = 1.12
+    for i, g in enumerate(grid):
+        r, c = divmod(i, per_row)
+        others = [o for o in grid if o != g]
+        piles.append(Pile(g, None, c * pitch, r * PITCH_Y, slots=[FLAT_SLOT], sources=others,
+                          targets=others + ["ABLAGE"], pair_goal=["ABLAGE"], STAPELTYP="TABLEAU",
+                          MOVE_STAPEL_MAX_SIZE=0, ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS",
+                          PAIRS=1, ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT=value, ACCEPT_STAPEL_SIZE=1,
+                          INIT_KARTEN_SICHTBAR=1))
+    x = (per_row + 0.3) * pitch
+    # The stock counts as finished: the game is won when the grid is cleared.
+    stock = stock_pile(x, 0.0, 52 - piles_count, linked=(), IS_ZIELSTAPEL=2, CLICK_ON_VERDECKT="", AUTO_FILL=1,
+                       AUTO_FILL_MAKE_VISIBLE=1)
+    stock.auto_fill = grid
+    piles.append(stock)
+    piles.append(Pile("ABLAGE", None, x, PITCH_Y, slots=[FLAT_SLOT], sources=grid, STAPELTYP="ABLAGE", IS_ZIELSTAPEL=1,
+                      ACCEPT_KARTEN_FARBE="ALLES", ACCEPT_KARTEN_WERT=summary_goal_value, ACCEPT_KARTEN_FARBE_LEER="ALLES",
+                      ACCEPT_KARTEN_WERT_LEER=summary_goal_value, ACCEPT_STAPEL_SIZE=1, CAN_MOVE_STAPEL=0))
+    return root, finish(root, piles)
+
+
+@variant("Golf", "Simple Pairs", "", "Pyramide\\SimplePairs.def", "Einfache Paare", "Simple Pairs",
+         "Nine face-up cards; two of the same rank leave together, and the stock fills each gap at once.")
+def _():
+    return pairs_game("SIMPLE_PAIRS", 9, 3, "VORHERIGE", "NICHTS")
+
+
+@variant("Golf", "Thirteens", "", "Pyramide\\Thirteens.def", "Dreizehn", "Thirteens",
+         "Ten face-up cards; two adding up to thirteen leave together, kings alone, and the stock fills each gap at once.")
+def _():
+    return pairs_game("THIRTEENS", 10, 5, "K\u00d6NIG", "K\u00d6NIG")
+
+
+@variant("Golf", "Giza", "", "Pyramide\\Giza.def", "Gizeh", "Giza",
+         "The pyramid with the rest of the deck face up in eight piles of three below it; pairs adding up to thirteen leave, kings alone; no stock.")
+def _():
+    root = game("GIZA", AUTO_CHECK_END=0)
+    slots, cards = pyramid_slots(7)
+    reserve = seq("R", 8)
+    piles = [Pile("PYRAMIDE", None, 3.5 * PITCH_X, 0.0, slots=slots, cards=cards[1:],
+                  sources=["PYRAMIDE"] + reserve, targets=["PYRAMIDE", "ABLAGE"] + reserve, pair_goal=["ABLAGE"],
+                  STAPELTYP="TABLEAU", INIT_KARTEN_SICHTBAR=28, ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                  ACCEPT_KARTEN_WERT_LEER="NICHTS", MOVE_STAPEL_MAX_SIZE=0, ROOT_ANORDNUNG="R1C1", **PAIRS13)]
+    for i, r in enumerate(reserve):
+        piles.append(Pile(r, None, i * PITCH_X, 4.3, fan=Fan("y", room=2 * VISIBLE_STEP), visible=3,
+                          sources=["PYRAMIDE"] + reserve, targets=["PYRAMIDE", "ABLAGE"] + reserve,
+                          pair_goal=["ABLAGE"], STAPELTYP="RESERVE", MOVE_STAPEL_MAX_SIZE=0,
+                          ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS", **PAIRS13))
+    piles.append(Pile("ABLAGE", None, 8 * PITCH_X, 0.0, slots=[FLAT_SLOT], sources=["PYRAMIDE"] + reserve, **KINGS_OFF))
+    return root, finish(root, piles)
+
+
+@variant("Golf", "TriPeaks", "", "Golf\\TriPeaks.def", "Drei Gipfel", "TriPeaks",
+         "Three peaks of face-down cards above a face-up row, played to one pile a rank up or down regardless of suit, turning the corner; uncovered cards turn up; the stock turns one card at a time, once.")
+def _():
+    root = game("TRIPEAKS")
+    rows = {1: [-3.0, 0.0, 3.0], 2: [-3.5, -2.5, -0.5, 0.5, 2.5, 3.5], 3: [float(x) for x in range(-4, 5)],
+            4: [x + 0.5 for x in range(-5, 5)]}
+    name = lambda r, x: "R%d_%d" % (r, int(round((x + 5) * 2)))
+    slots = [{"NAME": "TOP", "MAX_CARDS": 0, "NEXT": [name(1, x) for x in rows[1]]}]
+    cards = []
+    for r in range(1, 5):
+        for x in rows[r]:
+            keys = {"NAME": name(r, x), "MAX_CARDS": 1, "DELTA_VISIBLE": "0 0", "DELTA_INVISIBLE": "0 0",
+                    "DELTA_SELECT": "0 0"}
+            if r == 1:
+                keys["POSITION"] = "%g 0" % x
+            else:
+                above = [a for a in rows[r - 1] if abs(a - x) == 0.5]
+                keys["POSITION"] = "%g 0.5" % ((x - above[0]) if len(above) == 1 else 0.0)
+            if r < 4:
+                keys["NEXT"] = [name(r + 1, b) for b in rows[r + 1] if abs(b - x) == 0.5]
+            slots.append(keys)
+            cards.append((x, (r - 1) * 0.5))
+    piles = [Pile("GIPFEL", None, 4.5, 0.0, slots=slots, cards=cards, targets=["ABLAGE"], STAPELTYP="TABLEAU",
+                  INIT_KARTEN_VERDECKT=18, INIT_KARTEN_SICHTBAR=10, ROOT_ANORDNUNG="TOP", MOVE_STAPEL_MAX_SIZE=0,
+                  CLICK_ON_VERDECKT="AUFDECKEN", DECKE_TOPKARTE_AUF=1, ACCEPT_KARTEN_FARBE="NICHTS",
+                  ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_FARBE_LEER="NICHTS", ACCEPT_KARTEN_WERT_LEER="NICHTS")]
+    # The stock counts as finished: the game is won when the peaks are cleared.
+    piles.append(stock_pile(2.5, 2.9, 23, linked=["ABLAGE"], IS_ZIELSTAPEL=2))
+    piles.append(discard_pile(2.5 + 1.5 * PITCH_X, 2.9, ["STOCK", "GIPFEL"], True, INIT_KARTEN_SICHTBAR=1))
+    return root, finish(root, piles)
+
+
+def castle_like(name, counts, build="ALLES", value="VORHERIGE_MINUS", aces=False, cells=0, filled_cells=0,
+                empty="ALLES", runs=False):
+    """Beleaguered Castle and its relatives: no stock, face-up columns built
+    down (or up and down), one card at a time, foundations that keep their
+    cards; some with cells."""
+    root = game(name)
+    tableau = seq("T", len(counts))
+    foundations = seq("F", 4)
+    cell_names = seq("C", cells)
+    piles = []
+    for i, c in enumerate(cell_names):
+        piles.append(Pile(c, "CELL", i * PITCH_X, 0.0, visible=1 if i < filled_cells else 0,
+                          sources=cell_names + tableau, targets=cell_names + foundations + tableau))
+    fx = max(cells + 0.5, (len(counts) - 4) / 2.0) * PITCH_X
+    for i, f in enumerate(foundations):
+        keys = dict(INIT_KARTEN_WERT="ASS", INIT_KARTEN_SICHTBAR=1) if aces else {}
+        piles.append(Pile(f, "FOUNDATION", fx + i * PITCH_X, 0.0, sources=cell_names + tableau, **keys))
+    for i, t in enumerate(tableau):
+        keys = dict(ACCEPT_KARTEN_FARBE=build, ACCEPT_KARTEN_WERT=value, ACCEPT_KARTEN_WERT_LEER=empty,
+                    MOVE_STAPEL_FARBE=build, MOVE_STAPEL_WERT=value)
+        if not runs:
+            keys["MOVE_STAPEL_MAX_SIZE"] = 0
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y"), visible=counts[i],
+                          sources=cell_names + tableau, targets=cell_names + foundations + tableau, **keys))
+    return root, finish(root, piles)
+
+
+@variant("Castles", "Beleaguered Castle", "", "Castles\\BeleagueredCastle.def", "Belagerte Burg", "Beleaguered Castle",
+         "The aces on the foundations; eight face-up columns of six built down regardless of suit, one card at a time, any card into a space.")
+def _():
+    return castle_like("BELEAGUERED_CASTLE", [6] * 8, aces=True)
+
+
+@variant("Castles", "Streets and Alleys", "", "Castles\\StreetsAndAlleys.def", "Stra\u00dfen und Gassen",
+         "Streets and Alleys", "Beleaguered Castle with the aces dealt among the columns.")
+def _():
+    return castle_like("STREETS_AND_ALLEYS", [7] * 4 + [6] * 4)
+
+
+@variant("Castles", "Siegecraft", "", "Castles\\Siegecraft.def", "Belagerungskunst", "Siegecraft",
+         "Beleaguered Castle with one cell.")
+def _():
+    return castle_like("SIEGECRAFT", [6] * 8, aces=True, cells=1)
+
+
+@variant("Castles", "Fortress", "", "Castles\\Fortress.def", "Festung", "Fortress",
+         "Ten face-up columns (two of six, eight of five) built up or down in suit, one card at a time, any card into a space.")
+def _():
+    return castle_like("FORTRESS", [6, 6] + [5] * 8, build="VORHERIGE", value="PLUS_MINUS")
+
+
+@variant("Castles", "Stronghold", "", "Castles\\Stronghold.def", "Bollwerk", "Stronghold",
+         "Fortress with one cell.")
+def _():
+    return castle_like("STRONGHOLD", [6, 6] + [5] * 8, build="VORHERIGE", value="PLUS_MINUS", cells=1)
+
+
+@variant("Castles", "Bastion", "", "Castles\\Bastion.def", "Bastion", "Bastion",
+         "Ten face-up columns of five built up or down in suit, one card at a time, two cells holding the last two cards.")
+def _():
+    return castle_like("BASTION", [5] * 10, build="VORHERIGE", value="PLUS_MINUS", cells=2, filled_cells=2)
+
+
+@variant("Castles", "Somerset", "", "Castles\\Somerset.def", "Somerset", "Somerset",
+         "Ten face-up columns of one to eight cards built down in alternate colours, one card at a time, any card into a space.")
+def _():
+    return castle_like("SOMERSET", [1, 2, 3, 4, 5, 6, 7, 8, 8, 8], build="ALLE_WECHSEL")
+
+
+@variant("Castles", "Canister", "", "Castles\\Canister.def", "Kanister", "Canister",
+         "Eight face-up columns (four of seven, four of six) built down regardless of suit; ordered runs move; any card into a space.")
+def _():
+    return castle_like("CANISTER", [7] * 4 + [6] * 4, runs=True)
+
+
+@variant("Castles", "Portuguese Solitaire", "", "Castles\\Portuguese.def", "Portugiesische Patience",
+         "Portuguese Solitaire", "Thirteen face-up columns of four built down regardless of suit, one card at a time, kings into spaces.")
+def _():
+    return castle_like("PORTUGUESE", [4] * 13, empty="K\u00d6NIG")
+
+
+@variant("Castles", "Castles in Spain", "", "Castles\\CastlesInSpain.def", "Luftschl\u00f6sser", "Castles in Spain",
+         "Thirteen columns of four (three face down) built down in alternate colours; ordered runs move; any card into a space.")
+def _():
+    root = game("CASTLES_IN_SPAIN")
+    tableau = seq("T", 13)
+    foundations = seq("F", 4)
+    piles = [Pile(f, "FOUNDATION", (4.5 + i) * PITCH_X, 0.0, sources=tableau) for i, f in enumerate(foundations)]
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y"), hidden=3, visible=1, sources=tableau,
+                          targets=foundations + tableau, ACCEPT_KARTEN_WERT_LEER="ALLES"))
+    return root, finish(root, piles)
+
+
+def fan_game(name, fans, per_fan, aces=False, build="VORHERIGE", value="VORHERIGE_MINUS", empty="K\u00d6NIG",
+             decks=1, per_row=6):
+    """Fan and its relatives: face-up fans of three spread to the right,
+    built on one card at a time."""
+    root = game(name, **({"ANZAHL_KARTEN": 52 * decks} if decks > 1 else {}))
+    names_ = seq("T", len(per_fan))
+    foundations = seq("F", 4 * decks)
+    pitch = 1.95
+    piles = []
+    for i, f in enumerate(foundations):
+        keys = dict(INIT_KARTEN_WERT="ASS", INIT_KARTEN_SICHTBAR=1) if aces else {}
+        piles.append(Pile(f, "FOUNDATION", i * PITCH_X, 0.0, sources=names_, **keys))
+    for i, t in enumerate(names_):
+        r, c = divmod(i, per_row)
+        piles.append(Pile(t, "COLUMN", c * pitch, (r + 1) * PITCH_Y,
+                          fan=Fan("x", visible=0.22, hidden=0.22, room=pitch - 1.0 - 0.22 - 0.04),
+                          visible=per_fan[i], sources=names_, targets=foundations + names_,
+                          ACCEPT_KARTEN_FARBE=build, ACCEPT_KARTEN_WERT=value, ACCEPT_KARTEN_WERT_LEER=empty,
+                          MOVE_STAPEL_MAX_SIZE=0))
+    return root, finish(root, piles)
+
+
+@variant("Fans", "Fan", "", "Fans\\Fan.def", "F\u00e4cher", "Fan",
+         "Seventeen fans of three and one single card built down in suit, one card at a time, kings into spaces.")
+def _():
+    return fan_game("FAN", 18, [3] * 17 + [1])
+
+
+@variant("Fans", "Trefoil", "", "Fans\\Trefoil.def", "Kleeblatt", "Trefoil",
+         "Fan with the aces on the foundations and sixteen fans of three.")
+def _():
+    return fan_game("TREFOIL", 16, [3] * 16, aces=True)
+
+
+@variant("Others", "Flower Garden", "", "Others\\FlowerGarden.def", "Blumengarten", "Flower Garden",
+         "Six face-up beds of six built down regardless of suit, one card at a time, any card into a space; the sixteen cards of the bouquet all play.")
+def _():
+    return garden("FLOWER_GARDEN", [0] * 6, [6] * 6, 16, build="ALLES")
+
+
+@variant("Others", "Stonewall", "", "Others\\Stonewall.def", "Steinmauer", "Stonewall",
+         "Flower Garden with three cards of each bed face down, built down in alternate colours; ordered runs move.")
+def _():
+    return garden("STONEWALL", [3] * 6, [3] * 6, 16, build="ALLE_WECHSEL", runs=True)
+
+
+@variant("Others", "King Albert", "", "Others\\KingAlbert.def", "K\u00f6nig Albert", "King Albert",
+         "Nine face-up columns of one to nine cards built down in alternate colours, one card at a time, any card into a space; seven cards in reserve all play.")
+def _():
+    return garden("KING_ALBERT", [0] * 9, [i + 1 for i in range(9)], 7, build="ALLE_WECHSEL")
+
+
+def garden(name, hidden, visible, reserve, build, runs=False):
+    """Columns built down with a reserve whose every card plays (a pile of
+    one card each)."""
+    root = game(name)
+    tableau = seq("T", len(visible))
+    foundations = seq("F", 4)
+    cells = seq("R", reserve)
+    piles = []
+    per_row = max(len(visible), 8)
+    for i, c in enumerate(cells):
+        r, col = divmod(i, per_row)
+        piles.append(Pile(c, "CELL", col * PITCH_X, r * PITCH_Y * 0.6, visible=1, targets=foundations + tableau,
+                          ACCEPT_KARTEN_FARBE="NICHTS",
+                          ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                          ACCEPT_KARTEN_WERT_LEER="NICHTS"))
+    reserve_rows = int(math.ceil(reserve / per_row))
+    top = (reserve_rows - 1) * PITCH_Y * 0.6 + PITCH_Y
+    fx = max(len(visible) - 4, 0) / 2.0 * PITCH_X
+    for i, f in enumerate(foundations):
+        piles.append(Pile(f, "FOUNDATION", fx + i * PITCH_X, top, sources=cells + tableau))
+    for i, t in enumerate(tableau):
+        keys = dict(ACCEPT_KARTEN_FARBE=build, MOVE_STAPEL_FARBE=build, ACCEPT_KARTEN_WERT_LEER="ALLES")
+        if not runs:
+            keys["MOVE_STAPEL_MAX_SIZE"] = 0
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, top + PITCH_Y, fan=Fan("y"), hidden=hidden[i], visible=visible[i],
+                          sources=cells + tableau, targets=foundations + tableau, **keys))
+    return root, finish(root, piles)
+
+
+@variant("Others", "Bisley", "", "Others\\Bisley.def", "Bisley", "Bisley",
+         "The aces on the foundations; thirteen face-up columns built up or down in suit, one card at a time, no card into a space; the kings start foundations built down.")
+def _():
+    root = game("BISLEY")
+    tableau = seq("T", 13)
+    aces = seq("A", 4)
+    kings = seq("K", 4)
+    piles = []
+    for i, a in enumerate(aces):
+        piles.append(Pile(a, "FOUNDATION", i * PITCH_X, 0.0, sources=tableau, INIT_KARTEN_WERT="ASS",
+                          INIT_KARTEN_SICHTBAR=1))
+    for i, k in enumerate(kings):
+        piles.append(Pile(k, "FOUNDATION", (i + 9) * PITCH_X, 0.0, sources=tableau, ACCEPT_KARTEN_WERT="VORHERIGE_MINUS",
+                          ACCEPT_KARTEN_WERT_LEER="K\u00d6NIG"))
+    for i, t in enumerate(tableau):
+        piles.append(Pile(t, "COLUMN", i * PITCH_X, PITCH_Y, fan=Fan("y"), visible=3 if i < 4 else 4,
+                          sources=tableau, targets=aces + kings + tableau, ACCEPT_KARTEN_FARBE="VORHERIGE",
+                          ACCEPT_KARTEN_WERT="PLUS_MINUS", ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                          ACCEPT_KARTEN_WERT_LEER="NICHTS", MOVE_STAPEL_MAX_SIZE=0))
+    return root, finish(root, piles)
+
+
+@variant("Others", "Alternation", "", "Others\\Alternation.def", "Wechselspiel", "Alternation",
+         "Two decks; seven columns of seven, every other card face down, built down in alternate colours; ordered runs move; any card into a space; one pass.")
+def _():
+    root = game("ALTERNATION", ANZAHL_KARTEN=104)
+    tableau = seq("T", 7)
+    foundations = seq("F", 8)
+    piles = [stock_pile(0.0, 0.0, 104 - 49, **stock_keys(1, 1)),
+             Pile("WASTE", "WASTE", PITCH_X, 0.0, fan=Fan("x", visible=0.15, hidden=0.0, room=0.9),
+                  sources=["STOCK"], targets=foundations + tableau)]
+    for i, f in enumerate(foundations):
+        r, c = divmod(i, 4)
+        piles.append(Pile(f, "FOUNDATION", (3 + c) * PITCH_X, r * PITCH_Y, sources=["WASTE"] + tableau))
+    # Every other card face down: a wish for each place (0 = bottom).
+    wishes = tuple({"POSITION": k, "VISIBLE": -1 if k % 2 == 1 else 1} for k in range(7))
+    for i, t in enumerate(tableau):
+        p = Pile(t, "COLUMN", i * PITCH_X, 2 * PITCH_Y, fan=Fan("y", longest=20), visible=7,
+                 sources=["WASTE"] + tableau, targets=foundations + tableau, wishes=wishes,
+                 ACCEPT_KARTEN_WERT_LEER="ALLES")
+        p.faces = (3, 4)  # the wishes turn three of the seven face down
+        piles.append(p)
+    return root, finish(root, piles)
+
+
+PILE_TYPES = {"VORRAT": 0, "MUELL": 1, "BASIS": 2, "TABLEAU": 3, "FAECHER": 4, "ABLAGE": 5, "RESERVE": 6}
+TEMPLATE_TYPES = {"STOCK": 0, "WASTE": 1, "FOUNDATION": 2, "COLUMN": 3, "CELL": 6}
+
+
+def pile_type(p):
+    if "STAPELTYP" in p.keys:
+        return PILE_TYPES[p.keys["STAPELTYP"]]
+    return TEMPLATE_TYPES.get(p.template, 3)
+
+
+def recorded_wins():
+    """The recorded wins by definition: the first line of each names it
+    ("# data/Level/Golf/Golf.def game 132: ...")."""
+    wins = {}
+    for name in sorted(os.listdir(WINS)) if os.path.isdir(WINS) else []:
+        with open(os.path.join(WINS, name), encoding="utf-8") as f:
+            header = f.readline()
+        if header.startswith("# ") and " game " in header:
+            wins[header[2:header.index(" game ")].replace("/", "\\")] = name
+    return wins
+
+
+def table_text(wins):
+    """The table of every variant, for the catalogue and the tests: a line
+    per variant (with its recorded win, or - while it has none), then a line
+    per pile with its type and the cards the deal puts on it face down and
+    face up."""
+    lines = ["# Written by tools/variants/make_variants.py; do not edit.",
+             "# V family game variant file name_de name_en summary scale width height win",
+             "# P pile type face_down face_up"]
+    for v in VARIANTS:
+        path = "data\\Level\\" + v.path
+        lines.append("\t".join(["V", v.family, v.game, v.variant, path, v.de, v.en, v.summary,
+                                num(v.layout["scale"]), num(v.layout["width"]), num(v.layout["height"]),
+                                wins.get(path, "-")]))
+        for p in v.layout["piles"]:
+            down, up = p.faces if p.faces else (p.hidden, p.visible)
+            lines.append("\t".join(["P", p.name, str(pile_type(p)), str(down), str(up)]))
+    return "\n".join(lines) + "\n"
+
+
+# ---- the catalogue ----
+
+# Each family's category: its name and its label in German and English, in
+# the order the families first appear above.
+FAMILIES = {
+    "Klondike": ("KLONDIKE", "Klondike", "Klondike"),
+    "Spider": ("SPIDER", "Spider", "Spider"),
+    "FreeCell": ("FREECELL", "FreeCell", "FreeCell"),
+    "Forty Thieves": ("FORTY_THIEVES", "Vierzig R\u00e4uber", "Forty Thieves"),
+    "Yukon": ("YUKON", "Yukon", "Yukon"),
+    "Golf": ("GOLF", "Golf und Pyramiden", "Golf and pyramids"),
+    "Castles": ("CASTLES", "Burgen", "Castles"),
+    "Fans": ("FANS", "F\u00e4cher", "Fans"),
+    "Others": ("OTHERS", "Weitere", "Others"),
 }
+# A game of several variants is named in German by its first variant's name
+# without the words in brackets, unless it is named here.
+GAME_DE = {"Relaxed Spider": "Spider (entspannt)"}
+# Games new to players of the classics, whose buttons carry a banner.
+NEW_GAMES = {"TriPeaks", "Giza", "Alaska"}
 
 
-# The catalogue: every variant above in its family, with the names of its
-# button and of the table while it is played.
-FAMILIES = [
-    Family("KLONDIKE", "Klondike", "Klondike", [
-        Variant("Klondike_1", "data\\Level\\Klondike\\Klondike_1.def", 52, ("Eine Karte ziehen", "Draw one"),
-                ("Klondike, eine Karte", "Klondike, draw one")),
-        Variant("Klondike_3", "data\\Level\\Klondike\\Klondike_3.def", 52, ("Drei Karten ziehen", "Draw three"),
-                ("Klondike, drei Karten", "Klondike, draw three")),
-    ]),
-    Family("FREECELL", "FreeCell", "FreeCell", [
-        Variant("FreeCell", "data\\Level\\FreeCell\\FreeCell.def", 52, ("FreeCell", "FreeCell"),
-                ("FreeCell", "FreeCell")),
-    ]),
-    Family("SPIDER", "Spider", "Spider", [
-        Variant("Spider_1", "data\\Level\\Spider\\Spider_1.def", 104, ("Eine Farbe", "One suit"),
-                ("Spider, eine Farbe", "Spider, one suit")),
-        Variant("Spider_2", "data\\Level\\Spider\\Spider_2.def", 104, ("Zwei Farben", "Two suits"),
-                ("Spider, zwei Farben", "Spider, two suits")),
-        Variant("Spider_4", "data\\Level\\Spider\\Spider_4.def", 104, ("Vier Farben", "Four suits"),
-                ("Spider, vier Farben", "Spider, four suits")),
-    ]),
-    Family("YUKON", "Yukon", "Yukon", [
-        Variant("Yukon", "data\\Level\\Yukon\\Yukon.def", 52, ("Yukon", "Yukon"), ("Yukon", "Yukon")),
-    ]),
-    Family("GOLF", "Golf", "Golf", [
-        Variant("Golf", "data\\Level\\Golf\\Golf.def", 52, ("Golf", "Golf"), ("Golf", "Golf")),
-    ], banner=True),
-    Family("FORTY_THIEVES", "Vierzig Räuber", "Forty Thieves", [
-        Variant("FortyThieves", "data\\Level\\FortyThieves\\FortyThieves.def", 104,
-                ("Vierzig Räuber", "Forty Thieves"), ("Vierzig Räuber", "Forty Thieves")),
-    ]),
-    Family("PYRAMIDE", "Pyramide", "Pyramid", [
-        Variant("Pyramide", "data\\Level\\Pyramide\\Pyramide.def", 52, ("Pyramide", "Pyramid"),
-                ("Pyramide", "Pyramid")),
-    ], banner=True),
-]
+def catalogue_name(text):
+    """KLONDIKE, RELAXED_SPIDER, BAKERS_GAME: a name the catalogue's text ids
+    are formed from."""
+    return re.sub(r"[^A-Z0-9]+", "_", re.sub(r"['.]", "", text).upper()).strip("_")
+
+
+def catalogue_families():
+    """The catalogue's families, games and variants from the table: a
+    variant is named by its definition's file name."""
+    families, games = {}, {}
+    for v in VARIANTS:
+        if v.family not in families:
+            name, ger, eng = FAMILIES[v.family]
+            families[v.family] = catalogue.Family(name, ger, eng, [])
+        family = families[v.family]
+        if (v.family, v.game) not in games:
+            games[v.family, v.game] = catalogue.Game(catalogue_name(v.game), GAME_DE.get(v.game, v.de), v.game, [],
+                                                     banner=v.game in NEW_GAMES)
+            family.games.append(games[v.family, v.game])
+        game_entry = games[v.family, v.game]
+        if len(game_entry.variants) == 1 and v.game not in GAME_DE:
+            game_entry.ger = re.sub(r" \(.*\)$", "", game_entry.ger)
+        cards = int(dict(v.root.attrs).get("ANZAHL_KARTEN", 52))
+        stem = os.path.splitext(v.path.split("\\")[-1])[0]
+        game_entry.variants.append(catalogue.Variant(stem, "data\\Level\\" + v.path, cards, (v.de, v.en),
+                                                     (v.de, v.en)))
+    names = [v.name for f in families.values() for v in f.variants()]
+    assert len(set(names)) == len(names), "two variants share a file name"
+    return list(families.values())
 
 
 def main():
+    for v in VARIANTS:
+        v.root, v.layout = v.root()
+    paths = [v.path for v in VARIANTS]
+    assert len(set(paths)) == len(paths), "two variants share a file"
     save("Vorlagen.def", templates())
-    for relative, root in VARIANTS.items():
-        save(relative, root)
-    written = {"data\\Level\\" + relative for relative in VARIANTS}
-    assert all(v.file in written for f in FAMILIES for v in f.variants), "the catalogue names a file not written"
-    write_catalogue(FAMILIES)
+    for v in VARIANTS:
+        save(v.path, v.root)
+    wins = recorded_wins()
+    with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
+        f.write(table_text(wins))
+    catalogue.write(catalogue_families())
+    print("%d variants" % len(VARIANTS))
+    waiting = [v.path for v in VARIANTS if "data\\Level\\" + v.path not in wins]
+    if waiting:
+        print("%d without a recorded win (solcli --find-win finds one): %s" % (len(waiting), ", ".join(waiting)))
 
 
 if __name__ == "__main__":

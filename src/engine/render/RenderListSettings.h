@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/scene/BaseObjekt.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Vel3D {
 

@@ -2,15 +2,15 @@
 
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/NumberText.h"
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
+#include "engine/graphics/cameras/Camera.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
 #include "engine/scene/DrawCache.h"
 #include "engine/scene/RenderPassTechnique.h"
 #include "engine/scene/SceneGraph.h"
-#include "platform/D3DXEffect.h"
-#include "platform/Direct3D.h"
-#include "platform/TickSource.h"
+#include "platform/gl/D3DXEffect.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/base/TickSource.h"
 
 namespace Vel3D {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
-#include "engine/graphics/Camera.h"
+#include "engine/graphics/cameras/Camera.h"
 
 namespace Vel3D {
 

@@ -1,6 +1,6 @@
 #include "engine/render/VelQuality.h"
 
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInterface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,14 +2,14 @@
 #include "engine/runtime/Vel3DEngine.h"
 
 #include "engine/core/app/AppInfo.h"
+#include "engine/core/diagnostics/Logger.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
-#include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/runtime/UserGlobals.h"
-#include "platform/Shell.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
+#include "platform/window/Shell.h"
 
 #include <cstdlib>
 #include <string_view>

@@ -4,13 +4,13 @@
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/math/MultiInterpolation.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/sound/OALSound.h"
-#include "platform/D3DXMath.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
-#include "platform/Window.h"
+#include "platform/base/D3DXMath.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "engine/runtime/StartUp.h"
 
 #include "engine/core/app/AppInfo.h"
-#include "engine/core/file/ArchiveManager.h"
 #include "engine/core/diagnostics/Logger.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/runtime/VideoPlayer.h"

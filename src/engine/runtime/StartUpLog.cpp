@@ -2,7 +2,7 @@
 
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/text/NumberText.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 namespace Vel3D {
 

@@ -1,26 +1,27 @@
 #include "engine/runtime/Vel3DEngine.h"
 
 #include "engine/core/app/AppInfo.h"
-#include "engine/core/input/DirectInputInterface.h"
-#include "engine/core/input/Inputmanager.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/input/Inputmanager.h"
 #include "engine/core/spline/SplineManager.h"
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/CameraManager.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "engine/graphics/TermNode.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/graphics/animations/TermNode.h"
+#include "engine/graphics/cameras/Camera.h"
+#include "engine/graphics/cameras/CameraManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/sound/OALSound.h"
-#include "platform/Memory.h"
-#include "platform/TickSource.h"
-#include "platform/Window.h"
+#include "platform/base/Memory.h"
+#include "platform/base/TickSource.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,7 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_sound = &Vel3DNew::OALSound::getInstance();
     Vel3DNew::OALSound::setHost(this);
     m_gui = &GUISystem::getInstance();
+    registerGUIWidgets();
     m_fontInterface = &D3DXFontInterface::getInstance();
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();

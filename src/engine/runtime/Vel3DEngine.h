@@ -17,13 +17,13 @@
 #pragma once
 
 #include "engine/core/app/AppWindow.h"
-#include "engine/core/console/ConsoleCommand.h"
-#include "engine/core/input/DirectInputInterface.h"
-#include "engine/core/console/InGameConsole.h"
-#include "engine/core/text/LanguageManager.h"
-#include "engine/core/diagnostics/MeasureTime.h"
 #include "engine/core/app/PerfTimer.h"
-#include "engine/graphics/TextureClock.h"
+#include "engine/core/console/ConsoleCommand.h"
+#include "engine/core/console/InGameConsole.h"
+#include "engine/core/diagnostics/MeasureTime.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/TextureClock.h"
 #include "engine/runtime/StartUpLog.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "engine/sound/SoundHost.h"
@@ -78,7 +78,7 @@ public:
     sigslot::signal1<TypedConsoleCommand *> consoleLineRemoved;
     sigslot::signal2<TypedConsoleCommand *, const int &> consoleLineAdded;
     // Emitted by the game's update about once a second (the process-wide
-    // signal of engine/graphics/TextureClock.h, on which textures check
+    // signal of engine/graphics/textures/TextureClock.h, on which textures check
     // their automatic suspension).
     sigslot::signal0<> &maintenance = textureMaintenanceSignal();
 

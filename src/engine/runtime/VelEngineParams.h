@@ -8,8 +8,8 @@
 #pragma once
 
 #include "engine/core/input/DInputInitParams.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/TexInitParams.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "engine/sound/SoundInitParams.h"
 #include "signals/sigslot.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scene/BaseObjekt.h"
 
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/EffectBundle.h"
+#include "engine/graphics/cameras/Camera.h"
+#include "engine/graphics/effects/EffectBundle.h"
 #include "engine/scene/RenderPassTechnique.h"
 
 #include <algorithm>

@@ -30,9 +30,9 @@
 // keeps a plain pointer and lets go when the object's destroyed signal fires.
 #pragma once
 
-#include "engine/graphics/BoundingBox.h"
-#include "engine/graphics/CameraAttachable.h"
-#include "platform/D3DXMath.h"
+#include "engine/graphics/cameras/BoundingBox.h"
+#include "engine/graphics/cameras/CameraAttachable.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneGraph.h"
 
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/Effect.h"
+#include "engine/graphics/cameras/Camera.h"
+#include "engine/graphics/effects/Effect.h"
 
 #include <algorithm>
 

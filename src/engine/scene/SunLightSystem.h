@@ -7,7 +7,7 @@
 // direction without length keeps the last one.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Vel3D {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 // listener facing +z is heard on the right, as on the screen.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Vel3DNew {
 

@@ -1,8 +1,8 @@
 #include "game/presentation/VelGlobals.h"
 
 #include "engine/core/property/PropertyRead.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/runtime/VelEngineParams.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/UserGlobals.h"
-#include "platform/Direct3D.h"
+#include "platform/gl/Direct3D.h"
 
 #include <array>
 

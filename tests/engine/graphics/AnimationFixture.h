@@ -6,8 +6,8 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2DAnimation.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

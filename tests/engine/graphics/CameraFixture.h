@@ -4,8 +4,8 @@
 // (CameraDeviceTest.cpp).
 #pragma once
 
-#include "engine/graphics/D3DInterface.h"
-#include "platform/D3DXMath.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "platform/base/D3DXMath.h"
 
 #include <gtest/gtest.h>
 

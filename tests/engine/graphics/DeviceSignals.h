@@ -1,7 +1,7 @@
 // Records what the device interface announces, as short texts in order.
 #pragma once
 
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInterface.h"
 
 #include <cstdio>
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/EffectManager.h"
+#include "engine/graphics/effects/EffectManager.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>

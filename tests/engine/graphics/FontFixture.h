@@ -7,10 +7,10 @@
 #include "GraphicsFixture.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/BaseSprite.h"
-#include "engine/graphics/D3DXFontInterface.h"
-#include "platform/Font.h"
-#include "platform/Image.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "platform/base/Image.h"
+#include "platform/font/Font.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

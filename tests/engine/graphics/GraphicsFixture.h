@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/app/AppWindow.h"
-#include "engine/graphics/D3DInterface.h"
-#include "platform/Direct3D.h"
-#include "platform/Display.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Display.h"
 #include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>

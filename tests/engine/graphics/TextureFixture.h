@@ -11,12 +11,12 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/TexInitParams.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureClock.h"
-#include "engine/graphics/TextureManager.h"
-#include "platform/DdsImage.h"
-#include "platform/Image.h"
+#include "engine/graphics/textures/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureClock.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "platform/base/DdsImage.h"
+#include "platform/base/Image.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

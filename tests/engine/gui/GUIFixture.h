@@ -5,10 +5,11 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 #include "signals/sigslot.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ inline void PrintTo(const FRect &r, std::ostream *os)
 namespace guitest {
 
 using namespace Vel3D;
+
+// The GUI files of the tests use the widgets: their kinds are registered
+// once for the whole test program, before any test runs.
+inline const bool widgetKindsRegistered = (registerGUIWidgets(), true);
 
 // The element of the text (the test fails when it does not parse).
 inline XMLNode parse(const std::wstring &text)

@@ -6,9 +6,9 @@
 #include "GUIFixture.h"
 #include "support/TestSupport.h"
 
-#include "engine/gui/GUIMenuLinkN.h"
-#include "engine/gui/GUIMenuManagerN.h"
-#include "engine/gui/GUIMenuN.h"
+#include "engine/gui/menus/GUIMenuLinkN.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
 
 #include <filesystem>
 #include <string>

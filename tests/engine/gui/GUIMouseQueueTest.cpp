@@ -4,12 +4,12 @@
 // device whose textures are real.
 #include "../graphics/GraphicsFixture.h"
 
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/GUISystem.h"
-#include "engine/gui/GUIWindow.h"
 #include "MouseBridge.h"
-#include "platform/TickSource.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,9 +6,9 @@
 
 #include "GUIFixture.h"
 
-#include "engine/graphics/D3DXFontInterface.h"
-#include "engine/gui/GUILabel.h"
-#include "platform/Font.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "platform/font/Font.h"
 
 #include <string>
 #include <vector>

@@ -6,11 +6,11 @@
 #include "GUIWidgetFixture.h"
 
 #include "engine/core/file/FilePaths.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/gui/TutPoint.h"
-#include "engine/gui/TutorialManager.h"
-#include "engine/gui/TutorialPage.h"
-#include "engine/gui/TutorialStrip.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "support/TestSupport.h"
 
 #include <filesystem>

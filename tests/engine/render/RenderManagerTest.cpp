@@ -1,5 +1,5 @@
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
 

@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/render/RenderPass.h"
 #include "engine/scene/DrawCache.h"
 #include "engine/scene/RenderPassTechnique.h"

@@ -1,11 +1,11 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/VelQuality.h"
 #include "engine/scene/RenderPassTechnique.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

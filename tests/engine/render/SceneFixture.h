@@ -7,8 +7,8 @@
 #include "engine/graphics/EffectFixture.h"
 
 #include "engine/core/file/FilePaths.h"
-#include "platform/Direct3DSurface.h"
-#include "platform/Image.h"
+#include "platform/gl/Direct3DSurface.h"
+#include "platform/base/Image.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "EngineFixture.h"
 
 #include "engine/core/console/ConsoleCommand.h"
-#include "platform/Direct3D.h"
-#include "platform/Display.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Display.h"
 #include "support/Displays.h"
 
 #include <SDL2/SDL.h>

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "engine/graphics/CameraManager.h"
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/cameras/CameraManager.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
 

@@ -3,20 +3,20 @@
 #pragma once
 
 #include "engine/core/app/AppInfo.h"
-#include "engine/core/file/ArchiveManager.h"
-#include "engine/core/input/DirectInputInterface.h"
-#include "engine/core/input/Inputmanager.h"
-#include "engine/core/file/FilePaths.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/core/file/ArchiveManager.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/input/Inputmanager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"
-#include "platform/Display.h"
-#include "platform/Shell.h"
-#include "platform/TickSource.h"
-#include "platform/Window.h"
+#include "platform/base/TickSource.h"
+#include "platform/window/Display.h"
+#include "platform/window/Shell.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

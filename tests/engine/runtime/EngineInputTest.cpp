@@ -6,7 +6,7 @@
 #include "engine/core/input/Inputmanager.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
+#include "platform/input/DirectInputKeys.h"
 
 using namespace Vel3D;
 using namespace platform;

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 #include "support/TestSupport.h"
 
 #include <cstdlib>

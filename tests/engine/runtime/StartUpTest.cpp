@@ -2,8 +2,8 @@
 #include "StandInGlobals.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
 #include "engine/runtime/StartUp.h"
 #include "support/Displays.h"
 #include "support/TestSupport.h"

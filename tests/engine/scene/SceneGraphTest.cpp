@@ -1,6 +1,6 @@
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/LookAtCamera.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/scene/BaseObjekt.h"
 #include "engine/scene/SceneGraph.h"
 

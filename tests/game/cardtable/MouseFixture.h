@@ -9,7 +9,7 @@
 
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <optional>
 

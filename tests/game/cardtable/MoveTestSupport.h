@@ -42,7 +42,7 @@ protected:
         std::vector<Solitaire::Karte *> made;
         for (const C &entry : cardList) {
             Solitaire::Karte *card = new Solitaire::Karte(entry.suit, entry.rank, m_nextId++, 0);
-            builderTable().cards.push_back(card);
+            builderTable().adoptCard(card);
             card->setFaceUpNow((entry.flags & DOWN) == 0);
             if (entry.flags & LOCKED)
                 card->setLockNow({1.0f, 0.0f, 0.0f, 0.0f});

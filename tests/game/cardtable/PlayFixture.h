@@ -71,7 +71,7 @@ protected:
     void loadTable(const wchar_t *text = kPlayTable)
     {
         loadText(text);
-        table().tableCamera = &m_camera;
+        table().setCamera(&m_camera);
         setKey(&Solitaire::GameKeys::autoCheckEnd, false);
     }
 
@@ -86,7 +86,7 @@ protected:
     Solitaire::Karte *put(const wchar_t *pileName, std::int32_t suit, std::int32_t rank, bool faceUp = true)
     {
         auto *card = new Solitaire::Karte(suit, rank, m_nextId++, 0);
-        table().cards.push_back(card);
+        table().adoptCard(card);
         card->setFaceUpNow(faceUp);
         pile(pileName).addCard(card);
         pile(pileName).rebuildLinks();

@@ -1,8 +1,8 @@
 #include "game/presentation/VelGlobals.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/runtime/EngineFixture.h"
 #include "engine/runtime/VelEngineParams.h"
 #include "support/TestSupport.h"

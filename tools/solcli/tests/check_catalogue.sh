@@ -8,10 +8,10 @@ gamedata="$2"
 pictures="$3"
 mkdir -p "$pictures"
 
-out=$("$solcli" --root "$gamedata" --catalogue --choose SPIDER/SPIDER/Spider_2 --language ENG \
+out=$("$solcli" --root "$gamedata" --catalogue --choose SPIDER/RELAXED_SPIDER/Spider_2 --language ENG \
     --png "$pictures/catalogue_spider.png")
 printf '%s\n' "$out"
-expected='SPIDER / SPIDER / Spider_2
+expected='SPIDER / RELAXED_SPIDER / Spider_2
 preview data\Level\Spider\Spider_2.png
 Won: 0
 Played: 0'

@@ -23,7 +23,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data/Level/Klondike"
 cp "$gamedata/data/Level/Vorlagen.def" "$work/data/Level/"
 iconv -f UTF-16LE -t UTF-8 "$gamedata/data/Level/Klondike/Klondike_1.def" |
-    sed -e 's/<SPIEL NAME="KLONDIKE_1">/<SPIEL NAME="KLONDIKE_1" ANZAHL_KARTEN="5x2">/' \
+    sed -e 's/<SPIEL NAME="KLONDIKE_1"/<SPIEL NAME="KLONDIKE_1" ANZAHL_KARTEN="5x2"/' \
         -e 's/<STAPEL NAME="T3" /<STAPEL NAME="T3" ACCEPT_KARTEN_WERT="VORHERIG_MINUS" /' |
     awk '/<STAPEL NAME="T5"/ { t5 = 1 } t5 && /<\/STAPEL>/ { sub(/<\/STAPEL>/, "</STAPEL"); t5 = 0 } { print }' |
     iconv -f UTF-8 -t UTF-16LE >"$work/data/Level/Klondike/Klondike_1.def"
@@ -31,8 +31,8 @@ iconv -f UTF-16LE -t UTF-8 "$gamedata/data/Level/Klondike/Klondike_1.def" |
 status=0
 out=$(cd "$work" && "$solcli" --check 'data\Level\Klondike\Klondike_1.def') || status=$?
 printf '%s\n' "$out"
-expected='data\Level\Klondike\Klondike_1.def:46: SPIEL[KLONDIKE_1]/STAPEL[T5]: the tag "</STAPEL" has no '"'>'"': the tag on line 47 is read as part of it
-data\Level\Klondike\Klondike_1.def:35: SPIEL[KLONDIKE_1]/STAPEL[T3]: ACCEPT_KARTEN_WERT: "VORHERIG_MINUS" is no keyword; read as NICHTS
+expected='data\Level\Klondike\Klondike_1.def:53: SPIEL[KLONDIKE_1]/STAPEL[T5]: the tag "</STAPEL" has no '"'>'"': the tag on line 54 is read as part of it
+data\Level\Klondike\Klondike_1.def:39: SPIEL[KLONDIKE_1]/STAPEL[T3]: ACCEPT_KARTEN_WERT: "VORHERIG_MINUS" is no keyword; read as NICHTS
 data\Level\Klondike\Klondike_1.def:1: SPIEL[KLONDIKE_1]: ANZAHL_KARTEN: "5x2" is not a whole number; read as 5'
 [ "$status" -eq 1 ] || { echo "exit $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "not the three warnings expected"; exit 1; }

@@ -1,7 +1,7 @@
 #include "engine/core/app/AppInfo.h"
 
 #include "engine/core/text/NumberText.h"
-#include "platform/Shell.h"
+#include "platform/window/Shell.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/Shell.h"
-#include "platform/Window.h"
+#include "platform/window/Shell.h"
+#include "platform/window/Window.h"
 
 namespace Vel3D {
 

@@ -12,7 +12,7 @@
 // Failures are false results; nothing throws.
 #pragma once
 
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
 #include "signals/sigslot.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/core/app/PerfTimer.h"
 
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 

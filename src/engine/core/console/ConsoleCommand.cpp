@@ -3,7 +3,7 @@
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 namespace Vel3D {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
-#include "platform/DirectInputKeys.h"
+#include "platform/input/DirectInputKeys.h"
 
 #include <algorithm>
 

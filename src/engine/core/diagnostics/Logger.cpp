@@ -6,8 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "platform/PathResolver.h"
-#include "platform/Utf.h"
+#include "platform/base/PathResolver.h"
+#include "platform/base/Utf.h"
 
 namespace Vel3D {
 

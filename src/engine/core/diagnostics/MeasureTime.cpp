@@ -1,6 +1,6 @@
 #include "engine/core/diagnostics/MeasureTime.h"
 
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 namespace Vel3D {
 

@@ -4,7 +4,7 @@
 #include "engine/core/file/GOBFormat.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/PathResolver.h"
+#include "platform/base/PathResolver.h"
 
 namespace Vel3D {
 

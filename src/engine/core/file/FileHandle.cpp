@@ -1,6 +1,6 @@
 #include "engine/core/file/FileHandle.h"
 
-#include "platform/PathResolver.h"
+#include "platform/base/PathResolver.h"
 
 #include <sys/stat.h>
 

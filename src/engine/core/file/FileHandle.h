@@ -18,7 +18,7 @@ namespace Vel3D {
 using FileHandle = std::shared_ptr<std::FILE>;
 
 // Opens a Windows-style name (either slash, case ignored where needed, see
-// platform/PathResolver.h) read-only. Only regular files open; folders and
+// platform/base/PathResolver.h) read-only. Only regular files open; folders and
 // missing names give null. `size` receives the file's size.
 FileHandle openPlainFile(const std::wstring &name, std::uint64_t &size);
 

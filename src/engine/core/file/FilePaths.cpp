@@ -1,7 +1,7 @@
 #include "engine/core/file/FilePaths.h"
 
-#include "platform/PathResolver.h"
-#include "platform/Utf.h"
+#include "platform/base/PathResolver.h"
+#include "platform/base/Utf.h"
 
 #include <cerrno>
 #include <optional>

@@ -4,7 +4,7 @@
 // that the application folder defaults to the current folder at its first
 // use. Paths inside the engine keep the Windows form: the application folder
 // of a Linux process "/srv/game" reads "\srv\game", and the platform resolver
-// (platform/PathResolver.h) maps such names to the disk when they are opened.
+// (platform/base/PathResolver.h) maps such names to the disk when they are opened.
 //
 // A path without a '.' counts as a folder for getFileName, getDirectory and
 // getFolder. None of these operations fails; odd input gives odd but bounded

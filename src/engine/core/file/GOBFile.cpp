@@ -3,7 +3,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFormat.h"
 #include "engine/core/text/NumberText.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "engine/core/input/DirectInputInterface.h"
 
 #include "engine/core/app/AppWindow.h"
-#include "platform/Shell.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
+#include "platform/window/Shell.h"
 
 namespace Vel3D {
 

@@ -6,7 +6,7 @@
 // (the block must outlive the interface's use: the engine owns both). Nobody
 // reads the devices on their own: poll, called from the engine's tick, reads
 // the mouse, then the keyboard, then every joystick, each at most once per
-// its poll interval (tick counts of platform/TickSource.h), and turns every
+// its poll interval (tick counts of platform/base/TickSource.h), and turns every
 // change into signals of the state.
 //
 // The mouse comes from the window's messages (USE_WINAPI, the game's way):
@@ -28,8 +28,8 @@
 
 #include "engine/core/input/DInputInitParams.h"
 #include "engine/core/input/InputState.h"
-#include "platform/DirectInput.h"
-#include "platform/WinTypes.h"
+#include "platform/base/WinTypes.h"
+#include "platform/input/DirectInput.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>

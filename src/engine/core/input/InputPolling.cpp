@@ -1,7 +1,7 @@
 // The polls of the input interface: mouse, keyboard, joysticks.
 #include "engine/core/input/DirectInputInterface.h"
 
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cstring>

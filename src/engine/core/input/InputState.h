@@ -3,7 +3,7 @@
 // DirectInputInterface (engine/core/input/DirectInputInterface.h) fills one
 // InputState on every poll and emits the signals of its parts right there;
 // listeners connect to the signals or query the states as the last poll left
-// them. Key codes are DirectInput's (platform/DirectInputKeys.h).
+// them. Key codes are DirectInput's (platform/input/DirectInputKeys.h).
 //
 // The four key signals keyHeld, keyPressed, keyTyped and keyReleased stay
 // silent while the in-game console is shown (consoleShown); consoleKey fires
@@ -15,7 +15,7 @@
 // axes answer 0 / false.
 #pragma once
 
-#include "platform/DirectInput.h"
+#include "platform/input/DirectInput.h"
 #include "signals/sigslot.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "engine/core/input/Inputmanager.h"
 
-#include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/app/PerfTimer.h"
-#include "platform/TickSource.h"
+#include "engine/core/input/DirectInputInterface.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cmath>

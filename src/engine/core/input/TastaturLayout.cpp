@@ -1,10 +1,10 @@
 #include "engine/core/input/TastaturLayout.h"
 
-#include "engine/core/text/NumberText.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/KeyboardLayout.h"
+#include "engine/core/text/NumberText.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/input/KeyboardLayout.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // with Shift and with AltGr, a key type per column and eight names; and the
 // display names of mouse and joystick inputs.
 //
-// A layout starts from the system's keyboard layout (platform/KeyboardLayout.h)
+// A layout starts from the system's keyboard layout (platform/input/KeyboardLayout.h)
 // and is then adjusted by one "TASTATUR_LAYOUT" node of "tastaturlayout.lay".
 // It is built once and read-only afterwards. Layouts are named objects owned
 // through their reference count (the TastaturLayoutManager holds them); the

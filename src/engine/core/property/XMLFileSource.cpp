@@ -1,7 +1,7 @@
 #include "engine/core/property/XMLFileSource.h"
 
 #include "engine/core/file/File.h"
-#include "platform/PathResolver.h"
+#include "platform/base/PathResolver.h"
 
 namespace Vel3D {
 

@@ -15,7 +15,7 @@
 namespace Vel3D {
 
 // Where a file of that wide name is written: folders found as Windows would
-// find them (platform/PathResolver.h), UTF-8, unpaired surrogates as U+FFFD.
+// find them (platform/base/PathResolver.h), UTF-8, unpaired surrogates as U+FFFD.
 // Empty when a folder of the name does not exist.
 std::string propertyFileSystemName(const std::wstring &name);
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "engine/core/object/FlagSet.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/core/text/TextConvert.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 namespace Vel3D {
 

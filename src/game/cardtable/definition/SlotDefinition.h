@@ -10,7 +10,7 @@
 #pragma once
 
 #include "game/cardtable/definition/Wunsch.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <memory>

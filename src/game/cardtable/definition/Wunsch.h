@@ -7,7 +7,7 @@
 #pragma once
 
 #include "game/cardtable/definition/RuleCodes.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

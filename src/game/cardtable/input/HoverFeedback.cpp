@@ -10,7 +10,7 @@
 #include "game/cardtable/rules/MoveLegality.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ std::int32_t TableInput::markForCard(const Karte &card) const
 
 bool TableInput::isHoveringDynamicPileCard() const
 {
-    const TablePointer &pointer = m_table.pointer;
+    const TablePointer &pointer = m_table.pointerState();
     if (!pointer.hoveredCard || pointer.heldCard || !pointer.hoveredCard->getPile())
         return false;
     return m_table.isPosed(*pointer.hoveredCard->getPile());
@@ -61,7 +61,7 @@ bool TableInput::isHoveringDynamicPileCard() const
 
 void TableInput::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     if (&object == pointer.tooltipObject && !object.isDescriptionChanged())
         return;
     pointer.tooltipObject = &object;
@@ -70,13 +70,13 @@ void TableInput::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
 
 void TableInput::hoverFeedback(const D3DXVECTOR2 &point)
 {
-    if (m_table.gameStatus != 0)
+    if (m_table.getGameStatus() != 0)
         return;
     const std::uint32_t at = platform::getTickCount();
     if (at - lastTableInputTick < kHoverIntervalMs)
         return;
     lastTableInputTick = at;
-    if (m_table.pointer.heldCard)
+    if (m_table.pointerState().heldCard)
         hoverWithHeldCards(point);
     else
         hoverWithFreePointer(point);
@@ -84,7 +84,7 @@ void TableInput::hoverFeedback(const D3DXVECTOR2 &point)
 
 void TableInput::hoverWithHeldCards(const D3DXVECTOR2 &point)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
     pickDropTarget(queryAt(point), pointer.heldRun, card, pile);
@@ -123,7 +123,7 @@ void TableInput::hoverWithHeldCards(const D3DXVECTOR2 &point)
 
 void TableInput::hoverWithFreePointer(const D3DXVECTOR2 &point)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
     m_table.clearDropMarks();

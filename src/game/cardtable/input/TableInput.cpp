@@ -14,7 +14,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/StatistikManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 
@@ -38,11 +38,14 @@ bool isSpecialPile(const Kartenstapel &pile)
     return pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER || pile.pileType == STAPEL_WILDCARD_JOKER;
 }
 
+// The card and the cards lying on it that lifting it takes along: as many as
+// the pile's limit lets lie on a card that may be picked up, so the whole run
+// the pick-up test allowed leaves the pile.
 Run runOf(Karte &card)
 {
     const Kartenstapel *pile = card.getPile();
     const std::uint32_t limit = pile ? pile->getMaxMoveSize() : 0xFFFFFFFFu;
-    const std::int32_t above = limit == 0xFFFFFFFFu || limit == 0 ? -1 : static_cast<std::int32_t>(limit - 1);
+    const std::int32_t above = limit == 0xFFFFFFFFu || limit == 0 ? -1 : static_cast<std::int32_t>(limit);
     return card.collectLinked(true, 0, above);
 }
 
@@ -121,9 +124,9 @@ void TableInput::onMouseDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseBu
                              const D3DXVECTOR2 &point)
 {
     m_table.forcePendingConsequences();
-    if (m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0)
+    if (m_table.getClickMode() != CLICK_NORMAL || m_table.getGameStatus() != 0)
         return;
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     if (button == Vel3D::VMB_RIGHT && m_table.getKeys().useRightMouse) {
         pointer.lastRightPress = now() + kArmedDoubleClickMs;
         onMouseButton(mouse, button, point);
@@ -138,7 +141,7 @@ void TableInput::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButto
 {
     m_table.forcePendingConsequences();
     const std::uint32_t at = now();
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     Karte *card = nullptr;
     Kartenstapel *pile = nullptr;
     if (m_table.getClickMode() != CLICK_NORMAL) {
@@ -149,7 +152,7 @@ void TableInput::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButto
         lastTableInputTick = at;
         return;
     }
-    if (button == Vel3D::VMB_RIGHT && m_table.gameStatus == 0 && m_table.getKeys().useRightMouse) {
+    if (button == Vel3D::VMB_RIGHT && m_table.getGameStatus() == 0 && m_table.getKeys().useRightMouse) {
         const bool doubleClick = isDoubleClickTime(pointer.lastRightPress, at);
         if (!doubleClick)
             pick(queryAt(point), {}, card, pile);
@@ -157,7 +160,7 @@ void TableInput::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButto
         pointer.lastRightPress = lastTableInputTick = at;
         return;
     }
-    if (button == Vel3D::VMB_LEFT && m_table.gameStatus == 0) {
+    if (button == Vel3D::VMB_LEFT && m_table.getGameStatus() == 0) {
         const std::int32_t found = pick(queryAt(point), {}, card, pile);
         if (card) {
             if (!m_table.isCardAllowed(card))
@@ -174,19 +177,19 @@ void TableInput::onMouseButton(Vel3D::MouseState &, const Vel3D::Vel3DMouseButto
 
 void TableInput::onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis, const D3DXVECTOR2 &point)
 {
-    if (m_table.gameStatus != 0)
+    if (m_table.getGameStatus() != 0)
         return;
     if (axis == Vel3D::ACHSE_X)
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDx)));
     else if (axis == Vel3D::ACHSE_Y)
         StatistikManager::getInstance().addMouseKm(static_cast<std::uint32_t>(std::fabs(mouse.lastDy)));
-    if (m_table.pointer.heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
+    if (m_table.pointerState().heldCard && mouse.isButtonDown(Vel3D::VMB_LEFT))
         dragHeld(point);
 }
 
 void TableInput::onMouseUp(Vel3D::MouseState &, const Vel3D::Vel3DMouseButton &button, const D3DXVECTOR2 &point)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     if (button != Vel3D::VMB_LEFT || m_table.getClickMode() != CLICK_NORMAL || !pointer.heldCard)
         return;
     Karte *onCard = nullptr;
@@ -279,7 +282,7 @@ bool TableInput::autoMoveToGoals(Kartenstapel *only)
 bool TableInput::rightPress(Kartenstapel *pile, bool doubleClick)
 {
     m_table.forcePendingConsequences();
-    if (m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.getKeys().useRightMouse)
+    if (m_table.getClickMode() != CLICK_NORMAL || m_table.getGameStatus() != 0 || !m_table.getKeys().useRightMouse)
         return false;
     bool moved = false;
     if (doubleClick)
@@ -304,7 +307,7 @@ bool TableInput::rightPress(Kartenstapel *pile, bool doubleClick)
 void TableInput::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &point)
 {
     m_table.forcePendingConsequences();
-    if (!card || m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.isCardAllowed(card))
+    if (!card || m_table.getClickMode() != CLICK_NORMAL || m_table.getGameStatus() != 0 || !m_table.isCardAllowed(card))
         return;
     Kartenstapel *pile = card->getPile();
     Run run;
@@ -312,11 +315,11 @@ void TableInput::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &poi
     if (movable)
         run = runOf(*card);
     const bool singlePress = pile && pile->singleDoubleClick && card->isFaceUp();
-    if (singlePress || (doubleClick && card == m_table.pointer.lastPressedCard)) {
+    if (singlePress || (doubleClick && card == m_table.pointerState().lastPressedCard)) {
         if (tryDoubleClickMove(card, pile, run, singlePress) || singlePress)
             return;
     }
-    m_table.pointer.lastLeftPress = now();
+    m_table.pointerState().lastLeftPress = now();
     StatistikManager::getInstance().incClick();
     if (!card->isFaceUp()) {
         if (pile && clickCard(m_table, *pile, card)) {
@@ -332,7 +335,7 @@ void TableInput::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &poi
         startDrag(card, pile, run, point);
         return;
     }
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     pointer.heldCard = nullptr;
     pointer.dragSource = nullptr;
     pointer.heldRun.clear();
@@ -341,7 +344,7 @@ void TableInput::pressCard(Karte *card, bool doubleClick, const D3DXVECTOR2 &poi
 bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &run, bool singlePress)
 {
     StatistikManager &statistics = StatistikManager::getInstance();
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     if (!singlePress)
         statistics.incDblClick();
     const bool moved = m_table.getKeys().doubleClickGoalOnly ? moveToGoalPile(card, pile, run, 0, true)
@@ -379,13 +382,13 @@ bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &
 
 void TableInput::startDrag(Karte *card, Kartenstapel *pile, const Run &run, const D3DXVECTOR2 &point)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     card->setMark(kMarkNone, kMarkForever);
     pointer.heldCard = pointer.lastPressedCard = card;
     pointer.dragSource = pile;
     pointer.heldRun = run;
     pointer.pressPosition = card->getPosition(false);
-    pointer.pressPointer = m_table.tableCamera ? m_table.tableCamera->screenToTable(point) : point;
+    pointer.pressPointer = m_table.getCamera() ? m_table.getCamera()->screenToTable(point) : point;
     if (pointer.dragEffect)
         m_table.emitFeedback(Feedback::dragEffectEnd());
     m_table.emitFeedback(Feedback::dragEffect(L"MOVE_EMITTER", *card));
@@ -398,7 +401,7 @@ void TableInput::startDrag(Karte *card, Kartenstapel *pile, const Run &run, cons
 void TableInput::pressPile(Kartenstapel *pile)
 {
     m_table.forcePendingConsequences();
-    if (!pile || m_table.getClickMode() != CLICK_NORMAL || m_table.gameStatus != 0 || !m_table.isPileAllowed(pile))
+    if (!pile || m_table.getClickMode() != CLICK_NORMAL || m_table.getGameStatus() != 0 || !m_table.isPileAllowed(pile))
         return;
     const bool done = clickPile(m_table, *pile);
     if (done) {
@@ -410,12 +413,12 @@ void TableInput::pressPile(Kartenstapel *pile)
 
 void TableInput::dragHeld(const D3DXVECTOR2 &point)
 {
-    const TablePointer &pointer = m_table.pointer;
-    if (!pointer.heldCard || m_table.gameStatus != 0)
+    const TablePointer &pointer = m_table.pointerState();
+    if (!pointer.heldCard || m_table.getGameStatus() != 0)
         return;
     // The table point under the pointer now against the one at the press, so
     // the cards stay under the pointer at any zoom.
-    const D3DXVECTOR2 now = m_table.tableCamera ? m_table.tableCamera->screenToTable(point) : point;
+    const D3DXVECTOR2 now = m_table.getCamera() ? m_table.getCamera()->screenToTable(point) : point;
     const D3DXVECTOR2 target = pointer.pressPosition + (now - pointer.pressPointer);
     const D3DXVECTOR2 step = target - pointer.heldCard->getPosition(false);
     for (const auto &entry : pointer.heldRun)
@@ -424,11 +427,11 @@ void TableInput::dragHeld(const D3DXVECTOR2 &point)
 
 bool TableInput::dropHeld(Kartenstapel *target, Karte *onCard)
 {
-    TablePointer &pointer = m_table.pointer;
+    TablePointer &pointer = m_table.pointerState();
     if (!pointer.heldCard)
         return false;
     Kartenstapel *source = pointer.dragSource;
-    if (!target || m_table.gameStatus != 0)
+    if (!target || m_table.getGameStatus() != 0)
         target = source;
     if (!target)
         return false;
@@ -457,7 +460,7 @@ bool TableInput::dropHeld(Kartenstapel *target, Karte *onCard)
 
 void TableInput::placeDroppedRun(Kartenstapel &target, bool moved)
 {
-    const TablePointer &pointer = m_table.pointer;
+    const TablePointer &pointer = m_table.pointerState();
     if (moved) {
         StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(pointer.heldRun.size()));
         m_table.emitFeedback(Feedback::effectOn(L"MOVED_EMITTER", *pointer.heldCard));

@@ -18,7 +18,7 @@
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

@@ -37,7 +37,7 @@ void queueAll(RenderList &list, const Objects &objects)
 
 PickQuery TableInput::queryAt(const D3DXVECTOR2 &point) const
 {
-    return PickQuery::atPoint(m_table.tableCamera, point);
+    return PickQuery::atPoint(m_table.getCamera(), point);
 }
 
 std::int32_t TableInput::pick(const PickQuery &query, const Run &excluded, Karte *&card, Kartenstapel *&pile) const

@@ -12,7 +12,7 @@
 // 1 the card frees the follower. A spline without points moves nothing.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 

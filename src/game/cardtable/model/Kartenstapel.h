@@ -103,7 +103,8 @@ public:
     std::size_t countCards() const;
     // Free places in the chain from the root (-1 unlimited, 0 without root).
     std::int32_t getRemainingRoom() const;
-    // The largest run that may be taken (compared unsigned: -1 no limit).
+    // The most cards that may lie on a card taken up, so the largest run is
+    // one more (compared unsigned: -1 no limit).
     std::uint32_t getMaxMoveSize() const;
 
     // Puts a card into the slot of the chain that takes the next card (from

@@ -7,7 +7,7 @@
 // for a hit.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Solitaire {
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Vel3D {
 class XMLNode;

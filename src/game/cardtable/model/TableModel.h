@@ -38,11 +38,15 @@ public:
     Kartenstapel *findWildcardPile() const;
     Kartenstapel *findJokerPile() const;
 
+    // Takes a card made outside the deal (a tool's or a test's) into the
+    // card list: the table holds its reference from here on.
+    void adoptCard(Karte *card) { cards.push_back(card); }
+
+protected:
     std::vector<Karte *> cards;
     std::vector<Kartenstapel *> piles;     // STAPEL
     std::vector<Kartenstapel *> templates; // STAPEL_VORLAGE
 
-protected:
     // Releases every card, pile and template and empties the lists.
     void releaseObjects();
 };

@@ -9,7 +9,7 @@
 #include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -167,7 +167,7 @@ bool carryOut(Kartenmanager &table, const MoveCandidate &given)
     if (card->getPile() != candidate.sourcePile)
         return false; // the list describes a table that has changed since
     const D3DXVECTOR2 at = card->getPosition(false);
-    const D3DXVECTOR2 point = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
+    const D3DXVECTOR2 point = table.getCamera() ? table.getCamera()->tableToScreen(at) : at;
     if (candidate.isReveal) {
         if (card->isFaceUp())
             return false;
@@ -180,7 +180,7 @@ bool carryOut(Kartenmanager &table, const MoveCandidate &given)
     if (!card->isFaceUp())
         return false;
     TableInput(table).pressCard(card, false, point);
-    if (table.pointer.heldCard != card) {
+    if (table.getPointer().heldCard != card) {
         table.endDrag();
         return false;
     }
@@ -194,7 +194,7 @@ void settleTable(Kartenmanager &table, float step, int maxSteps)
 {
     for (int i = 0; i < maxSteps; ++i) {
         table.frameUpdate(step, step, nullptr);
-        if (!table.consequencesPending)
+        if (!table.getTimers().judgementPending)
             return;
     }
 }

@@ -15,8 +15,8 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
-#include "platform/Utf.h"
+#include "platform/base/TickSource.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,7 @@ constexpr std::uint32_t kActionPauseMs = 200;
 
 std::string scriptLine(const char *verb, const Kartenmanager &table, const D3DXVECTOR2 &screen)
 {
-    const D3DXVECTOR2 at = table.tableCamera ? table.tableCamera->screenToTable(screen) : screen;
+    const D3DXVECTOR2 at = table.getCamera() ? table.getCamera()->screenToTable(screen) : screen;
     char line[96];
     std::snprintf(line, sizeof line, "%s %.3f %.3f\n", verb, static_cast<double>(at.x), static_cast<double>(at.y));
     return line;
@@ -77,7 +77,7 @@ void TableMouse::move(const D3DXVECTOR2 &point)
         m_input.onMouseMove(m_mouse, Vel3D::ACHSE_X, point);
     if (m_mouse.lastDy != 0.0f)
         m_input.onMouseMove(m_mouse, Vel3D::ACHSE_Y, point);
-    if (m_table.pointer.heldCard)
+    if (m_table.getPointer().heldCard)
         log += scriptLine("move", m_table, point);
 }
 
@@ -110,7 +110,7 @@ void TableMouse::settle(float step, int maxSteps)
 
     for (int i = 0; i < maxSteps; ++i) {
         m_input.update(step, step, m_pointer);
-        if (!m_table.consequencesPending)
+        if (!m_table.getTimers().judgementPending)
             return;
     }
 }
@@ -187,8 +187,8 @@ bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 
 bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
-    return middleOfVisible(card.getScreenRect(m_table.tableCamera, true).hull(), [&](const D3DXVECTOR2 &at) {
+    const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
+    return middleOfVisible(card.getScreenRect(m_table.getCamera(), true).hull(), [&](const D3DXVECTOR2 &at) {
         Karte *found = nullptr;
         Kartenstapel *pile = nullptr;
         m_input.pick(m_input.queryAt(at), excluded, found, pile);
@@ -198,8 +198,8 @@ bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 
 bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
 {
-    const Kartenmanager::Run excluded = m_table.pointer.heldRun;
-    return middleOfVisible(pile.getScreenRect(m_table.tableCamera), [&](const D3DXVECTOR2 &at) {
+    const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
+    return middleOfVisible(pile.getScreenRect(m_table.getCamera()), [&](const D3DXVECTOR2 &at) {
         Karte *card = nullptr;
         Kartenstapel *found = nullptr;
         return m_input.pick(m_input.queryAt(at), excluded, card, found) == 2 && found == &pile;
@@ -227,7 +227,7 @@ bool TableMouse::play(const MoveCandidate &given)
         release(from);
         return true;
     }
-    if (m_table.pointer.heldCard != candidate.card) {
+    if (m_table.getPointer().heldCard != candidate.card) {
         release(from);
         return false;
     }
@@ -277,20 +277,29 @@ void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
     }
 }
 
+platform::RECT gameTableView(int width, int height)
+{
+    const double w = width, h = height;
+    return platform::RECT{static_cast<std::int32_t>(w * 0.0341796875), static_cast<std::int32_t>(h * 0.05859375),
+                          static_cast<std::int32_t>(w - w * 0.0341796875),
+                          static_cast<std::int32_t>(h - h * 0.1787109375)};
+}
+
+float cardSizeFactor(int height) { return static_cast<float>(height) * 0.0009765625f; }
+
 void fitTableCamera(SolitaireCamera &camera, int width, int height)
 {
-    const platform::RECT picture{0, 0, width, height};
-    camera.setViewRect(picture);
-    camera.setVirtualRect(picture);
-    const float scale = std::min(static_cast<float>(width) / 1024.0f, static_cast<float>(height) / 768.0f);
-    camera.setMinZoom(scale);
-    camera.setMaxZoom(scale);
-    camera.setZoom(scale, 0.0f);
+    camera.setVirtualRect(platform::RECT{0, 0, width, height});
+    camera.setViewRect(gameTableView(width, height));
+    const float zoom = cardSizeFactor(height);
+    camera.setMinZoom(zoom);
+    camera.setMaxZoom(zoom);
+    camera.setZoom(zoom, 0.0f);
 }
 
 void showWholeTable(SolitaireCamera &camera, Kartenmanager &table)
 {
-    const float *limits = table.cameraLimits; // left, top, right, bottom
+    const float *limits = table.getDeal().cameraLimits; // left, top, right, bottom
     const platform::RECT &view = camera.getViewRect();
     const float zoom = camera.getTargetZoom();
     if ((limits[2] - limits[0]) * zoom <= static_cast<float>(view.right - view.left) &&
@@ -330,7 +339,7 @@ std::string stateText(const Kartenmanager &table)
 {
     char line[96];
     std::snprintf(line, sizeof line, "score %.1f status %d time %.1f\n", static_cast<double>(table.getScore()),
-                  table.gameStatus, static_cast<double>(table.getTime()));
+                  table.getGameStatus(), static_cast<double>(table.getTime()));
     return tableText(table) + line;
 }
 
@@ -359,7 +368,7 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
             continue;
         }
         const D3DXVECTOR2 at(static_cast<float>(Vel3D::textToDouble(a)), static_cast<float>(Vel3D::textToDouble(b)));
-        const D3DXVECTOR2 screen = table.tableCamera ? table.tableCamera->tableToScreen(at) : at;
+        const D3DXVECTOR2 screen = table.getCamera() ? table.getCamera()->tableToScreen(at) : at;
         const bool right = verb == "rpress" || verb == "rdblclick" || verb == "rrelease";
         const Vel3D::Vel3DMouseButton button = right ? Vel3D::VMB_RIGHT : Vel3D::VMB_LEFT;
         auto steps = [&a](std::int32_t all) { return a.empty() ? 1 : a == "all" ? all : Vel3D::textToInt(a); };

@@ -12,7 +12,8 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/input/TableInput.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,10 +95,19 @@ MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::i
 // withGameStyle, a game style of the default scoring.
 void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
 
-// Sets the camera up as the game's camera of its 1024 x 768 table screen,
-// scaled to a picture of width x height with the aspect kept: view and
-// virtual rectangle the picture, the zoom fixed at the scale. Done before a
-// deal, the table then lies in the picture as it lies on the game's screen.
+// The part of a game window of width x height that shows the table: the
+// window less 3.42 % of its width on either side, 5.86 % of its height at the
+// top and 17.87 % at the bottom, each edge cut to whole pixels.
+platform::RECT gameTableView(int width, int height);
+// The factor on the card set's size the game lays cards out at in such a
+// window: its height / 1024.
+float cardSizeFactor(int height);
+// Sets the camera up as the game's table camera in a window of width x
+// height: the view gameTableView, the whole window as the virtual rectangle
+// and the zoom fixed. The game keeps the zoom at 1 and lays the cards out at
+// the card set's size times cardSizeFactor; here the card set keeps its size
+// and the zoom is that factor, which shows the same picture. Done before a
+// deal, the table then lies in the picture as it lies in the game.
 void fitTableCamera(SolitaireCamera &camera, int width, int height);
 // After a deal: when the table with its margins (the camera limits of the
 // deal) is wider or taller than that view shows, the camera zooms out, no

@@ -1,9 +1,9 @@
 #include "game/cardtable/play/TablePrinter.h"
 
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "platform/Utf.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "platform/base/Utf.h"
 
 namespace Solitaire {
 

@@ -258,7 +258,7 @@ public:
                 if (played) {
                     m_mouse.settle();
                     m_mouse.log.clear();
-                    if (m_table.gameStatus == 0 && m_seen.insert(keyOf(m_table)).second) {
+                    if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
                         const std::int32_t child =
                             reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1);
                         const std::int64_t order = expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
@@ -324,7 +324,7 @@ private:
         m_mouse.settle();
         m_mouse.log.clear();
         m_current = index;
-        if (keyOf(m_table) != reached.key || m_table.gameStatus != 0) {
+        if (keyOf(m_table) != reached.key || m_table.getGameStatus() != 0) {
             m_result.failure = "a table of the search could not be loaded again after " + reached.action;
             return false;
         }
@@ -338,7 +338,7 @@ private:
     {
         const Reached &reached = m_reached[static_cast<std::size_t>(index)];
         const std::int32_t steps = history - m_table.getHistoryIndex();
-        if (m_table.gameStatus == 0 && (steps == 0 || m_table.undo(steps, true, false) == steps)) {
+        if (m_table.getGameStatus() == 0 && (steps == 0 || m_table.undo(steps, true, false) == steps)) {
             putBack(m_table, reached.unkept);
             m_mouse.settle();
             m_mouse.log.clear();
@@ -417,7 +417,7 @@ WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::func
     mouse.log.clear();
     if (!replayed)
         result.failure = "the replay stops: " + error;
-    else if (table.gameStatus != 1)
+    else if (table.getGameStatus() != 1)
         result.failure = "the replay ends without a win";
     result.won = result.failure.empty();
     return result;

@@ -11,7 +11,7 @@
 // it, so a listener uses it only while the signal runs.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

@@ -22,9 +22,9 @@ bool contains(const std::vector<std::wstring> &names, const std::wstring &name)
 
 std::int32_t Kartenmanager::findCandidateMoves()
 {
-    candidates = listMoves(piles, nullptr);
-    tipPosition = 0;
-    return static_cast<std::int32_t>(candidates.size());
+    m_hints.candidates = listMoves(piles, nullptr);
+    m_hints.tipPosition = 0;
+    return static_cast<std::int32_t>(m_hints.candidates.size());
 }
 
 std::vector<MoveCandidate> Kartenmanager::findCandidateMovesFrom(const Kartenstapel &pile) const
@@ -40,23 +40,23 @@ void Kartenmanager::showCandidate(const MoveCandidate &candidate)
 
 void Kartenmanager::showTip(bool automatic)
 {
-    if (gameStatus != 0 || candidates.empty())
+    if (m_game.status != 0 || m_hints.candidates.empty())
         return;
     if (automatic) {
-        auto it = std::find_if(candidates.begin(), candidates.end(),
+        auto it = std::find_if(m_hints.candidates.begin(), m_hints.candidates.end(),
                                [](const MoveCandidate &c) { return c.direction >= 1; });
-        if (it == candidates.end())
+        if (it == m_hints.candidates.end())
             return;
         emitFeedback(Feedback::cue(L"TIPP"));
         showCandidate(*it);
         return;
     }
-    const auto count = static_cast<std::int32_t>(candidates.size());
-    if (tipPosition < 0 || tipPosition >= count)
-        tipPosition = 0;
+    const auto count = static_cast<std::int32_t>(m_hints.candidates.size());
+    if (m_hints.tipPosition < 0 || m_hints.tipPosition >= count)
+        m_hints.tipPosition = 0;
     emitFeedback(Feedback::cue(L"TIPP"));
-    showCandidate(candidates[static_cast<std::size_t>(tipPosition)]);
-    tipPosition = (tipPosition + 1) % count;
+    showCandidate(m_hints.candidates[static_cast<std::size_t>(m_hints.tipPosition)]);
+    m_hints.tipPosition = (m_hints.tipPosition + 1) % count;
     StatistikManager::getInstance().incTipps();
     float penalty = 0.0f;
     if (gameStyle) {
@@ -64,20 +64,20 @@ void Kartenmanager::showTip(bool automatic)
             gameStyle->resetMultiplier();
         penalty = gameStyle->tippPenalty;
     }
-    if (penalty != 0.0f && services.addPoints) {
-        services.addPoints(penalty);
-        emitFeedback(Feedback::effectAt(L"REMOVEPOINTS_EMITTER", scorePoint));
+    if (penalty != 0.0f && m_services.addPoints) {
+        m_services.addPoints(penalty);
+        emitFeedback(Feedback::effectAt(L"REMOVEPOINTS_EMITTER", m_points.score));
     }
 }
 
 bool Kartenmanager::isCardAllowed(const Karte *card) const
 {
-    return !card || allowedCards.empty() || contains(allowedCards, card->getUserName());
+    return !card || m_hints.allowedCards.empty() || contains(m_hints.allowedCards, card->getUserName());
 }
 
 bool Kartenmanager::isPileAllowed(const Kartenstapel *pile) const
 {
-    return !pile || allowedPiles.empty() || contains(allowedPiles, pile->getUserName());
+    return !pile || m_hints.allowedPiles.empty() || contains(m_hints.allowedPiles, pile->getUserName());
 }
 
 std::vector<KartenObjekt *> Kartenmanager::findObjectsByUserName(const std::vector<std::wstring> &names) const

@@ -80,7 +80,7 @@ float Kartenmanager::flyCards(const std::wstring &name)
     if (!flight)
         return 0.0f;
     const std::vector<Kartenstapel *> pilesNow = piles;
-    return flight->launchCards(tableCamera, pilesNow, timedCues);
+    return flight->launchCards(m_deal.camera, pilesNow, m_timers.timedCues);
 }
 
 } // namespace Solitaire

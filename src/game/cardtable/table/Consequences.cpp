@@ -1,10 +1,9 @@
 // The judgement of the table after a change: scheduling, locks and keys,
 // stars, free wildcards and jokers, goal points with the combo multiplier,
 // score decay, time, the win and loss tests and the game end.
-#include "engine/core/text/NumberText.h"
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
-#include "game/cardtable/rules/MoveLegality.h"
+#include "game/cardtable/rules/Consequences.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/table/PileUpdate.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -17,35 +16,12 @@
 #include "game/progress/StatistikManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Solitaire {
 
 namespace {
-
-constexpr float kWildcardDelay = 2.0f;
-constexpr float kStarDelay = 1.0f;
-
-bool isOnPile(const Karte &card)
-{
-    const Kartenstapel *pile = card.getPile();
-    return pile && pile->findAnordnungOf(&card);
-}
-
-// A wildcard (joker) that lies free on a pile of another kind.
-bool isFreeSpecialCard(const Karte &card, bool wildcard)
-{
-    // The cheap tests first: this runs for every card of the table.
-    if (!(wildcard ? card.isWildcard() : card.isJoker()) || !card.getCardsAbove().empty() || !isOnPile(card))
-        return false;
-    const Kartenstapel &pile = *card.getPile();
-    const std::int32_t own = wildcard ? STAPEL_WILDCARD : STAPEL_JOKER;
-    if (pile.pileType == own || pile.pileType == STAPEL_WILDCARD_JOKER)
-        return false;
-    return canPickUp(pile, card);
-}
-
-bool anyKey(const D3DXVECTOR4 &v) { return v.x != 0.0f || v.y != 0.0f || v.z != 0.0f || v.w != 0.0f; }
 
 float channel(const D3DXVECTOR4 &v, int n) { return n == 0 ? v.x : n == 1 ? v.y : n == 2 ? v.z : v.w; }
 
@@ -62,29 +38,21 @@ float fadeoutSpeed()
     return style ? style->fadeoutSpeed : 1.0f;
 }
 
-// Takes the card out of its pile's slots and moves it onto `target`.
-void moveToPile(Karte &card, Kartenstapel &target)
-{
-    transferCard(card, card.getPile(), target);
-    const Style *style = currentStyle();
-    target.layout(style ? style->anordnenSpeedAufdecken : 1.0f, {});
-}
-
 } // namespace
 
 // ---- score ----
 
 void Kartenmanager::addPoints(float amount)
 {
-    score.plus = std::max(score.plus + amount, 0.0f);
-    score.credit = std::max(score.credit + amount, 0.0f);
+    m_score.plus = std::max(m_score.plus + amount, 0.0f);
+    m_score.credit = std::max(m_score.credit + amount, 0.0f);
     raiseAchivement(L"SCORE_CHANGED", amount);
 }
 
 void Kartenmanager::chargePenalty(float amount)
 {
     addPoints(amount);
-    emitFeedback(Feedback::effectAt(L"REMOVEPOINTS_EMITTER", scorePoint));
+    emitFeedback(Feedback::effectAt(L"REMOVEPOINTS_EMITTER", m_points.score));
 }
 
 float Kartenmanager::takeComboFactor()
@@ -100,11 +68,17 @@ float Kartenmanager::takeComboFactor()
     return 1.0f + m;
 }
 
+void Kartenmanager::setScore(float plus, float minus)
+{
+    m_score.plus = plus;
+    m_score.minus = minus;
+}
+
 void Kartenmanager::setCredit(float value, bool alsoShown)
 {
-    score.credit = value;
+    m_score.credit = value;
     if (alsoShown)
-        score.shownCredit = value;
+        m_score.shownCredit = value;
 }
 
 std::uint32_t Kartenmanager::countCardsOnGoalKind(std::int32_t goalKind) const
@@ -121,31 +95,12 @@ std::uint32_t Kartenmanager::countCardsOnGoalKind(std::int32_t goalKind) const
 void Kartenmanager::scheduleResolve()
 {
     frameUpdate(0.0f, 0.0f);
-    bool star = false;
-    for (const Kartenstapel *pile : piles)
-        if (pile->collectStars(false)) {
-            star = true;
-            break;
-        }
-    bool special = false;
-    for (const Karte *card : cards)
-        if (isFreeSpecialCard(*card, true) || isFreeSpecialCard(*card, false)) {
-            special = true;
-            break;
-        }
-    consequencesPending = true;
     const Style *style = StyleManager::getInstance().getStyle();
-    if (special) {
-        if (consequenceDelay < 1.0f)
-            consequenceDelay = kWildcardDelay;
-    } else if (star) {
-        if (consequenceDelay < 0.5f)
-            consequenceDelay = kStarDelay;
-    } else if (autoMoveCount != -1 && style && style->useAutoCheckAutoFinish) {
-        consequenceDelay = static_cast<float>(autoMoveCount) * style->aufdeckenWaitTimer;
-    } else {
-        consequenceDelay = -1.0f;
-    }
+    std::optional<float> autoMoveWait;
+    if (m_timers.autoMoveCount != -1 && style && style->useAutoCheckAutoFinish)
+        autoMoveWait = static_cast<float>(m_timers.autoMoveCount) * style->aufdeckenWaitTimer;
+    m_timers.judgementPending = true;
+    m_timers.judgementDelay = judgementDelay(piles, cards, m_timers.judgementDelay, autoMoveWait);
 }
 
 // ---- resolution ----
@@ -154,173 +109,140 @@ void Kartenmanager::resolveMove(bool countGoals)
 {
     for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
         bool changed = false;
-
-        // Stars.
-        for (Kartenstapel *pile : std::vector<Kartenstapel *>(piles)) {
-            std::vector<Karte *> stars;
-            pile->collectStars(true, &stars);
-            for (Karte *star : stars) {
-                pile->removeCard(star);
-                pile->rebuildLinks();
-                star->detach(true, true, true);
-                star->setPile(nullptr);
-                const Style *style = currentStyle();
-                star->setDelay(1.0f, -1);
-                star->moveTo(starPoint, fadeoutSpeed(), 0.0f);
-                star->setAlpha(0.0f, style ? style->makeAlpha0Speed : 1.0f, 0.0f);
-                star->rotateTo(style ? style->fadeoutRotation : 450.0f, fadeoutSpeed(), 0.0f, false);
-                star->setScale(style ? style->fadeoutScale : 10.0f, fadeoutSpeed(), 0.0f);
-                emitFeedback(Feedback::effectOn(L"EXTRACARD_EXPOSED_EMITTER", *star));
-                star->setChainIndex(100000);
-                ++starsFound;
-                signalStarFound.emit(*star, starsFound, m_keys.starCount);
-                emitFeedback(Feedback::cue(L"EXTRACARD"));
-                changed = true;
-            }
+        for (const StarFind &star : findStars(piles)) {
+            collectStar(star);
+            changed = true;
         }
-
-        // Keys on goal piles are used up; the keys left in play.
-        D3DXVECTOR4 keysLeft(0, 0, 0, 0);
-        for (Karte *card : cards) {
-            const D3DXVECTOR4 key = card->getKey();
-            if (anyKey(key) && isOnPile(*card) && card->getPile()->isGoal != 0) {
-                emitFeedback(Feedback::cue(L"UNKEYED"));
-                for (int n = 0; n < 4; ++n)
-                    if (channel(key, n) != 0.0f)
-                        emitFeedback(Feedback::cue(L"UNKEYED" + Vel3D::intToText(n + 1)));
-                card->setKey(D3DXVECTOR4(0, 0, 0, 0), fadeoutSpeed(), 0.0f);
-            }
-        }
-        for (const Karte *card : cards) {
-            const D3DXVECTOR4 key = card->getKey();
-            for (int n = 0; n < 4; ++n)
-                setChannel(keysLeft, n, std::max(channel(keysLeft, n), channel(key, n)));
-        }
-
-        // Locks only drop to the keys left.
-        bool unlocked = false;
-        bool channelChanged[4] = {false, false, false, false};
-        for (Karte *card : cards) {
-            D3DXVECTOR4 lock = card->getLock();
-            if (!anyKey(lock))
-                continue;
-            bool any = false;
-            for (int n = 0; n < 4; ++n)
-                if (channel(lock, n) > channel(keysLeft, n)) {
-                    setChannel(lock, n, channel(keysLeft, n));
-                    channelChanged[n] = any = true;
-                }
-            if (!any)
-                continue;
-            card->setLock(lock, fadeoutSpeed(), 0.0f);
-            if (!anyKey(lock))
-                unlocked = changed = true;
-        }
-        if (unlocked) {
-            emitFeedback(Feedback::cue(L"UNLOCKED"));
-            D3DXVECTOR4 flags(0, 0, 0, 0);
-            for (int n = 0; n < 4; ++n)
-                if (channelChanged[n]) {
-                    emitFeedback(Feedback::cue(L"UNLOCKED" + Vel3D::intToText(n + 1)));
-                    setChannel(flags, n, 1.0f);
-                }
-            signalUnlocked.emit(flags);
-        }
-
-        // Free wildcards and jokers go to their piles.
-        for (Karte *card : std::vector<Karte *>(cards)) {
-            if (isFreeSpecialCard(*card, true)) {
-                if (Kartenstapel *target = findWildcardPile()) {
-                    moveToPile(*card, *target);
-                    changed = true;
-                    emitFeedback(Feedback::cue(L"WILDCARD_FOUND"));
-                    signalWildcardFound.emit(*card);
-                    continue;
-                }
-            }
-            if (isFreeSpecialCard(*card, false)) {
-                if (Kartenstapel *target = findJokerPile()) {
-                    moveToPile(*card, *target);
-                    changed = true;
-                    emitFeedback(Feedback::cue(L"JOKER_FOUND"));
-                    signalJokerFound.emit(*card);
-                }
-            }
-        }
-
+        changed = applyKeysAndLocks(decideKeysAndLocks(cards)) || changed;
+        changed = sendSpecialCardsHome() || changed;
         if (!changed)
             break;
         frameUpdate(0.0f, 0.0f);
     }
+    markGoalArrivals(countGoals);
+    payGoalCards(countGoals);
+}
 
-    // Arrivals on goal piles.
-    for (Karte *card : cards) {
-        if (!isOnPile(*card))
-            continue;
-        const Kartenstapel &pile = *card->getPile();
-        const std::int32_t before = card->goalMarker;
-        card->goalMarker = pile.isGoal;
-        const bool special = pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER ||
-                             pile.pileType == STAPEL_WILDCARD_JOKER;
-        if (countGoals && before != 1 && pile.isGoal == 1 && !special) {
-            emitFeedback(Feedback::effectOn(L"TO_ZIEL_EMITTER", *card));
-            const D3DXVECTOR2 at = card->getPosition(true);
-            emitFeedback(Feedback::effectAlongPath(L"ADDPOINTS_EMITTER",
-                                                   tableCamera ? tableCamera->tableToScreen(at) : at, scorePoint));
-            signalCardToGoal.emit(*card);
-        }
+void Kartenmanager::collectStar(const StarFind &star)
+{
+    Karte &card = *star.card;
+    star.pile->removeCard(&card);
+    star.pile->rebuildLinks();
+    card.detach(true, true, true);
+    card.setPile(nullptr);
+    const Style *style = currentStyle();
+    card.setDelay(1.0f, -1);
+    card.moveTo(m_points.star, fadeoutSpeed(), 0.0f);
+    card.setAlpha(0.0f, style ? style->makeAlpha0Speed : 1.0f, 0.0f);
+    card.rotateTo(style ? style->fadeoutRotation : 450.0f, fadeoutSpeed(), 0.0f, false);
+    card.setScale(style ? style->fadeoutScale : 10.0f, fadeoutSpeed(), 0.0f);
+    emitFeedback(Feedback::effectOn(StarFind::kEffect, card));
+    card.setChainIndex(100000);
+    ++m_game.starsFound;
+    signalStarFound.emit(card, m_game.starsFound, m_keys.starCount);
+    emitFeedback(Feedback::cue(StarFind::kCue));
+}
+
+bool Kartenmanager::applyKeysAndLocks(const KeysAndLocks &decided)
+{
+    for (const KeyUse &use : decided.usedKeys) {
+        for (const Feedback &cue : use.cues())
+            emitFeedback(cue);
+        use.card->setKey(D3DXVECTOR4(0, 0, 0, 0), fadeoutSpeed(), 0.0f);
     }
+    for (const LockDrop &drop : decided.drops)
+        drop.card->setLock(drop.lock, fadeoutSpeed(), 0.0f);
+    if (!decided.anyUnlocked)
+        return false;
+    for (const Feedback &cue : decided.unlockedCues())
+        emitFeedback(cue);
+    signalUnlocked.emit(decided.changedChannels);
+    return true;
+}
 
-    const std::uint32_t scored = countCardsOnGoalKind(1);
-    const std::uint32_t unscored = countCardsOnGoalKind(2);
-    if (countGoals && scored != goalCardsScored && !gameEndSent) {
-        if (scored > goalCardsScored) {
-            const std::uint32_t arrived = scored - goalCardsScored;
-            emitFeedback(Feedback::cue(L"TO_ZIEL"));
+bool Kartenmanager::sendSpecialCardsHome()
+{
+    bool changed = false;
+    // One card after the other: a card sent home may free the one below.
+    for (Karte *card : std::vector<Karte *>(cards)) {
+        const std::optional<SpecialCardFind> found = findSpecialCardMove(*card, *this);
+        if (!found)
+            continue;
+        transferCard(*card, card->getPile(), *found->target);
+        const Style *style = currentStyle();
+        found->target->layout(style ? style->anordnenSpeedAufdecken : 1.0f, {});
+        changed = true;
+        emitFeedback(Feedback::cue(found->cue()));
+        if (found->joker)
+            signalJokerFound.emit(*card);
+        else
+            signalWildcardFound.emit(*card);
+    }
+    return changed;
+}
+
+void Kartenmanager::markGoalArrivals(bool countGoals)
+{
+    for (Karte *card : cards) {
+        const bool arrived = arrivesOnGoal(*card);
+        if (Kartenstapel *pile = card->getPile(); pile && pile->findAnordnungOf(card))
+            card->goalMarker = pile->isGoal;
+        if (!countGoals || !arrived)
+            continue;
+        emitFeedback(Feedback::effectOn(GoalArrival::kEffect, *card));
+        const D3DXVECTOR2 at = card->getPosition(true);
+        emitFeedback(Feedback::effectAlongPath(GoalArrival::kPointsEffect,
+                                               m_deal.camera ? m_deal.camera->tableToScreen(at) : at, m_points.score));
+        signalCardToGoal.emit(*card);
+    }
+}
+
+void Kartenmanager::payGoalCards(bool countGoals)
+{
+    const GoalCounts counts = countGoalCards(piles);
+    if (countGoals && counts.scored != m_game.goalCardsScored && !m_game.endSent) {
+        const GoalPayment payment = decideGoalPayment(m_game.goalCardsScored, counts.scored);
+        if (payment.arrived > 0) {
+            emitFeedback(Feedback::cue(GoalPayment::kCue));
             const float base = gameStyle ? gameStyle->moveOnZiel : 0.0f;
-            for (std::uint32_t i = 0; i < arrived; ++i)
+            for (std::uint32_t i = 0; i < payment.arrived; ++i)
                 addPoints(takeComboFactor() * base);
-            signalCardsToGoal.emit(arrived);
-            raiseAchivement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(arrived));
+            signalCardsToGoal.emit(payment.arrived);
+            raiseAchivement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(payment.arrived));
         } else {
-            const std::uint32_t left = goalCardsScored - scored;
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();
             const float penalty = gameStyle ? gameStyle->moveFromZielPenalty : 0.0f;
             if (penalty != 0.0f)
-                chargePenalty(static_cast<float>(left) * penalty);
+                chargePenalty(static_cast<float>(payment.left) * penalty);
         }
     }
-    goalCardsScored = scored;
-    goalCardsUnscored = unscored;
-    goalCards = scored + unscored;
+    m_game.goalCardsScored = counts.scored;
+    m_game.goalCardsUnscored = counts.unscored;
+    m_game.goalCards = counts.scored + counts.unscored;
 }
 
 std::int32_t Kartenmanager::countCandidateMoves()
 {
-    return candidateMoves ? candidateMoves() : findCandidateMoves();
+    return m_candidateCount ? m_candidateCount() : findCandidateMoves();
 }
 
 // ---- end of game ----
 
 bool Kartenmanager::checkWin()
 {
-    if (gameStatus != 0)
+    if (m_game.status != 0)
         return true;
-    std::uint32_t outside = 0;
-    for (const Kartenstapel *pile : piles)
-        if (pile->isGoal == 0)
-            outside += static_cast<std::uint32_t>(pile->countCards());
-    if (static_cast<std::int64_t>(outside) != m_keys.notInGoalCount)
+    if (!isWon(piles, m_keys.notInGoalCount))
         return false;
     emitFeedback(Feedback::cue(L"WIN"));
     const float onZiel = gameStyle ? gameStyle->moveOnZiel : 0.0f;
-    addPoints(static_cast<float>(goalCardsUnscored) * takeComboFactor() * onZiel);
+    addPoints(static_cast<float>(m_game.goalCardsUnscored) * takeComboFactor() * onZiel);
     addPoints(takeComboFactor() * (gameStyle ? gameStyle->win : 0.0f));
-    gameStatus = 1;
-    if (!gameEndSent) {
-        gameEndSent = true;
-        signalGameEnd.emit(true, getScore(), time, starsFound, 0, 1.0f);
+    m_game.status = 1;
+    if (!m_game.endSent) {
+        m_game.endSent = true;
+        signalGameEnd.emit(true, getScore(), m_game.time, m_game.starsFound, 0, 1.0f);
     }
     return true;
 }
@@ -329,7 +251,7 @@ namespace {
 
 unsigned long cardsLeft(const Kartenmanager &table)
 {
-    const std::int64_t left = static_cast<std::int64_t>(table.getKeys().cardCount) - table.goalCards;
+    const std::int64_t left = static_cast<std::int64_t>(table.getKeys().cardCount) - table.getGame().goalCards;
     return left > 0 ? static_cast<unsigned long>(left) : 0ul;
 }
 
@@ -337,7 +259,7 @@ unsigned long cardsLeft(const Kartenmanager &table)
 
 bool Kartenmanager::checkGameOver()
 {
-    if (gameStatus != 0)
+    if (m_game.status != 0)
         return true;
     if (checkWin())
         return true;
@@ -345,22 +267,22 @@ bool Kartenmanager::checkGameOver()
     if (countCandidateMoves() != 0)
         return false;
     emitFeedback(Feedback::cue(L"END"));
-    gameStatus = -1;
-    if (!gameEndSent) {
-        gameEndSent = true;
-        signalGameEnd.emit(false, getScore(), time, starsFound, cardsLeft(*this), getProgress());
+    m_game.status = -1;
+    if (!m_game.endSent) {
+        m_game.endSent = true;
+        signalGameEnd.emit(false, getScore(), m_game.time, m_game.starsFound, cardsLeft(*this), getProgress());
     }
     return true;
 }
 
 void Kartenmanager::endGame()
 {
-    if (gameStatus == 0 && checkGameOver())
+    if (m_game.status == 0 && checkGameOver())
         return;
-    if (gameEndSent)
+    if (m_game.endSent)
         return;
-    gameEndSent = true;
-    signalGameEnd.emit(gameStatus > 0, getScore(), time, starsFound, cardsLeft(*this), getProgress());
+    m_game.endSent = true;
+    signalGameEnd.emit(m_game.status > 0, getScore(), m_game.time, m_game.starsFound, cardsLeft(*this), getProgress());
 }
 
 void Kartenmanager::checkSpecialPile(bool emit)
@@ -371,13 +293,13 @@ void Kartenmanager::checkSpecialPile(bool emit)
         return;
     }
     const std::int32_t empty = pile->countCards() == 0 ? 1 : 0;
-    if (emit && empty != specialPileState) {
+    if (emit && empty != m_game.specialPileEmpty) {
         if (empty)
             signalSpecialPileEmptied.emit(*pile);
         else
             signalSpecialPileFilled.emit(*pile);
     }
-    specialPileState = empty;
+    m_game.specialPileEmpty = empty;
 }
 
 void Kartenmanager::emitLockState()
@@ -401,12 +323,12 @@ void Kartenmanager::emitLockState()
 void Kartenmanager::onMultiplier(float multiplier)
 {
     StatistikManager::getInstance().updateMaxMultiplier(multiplier);
-    emitFeedback(Feedback::effectAt(L"ADDMULTIPLIER_EMITTER", multiplierPoint));
+    emitFeedback(Feedback::effectAt(L"ADDMULTIPLIER_EMITTER", m_points.multiplier));
 }
 
 void Kartenmanager::onMultiplierReset(float)
 {
-    emitFeedback(Feedback::effectAt(L"REMOVEMULTIPLIER_EMITTER", multiplierPoint));
+    emitFeedback(Feedback::effectAt(L"REMOVEMULTIPLIER_EMITTER", m_points.multiplier));
 }
 
 void Kartenmanager::onComboLength(unsigned long length)
@@ -415,26 +337,26 @@ void Kartenmanager::onComboLength(unsigned long length)
     statistics.updateMaxCombo(length);
     statistics.incCombos();
     signalCombo.emit(length);
-    if (gameStatus == 0)
-        emitFeedback(Feedback::effectAt(L"ADDCOMBO_EMITTER", comboPoint));
-    if (gameStatus == 0 && length == 5)
+    if (m_game.status == 0)
+        emitFeedback(Feedback::effectAt(L"ADDCOMBO_EMITTER", m_points.combo));
+    if (m_game.status == 0 && length == 5)
         emitFeedback(Feedback::cue(L"COMBO_START"));
-    else if (gameStatus == 0 && length > 5)
+    else if (m_game.status == 0 && length > 5)
         emitFeedback(Feedback::cue(L"COMBO"));
 }
 
 void Kartenmanager::onComboEnded(unsigned long length)
 {
     StatistikManager::getInstance().updateMaxCombo(length);
-    if (length >= 2 && gameStatus == 0) {
-        emitFeedback(Feedback::effectAt(L"ENDCOMBO_EMITTER", comboPoint));
+    if (length >= 2 && m_game.status == 0) {
+        emitFeedback(Feedback::effectAt(L"ENDCOMBO_EMITTER", m_points.combo));
         emitFeedback(Feedback::cue(L"COMBO_END"));
     }
 }
 
 void Kartenmanager::onMaxCombo(unsigned long length)
 {
-    emitFeedback(Feedback::effectAt(L"MAXCOMBO_EMITTER", comboPoint));
+    emitFeedback(Feedback::effectAt(L"MAXCOMBO_EMITTER", m_points.combo));
     StatistikManager::getInstance().updateMaxCombo(length);
 }
 
@@ -442,72 +364,86 @@ void Kartenmanager::onComboStep() { StatistikManager::getInstance().incAnzCombos
 
 // ---- per-frame update ----
 
-void Kartenmanager::frameUpdate(float step, float step2, const std::function<void()> &pointerWork)
+void Kartenmanager::playDueCues(float step)
 {
-    if (!tableCamera)
-        return;
-
-    for (auto it = timedCues.begin(); it != timedCues.end();) {
-        it->first -= step2;
+    for (auto it = m_timers.timedCues.begin(); it != m_timers.timedCues.end();) {
+        it->first -= step;
         if (it->first < 0.0f) {
             emitFeedback(Feedback::cue(it->second));
-            it = timedCues.erase(it);
+            it = m_timers.timedCues.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void Kartenmanager::takeTableLimits()
+{
+    const TableBounds b = tableExtent(false);
+    const float width = b.right - b.left, height = b.bottom - b.top;
+    float *limits = m_deal.cameraLimits;
+    limits[0] = b.left - m_keys.extraSpace[0] * width;
+    limits[1] = b.top - m_keys.extraSpace[1] * height;
+    limits[2] = b.right + m_keys.extraSpace[2] * width;
+    limits[3] = b.bottom + m_keys.extraSpace[3] * height;
+    m_deal.camera->setBounds(limits[0], limits[1], limits[2], limits[3]);
+    updateCameraBounds();
+    m_deal.posesDirty = false;
+}
+
+void Kartenmanager::runPendingJudgement(float step)
+{
+    if (m_timers.judgementDelay > 0.0f)
+        m_timers.judgementDelay -= step;
+    if (m_timers.judgementDelay > 0.0f)
+        return;
+    m_timers.judgementDelay = -1.0f;
+    m_timers.judgementPending = false;
+    updateCameraBounds();
+    resolveMove(true);
+    countCandidateMoves();
+    checkWin();
+    if (m_keys.autoCheckEnd)
+        checkGameOver();
+}
+
+void Kartenmanager::frameUpdate(float step, float step2, const std::function<void()> &pointerWork)
+{
+    if (!m_deal.camera)
+        return;
+
+    playDueCues(step2);
 
     for (Kartenstapel *pile : piles)
         updatePile(*pile, step2);
     for (Karte *card : cards)
         card->update(step2);
 
-    score.shownPlus += (score.plus - score.shownPlus) * step2 * 5.0f;
-    score.shownMinus += (score.minus - score.shownMinus) * step2 * 5.0f;
-    score.shownCredit += (score.credit - score.shownCredit) * step2 * 5.0f;
+    m_score.shownPlus += (m_score.plus - m_score.shownPlus) * step2 * 5.0f;
+    m_score.shownMinus += (m_score.minus - m_score.shownMinus) * step2 * 5.0f;
+    m_score.shownCredit += (m_score.credit - m_score.shownCredit) * step2 * 5.0f;
 
-    if (gameStatus != 0) {
-        if (!endTooltipCleared) {
-            endTooltipCleared = true;
-            pointer.tooltipObject = nullptr;
+    if (m_game.status != 0) {
+        if (!m_game.endTooltipCleared) {
+            m_game.endTooltipCleared = true;
+            m_pointer.tooltipObject = nullptr;
             signalTooltip.emit(std::wstring(), false);
         }
     } else {
         const float decay = gameStyle ? gameStyle->scoreDownMultiplier : 1.0f;
-        score.minus -= decay * step;
-        score.credit = std::max(score.credit - decay * step, 0.0f);
-        time += step;
+        m_score.minus -= decay * step;
+        m_score.credit = std::max(m_score.credit - decay * step, 0.0f);
+        m_game.time += step;
         StatistikManager::getInstance().addTime(step);
         if (pointerWork)
             pointerWork();
     }
 
-    if (posesDirty) {
-        const TableBounds b = tableExtent(false);
-        const float width = b.right - b.left, height = b.bottom - b.top;
-        cameraLimits[0] = b.left - m_keys.extraSpace[0] * width;
-        cameraLimits[1] = b.top - m_keys.extraSpace[1] * height;
-        cameraLimits[2] = b.right + m_keys.extraSpace[2] * width;
-        cameraLimits[3] = b.bottom + m_keys.extraSpace[3] * height;
-        tableCamera->setBounds(cameraLimits[0], cameraLimits[1], cameraLimits[2], cameraLimits[3]);
-        updateCameraBounds();
-        posesDirty = false;
-    }
+    if (m_deal.posesDirty)
+        takeTableLimits();
 
-    if (consequencesPending) {
-        if (consequenceDelay > 0.0f)
-            consequenceDelay -= step;
-        if (consequenceDelay <= 0.0f) {
-            consequenceDelay = -1.0f;
-            consequencesPending = false;
-            updateCameraBounds();
-            resolveMove(true);
-            countCandidateMoves();
-            checkWin();
-            if (m_keys.autoCheckEnd)
-                checkGameOver();
-        }
-    }
+    if (m_timers.judgementPending)
+        runPendingJudgement(step);
 
     placeDynamicPiles();
 }

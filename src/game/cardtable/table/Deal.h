@@ -10,7 +10,7 @@
 #include "engine/core/math/Random.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/RuntimeShuffle.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 namespace Solitaire {
 
@@ -51,9 +51,9 @@ Kartenmanager::Kartenmanager()
     styles.signalKartenset.connect(this, &Kartenmanager::onKartenset);
     styles.signalGameStyle.connect(this, &Kartenmanager::onGameStyle);
     styles.signalCardBack.connect(this, &Kartenmanager::onCardBack);
-    services.addPoints = [this](float points) { addPoints(points); };
-    services.scheduleResolve = [this] { scheduleResolve(); };
-    services.undo = [this](std::int32_t n, bool free, bool charge) { return undo(n, free, charge); };
+    m_services.addPoints = [this](float points) { addPoints(points); };
+    m_services.scheduleResolve = [this] { scheduleResolve(); };
+    m_services.undo = [this](std::int32_t n, bool free, bool charge) { return undo(n, free, charge); };
     reset();
 }
 
@@ -66,7 +66,7 @@ Kartenmanager::~Kartenmanager()
     }
 }
 
-void Kartenmanager::onKartenset(Kartenset *) { posesDirty = true; }
+void Kartenmanager::onKartenset(Kartenset *) { m_deal.posesDirty = true; }
 
 void Kartenmanager::onGameStyle(GameStyle *next)
 {
@@ -104,77 +104,77 @@ void Kartenmanager::onCardBack(int back)
 void Kartenmanager::reset()
 {
     truncateHistory(0);
-    if (pointer.dragEffect)
+    if (m_pointer.dragEffect)
         emitFeedback(Feedback::dragEffectEnd());
-    pointer = TablePointer{};
+    m_pointer = TablePointer{};
     releaseObjects();
     onGameStyle(StyleManager::getInstance().getGameStyle());
     signalTooltip.emit(std::wstring(), false);
 
-    score.restart();
-    starsFound = 0;
-    time = 0.0f;
+    m_score.restart();
+    m_game.starsFound = 0;
+    m_game.time = 0.0f;
     // Every key but the game's name.
     const std::wstring name = m_keys.gameName;
     m_keys = GameKeys{};
     m_keys.gameName = name;
-    gameStatus = 0;
-    gameEndSent = endTooltipCleared = false;
-    consequencesPending = false;
-    consequenceDelay = -1.0f;
-    timedCues.clear();
-    goalCardsScored = goalCardsUnscored = goalCards = 0;
-    clickMode = CLICK_NORMAL;
-    specialPileState = 0;
-    autoMoveCount = -1;
-    tipPosition = 0;
-    candidates.clear();
-    wildcards.clear();
-    jokers.clear();
-    dynamicPoses.clear();
-    allowedCards.clear();
-    allowedPiles.clear();
+    m_game.status = 0;
+    m_game.endSent = m_game.endTooltipCleared = false;
+    m_timers.judgementPending = false;
+    m_timers.judgementDelay = -1.0f;
+    m_timers.timedCues.clear();
+    m_game.goalCardsScored = m_game.goalCardsUnscored = m_game.goalCards = 0;
+    m_hints.clickMode = CLICK_NORMAL;
+    m_game.specialPileEmpty = 0;
+    m_timers.autoMoveCount = -1;
+    m_hints.tipPosition = 0;
+    m_hints.candidates.clear();
+    m_deal.wildcards.clear();
+    m_deal.jokers.clear();
+    m_deal.poses.clear();
+    m_hints.allowedCards.clear();
+    m_hints.allowedPiles.clear();
 }
 
 // ---- the pointer's state ----
 
 void Kartenmanager::forcePendingConsequences()
 {
-    if (consequencesPending && consequenceDelay > 0.0f) {
-        consequenceDelay = -1.0f;
+    if (m_timers.judgementPending && m_timers.judgementDelay > 0.0f) {
+        m_timers.judgementDelay = -1.0f;
         frameUpdate(0.0f, 0.0f);
     }
 }
 
 void Kartenmanager::endDrag()
 {
-    if (pointer.heldCard)
-        pointer.heldCard->setDragLevels(0, pointer.heldRun);
-    pointer.heldRun.clear();
-    pointer.heldCard = nullptr;
-    pointer.dragSource = nullptr;
-    if (pointer.dragEffect)
+    if (m_pointer.heldCard)
+        m_pointer.heldCard->setDragLevels(0, m_pointer.heldRun);
+    m_pointer.heldRun.clear();
+    m_pointer.heldCard = nullptr;
+    m_pointer.dragSource = nullptr;
+    if (m_pointer.dragEffect)
         emitFeedback(Feedback::dragEffectEnd());
-    pointer.dragEffect = false;
+    m_pointer.dragEffect = false;
 }
 
 void Kartenmanager::clearDropMarks()
 {
     constexpr std::int32_t kMarkNone = 0;
     constexpr float kMarkForever = -10.0f;
-    if (pointer.dropMarkCard)
-        pointer.dropMarkCard->setMark(kMarkNone, kMarkForever);
-    if (pointer.dropMarkPile)
-        pointer.dropMarkPile->setMark(kMarkNone, kMarkForever);
-    pointer.dropMarkCard = nullptr;
-    pointer.dropMarkPile = nullptr;
+    if (m_pointer.dropMarkCard)
+        m_pointer.dropMarkCard->setMark(kMarkNone, kMarkForever);
+    if (m_pointer.dropMarkPile)
+        m_pointer.dropMarkPile->setMark(kMarkNone, kMarkForever);
+    m_pointer.dropMarkCard = nullptr;
+    m_pointer.dropMarkPile = nullptr;
 }
 
 void Kartenmanager::clearTooltip()
 {
-    if (!pointer.tooltipObject)
+    if (!m_pointer.tooltipObject)
         return;
-    pointer.tooltipObject = nullptr;
+    m_pointer.tooltipObject = nullptr;
     signalTooltip.emit(std::wstring(), false);
 }
 
@@ -182,8 +182,8 @@ void Kartenmanager::clearTooltip()
 
 void Kartenmanager::collectRenderItems(std::uint32_t passFlags, RenderList &list)
 {
-    lastDrawTime = platform::getTickCount();
-    list.stamp = static_cast<std::int32_t>(lastDrawTime & 0x7FFFFFFFu);
+    m_deal.lastDrawTime = platform::getTickCount();
+    list.stamp = static_cast<std::int32_t>(m_deal.lastDrawTime & 0x7FFFFFFFu);
     if (passFlags & RenderList::PASS_PILES)
         for (Kartenstapel *pile : piles)
             if (!hiddenWhenEmpty(*pile))
@@ -197,7 +197,7 @@ bool Kartenmanager::hiddenWhenEmpty(const Kartenstapel &pile) const
 {
     if (pile.countCards() != 0 || pile.clickOnEmpty != 0)
         return false;
-    for (const DynamicPose &pose : dynamicPoses)
+    for (const DynamicPose &pose : m_deal.poses)
         if (!pose.drawIfEmpty && pose.pileName == pile.getName())
             return true;
     return false;
@@ -205,21 +205,21 @@ bool Kartenmanager::hiddenWhenEmpty(const Kartenstapel &pile) const
 
 bool Kartenmanager::isPosed(const Kartenstapel &pile) const
 {
-    for (const DynamicPose &pose : dynamicPoses)
+    for (const DynamicPose &pose : m_deal.poses)
         if (pose.pileName == pile.getName())
             return true;
     return false;
 }
 
-std::vector<CardPair> Kartenmanager::getWildcards() const { return flaggedCards(findWildcardPile(), true, wildcards); }
+std::vector<CardPair> Kartenmanager::getWildcards() const { return flaggedCards(findWildcardPile(), true, m_deal.wildcards); }
 
-std::vector<CardPair> Kartenmanager::getJokers() const { return flaggedCards(findJokerPile(), false, jokers); }
+std::vector<CardPair> Kartenmanager::getJokers() const { return flaggedCards(findJokerPile(), false, m_deal.jokers); }
 
 float Kartenmanager::getProgress() const
 {
     if (m_keys.cardCount == 0)
         return 0.0f;
-    return static_cast<float>(goalCards) / static_cast<float>(m_keys.cardCount);
+    return static_cast<float>(m_game.goalCards) / static_cast<float>(m_keys.cardCount);
 }
 
 // ---- wildcards and jokers ----
@@ -244,7 +244,7 @@ Karte *Kartenmanager::createBoughtCard(Kartenstapel *pile, std::uint32_t suit, s
 Karte *Kartenmanager::addWildcard(std::uint32_t suit, std::uint32_t value)
 {
     Karte *card = createBoughtCard(findWildcardPile(), suit, value, false);
-    wildcards.emplace_back(suit, value);
+    m_deal.wildcards.emplace_back(suit, value);
     ++m_keys.cardCount;
     return card;
 }
@@ -252,7 +252,7 @@ Karte *Kartenmanager::addWildcard(std::uint32_t suit, std::uint32_t value)
 Karte *Kartenmanager::addJoker(std::uint32_t suit, std::uint32_t value)
 {
     Karte *card = createBoughtCard(findJokerPile(), suit, value, true);
-    jokers.emplace_back(suit, value);
+    m_deal.jokers.emplace_back(suit, value);
     ++m_keys.cardCount;
     return card;
 }
@@ -260,8 +260,9 @@ Karte *Kartenmanager::addJoker(std::uint32_t suit, std::uint32_t value)
 // ---- undo ----
 
 Kartenmanager::KartenmanagerUndoData::KartenmanagerUndoData(Kartenmanager &table)
-    : UndoData(&table), starsFound(table.starsFound), credit(table.score.credit),
-      goalCardsScored(table.goalCardsScored), goalCardsUnscored(table.goalCardsUnscored), goalCards(table.goalCards), cards(table.cards)
+    : UndoData(&table), starsFound(table.m_game.starsFound), credit(table.m_score.credit),
+      goalCardsScored(table.m_game.goalCardsScored), goalCardsUnscored(table.m_game.goalCardsUnscored),
+      goalCards(table.m_game.goalCards), cards(table.cards)
 {
     for (Karte *card : cards)
         card->addRef();
@@ -276,11 +277,11 @@ Kartenmanager::KartenmanagerUndoData::~KartenmanagerUndoData()
 void Kartenmanager::KartenmanagerUndoData::restore()
 {
     Kartenmanager &table = *static_cast<Kartenmanager *>(owner);
-    table.starsFound = starsFound;
-    table.score.credit = credit;
-    table.goalCardsScored = goalCardsScored;
-    table.goalCardsUnscored = goalCardsUnscored;
-    table.goalCards = goalCards;
+    table.m_game.starsFound = starsFound;
+    table.m_score.credit = credit;
+    table.m_game.goalCardsScored = goalCardsScored;
+    table.m_game.goalCardsUnscored = goalCardsUnscored;
+    table.m_game.goalCards = goalCards;
     for (Karte *card : cards)
         card->addRef();
     std::vector<Karte *> old;

@@ -21,7 +21,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 
@@ -129,7 +129,7 @@ TableBounds Kartenmanager::tableExtent(bool drawn) const
     TableBounds bounds;
     bool first = true;
     for (Kartenstapel *pile : piles) {
-        const bool posed = std::any_of(dynamicPoses.begin(), dynamicPoses.end(),
+        const bool posed = std::any_of(m_deal.poses.begin(), m_deal.poses.end(),
                                        [pile](const DynamicPose &pose) { return pose.pileName == pile->getName(); });
         if (posed)
             continue;
@@ -182,18 +182,28 @@ void Kartenmanager::createDeck()
     }
 }
 
-void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bool instant)
-{
-    std::vector<Karte *> shuffled = cards;
-    runtimeShuffle(shuffled);
-    FreeCards freeCards(shuffled);
-    const TableBounds bounds = tableExtent(false);
-    const D3DXVECTOR2 flyInStart((bounds.left + bounds.right) * 0.5f,
-                                 bounds.top - (bounds.bottom - bounds.top) - 1000.0f);
+namespace {
 
-    std::vector<DealWish> wishes;
-    for (const Kartenstapel *pile : piles)
-        collectDealWishes(*pile, wishes);
+// What one deal carries from pile to pile: the free cards, the wishes not
+// served yet (each with the card reserved for it), where the cards fly in
+// from, the speeds, and the wildcards and jokers so far against their caps.
+struct DealRun {
+    FreeCards &freeCards;
+    std::vector<DealWish> &wishes;
+    D3DXVECTOR2 flyInStart;
+    bool instant = false;
+    float faceSpeed = 0.0f;
+    std::size_t cardCount = 0;
+    std::size_t pilesServed = 0;
+    float wildcardChance = 0.0f, jokerChance = 0.0f;
+    std::uint32_t maxWildcards = 0, maxJokers = 0;
+    std::uint32_t wildcardsSoFar = 0, jokersSoFar = 0;
+};
+
+// Each wish takes the first free card that fits its rules; a wish that finds
+// none is dropped.
+void reserveWishCards(std::vector<DealWish> &wishes, FreeCards &freeCards)
+{
     for (auto it = wishes.begin(); it != wishes.end();) {
         Karte *card = freeCards.takeFirst([&it](std::int32_t suit, std::int32_t rank) {
             return matchesInitRule(it->suitRule, it->valueRule, suit, rank);
@@ -205,120 +215,169 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
         it->reserved = card;
         ++it;
     }
+}
+
+// The cards reserved for one wish, taken out of the waiting wishes.
+std::vector<Karte *> takeReserved(std::vector<DealWish> &wishes, std::uint32_t wishId)
+{
+    std::vector<Karte *> reserved;
+    for (auto it = wishes.begin(); it != wishes.end();) {
+        if (it->wishId == wishId) {
+            reserved.push_back(it->reserved);
+            it = wishes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return reserved;
+}
+
+// The next card for the pile: one of the wish's reserved cards, else one of
+// the free cards that fit the wish or the pile's rules; none when nothing fits.
+Karte *pickCard(DealRun &run, const Kartenstapel &pile, const NextWish *wish, std::vector<Karte *> &reserved)
+{
+    const std::wstring userName = wish ? wish->wish->userName : std::wstring();
+    if (!reserved.empty()) {
+        for (Karte *candidate : reserved)
+            candidate->setUserName(userName);
+        const auto pick = static_cast<std::size_t>(Vel3D::runtimeRand()) % reserved.size();
+        Karte *card = reserved[pick];
+        reserved.erase(reserved.begin() + static_cast<std::ptrdiff_t>(pick));
+        return card;
+    }
+    const std::size_t count = run.freeCards.selectCandidates(
+        [&](std::int32_t suit, std::int32_t rank) {
+            const bool extra = suit == FARBE_EXTRA;
+            bool fits = wish ? passesWish(*wish, suit, rank) : !extra;
+            if (fits && !(wish && extra))
+                fits = matchesInitRule(pile.initSuitRule, pile.initValueRule, suit, rank);
+            return fits;
+        },
+        userName);
+    if (count == 0)
+        return nullptr;
+    Karte *card = run.freeCards.takeCandidate(static_cast<std::size_t>(Vel3D::runtimeRand()) % count);
+    card->setUserName(userName);
+    return card;
+}
+
+// Whether the card becomes a wildcard, else a joker, by the wish's odds or
+// the game's and the pile's, within the game style's caps; the last card of
+// a pile is never one unless a wish says so.
+void rollWildcardOrJoker(DealRun &run, Karte &card, const Kartenstapel &pile, const NextWish *wish, bool last)
+{
+    float chance = run.wildcardChance * pile.wildcardChance;
+    if (wish && wish->wish->wildcardChance >= 0.0f)
+        chance = wish->wish->wildcardChance;
+    else if (last)
+        chance = 0.0f;
+    bool wild = false;
+    if (run.wildcardsSoFar < run.maxWildcards && chance > Vel3D::randomFloat(0.0f, 1.0f)) {
+        wild = true;
+        ++run.wildcardsSoFar;
+    }
+    card.setWildcard(wild);
+    if (wild)
+        return;
+    float jokerOdds = run.jokerChance * pile.jokerChance;
+    if (wish && wish->wish->jokerChance >= 0.0f)
+        jokerOdds = wish->wish->jokerChance;
+    bool joker = false;
+    if (run.jokersSoFar < run.maxJokers && jokerOdds > Vel3D::randomFloat(0.0f, 1.0f)) {
+        joker = true;
+        ++run.jokersSoFar;
+    }
+    card.setJoker(joker);
+}
+
+// A card that lies on the pile now: its deal delay, its face (hidden cards
+// first), what the wish gives it, and its wildcard and joker luck.
+void dressDealtCard(DealRun &run, Karte &card, const Kartenstapel &pile, const NextWish *wish,
+                    std::int32_t &hiddenDealt, std::int32_t &visibleDealt)
+{
+    const std::int32_t total = pile.initVisible + pile.initHidden;
+    if (!run.instant) {
+        const float dealt = static_cast<float>(hiddenDealt + visibleDealt);
+        const float spread = static_cast<float>(std::min<std::size_t>(static_cast<std::size_t>(total), run.cardCount));
+        card.setDelay(dealt / spread + static_cast<float>(run.pilesServed) * 0.2f, kDealBits);
+    }
+    const bool hidden = hiddenDealt < pile.initHidden;
+    card.setFaceUp(!hidden, run.faceSpeed, 0.0f);
+    ++(hidden ? hiddenDealt : visibleDealt);
+    if (wish) {
+        if (wish->wish->visible != 0)
+            card.setFaceUp(wish->wish->visible > 0, run.faceSpeed, 0.0f);
+        card.setLock(wish->wish->lock, 0.0f, 0.0f);
+        card.setKey(wish->wish->key, 0.0f, 0.0f);
+    }
+    if (!card.isExtraCard())
+        rollWildcardOrJoker(run, card, pile, wish, hiddenDealt + visibleDealt >= total);
+}
+
+// Deals the pile its INIT_VISIBLE and INIT_HIDDEN cards, wishes first, until
+// the cards run out, nothing fits or its chain is full.
+void dealPile(DealRun &run, Kartenstapel &pile)
+{
+    const std::int32_t total = pile.initVisible + pile.initHidden;
+    std::int32_t hiddenDealt = 0, visibleDealt = 0;
+    while ((!run.freeCards.empty() || !run.wishes.empty()) && hiddenDealt + visibleDealt < total) {
+        NextWish next;
+        const NextWish *wish = findNextWish(pile, next) ? &next : nullptr;
+        std::vector<Karte *> reserved = wish ? takeReserved(run.wishes, wish->wish->uniqueId) : std::vector<Karte *>();
+        const bool fromReserved = !reserved.empty();
+        Karte *card = pickCard(run, pile, wish, reserved);
+        if (!card)
+            break;
+        card->setPositionNow(run.flyInStart);
+        if (!pile.addCard(card, nullptr, false, true)) {
+            // The chain is full: the card goes back to the free cards, in
+            // front of the other candidates.
+            if (fromReserved) {
+                run.freeCards.append(card);
+                for (Karte *candidate : reserved)
+                    run.freeCards.append(candidate);
+            } else {
+                run.freeCards.putBackInFront(card);
+            }
+            break;
+        }
+        dressDealtCard(run, *card, pile, wish, hiddenDealt, visibleDealt);
+        for (Karte *candidate : reserved)
+            run.freeCards.append(candidate);
+    }
+}
+
+} // namespace
+
+void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bool instant)
+{
+    std::vector<Karte *> shuffled = cards;
+    runtimeShuffle(shuffled);
+    FreeCards freeCards(shuffled);
+    const TableBounds bounds = tableExtent(false);
+
+    std::vector<DealWish> wishes;
+    for (const Kartenstapel *pile : piles)
+        collectDealWishes(*pile, wishes);
+    reserveWishCards(wishes, freeCards);
 
     const Style *style = StyleManager::getInstance().getStyle();
+    DealRun run{freeCards, wishes,
+                D3DXVECTOR2((bounds.left + bounds.right) * 0.5f, bounds.top - (bounds.bottom - bounds.top) - 1000.0f)};
+    run.instant = instant;
+    run.faceSpeed = instant || !style ? 0.0f : style->makeVisibleSpeed;
+    run.cardCount = cards.size();
+    run.wildcardChance = m_keys.wildcardChance;
+    run.jokerChance = m_keys.jokerChance;
+    run.maxWildcards = static_cast<std::uint32_t>(gameStyle ? gameStyle->maxWildcards : -1);
+    run.maxJokers = static_cast<std::uint32_t>(gameStyle ? gameStyle->maxJokers : -1);
+    run.wildcardsSoFar = static_cast<std::uint32_t>(ownedWildcards);
+    run.jokersSoFar = static_cast<std::uint32_t>(ownedJokers);
     const float layoutSpeed = instant || !style ? 0.0f : style->anordnenSpeed;
-    const float faceSpeed = instant || !style ? 0.0f : style->makeVisibleSpeed;
-    const auto maxWildcards = static_cast<std::uint32_t>(gameStyle ? gameStyle->maxWildcards : -1);
-    const auto maxJokers = static_cast<std::uint32_t>(gameStyle ? gameStyle->maxJokers : -1);
-    auto wildcardsSoFar = static_cast<std::uint32_t>(ownedWildcards);
-    auto jokersSoFar = static_cast<std::uint32_t>(ownedJokers);
-    std::size_t pilesServed = 0;
-
     for (Kartenstapel *pile : piles) {
-        const std::int32_t total = pile->initVisible + pile->initHidden;
-        std::int32_t hiddenDealt = 0, visibleDealt = 0;
-        while ((!freeCards.empty() || !wishes.empty()) && hiddenDealt + visibleDealt < total) {
-            NextWish next;
-            const bool hasWish = findNextWish(*pile, next);
-            const std::wstring userName = hasWish ? next.wish->userName : std::wstring();
-            // The cards reserved for the wish, else the free cards that fit.
-            std::vector<Karte *> reserved;
-            if (hasWish)
-                for (auto it = wishes.begin(); it != wishes.end();) {
-                    if (it->wishId == next.wish->uniqueId) {
-                        reserved.push_back(it->reserved);
-                        it = wishes.erase(it);
-                    } else {
-                        ++it;
-                    }
-                }
-            Karte *card = nullptr;
-            const bool fromReserved = !reserved.empty();
-            if (fromReserved) {
-                for (Karte *candidate : reserved)
-                    candidate->setUserName(userName);
-                const auto pick = static_cast<std::size_t>(Vel3D::runtimeRand()) % reserved.size();
-                card = reserved[pick];
-                reserved.erase(reserved.begin() + static_cast<std::ptrdiff_t>(pick));
-            } else {
-                const std::size_t count = freeCards.selectCandidates(
-                    [&](std::int32_t suit, std::int32_t rank) {
-                        const bool extra = suit == FARBE_EXTRA;
-                        bool fits = hasWish ? passesWish(next, suit, rank) : !extra;
-                        if (fits && !(hasWish && extra))
-                            fits = matchesInitRule(pile->initSuitRule, pile->initValueRule, suit, rank);
-                        return fits;
-                    },
-                    userName);
-                if (count == 0)
-                    break;
-                card = freeCards.takeCandidate(static_cast<std::size_t>(Vel3D::runtimeRand()) % count);
-                card->setUserName(userName);
-            }
-
-            card->setPositionNow(flyInStart);
-            if (!pile->addCard(card, nullptr, false, true)) {
-                // The chain is full: the card goes back to the free cards,
-                // in front of the other candidates.
-                if (fromReserved) {
-                    freeCards.append(card);
-                    for (Karte *candidate : reserved)
-                        freeCards.append(candidate);
-                } else {
-                    freeCards.putBackInFront(card);
-                }
-                break;
-            }
-            if (!instant) {
-                const float dealt = static_cast<float>(hiddenDealt + visibleDealt);
-                const float spread = static_cast<float>(std::min<std::size_t>(static_cast<std::size_t>(total),
-                                                                               cards.size()));
-                card->setDelay(dealt / spread + static_cast<float>(pilesServed) * 0.2f, kDealBits);
-            }
-            if (hiddenDealt < pile->initHidden) {
-                card->setFaceUp(false, faceSpeed, 0.0f);
-                ++hiddenDealt;
-            } else {
-                card->setFaceUp(true, faceSpeed, 0.0f);
-                ++visibleDealt;
-            }
-            if (hasWish) {
-                if (next.wish->visible != 0)
-                    card->setFaceUp(next.wish->visible > 0, faceSpeed, 0.0f);
-                card->setLock(next.wish->lock, 0.0f, 0.0f);
-                card->setKey(next.wish->key, 0.0f, 0.0f);
-            }
-            if (!card->isExtraCard()) {
-                const bool last = hiddenDealt + visibleDealt >= total;
-                float chance = m_keys.wildcardChance * pile->wildcardChance;
-                if (hasWish && next.wish->wildcardChance >= 0.0f)
-                    chance = next.wish->wildcardChance;
-                else if (last)
-                    chance = 0.0f;
-                bool wild = false;
-                if (wildcardsSoFar < maxWildcards && chance > Vel3D::randomFloat(0.0f, 1.0f)) {
-                    wild = true;
-                    ++wildcardsSoFar;
-                }
-                card->setWildcard(wild);
-                if (!wild) {
-                    float jokerOdds = m_keys.jokerChance * pile->jokerChance;
-                    if (hasWish && next.wish->jokerChance >= 0.0f)
-                        jokerOdds = next.wish->jokerChance;
-                    bool joker = false;
-                    if (jokersSoFar < maxJokers && jokerOdds > Vel3D::randomFloat(0.0f, 1.0f)) {
-                        joker = true;
-                        ++jokersSoFar;
-                    }
-                    card->setJoker(joker);
-                }
-            }
-            for (Karte *candidate : reserved)
-                freeCards.append(candidate);
-        }
+        dealPile(run, *pile);
         if (pile->countCards() > 0)
-            ++pilesServed;
+            ++run.pilesServed;
         pile->layoutRoot(layoutSpeed);
     }
     freeCards.finish();
@@ -326,10 +385,10 @@ void Kartenmanager::deal(std::size_t ownedWildcards, std::size_t ownedJokers, bo
 
 void Kartenmanager::placeDynamicPiles()
 {
-    if (!tableCamera)
+    if (!m_deal.camera)
         return;
     const Kartenset *set = StyleManager::getInstance().getKartenset();
-    for (const DynamicPose &pose : dynamicPoses) {
+    for (const DynamicPose &pose : m_deal.poses) {
         Kartenstapel *pile = findPile(pose.pileName);
         if (!pile)
             continue;
@@ -337,7 +396,7 @@ void Kartenmanager::placeDynamicPiles()
         if (pose.isEndSize && set && set->cardSize.x > 0.0f)
             scale = (set->minCardSize.x + (set->maxCardSize.x - set->minCardSize.x) * pose.scale) / set->cardSize.x;
         pile->setScale(scale);
-        const D3DXVECTOR2 place = tableCamera->normalizedToTable(D3DXVECTOR2(pose.relativeX, pose.relativeY));
+        const D3DXVECTOR2 place = m_deal.camera->normalizedToTable(D3DXVECTOR2(pose.relativeX, pose.relativeY));
         const TableBounds rect = pile->getBounds();
         pile->setPosition(place.x, place.y - (rect.bottom - rect.top) * 0.5f);
         pile->renderIndex = pose.renderIndex;
@@ -346,37 +405,37 @@ void Kartenmanager::placeDynamicPiles()
 
 void Kartenmanager::updateCameraBounds()
 {
-    if (!tableCamera)
+    if (!m_deal.camera)
         return;
     TableBounds now = tableExtent(false);
     if (m_keys.newBorderCalc)
         now = withMargins(now, m_keys.extraSpace);
-    const float limits[4] = {std::min(cameraLimits[0], now.left), std::min(cameraLimits[1], now.top),
-                             std::max(cameraLimits[2], now.right), std::max(cameraLimits[3], now.bottom)};
+    const float limits[4] = {std::min(m_deal.cameraLimits[0], now.left), std::min(m_deal.cameraLimits[1], now.top),
+                             std::max(m_deal.cameraLimits[2], now.right), std::max(m_deal.cameraLimits[3], now.bottom)};
     float current[4];
-    tableCamera->getBounds(current[0], current[1], current[2], current[3]);
+    m_deal.camera->getBounds(current[0], current[1], current[2], current[3]);
     if (!std::equal(limits, limits + 4, current))
-        tableCamera->setBounds(limits[0], limits[1], limits[2], limits[3]);
+        m_deal.camera->setBounds(limits[0], limits[1], limits[2], limits[3]);
 }
 
 void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameNumberText, bool instant,
                               std::vector<CardPair> wildcardStock, const std::vector<CardPair> &jokerStock,
                               float startCredit)
 {
-    tableCamera = camera;
-    gameStatus = 0;
-    gameEndSent = endTooltipCleared = false;
-    gameNumber = gameNumberText;
-    score.credit = score.shownCredit = startCredit;
+    m_deal.camera = camera;
+    m_game.status = 0;
+    m_game.endSent = m_game.endTooltipCleared = false;
+    m_deal.gameNumber = gameNumberText;
+    m_score.credit = m_score.shownCredit = startCredit;
 
     const std::uint32_t ticks = platform::getTickCount();
-    if (!gameNumber.empty()) {
-        dealSeed = seedFromText(gameNumber);
+    if (!m_deal.gameNumber.empty()) {
+        m_deal.seed = seedFromText(m_deal.gameNumber);
     } else {
-        gameNumber = seedText(ticks);
-        dealSeed = ticks;
+        m_deal.gameNumber = seedText(ticks);
+        m_deal.seed = ticks;
     }
-    Vel3D::runtimeSrand(dealSeed);
+    Vel3D::runtimeSrand(m_deal.seed);
 
     createDeck();
     deal(wildcardStock.size(), jokerStock.size(), instant);
@@ -394,24 +453,24 @@ void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameN
 
     const TableBounds bounds = tableExtent(false);
     const TableBounds limits = withMargins(bounds, m_keys.extraSpace);
-    cameraLimits[0] = limits.left;
-    cameraLimits[1] = limits.top;
-    cameraLimits[2] = limits.right;
-    cameraLimits[3] = limits.bottom;
-    if (tableCamera) {
-        tableCamera->setBounds(limits.left, limits.top, limits.right, limits.bottom);
-        tableCamera->setBounded(true);
-        tableCamera->showArea(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom), 0.0f,
+    m_deal.cameraLimits[0] = limits.left;
+    m_deal.cameraLimits[1] = limits.top;
+    m_deal.cameraLimits[2] = limits.right;
+    m_deal.cameraLimits[3] = limits.bottom;
+    if (m_deal.camera) {
+        m_deal.camera->setBounds(limits.left, limits.top, limits.right, limits.bottom);
+        m_deal.camera->setBounded(true);
+        m_deal.camera->showArea(D3DXVECTOR2(bounds.left, bounds.top), D3DXVECTOR2(bounds.right, bounds.bottom), 0.0f,
                               true);
     }
     if (gameStyle) {
         gameStyle->clearComboCounters();
         gameStyle->resetMultiplier();
     }
-    consequencesPending = true;
-    consequenceDelay = -1.0f;
+    m_timers.judgementPending = true;
+    m_timers.judgementDelay = -1.0f;
     saveTableState();
-    cameraLimitsDirty = true;
+    m_deal.cameraLimitsDirty = true;
 }
 
 } // namespace Solitaire

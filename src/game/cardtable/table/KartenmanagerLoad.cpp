@@ -44,10 +44,10 @@ void Kartenmanager::loadFrom(const Vel3D::XMLNode &root, std::vector<std::wstrin
     buildPiles(definition.templates, templates);
     buildPiles(definition.piles, piles);
     if (definition.poses)
-        dynamicPoses = *definition.poses;
+        m_deal.poses = *definition.poses;
     m_keys = definition.keys;
     if (definition.scoreStart)
-        score.startAt(*definition.scoreStart);
+        m_score.startAt(*definition.scoreStart);
     for (const std::wstring &name : definition.gameStyleNames)
         StyleManager::getInstance().selectGameStyle(name);
 }

@@ -90,7 +90,7 @@ void addAttribute(Vel3D::XMLNode &node, const wchar_t *name, const std::wstring 
 
 void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
 {
-    if (gameStatus != 0)
+    if (m_game.status != 0)
         return;
     for (const Karte *card : cards) {
         auto *entry = new Vel3D::XMLNode(L"KARTE");
@@ -112,32 +112,36 @@ void Kartenmanager::saveQuickSave(Vel3D::XMLNode &node) const
         }
         node.addChild(entry);
     }
-    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(score.plus).getValue());
-    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(score.minus).getValue());
-    addAttribute(node, L"GAMESTATUS", Vel3D::intToText(gameStatus));
-    addAttribute(node, L"TIME", Vel3D::XMLProperty(time).getValue());
-    addAttribute(node, L"GAME_NAME", gameNumber);
+    addAttribute(node, L"SCORE_PLUS", Vel3D::XMLProperty(m_score.plus).getValue());
+    addAttribute(node, L"SCORE_MINUS", Vel3D::XMLProperty(m_score.minus).getValue());
+    addAttribute(node, L"GAMESTATUS", Vel3D::intToText(m_game.status));
+    addAttribute(node, L"TIME", Vel3D::XMLProperty(m_game.time).getValue());
+    addAttribute(node, L"GAME_NAME", m_deal.gameNumber);
 }
 
-void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
+namespace {
+
+// The table's cards by id; the first card of an id wins.
+class CardIndex {
+public:
+    explicit CardIndex(const std::vector<Karte *> &cards)
+    {
+        for (auto it = cards.rbegin(); it != cards.rend(); ++it)
+            m_byId[(*it)->getId()] = *it;
+    }
+    Karte *find(std::int32_t id) const
+    {
+        auto it = m_byId.find(id);
+        return it == m_byId.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<std::int32_t, Karte *> m_byId;
+};
+
+// The KARTE entries: each card's face, locks and keys.
+void loadCardStates(const Vel3D::XMLNode &node, const CardIndex &index)
 {
-    // Every history starts again at the loaded state.
-    truncateHistory(0);
-    for (Karte *card : cards)
-        card->truncateHistory(0);
-    for (Kartenstapel *pile : piles)
-        pile->truncateHistory(0);
-
-    std::map<std::int32_t, Karte *> cardsById;
-    for (auto it = cards.rbegin(); it != cards.rend(); ++it)
-        cardsById[(*it)->getId()] = *it; // the first card of an id wins
-    auto findCard = [&](std::int32_t id) -> Karte * {
-        auto it = cardsById.find(id);
-        return it == cardsById.end() ? nullptr : it->second;
-    };
-
-    Vel3D::checkNames(node, {L"SCORE", L"SCORE_PLUS", L"SCORE_MINUS", L"GAMESTATUS", L"TIME", L"GAME_NAME"},
-                      {L"KARTE", L"STAPEL", L"STATISTIK"});
     for (const Vel3D::XMLNode *entry : node.getChildren()) {
         std::int32_t id = 0;
         if (entry->getName() != L"KARTE")
@@ -145,7 +149,7 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
         Vel3D::checkNames(*entry, {L"ID", L"VISIBLE", L"LOCK", L"KEY"}, {});
         if (!attributeId(*entry, id))
             continue;
-        Karte *card = findCard(id);
+        Karte *card = index.find(id);
         if (!card) {
             Vel3D::warnAt(*entry, L"no card of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
@@ -157,11 +161,77 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
         if (D3DXVECTOR4 key; readChannels(*entry, L"KEY", key))
             card->setKeyNow(key);
     }
+}
 
-    // Cards given up by loaded slots, with the slot they came from.
+// What loading the slots has done so far: the cards placed, the cards
+// loaded slots gave up (with the slot they came from), the piles touched.
+struct SlotLoad {
+    const CardIndex &index;
     std::map<Karte *, Kartenstapel::Anordnung *> givenUp;
     std::set<Karte *> placed;
     std::vector<Kartenstapel *> touched;
+};
+
+// Places the card in the slot, taking it from where it lay.
+void placeCard(SlotLoad &load, Kartenstapel &pile, Kartenstapel::Anordnung &slot, Karte &card)
+{
+    if (Kartenstapel *holder = card.getPile())
+        if (Kartenstapel::Anordnung *old = holder->findAnordnungOf(&card)) {
+            old->removeCard(&card);
+            card.unlinkAll();
+            load.touched.push_back(holder);
+        }
+    slot.appendCard(&card);
+    card.setPile(&pile);
+    load.placed.insert(&card);
+    load.givenUp.erase(&card);
+}
+
+// One ANNORDNUNG entry: the slot gives up its cards and takes those listed.
+void loadSlot(SlotLoad &load, Kartenstapel &pile, const Vel3D::XMLNode &slotNode)
+{
+    Vel3D::checkNames(slotNode, {L"NAME"}, {});
+    std::wstring name;
+    Vel3D::readText(slotNode, L"NAME", name);
+    Kartenstapel::Anordnung *slot = pile.findAnordnung(name);
+    if (!slot) {
+        Vel3D::warnAt(slotNode, L"the pile has no slot " + name + L"; skipped");
+        return;
+    }
+    for (auto it = slot->cards.rbegin(); it != slot->cards.rend(); ++it) {
+        // A slot named twice gives up what the first entry placed.
+        (*it)->unlinkAll();
+        load.placed.erase(*it);
+        load.givenUp.emplace(*it, slot);
+    }
+    slot->cards.clear();
+    for (const Vel3D::XMLProperty *value : slotNode.getValues()) {
+        std::int32_t cardId = 0;
+        if (!readId(slotNode, *value, L"card ID", cardId))
+            continue;
+        Karte *card = load.index.find(cardId);
+        if (!card || load.placed.count(card)) {
+            Vel3D::warnAt(slotNode, (card ? L"card ID placed twice: " : L"no card of ID ") +
+                                        Vel3D::intToText(cardId) + L"; skipped");
+            continue;
+        }
+        placeCard(load, pile, *slot, *card);
+    }
+}
+
+Kartenstapel *pileOfId(const std::vector<Kartenstapel *> &piles, std::int32_t id)
+{
+    for (Kartenstapel *pile : piles)
+        if (pile->getId() == id)
+            return pile;
+    return nullptr;
+}
+
+// The STAPEL entries, then the given-up cards nobody took back to their
+// slots, and the touched piles' cards told where they lie.
+void loadSlots(const Vel3D::XMLNode &node, const std::vector<Kartenstapel *> &piles, const CardIndex &index)
+{
+    SlotLoad load{index, {}, {}, {}};
     for (const Vel3D::XMLNode *entry : node.getChildren()) {
         std::int32_t id = 0;
         if (entry->getName() != L"STAPEL")
@@ -169,68 +239,43 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
         Vel3D::checkNames(*entry, {L"ID"}, {L"ANNORDNUNG"});
         if (!attributeId(*entry, id))
             continue;
-        Kartenstapel *pile = nullptr;
-        for (Kartenstapel *candidate : piles)
-            if (candidate->getId() == id) {
-                pile = candidate;
-                break;
-            }
+        Kartenstapel *pile = pileOfId(piles, id);
         if (!pile) {
             Vel3D::warnAt(*entry, L"no pile of ID " + Vel3D::intToText(id) + L"; skipped");
             continue;
         }
-        touched.push_back(pile);
-        for (const Vel3D::XMLNode *slotNode : entry->getChildren()) {
-            if (slotNode->getName() != L"ANNORDNUNG")
-                continue;
-            Vel3D::checkNames(*slotNode, {L"NAME"}, {});
-            std::wstring name;
-            Vel3D::readText(*slotNode, L"NAME", name);
-            Kartenstapel::Anordnung *slot = pile->findAnordnung(name);
-            if (!slot) {
-                Vel3D::warnAt(*slotNode, L"the pile has no slot " + name + L"; skipped");
-                continue;
-            }
-            for (auto it = slot->cards.rbegin(); it != slot->cards.rend(); ++it) {
-                // A slot named twice gives up what the first entry placed.
-                (*it)->unlinkAll();
-                placed.erase(*it);
-                givenUp.emplace(*it, slot);
-            }
-            slot->cards.clear();
-            for (const Vel3D::XMLProperty *value : slotNode->getValues()) {
-                std::int32_t cardId = 0;
-                if (!readId(*slotNode, *value, L"card ID", cardId))
-                    continue;
-                Karte *card = findCard(cardId);
-                if (!card || placed.count(card)) {
-                    Vel3D::warnAt(*slotNode,
-                                  (card ? L"card ID placed twice: " : L"no card of ID ") + Vel3D::intToText(cardId) +
-                                      L"; skipped");
-                    continue;
-                }
-                if (Kartenstapel *holder = card->getPile())
-                    if (Kartenstapel::Anordnung *old = holder->findAnordnungOf(card)) {
-                        old->removeCard(card);
-                        card->unlinkAll();
-                        touched.push_back(holder);
-                    }
-                slot->appendCard(card);
-                card->setPile(pile);
-                placed.insert(card);
-                givenUp.erase(card);
-            }
-        }
+        load.touched.push_back(pile);
+        for (const Vel3D::XMLNode *slotNode : entry->getChildren())
+            if (slotNode->getName() == L"ANNORDNUNG")
+                loadSlot(load, *pile, *slotNode);
     }
-    for (const auto &[card, slot] : givenUp) {
+    for (const auto &[card, slot] : load.givenUp) {
         slot->appendCard(card);
         card->setPile(slot->pile);
     }
-    for (Kartenstapel *pile : touched)
+    for (Kartenstapel *pile : load.touched)
         for (Karte *card : pile->getCards(true, true)) {
             card->setPile(pile);
             card->setScale(pile->scale, 0.0f, 0.0f);
         }
+}
+
+} // namespace
+
+void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
+{
+    // Every history starts again at the loaded state.
+    truncateHistory(0);
+    for (Karte *card : cards)
+        card->truncateHistory(0);
+    for (Kartenstapel *pile : piles)
+        pile->truncateHistory(0);
+
+    const CardIndex index(cards);
+    Vel3D::checkNames(node, {L"SCORE", L"SCORE_PLUS", L"SCORE_MINUS", L"GAMESTATUS", L"TIME", L"GAME_NAME"},
+                      {L"KARTE", L"STAPEL", L"STATISTIK"});
+    loadCardStates(node, index);
+    loadSlots(node, piles, index);
     const Style *style = StyleManager::getInstance().getStyle();
     for (Kartenstapel *pile : piles) {
         pile->rebuildLinks();
@@ -239,15 +284,15 @@ void Kartenmanager::loadQuickSave(const Vel3D::XMLNode &node)
 
     float value = 0.0f;
     if (Vel3D::readFloat(node, L"SCORE", value)) {
-        score.plus = value;
-        score.minus = 0.0f;
+        m_score.plus = value;
+        m_score.minus = 0.0f;
     }
-    Vel3D::readFloat(node, L"SCORE_PLUS", score.plus);
-    Vel3D::readFloat(node, L"SCORE_MINUS", score.minus);
-    Vel3D::readFloat(node, L"TIME", time);
+    Vel3D::readFloat(node, L"SCORE_PLUS", m_score.plus);
+    Vel3D::readFloat(node, L"SCORE_MINUS", m_score.minus);
+    Vel3D::readFloat(node, L"TIME", m_game.time);
     if (std::int32_t status = 0; Vel3D::readInt(node, L"GAMESTATUS", status))
-        gameStatus = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);
-    Vel3D::readText(node, L"GAME_NAME", gameNumber);
+        m_game.status = static_cast<std::int8_t>(status > 0 ? 1 : status < 0 ? -1 : 0);
+    Vel3D::readText(node, L"GAME_NAME", m_deal.gameNumber);
 
     resolveMove(false);
     scheduleResolve();

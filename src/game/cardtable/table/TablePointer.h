@@ -8,7 +8,7 @@
 // objects an undo step takes off the table (forgetCardsOffTable).
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <utility>

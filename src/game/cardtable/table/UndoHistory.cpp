@@ -48,14 +48,14 @@ void Kartenmanager::forgetCardsOffTable()
         const auto *card = dynamic_cast<const Karte *>(object);
         return card && std::find(cards.begin(), cards.end(), card) == cards.end();
     };
-    const auto &held = pointer.heldRun;
-    if (offTable(pointer.heldCard) ||
+    const auto &held = m_pointer.heldRun;
+    if (offTable(m_pointer.heldCard) ||
         std::any_of(held.begin(), held.end(), [&](const auto &e) { return offTable(e.first); }))
         endDrag();
-    for (Karte **card : {&pointer.hoveredCard, &pointer.dropMarkCard, &pointer.dropFoundCard, &pointer.lastPressedCard})
+    for (Karte **card : {&m_pointer.hoveredCard, &m_pointer.dropMarkCard, &m_pointer.dropFoundCard, &m_pointer.lastPressedCard})
         if (offTable(*card))
             *card = nullptr;
-    if (offTable(pointer.tooltipObject))
+    if (offTable(m_pointer.tooltipObject))
         clearTooltip();
 }
 
@@ -74,7 +74,7 @@ void Kartenmanager::saveState()
 
 std::int32_t Kartenmanager::undo(std::int32_t n, bool free, bool charge)
 {
-    if (gameStatus != 0 || history.empty())
+    if (m_game.status != 0 || history.empty())
         return 0;
     const std::int64_t count = static_cast<std::int64_t>(history.size());
     const std::int64_t target = std::clamp<std::int64_t>(static_cast<std::int64_t>(historyIndex) + n, 0, count - 1);

@@ -8,7 +8,7 @@
 // without a picture, has no texture and the ratio 1.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 namespace Vel3D {
 class BaseTexture;

@@ -13,7 +13,7 @@
 
 #include "engine/core/object/NamedObject.h"
 #include "game/presentation/style/CardPictures.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <map>
 #include <memory>

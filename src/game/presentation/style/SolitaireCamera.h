@@ -20,8 +20,8 @@
 
 #include "engine/core/math/Interpolation.h"
 #include "engine/core/object/NamedObject.h"
-#include "platform/D3DXMath.h"
-#include "platform/WinTypes.h"
+#include "platform/base/D3DXMath.h"
+#include "platform/base/WinTypes.h"
 
 #include <cstdint>
 

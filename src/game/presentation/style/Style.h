@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <map>

@@ -1,7 +1,7 @@
 #include "game/presentation/table/TableDrawing.h"
 
-#include "engine/graphics/BaseSprite.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/sprites/BaseSprite.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"

@@ -7,7 +7,7 @@
 // an emitter the data lacks, nothing starts and spawnParticleOn answers 0.
 #pragma once
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,9 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
-#include "engine/graphics/BaseTexture.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/textures/BaseTexture.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "game/progress/catalogue/SolSolitaire.h"
 
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/progress/catalogue/CatalogueKeys.h"
 #include "game/progress/catalogue/SolVariant.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/gui/core/GUIWindow.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"

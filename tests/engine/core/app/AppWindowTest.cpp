@@ -1,6 +1,6 @@
 #include "engine/core/app/AppWindow.h"
-#include "platform/Shell.h"
-#include "platform/Window.h"
+#include "platform/window/Shell.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

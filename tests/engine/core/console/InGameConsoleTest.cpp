@@ -3,8 +3,8 @@
 #include "engine/core/console/InGameConsole.h"
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/KeyboardLayout.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/input/KeyboardLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +204,9 @@ TEST_F(InGameConsoleKeys, EditingWithCursorCtrlAndInsert)
 TEST_F(InGameConsoleHistory, ElevenCommandsDropTheOldestLine)
 {
     for (int i = 0; i < 9; ++i) {
-        type(("c" + std::to_string(i)).c_str());
+        std::string command = "c";
+        command += std::to_string(i);
+        type(command.c_str());
         press(DIK_RETURN);
     }
     EXPECT_EQ(console->getLines().size(), 10u);

@@ -1,6 +1,6 @@
 #include "engine/core/diagnostics/Measures.h"
 
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <gtest/gtest.h>
 

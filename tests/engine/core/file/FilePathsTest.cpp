@@ -1,6 +1,6 @@
 #include "engine/core/file/FilePaths.h"
 
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "GOBWriter.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

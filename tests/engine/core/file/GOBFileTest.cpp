@@ -3,7 +3,7 @@
 #include "GOBWriter.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/GOBFormat.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "InputTestFixture.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
+#include "platform/input/DirectInputKeys.h"
 
 using namespace Vel3D;
 using namespace platform;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/input/DirectInputInterface.h"
-#include "platform/DirectInput.h"
+#include "platform/input/DirectInput.h"
 
 #include <cstring>
 #include <deque>

@@ -5,7 +5,7 @@
 #include "FakeDirectInput.h"
 
 #include "engine/core/input/DirectInputInterface.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <gtest/gtest.h>
 

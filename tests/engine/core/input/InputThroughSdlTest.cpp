@@ -1,9 +1,9 @@
 // Synthetic SDL events through the platform layer into the input interface.
 #include "engine/core/input/DirectInputInterface.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/Shell.h"
-#include "platform/TickSource.h"
-#include "platform/Window.h"
+#include "platform/base/TickSource.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/window/Shell.h"
+#include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

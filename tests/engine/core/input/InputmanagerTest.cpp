@@ -1,7 +1,7 @@
-#include "engine/core/input/Inputmanager.h"
 #include "engine/core/app/PerfTimer.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/TickSource.h"
+#include "engine/core/input/Inputmanager.h"
+#include "platform/base/TickSource.h"
+#include "platform/input/DirectInputKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
-#include "platform/DirectInputKeys.h"
-#include "platform/KeyboardLayout.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/input/KeyboardLayout.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

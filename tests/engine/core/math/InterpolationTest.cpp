@@ -1,6 +1,6 @@
 #include "engine/core/math/Interpolation.h"
 
-#include "platform/D3DXMath.h"
+#include "platform/base/D3DXMath.h"
 
 #include <gtest/gtest.h>
 

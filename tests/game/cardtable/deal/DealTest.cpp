@@ -8,7 +8,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/presentation/style/GameStyle.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 
 #include <cwchar>
 
@@ -187,7 +187,7 @@ TEST_F(CardTableTest, EmptyGameNumberTakesTheTickCount)
     loadText(kFourPiles);
     table().startGame(nullptr, L"", true, {}, {}, 5.0f);
     EXPECT_EQ(table().getGameName(), L"3000000000");
-    EXPECT_EQ(table().dealSeed, 3000000000u);
+    EXPECT_EQ(table().getDeal().seed, 3000000000u);
     EXPECT_FLOAT_EQ(table().getCredit(), 5.0f);
 }
 

@@ -70,7 +70,7 @@ TEST_F(TableInput, DragAndDropCarriesTheRunWithOneSnapshot)
     const std::size_t snapshots = table().getHistorySize();
 
     m_mouse->press(centre(sevenClubs));
-    ASSERT_EQ(table().pointer.heldCard, sevenClubs);
+    ASSERT_EQ(table().getPointer().heldCard, sevenClubs);
     EXPECT_EQ(sevenClubs->getLifted(), 1);
     EXPECT_EQ(m_particles.alive, 1) << "the drag effect follows the held card";
     const D3DXVECTOR2 target = on(eightHearts);
@@ -89,11 +89,11 @@ TEST_F(TableInput, DragAndDropCarriesTheRunWithOneSnapshot)
     EXPECT_EQ(m_statistic.clicks, 1u);
     EXPECT_EQ(m_particles.count(L"MOVED_EMITTER"), 1);
     EXPECT_EQ(m_particles.alive, 0);
-    EXPECT_EQ(table().pointer.heldCard, nullptr);
+    EXPECT_EQ(table().getPointer().heldCard, nullptr);
     EXPECT_EQ(sevenClubs->getLifted(), 0);
     // The judgement follows at the next update: T3's face-down card turns up.
     m_mouse->settle();
-    EXPECT_FALSE(table().consequencesPending);
+    EXPECT_FALSE(table().getTimers().judgementPending);
 }
 
 TEST_F(TableInput, RefusedDropMarksAndSendsTheCardsBack)
@@ -176,7 +176,7 @@ TEST_F(TableInput, DoubleClicksSendTheAceToAFoundation)
         EXPECT_EQ(table().getHistorySize(), snapshots + 1);
         EXPECT_EQ(cue(L"MOVE"), 1);
         EXPECT_EQ(m_statistic.dblClicks, 1u);
-        EXPECT_EQ(table().pointer.heldCard, nullptr);
+        EXPECT_EQ(table().getPointer().heldCard, nullptr);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_F(TableInput, FailedDoubleClickCostsAndStillPicksTheCardUp)
     EXPECT_EQ(m_statistic.failDblClicks, 1u);
     EXPECT_FLOAT_EQ(table().getScore(), before + m_style->wrongDblPenalty);
     EXPECT_EQ(m_particles.count(L"REMOVEPOINTS_EMITTER"), 1);
-    EXPECT_EQ(table().pointer.heldCard, sevenHearts) << "the press goes on as an ordinary press";
+    EXPECT_EQ(table().getPointer().heldCard, sevenHearts) << "the press goes on as an ordinary press";
 }
 
 TEST_F(TableInput, RightDoubleClickSendsEveryFittingCardHome)
@@ -218,7 +218,7 @@ TEST_F(TableInput, RightDoubleClickSendsEveryFittingCardHome)
     m_mouse->doubleClick(anywhere, Vel3D::VMB_RIGHT);
     m_mouse->release(anywhere, Vel3D::VMB_RIGHT);
     EXPECT_EQ(ace->getPile()->isGoal, 1);
-    EXPECT_EQ(table().autoMoveCount, -1);
+    EXPECT_EQ(table().getTimers().autoMoveCount, -1);
     EXPECT_EQ(cue(L"MOVE"), 1);
     // A single right click on a pile with nothing fitting.
     m_mouse->advance(300);
@@ -242,7 +242,7 @@ TEST_F(TableInput, FaceDownPressRunsTheClickActionAndStockDeals)
     EXPECT_EQ(stockTop->getPile(), &pile(L"WASTE"));
     EXPECT_TRUE(stockTop->isFaceUp());
     EXPECT_EQ(table().getHistorySize(), snapshots + 1);
-    EXPECT_EQ(table().pointer.heldCard, nullptr);
+    EXPECT_EQ(table().getPointer().heldCard, nullptr);
 }
 
 TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
@@ -295,7 +295,7 @@ TEST_F(TableInput, HoverMarksTheDropTargetAndSendsTooltips)
         input().update(0.0f, 0.0f, m_mouse->pointer());
         EXPECT_EQ(h.card->getMark(), h.mark) << Solitaire::cardText(*h.card);
     }
-    EXPECT_EQ(table().pointer.hoveredCard, nullptr) << "a face-down card ends the hover";
+    EXPECT_EQ(table().getPointer().hoveredCard, nullptr) << "a face-down card ends the hover";
 }
 
 TEST_F(TableInput, ShuffleTradesFaceDownCardsForItsPenalty)
@@ -315,7 +315,9 @@ TEST_F(TableInput, ShuffleTradesFaceDownCardsForItsPenalty)
 
 TEST_F(TableInput, EffectsFollowGoalArrivalsTipsAndPenalties)
 {
-    table().scorePoint = D3DXVECTOR2(900.0f, 20.0f);
+    Solitaire::ScreenPoints points = table().getScreenPoints();
+    points.score = D3DXVECTOR2(900.0f, 20.0f);
+    table().setScreenPoints(points);
     Karte *ace = top(L"T4");
     m_mouse->press(centre(ace));
     m_mouse->release(centre(ace));
@@ -359,7 +361,7 @@ TEST_F(TableInput, ClickModesActOnThePressedCard)
     EXPECT_TRUE(covered->isFaceUp());
     EXPECT_EQ(table().getClickMode(), Solitaire::CLICK_NORMAL);
     EXPECT_EQ(cue(L"BONI_MAKE_VISIBLE"), 1);
-    EXPECT_EQ(table().pointer.heldCard, nullptr) << "no drag in a click mode";
+    EXPECT_EQ(table().getPointer().heldCard, nullptr) << "no drag in a click mode";
 
     // Remove: the pressed face-up card goes to the named pile.
     setKey(&Solitaire::GameKeys::removeTargetName, L"WASTE");
@@ -377,14 +379,14 @@ TEST_F(TableInput, EndedGameIgnoresPressesAndReturnsHeldCards)
 {
     Karte *sevenClubs = top(L"T3");
     m_mouse->press(centre(sevenClubs));
-    table().gameStatus = 1;
+    table().setGameStatus(1);
     const D3DXVECTOR2 target = on(top(L"T5"));
     m_mouse->move(target);
     m_mouse->release(target);
     EXPECT_EQ(sevenClubs->getPile(), &pile(L"T3"));
     m_mouse->advance(300);
     m_mouse->press(centre(sevenClubs));
-    EXPECT_EQ(table().pointer.heldCard, nullptr);
+    EXPECT_EQ(table().getPointer().heldCard, nullptr);
 }
 
 TEST_F(TableInput, ExcludedObjectsIgnoreThePress)
@@ -393,7 +395,7 @@ TEST_F(TableInput, ExcludedObjectsIgnoreThePress)
     sevenClubs->setUserName(L"SEVEN");
     table().setAllowedCards({L"OTHER"});
     m_mouse->press(centre(sevenClubs));
-    EXPECT_EQ(table().pointer.heldCard, nullptr);
+    EXPECT_EQ(table().getPointer().heldCard, nullptr);
     EXPECT_EQ(m_statistic.clicks, 0u);
 }
 
@@ -417,7 +419,7 @@ TEST_F(MouseTest, SingleDoubleClickPilesMoveOnOnePress)
 
     m_mouse->press(on(two));
     EXPECT_EQ(two->getPile(), &pile(L"T1"));
-    EXPECT_EQ(table().pointer.heldCard, nullptr);
+    EXPECT_EQ(table().getPointer().heldCard, nullptr);
     EXPECT_EQ(m_statistic.failDblClicks, 0u);
     EXPECT_FLOAT_EQ(table().getScore(), score);
     m_mouse->release(m_mouse->pointer());
@@ -450,7 +452,7 @@ TEST_F(PlayTest, AutoMoveSeriesBetweenGoalPilesStops)
     EXPECT_TRUE(input().autoMoveToGoals(nullptr));
     EXPECT_EQ(table().getHistorySize(), snapshots + Solitaire::TableInput::kMaxAutoMoves);
     EXPECT_EQ(slotsHolding(card), 1);
-    EXPECT_EQ(table().autoMoveCount, -1);
+    EXPECT_EQ(table().getTimers().autoMoveCount, -1);
 }
 
 // A bought card that an undo step takes off the table goes with the later
@@ -468,15 +470,15 @@ TEST_F(MouseTest, UndoThatTakesABoughtCardAwayLeavesNoHoldOnIt)
     m_mouse->advance(200);
     m_mouse->move(on(bought));
     input().update(0.0f, 0.0f, m_mouse->pointer());
-    ASSERT_EQ(table().pointer.hoveredCard, bought);
+    ASSERT_EQ(table().getPointer().hoveredCard, bought);
 
     EXPECT_EQ(table().undo(-1, true, false), -1);
-    EXPECT_EQ(table().pointer.hoveredCard, nullptr);
+    EXPECT_EQ(table().getPointer().hoveredCard, nullptr);
     table().saveState(); // drops the snapshot that held the bought card
     m_mouse->advance(200);
     m_mouse->move(D3DXVECTOR2(-5000.0f, -5000.0f)); // far from every card
     input().update(0.0f, 0.0f, m_mouse->pointer());
-    EXPECT_EQ(table().pointer.hoveredCard, nullptr);
+    EXPECT_EQ(table().getPointer().hoveredCard, nullptr);
 }
 
 // A PAIRS pile laid out as a small pyramid: a card dragged onto another
@@ -505,7 +507,7 @@ TEST_F(MouseTest, DropOnAnUncoveredCardOfTheSamePairsPileSendsThePairAway)
     ASSERT_EQ(pile(L"P").getTopCards(), (std::vector<Karte *>{jack, two}));
 
     m_mouse->press(on(jack));
-    ASSERT_EQ(table().pointer.heldCard, jack);
+    ASSERT_EQ(table().getPointer().heldCard, jack);
     const D3DXVECTOR2 target = on(two);
     m_mouse->move(target);
     m_mouse->release(target);
@@ -550,7 +552,7 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
     ASSERT_TRUE(Solitaire::accepts(pile(L"T"), {{moved, 0}}, onto)) << "the rules must take the card";
 
     input().pressCard(moved, false, D3DXVECTOR2(0, 0));
-    ASSERT_EQ(table().pointer.heldCard, moved);
+    ASSERT_EQ(table().getPointer().heldCard, moved);
     EXPECT_FALSE(input().dropHeld(&pile(L"T"), onto));
     EXPECT_EQ(pile(L"S").findAnordnungOf(moved), pile(L"S").findAnordnung(L"B"));
     EXPECT_EQ(moved->getPile(), &pile(L"S"));

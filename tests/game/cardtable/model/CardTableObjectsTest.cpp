@@ -172,7 +172,7 @@ TEST_F(CardTableTest, GettersNeverDivideByZero)
 {
     loadText(LR"(<SPIEL ANZAHL_KARTEN="0"/>)");
     EXPECT_EQ(table().getProgress(), 0.0f);
-    table().goalCards = 13;
+    table().setGoalCards(13);
     setKey(&Solitaire::GameKeys::cardCount, 52);
     EXPECT_FLOAT_EQ(table().getProgress(), 0.25f);
     EXPECT_EQ(table().getCardsNotInGoal(), 39);
@@ -195,7 +195,7 @@ TEST_F(CardTableTest, MaxMoveSizeFollowsTheRunKeys)
         <STAPEL NAME="FULL"><ANORDNUNG/></STAPEL>
     </SPIEL>)");
     table().findPile(L"FULL")->addCard(new Karte(0, 0, 0, 0));
-    table().cards.push_back(table().findPile(L"FULL")->getRootSlot()->cards.front());
+    table().adoptCard(table().findPile(L"FULL")->getRootSlot()->cards.front());
     struct Case {
         const wchar_t *pile;
         std::uint32_t expected;
@@ -235,7 +235,7 @@ TEST_F(CardTableTest, CardTooltipWithMissingTextsIsEmptyNotACrash)
         <ANORDNUNG MAX_CARDS="-1"/></STAPEL></SPIEL>)");
     Kartenstapel *pile = table().findPile(L"T");
     Karte *card = new Karte(FARBE_PIK, 9, 0, 0);
-    table().cards.push_back(card);
+    table().adoptCard(card);
     pile->addCard(card);
     card->setFaceUpNow(true);
     EXPECT_EQ(describeCard(*card, true, true, true), L"");
@@ -333,7 +333,7 @@ TEST_F(CardTableTest, NextCardsFillTheChainInOrder)
     Kartenstapel *pile = table().findPile(L"P");
     for (int i = 0; i < 5; ++i) {
         Karte *card = new Karte(0, i, i, 0);
-        table().cards.push_back(card);
+        table().adoptCard(card);
         ASSERT_TRUE(pile->addCard(card));
     }
     pile->rebuildLinks();
@@ -368,7 +368,7 @@ TEST_F(CardTableTest, ACardInTwoSlotsIsListedOnce)
         std::vector<Karte *> expected;
         for (std::size_t i = 0; i < count; ++i) {
             Karte *card = new Karte(0, static_cast<std::int32_t>(i % 13), static_cast<std::int32_t>(i), 0);
-            table().cards.push_back(card);
+            table().adoptCard(card);
             pile->findAnordnung(L"ROW")->cards.push_back(card);
             expected.push_back(card);
         }
@@ -388,7 +388,7 @@ TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
     table().signalTooltip.connect(&receiver, &Receiver::onTooltip);
     loadText(LR"(<SPIEL NAME="X" ANZAHL_KARTEN="104" SCORE_START="50" USE_RIGHT_MOUSE="0" EXTRA_SPACE="0.2"
         SHOW_STAPEL_TYP="BASIS"><STAPEL NAME="P"/></SPIEL>)");
-    table().time = 12.0f;
+    table().setTime(12.0f);
     table().saveState();
     table().reset();
     EXPECT_EQ(receiver.seen, (std::vector<std::pair<std::wstring, bool>>{{L"", false}}));
@@ -409,10 +409,10 @@ TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
     loadText(LR"(<SPIEL><STAPEL NAME="P" POSITION_REL="1 1"><ANORDNUNG NAME="A" MAX_CARDS="-1"/></STAPEL></SPIEL>)");
     Kartenstapel *pile = table().findPile(L"P");
     Karte *card = new Karte(FARBE_HERZ, 4, 0, 0);
-    table().cards.push_back(card);
+    table().adoptCard(card);
     pile->addCard(card);
     card->setFaceUpNow(true);
-    table().starsFound = 2;
+    table().setStarsFound(2);
 
     table().saveState(); // the table, every card and every pile
     EXPECT_EQ(card->getRefCount(), 2) << "the table's snapshot holds the card";
@@ -422,7 +422,7 @@ TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
 
     pile->removeCard(card);
     card->setFaceUpNow(false);
-    table().starsFound = 5;
+    table().setStarsFound(5);
     pile->setRelativePosition(D3DXVECTOR2(4, 4));
     table().stepHistory(0);
     pile->stepHistory(0);
@@ -446,7 +446,7 @@ TEST_F(CardTableTest, TableFollowsTheStyleManager)
     StyleManager::getInstance().setStyle(style);
     style->release();
     Karte *card = new Karte(0, 0, 0, 0);
-    table().cards.push_back(card);
+    table().adoptCard(card);
     StyleManager::getInstance().setCardBack(3);
     EXPECT_EQ(card->getBackNumber(), 3);
     style->useStyleBackground = false;
@@ -459,9 +459,9 @@ TEST_F(CardTableTest, TableFollowsTheStyleManager)
     EXPECT_EQ(gameStyle->getRefCount(), 3) << "creator, style manager, table";
     gameStyle->release();
 
-    table().posesDirty = false;
+    ASSERT_FALSE(table().getDeal().posesDirty);
     Kartenset *set = new Kartenset(L"K");
     StyleManager::getInstance().setKartenset(set);
     set->release();
-    EXPECT_TRUE(table().posesDirty);
+    EXPECT_TRUE(table().getDeal().posesDirty);
 }

@@ -14,8 +14,8 @@ protected:
     // A card owned by the table.
     Karte *card(std::int32_t suit = 0, std::int32_t value = 0)
     {
-        auto *c = new Karte(suit, value, static_cast<std::int32_t>(table().cards.size()), 0);
-        table().cards.push_back(c);
+        auto *c = new Karte(suit, value, static_cast<std::int32_t>(table().getCards().size()), 0);
+        table().adoptCard(c);
         return c;
     }
     Kartenstapel &pile(const wchar_t *name) { return *table().findPile(name); }

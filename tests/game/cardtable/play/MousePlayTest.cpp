@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 using Solitaire::Karte;
 
@@ -25,7 +27,7 @@ namespace {
 
 using Win = RecordedWin;
 
-std::string readScript(const char *name) { return readWinFile(name); }
+std::string readScript(const std::string &name) { return readWinFile(name); }
 
 // The script up to its last action, and the last action (a "play" line, or
 // the "wait" that starts each action in a script of points).
@@ -75,10 +77,10 @@ protected:
             const D3DXVECTOR2 at = card->getPosition(false);
             out += Solitaire::cardText(*card) + " @" + std::to_string(at.x) + "," + std::to_string(at.y) + " on";
             for (const Karte *below : card->getCardsBelow())
-                out += " " + index(below);
+                out.append(" ").append(index(below));
             out += " under";
             for (const Karte *above : card->getCardsAbove())
-                out += " " + index(above);
+                out.append(" ").append(index(above));
             out += "\n";
         }
         return out;
@@ -91,6 +93,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
 {
     {
         const Win &win = GetParam();
+        ASSERT_FALSE(win.definition.empty()) << win.script << ": the first line names no definition and game";
         const std::string script = readScript(win.script);
         ASSERT_FALSE(script.empty());
         const auto [beforeLast, last] = splitLastAction(script);
@@ -101,11 +104,11 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         table().signalGameEnd.connect(&straight, &GameEnds::on);
         m_mouse->log.clear();
         run(beforeLast);
-        EXPECT_EQ(table().gameStatus, 0);
+        EXPECT_EQ(table().getGameStatus(), 0);
         run(last);
         m_mouse->settle();
         EXPECT_TRUE(Solitaire::isTableWon(table()));
-        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(table().getGameStatus(), 1);
         EXPECT_EQ(straight.count, 1);
         EXPECT_TRUE(straight.lastWon);
         // The registered game statistic heard the play, and the player's
@@ -146,7 +149,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         run(pointsOfLast);
         m_mouse->settle();
         EXPECT_EQ(text(), end);
-        EXPECT_EQ(table().gameStatus, 1);
+        EXPECT_EQ(table().getGameStatus(), 1);
         EXPECT_EQ(replayed.count, 1);
         EXPECT_FLOAT_EQ(table().getScore(), score);
         for (Karte *card : table().getCards())
@@ -154,7 +157,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(kRecordedWins),
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryVariant, ::testing::ValuesIn(recordedWins()),
                          [](const ::testing::TestParamInfo<Win> &info) {
                              std::string name = info.param.script;
                              return name.substr(0, name.find('.'));
@@ -190,7 +193,7 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     dealOnly(definition, L"55");
     const std::string shippedPlaces = places();
     run(script);
-    ASSERT_EQ(table().gameStatus, 1);
+    ASSERT_EQ(table().getGameStatus(), 1);
     const std::string end = text();
 
     // A scratch copy of the variant: the tableau row lower, its columns fanned
@@ -201,10 +204,11 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     const std::filesystem::path shipped = testsupport::sourceDir() / "gamedata" / "data" / "Level";
     std::filesystem::copy_file(shipped / "Vorlagen.def", level / "Vorlagen.def");
     std::filesystem::copy_file(shipped / "Klondike" / "Klondike_1.def", level / "Klondike" / "Klondike_1.def");
-    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_VISIBLE=\"0 1.2\"", "DELTA_VISIBLE=\"0 1.45\""), 1);
-    EXPECT_EQ(replaceInDataFile(level / "Vorlagen.def", "DELTA_INVISIBLE=\"0 0.4\"", "DELTA_INVISIBLE=\"0 0.3\""), 1);
-    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", " 1.35\"", " 1.5\""), 7);
-    EXPECT_EQ(replaceInDataFile(level / "Klondike" / "Klondike_1.def", "\"1.25 0\"", "\"1.3 0\""), 1);
+    const std::filesystem::path klondike = level / "Klondike" / "Klondike_1.def";
+    EXPECT_EQ(replaceInDataFile(klondike, "DELTA_VISIBLE=\"0 1.2649\"", "DELTA_VISIBLE=\"0 1.45\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, "DELTA_INVISIBLE=\"0 0.4216\"", "DELTA_INVISIBLE=\"0 0.3\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, " 1.3468\"", " 1.5\""), 7);
+    EXPECT_EQ(replaceInDataFile(klondike, "\"1.3117 0\"", "\"1.4 0\""), 1);
 
     GamedataDir inScratch(scratch.path());
     dealOnly(definition, L"55");
@@ -212,7 +216,7 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     run(script);
     m_mouse->settle();
     EXPECT_TRUE(Solitaire::isTableWon(table()));
-    EXPECT_EQ(table().gameStatus, 1);
+    EXPECT_EQ(table().getGameStatus(), 1);
     EXPECT_EQ(text(), end);
 }
 
@@ -332,7 +336,7 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             run("play " + action + "\n");
             byMouse.emplace_back(text(), table().getScore());
         }
-        ASSERT_EQ(table().gameStatus, 1) << game.script;
+        ASSERT_EQ(table().getGameStatus(), 1) << game.script;
 
         dealOnly(game.definition, game.number);
         for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -342,6 +346,6 @@ TEST_F(MousePlay, MovePlayerPlaysARecordedGameAsTheMouseDoes)
             ASSERT_EQ(text(), byMouse[i].first) << game.script << " after " << actions[i];
             ASSERT_FLOAT_EQ(table().getScore(), byMouse[i].second) << game.script << " after " << actions[i];
         }
-        EXPECT_EQ(table().gameStatus, 1) << game.script;
+        EXPECT_EQ(table().getGameStatus(), 1) << game.script;
     }
 }

@@ -6,8 +6,8 @@
 #include "engine/graphics/GraphicsFixture.h"
 
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
@@ -18,7 +18,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
-#include "platform/TickSource.h"
+#include "platform/base/TickSource.h"
 #include "support/GoldenImage.h"
 
 #include <algorithm>
@@ -134,7 +134,7 @@ TEST_F(TablePicture, ASpiderRunHeldByTheMouse)
     mouse.advance(1000);
     mouse.press(point);
     mouse.move(point + D3DXVECTOR2(70.0f, 90.0f));
-    ASSERT_EQ(table.pointer.heldCard, lower);
+    ASSERT_EQ(table.getPointer().heldCard, lower);
     ASSERT_EQ(upper->getLifted(), 2) << "the run of two is held";
     for (int i = 0; i < 60; ++i)
         mouse.input().update(1.0f / 60.0f, 1.0f / 60.0f, mouse.pointer());

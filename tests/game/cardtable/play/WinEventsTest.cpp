@@ -10,7 +10,7 @@
 #include "RecordedWins.h"
 
 #include "game/presentation/table/TableParticles.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +73,7 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     std::string output, error;
     ASSERT_TRUE(Solitaire::runTableScript(in, table(), *m_mouse, output, error)) << error;
     m_mouse->settle();
-    ASSERT_EQ(table().gameStatus, 1) << "the recorded game no longer wins";
+    ASSERT_EQ(table().getGameStatus(), 1) << "the recorded game no longer wins";
     char score[64];
     std::snprintf(score, sizeof score, "score %.3f\n", static_cast<double>(table().getScore()));
     const std::string events = score + m_log;
@@ -95,5 +95,5 @@ TEST_P(WinEvents, SoundAndEffectsOfTheRecordedWinStayAsRecorded)
     EXPECT_FALSE(std::getline(actual, got)) << "more than recorded: " << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(kRecordedWins),
+INSTANTIATE_TEST_SUITE_P(Shipped, WinEvents, ::testing::ValuesIn(recordedWinsWithEvents()),
                          [](const ::testing::TestParamInfo<RecordedWin> &info) { return info.param.game(); });

@@ -57,11 +57,11 @@ TEST_F(ConsequencesTest, PointsAndCreditNeverFallBelowZero)
         {100, 0, -5000, 0, 0},
     };
     for (const Case &c : cases) {
-        table().score.plus = c.plus;
-        table().score.credit = c.credit;
+        table().setScore(c.plus, table().getScoreMinus());
+        table().setCredit(c.credit, false);
         table().addPoints(c.amount);
-        EXPECT_FLOAT_EQ(table().score.plus, c.plusAfter) << "plus " << c.plus << " amount " << c.amount;
-        EXPECT_FLOAT_EQ(table().score.credit, c.creditAfter) << "credit " << c.credit << " amount " << c.amount;
+        EXPECT_FLOAT_EQ(table().getScorePlus(), c.plusAfter) << "plus " << c.plus << " amount " << c.amount;
+        EXPECT_FLOAT_EQ(table().getCredit(), c.creditAfter) << "credit " << c.credit << " amount " << c.amount;
     }
 }
 
@@ -78,26 +78,26 @@ TEST_F(ConsequencesTest, GoalPointsGrowWithTheComboMultiplier)
     put(L"Z1", FARBE_KREUZ, 2);
     put(L"T1", FARBE_HERZ, 4);
     table().resolveMove(true);
-    EXPECT_FLOAT_EQ(table().score.plus, 1000.0f + 100.0f * (1.2f + 1.3f + 1.4f));
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 1000.0f + 100.0f * (1.2f + 1.3f + 1.4f));
     EXPECT_EQ(cueCount(m_style->getSoundName(L"TO_ZIEL")), 1);
     EXPECT_EQ(toGoal, std::vector<unsigned long>{3});
-    EXPECT_EQ(table().goalCardsScored, 3u);
+    EXPECT_EQ(table().getGame().goalCardsScored, 3u);
     EXPECT_EQ(m_style->getStepCount(), 5u);
 
     // One card leaves the goal pile: one penalty, the combo is over.
     moveCard(pile(L"Z1").getCards(true, true).back(), L"T2");
-    const float before = table().score.plus;
+    const float before = table().getScorePlus();
     table().resolveMove(true);
-    EXPECT_FLOAT_EQ(table().score.plus, before + m_style->moveFromZielPenalty);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), before + m_style->moveFromZielPenalty);
     EXPECT_EQ(m_style->getStepCount(), 0u);
-    EXPECT_EQ(table().goalCardsScored, 2u);
+    EXPECT_EQ(table().getGame().goalCardsScored, 2u);
 
     // Without counting (after an undo step) counts settle without points.
     put(L"Z1", FARBE_KREUZ, 3);
-    const float settled = table().score.plus;
+    const float settled = table().getScorePlus();
     table().resolveMove(false);
-    EXPECT_FLOAT_EQ(table().score.plus, settled);
-    EXPECT_EQ(table().goalCardsScored, 3u);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), settled);
+    EXPECT_EQ(table().getGame().goalCardsScored, 3u);
 }
 
 TEST_F(ConsequencesTest, FreeWildcardResolvesAfterItsDelay)
@@ -106,22 +106,22 @@ TEST_F(ConsequencesTest, FreeWildcardResolvesAfterItsDelay)
     put(L"T1", FARBE_PIK, 3);
     Karte *wild = put(L"T1", FARBE_HERZ, 7);
     wild->setWildcard(true);
-    table().consequenceDelay = -1.0f;
+    ASSERT_FLOAT_EQ(table().getTimers().judgementDelay, -1.0f);
     table().scheduleResolve();
-    EXPECT_FLOAT_EQ(table().consequenceDelay, 2.0f);
+    EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, 2.0f);
     settle(1.5f);
     EXPECT_TRUE(wildcardsFound.empty()) << "still waiting";
     settle(0.6f);
     ASSERT_EQ(wildcardsFound, std::vector<Karte *>{wild});
     EXPECT_EQ(wild->getPile(), &pile(L"W"));
     EXPECT_EQ(pile(L"T1").countCards(), 1u);
-    EXPECT_FALSE(table().consequencesPending);
+    EXPECT_FALSE(table().getTimers().judgementPending);
 
     // A plain change resolves at the next update.
     table().scheduleResolve();
-    EXPECT_FLOAT_EQ(table().consequenceDelay, -1.0f);
+    EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, -1.0f);
     settle(0.0f);
-    EXPECT_FALSE(table().consequencesPending);
+    EXPECT_FALSE(table().getTimers().judgementPending);
 }
 
 TEST_F(ConsequencesTest, KeysOnGoalPilesUnlockAndLocksNeverRise)
@@ -157,12 +157,12 @@ TEST_F(ConsequencesTest, StarCardIsCollectedOnce)
     put(L"T1", FARBE_PIK, 3);
     Karte *star = put(L"T1", FARBE_EXTRA, 0);
     table().scheduleResolve();
-    EXPECT_FLOAT_EQ(table().consequenceDelay, 1.0f);
+    EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, 1.0f);
     settle();
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0].first, star);
     EXPECT_EQ(stars[0].second, 1u);
-    EXPECT_EQ(table().starsFound, 1u);
+    EXPECT_EQ(table().getStarsFound(), 1u);
     EXPECT_EQ(slotsHolding(star), 0);
     table().resolveMove(true);
     EXPECT_EQ(stars.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(ConsequencesTest, WinAndLossAreSignalledOnce)
             <STAPEL NAME="Z1" IS_ZIELSTAPEL="1"><ANORDNUNG/></STAPEL>
         </SPIEL>)");
         setKey(&Solitaire::GameKeys::autoCheckEnd, c.autoCheckEnd);
-        table().candidateMoves = [&c] { return c.movesLeft; };
+        table().overrideCandidateCount([&c] { return c.movesLeft; });
         put(L"Z1", FARBE_PIK, 0);
         put(c.allOnGoal ? L"Z1" : L"T1", FARBE_PIK, 1);
         for (int i = 0; i < 3; ++i) {
@@ -199,7 +199,7 @@ TEST_F(ConsequencesTest, WinAndLossAreSignalledOnce)
             settle(0.1f);
         }
         EXPECT_EQ(static_cast<int>(ends.size()), c.ends) << c.name;
-        EXPECT_EQ(table().gameStatus, c.status) << c.name;
+        EXPECT_EQ(table().getGameStatus(), c.status) << c.name;
         if (c.ends == 1) {
             EXPECT_EQ(ends[0].won, c.allOnGoal) << c.name;
             EXPECT_EQ(ends[0].left, c.allOnGoal ? 0ul : 1ul) << c.name;
@@ -209,7 +209,7 @@ TEST_F(ConsequencesTest, WinAndLossAreSignalledOnce)
         EXPECT_EQ(ends.back().won, c.status == 1) << c.name;
         table().endGame();
         EXPECT_EQ(ends.size(), 1u) << c.name;
-        table().candidateMoves = nullptr;
+        table().overrideCandidateCount(nullptr);
     }
 }
 
@@ -225,27 +225,27 @@ TEST_F(ConsequencesTest, WinPaysSecondGoalsAndTheWinBonus)
     put(L"Z2", FARBE_PIK, 2);
     table().scheduleResolve();
     settle(0.0f);
-    EXPECT_EQ(table().gameStatus, 1);
-    EXPECT_FLOAT_EQ(table().score.plus, 1000.0f + m_style->moveOnZiel * 3 + m_style->win);
-    EXPECT_EQ(table().goalCards, 3u);
+    EXPECT_EQ(table().getGameStatus(), 1);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 1000.0f + m_style->moveOnZiel * 3 + m_style->win);
+    EXPECT_EQ(table().getGame().goalCards, 3u);
 }
 
 TEST_F(ConsequencesTest, TimeAndDecayRunOnlyWhileTheGameRuns)
 {
     loadTable();
-    table().score.credit = 1.0f;
+    table().setCredit(1.0f, false);
     settle(2.0f);
-    EXPECT_FLOAT_EQ(table().time, 2.0f);
-    EXPECT_FLOAT_EQ(table().score.minus, -2.0f);
-    EXPECT_FLOAT_EQ(table().score.credit, 0.0f) << "credit stops at 0";
+    EXPECT_FLOAT_EQ(table().getTime(), 2.0f);
+    EXPECT_FLOAT_EQ(table().getScoreMinus(), -2.0f);
+    EXPECT_FLOAT_EQ(table().getCredit(), 0.0f) << "credit stops at 0";
     EXPECT_FLOAT_EQ(m_statistic.time, 2.0f);
-    table().gameStatus = 1;
+    table().setGameStatus(1);
     settle(2.0f);
-    EXPECT_FLOAT_EQ(table().time, 2.0f);
-    table().gameStatus = 0;
-    table().tableCamera = nullptr;
+    EXPECT_FLOAT_EQ(table().getTime(), 2.0f);
+    table().setGameStatus(0);
+    table().setCamera(nullptr);
     settle(2.0f);
-    EXPECT_FLOAT_EQ(table().time, 2.0f) << "nothing happens without a camera";
+    EXPECT_FLOAT_EQ(table().getTime(), 2.0f) << "nothing happens without a camera";
 }
 
 TEST_F(ConsequencesTest, SpecialPileReportsItsChanges)

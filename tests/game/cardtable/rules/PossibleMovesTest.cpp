@@ -171,12 +171,12 @@ TEST_F(PossibleMovesTest, APileThatCanTurnUpACardOffersNothingElse)
     Karte *two = put(pile(L"Z"), {{HE, 1}}).front();
     table().findCandidateMoves();
     ASSERT_EQ(describe(table().getCandidates()), "reveal D5@100 H2>G@100/1 reveal C1@25 H1>Z@5/-1 ");
-    table().tipPosition = 1;
+    table().setTipPosition(1);
     table().showTip(true);
     EXPECT_EQ(pile(L"R").getTopCards().front()->getMark(), 0);
     EXPECT_EQ(two->getMark(), KartenObjekt::kMarkTip2);
     EXPECT_EQ(pile(L"G").getTopCards().front()->getMark(), KartenObjekt::kMarkTip2) << "the target pile";
-    EXPECT_EQ(table().tipPosition, 1) << "the automatic tip keeps the position";
+    EXPECT_EQ(table().getTipPosition(), 1) << "the automatic tip keeps the position";
 }
 
 TEST_F(PossibleMovesTest, TipButtonCyclesAndCountsAutomaticTipDoesNot)
@@ -187,7 +187,9 @@ TEST_F(PossibleMovesTest, TipButtonCyclesAndCountsAutomaticTipDoesNot)
     put(pile(L"C"), {{KA, 8}});
     Statistik &stats = *StatistikManager::getInstance().createStatistik(L"STATS");
     std::vector<float> points;
-    table().services.addPoints = [&points](float p) { points.push_back(p); };
+    Kartenmanager::Services services = table().getServices();
+    services.addPoints = [&points](float p) { points.push_back(p); };
+    table().overrideServices(services);
     useGameStyle(-20.0f);
 
     ASSERT_EQ(table().findCandidateMoves(), 2);
@@ -214,7 +216,7 @@ TEST_F(PossibleMovesTest, TipButtonCyclesAndCountsAutomaticTipDoesNot)
     table().showTip(false);
     EXPECT_EQ(first->getMark(), KartenObjekt::kMarkTip2) << "a new list starts at its top";
 
-    table().gameStatus = 1;
+    table().setGameStatus(1);
     table().showTip(false);
     EXPECT_EQ(stats.tipps, 4u) << "no tip once the game is decided";
 }
@@ -247,10 +249,12 @@ TEST_F(PossibleMovesTest, ClickModesOneAndFour)
     EXPECT_TRUE(table().setClickMode(CLICK_FREE_UNDO)) << "without an undo history nothing is undone";
     EXPECT_EQ(table().getClickMode(), CLICK_NORMAL);
     int undos = 0;
-    table().services.undo = [&undos](std::int32_t n, bool, bool) {
+    Kartenmanager::Services services = table().getServices();
+    services.undo = [&undos](std::int32_t n, bool, bool) {
         ++undos;
         return n;
     };
+    table().overrideServices(services);
     EXPECT_TRUE(table().setClickMode(CLICK_FREE_UNDO));
     EXPECT_EQ(undos, 1);
     EXPECT_TRUE(table().setClickMode(CLICK_REMOVE));
@@ -266,7 +270,7 @@ TEST_F(PossibleMovesTest, ShuffleBonusBringsCoveredCardsToLight)
     Kartenstapel &shuffled = pile(L"STAPEL_ABLAGE");
 
     put(shuffled, {{KR, 4}});
-    table().clickMode = CLICK_REMOVE;
+    table().setClickMode(CLICK_REMOVE);
     EXPECT_FALSE(table().setClickMode(CLICK_SHUFFLE)) << "no covered card";
     EXPECT_EQ(table().getClickMode(), CLICK_NORMAL);
     setKey(&Solitaire::GameKeys::shuffleTargetName, L"MISSING");

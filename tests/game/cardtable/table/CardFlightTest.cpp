@@ -81,7 +81,7 @@ TEST_F(CardFlight, AnUnknownFlightMovesNothing)
         EXPECT_NE(card->getPile(), nullptr);
         EXPECT_EQ(card->getFlyPath(), nullptr);
     }
-    EXPECT_TRUE(table().timedCues.empty());
+    EXPECT_TRUE(table().getTimers().timedCues.empty());
 }
 
 TEST_F(CardFlight, PilesGiveUpOneLayerPerVisitAndTheCuesAreQueued)
@@ -110,9 +110,9 @@ TEST_F(CardFlight, PilesGiveUpOneLayerPerVisitAndTheCuesAreQueued)
     }
     EXPECT_NE(paths[0], paths[1]);
     EXPECT_EQ(pile(L"T1").countCards() + pile(L"T2").countCards(), 0u);
-    ASSERT_EQ(table().timedCues.size(), 1u) << "one cue per seven cards";
-    EXPECT_FLOAT_EQ(table().timedCues[0].first, 0.0f);
-    EXPECT_EQ(m_style->getSoundName(table().timedCues[0].second), L"WHOOSH");
+    ASSERT_EQ(table().getTimers().timedCues.size(), 1u) << "one cue per seven cards";
+    EXPECT_FLOAT_EQ(table().getTimers().timedCues[0].first, 0.0f);
+    EXPECT_EQ(m_style->getSoundName(table().getTimers().timedCues[0].second), L"WHOOSH");
     run(0.05f);
     EXPECT_EQ(cueCount(L"WHOOSH"), 1);
 }

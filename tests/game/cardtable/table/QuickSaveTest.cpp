@@ -46,10 +46,10 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     deal();
     c->setLockNow({0.5f, 0.0f, 0.25f, 1.0f});
     a->setKeyNow({1.0f, 2.0f, 1.0f, 1.0f}); // keeps the locks in play
-    table().score.plus = 1234.5f;
-    table().score.minus = -17.25f;
-    table().time = 61.5f;
-    table().gameNumber = L"4711";
+    table().setScore(1234.5f, table().getScoreMinus());
+    table().setScore(table().getScorePlus(), -17.25f);
+    table().setTime(61.5f);
+    table().setGameName(L"4711");
     Vel3D::XMLNode save(L"QUICK_SAVE");
     table().saveQuickSave(save);
 
@@ -61,10 +61,10 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     b->setFaceUpNow(true);
     c->setLockNow({0, 0, 0, 0});
     a->setKeyNow({0, 0, 0, 0});
-    table().score.plus = 5.0f;
-    table().score.minus = 0.0f;
-    table().time = 1.0f;
-    table().gameNumber = L"99";
+    table().setScore(5.0f, table().getScoreMinus());
+    table().setScore(table().getScorePlus(), 0.0f);
+    table().setTime(1.0f);
+    table().setGameName(L"99");
 
     table().loadQuickSave(throughText(save));
     EXPECT_EQ(pile(L"T1").getCards(true, true), (std::vector<Karte *>{b, a}));
@@ -76,11 +76,11 @@ TEST_F(QuickSaveTest, RoundTripRestoresCardsScoreAndTimeAndStartsAFreshHistory)
     EXPECT_FALSE(b->isFaceUp());
     EXPECT_EQ(c->getLock(), D3DXVECTOR4(0.5f, 0.0f, 0.25f, 1.0f));
     EXPECT_EQ(a->getKey(), D3DXVECTOR4(1.0f, 2.0f, 1.0f, 1.0f));
-    EXPECT_FLOAT_EQ(table().score.plus, 1234.5f);
-    EXPECT_FLOAT_EQ(table().score.minus, -17.25f);
-    EXPECT_FLOAT_EQ(table().time, 61.5f);
-    EXPECT_EQ(table().gameNumber, L"4711");
-    EXPECT_EQ(table().goalCardsScored, 0u);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 1234.5f);
+    EXPECT_FLOAT_EQ(table().getScoreMinus(), -17.25f);
+    EXPECT_FLOAT_EQ(table().getTime(), 61.5f);
+    EXPECT_EQ(table().getGameName(), L"4711");
+    EXPECT_EQ(table().getGame().goalCardsScored, 0u);
     EXPECT_EQ(a->getCardsBelow(), std::vector<Karte *>{b}) << "links are rebuilt";
 
     EXPECT_EQ(table().getHistorySize(), 1u);
@@ -93,7 +93,7 @@ TEST_F(QuickSaveTest, EndedGameWritesNothing)
 {
     deal();
     for (std::int8_t status : {std::int8_t(1), std::int8_t(-1)}) {
-        table().gameStatus = status;
+        table().setGameStatus(status);
         Vel3D::XMLNode save(L"QUICK_SAVE");
         table().saveQuickSave(save);
         EXPECT_TRUE(save.isEmpty()) << int(status);
@@ -106,15 +106,15 @@ TEST_F(QuickSaveTest, OldScoreAndShortChannelLists)
     a->setLockNow({1, 1, 1, 1});
     b->setKeyNow({1, 1, 1, 1}); // keeps the locks in play
     const std::wstring id = std::to_wstring(a->getId());
-    table().score.minus = -50.0f;
+    table().setScore(table().getScorePlus(), -50.0f);
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"321.5\"><KARTE ID=\"" + id + L"\" LOCK=\"0.5 0.75\"/></QUICK_SAVE>"));
-    EXPECT_FLOAT_EQ(table().score.plus, 321.5f);
-    EXPECT_FLOAT_EQ(table().score.minus, 0.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 321.5f);
+    EXPECT_FLOAT_EQ(table().getScoreMinus(), 0.0f);
     EXPECT_EQ(a->getLock(), D3DXVECTOR4(0.5f, 0.75f, 0.0f, 0.0f));
 
     table().loadQuickSave(parse(L"<QUICK_SAVE SCORE=\"10\" SCORE_MINUS=\"-4\" TIME=\"x\"/>"));
-    EXPECT_FLOAT_EQ(table().score.plus, 10.0f);
-    EXPECT_FLOAT_EQ(table().score.minus, -4.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 10.0f);
+    EXPECT_FLOAT_EQ(table().getScoreMinus(), -4.0f);
     EXPECT_EQ(a->getPile(), &pile(L"T1")) << "a save without piles moves nothing";
 }
 

@@ -49,13 +49,13 @@ TEST_F(UndoHistoryTest, UndoRestoresTheMoveAndChargesRedoIsFree)
     EXPECT_EQ(slotsHolding(a), 1);
     EXPECT_EQ(pile(L"T2").getCards(true, true), std::vector<Karte *>{b});
     EXPECT_TRUE(a->getCardsBelow().empty()) << "links come back with the snapshot";
-    EXPECT_FLOAT_EQ(table().score.plus, 900.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 900.0f);
     EXPECT_EQ(m_statistic.undos, 1u);
 
     EXPECT_EQ(table().undo(1, false, false), 1);
     EXPECT_EQ(a->getPile(), &pile(L"T2"));
     EXPECT_EQ(slotsHolding(a), 1);
-    EXPECT_FLOAT_EQ(table().score.plus, 900.0f) << "a redo pays nothing back and costs nothing";
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 900.0f) << "a redo pays nothing back and costs nothing";
 
     // A new move after an undo ends the redo.
     EXPECT_EQ(table().undo(-1, false, false), -1);
@@ -70,15 +70,15 @@ TEST_F(UndoHistoryTest, CostAboveTheScoreIsRefusedButTheFreeStepIsNot)
     for (int i = 0; i < 5; ++i)
         move(i % 2 ? b : a, i % 2 ? L"T2" : L"T1");
     ASSERT_EQ(table().getHistoryIndex(), 5);
-    table().score.plus = 499.0f;
+    table().setScore(499.0f, table().getScoreMinus());
     EXPECT_EQ(table().undo(-536870912, false, false), 0) << "5 steps cost 500";
     EXPECT_EQ(table().getHistoryIndex(), 5);
     EXPECT_EQ(table().undo(-1, true, false), -1) << "the free step ignores the cost";
-    EXPECT_FLOAT_EQ(table().score.plus, 499.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 499.0f);
     EXPECT_EQ(m_statistic.undos, 0u) << "a free step is not counted";
-    table().score.plus = 400.0f;
+    table().setScore(400.0f, table().getScoreMinus());
     EXPECT_EQ(table().undo(-536870912, false, false), -4);
-    EXPECT_FLOAT_EQ(table().score.plus, 0.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 0.0f);
     EXPECT_EQ(a->getPile(), &pile(L"T1"));
     EXPECT_EQ(b->getPile(), &pile(L"T2"));
     EXPECT_EQ(table().undo(536870911, false, false), 5) << "redo to the end costs nothing";
@@ -90,14 +90,14 @@ TEST_F(UndoHistoryTest, UndoOfAGoalMoveChargesOnlyTheUndo)
     moveCard(a, L"Z1");
     table().resolveMove(true);
     table().saveState();
-    const float afterGoal = table().score.plus;
-    ASSERT_EQ(table().goalCardsScored, 1u);
+    const float afterGoal = table().getScorePlus();
+    ASSERT_EQ(table().getGame().goalCardsScored, 1u);
     EXPECT_EQ(table().undo(-1, false, false), -1);
-    EXPECT_EQ(table().goalCardsScored, 0u);
-    EXPECT_FLOAT_EQ(table().score.plus, afterGoal + m_style->undoPenalty);
+    EXPECT_EQ(table().getGame().goalCardsScored, 0u);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), afterGoal + m_style->undoPenalty);
     EXPECT_EQ(m_style->getStepCount(), 0u) << "the multiplier is reset";
     input().update(5.0f, 5.0f, D3DXVECTOR2(0, 0));
-    EXPECT_FLOAT_EQ(table().score.plus, afterGoal + m_style->undoPenalty) << "the next judgement pays nothing";
+    EXPECT_FLOAT_EQ(table().getScorePlus(), afterGoal + m_style->undoPenalty) << "the next judgement pays nothing";
 }
 
 TEST_F(UndoHistoryTest, EndedGameRefusesUndo)
@@ -105,7 +105,7 @@ TEST_F(UndoHistoryTest, EndedGameRefusesUndo)
     deal();
     move(a, L"T2");
     for (std::int8_t status : {std::int8_t(1), std::int8_t(-1)}) {
-        table().gameStatus = status;
+        table().setGameStatus(status);
         EXPECT_EQ(table().undo(-1, false, false), 0) << int(status);
         EXPECT_EQ(table().undo(-1, true, false), 0) << int(status);
         EXPECT_EQ(a->getPile(), &pile(L"T2"));
@@ -125,11 +125,11 @@ TEST_F(UndoHistoryTest, BoughtCardLeavesWithUndoAndReturnsWithRedo)
     ASSERT_EQ(table().getHistoryIndex(), 4);
 
     EXPECT_EQ(table().undo(-3, false, false), -3);
-    EXPECT_EQ(std::count(table().cards.begin(), table().cards.end(), wild), 0) << "the card left the table";
+    EXPECT_EQ(std::count(table().getCards().begin(), table().getCards().end(), wild), 0) << "the card left the table";
     EXPECT_EQ(slotsHolding(wild), 0);
 
     EXPECT_EQ(table().undo(1, false, false), 1);
-    ASSERT_EQ(std::count(table().cards.begin(), table().cards.end(), wild), 1);
+    ASSERT_EQ(std::count(table().getCards().begin(), table().getCards().end(), wild), 1);
     EXPECT_EQ(wild->getPile(), &pile(L"W")) << "the card takes its state at the snapshot the table returned to";
     EXPECT_EQ(slotsHolding(wild), 1);
 
@@ -144,12 +144,12 @@ TEST_F(UndoHistoryTest, SnapshotsMoveTogether)
     move(a, L"T2");
     move(a, L"T1");
     const std::size_t size = table().getHistorySize();
-    for (const Karte *card : table().cards)
+    for (const Karte *card : table().getCards())
         EXPECT_EQ(card->getHistorySize(), size);
     for (const Kartenstapel *p : table().getPiles())
         EXPECT_EQ(p->getHistorySize(), size);
     EXPECT_EQ(table().undo(-2, false, false), -2);
-    for (const Karte *card : table().cards)
+    for (const Karte *card : table().getCards())
         EXPECT_EQ(card->getHistoryIndex(), 0);
     for (const Kartenstapel *p : table().getPiles())
         EXPECT_EQ(p->getHistoryIndex(), 0);

@@ -5,8 +5,8 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/TexInitParams.h"
-#include "engine/graphics/Texture2D.h"
+#include "engine/graphics/textures/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/presentation/table/TableDrawing.h"
@@ -14,7 +14,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/Style.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 #include "support/RecordingSprite.h"
 
 using namespace Solitaire;
@@ -200,7 +200,7 @@ TEST_F(CardDrawingTest, AnEmptyPinnedPileWithoutDrawIfEmptyIsNotQueued)
     };
     EXPECT_EQ(queued(), std::vector<std::wstring>{L"E"});
     Karte *card = new Karte(0, 0, 1, 0);
-    table().cards.push_back(card); // the table holds the card from here on
+    table().adoptCard(card); // the table holds the card from here on
     ASSERT_TRUE(table().findPile(L"D")->addCard(card));
     EXPECT_EQ(queued(), (std::vector<std::wstring>{L"D", L"E"})) << "with one card it is drawn";
 }
@@ -212,8 +212,8 @@ TEST_F(CardDrawingTest, ALiftedRunDrawsAboveTheTableInItsOwnOrder)
     const auto deal = [&](const wchar_t *name, int count) {
         std::vector<Karte *> dealt;
         for (int i = 0; i < count; ++i) {
-            Karte *card = new Karte(0, i, static_cast<std::int32_t>(table().cards.size()), 0);
-            table().cards.push_back(card);
+            Karte *card = new Karte(0, i, static_cast<std::int32_t>(table().getCards().size()), 0);
+            table().adoptCard(card);
             card->setFaceUpNow(true);
             table().findPile(name)->addCard(card);
             dealt.push_back(card);

@@ -4,14 +4,14 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/BaseTexture.h"
-#include "engine/graphics/TexInitParams.h"
+#include "engine/graphics/textures/BaseTexture.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/table/TextureCardPictures.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 using namespace Solitaire;
 

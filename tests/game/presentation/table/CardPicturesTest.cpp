@@ -7,8 +7,8 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TexInitParams.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "engine/graphics/TextureFixture.h"
 #include "support/TestSupport.h"
 

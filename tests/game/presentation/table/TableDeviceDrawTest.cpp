@@ -4,9 +4,9 @@
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/SpritePair.h"
-#include "engine/graphics/TexInitParams.h"
 #include "engine/graphics/TextureFixture.h"
+#include "engine/graphics/sprites/SpritePair.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/table/TableDrawing.h"

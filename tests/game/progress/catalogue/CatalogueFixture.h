@@ -1,8 +1,8 @@
 // What the catalogue tests share: a scratch data folder to run in (with the
 // definitions' preview pictures data\Level\a.png, 4 x 2, and b.png, 8 x 4),
-// a display of 1024 x 768 answered without a device, a fresh catalogue, GUI
-// system and language manager for each test, and catalogues from inline
-// text.
+// a display of 1024 x 768 answered without a device, the widgets known to
+// the GUI factory, a fresh catalogue, GUI system and language manager for
+// each test, and catalogues from inline text.
 #pragma once
 
 #include "../ParseText.h"
@@ -10,15 +10,16 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/gui/GUISystem.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/widgets/GUIWidgetKinds.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/catalogue/SolitaireManager.h"
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ protected:
         screen.desiredMode.Height = 768;
         Vel3D::D3DInterface::getInstance().setInitParams(&screen);
         Vel3D::GUISystem::destroyInstance();
+        Vel3D::registerGUIWidgets();
         Solitaire::SolitaireManager::destroyInstance();
         Solitaire::StatistikManager::resetInstance();
         Solitaire::SolitaireManager::getInstance().setLanguageManager(&languages);

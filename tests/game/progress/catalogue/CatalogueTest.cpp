@@ -4,9 +4,9 @@
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Texture2D.h"
-#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
 
 #include <array>
 #include <cstdint>

@@ -3,11 +3,11 @@
 // campaign's choice by name, scrolling to the choice.
 #include "CatalogueFixture.h"
 
-#include "engine/gui/GUIAnimationsGoal.h"
-#include "engine/gui/GUIButton.h"
-#include "engine/gui/GUILabel.h"
-#include "engine/gui/GUIScrollPanel.h"
-#include "engine/gui/GUIWindow.h"
+#include "engine/gui/core/GUIAnimationsGoal.h"
+#include "engine/gui/widgets/GUIButton.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/gui/core/GUIWindow.h"
 #include "game/progress/Statistik.h"
 
 #include <string>

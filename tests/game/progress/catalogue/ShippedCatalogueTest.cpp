@@ -9,7 +9,7 @@
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/AchivementManager.h"
-#include "platform/Utf.h"
+#include "platform/base/Utf.h"
 
 #include <algorithm>
 #include <fstream>
@@ -124,6 +124,32 @@ TEST_F(ShippedCatalogue, LoadsCleanAndEveryEntryFindsItsFilesAndTexts)
     }
 }
 
+TEST_F(ShippedCatalogue, TheFreeGameOffersEveryShippedDefinition)
+{
+    loadShipped();
+    std::set<std::wstring> offered;
+    for (const SolCategorie *categorie : manager().getCategories())
+        if (!categorie->isStory)
+            for (const SolSolitaire *game : categorie->getSolitaires())
+                for (const SolVariant *variant : game->getVariants())
+                    if (categorie->showInAuswahl && game->showInAuswahl && variant->showInAuswahl)
+                        offered.insert(variant->file);
+    const std::filesystem::path level = gamedata() / "data" / "Level";
+    std::size_t definitions = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(level)) {
+        if (entry.path().extension() != ".def" || entry.path().filename() == "Vorlagen.def")
+            continue;
+        ++definitions;
+        std::wstring name = L"data\\Level";
+        for (const auto &part : std::filesystem::relative(entry.path(), level)) {
+            name += L'\\';
+            name += platform::utf8ToUtf16(part.string());
+        }
+        EXPECT_TRUE(offered.count(name)) << platform::utf16ToUtf8(name) << " is not in the free game";
+    }
+    EXPECT_EQ(offered.size(), definitions) << "a variant names a definition that is not shipped";
+}
+
 TEST_F(ShippedCatalogue, LanguageFilesHoldOneTextPerIdAndLanguage)
 {
     std::size_t files = 0;
@@ -165,7 +191,7 @@ TEST_F(ShippedCatalogue, AMisspeltKeyInACopyIsReportedWithItsPlace)
     loadShipped();
     ASSERT_EQ(log.texts().size(), 2u);
     EXPECT_EQ(log.texts()[0].find(L"data\\Level\\Level.dat:"), 0u);
-    EXPECT_NE(log.texts()[0].find(L"/GAME[GOLF]: unknown attribute SHOW_EXTRA_BANER"), std::wstring::npos);
+    EXPECT_NE(log.texts()[0].find(L"/GAME[ALASKA]: unknown attribute SHOW_EXTRA_BANER"), std::wstring::npos);
     EXPECT_EQ(log.texts()[1].find(L"data\\achivement.acv:"), 0u);
     EXPECT_NE(log.texts()[1].find(L"ACHIVEMENTS/ACHIVEMENT[UNDO_USED]: unknown attribute GOLAS"),
               std::wstring::npos);

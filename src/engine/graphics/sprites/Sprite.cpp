@@ -1,0 +1,439 @@
+#include "engine/graphics/sprites/Sprite.h"
+
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/sprites/Vel2DGeom.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "platform/gl/Direct3DBuffer.h"
+#include "platform/gl/Direct3DSurface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+namespace Vel3D {
+
+namespace {
+
+using platform::DWORD;
+
+// A performance event around a scope.
+class PerfEvent {
+public:
+    explicit PerfEvent(const wchar_t *name) { platform::D3DPERF_BeginEvent(0xFFFFFFFFu, name); }
+    ~PerfEvent() { platform::D3DPERF_EndEvent(); }
+    PerfEvent(const PerfEvent &) = delete;
+    PerfEvent &operator=(const PerfEvent &) = delete;
+};
+
+const char *const kTextureNames[8] = {"g_Textur0", "g_Textur1", "g_Textur2", "g_Textur3",
+                                      "g_Textur4", "g_Textur5", "g_Textur6", "g_Textur7"};
+
+RECT wholeRect(const platform::Direct3DTexture &texture)
+{
+    return RECT{0, 0, static_cast<std::int32_t>(texture.width()), static_cast<std::int32_t>(texture.height())};
+}
+
+// Texture coordinates of the rectangle's corners (no half-texel offset).
+void setTexCoords(SpriteQuad &quad, const RECT &r, const platform::Direct3DTexture &texture)
+{
+    const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+    const float u0 = static_cast<float>(r.left) / w, u1 = static_cast<float>(r.right) / w;
+    const float v0 = static_cast<float>(r.top) / h, v1 = static_cast<float>(r.bottom) / h;
+    const float us[4] = {u0, u1, u0, u1}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; ++i) {
+        quad.vertices[i].u = us[i];
+        quad.vertices[i].v = vs[i];
+    }
+}
+
+// The render states a batch opens with, in the order they are set.
+const std::pair<platform::D3DRENDERSTATETYPE, DWORD> kBeginStates[] = {
+    {platform::D3DRS_ALPHABLENDENABLE, 1},
+    {platform::D3DRS_ALPHAFUNC, platform::D3DCMP_GREATER},
+    {platform::D3DRS_ALPHAREF, 0},
+    {platform::D3DRS_BLENDOP, platform::D3DBLENDOP_ADD},
+    {platform::D3DRS_CLIPPING, 1},
+    {platform::D3DRS_CLIPPLANEENABLE, 0},
+    {platform::D3DRS_COLORWRITEENABLE, 15},
+    {platform::D3DRS_CULLMODE, platform::D3DCULL_NONE},
+    {platform::D3DRS_DESTBLEND, platform::D3DBLEND_INVSRCALPHA},
+    {platform::D3DRS_DIFFUSEMATERIALSOURCE, platform::D3DMCS_COLOR1},
+    {platform::D3DRS_ENABLEADAPTIVETESSELLATION, 0},
+    {platform::D3DRS_FILLMODE, platform::D3DFILL_SOLID},
+    {platform::D3DRS_FOGENABLE, 0},
+    {platform::D3DRS_INDEXEDVERTEXBLENDENABLE, 0},
+    {platform::D3DRS_LIGHTING, 0},
+    {platform::D3DRS_RANGEFOGENABLE, 0},
+    {platform::D3DRS_SEPARATEALPHABLENDENABLE, 0},
+    {platform::D3DRS_SHADEMODE, platform::D3DSHADE_GOURAUD},
+    {platform::D3DRS_SPECULARENABLE, 0},
+    {platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA},
+    {platform::D3DRS_SRGBWRITEENABLE, 0},
+    {platform::D3DRS_STENCILENABLE, 0},
+    {platform::D3DRS_VERTEXBLEND, platform::D3DVBF_DISABLE},
+    {platform::D3DRS_WRAP0, 0},
+};
+
+} // namespace
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite()
+{
+    releaseDeviceObjects();
+    if (m_defaultEffect)
+        m_defaultEffect->release();
+}
+
+platform::Direct3DDevice *Sprite::device() const { return m_d3d ? m_d3d->getDevice() : nullptr; }
+
+bool Sprite::Init()
+{
+    releaseDeviceObjects();
+    D3DInterface &d3d = D3DInterface::getInstance();
+    m_d3d = &d3d;
+    d3d.deviceLost.disconnect(this);
+    d3d.deviceReset.disconnect(this);
+    d3d.deviceCreated.disconnect(this);
+    d3d.deviceLost.connect(this, &Sprite::OnLostDevice);
+    d3d.deviceReset.connect(this, &Sprite::OnResetDevice);
+    m_openCount = 0;
+    if (d3d.getDevice())
+        OnResetDevice();
+    else
+        d3d.deviceCreated.connect(this, &Sprite::OnResetDevice);
+    return true;
+}
+
+void Sprite::releaseDeviceObjects()
+{
+    if (m_vertexBuffer)
+        m_vertexBuffer->Release();
+    if (m_indexBuffer)
+        m_indexBuffer->Release();
+    m_vertexBuffer = nullptr;
+    m_indexBuffer = nullptr;
+    m_stateBlock.reset();
+}
+
+void Sprite::OnLostDevice() { releaseDeviceObjects(); }
+
+bool Sprite::createDeviceObjects()
+{
+    releaseDeviceObjects();
+    platform::Direct3DDevice *d = device();
+    if (!d)
+        return false;
+    m_stateBlock = d->createStateBlock(platform::D3DSBT_ALL);
+    m_writePosition = 0;
+    if (!d->createVertexBuffer(kRingQuads * kQuadBytes, platform::D3DUSAGE_DYNAMIC | platform::D3DUSAGE_WRITEONLY, 0,
+                               platform::D3DPOOL_DEFAULT, &m_vertexBuffer))
+        return false;
+    const std::uint32_t indexCount = kRingQuads * 6;
+    if (!d->createIndexBuffer(indexCount * 2, platform::D3DUSAGE_WRITEONLY, platform::D3DFMT_INDEX16,
+                              platform::D3DPOOL_DEFAULT, &m_indexBuffer))
+        return false;
+    void *data = nullptr;
+    if (!m_indexBuffer->Lock(0, 0, &data, 0))
+        return false;
+    std::vector<std::uint16_t> indices(indexCount);
+    for (std::uint32_t q = 0; q < kRingQuads; ++q) {
+        const auto v = static_cast<std::uint16_t>(4 * q);
+        std::uint16_t *i = &indices[6 * q];
+        i[0] = v;
+        i[1] = static_cast<std::uint16_t>(v + 1);
+        i[2] = static_cast<std::uint16_t>(v + 2);
+        i[3] = static_cast<std::uint16_t>(v + 1);
+        i[4] = static_cast<std::uint16_t>(v + 3);
+        i[5] = static_cast<std::uint16_t>(v + 2);
+    }
+    std::memcpy(data, indices.data(), indices.size() * sizeof(std::uint16_t));
+    return m_indexBuffer->Unlock();
+}
+
+void Sprite::SetEffect(Effect *effect)
+{
+    if (effect)
+        effect->addRef();
+    if (m_defaultEffect)
+        m_defaultEffect->release();
+    m_defaultEffect = effect;
+}
+
+bool Sprite::Begin(std::uint32_t flags, Effect *effect)
+{
+    PerfEvent event(L"Sprite::Begin()");
+    Effect *use = effect ? effect : m_defaultEffect;
+    if (m_openCount != 0 || !m_vertexBuffer || !use)
+        return false;
+    m_currentEffect = use;
+    m_openCount = 1;
+    m_flags = flags;
+    m_texCount = 4;
+    m_list2D.clear();
+    m_list3D.clear();
+    if (!(flags & platform::D3DXSPRITE_DONOTSAVESTATE) && m_stateBlock)
+        m_stateBlock->capture();
+    platform::Direct3DDevice *d = device();
+    if (!(flags & platform::D3DXSPRITE_DONOTMODIFY_RENDERSTATE) && d) {
+        for (const auto &[state, value] : kBeginStates)
+            d->setRenderState(state, value);
+    }
+    return true;
+}
+
+bool Sprite::End()
+{
+    PerfEvent event(L"Sprite::End()");
+    if (m_openCount == 0)
+        return false;
+    m_openCount = 0;
+    Flush();
+    if (!(m_flags & platform::D3DXSPRITE_DONOTSAVESTATE) && m_stateBlock)
+        m_stateBlock->apply();
+    return true;
+}
+
+bool Sprite::DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                           const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
+                           D3DCOLOR color)
+{
+    if (!texture)
+        return false;
+    const RECT rect = source ? *source : texture->getRect();
+    return DrawSprite2D(texture->getD3DTexture(), &rect, scaling, rotationCentre, rotation, translation, color);
+}
+
+bool Sprite::DrawSprite2D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR2 *scaling,
+                          const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
+                          D3DCOLOR color)
+{
+    if (!texture || m_openCount == 0)
+        return false;
+    PerfEvent event(L"Sprite::DrawSprite2D()");
+    const RECT rect = source ? *source : wholeRect(*texture);
+    D3DXMATRIX m;
+    D3DXMatrixTransformation2D(&m, nullptr, 0.0f, scaling, rotationCentre, rotation ? *rotation : 0.0f, translation);
+    const float w = static_cast<float>(rect.right - rect.left), h = static_cast<float>(rect.bottom - rect.top);
+    const D3DXVECTOR2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    D3DXVECTOR2 moved[4];
+    for (int i = 0; i < 4; ++i)
+        D3DXVec2TransformCoord(&moved[i], &corners[i], &m);
+
+    if (m_flags & SPRITE_CULLING) {
+        PerfEvent culling(L"CULLING");
+        platform::Direct3DSurface *target = nullptr;
+        platform::Direct3DDevice *d = device();
+        if (d && d->getRenderTarget(0, &target) && target) {
+            const FRect screen(0.0f, 0.0f, static_cast<float>(target->width()), static_cast<float>(target->height()));
+            target->Release();
+            if (!Vel2DQuad(moved).getBoundingRect().intersects(screen)) {
+                PerfEvent marker(L"OUTSIDE_RENDERTARGET");
+                return false;
+            }
+        }
+    }
+
+    SpriteQuad quad;
+    for (int i = 0; i < 4; ++i) {
+        SpriteVertex &v = quad.vertices[i];
+        v.x = moved[i].x;
+        v.y = moved[i].y;
+        v.z = 0;
+        v.w = 1;
+        v.color = color;
+    }
+    setTexCoords(quad, rect, *texture);
+    quad.texture = texture;
+    m_list2D.push_back(quad);
+    if (m_flags & SPRITE_FLUSH_EACH) {
+        Flush();
+        m_list2D.clear();
+    }
+    return true;
+}
+
+bool Sprite::DrawSprite3D(platform::Direct3DTexture *texture, const RECT *source, const D3DXVECTOR3 *scaling,
+                          const D3DXQUATERNION *rotation, const D3DXVECTOR3 *translation, const D3DXVECTOR3 *centre,
+                          D3DCOLOR color)
+{
+    if (!texture)
+        return false;
+    const RECT rect = source ? *source : wholeRect(*texture);
+    D3DXMATRIX m;
+    D3DXMatrixTransformation(&m, centre, nullptr, scaling, centre, rotation, translation);
+    static const D3DXVECTOR3 kUnitQuad[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    SpriteQuad quad;
+    D3DXVECTOR3 sum;
+    D3DXVECTOR3 moved[4];
+    for (int i = 0; i < 4; ++i) {
+        D3DXVec3TransformCoord(&moved[i], &kUnitQuad[i], &m);
+        sum.x += moved[i].x;
+        sum.y += moved[i].y;
+        sum.z += moved[i].z;
+    }
+    for (int i = 0; i < 4; ++i) {
+        SpriteVertex &v = quad.vertices[i];
+        v.x = moved[i].x;
+        v.y = moved[i].y;
+        v.z = moved[i].z;
+        v.w = 1;
+        v.color = color;
+        v.centre[0] = sum.x / 4;
+        v.centre[1] = sum.y / 4;
+        v.centre[2] = sum.z / 4;
+        v.centre[3] = 0;
+    }
+    setTexCoords(quad, rect, *texture);
+    quad.texture = texture;
+    m_list3D.push_back(quad);
+    return true;
+}
+
+bool Sprite::Flush()
+{
+    platform::Direct3DDevice *d = device();
+    if (!m_vertexBuffer || !d || (m_list2D.empty() && m_list3D.empty()))
+        return false;
+    platform::D3DXEffect *fx = m_currentEffect ? m_currentEffect->getD3DXEffect() : nullptr;
+    if (!fx)
+        return false;
+    d->setStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
+    d->setIndices(m_indexBuffer);
+    const bool alphaBlend = (m_flags & platform::D3DXSPRITE_ALPHABLEND) != 0;
+
+    if (!m_list3D.empty()) {
+        d->setFVF(kFvf3D);
+        fx->SetTechnique(!alphaBlend                     ? "Render3D"
+                         : (m_flags & SPRITE_ALPHATEST) ? "Render3DAlphaTest"
+                                                        : "Render3DAlpha");
+        D3DXMATRIX view, projection, inverse, viewInv;
+        d->getTransform(platform::D3DTS_VIEW, view);
+        d->getTransform(platform::D3DTS_PROJECTION, projection);
+        D3DXMatrixInverse(&inverse, nullptr, &view);
+        if (m_flags & platform::D3DXSPRITE_BILLBOARD) {
+            viewInv = inverse;
+            viewInv._41 = viewInv._42 = viewInv._43 = 0.0f;
+        }
+        const bool backToFront = (m_flags & platform::D3DXSPRITE_SORT_DEPTH_BACKTOFRONT) != 0;
+        const bool frontToBack = (m_flags & platform::D3DXSPRITE_SORT_DEPTH_FRONTTOBACK) != 0;
+        const bool alphaTest = (m_flags & SPRITE_ALPHATEST) != 0;
+        if ((backToFront && !alphaTest) || (frontToBack && !backToFront)) {
+            const float ex = inverse._41, ey = inverse._42, ez = inverse._43;
+            for (SpriteQuad &q : m_list3D) {
+                const float *c = q.vertices[0].centre;
+                const float dx = c[0] - ex, dy = c[1] - ey, dz = c[2] - ez, dw = c[3];
+                q.distance = dx * dx + dy * dy + dz * dz + dw * dw;
+            }
+            if (backToFront)
+                std::stable_sort(m_list3D.begin(), m_list3D.end(),
+                                 [](const SpriteQuad &a, const SpriteQuad &b) { return a.distance > b.distance; });
+            else
+                std::stable_sort(m_list3D.begin(), m_list3D.end(),
+                                 [](const SpriteQuad &a, const SpriteQuad &b) { return a.distance < b.distance; });
+        }
+        fx->SetMatrix("g_ViewInv", &viewInv);
+        fx->SetMatrix("g_View", &view);
+        fx->SetMatrix("g_Projection", &projection);
+        drawList(m_list3D);
+    }
+
+    if (!m_list2D.empty()) {
+        d->setFVF(kFvf2D);
+        if (m_flags & platform::D3DXSPRITE_SORT_TEXTURE)
+            std::stable_sort(m_list2D.begin(), m_list2D.end(), [](const SpriteQuad &a, const SpriteQuad &b) {
+                return std::less<const platform::Direct3DTexture *>()(a.texture, b.texture);
+            });
+        fx->SetTechnique(alphaBlend ? "Render2DAlpha" : "Render2D");
+        if (platform::D3DXHANDLE count = fx->GetAnnotationByName("Render2D", "TEX_COUNT")) {
+            std::int32_t value = 0;
+            if (fx->GetInt(count, &value))
+                m_texCount = std::clamp(value, 1, 8);
+        }
+        drawList(m_list2D);
+    }
+    return true;
+}
+
+void Sprite::drawList(std::vector<SpriteQuad> &list)
+{
+    platform::D3DXEffect *fx = m_currentEffect->getD3DXEffect();
+    platform::UINT passes = 0;
+    if (!fx->Begin(&passes, 0))
+        return;
+    m_lockMode = platform::D3DLOCK_NOOVERWRITE;
+    std::array<platform::Direct3DTexture *, 8> table{};
+    int highestSlot = -1;
+    const std::size_t n = list.size();
+    std::size_t first = 0;
+    while (first < n) {
+        table.fill(nullptr);
+        table[0] = list[first].texture;
+        list[first].slot = 0;
+        int textures = 1;
+        std::size_t count = 1;
+        for (;;) {
+            const std::size_t next = first + count;
+            if (next >= n || m_writePosition + count >= kRingQuads)
+                break;
+            SpriteQuad &quad = list[next];
+            int slot = 0;
+            while (slot < textures && table[static_cast<std::size_t>(slot)] != quad.texture)
+                ++slot;
+            if (slot == textures) {
+                if (textures >= m_texCount)
+                    break;
+                table[static_cast<std::size_t>(textures++)] = quad.texture;
+            }
+            quad.slot = static_cast<std::uint8_t>(slot);
+            ++count;
+        }
+        highestSlot = std::max(highestSlot, textures - 1);
+        drawBatch(list, first, count, table, textures, passes);
+        first += count;
+    }
+    // The effect would otherwise keep the last textures alive.
+    for (int slot = highestSlot; slot >= 0; --slot)
+        fx->SetTexture(kTextureNames[slot], nullptr);
+    fx->End();
+}
+
+void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, std::size_t count,
+                       const std::array<platform::Direct3DTexture *, 8> &table, int textures, std::uint32_t passes)
+{
+    platform::Direct3DDevice *d = device();
+    platform::D3DXEffect *fx = m_currentEffect->getD3DXEffect();
+    const std::uint32_t p = m_writePosition;
+    const auto n = static_cast<std::uint32_t>(count);
+    void *data = nullptr;
+    if (m_vertexBuffer->Lock(p * kQuadBytes, n * kQuadBytes, &data, m_lockMode)) {
+        auto *out = static_cast<SpriteVertex *>(data);
+        for (std::size_t q = 0; q < count; ++q) {
+            const SpriteQuad &quad = list[first + q];
+            const float slot = static_cast<float>(quad.slot);
+            for (const SpriteVertex &v : quad.vertices) {
+                *out = v;
+                out->slot = slot;
+                ++out;
+            }
+        }
+        m_vertexBuffer->Unlock();
+        for (int slot = textures - 1; slot >= 0; --slot)
+            fx->SetTexture(kTextureNames[slot], table[static_cast<std::size_t>(slot)]);
+        fx->CommitChanges();
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            if (!fx->BeginPass(pass))
+                continue;
+            d->drawIndexedPrimitive(platform::D3DPT_TRIANGLELIST, 0, 0, 65536, p * 6, 2 * n);
+            fx->EndPass();
+        }
+    }
+    // A batch whose lock failed draws nothing; the ring moves on all the same.
+    const std::uint32_t end = p + n + 4;
+    m_lockMode = end >= kRingQuads ? platform::D3DLOCK_DISCARD : platform::D3DLOCK_NOOVERWRITE;
+    m_writePosition = end % kRingQuads;
+}
+
+} // namespace Vel3D

@@ -1,0 +1,171 @@
+// A window's goals: blends along the goal chain, jumps, and the per-frame
+// update that advances them.
+//
+// The chain's keys are goals; segment times are in blend units (the main
+// part of a blend is 1.0 long, the overshoot UEBERSCHWING_TIME) and the
+// chain advances by the blend rate per second. The timeline fires its own
+// reached signals before it applies the final step, so the window
+// announces a reached goal from advance's result, after the step.
+#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIResources.h"
+#include "engine/gui/core/GUIWindow.h"
+
+#include <algorithm>
+
+namespace Vel3D {
+
+GUIAnimationsGoal &GUIWindow::getAnimationGoal(const std::wstring &name)
+{
+    for (const auto &goal : m_goals)
+        if (goal->NAME == name)
+            return *goal;
+    return m_defaultGoal;
+}
+
+bool GUIWindow::hasAnimationGoal(const std::wstring &name) const
+{
+    return std::any_of(m_goals.begin(), m_goals.end(), [&](const auto &goal) { return goal->NAME == name; });
+}
+
+const GUIAnimationsGoal &GUIWindow::currentGoal() const
+{
+    return m_goalChain.keys.empty() ? m_stateGoal : m_goalChain.keys.back().value;
+}
+
+GUIAnimationsGoal &GUIWindow::getCurrentGoal(GUIAnimationsGoal &out) const
+{
+    out = currentGoal();
+    return out;
+}
+
+// The live draw options share the state goal's animations rather than
+// playing copies of them: update advances the live ones, and a blend step
+// that keeps the state's pictures must not fall back to a copy that stood
+// still since the blend began. Textures are shared either way.
+void GUIWindow::applyGoalState(const GUIAnimationsGoal &goal)
+{
+    GUIKeepAlive keep(this);
+    m_rect = goal.rect;
+    m_options = goal.options;
+    m_drawOptions.assignShared(goal.drawOptions);
+    updateLayout();
+}
+
+void GUIWindow::storeDefaultGoal()
+{
+    m_defaultGoal.rect = m_rect;
+    m_defaultGoal.options = m_options;
+    m_defaultGoal.drawOptions = m_drawOptions;
+    m_stateGoal = m_defaultGoal;
+    m_stateGoal.drawOptions.assignShared(m_drawOptions);
+}
+
+void GUIWindow::storeCurrentState()
+{
+    m_stateGoal.rect = m_rect;
+    m_stateGoal.options = m_options;
+    m_stateGoal.drawOptions.assignShared(m_drawOptions);
+}
+
+void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool force)
+{
+    GUIKeepAlive keep(this);
+    GUIAnimationsGoal &goal = getAnimationGoal(name);
+    if (!force) {
+        const GUIAnimationsGoal &heading = currentGoal();
+        if (!heading.NAME.empty() && heading.NAME == goal.NAME)
+            return;
+    }
+    const double rate = speed * goal.SPEED;
+    if (rate == 0.0) {
+        jumpToGoal(name);
+        return;
+    }
+    m_goalChain.keys.clear();
+    m_goalChain.computeTotalDuration();
+    m_goalChain.addKey(m_stateGoal, 0.0f, true);
+    m_goalChain.addKey(goal, 1.0f, true);
+    if (goal.UEBERSCHWING_PERC != 0.0f && goal.UEBERSCHWING_TIME > 0.0f) {
+        const float half = goal.UEBERSCHWING_TIME / 2.0f;
+        m_goalChain.addKey(GUIAnimationsGoal::makeOvershoot(m_stateGoal, goal, goal.UEBERSCHWING_PERC), half, true);
+        m_goalChain.addKey(goal, half, true);
+    }
+    m_goalChain.setPosition(0.0f);
+    m_goalChain.speed = static_cast<float>(rate);
+    signalGoalStarted.emit(*this, goal);
+}
+
+void GUIWindow::jumpToGoal(const std::wstring &name)
+{
+    GUIKeepAlive keep(this);
+    const GUIAnimationsGoal &goal = getAnimationGoal(name);
+    m_goalChain.keys.clear();
+    m_goalChain.computeTotalDuration();
+    m_stateGoal = GUIAnimationsGoal::blend(m_stateGoal, goal, m_stateGoal, liveState(), 1.0f);
+    applyGoalState(m_stateGoal);
+    signalGoalStarted.emit(*this, m_stateGoal);
+    signalGoalReached.emit(*this, m_stateGoal);
+}
+
+void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
+{
+    GUIKeepAlive keep(this);
+    auto &keys = m_goalChain.keys;
+    if (keys.empty()) {
+        m_stateGoal = goal;
+        applyGoalState(m_stateGoal);
+        return;
+    }
+    keys.back().value = goal;
+    if (keys.size() == 4) {
+        keys[1].value = goal;
+        keys[2].value = GUIAnimationsGoal::makeOvershoot(keys[0].value, goal, goal.UEBERSCHWING_PERC);
+    }
+    m_goalChain.computeTotalDuration();
+}
+
+void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GUIAnimationsGoal &to,
+                            const float &t, GUIAnimationsGoal &)
+{
+    GUIKeepAlive keep(this);
+    const std::int32_t layer = m_drawOptions.EBENE;
+    m_stateGoal = GUIAnimationsGoal::blend(from, to, m_stateGoal, liveState(), t);
+    applyGoalState(m_stateGoal);
+    if (m_drawOptions.EBENE != layer)
+        signalAnimated.emit();
+}
+
+void GUIWindow::update(double step)
+{
+    GUIKeepAlive keep(this);
+    if (m_goalChain.running) {
+        const unsigned result = m_goalChain.advance(static_cast<float>(step * m_goalChain.speed));
+        if ((result & 2u) && m_goalChain.keys.size() >= 2 && m_goalChain.position >= m_goalChain.total &&
+            m_goalChain.position > 0.0f)
+            signalGoalReached.emit(*this, m_stateGoal);
+    }
+    const auto dt = static_cast<float>(step);
+    for (const auto &mover : m_movers)
+        mover->update(dt);
+    if (!m_movers.empty())
+        updateLayout();
+    if (m_drawer)
+        m_drawer->update(dt);
+    for (int slot = 0; slot < GUI_ANI_COUNT; ++slot)
+        guiUpdateAnimation(m_drawOptions.getAnimation(static_cast<GUIAnimationSlot>(slot)), step);
+
+    (m_focus.on ? m_focus.timeOn : m_focus.timeOff) += step;
+    (m_button.on ? m_button.timeOn : m_button.timeOff) += step;
+    if (m_hover.on) {
+        m_hover.timeOn += step;
+        m_highlight = m_drawOptions.ACTIVE_BLEND > 0.0 ? m_highlight + step / m_drawOptions.ACTIVE_BLEND : 1.0;
+    } else {
+        m_hover.timeOff += step;
+        m_highlight = m_drawOptions.INACTIVE_BLEND > 0.0 ? m_highlight - step / m_drawOptions.INACTIVE_BLEND : 0.0;
+    }
+    m_highlight = std::clamp(m_highlight, 0.0, 1.0);
+
+    updateChildren(step);
+}
+
+} // namespace Vel3D

@@ -1,0 +1,220 @@
+// Building a window from its WINDOW node, and templates.
+#include "engine/core/property/PropertyRead.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace Vel3D {
+
+namespace {
+
+struct MaskWord {
+    const wchar_t *word;
+    std::int32_t bit;
+};
+
+constexpr std::array<MaskWord, 10> kMaskWords{{
+    {L"POSITION", GUI_TEMPLATE_POSITION},
+    {L"SIZE", GUI_TEMPLATE_SIZE},
+    {L"TEXTURES", GUI_TEMPLATE_TEXTURES},
+    {L"TIMES", GUI_TEMPLATE_TIMES},
+    {L"COLORS", GUI_TEMPLATE_COLORS},
+    {L"TEXTIDS", GUI_TEMPLATE_TEXTIDS},
+    {L"OPTIONS", GUI_TEMPLATE_OPTIONS},
+    {L"ANIMATION_GOALS", GUI_TEMPLATE_ANIMATION_GOALS},
+    {L"FONTSTYLES", GUI_TEMPLATE_FONTSTYLES},
+    {L"DRAWTYPES", GUI_TEMPLATE_DRAWTYPES},
+}};
+
+bool readTemplateRef(const XMLNode &node, std::wstring_view key, GUITemplateRef &out)
+{
+    std::vector<std::wstring> words;
+    if (!findAttribute(node, key))
+        return false;
+    readWords(node, key, words);
+    out = parseTemplateRef(words);
+    return true;
+}
+
+} // namespace
+
+std::int32_t parseTemplateMask(const std::vector<std::wstring> &words, std::size_t first, std::size_t count)
+{
+    std::int32_t mask = 0;
+    const std::size_t end = first + std::min(count, words.size() - std::min(first, words.size()));
+    for (std::size_t i = first; i < end; ++i) {
+        const std::wstring &word = words[i];
+        if (word == L"ALL") {
+            mask = GUI_TEMPLATE_ALL;
+            continue;
+        }
+        const bool negated = !word.empty() && word.front() == L'!';
+        const std::wstring_view name = negated ? std::wstring_view(word).substr(1) : std::wstring_view(word);
+        for (const MaskWord &entry : kMaskWords)
+            if (name == entry.word)
+                mask = negated ? (mask & ~entry.bit) : (mask | entry.bit);
+    }
+    return mask;
+}
+
+GUITemplateRef parseTemplateRef(const std::vector<std::wstring> &words)
+{
+    GUITemplateRef reference;
+    if (!words.empty()) {
+        reference.name = words.front();
+        reference.mask = parseTemplateMask(words, 1, words.size());
+    }
+    return reference;
+}
+
+GUIWindow::GUIWindow(const XMLNode &node)
+    : NamedObject(node), m_device(&D3DInterface::getInstance()), m_userId(getName()),
+      m_drawer(std::make_unique<GUIWindowDrawer>())
+{
+    connectGoalChain();
+    std::vector<std::wstring> words;
+    if (readWords(node, L"IS_VORLAGE_FOR", words))
+        m_isTemplateFor = parseTemplateMask(words, 0, words.size());
+    if (readTemplateRef(node, L"VORLAGE_PRE", m_preTemplate))
+        GUIWindow::applyTemplate(GUISystem::getInstance().findTemplate(m_preTemplate.name), m_preTemplate.mask);
+    readTemplateRef(node, L"VORLAGE_POST", m_postTemplate);
+    readText(node, L"USER_ID", m_userId);
+    if (const XMLNode *drawer = node.getChild(L"DRAWER"))
+        setDrawer(createWindowDrawer(*drawer));
+
+    if (const XMLNode *params = node.getChild(L"WINDOW_PARAMS"))
+        loadParams(*params);
+
+    for (const XMLNode *child : node.getChildren()) {
+        if (child->getName() != L"WINDOW")
+            continue;
+        GUIWindow *window = GUISystem::getInstance().createGuiWindow(*child);
+        if (window && !addChild(window, true, true))
+            window->release();
+    }
+}
+
+void GUIWindow::loadParams(const XMLNode &params)
+{
+    if (const XMLNode *minSize = params.getChild(L"MIN_SIZE"))
+        m_minSize = GUICoord::load(*minSize);
+    if (const XMLNode *maxSize = params.getChild(L"MAX_SIZE"))
+        m_maxSize = GUICoord::load(*maxSize);
+
+    m_defaultGoal = GUIAnimationsGoal(params, &m_rect, &m_drawOptions, &m_options);
+    m_stateGoal = m_defaultGoal;
+    applyGoalState(m_stateGoal);
+
+    for (const XMLNode *child : params.getChildren()) {
+        const std::wstring &key = child->getName();
+        if (key == L"ANIMATION_GOAL") {
+            auto goal = std::make_unique<GUIAnimationsGoal>(*child);
+            if (goal->NAME == L"DEFAULT") {
+                m_defaultGoal = *goal;
+                m_stateGoal = m_defaultGoal;
+                applyGoalState(m_stateGoal);
+            }
+            addAnimationGoal(std::move(goal));
+        } else if (key == L"TOOLTIP") {
+            addTooltip(new GUITooltipParam(*child));
+        } else if (key == L"GUI_MOVER") {
+            addMover(createWindowMover(*child));
+        }
+    }
+    std::wstring goalName;
+    if (readText(params, L"ANIMATION_GOAL", goalName))
+        jumpToGoal(goalName);
+}
+
+void GUIWindow::applyTemplateByName(const GUITemplateRef &reference)
+{
+    if (GUIWindow *found = GUISystem::getInstance().findTemplate(reference.name))
+        applyTemplate(found, reference.mask);
+}
+
+void GUIWindow::applyTemplate(GUIWindow *source, std::int32_t mask)
+{
+    if (!source || source == this)
+        return;
+    const std::int32_t parts = source->m_isTemplateFor & mask;
+    const GUIDrawOptions &from = source->m_drawOptions;
+    GUIDrawOptions &to = m_drawOptions;
+    if (parts & GUI_TEMPLATE_POSITION)
+        m_rect.pos = source->m_rect.pos;
+    if (parts & GUI_TEMPLATE_SIZE) {
+        m_rect.size = source->m_rect.size;
+        m_minSize = source->m_minSize;
+        m_maxSize = source->m_maxSize;
+    }
+    if (parts & GUI_TEMPLATE_TEXTURES) {
+        for (GUITextureSlot slot : {GUI_TEX_NORMAL, GUI_TEX_PRESS, GUI_TEX_MARK, GUI_TEX_PRESS_MARK, GUI_TEX_DISABLE,
+                                    GUI_TEX_SHAPE})
+            to.setTexture(slot, from.getTexture(slot));
+        to.normalPart = from.normalPart;
+        to.useNormalPart = from.useNormalPart;
+        to.drawTypeX = from.drawTypeX;
+        to.drawTypeY = from.drawTypeY;
+        to.shapeDrawTypeX = from.shapeDrawTypeX;
+        to.shapeDrawTypeY = from.shapeDrawTypeY;
+        to.CROSSBLEND = from.CROSSBLEND;
+        to.PLAY_ANI_ON_FOCUS = from.PLAY_ANI_ON_FOCUS;
+        to.setAnimation(GUI_ANI_NORMAL, from.getAnimation(GUI_ANI_NORMAL));
+        to.setAnimation(GUI_ANI_MARK, from.getAnimation(GUI_ANI_MARK));
+        if (from.getBackgroundTexture()) {
+            to.setBackgroundTexture(from.getBackgroundTexture());
+            to.backgroundPart = from.backgroundPart;
+            to.useBackgroundPart = from.useBackgroundPart;
+            to.backDrawTypeX = from.backDrawTypeX;
+            to.backDrawTypeY = from.backDrawTypeY;
+        }
+        if (from.getForegroundTexture()) {
+            to.setForegroundTexture(from.getForegroundTexture());
+            to.foregroundPart = from.foregroundPart;
+            to.useForegroundPart = from.useForegroundPart;
+            to.foreDrawTypeX = from.foreDrawTypeX;
+            to.foreDrawTypeY = from.foreDrawTypeY;
+        }
+    }
+    if (parts & GUI_TEMPLATE_TIMES) {
+        auto setTimes = [&from](GUIDrawOptions &options) {
+            options.ACTIVE_BLEND = from.ACTIVE_BLEND;
+            options.INACTIVE_BLEND = from.INACTIVE_BLEND;
+        };
+        setTimes(to);
+        setTimes(m_defaultGoal.drawOptions);
+        for (const auto &goal : m_goals)
+            setTimes(goal->drawOptions);
+    }
+    if (parts & GUI_TEMPLATE_DRAWTYPES) {
+        to.drawTypeX = from.drawTypeX;
+        to.drawTypeY = from.drawTypeY;
+        to.backDrawTypeX = from.backDrawTypeX;
+        to.backDrawTypeY = from.backDrawTypeY;
+        to.shapeDrawTypeX = from.shapeDrawTypeX;
+        to.shapeDrawTypeY = from.shapeDrawTypeY;
+    }
+    if (parts & GUI_TEMPLATE_COLORS) {
+        to.MODULATE_COLOR = from.MODULATE_COLOR;
+        to.ALPHA = from.ALPHA;
+    }
+    if (parts & GUI_TEMPLATE_OPTIONS) {
+        m_options = source->m_options;
+        for (const GUITooltipParam *tooltip : source->m_tooltips)
+            addTooltip(new GUITooltipParam(*tooltip));
+    }
+    if (parts & GUI_TEMPLATE_ANIMATION_GOALS) {
+        m_goals.clear();
+        for (const auto &goal : source->m_goals)
+            m_goals.push_back(std::make_unique<GUIAnimationsGoal>(*goal));
+        m_defaultGoal = source->m_defaultGoal;
+        m_stateGoal = source->m_stateGoal;
+    }
+}
+
+} // namespace Vel3D

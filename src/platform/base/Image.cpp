@@ -1,0 +1,165 @@
+#include "platform/base/Image.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+
+#include "platform/base/StbImage.h"
+
+namespace platform {
+
+namespace {
+
+// False for a JPEG with a Huffman table of more than 256 codes: the decoder
+// builds its tables in fixed arrays of that size and would write past them.
+// Walks every segment, those between the scans too; anything not a JPEG
+// passes.
+bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
+{
+    // The decoder takes any number of fill bytes before the start marker.
+    std::size_t at = 0;
+    while (at < size && bytes[at] == 0xFF)
+        ++at;
+    if (at == 0 || at >= size || bytes[at] != 0xD8)
+        return true;
+    ++at;
+    while (at + 1 < size) {
+        if (bytes[at] != 0xFF) { // entropy-coded data
+            ++at;
+            continue;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xD9)
+            break;
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += marker == 0xFF ? 1 : 2; // fill byte, stuffed byte or marker without a length
+            continue;
+        }
+        if (at + 3 >= size)
+            break;
+        const std::size_t length = (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        const std::size_t end = std::min(size, at + 2 + std::max<std::size_t>(length, 2));
+        if (marker == 0xC4) {
+            // The decoder reads a cut-off segment on with zeros.
+            for (std::size_t table = at + 4; table < at + 2 + length && table < size;) {
+                std::size_t codes = 0;
+                for (std::size_t i = table + 1; i <= table + 16 && i < size; ++i)
+                    codes += bytes[i];
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+            }
+        }
+        at = end;
+    }
+    return true;
+}
+
+// False for a PNG with a chunk longer than what is left of the file: the
+// decoder grows its data buffer to a chunk's stated length before it reads
+// the chunk, so a hundred-byte file could ask for gigabytes. Anything not a
+// PNG passes.
+bool pngChunksFit(const std::uint8_t *bytes, std::size_t size)
+{
+    static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || !std::equal(signature, signature + 8, bytes))
+        return true;
+    std::size_t at = 8;
+    while (at + 8 <= size) {
+        const std::size_t length = (std::size_t(bytes[at]) << 24) | (std::size_t(bytes[at + 1]) << 16) |
+                                   (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (length > size - at - 8)
+            return false;
+        if (std::equal(bytes + at + 4, bytes + at + 8, reinterpret_cast<const std::uint8_t *>("IEND")))
+            break;
+        at += 12 + length; // length, type, data and the check sum
+    }
+    return true;
+}
+
+// What every decoder call checks first.
+bool worthDecoding(const void *bytes, std::size_t size)
+{
+    const auto *data = static_cast<const std::uint8_t *>(bytes);
+    return bytes && size != 0 && size <= static_cast<std::size_t>(INT_MAX) && huffmanTablesFit(data, size) &&
+           pngChunksFit(data, size);
+}
+
+} // namespace
+
+bool decodeImage(const void *bytes, std::size_t size, Image &image)
+{
+    image = Image{};
+    if (!worthDecoding(bytes, size))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
+                                          &channels, 4);
+    if (!rgba)
+        return false;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const stbi_uc *p = rgba + i * 4;
+        image.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) |
+                          std::uint32_t(p[2]);
+    }
+    stbi_image_free(rgba);
+    return true;
+}
+
+bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
+{
+    info = ImageInfo{};
+    if (!worthDecoding(bytes, size))
+        return false;
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||
+        w <= 0 || h <= 0 || w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS)
+        return false;
+    info.width = w;
+    info.height = h;
+    info.hasAlpha = channels == 2 || channels == 4;
+    return true;
+}
+
+namespace {
+
+void appendBytes(void *context, void *data, int size)
+{
+    auto *out = static_cast<std::vector<std::uint8_t> *>(context);
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+} // namespace
+
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
+{
+    bytes.clear();
+    const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        return false;
+    std::vector<std::uint8_t> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = image.pixels[i];
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
+        rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+    }
+    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+}
+
+bool writePngFile(const Image &image, const std::filesystem::path &file)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!encodePng(image, bytes))
+        return false;
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace platform

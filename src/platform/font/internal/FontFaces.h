@@ -1,0 +1,38 @@
+// The FreeType side of the fonts: the library, the private resources and
+// the resolution of a face name to a face (platform/font/Font.h).
+#pragma once
+
+#include <ft2build.h>
+#include <freetype/freetype.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::internal {
+
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// One opened face; it keeps its bytes alive.
+struct OpenFace {
+    FT_Face face = nullptr;
+    FontBytes bytes;
+    std::wstring family;
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+
+    OpenFace() = default;
+    OpenFace(const OpenFace &) = delete;
+    OpenFace &operator=(const OpenFace &) = delete;
+    ~OpenFace();
+};
+
+FT_Library fontLibrary();
+
+// The face for the name and style: a private family of that name (case
+// ignored), else the bundled default. Null only when not even the default
+// face can be read.
+std::unique_ptr<OpenFace> openFace(const std::wstring &name, bool bold, bool italic);
+
+} // namespace platform::internal

@@ -1,0 +1,567 @@
+#include "platform/gl/Direct3D.h"
+
+#include "platform/base/Utf.h"
+#include "platform/gl/internal/ProgramCache.h"
+#include "platform/gl/internal/QuadProgram.h"
+#include "platform/gl/internal/StateGroups.h"
+#include "platform/window/GlContext.h"
+#include "platform/window/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+using namespace internal;
+
+namespace {
+
+Direct3DDevice *&currentDevice()
+{
+    static Direct3DDevice *device = nullptr;
+    return device;
+}
+
+constexpr std::uint32_t kMaxBackBufferSide = 16384;
+
+bool validSize(const D3DPRESENT_PARAMETERS &p)
+{
+    return p.BackBufferWidth > 0 && p.BackBufferHeight > 0 && p.BackBufferWidth <= kMaxBackBufferSide &&
+           p.BackBufferHeight <= kMaxBackBufferSide;
+}
+
+GLenum colourStorage(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_R5G6B5:
+        return epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility") ? GL_RGB565 : GL_RGB5;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: return GL_RGB5_A1;
+    case D3DFMT_A2R10G10B10: return GL_RGB10_A2;
+    default: return GL_RGBA8;
+    }
+}
+
+// 0 without an automatic depth buffer.
+GLenum depthStorage(const D3DPRESENT_PARAMETERS &p, bool &stencil)
+{
+    stencil = false;
+    if (!p.EnableAutoDepthStencil)
+        return 0;
+    switch (p.AutoDepthStencilFormat) {
+    case D3DFMT_D16: return GL_DEPTH_COMPONENT16;
+    case D3DFMT_D24X8:
+    case D3DFMT_D32: return GL_DEPTH_COMPONENT24;
+    default: stencil = true; return GL_DEPTH24_STENCIL8;
+    }
+}
+
+// Samples of a multisample type and quality (0: none).
+int sampleCount(std::uint32_t type, std::uint32_t quality)
+{
+    if (type == D3DMULTISAMPLE_NONE)
+        return 0;
+    if (type == D3DMULTISAMPLE_NONMASKABLE)
+        return quality < 4 ? 2 << quality : 0;
+    return type <= 16 ? static_cast<int>(type) : 0;
+}
+
+void storage(GLenum format, int samples, int width, int height)
+{
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+}
+
+} // namespace
+
+DeviceTexture::~DeviceTexture()
+{
+    if (!m_device)
+        return;
+    m_device->m_textures.erase(this);
+    m_device->forgetTexture(m_name);
+    if (m_device->makeCurrent())
+        glDeleteTextures(1, &m_name);
+}
+
+bool DeviceTexture::update(const std::uint32_t *argb)
+{
+    if (!argb || !m_device || !m_device->makeCurrent())
+        return false;
+    m_device->bindForUpload(m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    return glGetError() == GL_NO_ERROR;
+}
+
+std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRESENT_PARAMETERS &params)
+{
+    if (!isWindow(window) || !validSize(params))
+        return nullptr;
+    std::string error;
+    GlContext context = createGlContext(window, error);
+    if (!context) {
+        std::fprintf(stderr, "device: no OpenGL 3.3 core context: %s\n", error.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<Direct3DDevice> device(new Direct3DDevice());
+    device->m_window = window;
+    device->m_context = context;
+    device->m_params = params;
+    setGlSwapInterval(params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
+    if (epoxy_gl_version() < 33) {
+        std::fprintf(stderr, "device: OpenGL %d.%d lacks what the device needs\n", epoxy_gl_version() / 10,
+                     epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    glGenSamplers(static_cast<GLsizei>(kSamplerCount), device->m_samplerObjects.data());
+    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))
+        glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
+    device->resetStates();
+    device->createQuadDrawing();
+    if (!device->createBackBuffer()) {
+        std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
+        return nullptr;
+    }
+    device->resetRenderTargets();
+    setWindowPicture(window, device->backBufferWidth(), device->backBufferHeight());
+    std::fprintf(stderr, "device: %s, %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char *>(glGetString(GL_VERSION)));
+    currentDevice() = device.get();
+    return device;
+}
+
+Direct3DDevice::~Direct3DDevice()
+{
+    if (currentDevice() == this)
+        currentDevice() = nullptr;
+    for (Direct3DStateBlock *block : m_blocks)
+        block->m_device = nullptr;
+    if (!m_context)
+        return;
+    // Without its window the context cannot be made current; its objects
+    // then go with the context.
+    const bool current = makeCurrent();
+    releaseDrawObjects(current);
+    for (DeviceTexture *texture : m_textures) {
+        if (current)
+            glDeleteTextures(1, &texture->m_name);
+        texture->m_name = 0;
+        texture->m_device = nullptr;
+    }
+    if (current) {
+        glDeleteSamplers(static_cast<GLsizei>(kSamplerCount), m_samplerObjects.data());
+        destroyQuadDrawing();
+        destroyBackBuffer();
+        setWindowPicture(m_window, 0, 0);
+    }
+    deleteGlContext(m_context);
+}
+
+void Direct3DDevice::releaseShaderCompiler()
+{
+    if (makeCurrent() && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")))
+        glReleaseShaderCompiler();
+}
+
+bool Direct3DDevice::alive() const { return isWindow(m_window); }
+
+CooperativeLevel Direct3DDevice::testCooperativeLevel() const
+{
+    return alive() ? m_level : CooperativeLevel::DeviceLost;
+}
+
+bool Direct3DDevice::makeCurrent()
+{
+    return makeGlContextCurrent(m_window, m_context);
+}
+
+bool Direct3DDevice::createBackBuffer()
+{
+    const int w = backBufferWidth(), h = backBufferHeight();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int samples = sampleCount(m_params.MultiSampleType, m_params.MultiSampleQuality);
+    if (samples > maxSamples)
+        samples = 0;
+    const GLenum colour = colourStorage(m_params.BackBufferFormat);
+    bool stencil = false;
+    const GLenum depth = depthStorage(m_params, stencil);
+    for (;;) {
+        glGenFramebuffers(1, &m_frameBuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        if (samples > 0) {
+            glGenRenderbuffers(1, &m_colorBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+            storage(colour, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        } else {
+            m_pictureTexture = createPictureTexture(colour, w, h);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureTexture, 0);
+        }
+        if (depth && samples > 0) {
+            glGenRenderbuffers(1, &m_depthBuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+            storage(depth, samples, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      GL_RENDERBUFFER, m_depthBuffer);
+        }
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete && samples > 0) {
+            m_pictureTexture = createPictureTexture(colour, w, h);
+            glGenFramebuffers(1, &m_resolveFrameBuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFrameBuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pictureTexture, 0);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        }
+        if (complete || samples == 0) {
+            m_samples = samples;
+            // Without samples the depth-stencil buffer waits for its first use.
+            m_depthStorage = samples > 0 ? 0 : depth;
+            m_autoDepthStorage = depth;
+            m_depthHasStencil = stencil;
+            m_depthClearPending = false;
+            glGetError();
+            return complete;
+        }
+        // The driver refuses this many samples for the formats: without.
+        destroyBackBuffer();
+        samples = 0;
+    }
+}
+
+unsigned Direct3DDevice::createPictureTexture(unsigned storage, int width, int height)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    bindForUpload(name);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
+void Direct3DDevice::destroyBackBuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &m_frameBuffer);
+    glDeleteRenderbuffers(1, &m_colorBuffer);
+    glDeleteRenderbuffers(1, &m_depthBuffer);
+    glDeleteRenderbuffers(1, &m_targetDepthBuffer);
+    glDeleteFramebuffers(1, &m_resolveFrameBuffer);
+    glDeleteTextures(1, &m_pictureTexture);
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
+    m_samples = 0;
+    m_depthStorage = m_autoDepthStorage = 0;
+    m_targetDirty = true;
+    m_depthClearPending = false;
+}
+
+void Direct3DDevice::makeBackBufferDepth()
+{
+    if (!m_depthStorage)
+        return;
+    const GLenum format = m_depthStorage;
+    m_depthStorage = 0;
+    glGenRenderbuffers(1, &m_depthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+    storage(format, 0, backBufferWidth(), backBufferHeight());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, m_depthBuffer);
+    if (!m_depthClearPending)
+        return;
+    m_depthClearPending = false;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepth(m_pendingDepth);
+    glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
+    glClear(GL_DEPTH_BUFFER_BIT | (m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+}
+
+unsigned Direct3DDevice::resolvedFrameBuffer()
+{
+    if (!m_samples)
+        return m_frameBuffer;
+    const int w = backBufferWidth(), h = backBufferHeight();
+    glDisable(GL_SCISSOR_TEST);
+    markGlTouched(kGroupScissor);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameBuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFrameBuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    bindRenderTarget();
+    return m_resolveFrameBuffer;
+}
+
+bool Direct3DDevice::reset(const D3DPRESENT_PARAMETERS &params)
+{
+    if (m_failingResets > 0) {
+        --m_failingResets;
+        m_level = CooperativeLevel::DeviceNotReset;
+        return false;
+    }
+    if (!validSize(params) || !makeCurrent()) {
+        m_level = CooperativeLevel::DeviceNotReset;
+        return false;
+    }
+    destroyBackBuffer();
+    m_params = params;
+    setGlSwapInterval(params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
+    m_inScene = false;
+    resetStates();
+    const bool ok = createBackBuffer();
+    resetRenderTargets();
+    m_level = ok ? CooperativeLevel::Ok : CooperativeLevel::DeviceNotReset;
+    setWindowPicture(m_window, backBufferWidth(), backBufferHeight());
+    return ok;
+}
+
+bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & D3DCLEAR_ZBUFFER)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & D3DCLEAR_STENCIL)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    if (!mask || !alive())
+        return false;
+    record(TraceKind::Clear, flags, 0, color);
+    const D3DVIEWPORT9 &v = m_state.viewport;
+    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
+              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
+    if (m_state.render[D3DRS_SCISSORTESTENABLE]) {
+        const RECT &s = m_state.scissor;
+        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
+                    std::min(area.bottom, s.bottom)};
+    }
+    constexpr GLbitfield kDepthPlanes = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
+        // The whole of a depth-stencil buffer not made yet: kept for when it is.
+        const bool whole = (count == 0 || !rects) && area.left <= 0 && area.top <= 0 &&
+                           area.right >= backBufferWidth() && area.bottom >= backBufferHeight() &&
+                           (mask & GL_DEPTH_BUFFER_BIT) && (!m_depthHasStencil || (mask & GL_STENCIL_BUFFER_BIT));
+        if (whole) {
+            m_depthClearPending = true;
+            m_pendingDepth = z;
+            m_pendingStencil = stencil;
+            mask &= ~kDepthPlanes;
+            if (!mask)
+                return true;
+        }
+    }
+    bindRenderTarget((mask & kDepthPlanes) != 0);
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                 ((color >> 24) & 0xFF) / 255.0f);
+    glClearDepth(z);
+    glClearStencil(static_cast<GLint>(stencil & 0xFFu));
+    // A clear writes whatever the masks say; they are sent again at the next draw.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_SCISSOR_TEST);
+    markGlTouched(kGroupColorMask | kGroupDepth | kGroupStencil | kGroupScissor);
+    auto clearIn = [&](const RECT &r) {
+        const RECT c{std::max(area.left, r.left), std::max(area.top, r.top), std::min(area.right, r.right),
+                     std::min(area.bottom, r.bottom)};
+        if (c.right <= c.left || c.bottom <= c.top)
+            return;
+        glScissor(c.left, c.top, c.right - c.left, c.bottom - c.top);
+        glClear(mask);
+    };
+    if (count == 0 || !rects)
+        clearIn(area);
+    else
+        for (DWORD i = 0; i < count; ++i)
+            clearIn(rects[i]);
+    return true;
+}
+
+bool Direct3DDevice::beginScene()
+{
+    if (m_failingBeginScenes > 0) {
+        --m_failingBeginScenes;
+        return false;
+    }
+    if (m_inScene || !alive())
+        return false;
+    m_inScene = true;
+    bindRenderTarget();
+    return true;
+}
+
+bool Direct3DDevice::endScene()
+{
+    if (!m_inScene)
+        return false;
+    m_inScene = false;
+    return true;
+}
+
+std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int height, const std::uint32_t *argb)
+{
+    if (width <= 0 || height <= 0 || !alive())
+        return nullptr;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize)
+        return nullptr;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    bindForUpload(name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    // One level: complete whatever mip filter a sampler asks for.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return nullptr;
+    }
+    std::unique_ptr<DeviceTexture> texture(new DeviceTexture(this, name, width, height));
+    m_textures.insert(texture.get());
+    return texture;
+}
+
+void Direct3DDevice::bindForUpload(unsigned name)
+{
+    glActiveTexture(GL_TEXTURE0 + kSamplerCount);
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
+bool Direct3DDevice::readBackBufferPixel(int x, int y, D3DCOLOR &argb)
+{
+    if (x < 0 || y < 0 || x >= backBufferWidth() || y >= backBufferHeight() || !alive())
+        return false;
+    // Rows are stored top-down, so the back-buffer row y is GL row y.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFrameBuffer());
+    std::uint32_t pixel = 0;
+    glReadPixels(x, y, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &pixel);
+    bindRenderTarget();
+    argb = pixel | 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Direct3DDevice::readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image)
+{
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    bindRenderTarget();
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    for (std::uint32_t &p : pixels)
+        p |= 0xFF000000u; // the back buffer is X8R8G8B8: no alpha to read
+    image.width = width;
+    image.height = height;
+    image.pixels = std::move(pixels);
+    return true;
+}
+
+bool Direct3DDevice::readBackBuffer(Image &image)
+{
+    image = Image{};
+    return alive() && readFrameBuffer(resolvedFrameBuffer(), backBufferWidth(), backBufferHeight(), image);
+}
+
+bool Direct3DDevice::readPresentation(Image &image)
+{
+    image = Image{};
+    int w = 0, h = 0;
+    if (!getDrawableSize(m_window, w, h))
+        return false;
+    if (w <= 0 || h <= 0 || w > static_cast<int>(kMaxBackBufferSide) || h > static_cast<int>(kMaxBackBufferSide))
+        return false;
+    GLuint frameBuffer = 0, colour = 0;
+    glGenFramebuffers(1, &frameBuffer);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    compose(frameBuffer, w, h, false);
+    const bool read = readFrameBuffer(frameBuffer, w, h, image);
+    glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteRenderbuffers(1, &colour);
+    return read;
+}
+
+void Direct3DDevice::record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name)
+{
+    if (m_tracing)
+        m_trace.push_back(TraceEntry{kind, what, detail, value, name});
+}
+
+void Direct3DDevice::noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex)
+{
+    record(TraceKind::Draw, primitiveKind, startIndex, primitives);
+}
+
+void Direct3DDevice::noteBufferLock(DWORD flags, DWORD offset, DWORD size)
+{
+    record(TraceKind::BufferLock, flags, offset, size);
+}
+
+int Direct3DDevice::beginEvent(D3DCOLOR color, const std::wstring &name)
+{
+    record(TraceKind::BeginEvent, color, 0, 0, name);
+    // The default group counts as one level of GL's stack.
+    if (m_eventDepth + 1 < m_debugGroupLimit && alive()) {
+        const std::string text = utf16ToUtf8(name);
+        glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, color, -1, text.c_str());
+    }
+    return ++m_eventDepth;
+}
+
+int Direct3DDevice::endEvent()
+{
+    if (m_eventDepth == 0)
+        return -1;
+    record(TraceKind::EndEvent, 0, 0, 0);
+    --m_eventDepth;
+    if (m_eventDepth + 1 < m_debugGroupLimit && alive())
+        glPopDebugGroup();
+    return m_eventDepth;
+}
+
+void Direct3DDevice::setMarker(D3DCOLOR color, const std::wstring &name)
+{
+    record(TraceKind::Marker, color, 0, 0, name);
+    if (m_debugGroupLimit > 0 && alive()) {
+        const std::string text = utf16ToUtf8(name);
+        glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_MARKER, color,
+                             GL_DEBUG_SEVERITY_NOTIFICATION, -1, text.c_str());
+    }
+}
+
+Direct3DDevice *currentDirect3DDevice() { return currentDevice(); }
+
+int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
+{
+    Direct3DDevice *device = currentDevice();
+    return device ? device->beginEvent(color, name ? name : L"") : -1;
+}
+
+int D3DPERF_EndEvent()
+{
+    Direct3DDevice *device = currentDevice();
+    return device ? device->endEvent() : -1;
+}
+
+void D3DPERF_SetMarker(D3DCOLOR color, const wchar_t *name)
+{
+    if (Direct3DDevice *device = currentDevice())
+        device->setMarker(color, name ? name : L"");
+}
+
+} // namespace platform

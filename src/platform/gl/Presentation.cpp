@@ -1,0 +1,124 @@
+// The device's present: the finished back buffer drawn into the window,
+// scaled with its aspect kept and black bars around it.
+#include "platform/gl/Direct3D.h"
+
+#include "platform/gl/internal/QuadProgram.h"
+#include "platform/gl/internal/StateGroups.h"
+#include "platform/window/GlContext.h"
+#include "platform/window/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace platform {
+
+using namespace internal;
+
+void Direct3DDevice::createQuadDrawing()
+{
+    QuadProgram quad = buildQuadProgram();
+    if (!quad.program)
+        return;
+    m_quad = std::make_unique<QuadProgram>(quad);
+    createQuadVertexArray(m_composeVertexArray, m_composeBuffer);
+}
+
+void Direct3DDevice::destroyQuadDrawing()
+{
+    if (m_quad)
+        deleteQuadProgram(*m_quad);
+    m_quad.reset();
+    glDeleteVertexArrays(1, &m_composeVertexArray);
+    glDeleteBuffers(1, &m_composeBuffer);
+    m_composeVertexArray = m_composeBuffer = 0;
+}
+
+const QuadProgram *Direct3DDevice::quadProgram() const { return m_quad.get(); }
+
+bool Direct3DDevice::present()
+{
+    if (m_inScene || !alive())
+        return false;
+    if (m_eventDepth > 0) {
+        if (!m_warnedOpenEvents)
+            std::fprintf(stderr, "device: %d performance event(s) left open at present; closed\n", m_eventDepth);
+        m_warnedOpenEvents = true;
+        while (m_eventDepth > 0)
+            endEvent();
+    }
+    record(TraceKind::Present, 0, 0, 0);
+    if (m_presentHook)
+        m_presentHook();
+    int w = 0, h = 0;
+    getDrawableSize(m_window, w, h);
+    compose(0, w, h, true);
+    swapGlWindow(m_window);
+    bindRenderTarget();
+    ++m_presents;
+    return true;
+}
+
+void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows)
+{
+    const unsigned source = resolvedFrameBuffer();
+    const int bw = backBufferWidth(), bh = backBufferHeight();
+    const RECT r = fitPicture(bw, bh, width, height);
+    const bool oneToOne = r.right - r.left == bw && r.bottom - r.top == bh;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_quad && width > 0 && height > 0) {
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glViewport(0, 0, width, height);
+        bindForUpload(m_pictureTexture);
+        const GLint filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        // The quad program places target pixels of GL rows: a window's rows
+        // run bottom-up (flipRows), a framebuffer object's top-down. The
+        // picture's rows are stored top row first.
+        auto y = [&](int py) { return static_cast<float>(flipRows ? height - py : py); };
+        const float left = static_cast<float>(r.left), right = static_cast<float>(r.right);
+        constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+        const D3DXSpriteBatch::Vertex quad[4] = {{left, y(r.top), 0.0f, 0.0f, kWhite},
+                                                 {right, y(r.top), 1.0f, 0.0f, kWhite},
+                                                 {left, y(r.bottom), 0.0f, 1.0f, kWhite},
+                                                 {right, y(r.bottom), 1.0f, 1.0f, kWhite}};
+        // X8R8G8B8 has no alpha: the target keeps the cleared 1.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        glUseProgram(m_quad->program);
+        glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+        glUniform1i(m_quad->alphaFunc, 8);
+        glUniform1i(m_quad->picture, static_cast<GLint>(kSamplerCount));
+        glBindVertexArray(m_composeVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, m_composeBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glBindVertexArray(0);
+        glUniform1i(m_quad->picture, 0);
+        glUseProgram(0);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        const GLenum filter = oneToOne ? GL_NEAREST : GL_LINEAR;
+        if (flipRows)
+            glBlitFramebuffer(0, 0, bw, bh, r.left, height - r.top, r.right, height - r.bottom, GL_COLOR_BUFFER_BIT,
+                              filter);
+        else
+            glBlitFramebuffer(0, 0, bw, bh, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT, filter);
+    }
+    // Every state the drawing touched is sent again before the next draw.
+    markGlTouched(kGroupAll);
+    bindRenderTarget();
+}
+
+} // namespace platform

@@ -1,0 +1,42 @@
+// The OpenGL contexts of the device on the program's windows: what the
+// device (platform/gl) asks of the window layer, so that only this layer
+// talks to SDL. Every window made with WindowDesc::openGL can carry one
+// context: OpenGL 3.3 core, double buffered, without depth or stencil (the
+// device draws into a back buffer of its own and shows it in the window).
+//
+// Lifetime: a context lives from createGlContext until deleteGlContext; it
+// cannot be made current once its window is gone. Failures give null or
+// false, never exceptions.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+using GlContext = void *;
+
+// Starts the video subsystem as the first window would; false when neither
+// a display nor the off-screen driver can be opened.
+bool startVideoSystem();
+
+// A context on the window, made current; null, with the reason in `error`,
+// when the window is unknown or no context can be made.
+GlContext createGlContext(HWND window, std::string &error);
+void deleteGlContext(GlContext context);
+// False when the window is gone or the context cannot be made current.
+bool makeGlContextCurrent(HWND window, GlContext context);
+// Each swap waits for the display's refresh (true) or not.
+void setGlSwapInterval(bool waitForRefresh);
+// Shows what was drawn into the window's drawable; false for an unknown
+// window.
+bool swapGlWindow(HWND window);
+
+// Runs `ask` with a context of its own current on a hidden 1 x 1 window,
+// then makes the context that was current current again; false (without
+// running `ask`) when none can be made.
+bool withScratchGlContext(const std::function<void()> &ask);
+
+} // namespace platform

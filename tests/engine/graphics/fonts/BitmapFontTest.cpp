@@ -1,0 +1,316 @@
+#include "engine/graphics/FontFixture.h"
+#include "support/GoldenImage.h"
+
+#include "engine/core/input/TastaturLayout.h"
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/textures/Texture2D.h"
+
+#include <set>
+
+using fonttest::fontNode;
+using fonttest::FontDevice;
+using Vel3D::BitmapFont;
+using Vel3D::BitmapFontData;
+using Vel3D::BitmapFontText;
+
+namespace {
+
+// Letters 12 pixels high at the reference size 12: 'a' and 'b' 6 wide, the
+// separators 4, the blank 3.
+const wchar_t *kAtlas = LR"(<BITMAPFONT_DATA NAME="t" ZERO_SIZE="12">
+    <LETTER TYPE="x" L="10" W="6" T="0" H="12"/>
+    <LETTER TYPE="a" L="0" W="6" H="12"/>
+    <LETTER TYPE="b" L="6" W="6" H="12"/>
+    <LETTER TYPE="-" L="12" W="4" H="12"/>
+    <LETTER TYPE="/" L="16" W="4" H="12"/>
+    <LETTER TYPE="\" L="16" W="4" H="12"/>
+    <LETTER TYPE=" " L="20" W="3" H="12"/>
+    <LETTER L="30" W="5" H="12"><TYPE> "|q|" </TYPE></LETTER>
+    <LETTER TYPE="z" L="40" W="5" H="12" ABC="-1 5"/>
+</BITMAPFONT_DATA>)";
+
+struct Atlas {
+    BitmapFontData *data = nullptr;
+    BitmapFont *font = nullptr;
+    Atlas(int height = 12)
+    {
+        Vel3D::D3DXFontInterface::resetForTesting();
+        auto &bitmapFonts = Vel3D::D3DXFontInterface::getInstance().getBitmapFonts();
+        data = new BitmapFontData(fontNode(kAtlas));
+        bitmapFonts.addFontData(data);
+        font = new BitmapFont(fontNode(L"<BITMAPFONT NAME=\"f\" BITMAPFONT_DATA=\"t\" SCALE_WITH_SCREEN=\"0\" HEIGHT=\"" +
+                                       std::to_wstring(height) + L"\"/>"));
+    }
+    ~Atlas()
+    {
+        font->release();
+        data->release();
+        Vel3D::D3DXFontInterface::resetForTesting();
+    }
+    BitmapFontText lay(const std::wstring &text, platform::RECT rect, std::uint32_t format) const
+    {
+        BitmapFontText laid(font, Vel3D::FontStyle());
+        laid.text = text;
+        laid.rect = rect;
+        laid.format = format;
+        laid.layout();
+        return laid;
+    }
+};
+
+std::wstring lineText(const Vel3D::BitmapFontLine &line, const BitmapFontData &data)
+{
+    std::wstring out;
+    for (const Vel3D::BitmapFontGlyph &g : line.glyphs)
+        for (std::size_t code = 0; code < data.glyphTable.size(); ++code)
+            if (data.glyphTable[code] < data.letters.size() && &data.letters[data.glyphTable[code]] == g.letter &&
+                code != 'x') {
+                out.push_back(static_cast<wchar_t>(code));
+                break;
+            }
+    return out;
+}
+
+} // namespace
+
+TEST(BitmapFontData, ReadsLettersWithTheirDefaults)
+{
+    Atlas atlas(24);
+    const BitmapFontData &data = *atlas.data;
+    EXPECT_TRUE(data.complete);
+    EXPECT_FLOAT_EQ(data.inverseReferenceSize, 1.0f / 12.0f);
+    const Vel3D::BitmapFontLetter *x = data.letterFor(u'x');
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->rect, (platform::RECT{10, 0, 16, 12}));
+    EXPECT_EQ(x->width, 6.0f);
+    EXPECT_EQ(x->height, 12.0f);
+    EXPECT_EQ(x->a, 0.0f);
+    EXPECT_EQ(x->b, 6.0f);
+    EXPECT_EQ(x->c, 0.0f);
+    const BitmapFontText laid = atlas.lay(L"x", {0, 0, 200, 100}, 0);
+    ASSERT_EQ(laid.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(laid.lines[0].glyphs[0].advance, 12.0f) << "6 x scale 2";
+
+    EXPECT_NE(data.letterFor(u'q'), nullptr) << "TYPE as a child";
+    const Vel3D::BitmapFontLetter *z = data.letterFor(u'z');
+    EXPECT_EQ(z->a, -1.0f);
+    EXPECT_EQ(z->b, 5.0f);
+    EXPECT_EQ(z->c, 0.0f) << "a missing ABC number keeps its default";
+    EXPECT_EQ(data.letterFor(u'~'), &data.letters[0]) << "a character without a letter is the first letter";
+
+    // U+FFFF as a letter and in a text indexes inside the table.
+    Vel3D::XMLNode edge = fontNode(L"<BITMAPFONT_DATA><LETTER TYPE=\"\uFFFF\" W=\"3\" H=\"3\"/><LETTER/></BITMAPFONT_DATA>");
+    BitmapFontData odd(edge);
+    ASSERT_EQ(odd.letters.size(), 1u) << "a LETTER without TYPE is skipped";
+    EXPECT_EQ(odd.letterFor(u'\uFFFF'), &odd.letters[0]);
+    BitmapFontData empty(fontNode(L"<BITMAPFONT_DATA/>"));
+    EXPECT_EQ(empty.letterFor(u'\uFFFF'), nullptr) << "no letters: nothing to draw";
+}
+
+TEST(BitmapFontText, LayoutCases)
+{
+    Atlas atlas;
+    const BitmapFontData &data = *atlas.data;
+    struct Case {
+        const wchar_t *text;
+        std::uint32_t format;
+        std::vector<std::wstring> lines;
+    };
+    const platform::RECT wide{0, 0, 200, 100};
+    const Case cases[] = {
+        {L"a-b", 0, {L"a-b"}},
+        {L"a/b", 0, {L"a/ b"}},
+        {L"a\\b", 0, {L"a\\ b"}},
+        {L"a\r\nb", 0, {L"a", L"b"}},
+        {L"a\n\rb", 0, {L"a", L"", L"b"}},
+        {L"\n\na b\n\n", 0, {L"a b"}},
+        {L"a\tb  a", 0, {L"a b a"}},
+        {L"", 0, {}},
+    };
+    for (const Case &c : cases) {
+        const BitmapFontText laid = atlas.lay(c.text, wide, c.format);
+        std::vector<std::wstring> lines;
+        for (const Vel3D::BitmapFontLine &line : laid.lines)
+            lines.push_back(lineText(line, data));
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(std::wstring(c.text));
+    }
+
+    // A word wider than the rectangle stands alone and is cut at its edge.
+    const platform::RECT narrow{0, 0, 20, 100};
+    const BitmapFontText clipped = atlas.lay(L"a bbbbbb a", narrow, platform::DT_WORDBREAK);
+    ASSERT_EQ(clipped.lines.size(), 3u);
+    EXPECT_EQ(clipped.lines[1].glyphs.size(), 4u) << "glyphs at 0, 6, 12 and the cut one at 18";
+    EXPECT_FLOAT_EQ(clipped.lines[1].glyphs[3].x1, 20.0f);
+    EXPECT_FLOAT_EQ(clipped.lines[1].glyphs[3].sourceRight, 6.0f + 2.0f) << "source cut in proportion";
+    const BitmapFontText loose = atlas.lay(L"a bbbbbb a", narrow, platform::DT_WORDBREAK | platform::DT_NOCLIP);
+    EXPECT_EQ(loose.lines[1].glyphs.size(), 6u);
+
+    // Alignment and measuring.
+    const BitmapFontText centred =
+        atlas.lay(L"ab", {0, 0, 100, 40}, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_CALCRECT);
+    EXPECT_EQ(centred.bounds, (platform::RECT{44, 14, 56, 26}));
+    const BitmapFontText right =
+        atlas.lay(L"ab", {0, 0, 100, 40}, platform::DT_RIGHT | platform::DT_CENTER | platform::DT_BOTTOM | platform::DT_CALCRECT);
+    EXPECT_EQ(right.bounds, (platform::RECT{88, 28, 100, 40}));
+    const BitmapFontText nothing = atlas.lay(L"", {10, 20, 31, 41}, platform::DT_CALCRECT);
+    EXPECT_EQ(nothing.bounds, (platform::RECT{20, 30, 20, 30}));
+}
+
+TEST(BitmapFontData, PageSizes)
+{
+    struct Case {
+        float total;
+        int cell;
+        int width, height;
+    };
+    const Case cases[] = {{500, 20, 128, 128}, {200, 20, 128, 64}, {0, 20, 256, 256}, {1e7f, 100, 1024, 1024}};
+    for (const Case &c : cases) {
+        int w = 0, h = 0;
+        Vel3D::atlasPageSize(c.total, c.cell, w, h);
+        EXPECT_EQ(w, c.width) << c.total;
+        EXPECT_EQ(h, c.height) << c.total;
+    }
+}
+
+TEST_F(FontDevice, BitmapTextDrawsWithShadowThroughTheActiveSprite)
+{
+    fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    fonts->loadFonts(fontNode(LR"(<FONTS>
+        <FONTSTYLE NAME="drop" COLOR_VG="FFFFFFFF" COLOR_HG="FF0000FF" DRAW_HG="1" SHADOW="2 3"/>
+    </FONTS>)"));
+    fonttest::GlyphRecorder recorder;
+    Vel3D::D3DXFontInterface::activeSprite = &recorder;
+    platform::RECT rect{10, 10, 100, 30};
+    fonts->drawTextNamed(L"Blocks", L"AB", rect, 0, L"drop");
+    // Every glyph's shadow first, moved by (2, 3) in the background colour,
+    // then the glyphs in the text colour.
+    ASSERT_EQ(recorder.quads.size(), 4u);
+    EXPECT_EQ(recorder.quads[0].color, 0xFF0000FFu);
+    EXPECT_EQ(recorder.quads[0].destination.left, 12.0f);
+    EXPECT_EQ(recorder.quads[0].destination.top, 13.0f);
+    EXPECT_EQ(recorder.quads[0].destination.bottom, 25.0f);
+    EXPECT_EQ(recorder.quads[2].color, 0xFFFFFFFFu);
+    EXPECT_EQ(recorder.quads[2].destination.left, 10.0f);
+    EXPECT_EQ(recorder.quads[2].source, (platform::RECT{0, 0, 8, 12}));
+    EXPECT_EQ(recorder.quads[3].source, (platform::RECT{8, 0, 16, 12}));
+    EXPECT_NE(recorder.quads[2].texture, nullptr) << "the atlas's own texture";
+    EXPECT_FALSE(recorder.open);
+
+    // Measuring draws nothing.
+    recorder.quads.clear();
+    platform::RECT measured{10, 10, 100, 30};
+    fonts->drawTextNamed(L"Blocks", L"AB", measured, platform::DT_CALCRECT, L"drop");
+    EXPECT_TRUE(recorder.quads.empty());
+    EXPECT_EQ(measured, (platform::RECT{10, 10, 28, 22}));
+}
+
+TEST_F(FontDevice, GeneratedAtlasHoldsTheWantedCharactersWithTheStyleBakedIn)
+{
+    ASSERT_TRUE(Vel3D::TastaturLayoutManager::getInstance().loadFile(L"tastaturlayout.lay"));
+    const Vel3D::TastaturLayout *layout = Vel3D::TastaturLayoutManager::getInstance().getActiveLayout();
+    ASSERT_NE(layout, nullptr);
+    fonts->setLanguageCharacters({L'\u03A9', L'\u0416'});
+    fonts->loadFonts(fontNode(LR"(<FONTS>
+        <BITMAPFONT NAME="Gen" FONT_NAME="DejaVu Sans" HEIGHT="20" SCALE_WITH_SCREEN="0" CREATE_BITMAP_FONT_DATA="1"/>
+        <BITMAPFONT NAME="Few" FONT_NAME="DejaVu Sans" HEIGHT="12" SCALE_WITH_SCREEN="0" CREATE_BITMAP_FONT_DATA="1">
+            <CREATE_PARAMS SIZE_TABLES="64"><RANGE START="65" END="67"/><RANGE START="66" ADD="0"/></CREATE_PARAMS>
+        </BITMAPFONT>
+        <BITMAPFONT NAME="None" FONT_NAME="DejaVu Sans" HEIGHT="12" SCALE_WITH_SCREEN="0" CREATE_BITMAP_FONT_DATA="1">
+            <CREATE_PARAMS><RANGE START="57344" END="57350"/></CREATE_PARAMS>
+        </BITMAPFONT>
+    </FONTS>)"));
+    auto *gen = dynamic_cast<BitmapFont *>(fonts->findFont(L"Gen"));
+    ASSERT_TRUE(gen && gen->getData());
+    const BitmapFontData &data = *gen->getData();
+    EXPECT_TRUE(data.complete);
+    std::wstring wanted;
+    for (wchar_t c = 32; c <= 126; ++c)
+        wanted.push_back(c);
+    wanted += L"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00A7\u00B2\u20AC\u221E\u03A9\u0416";
+    for (wchar_t c : layout->getPrintableCharacters())
+        if (c >= 32 && c < 0x4FFF && c != 0x7F && c != 0xA0)
+            wanted.push_back(c);
+    std::set<const Vel3D::Texture2D *> pages;
+    for (wchar_t c : wanted) {
+        const Vel3D::BitmapFontLetter *letter = data.letterFor(static_cast<char16_t>(c));
+        ASSERT_NE(letter, nullptr) << int(c);
+        if (c != L' ') {
+            EXPECT_NE(letter, &data.letters[0]) << "U+" << std::hex << int(c) << " has a letter of its own";
+        }
+        pages.insert(letter->texture);
+    }
+    // Every glyph with ink has opaque pixels in its cell.
+    for (wchar_t c : std::wstring(L"AQg\u00C4\u20AC\u221E")) {
+        const Vel3D::BitmapFontLetter *letter = data.letterFor(static_cast<char16_t>(c));
+        ASSERT_NE(letter->texture, nullptr);
+        int opaque = 0;
+        for (int y = letter->rect.top; y < letter->rect.bottom; ++y)
+            for (int x = letter->rect.left; x < letter->rect.right; ++x) {
+                D3DXCOLOR colour;
+                if (letter->texture->readPixel(colour, static_cast<unsigned>(x), static_cast<unsigned>(y)) &&
+                    colour.a > 0.5f)
+                    ++opaque;
+            }
+        EXPECT_GT(opaque, 0) << "U+" << std::hex << int(c);
+    }
+    // Codes the generator never makes draw as the first letter.
+    EXPECT_EQ(data.letterFor(u'\u5000'), &data.letters[0]);
+
+    auto *few = dynamic_cast<BitmapFont *>(fonts->findFont(L"Few"));
+    ASSERT_TRUE(few && few->getData());
+    EXPECT_EQ(few->getData()->letters.size(), 2u) << "A and C; B taken out again";
+    EXPECT_EQ(few->getData()->letterFor(u'A')->texture->getWidth(), 64u);
+
+    auto *none = dynamic_cast<BitmapFont *>(fonts->findFont(L"None"));
+    ASSERT_TRUE(none && none->getData());
+    EXPECT_TRUE(none->getData()->letters.empty()) << "nothing present and wanted";
+    EXPECT_EQ(none->getData()->textures.getTextures2D().size(), 1u);
+    EXPECT_EQ(none->getData()->textures.getTextures2D()[0]->getWidth(), 256u);
+    Vel3D::TastaturLayoutManager::destroyInstance();
+}
+
+TEST_F(FontDevice, TextMatchesGoldenPictures)
+{
+    fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    const std::wstring text = L"\u00C4rger \u00FCber Qualit\u00E4t 123 \u20AC";
+    struct Case {
+        const wchar_t *font;
+        const char *golden;
+    };
+    for (const Case &c : {Case{L"default", "text_default.png"}, Case{L"Menu", "text_menu_glow.png"}}) {
+        clearTo(0xFF203040u);
+        platform::RECT rect{0, 0, 160, 60};
+        fonts->drawTextNamed(c.font, text, rect, platform::DT_WORDBREAK | platform::DT_CENTER | platform::DT_VCENTER,
+                             L"default");
+        platform::Image image;
+        ASSERT_TRUE(device->getDevice()->readBackBuffer(image));
+        savePng(c.golden);
+        EXPECT_TRUE(testsupport::matchesGolden(image, testsupport::sourceDir() / "tests/engine/graphics/data" / c.golden))
+            << c.golden;
+    }
+}
+
+TEST_F(FontDevice, ShippedFontsDrawOnTheDevice)
+{
+    fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    clearTo(0xFF203040u);
+    platform::RECT top{2, 0, 158, 30};
+    fonts->drawTextNamed(L"Menu", L"\u00C4rger \u00FCber 123 \u20AC", top, platform::DT_VCENTER, L"default");
+    platform::RECT bottom{2, 30, 158, 60};
+    fonts->drawTextNamed(L"Blocks", L"ABC A", bottom, platform::DT_VCENTER, L"default");
+    savePng("font_bitmap.png");
+    // The glow is baked in: orange-ish pixels around white ones.
+    int white = 0, glow = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const platform::D3DCOLOR c = pixel(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            white += (r > 240 && g > 240 && b > 240) ? 1 : 0;
+            glow += (r > 150 && b < 80) ? 1 : 0;
+        }
+    EXPECT_GT(white, 30);
+    EXPECT_GT(glow, 30);
+    // The first block letter: a solid white 8 x 12 block at the left.
+    EXPECT_TRUE(testsupport::nearColor(pixel(5, 45), 0xFFFFFFFFu));
+}

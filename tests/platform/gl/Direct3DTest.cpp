@@ -1,0 +1,179 @@
+#include "platform/DeviceFixture.h"
+
+#include "platform/base/Image.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+using namespace platform;
+
+using devicetest::DeviceFixture;
+using devicetest::near;
+using devicetest::presentParams;
+
+TEST_F(DeviceFixture, ClearFillsTheBackBuffer)
+{
+    ASSERT_TRUE(device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, D3DCOLOR_ARGB(255, 200, 10, 30),
+                              1.0f, 0));
+    D3DCOLOR px = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(0, 0, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 200, 10, 30)));
+    ASSERT_TRUE(device->readBackBufferPixel(79, 59, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 200, 10, 30)));
+    EXPECT_FALSE(device->readBackBufferPixel(80, 0, px));
+    EXPECT_FALSE(device->clear(0, 0, 1.0f, 0)) << "nothing to clear";
+}
+
+TEST_F(DeviceFixture, SceneBracketsNestOnlyOnce)
+{
+    EXPECT_TRUE(device->beginScene());
+    EXPECT_FALSE(device->beginScene());
+    EXPECT_FALSE(device->present()) << "no present inside a scene";
+    EXPECT_TRUE(device->endScene());
+    EXPECT_FALSE(device->endScene());
+    int hooked = 0;
+    device->setPresentHook([&] { ++hooked; });
+    EXPECT_TRUE(device->present());
+    EXPECT_EQ(hooked, 1);
+    EXPECT_EQ(device->presentCount(), 1u);
+}
+
+TEST_F(DeviceFixture, SpriteDrawsTintedPictureOnItsCorners)
+{
+    // 2 x 1 picture: white, then half-transparent green.
+    const std::uint32_t pixels[] = {0xFFFFFFFFu, 0x8000FF00u};
+    auto texture = device->createTexture(2, 1, pixels);
+    ASSERT_NE(texture, nullptr);
+    auto sprite = D3DXSpriteBatch::create(*device);
+    ASSERT_NE(sprite, nullptr);
+    device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    device->beginScene();
+    EXPECT_FALSE(sprite->draw(*texture, nullptr, {}, 0xFFFFFFFFu)) << "outside a batch";
+    ASSERT_TRUE(sprite->begin(D3DXSPRITE_ALPHABLEND));
+    EXPECT_FALSE(sprite->begin(D3DXSPRITE_ALPHABLEND));
+    // Left texel over the left half (tinted red), right texel over the right half.
+    const RECT left{0, 0, 1, 1}, right{1, 0, 2, 1};
+    EXPECT_TRUE(sprite->draw(*texture, &left, {{0, 40, 0, 40}, {0, 0, 60, 60}}, D3DCOLOR_ARGB(255, 255, 0, 0)));
+    EXPECT_TRUE(sprite->draw(*texture, &right, {{40, 80, 40, 80}, {0, 0, 60, 60}}, 0xFFFFFFFFu));
+    ASSERT_TRUE(sprite->end());
+    device->endScene();
+    D3DCOLOR px = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(10, 5, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 255, 0, 0))) << "white tinted red";
+    ASSERT_TRUE(device->readBackBufferPixel(70, 50, px));
+    EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
+}
+
+TEST_F(DeviceFixture, LostDeviceIsSimulatedUntilReset)
+{
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
+    device->simulateCooperativeLevel(CooperativeLevel::DeviceNotReset);
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::DeviceNotReset);
+    ASSERT_TRUE(device->reset(presentParams(40, 30)));
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::Ok);
+    EXPECT_EQ(device->presentParams().BackBufferWidth, 40u);
+    D3DCOLOR px = 0;
+    EXPECT_TRUE(device->readBackBufferPixel(39, 29, px));
+    EXPECT_FALSE(device->readBackBufferPixel(40, 29, px)) << "the back buffer took the new size";
+    EXPECT_FALSE(device->reset(presentParams(0, 30)));
+}
+
+TEST(Image, DecodesAndRejects)
+{
+    // A 1 x 1 PNG of opaque pure blue.
+    const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                                 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                                 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00, 0x0c, 0x49, 0x44, 0x41, 0x54, 0x08,
+                                 0xd7, 0x63, 0x60, 0x60, 0xf8, 0x0f, 0x00, 0x01, 0x03, 0x01, 0x00, 0x5c, 0xa5, 0x7f,
+                                 0xbb, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    Image image;
+    ASSERT_TRUE(decodeImage(png, sizeof png, image));
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.height, 1);
+    ASSERT_EQ(image.pixels.size(), 1u);
+    EXPECT_EQ(image.pixels[0], 0xFF0000FFu);
+
+    Image wide;
+    wide.width = 3;
+    wide.height = 2;
+    wide.pixels = {0xFF102030u, 0x80405060u, 0x00000000u, 0xFFFFFFFFu, 0x01020304u, 0xFEDCBA98u};
+    std::vector<std::uint8_t> encoded;
+    ASSERT_TRUE(encodePng(wide, encoded));
+    Image back;
+    ASSERT_TRUE(decodeImage(encoded.data(), encoded.size(), back));
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.pixels, wide.pixels) << "PNG round trip keeps every channel";
+    EXPECT_FALSE(encodePng(Image{}, encoded));
+
+    EXPECT_FALSE(decodeImage(png, 20, image)) << "truncated";
+    // The data chunk claims 1.7 GB in a file of 70 bytes.
+    unsigned char greedy[sizeof png];
+    std::copy(std::begin(png), std::end(png), greedy);
+    greedy[33] = 0x66;
+    EXPECT_FALSE(decodeImage(greedy, sizeof greedy, image)) << "a chunk longer than the file";
+    ImageInfo info;
+    EXPECT_FALSE(readImageInfo(greedy, sizeof greedy, info));
+    // Kinds of picture a texture file never names are not read.
+    const char pixmap[] = "P6\n2 1\n255\n\xff\x00\x00\x00\xff\x00";
+    EXPECT_FALSE(decodeImage(pixmap, sizeof pixmap - 1, image)) << "a portable pixmap";
+    EXPECT_FALSE(readImageInfo(pixmap, sizeof pixmap - 1, info));
+    EXPECT_TRUE(image.pixels.empty());
+    const char garbage[] = "not a picture at all";
+    EXPECT_FALSE(decodeImage(garbage, sizeof garbage, image));
+    EXPECT_FALSE(decodeImage(nullptr, 0, image));
+}
+
+TEST(Image, RefusesAJpegWithMoreThan256HuffmanCodes)
+{
+    std::ifstream in(testsupport::sourceDir() / "tests" / "engine" / "graphics" / "data" / "quads8x8.jpg",
+                     std::ios::binary);
+    std::vector<std::uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image image;
+    ImageInfo info;
+    ASSERT_TRUE(decodeImage(jpeg.data(), jpeg.size(), image));
+    // The first Huffman table's count of 16-bit codes: 245 more make 257.
+    const std::uint8_t header[] = {0xFF, 0xC4, 0x01, 0xA2, 0x00};
+    const auto table = std::search(jpeg.begin(), jpeg.end(), std::begin(header), std::end(header));
+    ASSERT_NE(table, jpeg.end());
+    ASSERT_EQ(table[5 + 15], 0);
+    table[5 + 15] = 245;
+    EXPECT_FALSE(decodeImage(jpeg.data(), jpeg.size(), image));
+    EXPECT_FALSE(readImageInfo(jpeg.data(), jpeg.size(), info));
+    // Fill bytes before the start marker.
+    std::vector<std::uint8_t> filled(40, 0xFF);
+    filled.insert(filled.end(), jpeg.begin() + 1, jpeg.end());
+    EXPECT_FALSE(decodeImage(filled.data(), filled.size(), image));
+    EXPECT_FALSE(readImageInfo(filled.data(), filled.size(), info));
+
+    // A file cut off inside the counts: the decoder reads on with zeros.
+    std::vector<std::uint8_t> cut(jpeg.begin(), table + 15);
+    std::fill(cut.end() - 10, cut.end(), std::uint8_t(0x30));
+    EXPECT_FALSE(decodeImage(cut.data(), cut.size(), image));
+    EXPECT_FALSE(readImageInfo(cut.data(), cut.size(), info));
+}
+
+TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
+{
+    const std::uint32_t white = 0xFFFFFFFFu;
+    auto texture = device->createTexture(1, 1, &white);
+    auto sprite = D3DXSpriteBatch::create(*device);
+    ASSERT_TRUE(texture && sprite);
+    ASSERT_TRUE(destroyWindow(hwnd));
+    EXPECT_EQ(device->testCooperativeLevel(), CooperativeLevel::DeviceLost);
+    EXPECT_FALSE(device->clear(D3DCLEAR_TARGET, 0, 1.0f, 0));
+    EXPECT_FALSE(device->beginScene());
+    EXPECT_FALSE(device->present());
+    EXPECT_EQ(device->createTexture(1, 1, &white), nullptr);
+    EXPECT_FALSE(texture->update(&white));
+    sprite.reset();
+    device.reset(); // no GL call without the window; the texture is orphaned
+    EXPECT_FALSE(texture->isValid());
+}

@@ -1,0 +1,211 @@
+// The main loop's wait on a real X server (an Xvfb of the test's own, which
+// picks a free display): it lasts its time while nothing arrives, and ends
+// at once when the server has something for the window or another thread
+// pushes an event. Skipped where Xvfb is not installed.
+#include "platform/window/Window.h"
+#include "platform/window/internal/VideoState.h"
+
+// gtest before X11, whose macros (None, Bool) take names gtest uses.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+using namespace platform;
+
+namespace {
+
+// An Xvfb on the first free display, stopped when the tests end.
+class XServer {
+public:
+    XServer()
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                              nullptr};
+        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeFds[1]);
+        if (!spawned) {
+            m_pid = -1;
+            close(pipeFds[0]);
+            return;
+        }
+        // The server writes its display number once it listens.
+        std::string number;
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipeFds[0]);
+        if (!number.empty())
+            m_display = ":" + number;
+    }
+    ~XServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // Empty when no server started.
+    const std::string &display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+const XServer &server()
+{
+    static XServer instance;
+    return instance;
+}
+
+class X11Wait : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (server().display().empty())
+            GTEST_SKIP() << "no Xvfb to wait on";
+        setenv("DISPLAY", server().display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        WindowDesc desc;
+        desc.title = L"wait";
+        desc.width = 64;
+        desc.height = 48;
+        desc.openGL = false;
+        hwnd = createWindow(desc);
+        ASSERT_NE(hwnd, nullptr);
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(internal::findWindow(hwnd)->sdl, &info));
+        xWindow = info.info.x11.window;
+        // The server's answers to the new window (map, expose, focus) come
+        // in over a while: the tests start once nothing more has come for
+        // a fifth of a second.
+        clearMessageQueue();
+        for (int i = 0; i < 50 && waitMessage(200); ++i)
+            clearMessageQueue();
+    }
+    void TearDown() override
+    {
+        if (hwnd)
+            destroyWindow(hwnd);
+        clearMessageQueue();
+    }
+
+    // Waits (a minute at most) until a message of that kind comes, taking
+    // every other one on the way; the time it took. A late answer of the
+    // server to the new window may end a wait first.
+    std::chrono::steady_clock::duration waitFor(UINT kind, MSG &found)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto limit = std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() - start < limit) {
+            MSG msg;
+            while (peekMessage(msg, true))
+                if (msg.message == kind) {
+                    found = msg;
+                    return std::chrono::steady_clock::now() - start;
+                }
+            waitMessage(60000);
+        }
+        return limit;
+    }
+
+    HWND hwnd = nullptr;
+    ::Window xWindow = 0;
+};
+
+} // namespace
+
+TEST_F(X11Wait, LastsItsTimeWhileNothingArrives)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waitMessage(150));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(149));
+    // Once more, now that the connection was found quiet.
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waitMessage(150));
+    EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(149));
+}
+
+TEST_F(X11Wait, EndsWhenTheServerHasSomethingForTheWindow)
+{
+    // Another client resizes the window (no window manager on a bare Xvfb
+    // stands between): the size change ends a minute's wait long before its
+    // end, read and translated.
+    const std::string display = server().display();
+    const ::Window target = xWindow;
+    std::thread other([display, target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Display *connection = XOpenDisplay(display.c_str());
+        if (!connection)
+            return;
+        XResizeWindow(connection, target, 100, 80);
+        XFlush(connection);
+        XCloseDisplay(connection);
+    });
+    MSG size{};
+    auto waited = waitFor(WM_SIZE, size);
+    while (size.lParam != MAKELPARAM(100, 80) && waited < std::chrono::seconds(30))
+        waited += waitFor(WM_SIZE, size);
+    other.join();
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    EXPECT_EQ(size.lParam, MAKELPARAM(100, 80));
+}
+
+TEST_F(X11Wait, EndsWhenAnotherThreadPushesAnEvent)
+{
+    std::thread pusher([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    MSG close{};
+    const auto waited = waitFor(WM_CLOSE, close);
+    pusher.join();
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the system's quit request, as a close of the window";
+}
+
+TEST_F(X11Wait, AnEventPushedAfterAQuietWaitIsReadByTheNextLook)
+{
+    // The looks at SDL's queue after a wait that found nothing skip it while
+    // nothing was pushed; a push on this thread is found at once.
+    EXPECT_FALSE(waitMessage(30));
+    MSG msg;
+    EXPECT_FALSE(peekMessage(msg, true));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(peekMessage(msg, true));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+}
