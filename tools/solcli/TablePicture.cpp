@@ -2,19 +2,19 @@
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/D3DInitParams.h"
-#include "engine/graphics/D3DInterface.h"
-#include "engine/graphics/Effect.h"
-#include "engine/graphics/EffectManager.h"
-#include "engine/graphics/SpritePair.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/Effect.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/TableDrawing.h"
 #include "game/presentation/table/TextureCardPictures.h"
-#include "platform/Direct3D.h"
-#include "platform/Display.h"
-#include "platform/Image.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Display.h"
+#include "platform/base/Image.h"
 
 #include <algorithm>
 #include <fstream>
@@ -98,7 +98,7 @@ bool TablePainter::write(Solitaire::Kartenmanager &table, const Solitaire::Solit
     d->endScene();
     platform::Image image;
     std::vector<std::uint8_t> bytes;
-    if (!d->readBackBuffer(image) || !platform::encodePng(image, bytes)) {
+    if (!d->readBackBuffer(image) || !platform::encodePng(image, bytes, platform::PngAlpha::DropWhenOpaque)) {
         error = "the picture cannot be read back";
         return false;
     }
