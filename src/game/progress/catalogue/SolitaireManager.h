@@ -40,7 +40,7 @@
 #include <vector>
 
 namespace Vel3D {
-class GUIAnimationsGoal;
+struct GUIAnimationsGoal;
 class GUIWindow;
 class LanguageManager;
 class XMLNode;
