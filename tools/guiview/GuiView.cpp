@@ -260,6 +260,15 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
             notes += "note: \"data\\texte.lng\" could not be read; labels show no language texts\n";
         }
     }
+    for (const std::wstring &file : options.languageFiles) {
+        XMLNode texts;
+        if (!parseXMLNode(texts, file)) {
+            error = "cannot read the language file \"" + platform::utf16ToUtf8(file) + "\"";
+            return false;
+        }
+        s.languages.load(texts);
+        fonts.setLanguageCharacters(s.languages.getCharacterSet());
+    }
     if (!options.language.empty()) {
         // The game's own switch: a node that names the language as its
         // default, read after the texts.
@@ -332,6 +341,8 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
     }
     return true;
 }
+
+LanguageManager &Viewer::languages() { return m_state->languages; }
 
 void Viewer::close()
 {

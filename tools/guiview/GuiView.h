@@ -29,6 +29,10 @@
 #include <utility>
 #include <vector>
 
+namespace Vel3D {
+class LanguageManager;
+}
+
 namespace guiview {
 
 enum class DrawerKind { Own, D3DX };
@@ -46,6 +50,8 @@ struct Options {
     std::wstring language;
     // Font files read after "data\font.fnt", in this order.
     std::vector<std::wstring> fontFiles;
+    // Language files read after "data\texte.lng", in this order.
+    std::vector<std::wstring> languageFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
     std::vector<std::pair<std::wstring, std::wstring>> goals;
     // A tutorial file read after the GUI files, and the strip started then.
@@ -113,6 +119,9 @@ public:
     int runLive();
 
     MouseBridge &mouse() { return *m_mouse; }
+    // The language texts the labels show (the GUI's language manager while
+    // the viewer is open).
+    Vel3D::LanguageManager &languages();
     const Options &options() const { return m_options; }
 
 private:
