@@ -26,10 +26,11 @@
 // whose bookkeeping over this target's many features otherwise takes most of
 // the time:
 //   fuzz_gui -entropic=0 -dict=fuzz/fuzz_gui.dict corpus/
+#include "HeadlessScreen.h"
+
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
-#include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/graphics/textures/Texture2D.h"
@@ -319,10 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))
         return 0;
 
-    static D3DInitParams screen(nullptr);
-    screen.desiredMode.Width = 1024;
-    screen.desiredMode.Height = 768;
-    D3DInterface::getInstance().setInitParams(&screen);
+    fuzzsupport::useHeadlessScreen();
     static const bool textures = [] {
         for (const wchar_t *name : {L"T1", L"T2", L"T3"}) {
             auto *texture = new Texture2D();
@@ -353,19 +351,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         exercise(*copy, goals);
         copy->release();
 
-        screen.desiredMode.Width = 1;
-        screen.desiredMode.Height = 1;
-        D3DInterface::getInstance().setInitParams(&screen);
+        fuzzsupport::useHeadlessScreen(1, 1);
         exercise(*window, goals);
         window->release();
-        screen.desiredMode.Width = 1024;
-        screen.desiredMode.Height = 768;
-        D3DInterface::getInstance().setInitParams(&screen);
+        fuzzsupport::useHeadlessScreen();
     }
     exerciseSystem(root);
-    screen.desiredMode.Width = 1024;
-    screen.desiredMode.Height = 768;
-    D3DInterface::getInstance().setInitParams(&screen);
+    fuzzsupport::useHeadlessScreen();
     exerciseFactory(root);
     {
         static const bool fonts = [] {
@@ -379,9 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return true;
         }();
         (void)fonts;
-        screen.desiredMode.Width = 1024;
-        screen.desiredMode.Height = 768;
-        D3DInterface::getInstance().setInitParams(&screen);
+        fuzzsupport::useHeadlessScreen();
         static graphicstest::RecordingSprite sprite;
         GUISystem::destroyInstance();
         GUISystem::setSprite(&sprite);

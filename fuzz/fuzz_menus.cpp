@@ -5,11 +5,12 @@
 // lets the manager go. The keyboard layout is the US base; sound links play
 // into a sound service that knows no cues.
 //   fuzz_menus -dict=fuzz/fuzz_menus.dict corpus/
+#include "HeadlessScreen.h"
+
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -68,10 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))
         return 0;
 
-    static D3DInitParams screen(nullptr);
-    screen.desiredMode.Width = 1024;
-    screen.desiredMode.Height = 768;
-    D3DInterface::getInstance().setInitParams(&screen);
     static NoSound sound;
     setMenuSoundService(&sound);
     static const bool layout = [] {
@@ -83,9 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)layout;
 
-    XMLNode gui;
-    parseXMLNode(gui, kGuiFile, XML_SOURCE_TEXT);
-    GUISystem::getInstance().loadGuiFile(gui);
+    fuzzsupport::loadHeadlessGui(kGuiFile);
     GUIMenuManagerN &menus = GUIMenuManagerN::getInstance();
     menus.load(root);
 

@@ -6,10 +6,11 @@
 // stops the running strip and lets the manager go. The darken texture
 // "Co_White", the texture "ARROW_TEX" and the animation "ARROW" exist.
 //   fuzz_tutorial -dict=fuzz/fuzz_tutorial.dict corpus/
+#include "HeadlessScreen.h"
+
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
-#include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
@@ -82,11 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!parseXMLNode(root, text, XML_SOURCE_TEXT))
         return 0;
 
-    static D3DInitParams screen(nullptr);
-    screen.desiredMode.Width = 1024;
-    screen.desiredMode.Height = 768;
-    D3DInterface &device = D3DInterface::getInstance();
-    device.setInitParams(&screen);
+    fuzzsupport::useHeadlessScreen();
     static const bool textures = [] {
         addTexture(L"Co_White");
         addTexture(L"ARROW_TEX");
@@ -104,10 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     graphicstest::RecordingDrawer drawer;
     GUISystem::setSprite(&drawer);
-    XMLNode gui;
-    parseXMLNode(gui, kGuiFile, XML_SOURCE_TEXT);
-    GUISystem &system = GUISystem::getInstance();
-    system.loadGuiFile(gui);
+    GUISystem &system = fuzzsupport::loadHeadlessGui(kGuiFile);
     TutorialManager &tutorials = TutorialManager::getInstance();
     tutorials.load(root);
 

@@ -98,7 +98,7 @@ bool TablePainter::write(Solitaire::Kartenmanager &table, const Solitaire::Solit
     d->endScene();
     platform::Image image;
     std::vector<std::uint8_t> bytes;
-    if (!d->readBackBuffer(image) || !platform::encodePng(image, bytes)) {
+    if (!d->readBackBuffer(image) || !platform::encodePng(image, bytes, platform::PngAlpha::DropWhenOpaque)) {
         error = "the picture cannot be read back";
         return false;
     }

@@ -3,9 +3,18 @@
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
 //          DEFINITION GAME_NUMBER
-//   solcli [--root DIR] --check DEFINITION...
+//   solcli [--root DIR] --check FILE...
 //   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
 //          [--budget NODES] [--out FILE]
+//   solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]]
+//          [--language GER|ENG] [--size WxH] --png FILE
+//
+// --catalogue loads the catalogue "data\Level\Level.dat" onto the free-game
+// screen of "data\GUI\Demo\freegame.gui", chooses the entries named by
+// --choose as clicks on their buttons would (the first of each panel
+// otherwise), draws the screen off-screen to the PNG and prints the choice,
+// its preview file and its two counters; the warnings of the data go to
+// stderr.
 //
 // --find-win looks for a won game of the definition from game number N (1)
 // to M (N + 99): for each number the greedy mouse player first, then a
@@ -24,7 +33,9 @@
 //
 // --check loads each definition as the game does and prints every warning
 // its reading and its checks report ("file:line: element: what"), one a
-// line; exit code 1 when there is any, 0 when every definition is clean.
+// line; exit code 1 when there is any, 0 when every definition is clean. The
+// catalogue (".dat", with its language files and previews), the
+// achievements (".acv") and language files (".lng") are read by theirs.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -87,6 +98,8 @@
 // screen (--size for another). Exit code 0, or 1 when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "CatalogueScreen.h"
+#include "DataCheck.h"
 #include "TablePicture.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -123,8 +136,10 @@ int usage(std::FILE *to = stderr)
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
                "[--drawer own|d3dx] "
                "DEFINITION GAME_NUMBER\n"
-               "       solcli [--root DIR] --check DEFINITION...\n"
+               "       solcli [--root DIR] --check FILE...\n"
                "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
+               "       solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]] [--language GER|ENG] "
+               "[--size WxH] --png FILE\n"
                "       (--help anywhere: this, once the other arguments have been checked)\n",
                to);
     return to == stderr ? 1 : 0;
@@ -174,7 +189,7 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
     Solitaire::installPlainTableStyles(L"SOLCLI", true);
     bool clean = true;
     for (const std::string &file : files)
-        for (const std::wstring &warning : Solitaire::checkGameDefinitionFile(platform::utf8ToUtf16(file))) {
+        for (const std::wstring &warning : solcli::checkDataFile(platform::utf8ToUtf16(file))) {
             std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
             clean = false;
         }
@@ -282,7 +297,8 @@ int main(int argc, char **argv)
     int pngWidth = 1024, pngHeight = 768;
     solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
-    bool moveScript = false;
+    bool moveScript = false, catalogue = false;
+    std::string choice, language;
     std::vector<int> applyList;
     int plain = 0;
     bool help = false;
@@ -303,6 +319,12 @@ int main(int argc, char **argv)
                 return usage(stdout);
             return findWins(root, args);
         }
+        else if (arg == "--catalogue")
+            catalogue = true;
+        else if (arg == "--choose" && i + 1 < argc)
+            choice = argv[++i];
+        else if (arg == "--language" && i + 1 < argc)
+            language = argv[++i];
         else if (arg == "--positions")
             positions = true;
         else if (arg == "--moves")
@@ -349,7 +371,14 @@ int main(int argc, char **argv)
     }
     if (help)
         return usage(stdout);
-    if (plain != 2)
+    if (catalogue) {
+        if (plain != 0 || pngFile.empty())
+            return usage();
+        solcli::CatalogueScreen screen{choice, language, std::filesystem::absolute(pngFile).string(), pngWidth,
+                                       pngHeight};
+        return enterRoot(root) ? solcli::showCatalogue(screen) : 1;
+    }
+    if (plain != 2 || !choice.empty() || !language.empty())
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder

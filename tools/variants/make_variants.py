@@ -8,7 +8,9 @@ Beside them the script writes the table of every variant it knows
 (tests/game/cardtable/play/variants.tsv): family, game, variant, definition
 file, display names, a one-line rule summary, the table geometry, and the
 piles each deal fills with their types and counts, which the tests hold the
-dealt tables to.
+dealt tables to. From the same table it writes the catalogue (Level.dat,
+Level.lng) and the achievements (catalogue.py): a category per family, a
+game per game, its variants in the order below.
 
 Every variant is one call of its family's function with the parameters that
 tell the members apart. A family function places its piles in card units
@@ -20,10 +22,14 @@ table view, sets how far each fanned pile may grow before its cards close up
 bounds hold every place a card can reach.
 
 Run from anywhere: python3 tools/variants/make_variants.py
-The generated files are committed; rerun after editing this script.
+The generated files are committed; rerun after editing this script (and
+regenerate the previews: cmake --build <dir> --target regenerate_previews).
 """
 import math
 import os
+import re
+
+import catalogue
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "gamedata", "data", "Level")
@@ -1364,6 +1370,59 @@ def table_text(wins):
     return "\n".join(lines) + "\n"
 
 
+# ---- the catalogue ----
+
+# Each family's category: its name and its label in German and English, in
+# the order the families first appear above.
+FAMILIES = {
+    "Klondike": ("KLONDIKE", "Klondike", "Klondike"),
+    "Spider": ("SPIDER", "Spider", "Spider"),
+    "FreeCell": ("FREECELL", "FreeCell", "FreeCell"),
+    "Forty Thieves": ("FORTY_THIEVES", "Vierzig R\u00e4uber", "Forty Thieves"),
+    "Yukon": ("YUKON", "Yukon", "Yukon"),
+    "Golf": ("GOLF", "Golf und Pyramiden", "Golf and pyramids"),
+    "Castles": ("CASTLES", "Burgen", "Castles"),
+    "Fans": ("FANS", "F\u00e4cher", "Fans"),
+    "Others": ("OTHERS", "Weitere", "Others"),
+}
+# A game of several variants is named in German by its first variant's name
+# without the words in brackets, unless it is named here.
+GAME_DE = {"Relaxed Spider": "Spider (entspannt)"}
+# Games new to players of the classics, whose buttons carry a banner.
+NEW_GAMES = {"TriPeaks", "Giza", "Alaska"}
+
+
+def catalogue_name(text):
+    """KLONDIKE, RELAXED_SPIDER, BAKERS_GAME: a name the catalogue's text ids
+    are formed from."""
+    return re.sub(r"[^A-Z0-9]+", "_", re.sub(r"['.]", "", text).upper()).strip("_")
+
+
+def catalogue_families():
+    """The catalogue's families, games and variants from the table: a
+    variant is named by its definition's file name."""
+    families, games = {}, {}
+    for v in VARIANTS:
+        if v.family not in families:
+            name, ger, eng = FAMILIES[v.family]
+            families[v.family] = catalogue.Family(name, ger, eng, [])
+        family = families[v.family]
+        if (v.family, v.game) not in games:
+            games[v.family, v.game] = catalogue.Game(catalogue_name(v.game), GAME_DE.get(v.game, v.de), v.game, [],
+                                                     banner=v.game in NEW_GAMES)
+            family.games.append(games[v.family, v.game])
+        game_entry = games[v.family, v.game]
+        if len(game_entry.variants) == 1 and v.game not in GAME_DE:
+            game_entry.ger = re.sub(r" \(.*\)$", "", game_entry.ger)
+        cards = int(dict(v.root.attrs).get("ANZAHL_KARTEN", 52))
+        stem = os.path.splitext(v.path.split("\\")[-1])[0]
+        game_entry.variants.append(catalogue.Variant(stem, "data\\Level\\" + v.path, cards, (v.de, v.en),
+                                                     (v.de, v.en)))
+    names = [v.name for f in families.values() for v in f.variants()]
+    assert len(set(names)) == len(names), "two variants share a file name"
+    return list(families.values())
+
+
 def main():
     for v in VARIANTS:
         v.root, v.layout = v.root()
@@ -1375,6 +1434,7 @@ def main():
     wins = recorded_wins()
     with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
         f.write(table_text(wins))
+    catalogue.write(catalogue_families())
     print("%d variants" % len(VARIANTS))
     waiting = [v.path for v in VARIANTS if "data\\Level\\" + v.path not in wins]
     if waiting:

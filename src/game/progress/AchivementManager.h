@@ -1,10 +1,18 @@
-// Achievements that other subsystems count into by name.
+// The live achievements of the process, in the order of
+// "data\achivement.acv", and the one counting helper.
 //
-// AchivementManager is a function-local singleton (resetInstance for tests)
-// owning its achievements. find gives the achievement of a name (exact
-// comparison) or null; callers skip a missing one. The goals, medals and the
-// achievements file come with the progress subsystem.
+// A function-local singleton (getInstance; resetInstance lets tests start
+// from an empty one) that owns its achievements: load appends them (a
+// second load appends copies) and nothing removes one until the manager
+// goes. find gives the first achievement whose name, else whose alias,
+// equals the text exactly; null when none does, and callers skip it.
+//
+// The player's progress lives in the profile's ACHIVEMENT_DATA element:
+// activating a profile calls reset, then loadProfileData; saving calls
+// saveProfileData into an emptied element. Neither signals a medal.
 #pragma once
+
+#include "game/progress/Achivement.h"
 
 #include <memory>
 #include <string>
@@ -12,35 +20,40 @@
 
 namespace Solitaire {
 
-class Achivement {
-public:
-    explicit Achivement(const std::wstring &name) : m_name(name) {}
-    const std::wstring &getName() const { return m_name; }
-    float getValue() const { return m_value; }
-    void setValue(float value) { m_value = value; }
-
-private:
-    std::wstring m_name;
-    float m_value = 0.0f;
-};
-
 class AchivementManager {
 public:
     static AchivementManager &getInstance();
+    // For tests: destroys the manager and its achievements.
     static void resetInstance();
 
+    AchivementManager(const AchivementManager &) = delete;
+    AchivementManager &operator=(const AchivementManager &) = delete;
+
+    // One new achievement per ACHIVEMENT child of the root, in order; other
+    // children are reported as data warnings.
+    void load(const Vel3D::XMLNode &root);
     Achivement *find(const std::wstring &name) const;
-    // Adds an achievement of that name (or gives the existing one).
-    Achivement *add(const std::wstring &name);
+    // A copy of the list, in order.
+    std::vector<Achivement *> getAll() const;
+    // Every achievement's value 0 and enabled flag as the file says.
+    void reset();
+    // Each ACHIVEMENT child whose NAME an achievement answers to is read into
+    // it (VALUE, UNLOCKED); the others are skipped.
+    void loadProfileData(const Vel3D::XMLNode &node);
+    // Appends an ACHIVEMENT child (NAME, VALUE, UNLOCKED) per achievement.
+    void saveProfileData(Vel3D::XMLNode &node) const;
 
 private:
     AchivementManager() = default;
-    std::vector<std::unique_ptr<Achivement>> m_achievements;
+    ~AchivementManager();
+
+    std::vector<Achivement *> m_achievements;
 
     friend struct std::default_delete<AchivementManager>;
 };
 
-// Raises the named achievement's value by `amount`; a missing one is skipped.
+// Raises the named achievement's value by `amount` (setValue, so a new medal
+// is signalled); a name no achievement answers to is skipped.
 void raiseAchivement(const std::wstring &name, float amount);
 
 } // namespace Solitaire

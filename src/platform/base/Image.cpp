@@ -135,27 +135,35 @@ void appendBytes(void *context, void *data, int size)
 
 } // namespace
 
-bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes)
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes, PngAlpha alpha)
 {
     bytes.clear();
     const std::size_t count = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
         return false;
-    std::vector<std::uint8_t> rgba(count * 4);
+    const bool opaque = alpha == PngAlpha::DropWhenOpaque &&
+                        std::all_of(image.pixels.begin(), image.pixels.end(),
+                                    [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+    const int channels = opaque ? 3 : 4;
+    std::vector<std::uint8_t> samples(count * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t p = image.pixels[i];
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
-        rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
+        std::uint8_t *out = &samples[i * static_cast<std::size_t>(channels)];
+        out[0] = static_cast<std::uint8_t>(p >> 16);
+        out[1] = static_cast<std::uint8_t>(p >> 8);
+        out[2] = static_cast<std::uint8_t>(p);
+        if (!opaque)
+            out[3] = static_cast<std::uint8_t>(p >> 24);
     }
-    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
+    stbi_write_png_compression_level = 9;
+    return stbi_write_png_to_func(appendBytes, &bytes, image.width, image.height, channels, samples.data(),
+                                  image.width * channels) != 0;
 }
 
-bool writePngFile(const Image &image, const std::filesystem::path &file)
+bool writePngFile(const Image &image, const std::filesystem::path &file, PngAlpha alpha)
 {
     std::vector<std::uint8_t> bytes;
-    if (!encodePng(image, bytes))
+    if (!encodePng(image, bytes, alpha))
         return false;
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

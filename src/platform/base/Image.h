@@ -30,10 +30,15 @@ struct ImageInfo {
 };
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info);
 
-// Encodes the image as PNG (alpha kept); false for an empty image.
-bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes);
+// Whether a PNG keeps the alpha channel of an opaque picture. Without it the
+// file is smaller (pictures of the screen, previews), but the texture
+// loaders then take it for a picture without alpha (X8R8G8B8).
+enum class PngAlpha { Keep, DropWhenOpaque };
+
+// Encodes the image as PNG; false for an empty image.
+bool encodePng(const Image &image, std::vector<std::uint8_t> &bytes, PngAlpha alpha = PngAlpha::Keep);
 // Encodes the image as PNG into a file; false when it cannot be encoded or
 // written whole.
-bool writePngFile(const Image &image, const std::filesystem::path &file);
+bool writePngFile(const Image &image, const std::filesystem::path &file, PngAlpha alpha = PngAlpha::Keep);
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // A card table ready for play: a game style whose combo bookkeeping is
-// watched, a camera (the per-frame update needs one), a registered
-// statistic, the table's presenter with a cue recorder, and cards built by
-// hand on the piles of an inline definition.
+// watched, a camera (the per-frame update needs one), the running game's
+// statistic "STATS" registered as a game start registers it, the table's
+// presenter with a cue recorder, and cards built by hand on the piles of an
+// inline definition.
 #pragma once
 
 #include "CardTableFixture.h"
@@ -34,11 +35,21 @@ inline constexpr const wchar_t *kPlayTable = LR"(<SPIEL>
 
 class PlayTest : public CardTableTest {
 protected:
+    ~PlayTest() override { m_statistic.release(); }
+
+    // A new registry with "STATS" registered; the test holds a reference of
+    // its own, so the counters stay readable after the registry goes.
+    static Solitaire::Statistik &registerGameStatistik()
+    {
+        Solitaire::StatistikManager::resetInstance();
+        Solitaire::Statistik *statistik = Solitaire::StatistikManager::getInstance().createStatistik(L"STATS");
+        statistik->addRef();
+        return *statistik;
+    }
+
     void SetUp() override
     {
         CardTableTest::SetUp();
-        Solitaire::StatistikManager::resetInstance();
-        Solitaire::StatistikManager::getInstance().registerStatistik(&m_statistic);
         m_style = new Solitaire::GameStyle(L"TEST");
         Solitaire::StyleManager::getInstance().setGameStyle(m_style);
         m_presenter.emplace(table());
@@ -49,7 +60,7 @@ protected:
     {
         Solitaire::setCuePlayer(nullptr);
         m_presenter.reset();
-        Solitaire::StatistikManager::getInstance().unregisterStatistik(&m_statistic);
+        Solitaire::StatistikManager::resetInstance();
         CardTableTest::TearDown();
         if (m_style)
             m_style->release();
@@ -112,7 +123,7 @@ protected:
     // Plays what the table names, as the game does.
     std::optional<Solitaire::TablePresenter> m_presenter;
     Solitaire::SolitaireCamera m_camera;
-    Solitaire::Statistik m_statistic;
+    Solitaire::Statistik &m_statistic = registerGameStatistik();
     std::vector<std::wstring> m_cues;
     std::int32_t m_nextId = 100;
 };

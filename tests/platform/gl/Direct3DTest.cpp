@@ -113,6 +113,27 @@ TEST(Image, DecodesAndRejects)
     EXPECT_EQ(back.pixels, wide.pixels) << "PNG round trip keeps every channel";
     EXPECT_FALSE(encodePng(Image{}, encoded));
 
+    // Pictures of the screen leave out the alpha of an opaque picture only.
+    Image opaque = wide;
+    for (std::uint32_t &p : opaque.pixels)
+        p |= 0xFF000000u;
+    struct AlphaCase {
+        const Image *picture;
+        PngAlpha alpha;
+        bool hasAlpha;
+    };
+    for (const AlphaCase &c : {AlphaCase{&opaque, PngAlpha::Keep, true}, AlphaCase{&opaque, PngAlpha::DropWhenOpaque, false},
+                               AlphaCase{&wide, PngAlpha::DropWhenOpaque, true}}) {
+        std::string label = c.picture == &opaque ? "opaque, " : "translucent, ";
+        label += c.alpha == PngAlpha::Keep ? "kept" : "dropped when opaque";
+        ASSERT_TRUE(encodePng(*c.picture, encoded, c.alpha)) << label;
+        ImageInfo header;
+        ASSERT_TRUE(readImageInfo(encoded.data(), encoded.size(), header)) << label;
+        EXPECT_EQ(header.hasAlpha, c.hasAlpha) << label;
+        ASSERT_TRUE(decodeImage(encoded.data(), encoded.size(), back)) << label;
+        EXPECT_EQ(back.pixels, c.picture->pixels) << label;
+    }
+
     EXPECT_FALSE(decodeImage(png, 20, image)) << "truncated";
     // The data chunk claims 1.7 GB in a file of 70 bytes.
     unsigned char greedy[sizeof png];

@@ -1,18 +1,20 @@
 #!/bin/sh
-# solcli --check: every shipped definition is clean, and a copy of Klondike
+# solcli --check: every shipped definition, the catalogue, the achievements
+# and every language file are clean, and a copy of Klondike
 # with three faults (a keyword that is none, a count with other text after
 # it, a tag without its '>') gives exactly those three warnings and exit 1.
 set -eu
 solcli="$1"
 gamedata="$2"
 
-definitions=$(cd "$gamedata" && find data -name '*.def' | sort | tr '/' '\\')
+definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' | sort |
+    tr '/' '\\')
 status=0
 # shellcheck disable=SC2086 # one argument per definition
 out=$(cd "$gamedata" && "$solcli" --check $definitions) || status=$?
 if [ "$status" -ne 0 ] || [ -n "$out" ]; then
     printf '%s\n' "$out"
-    echo "shipped definitions are not clean (exit $status)"
+    echo "shipped data is not clean (exit $status)"
     exit 1
 fi
 

@@ -26,7 +26,9 @@
 #include "signals/sigslot.h"
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vel3D {
@@ -121,5 +123,19 @@ public:
 private:
     std::vector<T *> m_items;
 };
+
+// The one lookup for lists of named objects (a vector of pointers or a
+// NamedObjectRefList): the first object in list order whose name equals
+// `name` exactly, code unit by code unit (case counts, nothing is trimmed);
+// null when none does. Null entries are passed over; no reference is added.
+template <class List>
+std::decay_t<decltype(*std::begin(std::declval<const List &>()))> findNamedObject(const List &list,
+                                                                                 const std::wstring &name)
+{
+    for (auto *object : list)
+        if (object && object->getName() == name)
+            return object;
+    return nullptr;
+}
 
 } // namespace Vel3D

@@ -58,6 +58,16 @@ bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view 
     return read.exact();
 }
 
+bool unsignedFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::uint32_t &out)
+{
+    const NumberRead read = readUnsigned(text, out);
+    if (!read.exact())
+        warnAt(node, quoted(name, text) +
+                         (read.fit == NumberRead::Whole ? L" does not fit 32 bits" : L" is not a whole number") +
+                         L"; read as " + unsignedToText(out));
+    return read.exact();
+}
+
 bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out)
 {
     double value = 0.0;
@@ -108,12 +118,7 @@ bool readUnsigned(const XMLNode &node, std::wstring_view key, std::uint32_t &out
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    const NumberRead read = readUnsigned(attribute->getValue(), out);
-    if (!read.exact())
-        warnAt(node,
-               quoted(key, attribute->getValue()) + (read.fit == NumberRead::Whole ? L" does not fit 32 bits"
-                                                                                     : L" is not a whole number") +
-                   L"; read as " + unsignedToText(out));
+    unsignedFromText(node, key, attribute->getValue(), out);
     return true;
 }
 
@@ -163,6 +168,20 @@ bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         std::int32_t value = 0;
         intFromText(node, key, piece, value);
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool readUnsigneds(const XMLNode &node, std::wstring_view key, std::vector<std::uint32_t> &out)
+{
+    const XMLAttribute *attribute = findAttribute(node, key);
+    if (!attribute)
+        return false;
+    out.clear();
+    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+        std::uint32_t value = 0;
+        unsignedFromText(node, key, piece, value);
         out.push_back(value);
     }
     return true;

@@ -51,6 +51,7 @@ bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out);
 bool readWords(const XMLNode &node, std::wstring_view key, std::vector<std::wstring> &out);
 // Blank-separated numbers, each read and reported as a single one.
 bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32_t> &out);
+bool readUnsigneds(const XMLNode &node, std::wstring_view key, std::vector<std::uint32_t> &out);
 bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &out);
 
 // The same readings of one text that belongs to `node` (a value of it, or a
@@ -59,6 +60,7 @@ bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &
 // whole number in range; floatFromText gives whether it stored a value
 // (false, `out` unchanged, when not finite).
 bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out);
+bool unsignedFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::uint32_t &out);
 bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out);
 
 } // namespace Vel3D

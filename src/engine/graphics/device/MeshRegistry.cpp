@@ -4,10 +4,7 @@ namespace Vel3D {
 
 NamedObject *MeshRegistry::findAnimatedMesh(const std::wstring &name) const
 {
-    for (NamedObject *mesh : m_animatedMeshes)
-        if (mesh && mesh->getName() == name)
-            return mesh;
-    return nullptr;
+    return findNamedObject(m_animatedMeshes, name);
 }
 
 void MeshRegistry::releaseAll()

@@ -1,8 +1,9 @@
 // The device's registry of meshes: a list of static and a list of animated
 // mesh records (named, counted objects of the scene), each holding one
 // reference per record, in the order they were added. The scene's static
-// meshes are looked up by name in the first list, animated ones with
-// findAnimatedMesh. Nothing adds records yet, so every lookup gives null.
+// meshes are looked up by name with findNamedObject (NamedObject.h) on
+// getStaticMeshes(), animated ones with findAnimatedMesh. Nothing adds
+// records yet, so every lookup gives null.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"

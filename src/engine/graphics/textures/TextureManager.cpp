@@ -23,7 +23,7 @@ std::wstring nameOf(const XMLNode &node)
 template <class T>
 bool findIn(const std::vector<T *> &list, const std::wstring &name, T *&out)
 {
-    if (T *found = findByName(list, name)) {
+    if (T *found = findNamedObject(list, name)) {
         out = found;
         return true;
     }
@@ -70,7 +70,7 @@ bool TextureManager::add(BaseTexture *texture, const bool &alreadyCounted)
     return true;
 }
 
-Texture2D *TextureManager::getTexture(const std::wstring &name) const { return findByName(m_textures2D, name); }
+Texture2D *TextureManager::getTexture(const std::wstring &name) const { return findNamedObject(m_textures2D, name); }
 
 bool TextureManager::findTexture2D(const std::wstring &name, Texture2D *&out) const
 {
@@ -96,11 +96,11 @@ TextureCube *TextureManager::getCubeTexture(const std::wstring &name) const
 
 BaseTexture *TextureManager::findTexture(const std::wstring &name) const
 {
-    if (Texture2D *t = findByName(m_textures2D, name))
+    if (Texture2D *t = findNamedObject(m_textures2D, name))
         return t;
-    if (Texture3D *v = findByName(m_volumes, name))
+    if (Texture3D *v = findNamedObject(m_volumes, name))
         return v;
-    return findByName(m_cubes, name);
+    return findNamedObject(m_cubes, name);
 }
 
 std::vector<Texture2D *> TextureManager::findTexturesByNamePart(const std::wstring &text) const
@@ -115,10 +115,7 @@ std::vector<Texture2D *> TextureManager::findTexturesByNamePart(const std::wstri
 Texture2DAnimation *TextureManager::findAnimation(const std::wstring &name) const
 {
     // The list holds only animations (addAnimation).
-    for (NamedObject *animation : m_animations)
-        if (animation && animation->getName() == name)
-            return static_cast<Texture2DAnimation *>(animation);
-    return nullptr;
+    return static_cast<Texture2DAnimation *>(findNamedObject(m_animations, name));
 }
 
 void TextureManager::addAnimation(Texture2DAnimation *animation) { m_animations.push_back(animation); }

@@ -84,20 +84,4 @@ private:
     NamedObjectRefList<NamedObject> m_animations;
 };
 
-// The first element whose name equals the name exactly, or null.
-template <class T>
-T *findByName(const std::vector<T *> &list, const std::wstring &name)
-{
-    for (T *object : list)
-        if (object && object->getName() == name)
-            return object;
-    return nullptr;
-}
-
-template <class T>
-T *findNamedObject(const std::vector<T *> &list, const std::wstring &name)
-{
-    return findByName(list, name);
-}
-
 } // namespace Vel3D

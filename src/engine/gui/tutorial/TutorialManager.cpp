@@ -20,15 +20,6 @@ std::unique_ptr<TutorialManager> &instanceSlot()
     return instance;
 }
 
-template <class T>
-T *firstNamed(const NamedObjectRefList<T> &list, const std::wstring &name)
-{
-    for (T *object : list)
-        if (object && object->getName() == name)
-            return object;
-    return nullptr;
-}
-
 } // namespace
 
 TutorialManager &TutorialManager::getInstance()
@@ -90,21 +81,21 @@ void TutorialManager::addStrip(TutorialStrip *strip)
         m_strips.push_back(strip);
 }
 
-TutorialStrip *TutorialManager::findStrip(const std::wstring &name) const { return firstNamed(m_strips, name); }
+TutorialStrip *TutorialManager::findStrip(const std::wstring &name) const { return findNamedObject(m_strips, name); }
 
 TutorialStrip *TutorialManager::findStripTemplate(const std::wstring &name) const
 {
-    return firstNamed(m_stripTemplates, name);
+    return findNamedObject(m_stripTemplates, name);
 }
 
 TutorialPage *TutorialManager::findPageTemplate(const std::wstring &name) const
 {
-    return firstNamed(m_pageTemplates, name);
+    return findNamedObject(m_pageTemplates, name);
 }
 
 TutPoint *TutorialManager::findPointTemplate(const std::wstring &name) const
 {
-    return firstNamed(m_pointTemplates, name);
+    return findNamedObject(m_pointTemplates, name);
 }
 
 TutorialStrip *TutorialManager::startStrip(const std::wstring &name)

@@ -33,12 +33,6 @@ float autoSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedAuto : 2.0f
 float moveSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedMove : 0.0f; }
 float waitTimer() { return tableStyle() ? tableStyle()->aufdeckenWaitTimer : 0.75f; }
 
-void raise(const wchar_t *name)
-{
-    if (Achivement *achievement = AchivementManager::getInstance().find(name))
-        achievement->setValue(achievement->getValue() + 1.0f);
-}
-
 bool isSpecialPile(const Kartenstapel &pile)
 {
     return pile.pileType == STAPEL_WILDCARD || pile.pileType == STAPEL_JOKER || pile.pileType == STAPEL_WILDCARD_JOKER;
@@ -359,7 +353,7 @@ bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &
     if (moved) {
         m_table.emitFeedback(Feedback::cue(L"MOVE"));
         if (pile != pointer.dragSource) {
-            raise(L"KARTEN_MOVED");
+            raiseAchivement(L"KARTEN_MOVED", 1.0f);
             statistics.addMoved(static_cast<std::uint32_t>(run.size()));
             m_table.emitFeedback(Feedback::effectOn(L"MOVED_EMITTER", *card));
         }
@@ -455,7 +449,7 @@ bool TableInput::dropHeld(Kartenstapel *target, Karte *onCard)
         } else if (target != source) {
             pointer.heldCard->setMark(kMarkError, 1.0f);
             m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
-            raise(L"KARTEN_MOVE_ERROR");
+            raiseAchivement(L"KARTEN_MOVE_ERROR", 1.0f);
         }
     }
     if (toLayOut)
@@ -473,7 +467,7 @@ void TableInput::placeDroppedRun(Kartenstapel &target, bool moved)
     }
     target.layout(layoutSpeed(), {});
     m_table.saveState();
-    raise(L"KARTEN_MOVED");
+    raiseAchivement(L"KARTEN_MOVED", 1.0f);
     m_table.emitFeedback(Feedback::cue(L"MOVE"));
 }
 

@@ -23,12 +23,6 @@ namespace Solitaire {
 
 namespace {
 
-void raiseAchievement(const wchar_t *name, float amount)
-{
-    if (Achivement *achievement = AchivementManager::getInstance().find(name))
-        achievement->setValue(achievement->getValue() + amount);
-}
-
 float channel(const D3DXVECTOR4 &v, int n) { return n == 0 ? v.x : n == 1 ? v.y : n == 2 ? v.z : v.w; }
 
 void setChannel(D3DXVECTOR4 &v, int n, float value)
@@ -52,7 +46,7 @@ void Kartenmanager::addPoints(float amount)
 {
     m_score.plus = std::max(m_score.plus + amount, 0.0f);
     m_score.credit = std::max(m_score.credit + amount, 0.0f);
-    raiseAchievement(L"SCORE_CHANGED", amount);
+    raiseAchivement(L"SCORE_CHANGED", amount);
 }
 
 void Kartenmanager::chargePenalty(float amount)
@@ -214,7 +208,7 @@ void Kartenmanager::payGoalCards(bool countGoals)
             for (std::uint32_t i = 0; i < payment.arrived; ++i)
                 addPoints(takeComboFactor() * base);
             signalCardsToGoal.emit(payment.arrived);
-            raiseAchievement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(payment.arrived));
+            raiseAchivement(L"KARTEN_MOVE_TO_ZIEL", static_cast<float>(payment.arrived));
         } else {
             if (gameStyle && gameStyle->autoMultiplier)
                 gameStyle->resetMultiplier();

@@ -192,3 +192,17 @@ TEST_F(NamedObjects, RefListReleasesEachElementOnce)
     EXPECT_EQ(kept->getRefCount(), 1);
     kept->release();
 }
+
+TEST_F(NamedObjects, FindNamedObjectGivesTheFirstExactMatch)
+{
+    NamedObject first(L"STATS"), upper(L"DEFAULT"), lower(L"default"), second(L"STATS"), padded(L"STATS ");
+    const std::vector<NamedObject *> list = {nullptr, &padded, &lower, &first, &upper, &second};
+    EXPECT_EQ(findNamedObject(list, L"STATS"), &first);
+    EXPECT_EQ(findNamedObject(list, L"DEFAULT"), &upper) << "case counts";
+    EXPECT_EQ(findNamedObject(list, L"STAT"), nullptr);
+    EXPECT_EQ(findNamedObject(std::vector<NamedObject *>{}, L"STATS"), nullptr);
+    NamedObjectRefList<NamedObject> held;
+    held.push_back(&second);
+    held.push_back(&first);
+    EXPECT_EQ(findNamedObject(held, L"STATS"), &second) << "a counted list is searched the same way";
+}

@@ -91,7 +91,7 @@ TEST_F(TextureTest, LookupsAreExactAndLinear)
     EXPECT_EQ(c, cube);
     EXPECT_EQ(manager.getCubeTexture(L"SKY"), cube);
     EXPECT_EQ(manager.getCubeTexture(L"FOG"), nullptr);
-    EXPECT_EQ(findByName(manager.getCubeTextures(), L"SKY"), cube);
+    EXPECT_EQ(findNamedObject(manager.getCubeTextures(), L"SKY"), cube);
     Texture2D *untouched = reinterpret_cast<Texture2D *>(0x1);
     EXPECT_FALSE(manager.findTexture2D(L"NONE", untouched));
     EXPECT_EQ(untouched, reinterpret_cast<Texture2D *>(0x1));

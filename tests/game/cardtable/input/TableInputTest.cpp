@@ -156,7 +156,7 @@ TEST_F(TableInput, DoubleClicksSendTheAceToAFoundation)
         SCOPED_TRACE(c.name);
         deal(L"data\\Level\\Klondike\\Klondike_1.def", L"1");
         m_cues.clear();
-        m_statistic = {};
+        m_statistic.reset();
         Karte *ace = top(L"T4");
         const D3DXVECTOR2 at = centre(ace);
         m_mouse->press(at);

@@ -2,7 +2,8 @@
 // from a recorded game (solcli --move-script: the actions by card and pile,
 // carried out with presses, drags and releases at the points the table's
 // pick finds), stepped back to the deal and forward again, and finished with
-// the same score; the same game wins on a layout moved by a few units; a
+// the same score, its clicks, moved cards and time counted into the
+// registered statistics; the same game wins on a layout moved by a few units; a
 // quick save survives another deal.
 #include "../MouseFixture.h"
 #include "RecordedWins.h"
@@ -110,6 +111,15 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         EXPECT_EQ(table().getGameStatus(), 1);
         EXPECT_EQ(straight.count, 1);
         EXPECT_TRUE(straight.lastWon);
+        // The registered game statistic heard the play, and the player's
+        // overall one the same counts.
+        EXPECT_GT(m_statistic.clicks, 0u);
+        EXPECT_GT(m_statistic.moved, 0u);
+        EXPECT_GT(m_statistic.time, 0.0f);
+        const Solitaire::Statistik &player = *Solitaire::StatistikManager::getInstance().getDefault();
+        EXPECT_EQ(player.clicks, m_statistic.clicks);
+        EXPECT_EQ(player.moved, m_statistic.moved);
+        EXPECT_EQ(player.time, m_statistic.time);
         const float score = table().getScore();
         const std::string end = text();
         EXPECT_EQ(table().undo(-1, true, false), 0) << "no undo after a win";

@@ -185,8 +185,7 @@ TEST_F(PossibleMovesTest, TipButtonCyclesAndCountsAutomaticTipDoesNot)
     put(pile(L"A"), {{KR, 9}});
     put(pile(L"B"), {{HE, 8}});
     put(pile(L"C"), {{KA, 8}});
-    Statistik stats;
-    StatistikManager::getInstance().registerStatistik(&stats);
+    Statistik &stats = *StatistikManager::getInstance().createStatistik(L"STATS");
     std::vector<float> points;
     Kartenmanager::Services services = table().getServices();
     services.addPoints = [&points](float p) { points.push_back(p); };
@@ -220,7 +219,6 @@ TEST_F(PossibleMovesTest, TipButtonCyclesAndCountsAutomaticTipDoesNot)
     table().setGameStatus(1);
     table().showTip(false);
     EXPECT_EQ(stats.tipps, 4u) << "no tip once the game is decided";
-    StatistikManager::getInstance().unregisterStatistik(&stats);
 }
 
 TEST_F(PossibleMovesTest, MovesBetweenGoalPilesKeepTheGameAlive)

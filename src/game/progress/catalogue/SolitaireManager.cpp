@@ -1,0 +1,110 @@
+#include "game/progress/catalogue/SolitaireManager.h"
+
+#include "engine/core/file/File.h"
+#include "engine/core/property/PropertyRead.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/catalogue/SolVariant.h"
+
+#include <memory>
+
+namespace Solitaire {
+
+namespace {
+
+std::unique_ptr<SolitaireManager> &slot()
+{
+    static std::unique_ptr<SolitaireManager> instance;
+    return instance;
+}
+
+void releaseAll(std::vector<Vel3D::GUIWindow *> &buttons)
+{
+    std::vector<Vel3D::GUIWindow *> list;
+    list.swap(buttons);
+    for (Vel3D::GUIWindow *button : list)
+        button->release();
+}
+
+} // namespace
+
+SolitaireManager &SolitaireManager::getInstance()
+{
+    if (!slot())
+        slot().reset(new SolitaireManager());
+    return *slot();
+}
+
+void SolitaireManager::destroyInstance() { slot().reset(); }
+
+SolitaireManager::~SolitaireManager()
+{
+    m_currentCategorie = m_shownCategorie = nullptr;
+    m_currentGame = m_shownGame = nullptr;
+    m_currentVariant = m_shownVariant = nullptr;
+    std::vector<SolCategorie *> categories;
+    categories.swap(m_categories);
+    for (SolCategorie *categorie : categories)
+        categorie->release();
+    releaseAll(m_categorieButtons);
+    releaseAll(m_gameButtons);
+    releaseAll(m_variantButtons);
+}
+
+void SolitaireManager::load(const Vel3D::XMLNode &root)
+{
+    Vel3D::checkNames(root, {}, {L"TEXT_FILE", L"KATEGORIE"});
+    for (const Vel3D::XMLNode *child : root.getChildren())
+        if (child->getName() == L"TEXT_FILE")
+            readTextFile(*child);
+    for (const Vel3D::XMLNode *child : root.getChildren())
+        if (child->getName() == L"KATEGORIE")
+            m_categories.push_back(new SolCategorie(*child));
+    fillCategoriePanel();
+}
+
+void SolitaireManager::readTextFile(const Vel3D::XMLNode &element)
+{
+    Vel3D::checkNames(element, {L"FILE"}, {});
+    if (!Vel3D::findAttribute(element, L"FILE")) {
+        Vel3D::warnAt(element, L"TEXT_FILE without FILE; skipped");
+        return;
+    }
+    if (!m_languages) {
+        Vel3D::warnAt(element, L"no language manager to read the file into; skipped");
+        return;
+    }
+    Vel3D::XMLNode texts;
+    if (Vel3D::parseDataFile(element, L"FILE", texts))
+        m_languages->load(texts);
+}
+
+SolCategorie *SolitaireManager::findCategorie(const std::wstring &name) const
+{
+    return Vel3D::findNamedObject(m_categories, name);
+}
+
+std::vector<SolVariant *> SolitaireManager::getAllVariants() const
+{
+    std::vector<SolVariant *> all;
+    for (const SolCategorie *categorie : m_categories)
+        for (const SolSolitaire *game : categorie->getSolitaires())
+            all.insert(all.end(), game->getVariants().begin(), game->getVariants().end());
+    return all;
+}
+
+bool SolitaireManager::isStory() const { return m_currentCategorie && m_currentCategorie->isStory; }
+
+std::wstring SolitaireManager::getPreviewFile() const
+{
+    if (m_currentVariant)
+        return m_currentVariant->previewFile;
+    if (m_currentGame)
+        return m_currentGame->previewFile;
+    return L"Preview.png";
+}
+
+} // namespace Solitaire

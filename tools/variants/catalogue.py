@@ -1,0 +1,210 @@
+"""Writes the catalogue of our variants and the achievements from one table.
+
+Called by make_variants.py with the table of every variant it writes:
+- data\\Level\\Level.dat: a category per family with its games and their
+  variants,
+  and the campaign's four chapters of six levels, each level playing one of
+  the shipped definitions (easy ones first) until the levels get definitions
+  of their own;
+- data\\Level\\Level.lng: the names of every CAT_, GAME_, VAR_ and NAME_ id
+  and the descriptions of the achievements (ACH_ + name, + suffix), in German
+  and English, one TEXT per id and language (no DEF_LANGUAGE: the game
+  chooses the language at start);
+- data\\achivement.acv: every achievement the game counts into, with three
+  goals each.
+All three are property files in UTF-16LE with the byte-order mark.
+"""
+import os
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gamedata", "data")
+
+
+class Family:
+    """One family of variants: a category of the free game.
+
+    name: the category's name; ger, eng: its label; games: list of Game."""
+
+    def __init__(self, name, ger, eng, games):
+        self.name, self.ger, self.eng, self.games = name, ger, eng, games
+
+    def variants(self):
+        return [v for g in self.games for v in g.variants]
+
+
+class Game:
+    """One game of a category: name (unique), its label in German and
+    English, its variants (list of Variant); banner: the game's button
+    carries a banner (new games)."""
+
+    def __init__(self, name, ger, eng, variants, banner=False):
+        self.name, self.ger, self.eng, self.variants, self.banner = name, ger, eng, variants, banner
+
+
+class Variant:
+    """name: the catalogue's name (unique); file: the definition below
+    gamedata; cards: the cards dealt (for the campaign's thresholds); the
+    button's and the table's names in German and English."""
+
+    def __init__(self, name, file, cards, button, shown):
+        self.name, self.file, self.cards = name, file, cards
+        self.button, self.shown = button, shown  # (ger, eng) each
+
+
+# The campaign plays these definitions, easiest first.
+CAMPAIGN_ORDER = ["Klondike_1", "Golf", "FreeCell", "Spider_1", "Yukon", "Pyramide", "Klondike_3", "FortyThieves",
+                  "Spider_2", "Spider_4"]
+CHAPTERS = 4
+LEVELS = 6
+# Style of the campaign; the wood background of the styles file.
+CAMPAIGN_GAMESTYLE = "KAMPAGNE"
+CAMPAIGN_BACKGROUND = "HOLZ"
+
+# (name, goals, (German, English) description with the value and the next
+# goal, and the texts for the third medal, when the description changes).
+ACHIEVEMENTS = [
+    ("UNDO_USED", "10 100 500", ("Nimm Züge zurück: %.0f von %.0f.", "Take moves back: %.0f of %.0f."), None),
+    ("UNDOSTART_USED", "3 25 100",
+     ("Springe an den Anfang eines Spiels zurück: %.0f von %.0f.", "Go back to the start of a game: %.0f of %.0f."),
+     None),
+    ("REDO_USED", "10 100 500", ("Wiederhole zurückgenommene Züge: %.0f von %.0f.", "Redo moves: %.0f of %.0f."),
+     None),
+    ("REDOEND_USED", "3 25 100",
+     ("Wiederhole alle Züge bis zum Ende: %.0f von %.0f.", "Redo every move to the end: %.0f of %.0f."), None),
+    ("SHUFFLE_USED", "3 30 150", ("Mische die Karten: %.0f von %.0f.", "Shuffle the cards: %.0f of %.0f."), None),
+    ("TIPP_USED", "10 100 500", ("Frage nach Tipps: %.0f von %.0f.", "Ask for hints: %.0f of %.0f."), None),
+    ("MAX_COMBO", "5 10 20", ("Spiele eine Kombo der Länge %.0f von %.0f.", "Play a combo of %.0f of %.0f."),
+     ("Deine längste Kombo: %.0f.", "Your longest combo: %.0f.")),
+    ("COMBOS", "10 100 1000", ("Spiele Kombos: %.0f von %.0f.", "Play combos: %.0f of %.0f."), None),
+    ("GOD0_USED", "1 20 100", ("Rufe die erste Gottheit an: %.0f von %.0f.", "Call the first god: %.0f of %.0f."),
+     None),
+    ("GOD1_USED", "1 20 100", ("Rufe die zweite Gottheit an: %.0f von %.0f.", "Call the second god: %.0f of %.0f."),
+     None),
+    ("GOD2_USED", "1 20 100", ("Rufe die dritte Gottheit an: %.0f von %.0f.", "Call the third god: %.0f of %.0f."),
+     None),
+    ("GOD3_USED", "1 20 100", ("Rufe die vierte Gottheit an: %.0f von %.0f.", "Call the fourth god: %.0f of %.0f."),
+     None),
+    ("LEVEL_PLAYED", "3 24 100", ("Spiele Level der Kampagne: %.0f von %.0f.", "Play campaign levels: %.0f of %.0f."),
+     None),
+    ("LEVEL_PERFECT", "1 12 24", ("Gewinne Level der Kampagne: %.0f von %.0f.", "Win campaign levels: %.0f of %.0f."),
+     ("Du hast %.0f Level gewonnen.", "You have won %.0f levels.")),
+    ("AC_TIME", "600 36000 360000",
+     ("Spiele %.0f von %.0f Sekunden.", "Play %.0f of %.0f seconds."),
+     ("Du hast %.0f Sekunden gespielt.", "You have played %.0f seconds.")),
+    ("SCORE_CHANGED", "5000 100000 1000000", ("Sammle Punkte: %.0f von %.0f.", "Collect points: %.0f of %.0f."),
+     None),
+    ("KARTEN_MOVED", "100 5000 50000", ("Bewege Karten: %.0f von %.0f.", "Move cards: %.0f of %.0f."), None),
+    ("KARTEN_MOVE_ERROR", "25 500 5000",
+     ("Lege Karten dorthin, wo sie nicht passen: %.0f von %.0f.", "Drop cards where they do not fit: %.0f of %.0f."),
+     None),
+    ("KARTEN_MOVE_TO_ZIEL", "52 2500 25000",
+     ("Lege Karten auf die Zielstapel: %.0f von %.0f.", "Put cards on the foundations: %.0f of %.0f."), None),
+]
+THIRD_MEDAL_SUFFIX = "_GOLD"
+
+
+def attrs(pairs):
+    return "".join(' %s="%s"' % (k, v) for k, v in pairs)
+
+
+def campaign_thresholds(variant):
+    """The first medal thresholds of a level playing the variant: scaled by
+    its number of cards."""
+    scale = variant.cards / 52.0
+    return [("PUNKTE", "%d %d %d" % (5200 * scale, 3600 * scale, 2000 * scale)),
+            ("TIME", "%d %d %d" % (240 * scale, 420 * scale, 600 * scale)),
+            ("COMBO", "10 6 3"), ("REST_CARDS", "0 4 12"), ("VERH", "1 0.9 0.75"), ("EXTRA_CARDS", "0 0 0 0")]
+
+
+def level_file(families):
+    by_name = {v.name: v for f in families for v in f.variants()}
+    lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>']
+    for family in families:
+        lines.append("\t<KATEGORIE%s>" % attrs([("NAME", family.name)]))
+        for g in family.games:
+            lines.append("\t\t<GAME%s>" % attrs([("NAME", g.name)] + ([("SHOW_EXTRA_BANNER", "1")] if g.banner else [])))
+            for v in g.variants:
+                lines.append("\t\t\t<VARIANTE%s/>" % attrs([("NAME", v.name), ("FILE", v.file)]))
+            lines.append("\t\t</GAME>")
+        lines.append("\t</KATEGORIE>")
+    lines.append("\t<KATEGORIE%s>" % attrs([("NAME", "KAMPAGNE"), ("IS_STORY", "1"), ("SHOW_IN_AUSWAHL", "0"),
+                                          ("OVERRIDE_GAMESTYLE", CAMPAIGN_GAMESTYLE),
+                                          ("OVERRIDE_BACKGROUND", CAMPAIGN_BACKGROUND)]))
+    for chapter in range(CHAPTERS):
+        lines.append("\t\t<GAME%s>" % attrs([("NAME", "KAPITEL_%d" % chapter), ("GOLD", "4 2 0"),
+                                             ("SILVER", "6 4 2"), ("BRONZE", "6 6 5"), ("EXTRA_CARDS", "0 0 0")]))
+        for level in range(LEVELS):
+            variant = by_name[CAMPAIGN_ORDER[chapter + level]]
+            ident = "KAPITEL_%d_LEVEL_%d" % (chapter, level)
+            keys = [("NAME", "LEVEL_%d" % level), ("FILE", variant.file), ("TEXT_ID", "VAR_" + ident),
+                    ("GAMENAME", "NAME_" + ident)] + campaign_thresholds(variant)
+            lines.append("\t\t\t<VARIANTE%s/>" % attrs(keys))
+        lines.append("\t\t</GAME>")
+    lines.append("\t</KATEGORIE>")
+    lines.append("</LEVEL>")
+    return lines
+
+
+def texts(families):
+    """(id, German, English) of every text the catalogue and the
+    achievements name."""
+    by_name = {v.name: v for f in families for v in f.variants()}
+    out = []
+    for family in families:
+        out.append(("CAT_" + family.name, family.ger, family.eng))
+        for g in family.games:
+            out.append(("GAME_" + g.name, g.ger, g.eng))
+            for v in g.variants:
+                out.append(("VAR_" + v.name,) + v.button)
+                out.append(("NAME_" + v.name,) + v.shown)
+    out.append(("CAT_KAMPAGNE", "Kampagne", "Campaign"))
+    for chapter in range(CHAPTERS):
+        out.append(("GAME_KAPITEL_%d" % chapter, "Kapitel %d" % (chapter + 1), "Chapter %d" % (chapter + 1)))
+        for level in range(LEVELS):
+            variant = by_name[CAMPAIGN_ORDER[chapter + level]]
+            ident = "KAPITEL_%d_LEVEL_%d" % (chapter, level)
+            out.append(("VAR_" + ident, "Level %d" % (level + 1), "Level %d" % (level + 1)))
+            out.append(("NAME_" + ident, "Kapitel %d, Level %d: %s" % (chapter + 1, level + 1, variant.shown[0]),
+                        "Chapter %d, level %d: %s" % (chapter + 1, level + 1, variant.shown[1])))
+    for name, _, description, third in ACHIEVEMENTS:
+        out.append(("ACH_" + name,) + description)
+        if third:
+            out.append(("ACH_" + name + THIRD_MEDAL_SUFFIX,) + third)
+    ids = [t[0] for t in out]
+    assert len(ids) == len(set(ids)), "a text id is named twice"
+    return out
+
+
+def language_file(families):
+    lines = ["<TEXTE>"]
+    for ident, ger, eng in texts(families):
+        lines.append('\t<TEXT NAME="%s" LANG="GER"> "|%s|" </TEXT>' % (ident, ger))
+        lines.append('\t<TEXT NAME="%s" LANG="ENG"> "|%s|" </TEXT>' % (ident, eng))
+    lines.append("</TEXTE>")
+    return lines
+
+
+def achievement_file():
+    lines = ["<ACHIVEMENTS>"]
+    for name, goals, _, third in ACHIEVEMENTS:
+        keys = attrs([("NAME", name), ("GOALS", goals), ("UNLOCKED", "1")])
+        if third:
+            lines.append("\t<ACHIVEMENT%s>" % keys)
+            lines.append('\t\t<POST_TEXT_ID> "||" "||" "||" "|%s|" </POST_TEXT_ID>' % THIRD_MEDAL_SUFFIX)
+            lines.append("\t</ACHIVEMENT>")
+        else:
+            lines.append("\t<ACHIVEMENT%s/>" % keys)
+    lines.append("</ACHIVEMENTS>")
+    return lines
+
+
+def save(relative, lines):
+    path = os.path.join(DATA, *relative.split("\\"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
+
+
+def write(families):
+    save("Level\\Level.dat", level_file(families))
+    save("Level\\Level.lng", language_file(families))
+    save("achivement.acv", achievement_file())
