@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -22,6 +25,36 @@ std::size_t g_probeLimit = 0;
 std::atomic<unsigned> g_counter{0};
 
 constexpr const char *kTemporaryMark = ".tmp-";
+
+// The temporaries this process is writing right now (any thread), which the
+// clean-up leaves alone although they carry this process's id.
+std::mutex g_inFlightMutex;
+std::set<std::string> g_inFlight;
+
+class InFlight {
+public:
+    void add(const std::string &name)
+    {
+        std::lock_guard<std::mutex> lock(g_inFlightMutex);
+        g_inFlight.insert(name);
+        m_names.push_back(name);
+    }
+    ~InFlight()
+    {
+        std::lock_guard<std::mutex> lock(g_inFlightMutex);
+        for (const std::string &name : m_names)
+            g_inFlight.erase(name);
+    }
+
+private:
+    std::vector<std::string> m_names;
+};
+
+bool isInFlight(const std::string &name)
+{
+    std::lock_guard<std::mutex> lock(g_inFlightMutex);
+    return g_inFlight.count(name) != 0;
+}
 
 void probe(AtomicWriteStep step)
 {
@@ -91,8 +124,8 @@ long temporaryOwner(const std::string &name, const std::string &file)
 }
 
 // Removes what killed runs left beside the file: a temporary whose program
-// no longer runs (or whose id is ours again after a restart: this process
-// has no write in flight while it cleans up).
+// no longer runs, or whose id is ours again after a restart (ours that are
+// being written are left alone).
 void removeStaleTemporaries(const std::string &target)
 {
     const std::string folder = folderOf(target);
@@ -103,7 +136,8 @@ void removeStaleTemporaries(const std::string &target)
         return;
     for (const std::filesystem::directory_entry &entry : it) {
         const std::string name = entry.path().filename().string();
-        if (!isAtomicTemporaryOf(name, file))
+        // Named as the writer names it: the target's folder part and the name.
+        if (!isAtomicTemporaryOf(name, file) || isInFlight(target.substr(0, target.size() - file.size()) + name))
             continue;
         const long owner = temporaryOwner(name, file);
         const bool ownerGone = owner <= 0 || owner == ::getpid() ||
@@ -125,12 +159,14 @@ NewFileResult writeAside(const std::wstring &path, const std::string &bytes, std
     }
     std::string temporary;
     int fd = -1;
+    InFlight inFlight;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target;
         temporary += kTemporaryMark;
         temporary += std::to_string(::getpid());
         temporary += '-';
         temporary += std::to_string(g_counter.fetch_add(1));
+        inFlight.add(temporary);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             setReason(reason, "create", errno);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -125,6 +128,46 @@ TEST(AtomicFile, TwoWritersAtOnceLeaveOneWholeFile)
     EXPECT_EQ(testsupport::waitChild(second), 0);
     const std::string left = readBytes(file);
     EXPECT_TRUE(left == a || left == b) << "a mix of " << left.size() << " bytes";
+}
+
+namespace {
+
+std::atomic<int> g_phase{0};
+std::thread::id g_pausedThread;
+
+// Holds the paused thread after its bytes until the test lets it go on.
+void pauseOneThread(AtomicWriteStep step)
+{
+    if (step != AtomicWriteStep::BytesWritten || std::this_thread::get_id() != g_pausedThread)
+        return;
+    g_phase = 1;
+    while (g_phase != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+// The clean-up after a write leaves alone the temporary another thread of
+// the same program is still writing.
+TEST(AtomicFile, CleanUpSparesAWriteInFlight)
+{
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "profile.prf";
+    g_phase = 0;
+    setAtomicWriteProbe(pauseOneThread, 3);
+    bool slowWrote = false;
+    std::thread slow([&] {
+        g_pausedThread = std::this_thread::get_id();
+        slowWrote = writeFileAtomically(wide(file), "slow and last");
+    });
+    while (g_phase != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(writeFileAtomically(wide(file), "quick"));
+    g_phase = 2;
+    slow.join();
+    setAtomicWriteProbe(nullptr, 0);
+    EXPECT_TRUE(slowWrote);
+    EXPECT_EQ(readBytes(file), "slow and last");
 }
 
 TEST(AtomicFile, NewFileNeverReplacesAnExistingOne)

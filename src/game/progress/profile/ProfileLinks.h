@@ -7,9 +7,12 @@
 // save appends the managers' state to an element emptied by the caller
 // (children, values, attributes; the caller names it).
 //
-// KeptProfileData is the link used until a manager takes its part over: it
-// keeps a copy of what it was given and writes exactly that back, so no
-// player's data is lost by passing through it.
+// KeptProfileData keeps a copy of what it was given and writes exactly that
+// back, so no player's data is lost by passing through it. ProgressLinks,
+// the profile manager's own, gives the statistic to the statistics registry
+// and the achievement progress to the achievements; variant data and
+// highscores it keeps as KeptProfileData does until the catalogue reads
+// them.
 #pragma once
 
 #include "engine/core/property/XMLNode.h"
@@ -51,6 +54,14 @@ private:
     Vel3D::XMLNode m_achivements;
     Vel3D::XMLNode m_variantData;
     Vel3D::XMLNode m_highscores;
+};
+
+class ProgressLinks : public KeptProfileData {
+public:
+    void loadStatistik(const Vel3D::XMLNode &stored) override;
+    void saveStatistik(Vel3D::XMLNode &stored) override;
+    void loadAchivements(const Vel3D::XMLNode &stored) override;
+    void saveAchivements(Vel3D::XMLNode &stored) override;
 };
 
 } // namespace Solitaire

@@ -79,8 +79,8 @@ public:
     void setGodCount(std::size_t count) { m_godCount = count; }
 
     // The managers the active player's data goes to; not owned. Null (the
-    // start) means a KeptProfileData of the manager's own.
-    ProfileLinks &getLinks() { return m_links ? *m_links : m_keptData; }
+    // start) means the manager's own ProgressLinks.
+    ProfileLinks &getLinks() { return m_links ? *m_links : m_progressLinks; }
     void setLinks(ProfileLinks *links) { m_links = links; }
 
 private:
@@ -100,7 +100,7 @@ private:
     bool m_fileProtected = false;
     std::size_t m_godCount = 4;
     ProfileLinks *m_links = nullptr;
-    KeptProfileData m_keptData;
+    ProgressLinks m_progressLinks;
 
     friend struct std::default_delete<ProfileManager>;
 };

@@ -3,6 +3,8 @@
 #include "ProfileFixture.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "game/progress/AchivementManager.h"
+#include "game/progress/StatistikManager.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +250,45 @@ TEST_F(ProfileTest, FailedSaveKeepsTheOldFileAndSaysSo)
     manager().addProfil(new Profil(L"P"));
     EXPECT_FALSE(manager().save());
     EXPECT_EQ(readBytes(file() / "inside"), "kept");
+}
+
+// With the game's own links the active player's statistic and achievement
+// progress live in the registry and the achievements; a change of player
+// hands them over, and a save writes what was counted meanwhile.
+TEST_F(ProfileTest, ActivePlayerCountsIntoTheManagers)
+{
+    manager().setLinks(nullptr);
+    Solitaire::StatistikManager::resetInstance();
+    Solitaire::AchivementManager::resetInstance();
+    Solitaire::AchivementManager::getInstance().load(
+        parseText(LR"(<ACHIVEMENTS><ACHIVEMENT NAME="ACH_WIN" GOALS="5 10 20" UNLOCKED="1"/></ACHIVEMENTS>)"));
+    dir.write("profile.prf", utf16File(kTwoPlayers));
+    Activator activator;
+    manager().signalActiveChanged.connect(&activator, &Activator::active);
+    manager().load();
+
+    Solitaire::StatistikManager &registry = Solitaire::StatistikManager::getInstance();
+    Solitaire::Achivement *win = Solitaire::AchivementManager::getInstance().find(L"ACH_WIN");
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(registry.getDefault()->started, 3u) << "Bea's statistic";
+    EXPECT_EQ(win->getValue(), 0.0f);
+
+    manager().setActiveProfil(manager().findProfil(L"Anna"));
+    EXPECT_EQ(registry.getDefault()->started, 40u) << "Anna's statistic";
+    EXPECT_EQ(registry.getDefault()->won, 12u);
+    EXPECT_EQ(win->getValue(), 12.0f);
+    registry.incWon();
+    Solitaire::raiseAchivement(L"ACH_WIN", 1.0f);
+    ASSERT_TRUE(manager().save());
+
+    Vel3D::XMLNode saved;
+    ASSERT_TRUE(Vel3D::parseXMLNode(saved, wide(file())));
+    const std::wstring anna = written(*saved.getChild(L"PROFIL", 0));
+    EXPECT_NE(anna.find(L"WON=\"13\""), std::wstring::npos) << anna;
+    EXPECT_NE(anna.find(L"VALUE=\"13"), std::wstring::npos) << anna;
+    const std::wstring bea = written(*saved.getChild(L"PROFIL", 1));
+    EXPECT_NE(bea.find(L"STARTED=\"3\""), std::wstring::npos) << "Bea's statistic went back to her: " << bea;
+
+    Solitaire::StatistikManager::resetInstance();
+    Solitaire::AchivementManager::resetInstance();
 }
