@@ -190,4 +190,28 @@ bool Direct3DDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t ba
     return true;
 }
 
+bool Direct3DDevice::drawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    if (count == 0 || !m_streamSource || !m_streamSource->glName() || m_fvf == 0 || m_streamStride < m_layout.size)
+        return false;
+    const std::uint64_t end = m_streamOffset + (static_cast<std::uint64_t>(startVertex) + count) * m_streamStride;
+    if (end - (m_streamStride - m_layout.size) > m_streamSource->length())
+        return false;
+    if (m_streamSource->isLocked() || !prepareDraw())
+        return false;
+    if (!m_streamSource->makeStorage())
+        return false;
+    if (!m_bufferVertexArray)
+        glGenVertexArrays(1, &m_bufferVertexArray);
+    glBindVertexArray(m_bufferVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamSource->glName());
+    internal::feedAttributes(m_layout, m_streamStride, m_streamOffset);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawArrays(internal::glPrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    glBindVertexArray(0);
+    noteDraw(type, primitiveCount, startVertex);
+    return true;
+}
+
 } // namespace platform
