@@ -15,19 +15,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Vel3D {
 
 namespace {
 
 // PRIORITY: "HIGH" 2500, "MED" 1500, "LOW" 500 or a number added to 1500,
-// then a second number added.
+// then a second number added; a sum beyond 32 bits is held at the limit.
 void readPriority(const XMLNode &element, std::int32_t &priority)
 {
     std::vector<std::wstring> words;
     if (!readWords(element, L"PRIORITY", words) || words.empty())
         return;
-    std::int32_t value = 1500;
+    std::int64_t value = 1500;
     if (words[0] == L"HIGH")
         value = 2500;
     else if (words[0] == L"LOW")
@@ -35,14 +36,15 @@ void readPriority(const XMLNode &element, std::int32_t &priority)
     else if (words[0] != L"MED") {
         std::int32_t number = 0;
         intFromText(element, L"PRIORITY", words[0], number);
-        value = 1500 + number;
+        value = 1500 + static_cast<std::int64_t>(number);
     }
     if (words.size() > 1) {
         std::int32_t number = 0;
         intFromText(element, L"PRIORITY", words[1], number);
         value += number;
     }
-    priority = value;
+    priority = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // A float attribute that must be plainly a number to be used.

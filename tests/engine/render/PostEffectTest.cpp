@@ -56,7 +56,7 @@ TEST_F(PostEffectTest, ReadsPriorityAndMatricesAsItsElementSays)
         std::int32_t expected;
     } cases[] = {
         {L"HIGH", 2500}, {L"HIGH 10", 2510}, {L"LOW -100", 400}, {L"MED", 1500},
-        {L"7", 1507},    {L"7 3", 1510},     {nullptr, 1500},
+        {L"7", 1507},    {L"7 3", 1510},     {nullptr, 1500}, {L"2147483000 1000", 2147483647},
     };
     for (const Case &c : cases) {
         const std::wstring attribute = c.priority ? L" PRIORITY=\"" + std::wstring(c.priority) + L"\"" : L"";
