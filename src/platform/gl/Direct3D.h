@@ -401,6 +401,9 @@ private:
     friend class Direct3DStateBlock;
     Direct3DDevice() = default;
     bool createBackBuffer();
+    // Binds the buffer draws' vertex array with stream 0 in the layout in
+    // force and the index buffer (0: none).
+    void bindStreamSource(unsigned indexBuffer);
     void destroyBackBuffer();
     // The framebuffer holding the finished picture (resolved when multisampled).
     unsigned resolvedFrameBuffer();

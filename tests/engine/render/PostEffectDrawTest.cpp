@@ -54,50 +54,13 @@ technique RenderPost { pass P0 { VertexShader = VS; PixelShader = AddRed; } }
 #endif
 )";
 
-// A render-target picture of its own.
-class Picture {
+// A render-target picture to run the chain over.
+class Picture : public rendertest::Target {
 public:
-    Picture(platform::Direct3DDevice &device, int width, int height) : m_device(device), m_width(width)
-    {
-        if (platform::D3DXCreateTexture(&device, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                                        1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8,
-                                        platform::D3DPOOL_DEFAULT, &texture))
-            texture->GetSurfaceLevel(0, &surface);
-    }
-    ~Picture()
-    {
-        if (surface)
-            surface->Release();
-        if (texture)
-            texture->Release();
-    }
-    Picture(const Picture &) = delete;
-    Picture &operator=(const Picture &) = delete;
-
-    // Colours a rectangle (the whole picture without one).
-    void fill(D3DCOLOR colour, const platform::RECT *area = nullptr)
-    {
-        platform::Direct3DSurface *saved = nullptr;
-        m_device.getRenderTarget(0, &saved);
-        m_device.setRenderTarget(0, surface);
-        m_device.clear(area ? 1 : 0, area, platform::D3DCLEAR_TARGET, colour, 1.0f, 0);
-        m_device.setRenderTarget(0, saved);
-        saved->Release();
-    }
-    platform::Image read()
-    {
-        platform::Image image;
-        m_device.readRenderTarget(surface, image);
-        return image;
-    }
-    D3DCOLOR at(int x, int y) { return rendertest::at(read(), x, y); }
-
-    platform::Direct3DTexture *texture = nullptr;
-    platform::Direct3DSurface *surface = nullptr;
-
-private:
-    platform::Direct3DDevice &m_device;
-    int m_width;
+    using Target::Target;
+    platform::Direct3DTexture *const texture = Target::texture();
+    platform::Direct3DSurface *const surface = Target::surface();
+    D3DCOLOR at(int x, int y) const { return rendertest::at(read(), x, y); }
 };
 
 D3DCOLOR rgb(int r, int g, int b)
@@ -177,7 +140,7 @@ protected:
     }
     Picture &pattern()
     {
-        pictures.push_back(std::make_unique<Picture>(d(), 4, 4));
+        pictures.push_back(std::make_unique<Picture>(d(), 4u, 4u));
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) {
                 const platform::RECT r{x, y, x + 1, y + 1};
@@ -252,7 +215,7 @@ TEST_F(PostDraw, EffectsDrawInPriorityOrderThenActivationOrder)
     for (PostEffect *e : {&a, &b, &c, &a})
         manager->activatePostEffect(e);
     EXPECT_EQ(renderer().activeEffects, (std::vector<PostEffect *>{&b, &a, &c}));
-    Picture picture(d(), 4, 4);
+    Picture picture(d(), 4u, 4u);
     picture.fill(rgb(51, 100, 200));
     frame(picture);
     // B: red + 64 = 115; A: inverted (140, 155, 55); C: halved.
@@ -274,7 +237,7 @@ TEST_F(PostDraw, HalfFloatTargetsKeepValuesAboveOne)
         platform::D3DSURFACE_DESC desc;
         ASSERT_TRUE(renderer().getSourceSurface()->GetDesc(&desc));
         EXPECT_EQ(desc.Format, mode ? platform::format::A16B16G16R16F : platform::D3DFMT_A8R8G8B8);
-        Picture picture(d(), 4, 4);
+        Picture picture(d(), 4u, 4u);
         picture.fill(rgb(128, 128, 128));
         frame(picture);
         const int expected = mode ? 128 : 64;
@@ -293,7 +256,7 @@ TEST_F(PostDraw, GlowChainLightsAroundADotAndKeepsItWhite)
     activate(L"<POSTEFFECT EFFECT=\"PostBlurV\" MAKE_ORIGINAL=\"0\" PRIORITY=\"3\"/>");
     activate(L"<POSTEFFECT EFFECT=\"PostGrow\" MAKE_ORIGINAL=\"0\" PRIORITY=\"4\"/>");
     activate(L"<POSTEFFECT EFFECT=\"PostGlow\" PRIORITY=\"5\"/>");
-    Picture picture(d(), 64, 64);
+    Picture picture(d(), 64u, 64u);
     picture.fill(0xff000000u);
     const platform::RECT dot{30, 30, 34, 34};
     picture.fill(0xffffffffu, &dot);
@@ -371,7 +334,7 @@ TEST_F(PostDraw, RecordsUploadToTheirSizeAndTexelsFollowTheRenderSize)
     // SET_ALWAYS: at every draw, or only at initialisation and size changes.
     f.SetFloat("g_Always", 0.0f);
     f.SetFloat("g_Once", 0.0f);
-    Picture picture(d(), 1024, 768);
+    Picture picture(d(), 1024u, 768u);
     frame(picture);
     float value = -1;
     f.GetFloat("g_Always", &value);
