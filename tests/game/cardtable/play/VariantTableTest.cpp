@@ -176,7 +176,7 @@ TEST_P(EveryShippedVariant, StaysInTheGameViewFromTheDealToTheWin)
             ASSERT_EQ(outside, "") << "after " << action;
         }
         if (!actions.empty()) {
-            EXPECT_EQ(table().gameStatus, 1);
+            EXPECT_EQ(table().getGameStatus(), 1);
         }
     }
 }
