@@ -211,7 +211,10 @@ void PostEffect::readMapping(const XMLNode &element)
     }
     readInt(element, L"PARAM_NR", paramNr);
     if (paramNr < 0 || paramNr > 4) {
-        warnAt(element, L"PARAM_NR: " + std::to_wstring(paramNr) + L" is outside 0 to 4; the mapping is ignored");
+        std::wstring what = L"PARAM_NR: ";
+        what += std::to_wstring(paramNr);
+        what += L" is outside 0 to 4; the mapping is ignored";
+        warnAt(element, what);
         return;
     }
     if (m_mappings.count(name)) {

@@ -59,7 +59,12 @@ TEST_F(PostEffectTest, ReadsPriorityAndMatricesAsItsElementSays)
         {L"7", 1507},    {L"7 3", 1510},     {nullptr, 1500}, {L"2147483000 1000", 2147483647},
     };
     for (const Case &c : cases) {
-        const std::wstring attribute = c.priority ? L" PRIORITY=\"" + std::wstring(c.priority) + L"\"" : L"";
+        std::wstring attribute;
+        if (c.priority) {
+            attribute = L" PRIORITY=\"";
+            attribute += c.priority;
+            attribute += L"\"";
+        }
         EXPECT_EQ(make(L"<POSTEFFECT" + attribute + L"/>").getPriority(), c.expected)
             << (c.priority ? c.priority : L"none");
     }
