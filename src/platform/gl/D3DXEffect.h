@@ -239,6 +239,9 @@ public:
     bool SetVector(D3DXHANDLE parameter, const D3DXVECTOR4 *vector);
     bool GetVector(D3DXHANDLE parameter, D3DXVECTOR4 *vector) const;
     bool SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4 *vectors, UINT count);
+    // Each element's components into one vector, the rest 0 (a vec2 reads
+    // as (x, y, 0, 0)); vectors past the parameter's elements are left 0.
+    bool GetVectorArray(D3DXHANDLE parameter, D3DXVECTOR4 *vectors, UINT count) const;
     bool SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX *matrix);
     bool GetMatrix(D3DXHANDLE parameter, D3DXMATRIX *matrix) const;
     bool SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX *matrices, UINT count);

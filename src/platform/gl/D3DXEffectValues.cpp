@@ -250,6 +250,24 @@ bool D3DXEffect::SetVectorArray(D3DXHANDLE parameter, const D3DXVECTOR4 *vectors
     });
 }
 
+bool D3DXEffect::GetVectorArray(D3DXHANDLE parameter, D3DXVECTOR4 *vectors, UINT count) const
+{
+    std::uint32_t first = 0, n = 0;
+    const ParameterRecord *r = m->parameter(parameter, first, n);
+    if (!vectors || !r)
+        return false;
+    const unsigned components = fx::componentCount(r->decl.type);
+    const unsigned used = std::min(4u, components);
+    for (UINT i = 0; i < count; ++i)
+        vectors[i] = D3DXVECTOR4(0, 0, 0, 0);
+    return load(*m, parameter, static_cast<std::size_t>(count) * components,
+                [&](Kind k, std::size_t i, std::uint32_t w) {
+                    const std::size_t element = i / components, c = i % components;
+                    if (c < used)
+                        (&vectors[element].x)[c] = toFloat(k, w);
+                });
+}
+
 bool D3DXEffect::SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX *matrix) { return SetMatrixArray(parameter, matrix, 1); }
 
 bool D3DXEffect::GetMatrix(D3DXHANDLE parameter, D3DXMATRIX *matrix) const

@@ -161,6 +161,16 @@ bool Direct3DDevice::setIndices(Direct3DIndexBuffer *buffer)
     return true;
 }
 
+void Direct3DDevice::bindStreamSource(unsigned indexBuffer)
+{
+    if (!m_bufferVertexArray)
+        glGenVertexArrays(1, &m_bufferVertexArray);
+    glBindVertexArray(m_bufferVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_streamSource->glName());
+    internal::feedAttributes(m_layout, m_streamStride, m_streamOffset);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+}
+
 bool Direct3DDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertex, UINT /*minIndex*/,
                                           UINT /*numVertices*/, UINT startIndex, UINT primitiveCount)
 {
@@ -176,17 +186,31 @@ bool Direct3DDevice::drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t ba
     // A buffer drawn from before its first lock gets its memory here.
     if (!m_streamSource->makeStorage() || !m_indices->makeStorage())
         return false;
-    if (!m_bufferVertexArray)
-        glGenVertexArrays(1, &m_bufferVertexArray);
-    glBindVertexArray(m_bufferVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_streamSource->glName());
-    internal::feedAttributes(m_layout, m_streamStride, m_streamOffset);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indices->glName());
+    bindStreamSource(m_indices->glName());
     const void *first = reinterpret_cast<const void *>(static_cast<std::uintptr_t>(startIndex * indexSize));
     glDrawElementsBaseVertex(internal::glPrimitiveMode(type), static_cast<GLsizei>(count),
                              indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, first, baseVertex);
     glBindVertexArray(0);
     noteDraw(type, primitiveCount, startIndex);
+    return true;
+}
+
+bool Direct3DDevice::drawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    if (count == 0 || !m_streamSource || !m_streamSource->glName() || m_fvf == 0 || m_streamStride < m_layout.size)
+        return false;
+    const std::uint64_t end = m_streamOffset + (static_cast<std::uint64_t>(startVertex) + count) * m_streamStride;
+    if (end - (m_streamStride - m_layout.size) > m_streamSource->length())
+        return false;
+    if (m_streamSource->isLocked() || !prepareDraw())
+        return false;
+    if (!m_streamSource->makeStorage())
+        return false;
+    bindStreamSource(0);
+    glDrawArrays(internal::glPrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    glBindVertexArray(0);
+    noteDraw(type, primitiveCount, startVertex);
     return true;
 }
 

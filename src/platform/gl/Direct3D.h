@@ -306,6 +306,11 @@ public:
     // Direct3D's hints and are not needed.
     bool drawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertex, UINT minIndex, UINT numVertices,
                               UINT startIndex, UINT primitiveCount);
+    // Draws primitives from the vertices of stream 0 from `startVertex` on,
+    // read in the layout of the format in force. False without a program, a
+    // format, the buffer or primitives, with a stride below the layout's or
+    // with vertices past the buffer's end.
+    bool drawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     // Render targets and depth-stencil surfaces (RenderTargets.cpp,
     // platform/gl/Direct3DSurface.h). Only target 0 exists; the getters add a
     // reference for the caller.
@@ -323,6 +328,18 @@ public:
     bool getRenderTargetData(Direct3DSurface *renderTarget, Direct3DSurface *destination);
     // A render target's pixels (A8R8G8B8, top row first).
     bool readRenderTarget(Direct3DSurface *renderTarget, Image &image);
+    // A render target's pixels in its own precision: r, g, b, a as floats
+    // per pixel, top row first (a half-float target reads beyond 0..1).
+    bool readRenderTarget(Direct3DSurface *renderTarget, std::vector<float> &rgba);
+    // StretchRect (StretchRect.cpp): copies an area of one render target (a
+    // render-target texture's surface or the back buffer; null: the whole
+    // surface) onto an area of another, scaled with D3DTEXF_NONE or
+    // D3DTEXF_POINT (nearest) or D3DTEXF_LINEAR, converting between their
+    // formats (8-bit and half-float). False for a surface onto itself, an
+    // empty area or one outside its surface, another filter, and any other
+    // kind of surface. The render target set stays set.
+    bool stretchRect(Direct3DSurface *source, const RECT *sourceArea, Direct3DSurface *destination,
+                     const RECT *destinationArea, DWORD filter);
     // The size of the target draws go to.
     int renderTargetWidth() const;
     int renderTargetHeight() const;
@@ -362,6 +379,16 @@ public:
     void simulateFailingStateReads(int count) { m_failingStateReads = count; }
     // The next count buffer locks fail.
     void simulateFailingLocks(int count) { m_failingLocks = count; }
+    // The next count texture creations on this device fail.
+    void simulateFailingTextureCreations(int count) { m_failingTextureCreations = count; }
+    // Whether a texture creation is to fail now (counts one down).
+    bool takeFailingTextureCreation()
+    {
+        if (m_failingTextureCreations <= 0)
+            return false;
+        --m_failingTextureCreations;
+        return true;
+    }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
 
@@ -374,6 +401,9 @@ private:
     friend class Direct3DStateBlock;
     Direct3DDevice() = default;
     bool createBackBuffer();
+    // Binds the buffer draws' vertex array with stream 0 in the layout in
+    // force and the index buffer (0: none).
+    void bindStreamSource(unsigned indexBuffer);
     void destroyBackBuffer();
     // The framebuffer holding the finished picture (resolved when multisampled).
     unsigned resolvedFrameBuffer();
@@ -465,6 +495,8 @@ private:
     bool m_targetDirty = true;
     int m_failingBeginScenes = 0;
     int m_failingLocks = 0;
+    int m_failingTextureCreations = 0;
+    unsigned m_blitFrameBuffer = 0;
     Direct3DVertexBuffer *m_streamSource = nullptr; // not held
     UINT m_streamOffset = 0;
     UINT m_streamStride = 0;

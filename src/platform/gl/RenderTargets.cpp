@@ -137,8 +137,9 @@ void Direct3DDevice::releaseRenderTargets(bool current)
     if (current) {
         glDeleteFramebuffers(1, &m_targetFrameBuffer);
         glDeleteFramebuffers(1, &m_readFrameBuffer);
+        glDeleteFramebuffers(1, &m_blitFrameBuffer);
     }
-    m_targetFrameBuffer = m_readFrameBuffer = 0;
+    m_targetFrameBuffer = m_readFrameBuffer = m_blitFrameBuffer = 0;
 }
 
 bool Direct3DDevice::backBufferIsTarget() const { return !(m_renderTarget && m_renderTarget->texture()); }

@@ -37,6 +37,26 @@ public:
     Target &operator=(const Target &) = delete;
 
     bool valid() const { return m_surface != nullptr; }
+    platform::Direct3DTexture *texture() const { return m_texture; }
+    platform::Direct3DSurface *surface() const { return m_surface; }
+    // Colours an area (null: all of it), the device's target kept.
+    void fill(platform::D3DCOLOR colour, const platform::RECT *area = nullptr)
+    {
+        platform::Direct3DSurface *saved = nullptr;
+        if (!m_device.getRenderTarget(0, &saved))
+            return;
+        if (m_device.setRenderTarget(0, m_surface))
+            m_device.clear(area ? 1 : 0, area, platform::D3DCLEAR_TARGET, colour, 1.0f, 0);
+        m_device.setRenderTarget(0, saved);
+        saved->Release();
+    }
+    // The picture as it is now.
+    platform::Image read() const
+    {
+        platform::Image image;
+        m_device.readRenderTarget(m_surface, image);
+        return image;
+    }
     // Makes it the device's target (the back buffer's is kept for restore)
     // and clears colour and depth.
     bool begin(platform::D3DCOLOR clearColour)

@@ -322,6 +322,7 @@ uniform int g_I = 7;
 uniform bool g_B;
 uniform vec2 g_V2 = vec2(1, 2);
 uniform float g_Arr[3] = {1, 2, 3};
+uniform vec2 g_Pairs[2] = {1, 2, 3, 4};
 uniform mat4 g_M;
 uniform sampler2D g_T;
 vertex VS { void main() { gl_Position = vec4(g_F, g_I, g_B ? 1 : 0, 1) + vec4(g_V2, g_Arr[2], 0) * g_M; } }
@@ -370,6 +371,12 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     EXPECT_TRUE(e.SetValue("g_V2", raw, sizeof raw));
     EXPECT_TRUE(e.GetVector("g_V2", &back));
     EXPECT_EQ(back, D3DXVECTOR4(1.5f, -1.5f, 0, 0));
+    D3DXVECTOR4 pairs[3] = {D3DXVECTOR4(9, 9, 9, 9), D3DXVECTOR4(9, 9, 9, 9), D3DXVECTOR4(9, 9, 9, 9)};
+    EXPECT_TRUE(e.GetVectorArray("g_Pairs", pairs, 3));
+    EXPECT_EQ(pairs[0], D3DXVECTOR4(1, 2, 0, 0));
+    EXPECT_EQ(pairs[1], D3DXVECTOR4(3, 4, 0, 0));
+    EXPECT_EQ(pairs[2], D3DXVECTOR4(0, 0, 0, 0)) << "past the array: nothing read";
+    EXPECT_FALSE(e.GetVectorArray("g_T", pairs, 1));
     EXPECT_FALSE(e.SetMatrix("g_F", &m)) << "not a matrix";
     EXPECT_FALSE(e.SetTexture("g_F", nullptr)) << "not a texture";
     EXPECT_FALSE(e.SetFloat("g_T", 1)) << "a texture takes no number";

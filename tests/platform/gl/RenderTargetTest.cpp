@@ -213,3 +213,86 @@ TEST_F(DeviceFixture, SurfacesCopyWithFormatsAreasAndColourKey)
         << "a render target keeps no pixels to write";
     EXPECT_FALSE(device->getRenderTargetData(targetSurface.get(), to.get())) << "sizes differ";
 }
+
+TEST_F(DeviceFixture, StretchRectCopiesScalesAndConvertsBetweenTargets)
+{
+    Held<Direct3DTexture> small, large, half;
+    Held<Direct3DSurface> smallSurface, largeSurface, halfSurface, backBuffer;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  small.put()));
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  large.put()));
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 2, 2, 1, D3DUSAGE_RENDERTARGET, format::A16B16G16R16F,
+                                  D3DPOOL_DEFAULT, half.put()));
+    ASSERT_TRUE(small->GetSurfaceLevel(0, smallSurface.put()));
+    ASSERT_TRUE(large->GetSurfaceLevel(0, largeSurface.put()));
+    ASSERT_TRUE(half->GetSurfaceLevel(0, halfSurface.put()));
+    ASSERT_TRUE(device->getRenderTarget(0, backBuffer.put()));
+
+    // The small picture: red left column, blue right column.
+    ASSERT_TRUE(device->setRenderTarget(0, smallSurface.get()));
+    const RECT left{0, 0, 1, 2};
+    device->clear(D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    device->clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0);
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer.get()));
+
+    EXPECT_TRUE(device->stretchRect(smallSurface.get(), nullptr, largeSurface.get(), nullptr, D3DTEXF_POINT));
+    Image image;
+    ASSERT_TRUE(device->readRenderTarget(largeSurface.get(), image));
+    EXPECT_EQ(image.pixels[1], 0xFFFF0000u) << "nearest: columns 0 and 1 from the left texel";
+    EXPECT_EQ(image.pixels[2 + 4 * 3], 0xFF0000FFu);
+    const RECT corner{3, 3, 4, 4};
+    EXPECT_TRUE(device->stretchRect(smallSurface.get(), &left, largeSurface.get(), &corner, D3DTEXF_NONE));
+    ASSERT_TRUE(device->readRenderTarget(largeSurface.get(), image));
+    EXPECT_EQ(image.pixels[15], 0xFFFF0000u) << "an area onto an area";
+    EXPECT_EQ(image.pixels[14], 0xFF0000FFu);
+
+    // Onto the back buffer and into half floats; the target set stays set.
+    EXPECT_TRUE(device->stretchRect(smallSurface.get(), nullptr, backBuffer.get(), &corner, D3DTEXF_LINEAR));
+    D3DCOLOR c = 0;
+    ASSERT_TRUE(device->readBackBufferPixel(3, 3, c));
+    EXPECT_TRUE(near(c, 0xFF800080u)) << std::hex << c << ": the two columns blended";
+    EXPECT_TRUE(device->stretchRect(largeSurface.get(), nullptr, halfSurface.get(), nullptr, D3DTEXF_POINT));
+    std::vector<float> rgba;
+    ASSERT_TRUE(device->readRenderTarget(halfSurface.get(), rgba));
+    ASSERT_EQ(rgba.size(), 16u);
+    EXPECT_EQ(rgba[0], 1.0f);
+    EXPECT_EQ(rgba[2], 0.0f);
+    Held<Direct3DSurface> still;
+    ASSERT_TRUE(device->getRenderTarget(0, still.put()));
+    EXPECT_EQ(still.get(), backBuffer.get());
+
+    EXPECT_FALSE(device->stretchRect(smallSurface.get(), nullptr, smallSurface.get(), nullptr, D3DTEXF_NONE))
+        << "a surface onto itself";
+    const RECT outside{1, 1, 3, 3};
+    EXPECT_FALSE(device->stretchRect(smallSurface.get(), &outside, largeSurface.get(), nullptr, D3DTEXF_NONE));
+    EXPECT_FALSE(device->stretchRect(smallSurface.get(), nullptr, largeSurface.get(), nullptr, 7));
+}
+
+TEST_F(DeviceFixture, HalfFloatTargetsReadAsFloatsAndCreationsFailWhenAsked)
+{
+    Held<Direct3DTexture> half;
+    Held<Direct3DSurface> surface;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 2, 2, 1, D3DUSAGE_RENDERTARGET, format::A16B16G16R16F,
+                                  D3DPOOL_DEFAULT, half.put()));
+    ASSERT_TRUE(half->GetSurfaceLevel(0, surface.put()));
+    Held<Direct3DSurface> backBuffer;
+    ASSERT_TRUE(device->getRenderTarget(0, backBuffer.put()));
+    ASSERT_TRUE(device->setRenderTarget(0, surface.get()));
+    device->clear(D3DCLEAR_TARGET, 0xFF4080C0u, 1.0f, 0);
+    device->setRenderTarget(0, backBuffer.get());
+    std::vector<float> rgba;
+    ASSERT_TRUE(device->readRenderTarget(surface.get(), rgba));
+    ASSERT_EQ(rgba.size(), 16u);
+    EXPECT_NEAR(rgba[12], 0x40 / 255.0f, 1e-3f) << "red of the last pixel, in the target's precision";
+    EXPECT_NEAR(rgba[14], 0xC0 / 255.0f, 1e-3f);
+    EXPECT_EQ(rgba[15], 1.0f);
+
+    device->simulateFailingTextureCreations(2);
+    Held<Direct3DTexture> a, b, c;
+    EXPECT_FALSE(D3DXCreateTexture(device.get(), 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, a.put()));
+    EXPECT_FALSE(D3DXCreateTexture(device.get(), 2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   b.put()));
+    EXPECT_TRUE(D3DXCreateTexture(device.get(), 2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, c.put()))
+        << "only the next two";
+}

@@ -35,6 +35,8 @@ inline std::uint32_t checkRequest(Direct3DDevice *device, std::uint32_t w, std::
         return 0;
     if (pool == D3DPOOL_DEFAULT && (!device || !device->alive()))
         return 0;
+    if (device && device->takeFailingTextureCreation())
+        return 0;
     // Level 0 of all slices and faces together stays within the picture
     // budget and below 2 GiB: a short file may name a large size (a cube made
     // from a wide picture is as wide as it on all six faces).
