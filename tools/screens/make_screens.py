@@ -332,7 +332,14 @@ def templates():
                                ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
                        comment="One entry of the profile list; the game copies it per profile.",
                        vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
-    return [button_t, profile_t]
+    highscore_t = Window("STG_HighscoreVorlage", "BUTTON", rect=rect_px(0, 0, 560, 30),
+                         draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
+                         params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="STG_HIGHSCORE" FONT_NAME="ScreenSmall"'
+                                 ' FONT_STYLENAME="ScreenBody" FONT_STYLENAME_MARK="ScreenButtonMark"'
+                                 ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
+                         comment="One highscore of the list; the game copies it per entry.",
+                         vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES TEXTIDS")
+    return [button_t, profile_t, highscore_t]
 
 
 # ---- the screens ----
@@ -761,6 +768,141 @@ def results_screen():
     return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
 
 
+def variant_statistics_screen():
+    w, h = 640, 560
+    list_h = 300
+    kids = [
+        scroll_panel("STG_HIGHSCORE_SCROLL", MARGIN, 84, w - 2 * MARGIN, list_h),
+        label("STG_GAMESTATISTIKEN", rect_px(MARGIN, 84 + list_h + GAP, w - 2 * MARGIN, 90), "STG_GAMESTATISTIKEN",
+              flags="LEFT TOP WORDBREAK"),
+        button("STG_RESET", MARGIN, h - MARGIN - BUTTON_H, "STG_RESET", w=(w - 3 * MARGIN) / 2),
+        button("STG_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2),
+    ]
+    return dialog("STG_StatistikenGameFrame", w, h, "STG_TITLE", kids,
+                  comment="The variant's highscores (a click opens one) and statistics.")
+
+
+def highscore_edit_screen():
+    w, h = 440, 300
+    kids = [button(name, (w - BUTTON_W) / 2, 84 + i * (BUTTON_H + GAP), text)
+            for i, (name, text) in enumerate((("HSE_SPIELEN", "HSE_PLAY"), ("HSE_COPYSEED", "HSE_COPY"),
+                                              ("HSE_DELETE", "HSE_DELETE")))]
+    kids.append(button("HSE_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"))
+    return dialog("HSE_HighscoreEdit", w, h, "HSE_TITLE", kids, comment="What to do with one highscore.")
+
+
+def shop_screen():
+    w, h = 520, 400
+    half = (w - 3 * MARGIN) / 2
+    kids = [
+        label("S_MONEY", rect_px(MARGIN, 84, w - 2 * MARGIN, 32), "S_MONEY"),
+        button("S_JOKER", MARGIN, 132, "S_JOKER", w=half),
+        label("S_PRICE_JOKER", rect_px(MARGIN, 132 + BUTTON_H + 4, half, 28), "S_PRICE_JOKER"),
+        button("S_WILDCARD", w / 2 + MARGIN / 2, 132, "S_WILDCARD", w=half),
+        label("S_PRICE_WILDCARD", rect_px(w / 2 + MARGIN / 2, 132 + BUTTON_H + 4, half, 28), "S_PRICE_WILDCARD"),
+        button("S_WILDCARD_PREV", w / 2 + MARGIN / 2, 220, "S_PREV", w=(half - GAP) / 2),
+        button("S_WILDCARD_NEXT", w / 2 + MARGIN / 2 + (half + GAP) / 2, 220, "S_NEXT", w=(half - GAP) / 2),
+        button("S_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    return dialog("S_Shop", w, h, "S_TITLE", kids, comment="Jokers and wildcards for the campaign's coins.")
+
+
+def tutorial_screen():
+    """The tutorial overlay's frame with its help texts, and the story
+    picture the story parts click on."""
+    w, h = 560, 300
+    text_flags = "LEFT TOP WORDBREAK"
+    frame = panel("T_TutorialBaseFrame", rect_centred(w, h, dy=180), [
+        scroll_panel("T_HELP_SCROLL", MARGIN, MARGIN, w - 2 * MARGIN, 96, [
+            label("T_HELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 96), "T_HELP_TEXT", flags=text_flags)]),
+        scroll_panel("T_SOLITAIREHELP_SCROLL", MARGIN, MARGIN + 104, w - 2 * MARGIN, 72, [
+            label("T_SOLITAIREHELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 72), "T_SOLITAIREHELP_TEXT",
+                  flags=text_flags)]),
+        checkbox("T_HELP_CHECKBOX_1", MARGIN, h - MARGIN - BUTTON_H, w - 3 * MARGIN - 160, "T_SHOW_TUTORIALS"),
+        button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160),
+    ], comment="The tutorial's frame over the screen below it.")
+    frame.goals = show_hide_goals()
+    story = Window("T_STORY_BILD", rect=rect_centred(640, 400, dy=-120), options=' VISIBLE="0"',
+                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
+                       Window("T_STORY_CLICK", rect=rect_full()),
+                       button("T_END_STORY_CLICK", 640 - 160 - MARGIN, 400 - MARGIN - BUTTON_H, "T_END_STORY",
+                              w=160)])
+    return screen("T_Tutorial", [frame, story], comment="The tutorial overlay and the story picture.")
+
+
+def free_game_screen():
+    """The free game's choice (the catalogue's own panels come with the
+    catalogue): the game number and the start buttons."""
+    w, h = 560, 320
+    kids = [
+        label("FG_SeedCaption", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "FG_SEED_CAPTION", flags="LEFT VCENTER"),
+        Window("FG_SeedField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
+               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                   label("FG_SEED", rect_px(12, 0, w - 2 * MARGIN - 24, 44), "FG_SEED", font="ScreenButton",
+                         style="NP_FontStyle_OK", flags="LEFT VCENTER")]),
+        button("FG_StartButton", MARGIN, 180, "FG_START", w=(w - 3 * MARGIN) / 2),
+        button("FG_Preview", w / 2 + MARGIN / 2, 180, "FG_PREVIEW", w=(w - 3 * MARGIN) / 2),
+        button("FG_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    return dialog("FG_FreeGame", w, h, "FG_TITLE", kids, comment="A free game by its number.")
+
+
+def level_select_screen():
+    """The campaign's frame (the map of chapters and levels comes with the
+    campaign's data)."""
+    w, h = 800, 560
+    kids = [
+        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, w - 2 * MARGIN, 340), goals=show_hide_goals(), children=[
+            label("LA_INFO", rect_px(12, 12, w - 2 * MARGIN - 24, 200), "LA_INFO", flags="LEFT TOP WORDBREAK"),
+            label("LA_LEVELAUSWAHL_SCORE", rect_px(12, 220, w - 2 * MARGIN - 24, 32), "LA_SCORE")]),
+        button("LA_CLOSE", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    root = dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's level choice.")
+    return root
+
+
+def achievements_screen():
+    w, h = 700, 560
+    kids = [
+        scroll_panel("ACH_LIST", MARGIN, 84, w - 2 * MARGIN, 320),
+        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 414, w - 2 * MARGIN, 56), "ACHIVE_TEXT_BOX",
+              flags="LEFT TOP WORDBREAK"),
+        button("ACH_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    return dialog("ACH_Achievements", w, h, "ACH_TITLE", kids,
+                  comment="The achievements (each entry comes with the achievements' file).")
+
+
+def minigame_screen():
+    return screen("MG_Minigames", [], comment="Empty until the mini-games bring their screens.")
+
+
+def table_overlays():
+    """Windows over every screen: the card tooltip's carrier, the GUI's
+    tooltip and the achievement pop-up."""
+    tooltip = Window("TOOLTIP", "TOOLTIP", rect=rect_px(0, 0, 40, 24), options=' INPUT_IGNORE="3"',
+                     draw=' EBENE="9" ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"', goals=[
+                         '<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
+                         ' ALPHA="1" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>',
+                         '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
+                         ' ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>'],
+                     children=[Window("TOOLTIP_TEXT", "LABEL")],
+                     params=['<TOOLTIP_PARAMS LABEL="TOOLTIP_TEXT" TIMER="0.6"><RAND_SIZE REL="0 0" OFF="6 3"/>'
+                             '<LABEL_PARAMS FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+                             '<POS_OFFSET X_OFF="14" Y_OFF="22"/><SIZE_OFFSET X_OFF="12" Y_OFF="6"/></TOOLTIP_PARAMS>'])
+    carrier = Window("TMPWINDOW", rect=rect_full(), options=' INPUT_IGNORE="3"')
+    carrier.rect += '<TOOLTIP NAME="KARTEN_TOOLTIP" TEXT=" "/>'
+    popup = Window("SOLITAIRE_ACHIVEMENT", rect=rect_px(0, 0, 360, 72), options=' VISIBLE="0"',
+                   draw=' EBENE="8" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="E0203028"', goals=show_hide_goals(),
+                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, 48, 48),
+                                    draw=' TEX_NORMAL="SCR_MEDAL_GOLD"'),
+                             Window("SOLITAIRE_ACHIVEMENT_PARTIKEL", rect=rect_px(36, 36, 1, 1)),
+                             label("SOLITAIRE_ACHIVEMENT_TEXT", rect_px(72, 8, 280, 56), "ACHIVEMENT_UNLOCKED",
+                                   flags="LEFT VCENTER WORDBREAK")])
+    popup.rect = ('<GUIRECT><POS_TL X_REL="1" X_OFF="-384" Y_OFF="60"/><SIZE X_OFF="360" Y_OFF="72"/></GUIRECT>')
+    return [carrier, tooltip, popup]
+
+
 # ---- the mouse pictures ----
 # The seventeen cursor animations by the game's slots: the edge-scroll
 # arrows (column left, centre, right; row top, centre, bottom), the four
@@ -860,7 +1002,9 @@ def menus():
         link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
     main = menu("HAUPTMENU", ["HM_MainScreen"], [
         link("HM_LINK_" + target, clicks=[button], activate=[target])
-        for button, target in (("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
+        for button, target in (("HM_FreeGame", "FREIESSPIELMENU"), ("HM_Campaign", "LEVELAUSWAHLMENU"),
+                               ("HM_Achievements", "ACHIVEMENTS_MENU"),
+                               ("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
                                ("HM_Options", "OPTIONENMENU"), ("HM_Help", "HILFEMENU"),
                                ("HM_Credits", "CREDITSMENU"), ("HM_Extras", "EXTRASMENU"))])
     # Escape steps back past the options (and a mode check or warning
@@ -877,11 +1021,23 @@ def menus():
         ("STATISTIKENMENU", "ST_Statistiken", "ST", "ST_Back"), ("EXTRASMENU", "EX_Extras", "EX", "EX_Back"),
         ("EXTRASMENUW_SAVED", "EXW_Saved", "EXW", "EXW_OK"))]
     ingame = menu("INGAMEMENU", ["I_Ingame"], [
-        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"])])
+        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"]),
+        link("I_LINK_STATISTICS", clicks=["I_Statistiken"], activate=["STATISTIKENGAMEMENU"])])
     pause = menu("PAUSEMENU", ["P_Pause"], [back_link("P", ["P_WEITER"])])
     results = menu("AUSWERTUNGMENU", ["A_Auswertung"])
+    variant_statistics = menu("STATISTIKENGAMEMENU", ["STG_StatistikenGameFrame"], [back_link("STG", ["STG_Back"])])
+    highscore_edit = menu("HIGHSCOREEDITMENU", ["HSE_HighscoreEdit"], [back_link("HSE", ["HSE_Back"])])
+    shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
+    # Escape closes the tutorial too: the game closes it when its menu goes.
+    tutorial = menu("TUTORIALMENU", ["T_Tutorial"], [back_link("T", [])])
+    free_game = menu("FREIESSPIELMENU", ["FG_FreeGame"], [back_link("FG", ["FG_Back"])])
+    level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame"], [
+        link("LA_LINK_BACK", clicks=["LA_CLOSE"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
+    achievements = menu("ACHIVEMENTS_MENU", ["ACH_Achievements"], [back_link("ACH", ["ACH_Back"])])
+    minigames = menu("MINIGAMEMENU", ["MG_Minigames"], [back_link("MG", [])])
     return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple + [
-        ingame, pause, results]
+        ingame, pause, results, variant_statistics, highscore_edit, shop, tutorial, free_game, level_select,
+        achievements, minigames]
 
 
 def back_link(prefix, buttons):
@@ -916,7 +1072,9 @@ def global_links():
 
 
 # The other buttons that click.
-CLICKING_BUTTONS = ["P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
+CLICKING_BUTTONS = ["STG_RESET", "STG_Back", "HSE_SPIELEN", "HSE_COPYSEED", "HSE_DELETE", "HSE_Back", "S_JOKER",
+                    "S_WILDCARD", "S_WILDCARD_PREV", "S_WILDCARD_NEXT", "S_Back", "T_WEITER", "T_END_STORY_CLICK",
+                    "FG_StartButton", "FG_Preview", "FG_Back", "LA_CLOSE", "ACH_Back", "P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
                     "US_OK", "US_CANCEL", "WM_OK", "H_Back", "H_PREV", "H_NEXT", "H_HELP_CREDITS", "H_ResetTut",
                     "C_Back", "ST_RESET", "ST_Back", "EX_WALLPAPER_1", "EX_WALLPAPER_2", "EX_Back", "EXW_OK"] + [
     "H_HELP_S%d" % s for s in range(4)]
@@ -974,7 +1132,8 @@ def main():
         texture_files=["data\\GUI\\Screens\\loading.tex"]))
     write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
     write("GUI\\Screens\\common.gui", gui_file(
-        [], "The screens' textures and templates.", templates=templates(),
+        table_overlays(), "The screens' textures and templates, and the windows over every screen.",
+        templates=templates(),
         texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
     screens = [("StartMenu", start_screen(), "The title screen."),
                ("NewProfile", new_profile_screen(), "The new-profile screen."),
@@ -995,6 +1154,14 @@ def main():
                ("Ingame", ingame_screen(), "The table screen."),
                ("Pause", pause_screen(), "The pause."),
                ("Results", results_screen(), "The result of a game."),
+               ("VariantStatistics", variant_statistics_screen(), "A variant's highscores and statistics."),
+               ("HighscoreEdit", highscore_edit_screen(), "One highscore."),
+               ("Shop", shop_screen(), "The shop."),
+               ("Tutorial", tutorial_screen(), "The tutorial overlay."),
+               ("FreeGame", free_game_screen(), "The free game's choice."),
+               ("LevelSelect", level_select_screen(), "The campaign's level choice."),
+               ("Achievements", achievements_screen(), "The achievements."),
+               ("Minigames", minigame_screen(), "The mini-games."),
                ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]

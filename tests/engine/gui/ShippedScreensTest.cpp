@@ -210,18 +210,58 @@ const std::vector<Looked> kWindows = {
     {L"A_BACK", Kind::Button, {L"AN", L"AN_C", L"AUS"}},
     {L"A_NEXT", Kind::Button, {L"AN", L"AUS"}},
     {L"A_RESTART", Kind::Button, {L"AN", L"AUS"}},
+    {L"STG_StatistikenGameFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"STG_HIGHSCORE_SCROLL", Kind::ScrollPanel, {}},
+    {L"STG_GAMESTATISTIKEN", Kind::Label, {}},
+    {L"STG_RESET", Kind::Button, {}},
+    {L"HSE_SPIELEN", Kind::Button, {}},
+    {L"HSE_COPYSEED", Kind::Button, {}},
+    {L"HSE_DELETE", Kind::Button, {}},
+    {L"S_MONEY", Kind::Label, {}},
+    {L"S_PRICE_JOKER", Kind::Label, {}},
+    {L"S_PRICE_WILDCARD", Kind::Label, {}},
+    {L"S_JOKER", Kind::Button, {}},
+    {L"S_WILDCARD", Kind::Button, {}},
+    {L"S_WILDCARD_NEXT", Kind::Button, {}},
+    {L"S_WILDCARD_PREV", Kind::Button, {}},
+    {L"T_TutorialBaseFrame", Kind::Frame, {L"AN", L"AUS"}},
+    {L"T_HELP_SCROLL", Kind::ScrollPanel, {}},
+    {L"T_HELP_TEXT", Kind::Label, {}},
+    {L"T_SOLITAIREHELP_SCROLL", Kind::ScrollPanel, {}},
+    {L"T_SOLITAIREHELP_TEXT", Kind::Label, {}},
+    {L"T_HELP_CHECKBOX_1", Kind::Checkbox, {}},
+    {L"T_WEITER", Kind::Button, {}},
+    {L"T_STORY_BILD", Kind::Window, {}},
+    {L"T_STORY_CLICK", Kind::Window, {}},
+    {L"T_END_STORY_CLICK", Kind::Button, {}},
+    {L"FG_SEED", Kind::Label, {}},
+    {L"FG_StartButton", Kind::Button, {}},
+    {L"FG_Preview", Kind::Button, {}},
+    {L"LA_AuswahlFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_LEVELAUSWAHL", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_LEVELAUSWAHL_SCORE", Kind::Label, {}},
+    {L"LA_INFO", Kind::Label, {}},
+    {L"LA_CLOSE", Kind::Button, {}},
+    {L"ACHIVE_TEXT_BOX", Kind::Label, {}},
+    {L"TMPWINDOW", Kind::Window, {}},
+    {L"TOOLTIP", Kind::Window, {L"AN", L"AUS"}},
+    {L"SOLITAIRE_ACHIVEMENT", Kind::Window, {L"AN", L"AUS"}},
+    {L"SOLITAIRE_ACHIVEMENT_PARTIKEL", Kind::Window, {}},
+    {L"SOLITAIRE_ACHIVEMENT_PIC", Kind::Window, {}},
 };
 
 // Templates the game copies by name.
 const std::vector<Looked> kTemplates = {
     {L"P_ProfilNameVorlage", Kind::Button, {}},
+    {L"STG_HighscoreVorlage", Kind::Button, {}},
 };
 
 // Every menu the game activates or tests by name.
 const std::vector<const wchar_t *> kMenus = {
     L"STARTMENU",  L"NEUESPROFIL",       L"PROFILMENU",  L"PROFILFEHLERMENU", L"HAUPTMENU",  L"OPTIONENMENU",
     L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED",
-    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU"};
+    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU", L"SHOPMENU",
+    L"TUTORIALMENU", L"FREIESSPIELMENU", L"LEVELAUSWAHLMENU", L"ACHIVEMENTS_MENU", L"MINIGAMEMENU"};
 
 // Textures the game shows by name: the help pages (every section has a
 // first page), the wallpapers of the extras.
@@ -462,12 +502,15 @@ const std::vector<GameActivation> kGameActivations = {
     {L"USE_SETTINGS_MENU", L"US_CANCEL", L"OPTIONENMENU"},
     {L"AUSWERTUNGMENU", L"A_RESTART", L"INGAMEMENU"},
     {L"PAUSEMENU", L"P_NEUSTART", L"INGAMEMENU"},
+    {L"STATISTIKENGAMEMENU", L"", L"HIGHSCOREEDITMENU"},
+    {L"INGAMEMENU", L"I_Shop", L"SHOPMENU"},
 };
 // Menus the game opens on an event of its own rather than from a menu: the
 // damaged profile file, the display mode's confirmation and warning, the
-// saved wallpaper.
+// saved wallpaper, a game's start and end, a tutorial, the mini-games.
 const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU", L"USE_SETTINGS_MENU", L"WARNINGMENU",
-                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU"};
+                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU",
+                                                       L"TUTORIALMENU",      L"MINIGAMEMENU"};
 // Menus that are left only by the game's own flow.
 const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
 
@@ -617,6 +660,12 @@ const std::vector<Pattern> kPatterns = {
     {L"A_FG_Points", "f"},
     {L"A_FG_Undos", "is"},
     {L"A_FG_Mix", "i"},
+    {L"STG_HIGHSCORE", "isffiiiiiii"},
+    {L"STG_GAMESTATISTIKEN", "iiifii"},
+    {L"S_MONEY", "s"},
+    {L"S_PRICE_JOKER", "s"},
+    {L"S_PRICE_WILDCARD", "s"},
+    {L"ACHIVEMENT_UNLOCKED", "s"},
 };
 
 // Whether a printf conversion is left in the text (a formatted "%%" is a
