@@ -235,6 +235,22 @@ FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FI
                "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
 
 
+def button_pair(left, right, y, w):
+    """Two buttons side by side across a panel w wide: (name, caption) each."""
+    half = (w - 3 * MARGIN) / 2
+    return [button(left[0], MARGIN, y, left[1], w=half), button(right[0], w / 2 + MARGIN / 2, y, right[1], w=half)]
+
+
+def text_field(field, name, y, w, text_id):
+    """A dark field across a panel w wide with the label the player types
+    into (an EDIT_LABEL link of its menu edits it)."""
+    return Window(field, rect=rect_px(MARGIN, y, w - 2 * MARGIN, 44),
+                  draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                      Window(name, "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
+                          '<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
+                          ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>' % text_id])])
+
+
 def panel(name, rect, children, comment=None):
     """A panel framed by the nine pieces of SCR_PANEL (a frame's pieces are
     its own: a template would lay them out for the template's size)."""
@@ -407,15 +423,9 @@ def new_profile_screen():
     w, h = 520, 330
     kids = [
         label("NP_Prompt", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "NP_PROMPT", flags="LEFT VCENTER"),
-        Window("NP_NameField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
-               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
-                   Window("NP_ProfilName_LABEL", "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
-                       '<LABEL_PARAMS TEXT_ID="NEUES_PROFIL" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
-                       ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>'])]),
+        text_field("NP_NameField", "NP_ProfilName_LABEL", 116, w, "NEUES_PROFIL"),
         checkbox("NP_HELP_CHECKBOX_3", MARGIN, 176, w - 2 * MARGIN, "NP_TUTORIALS"),
-        button("NP_OKButton", MARGIN, h - MARGIN - BUTTON_H, "NP_OK", w=(w - 3 * MARGIN) / 2),
-        button("NP_CancelButton", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "NP_CANCEL", w=(w - 3 * MARGIN) / 2),
-    ]
+    ] + button_pair(("NP_OKButton", "NP_OK"), ("NP_CancelButton", "NP_CANCEL"), h - MARGIN - BUTTON_H, w)
     return dialog("NP_NewProfile", w, h, "NP_TITLE", kids,
                   comment="A new player: typing names it (the hint goes at the first key).")
 
@@ -423,13 +433,10 @@ def new_profile_screen():
 def profile_screen():
     w, h = 520, 560
     list_h = h - 84 - 2 * (BUTTON_H + GAP) - MARGIN - GAP
-    half = (w - 3 * MARGIN) / 2
     kids = [
         scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h),
-        button("P_NEUButton", MARGIN, 84 + list_h + GAP + 4, "P_NEW", w=half),
-        button("P_DELButton", w / 2 + MARGIN / 2, 84 + list_h + GAP + 4, "P_DELETE", w=half),
         button("P_Back", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK", w=w - 2 * MARGIN),
-    ]
+    ] + button_pair(("P_NEUButton", "P_NEW"), ("P_DELButton", "P_DELETE"), 84 + list_h + GAP + 4, w)
     return dialog("P_ProfileMenue", w, h, "P_TITLE", kids,
                   comment="The players: a click on a name makes that profile the active one.")
 
@@ -559,16 +566,14 @@ def statistics_screen():
     w, h = 600, 560
     kids = [label("ST_STATISTIKEN", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H),
                   "ST_STATISTIKEN", flags="LEFT TOP WORDBREAK"),
-            button("ST_RESET", MARGIN, h - MARGIN - BUTTON_H, "ST_RESET_ALL", w=(w - 3 * MARGIN) / 2),
-            button("ST_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2)]
+            ] + button_pair(("ST_RESET", "ST_RESET_ALL"), ("ST_Back", "SCR_BACK"), h - MARGIN - BUTTON_H, w)
     return dialog("ST_Statistiken", w, h, "ST_TITLE", kids, comment="The player's statistics over every game.")
 
 
 def extras_screen():
     w, h = 560, 360
     kids = [label("EX_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, 60), "EX_TEXT", flags="CENTER TOP WORDBREAK"),
-            button("EX_WALLPAPER_1", MARGIN, 152, "EX_WALLPAPER_1", w=(w - 3 * MARGIN) / 2),
-            button("EX_WALLPAPER_2", w / 2 + MARGIN / 2, 152, "EX_WALLPAPER_2", w=(w - 3 * MARGIN) / 2),
+            ] + button_pair(("EX_WALLPAPER_1", "EX_WALLPAPER_1"), ("EX_WALLPAPER_2", "EX_WALLPAPER_2"), 152, w) + [
             label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
                   flags="CENTER TOP WORDBREAK"),
             button("EX_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
@@ -775,9 +780,7 @@ def variant_statistics_screen():
         scroll_panel("STG_HIGHSCORE_SCROLL", MARGIN, 84, w - 2 * MARGIN, list_h),
         label("STG_GAMESTATISTIKEN", rect_px(MARGIN, 84 + list_h + GAP, w - 2 * MARGIN, 90), "STG_GAMESTATISTIKEN",
               flags="LEFT TOP WORDBREAK"),
-        button("STG_RESET", MARGIN, h - MARGIN - BUTTON_H, "STG_RESET", w=(w - 3 * MARGIN) / 2),
-        button("STG_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2),
-    ]
+    ] + button_pair(("STG_RESET", "STG_RESET"), ("STG_Back", "SCR_BACK"), h - MARGIN - BUTTON_H, w)
     return dialog("STG_StatistikenGameFrame", w, h, "STG_TITLE", kids,
                   comment="The variant's highscores (a click opens one) and statistics.")
 
@@ -836,14 +839,9 @@ def free_game_screen():
     w, h = 560, 320
     kids = [
         label("FG_SeedCaption", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "FG_SEED_CAPTION", flags="LEFT VCENTER"),
-        Window("FG_SeedField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
-               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
-                   label("FG_SEED", rect_px(12, 0, w - 2 * MARGIN - 24, 44), "FG_SEED", font="ScreenButton",
-                         style="NP_FontStyle_OK", flags="LEFT VCENTER")]),
-        button("FG_StartButton", MARGIN, 180, "FG_START", w=(w - 3 * MARGIN) / 2),
-        button("FG_Preview", w / 2 + MARGIN / 2, 180, "FG_PREVIEW", w=(w - 3 * MARGIN) / 2),
+        text_field("FG_SeedField", "FG_SEED", 116, w, "FG_SEED"),
         button("FG_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
-    ]
+    ] + button_pair(("FG_StartButton", "FG_START"), ("FG_Preview", "FG_PREVIEW"), 180, w)
     return dialog("FG_FreeGame", w, h, "FG_TITLE", kids, comment="A free game by its number.")
 
 
