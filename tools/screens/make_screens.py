@@ -304,6 +304,7 @@ def screen_textures():
         tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
     for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
+    tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
     # The wallpapers the extras screen saves.
     tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
@@ -823,14 +824,17 @@ def tutorial_screen():
                   flags=text_flags)]),
         checkbox("T_HELP_CHECKBOX_1", MARGIN, h - MARGIN - BUTTON_H, w - 3 * MARGIN - 160, "T_SHOW_TUTORIALS"),
         button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160),
-    ], comment="The tutorial's frame over the screen below it.")
+    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN and AUS.")
     frame.goals = show_hide_goals()
+    frame.options = ' VISIBLE="0"'
+    frame.draw = ' EBENE="9"'
+
     story = Window("T_STORY_BILD", rect=rect_centred(640, 400, dy=-120), options=' VISIBLE="0"',
                    draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
                        Window("T_STORY_CLICK", rect=rect_full()),
                        button("T_END_STORY_CLICK", 640 - 160 - MARGIN, 400 - MARGIN - BUTTON_H, "T_END_STORY",
                               w=160)])
-    return screen("T_Tutorial", [frame, story], comment="The tutorial overlay and the story picture.")
+    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
 
 
 def free_game_screen():
@@ -899,6 +903,65 @@ def table_overlays():
                                    flags="LEFT VCENTER WORDBREAK")])
     popup.rect = ('<GUIRECT><POS_TL X_REL="1" X_OFF="-384" Y_OFF="60"/><SIZE X_OFF="360" Y_OFF="72"/></GUIRECT>')
     return [carrier, tooltip, popup]
+
+
+# ---- the screen tutorials ----
+# The tutorial the game shows when a screen opens (by the screen's name; the
+# table screen, its statistics and its result by campaign or free game),
+# the one shown with every screen ("TUTORIALMENU") and the ones of the
+# unlocked cards: strip name -> the window its arrow points at. Texts:
+# TUT_<strip> in texts.tsv.
+SCREEN_TUTORIALS = [
+    ("TUTORIALMENU", "T_WEITER"),
+    ("STARTMENU", "SM_Hint"),
+    ("NEUESPROFIL", "NP_NameField"),
+    ("PROFILMENU", "P_ProfilePanel"),
+    ("HAUPTMENU", "HM_FreeGame"),
+    ("FREIESSPIELMENU", "FG_SeedField"),
+    ("LEVELAUSWAHLMENU", "LA_LEVELAUSWAHL"),
+    ("ACHIVEMENTS_MENU", "ACH_LIST"),
+    ("OPTIONENMENU", "O_OptionsPanel"),
+    ("HILFEMENU", "H_HELP_S0"),
+    ("CREDITSMENU", "C_Text"),
+    ("STATISTIKENMENU", "ST_STATISTIKEN"),
+    ("EXTRASMENU", "EX_WALLPAPER_1"),
+    ("INGAMEMENU_FG", "I_TIPP"),
+    ("INGAMEMENU_STORY", "I_GODS"),
+    ("PAUSEMENU", "P_BUTTONS"),
+    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL"),
+    ("STATISTIKENGAMEMENU_STORY", "STG_GAMESTATISTIKEN"),
+    ("AUSWERTUNGMENU_FG", "A_FREIES_SPIEL"),
+    ("AUSWERTUNGMENU_STORY", "A_STORY"),
+    ("HIGHSCOREEDITMENU", "HSE_SPIELEN"),
+    ("SHOPMENU", "S_MONEY"),
+    ("CARD_UNLOCKED_0", "I_DRAW"),
+    ("CARD_UNLOCKED_1", "I_DRAW"),
+    ("CARD_UNLOCKED_2", "I_DRAW"),
+    ("CARD_UNLOCKED_3", "I_DRAW"),
+]
+
+
+def tutorial_file():
+    out = ["<TUTORIAL>",
+           "\t<!-- The screens' tutorials: one page each in the tutorial frame, an arrow from the frame to the"
+           " window it explains, the rest of the screen darkened. -->",
+           "\t<VORLAGEN>",
+           '\t\t<STRIP_VORLAGE NAME="SCR_StripT" BLENDSPEED_SHOW="4" BLENDSPEED_HIDE="4"/>',
+           '\t\t<PAGE_VORLAGE NAME="SCR_PageT" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT" BLENDSPEED="4"'
+           ' DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
+           ' PFEIL_DRAW_TYPE="SCALE"/>',
+           '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
+           '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
+           "\t</VORLAGEN>"]
+    for strip, window in SCREEN_TUTORIALS:
+        out.append('\t<STRIP NAME="%s" VORLAGE="SCR_StripT">' % strip)
+        out.append('\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s">' % (strip, strip))
+        out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                   ' RELATIV="0.5"/></TUT_POINTS>' % window)
+        out.append("\t\t</PAGE>")
+        out.append("\t</STRIP>")
+    out.append("</TUTORIAL>")
+    return "\n".join(out) + "\n"
 
 
 # ---- the mouse pictures ----
@@ -1163,12 +1226,13 @@ def main():
                ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]
-    for file, root, comment in screens:
-        write("GUI\\Screens\\%s.gui" % file, gui_file([root], comment))
+    for file, roots, comment in screens:
+        write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment))
         files.append("data\\GUI\\Screens\\%s.gui" % file)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
     write("texte.lng", language_file(read_texts()))
     write("Menu\\mouse.ani", mouse_animations())
+    write("tutorial.tut", tutorial_file())
     write("Menu\\dot.tex", dot_textures())
 
 

@@ -21,6 +21,7 @@
 #include "engine/gui/menus/GUIMenuLinkN.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
@@ -754,4 +755,35 @@ TEST_F(ShippedScreens, TheMainMenuOpensTheOptionsAndEscapeComesBack)
     ASSERT_TRUE(viewer.runScriptText("key ESCAPE\nwait 0.5", error)) << error;
     EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu again";
     EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options are gone";
+}
+
+// The tutorials the game shows by name when a screen opens, the one shown
+// with every screen and those of the unlocked cards: each loads from
+// data\tutorial.tut without a warning, and starting it over the screens
+// shows its page in the tutorial frame with its text in both languages.
+TEST_F(ShippedScreens, EveryScreenTutorialShowsItsPage)
+{
+    const std::vector<const wchar_t *> strips = {
+        L"TUTORIALMENU", L"STARTMENU", L"NEUESPROFIL", L"PROFILMENU", L"HAUPTMENU", L"FREIESSPIELMENU",
+        L"LEVELAUSWAHLMENU", L"ACHIVEMENTS_MENU", L"OPTIONENMENU", L"HILFEMENU", L"CREDITSMENU", L"STATISTIKENMENU",
+        L"EXTRASMENU", L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"PAUSEMENU", L"STATISTIKENGAMEMENU_FG",
+        L"STATISTIKENGAMEMENU_STORY", L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU_STORY", L"HIGHSCOREEDITMENU",
+        L"SHOPMENU", L"CARD_UNLOCKED_0", L"CARD_UNLOCKED_1", L"CARD_UNLOCKED_2", L"CARD_UNLOCKED_3"};
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        open(language);
+        DataWarningLog log;
+        XMLNode file;
+        ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
+        TutorialManager::getInstance().load(file);
+        EXPECT_EQ(log.texts(), std::vector<std::wstring>{});
+        auto *text = dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(L"T_HELP_TEXT"));
+        ASSERT_NE(text, nullptr);
+        for (const wchar_t *name : strips) {
+            ASSERT_NE(TutorialManager::getInstance().startStrip(name), nullptr) << "no tutorial " << narrow(name);
+            viewer.step(1.0);
+            EXPECT_FALSE(text->getText().empty()) << narrow(language) << " " << narrow(name) << " shows no text";
+            EXPECT_TRUE(GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame")->getOptions().VISIBLE)
+                << narrow(name) << " shows no frame";
+        }
+    }
 }
