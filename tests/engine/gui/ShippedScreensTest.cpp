@@ -30,6 +30,7 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/gui/widgets/GUISlider.h"
+#include "engine/sound/OALSound.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
 #include "support/PixelCompare.h"
@@ -293,12 +294,13 @@ protected:
     void TearDown() override { viewer.close(); }
     // Opens the screens in the language; the loaders' warnings go to
     // `warnings`.
-    void open(const std::wstring &language, const std::wstring &startMenu = L"")
+    void open(const std::wstring &language, const std::wstring &startMenu = L"", bool sounds = false)
     {
         std::string error;
-        ASSERT_TRUE(tryOpen(language, error, startMenu)) << error;
+        ASSERT_TRUE(tryOpen(language, error, startMenu, sounds)) << error;
     }
-    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"")
+    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"",
+                 bool sounds = false)
     {
         viewer.close();
         guiview::Options o;
@@ -307,6 +309,7 @@ protected:
         o.menuFile = L"data\\GUI\\menus.mnu";
         o.language = language;
         o.startMenu = startMenu;
+        o.sounds = sounds;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -786,4 +789,19 @@ TEST_F(ShippedScreens, EveryScreenTutorialShowsItsPage)
                 << narrow(name) << " shows no frame";
         }
     }
+}
+
+// With its sound option the viewer runs the sound system on the shipped
+// definition, so the bank the menus' click links name is there; without
+// it the viewer leaves the sound system alone.
+TEST_F(ShippedScreens, TheViewersSoundOptionLoadsTheBankTheClicksPlay)
+{
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::getInstance().useLoopbackOutput(true);
+    open(L"ENG", L"HAUPTMENU", true);
+    EXPECT_NE(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
+    viewer.close();
+    open(L"ENG", L"HAUPTMENU", false);
+    EXPECT_EQ(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
+    Vel3DNew::OALSound::destroyInstance();
 }
