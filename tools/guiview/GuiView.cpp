@@ -21,6 +21,7 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/sound/OALSound.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIWidgetKinds.h"
@@ -63,7 +64,7 @@ bool toDouble(const std::string &text, double &out)
 std::string usage()
 {
     return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME] [--all-menus DIR]] [--fonts FILE...]\n"
-           "               [--lang NAME]"
+           "               [--lang NAME] [--sounds]"
            "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
@@ -81,7 +82,9 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         std::string v;
-        if (a == "--window") {
+        if (a == "--sounds") {
+            out.sounds = true;
+        } else if (a == "--window") {
             out.window = true;
         } else if (a == "--gui" || a == "--fonts") {
             if (!value(i, v))
@@ -294,6 +297,16 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         fonts.loadFonts(file);
     }
 
+    if (options.sounds) {
+        // Without a sound device the system runs silent and says so once.
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        XMLNode definition;
+        if (!sound.init(Vel3DNew::SoundInitParams()))
+            notes += "note: the sound system could not start; the menus are silent\n";
+        else if (!exists(L"data\\Sounds\\sounds.snd") || !parseXMLNode(definition, L"data\\Sounds\\sounds.snd") ||
+                 !sound.loadDefinition(definition))
+            notes += "note: \"data\\Sounds\\sounds.snd\" could not be read; the menus are silent\n";
+    }
     GUISystem &gui = GUISystem::getInstance();
     registerGUIWidgets();
     for (const std::wstring &file : options.guiFiles) {
@@ -356,6 +369,8 @@ void Viewer::close()
     GUIMenuManagerN::destroyInstance();
     TastaturLayoutManager::destroyInstance();
     GUISystem::destroyInstance();
+    if (m_options.sounds)
+        Vel3DNew::OALSound::destroyInstance();
     if (getGUILanguageManager() == &s.languages)
         setGUILanguageManager(nullptr);
     // The fonts hold device objects; they go before the device does.
@@ -379,6 +394,8 @@ void Viewer::step(double dt)
     GUISystem::getInstance().update(dt);
     if (!m_options.menuFile.empty())
         GUIMenuManagerN::getInstance().update(dt);
+    if (m_options.sounds)
+        Vel3DNew::OALSound::getInstance().update();
     TutorialManager::getInstance().update(dt);
 }
 

@@ -62,6 +62,9 @@ struct Options {
     std::filesystem::path script;
     DrawerKind drawer = DrawerKind::Own;
     std::filesystem::path png;
+    // The sound system on "data\Sounds\sounds.snd" (silent without a sound
+    // device), so that the menus' SOUND links are heard.
+    bool sounds = false;
     // With a menu file: one PNG per menu into this folder (<menu>.png).
     std::filesystem::path allMenus;
     bool window = false;

@@ -235,6 +235,22 @@ FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FI
                "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
 
 
+def button_pair(left, right, y, w):
+    """Two buttons side by side across a panel w wide: (name, caption) each."""
+    half = (w - 3 * MARGIN) / 2
+    return [button(left[0], MARGIN, y, left[1], w=half), button(right[0], w / 2 + MARGIN / 2, y, right[1], w=half)]
+
+
+def text_field(field, name, y, w, text_id):
+    """A dark field across a panel w wide with the label the player types
+    into (an EDIT_LABEL link of its menu edits it)."""
+    return Window(field, rect=rect_px(MARGIN, y, w - 2 * MARGIN, 44),
+                  draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                      Window(name, "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
+                          '<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
+                          ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>' % text_id])])
+
+
 def panel(name, rect, children, comment=None):
     """A panel framed by the nine pieces of SCR_PANEL (a frame's pieces are
     its own: a template would lay them out for the template's size)."""
@@ -288,6 +304,7 @@ def screen_textures():
         tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
     for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
+    tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
     # The wallpapers the extras screen saves.
     tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
@@ -332,7 +349,14 @@ def templates():
                                ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
                        comment="One entry of the profile list; the game copies it per profile.",
                        vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
-    return [button_t, profile_t]
+    highscore_t = Window("STG_HighscoreVorlage", "BUTTON", rect=rect_px(0, 0, 560, 30),
+                         draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
+                         params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="STG_HIGHSCORE" FONT_NAME="ScreenSmall"'
+                                 ' FONT_STYLENAME="ScreenBody" FONT_STYLENAME_MARK="ScreenButtonMark"'
+                                 ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
+                         comment="One highscore of the list; the game copies it per entry.",
+                         vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES TEXTIDS")
+    return [button_t, profile_t, highscore_t]
 
 
 # ---- the screens ----
@@ -400,15 +424,9 @@ def new_profile_screen():
     w, h = 520, 330
     kids = [
         label("NP_Prompt", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "NP_PROMPT", flags="LEFT VCENTER"),
-        Window("NP_NameField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
-               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
-                   Window("NP_ProfilName_LABEL", "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
-                       '<LABEL_PARAMS TEXT_ID="NEUES_PROFIL" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
-                       ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>'])]),
+        text_field("NP_NameField", "NP_ProfilName_LABEL", 116, w, "NEUES_PROFIL"),
         checkbox("NP_HELP_CHECKBOX_3", MARGIN, 176, w - 2 * MARGIN, "NP_TUTORIALS"),
-        button("NP_OKButton", MARGIN, h - MARGIN - BUTTON_H, "NP_OK", w=(w - 3 * MARGIN) / 2),
-        button("NP_CancelButton", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "NP_CANCEL", w=(w - 3 * MARGIN) / 2),
-    ]
+    ] + button_pair(("NP_OKButton", "NP_OK"), ("NP_CancelButton", "NP_CANCEL"), h - MARGIN - BUTTON_H, w)
     return dialog("NP_NewProfile", w, h, "NP_TITLE", kids,
                   comment="A new player: typing names it (the hint goes at the first key).")
 
@@ -416,13 +434,10 @@ def new_profile_screen():
 def profile_screen():
     w, h = 520, 560
     list_h = h - 84 - 2 * (BUTTON_H + GAP) - MARGIN - GAP
-    half = (w - 3 * MARGIN) / 2
     kids = [
         scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h),
-        button("P_NEUButton", MARGIN, 84 + list_h + GAP + 4, "P_NEW", w=half),
-        button("P_DELButton", w / 2 + MARGIN / 2, 84 + list_h + GAP + 4, "P_DELETE", w=half),
         button("P_Back", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK", w=w - 2 * MARGIN),
-    ]
+    ] + button_pair(("P_NEUButton", "P_NEW"), ("P_DELButton", "P_DELETE"), 84 + list_h + GAP + 4, w)
     return dialog("P_ProfileMenue", w, h, "P_TITLE", kids,
                   comment="The players: a click on a name makes that profile the active one.")
 
@@ -552,16 +567,14 @@ def statistics_screen():
     w, h = 600, 560
     kids = [label("ST_STATISTIKEN", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H),
                   "ST_STATISTIKEN", flags="LEFT TOP WORDBREAK"),
-            button("ST_RESET", MARGIN, h - MARGIN - BUTTON_H, "ST_RESET_ALL", w=(w - 3 * MARGIN) / 2),
-            button("ST_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2)]
+            ] + button_pair(("ST_RESET", "ST_RESET_ALL"), ("ST_Back", "SCR_BACK"), h - MARGIN - BUTTON_H, w)
     return dialog("ST_Statistiken", w, h, "ST_TITLE", kids, comment="The player's statistics over every game.")
 
 
 def extras_screen():
     w, h = 560, 360
     kids = [label("EX_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, 60), "EX_TEXT", flags="CENTER TOP WORDBREAK"),
-            button("EX_WALLPAPER_1", MARGIN, 152, "EX_WALLPAPER_1", w=(w - 3 * MARGIN) / 2),
-            button("EX_WALLPAPER_2", w / 2 + MARGIN / 2, 152, "EX_WALLPAPER_2", w=(w - 3 * MARGIN) / 2),
+            ] + button_pair(("EX_WALLPAPER_1", "EX_WALLPAPER_1"), ("EX_WALLPAPER_2", "EX_WALLPAPER_2"), 152, w) + [
             label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
                   flags="CENTER TOP WORDBREAK"),
             button("EX_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
@@ -761,6 +774,196 @@ def results_screen():
     return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
 
 
+def variant_statistics_screen():
+    w, h = 640, 560
+    list_h = 300
+    kids = [
+        scroll_panel("STG_HIGHSCORE_SCROLL", MARGIN, 84, w - 2 * MARGIN, list_h),
+        label("STG_GAMESTATISTIKEN", rect_px(MARGIN, 84 + list_h + GAP, w - 2 * MARGIN, 90), "STG_GAMESTATISTIKEN",
+              flags="LEFT TOP WORDBREAK"),
+    ] + button_pair(("STG_RESET", "STG_RESET"), ("STG_Back", "SCR_BACK"), h - MARGIN - BUTTON_H, w)
+    return dialog("STG_StatistikenGameFrame", w, h, "STG_TITLE", kids,
+                  comment="The variant's highscores (a click opens one) and statistics.")
+
+
+def highscore_edit_screen():
+    w, h = 440, 300
+    kids = [button(name, (w - BUTTON_W) / 2, 84 + i * (BUTTON_H + GAP), text)
+            for i, (name, text) in enumerate((("HSE_SPIELEN", "HSE_PLAY"), ("HSE_COPYSEED", "HSE_COPY"),
+                                              ("HSE_DELETE", "HSE_DELETE")))]
+    kids.append(button("HSE_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"))
+    return dialog("HSE_HighscoreEdit", w, h, "HSE_TITLE", kids, comment="What to do with one highscore.")
+
+
+def shop_screen():
+    w, h = 520, 400
+    half = (w - 3 * MARGIN) / 2
+    kids = [
+        label("S_MONEY", rect_px(MARGIN, 84, w - 2 * MARGIN, 32), "S_MONEY"),
+        button("S_JOKER", MARGIN, 132, "S_JOKER", w=half),
+        label("S_PRICE_JOKER", rect_px(MARGIN, 132 + BUTTON_H + 4, half, 28), "S_PRICE_JOKER"),
+        button("S_WILDCARD", w / 2 + MARGIN / 2, 132, "S_WILDCARD", w=half),
+        label("S_PRICE_WILDCARD", rect_px(w / 2 + MARGIN / 2, 132 + BUTTON_H + 4, half, 28), "S_PRICE_WILDCARD"),
+        button("S_WILDCARD_PREV", w / 2 + MARGIN / 2, 220, "S_PREV", w=(half - GAP) / 2),
+        button("S_WILDCARD_NEXT", w / 2 + MARGIN / 2 + (half + GAP) / 2, 220, "S_NEXT", w=(half - GAP) / 2),
+        button("S_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    return dialog("S_Shop", w, h, "S_TITLE", kids, comment="Jokers and wildcards for the campaign's coins.")
+
+
+def tutorial_screen():
+    """The tutorial overlay's frame with its help texts, and the story
+    picture the story parts click on."""
+    w, h = 560, 300
+    text_flags = "LEFT TOP WORDBREAK"
+    frame = panel("T_TutorialBaseFrame", rect_centred(w, h, dy=180), [
+        scroll_panel("T_HELP_SCROLL", MARGIN, MARGIN, w - 2 * MARGIN, 96, [
+            label("T_HELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 96), "T_HELP_TEXT", flags=text_flags)]),
+        scroll_panel("T_SOLITAIREHELP_SCROLL", MARGIN, MARGIN + 104, w - 2 * MARGIN, 72, [
+            label("T_SOLITAIREHELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 72), "T_SOLITAIREHELP_TEXT",
+                  flags=text_flags)]),
+        checkbox("T_HELP_CHECKBOX_1", MARGIN, h - MARGIN - BUTTON_H, w - 3 * MARGIN - 160, "T_SHOW_TUTORIALS"),
+        button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160),
+    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN and AUS.")
+    frame.goals = show_hide_goals()
+    frame.options = ' VISIBLE="0"'
+    frame.draw = ' EBENE="9"'
+
+    story = Window("T_STORY_BILD", rect=rect_centred(640, 400, dy=-120), options=' VISIBLE="0"',
+                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
+                       Window("T_STORY_CLICK", rect=rect_full()),
+                       button("T_END_STORY_CLICK", 640 - 160 - MARGIN, 400 - MARGIN - BUTTON_H, "T_END_STORY",
+                              w=160)])
+    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
+
+
+def free_game_screen():
+    """The free game's choice (the catalogue's own panels come with the
+    catalogue): the game number and the start buttons."""
+    w, h = 560, 320
+    kids = [
+        label("FG_SeedCaption", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "FG_SEED_CAPTION", flags="LEFT VCENTER"),
+        text_field("FG_SeedField", "FG_SEED", 116, w, "FG_SEED"),
+        button("FG_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ] + button_pair(("FG_StartButton", "FG_START"), ("FG_Preview", "FG_PREVIEW"), 180, w)
+    return dialog("FG_FreeGame", w, h, "FG_TITLE", kids, comment="A free game by its number.")
+
+
+def level_select_screen():
+    """The campaign's frame (the map of chapters and levels comes with the
+    campaign's data)."""
+    w, h = 800, 560
+    kids = [
+        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, w - 2 * MARGIN, 340), goals=show_hide_goals(), children=[
+            label("LA_INFO", rect_px(12, 12, w - 2 * MARGIN - 24, 200), "LA_INFO", flags="LEFT TOP WORDBREAK"),
+            label("LA_LEVELAUSWAHL_SCORE", rect_px(12, 220, w - 2 * MARGIN - 24, 32), "LA_SCORE")]),
+        button("LA_CLOSE", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    root = dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's level choice.")
+    return root
+
+
+def achievements_screen():
+    w, h = 700, 560
+    kids = [
+        scroll_panel("ACH_LIST", MARGIN, 84, w - 2 * MARGIN, 320),
+        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 414, w - 2 * MARGIN, 56), "ACHIVE_TEXT_BOX",
+              flags="LEFT TOP WORDBREAK"),
+        button("ACH_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
+    ]
+    return dialog("ACH_Achievements", w, h, "ACH_TITLE", kids,
+                  comment="The achievements (each entry comes with the achievements' file).")
+
+
+def minigame_screen():
+    return screen("MG_Minigames", [], comment="Empty until the mini-games bring their screens.")
+
+
+def table_overlays():
+    """Windows over every screen: the card tooltip's carrier, the GUI's
+    tooltip and the achievement pop-up."""
+    tooltip = Window("TOOLTIP", "TOOLTIP", rect=rect_px(0, 0, 40, 24), options=' INPUT_IGNORE="3"',
+                     draw=' EBENE="9" ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"', goals=[
+                         '<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
+                         ' ALPHA="1" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>',
+                         '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
+                         ' ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>'],
+                     children=[Window("TOOLTIP_TEXT", "LABEL")],
+                     params=['<TOOLTIP_PARAMS LABEL="TOOLTIP_TEXT" TIMER="0.6"><RAND_SIZE REL="0 0" OFF="6 3"/>'
+                             '<LABEL_PARAMS FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+                             '<POS_OFFSET X_OFF="14" Y_OFF="22"/><SIZE_OFFSET X_OFF="12" Y_OFF="6"/></TOOLTIP_PARAMS>'])
+    carrier = Window("TMPWINDOW", rect=rect_full(), options=' INPUT_IGNORE="3"')
+    carrier.rect += '<TOOLTIP NAME="KARTEN_TOOLTIP" TEXT=" "/>'
+    popup = Window("SOLITAIRE_ACHIVEMENT", rect=rect_px(0, 0, 360, 72), options=' VISIBLE="0"',
+                   draw=' EBENE="8" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="E0203028"', goals=show_hide_goals(),
+                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, 48, 48),
+                                    draw=' TEX_NORMAL="SCR_MEDAL_GOLD"'),
+                             Window("SOLITAIRE_ACHIVEMENT_PARTIKEL", rect=rect_px(36, 36, 1, 1)),
+                             label("SOLITAIRE_ACHIVEMENT_TEXT", rect_px(72, 8, 280, 56), "ACHIVEMENT_UNLOCKED",
+                                   flags="LEFT VCENTER WORDBREAK")])
+    popup.rect = ('<GUIRECT><POS_TL X_REL="1" X_OFF="-384" Y_OFF="60"/><SIZE X_OFF="360" Y_OFF="72"/></GUIRECT>')
+    return [carrier, tooltip, popup]
+
+
+# ---- the screen tutorials ----
+# The tutorial the game shows when a screen opens (by the screen's name; the
+# table screen, its statistics and its result by campaign or free game),
+# the one shown with every screen ("TUTORIALMENU") and the ones of the
+# unlocked cards: strip name -> the window its arrow points at. Texts:
+# TUT_<strip> in texts.tsv.
+SCREEN_TUTORIALS = [
+    ("TUTORIALMENU", "T_WEITER"),
+    ("STARTMENU", "SM_Hint"),
+    ("NEUESPROFIL", "NP_NameField"),
+    ("PROFILMENU", "P_ProfilePanel"),
+    ("HAUPTMENU", "HM_FreeGame"),
+    ("FREIESSPIELMENU", "FG_SeedField"),
+    ("LEVELAUSWAHLMENU", "LA_LEVELAUSWAHL"),
+    ("ACHIVEMENTS_MENU", "ACH_LIST"),
+    ("OPTIONENMENU", "O_OptionsPanel"),
+    ("HILFEMENU", "H_HELP_S0"),
+    ("CREDITSMENU", "C_Text"),
+    ("STATISTIKENMENU", "ST_STATISTIKEN"),
+    ("EXTRASMENU", "EX_WALLPAPER_1"),
+    ("INGAMEMENU_FG", "I_TIPP"),
+    ("INGAMEMENU_STORY", "I_GODS"),
+    ("PAUSEMENU", "P_BUTTONS"),
+    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL"),
+    ("STATISTIKENGAMEMENU_STORY", "STG_GAMESTATISTIKEN"),
+    ("AUSWERTUNGMENU_FG", "A_FREIES_SPIEL"),
+    ("AUSWERTUNGMENU_STORY", "A_STORY"),
+    ("HIGHSCOREEDITMENU", "HSE_SPIELEN"),
+    ("SHOPMENU", "S_MONEY"),
+    ("CARD_UNLOCKED_0", "I_DRAW"),
+    ("CARD_UNLOCKED_1", "I_DRAW"),
+    ("CARD_UNLOCKED_2", "I_DRAW"),
+    ("CARD_UNLOCKED_3", "I_DRAW"),
+]
+
+
+def tutorial_file():
+    out = ["<TUTORIAL>",
+           "\t<!-- The screens' tutorials: one page each in the tutorial frame, an arrow from the frame to the"
+           " window it explains, the rest of the screen darkened. -->",
+           "\t<VORLAGEN>",
+           '\t\t<STRIP_VORLAGE NAME="SCR_StripT" BLENDSPEED_SHOW="4" BLENDSPEED_HIDE="4"/>',
+           '\t\t<PAGE_VORLAGE NAME="SCR_PageT" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT" BLENDSPEED="4"'
+           ' DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
+           ' PFEIL_DRAW_TYPE="SCALE"/>',
+           '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
+           '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
+           "\t</VORLAGEN>"]
+    for strip, window in SCREEN_TUTORIALS:
+        out.append('\t<STRIP NAME="%s" VORLAGE="SCR_StripT">' % strip)
+        out.append('\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s">' % (strip, strip))
+        out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                   ' RELATIV="0.5"/></TUT_POINTS>' % window)
+        out.append("\t\t</PAGE>")
+        out.append("\t</STRIP>")
+    out.append("</TUTORIAL>")
+    return "\n".join(out) + "\n"
+
+
 # ---- the mouse pictures ----
 # The seventeen cursor animations by the game's slots: the edge-scroll
 # arrows (column left, centre, right; row top, centre, bottom), the four
@@ -860,7 +1063,9 @@ def menus():
         link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
     main = menu("HAUPTMENU", ["HM_MainScreen"], [
         link("HM_LINK_" + target, clicks=[button], activate=[target])
-        for button, target in (("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
+        for button, target in (("HM_FreeGame", "FREIESSPIELMENU"), ("HM_Campaign", "LEVELAUSWAHLMENU"),
+                               ("HM_Achievements", "ACHIVEMENTS_MENU"),
+                               ("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
                                ("HM_Options", "OPTIONENMENU"), ("HM_Help", "HILFEMENU"),
                                ("HM_Credits", "CREDITSMENU"), ("HM_Extras", "EXTRASMENU"))])
     # Escape steps back past the options (and a mode check or warning
@@ -877,11 +1082,23 @@ def menus():
         ("STATISTIKENMENU", "ST_Statistiken", "ST", "ST_Back"), ("EXTRASMENU", "EX_Extras", "EX", "EX_Back"),
         ("EXTRASMENUW_SAVED", "EXW_Saved", "EXW", "EXW_OK"))]
     ingame = menu("INGAMEMENU", ["I_Ingame"], [
-        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"])])
+        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"]),
+        link("I_LINK_STATISTICS", clicks=["I_Statistiken"], activate=["STATISTIKENGAMEMENU"])])
     pause = menu("PAUSEMENU", ["P_Pause"], [back_link("P", ["P_WEITER"])])
     results = menu("AUSWERTUNGMENU", ["A_Auswertung"])
+    variant_statistics = menu("STATISTIKENGAMEMENU", ["STG_StatistikenGameFrame"], [back_link("STG", ["STG_Back"])])
+    highscore_edit = menu("HIGHSCOREEDITMENU", ["HSE_HighscoreEdit"], [back_link("HSE", ["HSE_Back"])])
+    shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
+    # Escape closes the tutorial too: the game closes it when its menu goes.
+    tutorial = menu("TUTORIALMENU", ["T_Tutorial"], [back_link("T", [])])
+    free_game = menu("FREIESSPIELMENU", ["FG_FreeGame"], [back_link("FG", ["FG_Back"])])
+    level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame"], [
+        link("LA_LINK_BACK", clicks=["LA_CLOSE"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
+    achievements = menu("ACHIVEMENTS_MENU", ["ACH_Achievements"], [back_link("ACH", ["ACH_Back"])])
+    minigames = menu("MINIGAMEMENU", ["MG_Minigames"], [back_link("MG", [])])
     return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple + [
-        ingame, pause, results]
+        ingame, pause, results, variant_statistics, highscore_edit, shop, tutorial, free_game, level_select,
+        achievements, minigames]
 
 
 def back_link(prefix, buttons):
@@ -916,7 +1133,9 @@ def global_links():
 
 
 # The other buttons that click.
-CLICKING_BUTTONS = ["P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
+CLICKING_BUTTONS = ["STG_RESET", "STG_Back", "HSE_SPIELEN", "HSE_COPYSEED", "HSE_DELETE", "HSE_Back", "S_JOKER",
+                    "S_WILDCARD", "S_WILDCARD_PREV", "S_WILDCARD_NEXT", "S_Back", "T_WEITER", "T_END_STORY_CLICK",
+                    "FG_StartButton", "FG_Preview", "FG_Back", "LA_CLOSE", "ACH_Back", "P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
                     "US_OK", "US_CANCEL", "WM_OK", "H_Back", "H_PREV", "H_NEXT", "H_HELP_CREDITS", "H_ResetTut",
                     "C_Back", "ST_RESET", "ST_Back", "EX_WALLPAPER_1", "EX_WALLPAPER_2", "EX_Back", "EXW_OK"] + [
     "H_HELP_S%d" % s for s in range(4)]
@@ -974,7 +1193,8 @@ def main():
         texture_files=["data\\GUI\\Screens\\loading.tex"]))
     write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
     write("GUI\\Screens\\common.gui", gui_file(
-        [], "The screens' textures and templates.", templates=templates(),
+        table_overlays(), "The screens' textures and templates, and the windows over every screen.",
+        templates=templates(),
         texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
     screens = [("StartMenu", start_screen(), "The title screen."),
                ("NewProfile", new_profile_screen(), "The new-profile screen."),
@@ -995,15 +1215,24 @@ def main():
                ("Ingame", ingame_screen(), "The table screen."),
                ("Pause", pause_screen(), "The pause."),
                ("Results", results_screen(), "The result of a game."),
+               ("VariantStatistics", variant_statistics_screen(), "A variant's highscores and statistics."),
+               ("HighscoreEdit", highscore_edit_screen(), "One highscore."),
+               ("Shop", shop_screen(), "The shop."),
+               ("Tutorial", tutorial_screen(), "The tutorial overlay."),
+               ("FreeGame", free_game_screen(), "The free game's choice."),
+               ("LevelSelect", level_select_screen(), "The campaign's level choice."),
+               ("Achievements", achievements_screen(), "The achievements."),
+               ("Minigames", minigame_screen(), "The mini-games."),
                ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]
-    for file, root, comment in screens:
-        write("GUI\\Screens\\%s.gui" % file, gui_file([root], comment))
+    for file, roots, comment in screens:
+        write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment))
         files.append("data\\GUI\\Screens\\%s.gui" % file)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
     write("texte.lng", language_file(read_texts()))
     write("Menu\\mouse.ani", mouse_animations())
+    write("tutorial.tut", tutorial_file())
     write("Menu\\dot.tex", dot_textures())
 
 

@@ -99,8 +99,10 @@ TEST(GuiView, OptionsAreReadAsWritten)
         EXPECT_FALSE(guiview::parseOptions(args, any, error)) << args.back();
     }
     guiview::Options menus;
-    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--lang", "GER", "--window"}, menus, error))
+    ASSERT_TRUE(
+        guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--lang", "GER", "--sounds", "--window"}, menus, error))
         << error;
+    EXPECT_TRUE(menus.sounds);
     EXPECT_EQ(menus.menuFile, L"m.mnu");
     EXPECT_EQ(menus.startMenu, L"M");
     EXPECT_EQ(menus.language, L"GER");

@@ -21,6 +21,7 @@
 #include "engine/gui/menus/GUIMenuLinkN.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
@@ -29,6 +30,7 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/gui/widgets/GUISlider.h"
+#include "engine/sound/OALSound.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
 #include "support/PixelCompare.h"
@@ -210,18 +212,58 @@ const std::vector<Looked> kWindows = {
     {L"A_BACK", Kind::Button, {L"AN", L"AN_C", L"AUS"}},
     {L"A_NEXT", Kind::Button, {L"AN", L"AUS"}},
     {L"A_RESTART", Kind::Button, {L"AN", L"AUS"}},
+    {L"STG_StatistikenGameFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"STG_HIGHSCORE_SCROLL", Kind::ScrollPanel, {}},
+    {L"STG_GAMESTATISTIKEN", Kind::Label, {}},
+    {L"STG_RESET", Kind::Button, {}},
+    {L"HSE_SPIELEN", Kind::Button, {}},
+    {L"HSE_COPYSEED", Kind::Button, {}},
+    {L"HSE_DELETE", Kind::Button, {}},
+    {L"S_MONEY", Kind::Label, {}},
+    {L"S_PRICE_JOKER", Kind::Label, {}},
+    {L"S_PRICE_WILDCARD", Kind::Label, {}},
+    {L"S_JOKER", Kind::Button, {}},
+    {L"S_WILDCARD", Kind::Button, {}},
+    {L"S_WILDCARD_NEXT", Kind::Button, {}},
+    {L"S_WILDCARD_PREV", Kind::Button, {}},
+    {L"T_TutorialBaseFrame", Kind::Frame, {L"AN", L"AUS"}},
+    {L"T_HELP_SCROLL", Kind::ScrollPanel, {}},
+    {L"T_HELP_TEXT", Kind::Label, {}},
+    {L"T_SOLITAIREHELP_SCROLL", Kind::ScrollPanel, {}},
+    {L"T_SOLITAIREHELP_TEXT", Kind::Label, {}},
+    {L"T_HELP_CHECKBOX_1", Kind::Checkbox, {}},
+    {L"T_WEITER", Kind::Button, {}},
+    {L"T_STORY_BILD", Kind::Window, {}},
+    {L"T_STORY_CLICK", Kind::Window, {}},
+    {L"T_END_STORY_CLICK", Kind::Button, {}},
+    {L"FG_SEED", Kind::Label, {}},
+    {L"FG_StartButton", Kind::Button, {}},
+    {L"FG_Preview", Kind::Button, {}},
+    {L"LA_AuswahlFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_LEVELAUSWAHL", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_LEVELAUSWAHL_SCORE", Kind::Label, {}},
+    {L"LA_INFO", Kind::Label, {}},
+    {L"LA_CLOSE", Kind::Button, {}},
+    {L"ACHIVE_TEXT_BOX", Kind::Label, {}},
+    {L"TMPWINDOW", Kind::Window, {}},
+    {L"TOOLTIP", Kind::Window, {L"AN", L"AUS"}},
+    {L"SOLITAIRE_ACHIVEMENT", Kind::Window, {L"AN", L"AUS"}},
+    {L"SOLITAIRE_ACHIVEMENT_PARTIKEL", Kind::Window, {}},
+    {L"SOLITAIRE_ACHIVEMENT_PIC", Kind::Window, {}},
 };
 
 // Templates the game copies by name.
 const std::vector<Looked> kTemplates = {
     {L"P_ProfilNameVorlage", Kind::Button, {}},
+    {L"STG_HighscoreVorlage", Kind::Button, {}},
 };
 
 // Every menu the game activates or tests by name.
 const std::vector<const wchar_t *> kMenus = {
     L"STARTMENU",  L"NEUESPROFIL",       L"PROFILMENU",  L"PROFILFEHLERMENU", L"HAUPTMENU",  L"OPTIONENMENU",
     L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED",
-    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU"};
+    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU", L"STATISTIKENGAMEMENU", L"HIGHSCOREEDITMENU", L"SHOPMENU",
+    L"TUTORIALMENU", L"FREIESSPIELMENU", L"LEVELAUSWAHLMENU", L"ACHIVEMENTS_MENU", L"MINIGAMEMENU"};
 
 // Textures the game shows by name: the help pages (every section has a
 // first page), the wallpapers of the extras.
@@ -252,12 +294,13 @@ protected:
     void TearDown() override { viewer.close(); }
     // Opens the screens in the language; the loaders' warnings go to
     // `warnings`.
-    void open(const std::wstring &language, const std::wstring &startMenu = L"")
+    void open(const std::wstring &language, const std::wstring &startMenu = L"", bool sounds = false)
     {
         std::string error;
-        ASSERT_TRUE(tryOpen(language, error, startMenu)) << error;
+        ASSERT_TRUE(tryOpen(language, error, startMenu, sounds)) << error;
     }
-    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"")
+    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"",
+                 bool sounds = false)
     {
         viewer.close();
         guiview::Options o;
@@ -266,6 +309,7 @@ protected:
         o.menuFile = L"data\\GUI\\menus.mnu";
         o.language = language;
         o.startMenu = startMenu;
+        o.sounds = sounds;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -462,12 +506,15 @@ const std::vector<GameActivation> kGameActivations = {
     {L"USE_SETTINGS_MENU", L"US_CANCEL", L"OPTIONENMENU"},
     {L"AUSWERTUNGMENU", L"A_RESTART", L"INGAMEMENU"},
     {L"PAUSEMENU", L"P_NEUSTART", L"INGAMEMENU"},
+    {L"STATISTIKENGAMEMENU", L"", L"HIGHSCOREEDITMENU"},
+    {L"INGAMEMENU", L"I_Shop", L"SHOPMENU"},
 };
 // Menus the game opens on an event of its own rather than from a menu: the
 // damaged profile file, the display mode's confirmation and warning, the
-// saved wallpaper.
+// saved wallpaper, a game's start and end, a tutorial, the mini-games.
 const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU", L"USE_SETTINGS_MENU", L"WARNINGMENU",
-                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU"};
+                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU",
+                                                       L"TUTORIALMENU",      L"MINIGAMEMENU"};
 // Menus that are left only by the game's own flow.
 const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
 
@@ -617,6 +664,12 @@ const std::vector<Pattern> kPatterns = {
     {L"A_FG_Points", "f"},
     {L"A_FG_Undos", "is"},
     {L"A_FG_Mix", "i"},
+    {L"STG_HIGHSCORE", "isffiiiiiii"},
+    {L"STG_GAMESTATISTIKEN", "iiifii"},
+    {L"S_MONEY", "s"},
+    {L"S_PRICE_JOKER", "s"},
+    {L"S_PRICE_WILDCARD", "s"},
+    {L"ACHIVEMENT_UNLOCKED", "s"},
 };
 
 // Whether a printf conversion is left in the text (a formatted "%%" is a
@@ -705,4 +758,50 @@ TEST_F(ShippedScreens, TheMainMenuOpensTheOptionsAndEscapeComesBack)
     ASSERT_TRUE(viewer.runScriptText("key ESCAPE\nwait 0.5", error)) << error;
     EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu again";
     EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options are gone";
+}
+
+// The tutorials the game shows by name when a screen opens, the one shown
+// with every screen and those of the unlocked cards: each loads from
+// data\tutorial.tut without a warning, and starting it over the screens
+// shows its page in the tutorial frame with its text in both languages.
+TEST_F(ShippedScreens, EveryScreenTutorialShowsItsPage)
+{
+    const std::vector<const wchar_t *> strips = {
+        L"TUTORIALMENU", L"STARTMENU", L"NEUESPROFIL", L"PROFILMENU", L"HAUPTMENU", L"FREIESSPIELMENU",
+        L"LEVELAUSWAHLMENU", L"ACHIVEMENTS_MENU", L"OPTIONENMENU", L"HILFEMENU", L"CREDITSMENU", L"STATISTIKENMENU",
+        L"EXTRASMENU", L"INGAMEMENU_FG", L"INGAMEMENU_STORY", L"PAUSEMENU", L"STATISTIKENGAMEMENU_FG",
+        L"STATISTIKENGAMEMENU_STORY", L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU_STORY", L"HIGHSCOREEDITMENU",
+        L"SHOPMENU", L"CARD_UNLOCKED_0", L"CARD_UNLOCKED_1", L"CARD_UNLOCKED_2", L"CARD_UNLOCKED_3"};
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        open(language);
+        DataWarningLog log;
+        XMLNode file;
+        ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
+        TutorialManager::getInstance().load(file);
+        EXPECT_EQ(log.texts(), std::vector<std::wstring>{});
+        auto *text = dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(L"T_HELP_TEXT"));
+        ASSERT_NE(text, nullptr);
+        for (const wchar_t *name : strips) {
+            ASSERT_NE(TutorialManager::getInstance().startStrip(name), nullptr) << "no tutorial " << narrow(name);
+            viewer.step(1.0);
+            EXPECT_FALSE(text->getText().empty()) << narrow(language) << " " << narrow(name) << " shows no text";
+            EXPECT_TRUE(GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame")->getOptions().VISIBLE)
+                << narrow(name) << " shows no frame";
+        }
+    }
+}
+
+// With its sound option the viewer runs the sound system on the shipped
+// definition, so the bank the menus' click links name is there; without
+// it the viewer leaves the sound system alone.
+TEST_F(ShippedScreens, TheViewersSoundOptionLoadsTheBankTheClicksPlay)
+{
+    Vel3DNew::OALSound::destroyInstance();
+    Vel3DNew::OALSound::getInstance().useLoopbackOutput(true);
+    open(L"ENG", L"HAUPTMENU", true);
+    EXPECT_NE(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
+    viewer.close();
+    open(L"ENG", L"HAUPTMENU", false);
+    EXPECT_EQ(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
+    Vel3DNew::OALSound::destroyInstance();
 }
