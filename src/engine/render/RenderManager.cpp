@@ -1,5 +1,7 @@
 #include "engine/render/RenderManager.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/render/RenderPassZBuffer.h"
 
 namespace Vel3D {
@@ -7,6 +9,12 @@ namespace Vel3D {
 RenderManager::RenderManager(const int &width, const int &height) : m_width(width), m_height(height) {}
 
 RenderManager::~RenderManager() = default;
+
+void RenderManager::load(const XMLNode &node)
+{
+    if (!node.getChildren().empty() || !node.getAttributes().empty())
+        reportDataWarning(node.getPlace(), L"the render passes are not read; the 3D view renders nothing");
+}
 
 RenderPassZBuffer *RenderManager::getZBufferPass()
 {

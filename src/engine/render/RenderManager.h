@@ -13,6 +13,7 @@ namespace Vel3D {
 
 class RenderPassZBuffer;
 class SceneGraph;
+class XMLNode;
 
 class RenderManager {
 public:
@@ -27,6 +28,11 @@ public:
 
     // The pass named "ZBUFFER".
     RenderPassZBuffer *getZBufferPass();
+
+    // Reads the render passes of "data\GUI\renderpass.rp". No pass kind is
+    // read from data yet: a node with content is reported once as a data
+    // warning, an empty one reads nothing.
+    void load(const XMLNode &node);
 
 private:
     int m_width;
