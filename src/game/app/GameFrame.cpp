@@ -21,6 +21,16 @@
 
 namespace Solitaire {
 
+double takeFixedSteps(double &accumulator, double gameDt, double step)
+{
+    accumulator += gameDt;
+    if (!(accumulator > step))
+        return 0.0;
+    const double dt = std::min(std::floor(accumulator / step) * step, 1.0);
+    accumulator = std::fmod(accumulator, step);
+    return dt;
+}
+
 void SolitaireGame2::placeAbsolute(Vel3D::GUIWindow &window, const D3DXVECTOR2 &position, const D3DXVECTOR2 &size)
 {
     Vel3D::GUIRect &rect = window.getRect();
@@ -82,12 +92,9 @@ void SolitaireGame2::update()
 
     // 5. The game screen.
     if (isMenuActive(L"INGAMEMENU")) {
-        fixedStepAccumulator += gameDt;
-        if (fixedStepAccumulator > fixedStep) {
-            const double dt = std::min(std::floor(fixedStepAccumulator / fixedStep) * fixedStep, 1.0);
-            fixedStepAccumulator = std::fmod(fixedStepAccumulator, fixedStep);
+        const double dt = takeFixedSteps(fixedStepAccumulator, gameDt, fixedStep);
+        if (dt > 0.0)
             fixedStepUpdate(dt, realDt);
-        }
         if (gameDt == 0.0) {
             const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
             const bool extraCardTutorial =

@@ -55,7 +55,7 @@ void SolitaireGame2::render()
     d3d->beginScene();
     guiSystem->draw();
     // 6. The game's own layer.
-    Vel3D::Sprite *sprite = device->getSprites()->getSprite();
+    Vel3D::BaseSprite *sprite = drawer;
     sprite->Begin(16, nullptr);
     const platform::RECT screen = device->getScreenRect();
     // 7. The pause dimmer.
@@ -77,7 +77,7 @@ void SolitaireGame2::render()
 
 void SolitaireGame2::drawCursors(const Vel3D::MouseState &mouse)
 {
-    Vel3D::BaseSprite *sprite = device->getSprites()->getSprite();
+    Vel3D::BaseSprite *sprite = drawer;
     const platform::RECT screen = device->getScreenRect();
     const float w = static_cast<float>(screen.right - screen.left);
     const float h = static_cast<float>(screen.bottom - screen.top);

@@ -2,6 +2,7 @@
 // behind the loading screen, and what the destructor saves.
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/TastaturLayoutManager.h"
@@ -134,16 +135,22 @@ SolitaireGame2::SolitaireGame2()
     // 9. The settings object.
     settings = dynamic_cast<VelGlobals *>(engine->getUserGlobals());
 
-    // 10. The engine's own batcher draws the GUI, the splash, the dimmer and
-    // the cursors.
-    Vel3D::Sprite *sprite = device->getSprites()->getSprite();
-    Vel3D::GUISystem::setSprite(sprite);
-
-    // 11. The effects; "Sprite" is the batcher's.
+    // 10, 11. The effects; "Sprite" makes the engine's own batcher the
+    // drawer of the GUI, the splash, the dimmer and the cursors. Without it
+    // (no effect file, or no such effect) the device's D3DX drawer draws
+    // them, so the screens still show.
     Vel3D::XMLNode node;
     Vel3D::EffectManager::getInstance().loadEffectList(readInto(node, L"data\\FX\\effecte.fxf"));
-    if (Vel3D::Effect *effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite"))
+    Vel3D::Sprite *sprite = device->getSprites()->getSprite();
+    if (Vel3D::Effect *effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite")) {
         sprite->SetEffect(effect);
+        drawer = sprite;
+    } else {
+        drawer = device->getSprites();
+        Vel3D::VelLogger_buff::getInstance().log(0, Vel3D::VelLogger_buff::Warning,
+                                                 L"no \"Sprite\" effect: the screens draw with the D3DX drawer");
+    }
+    Vel3D::GUISystem::setSprite(drawer);
 
     // 12. The window comes to the front.
     engine->getWindow().show();
@@ -198,12 +205,11 @@ void SolitaireGame2::runPublisherSplash()
         d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER | platform::D3DCLEAR_STENCIL,
                    platform::D3DCOLOR_ARGB(255, 255, 255, 255), 1.0f, 0);
         d3d->beginScene();
-        Vel3D::Sprite *sprite = device->getSprites()->getSprite();
-        sprite->Begin(0, nullptr);
+        drawer->Begin(0, nullptr);
         const platform::RECT screen = device->getScreenRect();
-        sprite->drawTextureInRect(splash, nullptr, Vel3D::FRect(screen), Vel3D::SDP_SCALE, Vel3D::SDP_SCALE,
+        drawer->drawTextureInRect(splash, nullptr, Vel3D::FRect(screen), Vel3D::SDP_SCALE, Vel3D::SDP_SCALE,
                                   platform::D3DCOLOR_ARGB(255, 255, 255, 255));
-        sprite->End();
+        drawer->End();
         d3d->endScene();
         d3d->present();
         platform::sleepMs(5);
@@ -320,8 +326,10 @@ bool SolitaireGame2::loadData()
     engine->getTimer().update();
     engine->getTimer().update();
     // Until the music follows the screens, the menu's music plays.
-    music.fades[GameMusic::MENU].set(music.fades[GameMusic::MENU].value, 100.0f, 1.0);
-    music.fades[GameMusic::STANDARD].set(music.fades[GameMusic::STANDARD].value, 100.0f, 1.0);
+    for (int fade : {GameMusic::MENU, GameMusic::STANDARD}) {
+        music.fades[fade].set(music.fades[fade].value, 100.0f, 0.0);
+        music.fades[fade].running = true;
+    }
     return true;
 }
 

@@ -36,6 +36,7 @@
 #include <vector>
 
 namespace Vel3D {
+class BaseSprite;
 class D3DInterface;
 class GUIMenuManagerN;
 class GUIMenuN;
@@ -53,6 +54,12 @@ class Kartenmanager;
 class MinispielManager;
 class Minispiel;
 class VelGlobals;
+
+// The in-game clock's fixed steps: the game step joins the accumulator; the
+// whole steps in it run as one, at most 1.0 s (the rest of a longer step is
+// dropped), and only the part below one step is kept. 0 when less than a
+// step has gathered.
+double takeFixedSteps(double &accumulator, double gameDt, double step);
 
 class SolitaireGame2 : public sigslot::has_slots<> {
 public:
@@ -186,6 +193,8 @@ protected:
     MinispielManager *miniGames = nullptr;
     AchivementManager *achievements = nullptr;
     VelGlobals *settings = nullptr;
+    // What the GUI and the game's own layer draw with.
+    Vel3D::BaseSprite *drawer = nullptr;
     SolitaireCamera tableCamera;
     Vel3D::LookAtCamera lookAtCamera;
     // The card table's mouse side, fed with the events the GUI did not take.
