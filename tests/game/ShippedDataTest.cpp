@@ -10,6 +10,7 @@
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/Waves.h"
@@ -206,6 +207,15 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
             if (!font.openData(file, Vel3D::ArchiveManager::getInstance().getOrder(L"DEFAULT")))
                 return {name + L": " + file + L" is missing"};
         }
+    } else if (extension == ".lng") {
+        // The language texts: every text reads clean.
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Vel3D::LanguageManager texts;
+        texts.load(root);
+        if (texts.getLanguageCount() == 0)
+            return {name + L": no texts"};
     } else if (extension == ".gob") {
         Vel3D::GOBFile archive(L"SHIPPED", name, 0);
         if (archive.getDirectory().empty())

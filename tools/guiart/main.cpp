@@ -39,6 +39,48 @@
 //                      columns: a warm glow whose radius grows from cell 0 to
 //                      cell 7, transparent ground
 //
+// <data folder>/GUI/Screens/, placeholder pictures of the game's screens
+// (their names are listed in placeholders.txt beside this file):
+//   white.png          4 x 4 opaque white, tinted by the windows that use it
+//   backdrop.png       64 x 256 gradient, deep green at the top to almost
+//                      black at the bottom: the ground behind every screen
+//   panel.png          96 x 96, nine 32 x 32 cells of a rounded frame: a
+//                      gold ring, a dark green-grey inside
+//   button_normal.png, button_mark.png, button_press.png,
+//   button_press_mark.png, button_disabled.png
+//                      280 x 40 (the screens' button size) boxes with
+//                      corners of radius 6: green, lighter green, dark
+//                      green, gold-green and grey, each with a lighter rim
+//   progress_well.png  64 x 16 dark groove; progress_fill.png 64 x 16 gold,
+//                      lighter at the top
+//   check_off.png, check_on.png, scroll_up.png, scroll_down.png
+//   slider_track.png, slider_thumb.png
+//                      the demonstration screen's boxes, arrows and slider
+//   help_page_0.png ... help_page_3.png
+//                      256 x 192 help pages: a pale ground, a coloured
+//                      title bar (one colour per section) and grey lines
+//   wallpaper.png      256 x 192 wallpaper: green and gold diagonal bands
+//   medal_nix.png, medal_bronze.png, medal_silber.png, medal_gold.png
+//                      48 x 48 discs: grey, bronze, silver, gold, each with
+//                      a darker rim
+//   border_upright.png, border_level.png
+//                      16 x 64 and 64 x 16 strips of dark wood that frame
+//                      the table
+//
+// <data folder>/Menu/, the mouse pictures of mouse.ani (placeholders too):
+//   pfeil_<col><row>.png  32 x 32 edge-scroll arrows, one per direction
+//                      (col l, c, r; row t, c, b), pointing from the middle
+//                      towards the edge; pfeil_cc.png a plain ring
+//   mouse_cursor1.png ... mouse_cursor4.png
+//                      32 x 32 pointers: white, gold, green and blue
+//   mouse_god0.png ... mouse_god3.png
+//                      32 x 32 white pointers in a ring of the god's
+//                      colour (red, blue, green, violet)
+//   t_pfeil_ani.png    32 x 32 the tutorial arrow (pointing right)
+//   i_abschluss_stern.png
+//                      128 x 32, four frames of a twinkling gold star
+//   dot.png            8 x 8 white disc
+//
 // Everything is computed, nothing is read.
 #include "platform/base/Image.h"
 
@@ -99,6 +141,29 @@ struct FrameLook {
     float ringGrey[3], insideGrey[3];
 };
 
+// Signed distance of the pixel centre (x, y) from a box of half extents
+// (halfW, halfH) with corners of the radius, centred at (cx, cy): negative
+// inside.
+float roundedBoxDistance(int x, int y, float cx, float cy, float halfW, float halfH, float radius)
+{
+    const float qx = std::fabs(static_cast<float>(x) + 0.5f - cx) - (halfW - radius);
+    const float qy = std::fabs(static_cast<float>(y) + 0.5f - cy) - (halfH - radius);
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+// A picture whose rows run from the top colour to the bottom one.
+Canvas verticalGradient(int width, int height, const float top[3], const float bottom[3])
+{
+    Canvas c(width, height);
+    for (int y = 0; y < c.height; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
+        c.fill(0, y, c.width, y + 1,
+               argb(255, top[0] + (bottom[0] - top[0]) * t, top[1] + (bottom[1] - top[1]) * t,
+                    top[2] + (bottom[2] - top[2]) * t));
+    }
+    return c;
+}
+
 Canvas roundedFrame(const FrameLook &look)
 {
     Canvas c(look.size, look.size);
@@ -106,10 +171,7 @@ Canvas roundedFrame(const FrameLook &look)
     const float half = centre - look.inset;
     for (int y = 0; y < look.size; ++y)
         for (int x = 0; x < look.size; ++x) {
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - centre) - (half - look.radius);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - centre) - (half - look.radius);
-            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-            const float d = outside + std::min(std::max(qx, qy), 0.0f) - look.radius;
+            const float d = roundedBoxDistance(x, y, centre, centre, half, half, look.radius);
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             const float ring = std::clamp(d + look.ring + 0.5f, 0.0f, 1.0f); // 1 on the ring, 0 inside it
             float rgb[3];
@@ -122,12 +184,8 @@ Canvas roundedFrame(const FrameLook &look)
 
 Canvas gradient()
 {
-    Canvas c(64, 256);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 24 - 16 * t, 72 - 60 * t, 88 - 72 * t));
-    }
-    return c;
+    const float top[3] = {24, 72, 88}, bottom[3] = {8, 12, 16};
+    return verticalGradient(64, 256, top, bottom);
 }
 
 Canvas button(Pixel colour)
@@ -173,12 +231,8 @@ Canvas checkBox(bool ticked)
 
 Canvas progressFill()
 {
-    Canvas c(64, 16);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1, argb(255, 250, 190 - 80 * t, 60 - 40 * t));
-    }
-    return c;
+    const float top[3] = {250, 190, 60}, bottom[3] = {250, 110, 20};
+    return verticalGradient(64, 16, top, bottom);
 }
 
 Canvas progressWell()
@@ -271,6 +325,140 @@ Canvas glowSheet()
     return c;
 }
 
+// The screens' buttons: normal, mark, press, press mark, disabled.
+constexpr Pixel kScreenButtonColours[5] = {0xFF2E6B45u, 0xFF3F8F5Cu, 0xFF1E4A30u, 0xFF7A8F3Cu, 0xFF5A5F5Cu};
+constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
+                                               "button_press_mark.png", "button_disabled.png"};
+
+// A 280 x 40 box with corners of radius 6, a 2-pixel rim lighter than its
+// colour, antialiased on a transparent ground.
+Canvas roundedButton(Pixel colour)
+{
+    constexpr float kHalfW = 140.0f, kHalfH = 20.0f, kRadius = 6.0f;
+    Canvas c(280, 40);
+    const Pixel rim = 0xFF000000u | (((colour >> 16 & 0xFF) + 255) / 2 << 16) | (((colour >> 8 & 0xFF) + 255) / 2 << 8) |
+                      (((colour & 0xFF) + 255) / 2);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const float d = roundedBoxDistance(x, y, kHalfW, kHalfH, kHalfW, kHalfH, kRadius);
+            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (coverage <= 0)
+                continue;
+            const Pixel rgb = (d > -2.5f ? rim : colour) & 0xFFFFFFu;
+            c.set(x, y, (channel(coverage * 255.0f) << 24) | rgb);
+        }
+    return c;
+}
+
+Canvas screenBackdrop()
+{
+    const float top[3] = {16, 70, 44}, bottom[3] = {6, 12, 8};
+    return verticalGradient(64, 256, top, bottom);
+}
+
+Canvas screenProgressFill()
+{
+    const float top[3] = {250, 214, 90}, bottom[3] = {210, 144, 30};
+    return verticalGradient(64, 16, top, bottom);
+}
+
+Canvas helpPage(Pixel accent)
+{
+    Canvas c(256, 192, 0xFFF0ECE0u);
+    c.fill(0, 0, c.width, 28, accent);
+    for (int line = 0; line < 8; ++line)
+        c.fill(16, 44 + line * 17, line % 3 == 2 ? 150 : 236, 50 + line * 17, 0xFFA0A098u);
+    return c;
+}
+
+Canvas wallpaper()
+{
+    Canvas c(256, 192);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            c.set(x, y, ((x + 2 * y) / 24) % 2 == 0 ? 0xFF1E5A3Au : 0xFFC8A050u);
+    return c;
+}
+
+Canvas medal(Pixel colour)
+{
+    Canvas c(48, 48);
+    disc(c, 24.0f, 24.0f, 23.5f, darker(colour));
+    disc(c, 24.0f, 24.0f, 19.5f, colour);
+    return c;
+}
+
+// `upright`: the strip runs along y.
+Canvas borderStrip(bool upright)
+{
+    Canvas c(upright ? 16 : 64, upright ? 64 : 16, 0xFF3A2414u);
+    for (int i = 0; i < 64; i += 8)
+        upright ? c.fill(2, i, 14, i + 2, 0xFF52341Eu) : c.fill(i, 2, i + 2, 14, 0xFF52341Eu);
+    return c;
+}
+
+// A pointer: the classic arrow with its tip at the top-left corner, drawn
+// in the colour with a dark outline.
+Canvas pointer(Pixel colour)
+{
+    Canvas c(32, 32);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x <= y * 6 / 10; ++x)
+            c.set(x, y, x == 0 || x == y * 6 / 10 || y == 21 ? 0xFF101010u : colour);
+    for (int y = 14; y < 28; ++y)
+        c.fill(6 + (y - 14) / 3, y, 9 + (y - 14) / 3, y + 1, y == 27 ? 0xFF101010u : colour);
+    return c;
+}
+
+// An arrow from the middle towards the edge of (dx, dy), each -1, 0 or 1;
+// (0, 0) gives a ring.
+Canvas edgeArrow(int dx, int dy)
+{
+    Canvas c(32, 32);
+    if (dx == 0 && dy == 0) {
+        disc(c, 16.0f, 16.0f, 10.0f, 0xFFFFFFFFu);
+        disc(c, 16.0f, 16.0f, 6.0f, 0x00000000u);
+        return c;
+    }
+    const float len = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
+    const float ux = static_cast<float>(dx) / len, uy = static_cast<float>(dy) / len;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float px = static_cast<float>(x) + 0.5f - 16.0f, py = static_cast<float>(y) + 0.5f - 16.0f;
+            const float along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
+            const bool shaft = along > -12.0f && along < 2.0f && across < 2.5f;
+            const bool head = along >= 2.0f && along < 14.0f && across < (14.0f - along) * 0.8f;
+            if (shaft || head)
+                c.set(x, y, 0xFFFFFFFFu);
+        }
+    return c;
+}
+
+Canvas godPointer(Pixel ring)
+{
+    Canvas c(32, 32);
+    disc(c, 20.0f, 20.0f, 11.5f, ring);
+    disc(c, 20.0f, 20.0f, 8.5f, 0x00000000u);
+    const Canvas p = pointer(0xFFFFFFFFu);
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        if (p.pixels[i] >> 24)
+            c.pixels[i] = p.pixels[i];
+    return c;
+}
+
+Canvas starSheet()
+{
+    Canvas c(128, 32);
+    for (int frame = 0; frame < 4; ++frame) {
+        Canvas cell(32, 32);
+        disc(cell, 16.0f, 16.0f, 7.0f + 2.0f * static_cast<float>(frame % 2 == 0 ? frame : 4 - frame), 0xFFFFD040u);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                c.set(frame * 32 + x, y, cell.pixels[static_cast<std::size_t>(y * 32 + x)]);
+    }
+    return c;
+}
+
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
     platform::Image image;
@@ -321,5 +509,50 @@ int main(int argc, char **argv)
     ok = write(demo / "tooltip.png", tooltipGround()) && ok;
     ok = write(demo / "arrow.png", arrow()) && ok;
     ok = write(demo / "glow.png", glowSheet()) && ok;
+
+    const std::filesystem::path screens = data / "GUI" / "Screens";
+    std::filesystem::create_directories(screens, error);
+    ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
+    ok = write(screens / "backdrop.png", screenBackdrop()) && ok;
+    ok = write(screens / "panel.png", roundedFrame({96, 1.0f, 20.0f, 3.0f, {214, 178, 92}, {22, 40, 34}})) && ok;
+    for (int i = 0; i < 5; ++i)
+        ok = write(screens / kScreenButtonFiles[i], roundedButton(kScreenButtonColours[i])) && ok;
+    ok = write(screens / "progress_well.png", progressWell()) && ok;
+    ok = write(screens / "progress_fill.png", screenProgressFill()) && ok;
+    ok = write(screens / "check_off.png", checkBox(false)) && ok;
+    ok = write(screens / "check_on.png", checkBox(true)) && ok;
+    ok = write(screens / "scroll_up.png", scrollArrow(true)) && ok;
+    ok = write(screens / "scroll_down.png", scrollArrow(false)) && ok;
+    ok = write(screens / "slider_track.png", sliderTrack(false)) && ok;
+    ok = write(screens / "slider_thumb.png", sliderThumb(false)) && ok;
+    constexpr Pixel kSectionColours[4] = {0xFF2E6B45u, 0xFF2E4F8Au, 0xFF8A6A2Eu, 0xFF7A2E4Fu};
+    for (int section = 0; section < 4; ++section)
+        ok = write(screens / ("help_page_" + std::to_string(section) + ".png"), helpPage(kSectionColours[section])) &&
+             ok;
+    ok = write(screens / "wallpaper.png", wallpaper()) && ok;
+    ok = write(screens / "medal_nix.png", medal(0xFF8A908Au)) && ok;
+    ok = write(screens / "medal_bronze.png", medal(0xFFB8733Au)) && ok;
+    ok = write(screens / "medal_silber.png", medal(0xFFC8CCD0u)) && ok;
+    ok = write(screens / "medal_gold.png", medal(0xFFE8C040u)) && ok;
+    ok = write(screens / "border_upright.png", borderStrip(true)) && ok;
+    ok = write(screens / "border_level.png", borderStrip(false)) && ok;
+
+    const std::filesystem::path menu = data / "Menu";
+    const char *columns = "lcr", *rows = "tcb";
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            ok = write(menu / (std::string("pfeil_") + columns[col] + rows[row] + ".png"), edgeArrow(col - 1, row - 1)) &&
+                 ok;
+    constexpr Pixel kPointers[4] = {0xFFFFFFFFu, 0xFFF0C040u, 0xFF60D070u, 0xFF60A0F0u};
+    constexpr Pixel kGods[4] = {0xFFE04040u, 0xFF4060E0u, 0xFF40B050u, 0xFFA050D0u};
+    for (int n = 0; n < 4; ++n) {
+        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), pointer(kPointers[n])) && ok;
+        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), godPointer(kGods[n])) && ok;
+    }
+    ok = write(menu / "t_pfeil_ani.png", arrow()) && ok;
+    ok = write(menu / "i_abschluss_stern.png", starSheet()) && ok;
+    Canvas dot(8, 8);
+    disc(dot, 4.0f, 4.0f, 3.5f, 0xFFFFFFFFu);
+    ok = write(menu / "dot.png", dot) && ok;
     return ok ? 0 : 1;
 }

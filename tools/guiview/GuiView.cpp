@@ -62,7 +62,8 @@ bool toDouble(const std::string &text, double &out)
 
 std::string usage()
 {
-    return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME]] [--fonts FILE...]\n"
+    return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME] [--all-menus DIR]] [--fonts FILE...]\n"
+           "               [--lang NAME]"
            "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
 }
@@ -91,7 +92,7 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
                 files.push_back(platform::utf8ToUtf16(args[++i]));
         } else if (a == "--root" || a == "--size" || a == "--goal" || a == "--frames" || a == "--dt" ||
                    a == "--script" || a == "--drawer" || a == "--png" || a == "--menus" || a == "--menu" ||
-                   a == "--tutorial" || a == "--strip") {
+                   a == "--tutorial" || a == "--strip" || a == "--lang" || a == "--all-menus") {
             if (!value(i, v))
                 return false;
             if (a == "--menus") {
@@ -100,6 +101,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
                 out.startMenu = platform::utf8ToUtf16(v);
             } else if (a == "--tutorial") {
                 out.tutorialFile = platform::utf8ToUtf16(v);
+            } else if (a == "--all-menus") {
+                out.allMenus = v;
+            } else if (a == "--lang") {
+                out.language = platform::utf8ToUtf16(v);
             } else if (a == "--strip") {
                 out.strip = platform::utf8ToUtf16(v);
             } else if (a == "--root") {
@@ -155,8 +160,12 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
         error = "--menu needs --menus";
         return false;
     }
-    if (out.png.empty() && !out.window) {
-        error = "neither --png nor --window";
+    if (!out.allMenus.empty() && out.menuFile.empty()) {
+        error = "--all-menus needs --menus";
+        return false;
+    }
+    if (out.png.empty() && !out.window && out.allMenus.empty()) {
+        error = "neither --png, --all-menus nor --window";
         return false;
     }
     if (!out.strip.empty() && out.tutorialFile.empty()) {
@@ -250,6 +259,19 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         } else {
             notes += "note: \"data\\texte.lng\" could not be read; labels show no language texts\n";
         }
+    }
+    if (!options.language.empty()) {
+        // The game's own switch: a node that names the language as its
+        // default, read after the texts.
+        XMLNode choice;
+        std::wstring node = L"<TEXTE DEF_LANGUAGE=\"";
+        node.append(options.language).append(L"\"/>");
+        if (!s.languages.getLanguage(options.language) || !parseXMLText(choice, node, L"--lang")) {
+            error = "no language \"" + platform::utf16ToUtf8(options.language) + "\" in \"data\\texte.lng\"";
+            return false;
+        }
+        s.languages.load(choice);
+        fonts.setLanguageCharacters(s.languages.getCharacterSet());
     }
     setGUILanguageManager(&s.languages);
     fonts.initFonts();
@@ -375,6 +397,28 @@ bool Viewer::writePng(const std::filesystem::path &file, std::string &error)
     if (!out) {
         error = "cannot write \"" + file.string() + "\"";
         return false;
+    }
+    return true;
+}
+
+bool Viewer::writeAllMenus(const std::filesystem::path &folder, int steps, std::string &error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    GUIMenuManagerN &menus = GUIMenuManagerN::getInstance();
+    std::vector<std::wstring> names;
+    for (const GUIMenuN *menu : menus.getMenus())
+        names.push_back(menu->getName());
+    for (const std::wstring &name : names) {
+        menus.activateMenu(name, 0.0);
+        for (int i = 0; i < steps; ++i)
+            step(m_options.dt);
+        drawFrame();
+        std::filesystem::path file = folder;
+        file /= platform::utf16ToUtf8(name);
+        file += ".png";
+        if (!writePng(file, error))
+            return false;
     }
     return true;
 }
@@ -556,6 +600,10 @@ int run(const std::vector<std::string> &args)
             std::cerr << "guiview: " << error << "\n";
             return 1;
         }
+    }
+    if (!options.allMenus.empty() && !viewer.writeAllMenus(options.allMenus, options.frames, error)) {
+        std::cerr << "guiview: " << error << "\n";
+        return 1;
     }
     if (options.window)
         return viewer.runLive();

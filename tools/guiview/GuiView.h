@@ -41,6 +41,9 @@ struct Options {
     // A menu file, read after the GUI files, and the menu made active then.
     std::wstring menuFile;
     std::wstring startMenu;
+    // The language made current after "data\texte.lng" (a node naming it
+    // as DEF_LANGUAGE, read as the game switches); empty keeps the file's.
+    std::wstring language;
     // Font files read after "data\font.fnt", in this order.
     std::vector<std::wstring> fontFiles;
     // WINDOW=GOAL pairs, set (with force) before the first step.
@@ -53,14 +56,17 @@ struct Options {
     std::filesystem::path script;
     DrawerKind drawer = DrawerKind::Own;
     std::filesystem::path png;
+    // With a menu file: one PNG per menu into this folder (<menu>.png).
+    std::filesystem::path allMenus;
     bool window = false;
 };
 
 // The command line (without the program name); --gui and --fonts take
 // every following word up to the next option. False with a message for
 // anything it does not understand, when neither --gui nor --menus is given,
-// for --menu without --menus, for --strip without --tutorial, or when both
-// --png and --window are missing.
+// for --menu or --all-menus without --menus, for --strip without
+// --tutorial, for --lang without a name the language file knows (checked
+// when opening), or when --png, --all-menus and --window are all missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.
 std::string usage();
@@ -88,6 +94,10 @@ public:
     void drawFrame();
     // The whole back buffer as a PNG file.
     bool writePng(const std::filesystem::path &file, std::string &error);
+    // Each menu of the menu file in turn made active and shown after
+    // `steps` GUI steps, into <folder>/<menu>.png; false at the first that
+    // cannot be written.
+    bool writeAllMenus(const std::filesystem::path &folder, int steps, std::string &error);
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);
     // Lines "move x y", "press|release left|right|middle", "wheel up|down",

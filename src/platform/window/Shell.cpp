@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <unistd.h>
 
 namespace platform {
 
@@ -136,26 +135,6 @@ bool createDirectories(const std::wstring &path)
     std::error_code ec;
     std::filesystem::create_directories(native, ec);
     return std::filesystem::is_directory(native, ec);
-}
-
-bool writeFileAtomically(const std::wstring &path, const std::string &bytes)
-{
-    const std::string target = nativePath(path);
-    if (target.empty())
-        return false;
-    const std::string temporary = target + ".tmp";
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok)
-        ok = std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
 }
 
 std::wstring currentDirectory()

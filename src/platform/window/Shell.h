@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/WinTypes.h"
+#include "platform/window/AtomicFile.h"
 
 #include <string>
 
@@ -31,11 +32,6 @@ std::string nativePath(const std::wstring &path);
 
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool createDirectories(const std::wstring &path);
-
-// Writes the bytes to a temporary file beside the path and renames it over
-// the path, so the old file stays whole until the new one is complete.
-// False (the old file untouched, no temporary left) when that fails.
-bool writeFileAtomically(const std::wstring &path, const std::string &bytes);
 
 // The current working folder and the running program's full path.
 std::wstring currentDirectory();

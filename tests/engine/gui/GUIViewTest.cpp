@@ -92,15 +92,21 @@ TEST(GuiView, OptionsAreReadAsWritten)
         {"--gui", "a.gui", "--png", "o", "--bogus"},
         {"--gui", "a.gui", "--png", "o", "--fonts"},
         {"--gui", "a.gui", "--menu", "M", "--png", "o"}, // a start menu without a menu file
+        {"--gui", "a.gui", "--all-menus", "d"},         // every menu without a menu file
     };
     for (const auto &args : refused) {
         guiview::Options any;
         EXPECT_FALSE(guiview::parseOptions(args, any, error)) << args.back();
     }
     guiview::Options menus;
-    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--window"}, menus, error)) << error;
+    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--menu", "M", "--lang", "GER", "--window"}, menus, error))
+        << error;
     EXPECT_EQ(menus.menuFile, L"m.mnu");
     EXPECT_EQ(menus.startMenu, L"M");
+    EXPECT_EQ(menus.language, L"GER");
+    guiview::Options every;
+    ASSERT_TRUE(guiview::parseOptions({"--menus", "m.mnu", "--all-menus", "out"}, every, error)) << error;
+    EXPECT_EQ(every.allMenus, "out") << "a folder of pictures is an output of its own";
     EXPECT_TRUE(menus.guiFiles.empty()) << "the menu file names its GUI files";
 }
 

@@ -108,7 +108,8 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
     params.d3d.includeRes = {{800, 600}};
     Vel3D::applyForcedSettings(params);
     ASSERT_TRUE(engine->saveConfig(path));
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "config.cfg.tmp"));
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "config.cfg") << "no temporary left behind";
 
     Vel3D::XMLNode root;
     ASSERT_TRUE(Vel3D::parseXMLNode(root, path, Vel3D::XML_SOURCE_FILE));
@@ -207,8 +208,8 @@ TEST_F(EngineTest, SaveConfigReportsAFailedWrite)
 {
     testsupport::TempDir dir;
     EXPECT_FALSE(engine->saveConfig((dir.path() / "missing" / "config.cfg").wstring()));
-    const std::filesystem::path kept = dir.write("config.cfg", "old");
-    std::filesystem::create_directory(dir.path() / "config.cfg.tmp"); // the temporary cannot be made
-    EXPECT_FALSE(engine->saveConfig(kept.wstring()));
-    EXPECT_EQ(testsupport::readBytes(kept), "old") << "the old file stays whole";
+    // A folder in the file's place cannot be replaced.
+    const std::filesystem::path kept = dir.write("config.cfg/old", "old");
+    EXPECT_FALSE(engine->saveConfig((dir.path() / "config.cfg").wstring()));
+    EXPECT_EQ(testsupport::readBytes(kept), "old") << "what was there stays whole";
 }

@@ -1,0 +1,708 @@
+// The game's screens as shipped (data\GUI\menus.mnu, data\GUI\Loadscreen.gui,
+// data\texte.lng, data\font.fnt, written by tools/screens/make_screens.py):
+// they load through the real loaders without a warning, every window and
+// menu the game looks up by name is there with its kind and goals, every
+// text has both languages, and no caption outgrows its window at 1024 x 768
+// in German or in English.
+#include "GuiView.h"
+#include "game/cardtable/GamedataDir.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/PropertyRead.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/TextureParams.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuLinkN.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIButton.h"
+#include "engine/gui/widgets/GUICheckbox.h"
+#include "engine/gui/widgets/GUICheckboxButton.h"
+#include "engine/gui/widgets/GUIFrame.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/gui/widgets/GUISlider.h"
+#include "platform/base/Image.h"
+#include "platform/base/Utf.h"
+#include "support/PixelCompare.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Vel3D;
+
+namespace {
+
+enum class Kind { Window, Label, Button, Frame, ProgressBar, Checkbox, CheckboxButton, ScrollPanel, Slider };
+
+bool isKind(GUIWindow *w, Kind kind)
+{
+    switch (kind) {
+    case Kind::Window:
+        return true;
+    case Kind::Label:
+        return dynamic_cast<GUILabel *>(w) != nullptr;
+    case Kind::Button:
+        return dynamic_cast<GUIButton *>(w) != nullptr;
+    case Kind::Frame:
+        return dynamic_cast<GUIFrame *>(w) != nullptr;
+    case Kind::ProgressBar:
+        return dynamic_cast<GUIProgressBar *>(w) != nullptr;
+    case Kind::Checkbox:
+        return dynamic_cast<GUICheckbox *>(w) != nullptr;
+    case Kind::CheckboxButton:
+        return dynamic_cast<GUICheckboxButton *>(w) != nullptr;
+    case Kind::ScrollPanel:
+        return dynamic_cast<GUIScrollPanel *>(w) != nullptr;
+    case Kind::Slider:
+        return dynamic_cast<GUISlider *>(w) != nullptr;
+    }
+    return false;
+}
+
+// A window the game finds by name: its kind and the goals the game sends it.
+struct Looked {
+    const wchar_t *name;
+    Kind kind;
+    std::vector<const wchar_t *> goals;
+};
+
+// Every window the game looks up by name, screen by screen: the loading
+// steps, the new-profile and profile screens, the main menu's commands.
+const std::vector<Looked> kWindows = {
+    {L"LoadingScreens", Kind::Window, {}},
+    {L"L_SplashScreen", Kind::Window, {}},
+    {L"LS_SplashProgress", Kind::ProgressBar, {}},
+    {L"NP_ProfilName_LABEL", Kind::Label, {}},
+    {L"NP_HELP_CHECKBOX_3", Kind::Checkbox, {}},
+    {L"NP_OKButton", Kind::Button, {}},
+    {L"NP_CancelButton", Kind::Button, {}},
+    {L"P_ProfileMenue", Kind::Window, {L"AN", L"AUS"}},
+    {L"P_ProfilePanel", Kind::ScrollPanel, {}},
+    {L"P_NEUButton", Kind::Button, {}},
+    {L"P_DELButton", Kind::Button, {}},
+    {L"P_Back", Kind::Button, {}},
+    {L"H_Exit", Kind::Button, {}},
+    {L"O_OptionenFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"O_OptionsPanel", Kind::ScrollPanel, {}},
+    {L"AufloesungSlider", Kind::Slider, {}},
+    {L"O_Fullscreen", Kind::Checkbox, {}},
+    {L"SoundSlider", Kind::Slider, {}},
+    {L"MusicSlider", Kind::Slider, {}},
+    {L"ScaleSlider", Kind::Slider, {}},
+    {L"RandomSlider", Kind::Slider, {}},
+    {L"O_Cursor0", Kind::Button, {}},
+    {L"O_Cursor1", Kind::Button, {}},
+    {L"O_Cursor2", Kind::Button, {}},
+    {L"O_Cursor3", Kind::Button, {}},
+    {L"O_CARDSETSET0", Kind::Checkbox, {}},
+    {L"O_CARDSETSET1", Kind::Checkbox, {}},
+    {L"O_CARDSETSET2", Kind::Checkbox, {}},
+    {L"O_LANGUAGE_GER", Kind::Checkbox, {}},
+    {L"O_LANGUAGE_ENG", Kind::Checkbox, {}},
+    {L"O_Back", Kind::Button, {}},
+    {L"US_LABEL", Kind::Label, {}},
+    {L"US_OK", Kind::Button, {}},
+    {L"US_CANCEL", Kind::Button, {}},
+    {L"H_Hilfemenue", Kind::Window, {L"AN", L"AUS"}},
+    {L"H_HilfeLabel", Kind::Label, {}},
+    {L"HILFE_PANEL", Kind::ScrollPanel, {}},
+    {L"H_HELP_FENSTER", Kind::Window, {}},
+    {L"H_HELP_S0", Kind::Button, {}},
+    {L"H_HELP_S1", Kind::Button, {}},
+    {L"H_HELP_S2", Kind::Button, {}},
+    {L"H_HELP_S3", Kind::Button, {}},
+    {L"H_HELP_CREDITS", Kind::Button, {}},
+    {L"H_PREV", Kind::Button, {}},
+    {L"H_NEXT", Kind::Button, {}},
+    {L"H_C_Credits", Kind::Label, {}},
+    {L"H_C_Version", Kind::Label, {}},
+    {L"H_HELP_CHECKBOX_2", Kind::Checkbox, {}},
+    {L"H_ResetTut", Kind::Button, {}},
+    {L"C_Version", Kind::Label, {}},
+    {L"ST_STATISTIKEN", Kind::Label, {}},
+    {L"ST_RESET", Kind::Button, {}},
+    {L"EWS_STATUS", Kind::Label, {}},
+    {L"I_DRAW", Kind::Window, {}},
+    {L"I_RenderWindow", Kind::Window, {}},
+    {L"I_RenderWindowOverlay", Kind::Window, {}},
+    {L"I_HG", Kind::Window, {L"ST", L"ST_ALT", L"FG"}},
+    {L"R_RANDMENU", Kind::Window, {}},
+    {L"R_RANDCENTER", Kind::Window, {}},
+    {L"I_LevelName", Kind::Label, {}},
+    {L"I_GameName", Kind::Label, {L"AN", L"AUS"}},
+    {L"I_Points", Kind::Label, {}},
+    {L"I_Points2", Kind::Label, {}},
+    {L"I_Time", Kind::Label, {}},
+    {L"I_Multiplier", Kind::Label, {L"ST", L"FG"}},
+    {L"I_Combo", Kind::Label, {}},
+    {L"I_Shuffle", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Undo_Step", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Redo_Step", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Undo_Start", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Redo_End", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Load", Kind::Button, {L"ST", L"FG"}},
+    {L"I_Save", Kind::Button, {L"ST", L"FG"}},
+    {L"I_TIPP", Kind::ProgressBar, {}},
+    {L"I_Help", Kind::Button, {L"AN", L"AUS", L"CENTER"}},
+    {L"I_Help_TZ", Kind::Window, {}},
+    {L"I_Statistiken", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_Statistiken_TZ", Kind::Window, {}},
+    {L"I_Info", Kind::Button, {}},
+    {L"I_END_GAME", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_STORY", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_FREIESSPIEL", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_GODS", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_GODS_1", Kind::ProgressBar, {L"AN", L"AUS"}},
+    {L"I_GODS_4", Kind::ProgressBar, {L"AN", L"AUS"}},
+    {L"I_Shop", Kind::Button, {L"AN", L"AUS"}},
+    {L"I_Item", Kind::Window, {}},
+    {L"I_ItemANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_PointsANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_ComboANI", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_GesMed", Kind::Window, {L"NIX", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"I_ABSCHLUSS_NIX", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_BRONZE", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_SILBER", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_GOLD", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_ABSCHLUSS_PERFEKT", Kind::Window, {L"AN", L"AUS"}},
+    {L"I_BRONZE_STERN", Kind::Window, {}},
+    {L"I_SILBER_STERN", Kind::Window, {}},
+    {L"I_GOLD_STERN", Kind::Window, {}},
+    {L"I_PERFEKT_STERN", Kind::Window, {}},
+    {L"P_BUTTONS", Kind::Window, {}},
+    {L"P_NEUSTART", Kind::Button, {L"ST", L"FG"}},
+    {L"P_HILFE", Kind::Button, {L"ST", L"FG"}},
+    {L"P_ENDE", Kind::Button, {L"ST", L"FG"}},
+    {L"A_STORY", Kind::Window, {L"AN", L"AUS"}},
+    {L"A_FREIES_SPIEL", Kind::Window, {L"AN", L"AUS"}},
+    {L"A_ST_Zeit", Kind::Label, {}},
+    {L"A_ST_Points", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Points_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Undos", Kind::Label, {}},
+    {L"A_ST_Combo", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Combo_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Combo2", Kind::Label, {}},
+    {L"A_ST_Multi", Kind::Label, {}},
+    {L"A_ST_Rohstoff", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Rohstoff_Lose", Kind::Label, {L"AN", L"AUS"}},
+    {L"A_ST_Rohstoffbild", Kind::Window, {}},
+    {L"A_FG_Zeit", Kind::Label, {}},
+    {L"A_FG_Points", Kind::Label, {}},
+    {L"A_FG_Undos", Kind::Label, {}},
+    {L"A_FG_Mix", Kind::Label, {}},
+    {L"A_AUSWERTUNG_RESULT", Kind::Window, {L"NEUTRAL", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"A_BACK", Kind::Button, {L"AN", L"AN_C", L"AUS"}},
+    {L"A_NEXT", Kind::Button, {L"AN", L"AUS"}},
+    {L"A_RESTART", Kind::Button, {L"AN", L"AUS"}},
+};
+
+// Templates the game copies by name.
+const std::vector<Looked> kTemplates = {
+    {L"P_ProfilNameVorlage", Kind::Button, {}},
+};
+
+// Every menu the game activates or tests by name.
+const std::vector<const wchar_t *> kMenus = {
+    L"STARTMENU",  L"NEUESPROFIL",       L"PROFILMENU",  L"PROFILFEHLERMENU", L"HAUPTMENU",  L"OPTIONENMENU",
+    L"USE_SETTINGS_MENU", L"WARNINGMENU", L"HILFEMENU", L"CREDITSMENU",    L"STATISTIKENMENU", L"EXTRASMENUW_SAVED",
+    L"INGAMEMENU", L"PAUSEMENU", L"AUSWERTUNGMENU"};
+
+// Textures the game shows by name: the help pages (every section has a
+// first page), the wallpapers of the extras.
+const std::vector<const wchar_t *> kTextures = {L"H_HELP_S0_P0", L"H_HELP_S1_P0", L"H_HELP_S2_P0", L"H_HELP_S3_P0",
+                                                L"EX_WALLPAPER_1", L"EX_WALLPAPER_2", L"R_LEFT",       L"R_RIGHT",
+                                                L"R_TOP",          L"R_BOTTOM"};
+
+// The seventeen cursor animations by the game's slots, the tutorial arrow
+// and the result banners' star.
+const std::vector<const wchar_t *> kAnimations = {
+    L"PFEIL_LT",      L"PFEIL_CT",      L"PFEIL_RT",      L"PFEIL_LC",      L"PFEIL_CC",   L"PFEIL_RC",
+    L"PFEIL_LB",      L"PFEIL_CB",      L"PFEIL_RB",      L"MOUSE_CURSOR1", L"MOUSE_CURSOR2", L"MOUSE_CURSOR3",
+    L"MOUSE_CURSOR4", L"MOUSE_GOD0",    L"MOUSE_GOD1",    L"MOUSE_GOD2",    L"MOUSE_GOD3", L"T_PFEIL_ANI",
+    L"I_ABSCHLUSS_STERN"};
+
+// Fonts and styles the game gives labels by name.
+const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
+const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIVE_PROFIL_MARKED", L"INACTIVE_PROFIL_NORMAL",
+                                              L"INACTIVE_PROFIL_MARKED", L"NP_FontStyle_OK",      L"NP_FontStyle_ERR",
+                                              L"HighscoreStyleWon"};
+
+std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
+
+// The shipped screens through guiview's library: texts, fonts, the loading
+// screen's GUI file and the menu file, in one language.
+class ShippedScreens : public ::testing::Test {
+protected:
+    void TearDown() override { viewer.close(); }
+    // Opens the screens in the language; the loaders' warnings go to
+    // `warnings`.
+    void open(const std::wstring &language, const std::wstring &startMenu = L"")
+    {
+        std::string error;
+        ASSERT_TRUE(tryOpen(language, error, startMenu)) << error;
+    }
+    bool tryOpen(const std::wstring &language, std::string &error, const std::wstring &startMenu = L"")
+    {
+        viewer.close();
+        guiview::Options o;
+        o.root = testsupport::sourceDir() / "gamedata";
+        o.guiFiles = {L"data\\GUI\\Loadscreen.gui"};
+        o.menuFile = L"data\\GUI\\menus.mnu";
+        o.language = language;
+        o.startMenu = startMenu;
+        std::string notes;
+        DataWarningLog log;
+        const bool opened = viewer.open(o, error, notes);
+        warnings = log.texts();
+        return opened;
+    }
+
+    GamedataDir gamedata;
+    guiview::Viewer viewer;
+    std::vector<std::wstring> warnings;
+};
+
+// Every label that shows text: the label windows and the labels of buttons
+// and checkboxes, with the window whose rectangle holds them.
+std::vector<std::pair<GUILabel *, GUIWindow *>> captions()
+{
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    std::vector<std::pair<GUILabel *, GUIWindow *>> out;
+    std::set<GUILabel *> seen;
+    for (GUIWindow *w : all) {
+        GUILabel *label = nullptr;
+        if (auto *b = dynamic_cast<GUIButton *>(w))
+            label = b->getLabel();
+        else if (auto *c = dynamic_cast<GUICheckbox *>(w))
+            label = c->getLabel();
+        else
+            label = dynamic_cast<GUILabel *>(w);
+        if (label && seen.insert(label).second)
+            out.emplace_back(label, w);
+    }
+    return out;
+}
+
+bool insideScrollPanel(GUIWindow *w)
+{
+    for (GUIWindow *p = w; p; p = p->getParent())
+        if (dynamic_cast<GUIScrollPanel *>(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
+{
+    open(L"");
+    EXPECT_EQ(warnings, std::vector<std::wstring>{});
+    const GUISystem &gui = GUISystem::getInstance();
+    for (const auto &[table, find] :
+         {std::pair{&kWindows, &GUISystem::findWindow}, std::pair{&kTemplates, &GUISystem::findTemplate}}) {
+        for (const Looked &entry : *table) {
+            GUIWindow *w = (gui.*find)(entry.name);
+            if (!w) {
+                ADD_FAILURE() << "no window " << narrow(entry.name);
+                continue;
+            }
+            EXPECT_TRUE(isKind(w, entry.kind)) << narrow(entry.name) << " is not of its kind";
+            for (const wchar_t *goal : entry.goals)
+                EXPECT_TRUE(w->hasAnimationGoal(goal)) << narrow(entry.name) << " has no goal " << narrow(goal);
+        }
+    }
+    for (const wchar_t *name : kMenus)
+        EXPECT_NE(GUIMenuManagerN::getInstance().findMenu(name), nullptr) << "no menu " << narrow(name);
+    const D3DXFontInterface &fonts = D3DXFontInterface::getInstance();
+    for (const wchar_t *name : kFonts)
+        EXPECT_NE(fonts.findFont(name), nullptr) << "no font " << narrow(name);
+    for (const wchar_t *name : kStyles)
+        EXPECT_NE(fonts.findFontStyle(name), nullptr) << "no font style " << narrow(name);
+    TextureManager *textures = D3DInterface::getInstance().getTextureManager();
+    ASSERT_NE(textures, nullptr);
+    for (const wchar_t *name : kTextures)
+        EXPECT_NE(textures->getTexture(name), nullptr) << "no texture " << narrow(name);
+
+    // The mouse pictures and the dot, as the loading steps read them.
+    DataWarningLog log;
+    XMLNode mouse, dot;
+    ASSERT_TRUE(parseXMLNode(mouse, L"data\\menu\\mouse.ani"));
+    TextureManager::getInstance().loadResources(mouse);
+    ASSERT_TRUE(parseXMLNode(dot, L"data\\menu\\dot.tex"));
+    textures->loadTextures(dot, TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
+    EXPECT_EQ(log.texts(), std::vector<std::wstring>{});
+    for (const wchar_t *name : kAnimations)
+        EXPECT_NE(TextureManager::getInstance().findAnimation(name), nullptr) << "no animation " << narrow(name);
+    EXPECT_NE(textures->getTexture(L"DOT"), nullptr);
+    TextureManager::getInstance().releaseAnimations();
+    // Every window a menu shows comes and goes with it.
+    for (GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
+        for (GUIWindow *w : menu->getLinkedWindows())
+            EXPECT_TRUE(w->hasAnimationGoal(L"AN") && w->hasAnimationGoal(L"AUS"))
+                << narrow(menu->getName()) << " shows " << narrow(w->getName()) << " without AN and AUS";
+}
+
+TEST_F(ShippedScreens, EveryTextHasGermanAndEnglish)
+{
+    XMLNode node;
+    ASSERT_TRUE(parseXMLNode(node, L"data\\texte.lng"));
+    LanguageManager texts;
+    texts.load(node);
+    Language *german = texts.getLanguage(L"GER");
+    Language *english = texts.getLanguage(L"ENG");
+    ASSERT_NE(german, nullptr);
+    ASSERT_NE(english, nullptr);
+    EXPECT_EQ(texts.getLanguageName(), L"ENG") << "English is the fallback";
+    for (const Language *language : {german, english}) {
+        const Language *other = language == german ? english : german;
+        for (const Text *text : language->getTexts())
+            EXPECT_NE(other->getText(text->getName()), nullptr)
+                << narrow(text->getName()) << " only in " << narrow(language->getName());
+    }
+    std::string error;
+    EXPECT_FALSE(tryOpen(L"FRE", error)) << "a language the file lacks";
+    EXPECT_NE(error.find("FRE"), std::string::npos) << error;
+    open(L"");
+    for (const auto &[label, holder] : captions()) {
+        if (label->usesTextId()) {
+            EXPECT_NE(german->getText(label->getTextId()), nullptr)
+                << narrow(holder->getName()) << " shows the unknown text " << narrow(label->getTextId());
+        }
+    }
+}
+
+TEST_F(ShippedScreens, NoCaptionOutgrowsItsWindowInEitherLanguage)
+{
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        open(language);
+        int measured = 0;
+        for (const auto &[label, holder] : captions()) {
+            if (label->getText().empty() || insideScrollPanel(holder))
+                continue;
+            const std::string where = narrow(language) + " " + narrow(holder->getName());
+            ASSERT_NE(label->getFont(), nullptr) << where << ": no font " << narrow(label->getFontName());
+            const platform::RECT text = label->getTextRect();
+            const FRect box = label->getScreenRect();
+            EXPECT_GE(static_cast<float>(text.left), box.left - 0.5f) << where;
+            EXPECT_LE(static_cast<float>(text.right), box.right + 0.5f) << where;
+            EXPECT_GE(static_cast<float>(text.top), box.top - 0.5f) << where;
+            EXPECT_LE(static_cast<float>(text.bottom), box.bottom + 0.5f) << where;
+            ++measured;
+        }
+        EXPECT_GT(measured, 0) << narrow(language) << ": no caption was measured";
+    }
+}
+
+TEST_F(ShippedScreens, EverySoundLinkNamesABankAndCueOfTheSoundDefinition)
+{
+    XMLNode sounds, menus;
+    ASSERT_TRUE(parseXMLNode(sounds, L"data\\Sounds\\sounds.snd"));
+    ASSERT_TRUE(parseXMLNode(menus, L"data\\GUI\\menus.mnu"));
+    std::set<std::wstring> cues;
+    for (const XMLNode *bank : sounds.getChildren()) {
+        std::wstring bankName, cue;
+        if (bank->getName() != L"WAVE_BANK" || !readText(*bank, L"NAME", bankName))
+            continue;
+        for (const XMLNode *entry : bank->getChildren())
+            if (entry->getName() == L"CUE_ENTRY" && readText(*entry, L"NAME", cue))
+                cues.insert(bankName + L"/" + cue);
+    }
+    int links = 0;
+    std::vector<const XMLNode *> pending{&menus};
+    while (!pending.empty()) {
+        const XMLNode *node = pending.back();
+        pending.pop_back();
+        for (const XMLNode *child : node->getChildren())
+            pending.push_back(child);
+        std::wstring type, bank, cue;
+        if (node->getName() != L"GUIMENULINK" || !readText(*node, L"TYPE", type) || type != L"SOUND")
+            continue;
+        ++links;
+        readText(*node, L"SOUNDBANK", bank);
+        readText(*node, L"CUE", cue);
+        EXPECT_EQ(cues.count(bank + L"/" + cue), 1u) << "no cue " << narrow(cue) << " in the bank " << narrow(bank);
+    }
+    EXPECT_GT(links, 0);
+}
+
+namespace {
+
+// Menu changes the game makes itself, by the command of a button or when a
+// screen is left: (menu, button or "" for leaving the menu, menu it opens).
+struct GameActivation {
+    const wchar_t *from, *button, *to;
+};
+const std::vector<GameActivation> kGameActivations = {
+    {L"STARTMENU", L"", L"HAUPTMENU"},
+    {L"STARTMENU", L"", L"PROFILMENU"},
+    {L"STARTMENU", L"", L"NEUESPROFIL"},
+    {L"PROFILMENU", L"P_NEUButton", L"NEUESPROFIL"},
+    {L"PROFILMENU", L"P_Back", L"HAUPTMENU"},
+    {L"NEUESPROFIL", L"NP_OKButton", L"PROFILMENU"},
+    {L"NEUESPROFIL", L"NP_CancelButton", L"PROFILMENU"},
+    {L"OPTIONENMENU", L"O_Back", L"HAUPTMENU"},
+    {L"USE_SETTINGS_MENU", L"US_OK", L"OPTIONENMENU"},
+    {L"USE_SETTINGS_MENU", L"US_CANCEL", L"OPTIONENMENU"},
+    {L"AUSWERTUNGMENU", L"A_RESTART", L"INGAMEMENU"},
+    {L"PAUSEMENU", L"P_NEUSTART", L"INGAMEMENU"},
+};
+// Menus the game opens on an event of its own rather than from a menu: the
+// damaged profile file, the display mode's confirmation and warning, the
+// saved wallpaper.
+const std::vector<const wchar_t *> kOpenedByTheGame = {L"PROFILFEHLERMENU", L"USE_SETTINGS_MENU", L"WARNINGMENU",
+                                                       L"EXTRASMENUW_SAVED", L"INGAMEMENU", L"AUSWERTUNGMENU"};
+// Menus that are left only by the game's own flow.
+const std::vector<const wchar_t *> kNotLeftByAButton = {L"STARTMENU", L"HAUPTMENU", L"INGAMEMENU"};
+
+void collectNames(const XMLNode &node, const wchar_t *child, std::set<std::wstring> &out)
+{
+    for (const std::wstring &name : readMenuNames(node, child))
+        out.insert(name);
+}
+
+} // namespace
+
+TEST_F(ShippedScreens, EveryMenuIsReachedFromTheTitleAndCanBeLeft)
+{
+    open(L"");
+    XMLNode file;
+    ASSERT_TRUE(parseXMLNode(file, L"data\\GUI\\menus.mnu"));
+    const XMLNode *menus = file.getChild(L"GUIMENUS");
+    ASSERT_NE(menus, nullptr);
+    // Per menu: the menus its links open, whether one steps back, the
+    // windows whose clicks its links hear or make, and every window it shows.
+    struct Reach {
+        std::set<std::wstring> opens, buttons, shown;
+        bool stepsBack = false;
+    };
+    std::map<std::wstring, Reach> reach;
+    for (const XMLNode *menu : menus->getChildren()) {
+        std::wstring name;
+        if (menu->getName() != L"GUIMENU" || !readText(*menu, L"NAME", name))
+            continue;
+        Reach &r = reach[name];
+        std::vector<const XMLNode *> pending{menu};
+        while (!pending.empty()) {
+            const XMLNode *node = pending.back();
+            pending.pop_back();
+            for (const XMLNode *child : node->getChildren())
+                pending.push_back(child);
+            if (node->getName() != L"GUIMENULINK")
+                continue;
+            std::wstring type;
+            readText(*node, L"TYPE", type);
+            r.stepsBack = r.stepsBack || type == L"UNDO";
+            collectNames(*node, L"ACTIVATE_MENUS", r.opens);
+            collectNames(*node, L"TRIGGER_WINDOW_LCLICK", r.buttons);
+            collectNames(*node, L"CREATE_LCLICK", r.buttons);
+        }
+        const std::vector<GUIWindow *> &linked = GUIMenuManagerN::getInstance().findMenu(name)->getLinkedWindows();
+        std::vector<GUIWindow *> all;
+        GUISystem::getInstance().getAllWindows(all);
+        for (GUIWindow *w : all)
+            for (GUIWindow *up = w; up; up = up->getParent())
+                if (std::find(linked.begin(), linked.end(), up) != linked.end())
+                    r.shown.insert(w->getName());
+    }
+    for (const GameActivation &a : kGameActivations) {
+        ASSERT_TRUE(reach.count(a.from)) << "no menu " << narrow(a.from);
+        Reach &r = reach[a.from];
+        EXPECT_TRUE(*a.button == 0 || r.shown.count(a.button)) << narrow(a.from) << " lacks " << narrow(a.button);
+        r.opens.insert(a.to);
+        if (*a.button)
+            r.buttons.insert(a.button);
+    }
+    std::set<std::wstring> reached{L"STARTMENU"};
+    for (const wchar_t *name : kOpenedByTheGame)
+        reached.insert(name);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto &[name, r] : reach)
+            if (reached.count(name))
+                for (const std::wstring &next : r.opens)
+                    grew = reached.insert(next).second || grew;
+    }
+    for (const auto &[name, r] : reach) {
+        EXPECT_TRUE(reached.count(name)) << narrow(name) << " cannot be reached from STARTMENU";
+        const bool exempt = std::any_of(kNotLeftByAButton.begin(), kNotLeftByAButton.end(),
+                                        [&](const wchar_t *n) { return name == n; });
+        const bool leaves = r.stepsBack || std::any_of(r.opens.begin(), r.opens.end(),
+                                                       [&](const std::wstring &m) { return m != name; });
+        EXPECT_TRUE(exempt || leaves) << narrow(name) << " cannot be left";
+        for (const std::wstring &button : r.buttons)
+            EXPECT_TRUE(r.shown.count(button)) << narrow(name) << " hears " << narrow(button) << ", which it does not show";
+    }
+}
+
+// The game reads a help section's number after the first eight characters
+// of a button named H_HELP_S... (a click on the button's own label reads the
+// same number), and takes a window whose name holds "_LABEL" for a label.
+TEST_F(ShippedScreens, NamesKeepTheRulesTheGameReadsThemBy)
+{
+    open(L"");
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    for (GUIWindow *w : all) {
+        const std::wstring &name = w->getName();
+        // A widget's own parts (its label, its box) are named after it.
+        const bool part = w->getParent() && name.rfind(w->getParent()->getName() + L"_", 0) == 0;
+        if (name.rfind(L"H_HELP_S", 0) == 0 && !part) {
+            EXPECT_TRUE(name.size() > 8 && name.find_first_not_of(L"0123456789", 8) == std::wstring::npos)
+                << narrow(name) << " is not a section button";
+        }
+        if (name.find(L"_LABEL") != std::wstring::npos) {
+            EXPECT_NE(dynamic_cast<GUILabel *>(w), nullptr) << narrow(name) << " is named as a label";
+        }
+    }
+}
+
+namespace {
+
+// A pattern the game formats and the kinds of its arguments in order:
+// i an integer, f a double, s a text.
+struct Pattern {
+    const wchar_t *id;
+    const char *kinds;
+};
+const std::vector<Pattern> kPatterns = {
+    {L"VERSION", "ii"},
+    {L"PLAYERNAME", "i"},
+    {L"O_SOUND_VOLUME_PERC", "i"},
+    {L"O_MUSIC_VOLUME_PERC", "i"},
+    {L"O_SCALE_PERC", "i"},
+    {L"O_RANDOM_PERC", "i"},
+    {L"US_LABEL", "f"},
+    {L"ST_STATISTIKEN", "fiiiiiiiiiii"},
+    {L"PROFILFEHLER", "s"},
+    {L"EWS_STATUS", "s"},
+    {L"INGAME_LEVELNAME_FG", "ss"},
+    {L"INGAME_LEVELNAME_STORY", "ss"},
+    {L"INGAME_GAMENAME", "s"},
+    {L"I_POINTS", "ii"},
+    {L"I_POINTS_GOAL", "ii"},
+    {L"I_CREDIT", "s"},
+    {L"I_TIME", "f"},
+    {L"I_MULTIPLIER", "f"},
+    {L"I_COMBO", "ii"},
+    {L"I_COMBO_GOAL", "ii"},
+    {L"I_ITEMS_GOAL", "ii"},
+    {L"A_ST_Zeit", "f"},
+    {L"A_ST_Points", "s"},
+    {L"A_ST_Points_Lose", "s"},
+    {L"A_ST_Undos", "is"},
+    {L"A_ST_Combo", "i"},
+    {L"A_ST_Combo_Lose", "i"},
+    {L"A_ST_Combo2", "i"},
+    {L"A_ST_Multi", "f"},
+    {L"A_ST_Rohstoff", "ii"},
+    {L"A_ST_Rohstoff_Lose", "ii"},
+    {L"A_FG_Zeit", "f"},
+    {L"A_FG_Points", "f"},
+    {L"A_FG_Undos", "is"},
+    {L"A_FG_Mix", "i"},
+};
+
+// Whether a printf conversion is left in the text (a formatted "%%" is a
+// plain percent sign, which no letter follows).
+bool holdsConversion(const std::wstring &text)
+{
+    for (std::size_t at = text.find(L'%'); at != std::wstring::npos; at = text.find(L'%', at + 1)) {
+        std::size_t next = text.find_first_not_of(L"-+ #0123456789.*", at + 1);
+        if (next != std::wstring::npos && next > at + 1 && text[next - 1] == L' ')
+            continue; // "% " is a percent sign and a blank
+        if (next != std::wstring::npos && std::iswalpha(text[next]))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ShippedPatterns, EveryPatternFormatsWithItsArgumentsInBothLanguages)
+{
+    GamedataDir gamedata;
+    XMLNode node;
+    ASSERT_TRUE(parseXMLNode(node, L"data\\texte.lng"));
+    LanguageManager texts;
+    texts.load(node);
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        const Language *l = texts.getLanguage(language);
+        ASSERT_NE(l, nullptr);
+        for (const Pattern &p : kPatterns) {
+            const Text *text = l->getText(p.id);
+            if (!text) {
+                ADD_FAILURE() << narrow(language) << ": no pattern " << narrow(p.id);
+                continue;
+            }
+            std::vector<FormatArg> args;
+            for (const char *k = p.kinds; *k; ++k)
+                args.push_back(*k == 'i' ? FormatArg(12) : *k == 'f' ? FormatArg(3.5) : FormatArg(L"Name"));
+            std::wstring out;
+            text->formatArgs(out, args);
+            EXPECT_FALSE(holdsConversion(out)) << narrow(language) << " " << narrow(p.id) << ": " << narrow(out);
+        }
+    }
+}
+
+namespace {
+
+// The colour of the back buffer at a point, read through a PNG of it.
+std::uint32_t pixelAt(guiview::Viewer &viewer, int x, int y)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (std::string("shipped_screens_") + test->name() + ".png");
+    std::string error;
+    viewer.drawFrame();
+    EXPECT_TRUE(viewer.writePng(file, error)) << error;
+    const std::string bytes = testsupport::readBytes(file);
+    std::filesystem::remove(file);
+    platform::Image image;
+    if (!platform::decodeImage(bytes.data(), bytes.size(), image))
+        return 0;
+    return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+}
+
+} // namespace
+
+// A player clicks "Options" in the main menu and leaves them with Escape:
+// the options panel's gold rim shows where the main menu's did not, and
+// the main menu's rim is back afterwards.
+TEST_F(ShippedScreens, TheMainMenuOpensTheOptionsAndEscapeComesBack)
+{
+    open(L"ENG", L"HAUPTMENU");
+    constexpr std::uint32_t kRim = 0xFFD6B25Cu;
+    const int y = 384, mainRim = 350, optionsRim = 194;
+    std::string error;
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5", error)) << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu's rim";
+    EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "no options yet";
+    const FRect button = GUISystem::getInstance().findWindow(L"HM_Options")->getScreenRect();
+    const int bx = static_cast<int>((button.left + button.right) / 2), by = static_cast<int>((button.top + button.bottom) / 2);
+    ASSERT_TRUE(viewer.runScriptText("move " + std::to_string(bx) + " " + std::to_string(by) +
+                                         "\nwait 0.1\npress left\nwait 0.1\nrelease left\nwait 0.5",
+                                     error))
+        << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options' rim";
+    EXPECT_EQ(GUIMenuManagerN::getInstance().getActiveMenu()->getName(), L"OPTIONENMENU");
+    ASSERT_TRUE(viewer.runScriptText("key ESCAPE\nwait 0.5", error)) << error;
+    EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu again";
+    EXPECT_FALSE(testsupport::nearColor(pixelAt(viewer, optionsRim, y), kRim, 40)) << "the options are gone";
+}

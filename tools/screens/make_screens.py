@@ -1,0 +1,1011 @@
+#!/usr/bin/env python3
+"""Writes the game's screens: the menu file, one GUI file per screen, the
+loading screen, the screens' texture file and the language texts.
+
+Output (below gamedata/data/):
+  GUI/menus.mnu            the menus, their links and the GUI files they load
+  GUI/Loadscreen.gui       the loading screen (read before the fonts exist)
+  GUI/Screens/common.gui   the shared templates and the screens' textures
+  GUI/Screens/<Menu>.gui   one file per screen
+  GUI/Screens/screens.tex  the screens' picture names (pictures: tools/guiart)
+  texte.lng                every text of tools/screens/texts.tsv in German
+                           and English (UTF-16LE with its byte-order mark)
+
+GUI, menu and texture files are plain 8-bit text, one element a line,
+values quoted "|...|". Every screen is laid out on a 1024 x 768 grid: a
+panel is placed by its centre relative to the screen (X_REL/Y_REL 0.5 and
+pixel offsets), so it stays whole at 1280 x 720, 1920 x 1080 and
+1280 x 1024; its children are placed in pixels inside it. Repeated looks are
+the templates of common.gui.
+
+A screen is shown and hidden by its menu through the goals "AN" and "AUS",
+which only switch VISIBLE (a panel never fades: a fading panel's buttons
+would vanish at once).
+
+Run from anywhere: python3 tools/screens/make_screens.py (or build the target
+regenerate_screens). The files are committed; rerun after editing this
+script or texts.tsv. Running it twice writes identical files.
+"""
+import csv
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "..", "..", "gamedata", "data")
+TEXTS = os.path.join(HERE, "texts.tsv")
+
+# ---- the grid and the palette ----
+REF_W, REF_H = 1024, 768
+BUTTON_W, BUTTON_H = 280, 40
+GAP = 8
+MARGIN = 24
+# ARGB colours laid over the white picture.
+DIM = "B0000000"
+PANEL_TINT = "FFFFFFFF"
+# The menus' speed: a screen change takes about a third of a second.
+MENU_SPEED = 3
+
+
+def num(v):
+    """A number as the files write it: integers plain, others with up to
+    four decimals and no trailing zeros."""
+    if float(v).is_integer():
+        return str(int(v))
+    return ("%.4f" % v).rstrip("0").rstrip(".")
+
+
+def attrs(**kw):
+    return "".join(' %s="%s"' % (k, v) for k, v in kw.items() if v is not None)
+
+
+# ---- rectangles ----
+def rect_px(x, y, w, h):
+    return '<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>' % (
+        num(x), num(y), num(w), num(h))
+
+
+def rect_full():
+    return '<GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
+
+
+def rect_centred(w, h, dx=0, dy=0):
+    """A w x h panel whose centre lies (dx, dy) pixels from the screen's."""
+    return ('<GUIRECT><POS_TL X_REL="0.5" X_OFF="%s" Y_REL="0.5" Y_OFF="%s"/>'
+            '<SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>') % (num(dx - w / 2), num(dy - h / 2), num(w), num(h))
+
+
+def rect_bottom_centred(w, h, above):
+    """A w x h strip centred across, its bottom `above` pixels over the
+    screen's."""
+    return ('<GUIRECT><POS_TL X_REL="0.5" X_OFF="%s" Y_REL="1" Y_OFF="%s"/>'
+            '<SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>') % (num(-w / 2), num(-above - h), num(w), num(h))
+
+
+def rect_fit_aspect(aw, ah):
+    """The largest rectangle of aspect aw:ah inside the parent, centred."""
+    return ('<GUIRECT PARAMS_X="AS_VERH" PARAMS_Y="AS_VERH"><POS_CC X_REL="0.5" Y_REL="0.5"/><SIZE X_REL="1" Y_REL="1"/>'
+            '<PARAMS X_REL="%s %s" Y_REL="%s %s"/></GUIRECT>') % (aw, ah, ah, aw)
+
+
+# ---- windows ----
+class Window:
+    """One WINDOW element: its name, kind, the lines inside WINDOW_PARAMS,
+    the lines after them (the kind's own parameters) and its children."""
+
+    def __init__(self, name, kind=None, rect=None, draw=None, options=None, goals=None, params=None,
+                 children=None, pre=None, comment=None, vorlage_for=None, draw_types=None):
+        self.name = name
+        self.vorlage_for = vorlage_for
+        self.draw_types = draw_types
+        self.kind = kind
+        self.rect = rect
+        self.draw = draw
+        self.options = options
+        self.goals = goals or []
+        self.params = params or []
+        self.children = children or []
+        self.pre = pre
+        self.comment = comment
+
+    def lines(self, depth):
+        tab = "\t" * depth
+        out = []
+        if self.comment:
+            out.append(tab + "<!-- %s -->" % self.comment)
+        head = "<WINDOW" + attrs(NAME=self.name, TYPE=self.kind, VORLAGE_PRE=self.pre,
+                                 IS_VORLAGE_FOR=self.vorlage_for)
+        inner = []
+        if self.rect:
+            inner.append(self.rect)
+        if getattr(self, "max_size", False):
+            # Content larger than its scroll panel's view.
+            inner.append('<MAX_SIZE X_REL="-1" Y_REL="-1"/>')
+        if self.options:
+            inner.append("<OPTIONS%s/>" % self.options)
+        if self.draw_types:
+            inner.append('<DRAWOPTIONS%s><DRAW_TYPE X="%s" Y="%s"/></DRAWOPTIONS>' % (
+                (self.draw or ""), self.draw_types[0], self.draw_types[1]))
+        elif self.draw:
+            inner.append("<DRAWOPTIONS%s/>" % self.draw)
+        if not (inner or self.goals or self.params or self.children):
+            out.append(tab + head + "/>")
+            return out
+        out.append(tab + head + ">")
+        if inner or self.goals:
+            out.append(tab + "\t<WINDOW_PARAMS>")
+            out.extend(tab + "\t\t" + line for line in inner)
+            for goal in self.goals:
+                out.append(tab + "\t\t" + goal)
+            out.append(tab + "\t</WINDOW_PARAMS>")
+        out.extend(tab + "\t" + line for line in self.params)
+        for child in self.children:
+            out.extend(child.lines(depth + 1))
+        out.append(tab + "</WINDOW>")
+        return out
+
+
+def show_hide_goals():
+    """"AN" shows the window, "AUS" hides it; neither touches its rectangle."""
+    return ['<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/></ANIMATION_GOAL>',
+            '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"/></ANIMATION_GOAL>']
+
+
+def screen(name, children, draw=None, comment=None):
+    """A screen's root: the whole screen, hidden until its menu shows it."""
+    return Window(name, rect=rect_full(), options=' VISIBLE="0"', draw=draw, goals=show_hide_goals(),
+                  children=children, comment=comment)
+
+
+def label(name, rect, text_id, font="ScreenBody", style="ScreenBody", flags="CENTER VCENTER"):
+    return Window(name, "LABEL", rect=rect,
+                  params=['<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="%s" FONT_STYLENAME="%s" FLAGS="%s"/>' % (
+                      text_id, font, style, flags)])
+
+
+def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
+    """A push button of the screens' template with its caption."""
+    return Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE",
+                  params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
+
+
+def checkbox(name, x, y, w, text_id, checked=True):
+    """A box at the left with its caption beside it; a press on the caption
+    toggles it too. Loaded checked (a box loaded unchecked would first draw
+    checked)."""
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+        '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="0.2">' % (1 if checked else 0),
+        '\t\t<CHECKBOX_SIZE OFF="32"/>',
+        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
+        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t</CHECKBOX_BUTTON_PARAMS>',
+        '\t<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+        % text_id,
+        '</CHECKBOX_PARAMS>'])
+
+
+def scroll_panel(name, x, y, w, h, children=()):
+    """A list that scrolls upright by its buttons, its thumb and the wheel;
+    its bar shows only while the content is taller than the view."""
+    return Window(name, "SCROLL_PANEL", rect=rect_px(x, y, w, h), children=list(children), params=[
+        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="18">',
+        '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
+        '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
+        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
+        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_DOWN"/></WINDOW_PARAMS></BUTTON_DOWN>',
+        '\t\t<SCROLL_UNDERGROUND><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"/>'
+        '</WINDOW_PARAMS></SCROLL_UNDERGROUND>',
+        '\t\t<SCROLL_BUTTON><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FFD6B25C"/>'
+        '</WINDOW_PARAMS></SCROLL_BUTTON>',
+        '\t</VERTICAL_PARAMS>',
+        '</SCROLL_PANEL_PARAMS>'])
+
+
+def slider(name, x, y, w, lo, hi, step, label_id=None):
+    """A slider from lo to hi in steps of `step`; its label, on the track,
+    shows what the game writes into it."""
+    params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
+        num(lo), num(hi), num(step), num(step)),
+        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_TRACK"/></WINDOW_PARAMS>'
+        '</SLIDER_AUSSEN>' % name,
+        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="20" Y_REL="1"/></GUIRECT>'
+        '<DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_THUMB"/></WINDOW_PARAMS></SLIDER_INNEN>' % name,
+        '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
+        '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+        ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
+        '</SLIDER_PARAMS>']
+    return Window(name, "SLIDER", rect=rect_px(x, y, w, 32), options=' LAYOUTMANAGER="DEFAULT"', params=params)
+
+
+def toggle(name, x, y, w, text, group):
+    """A checkbox button of a group (checking one unchecks the others) with
+    a literal caption."""
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+        '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="0.2">',
+        '\t\t<CHECKBOX_SIZE OFF="32"/>',
+        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
+        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),
+        '\t</CHECKBOX_BUTTON_PARAMS>',
+        '\t<LABEL_PARAMS TEXT="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>' % text,
+        '</CHECKBOX_PARAMS>'])
+
+
+FRAME_SIDES = {"TL": "TOP_LEFT", "T": "TOP", "TR": "TOP_RIGHT", "L": "LEFT", "FILL": "FILL", "R": "RIGHT",
+               "BL": "BOTTOM_LEFT", "B": "BOTTOM", "BR": "BOTTOM_RIGHT"}
+
+
+def panel(name, rect, children, comment=None):
+    """A panel framed by the nine pieces of SCR_PANEL (a frame's pieces are
+    its own: a template would lay them out for the template's size)."""
+    pieces = ["<FRAME_PARAMS>", '\t<RAND_SIZE OFF="%d"/>' % FRAME_CELL]
+    for p, _, _ in FRAME_PIECES:
+        pieces.append('\t<TEXTURES_2D_%s TEX_NORMAL="SCR_PANEL_%s"/>' % (FRAME_SIDES[p], p))
+    pieces.append("</FRAME_PARAMS>")
+    return Window(name, "FRAME", rect=rect, draw=' EBENE="1"', draw_types=("SDP_SCALE", "SDP_SCALE"),
+                  params=pieces, children=children, comment=comment)
+
+
+# ---- the files ----
+def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False):
+    out = ["<GUI%s>" % (' USE_QUALITY_STENCIL="1"' if quality_stencil else "")]
+    out.append("\t<!-- %s -->" % comment)
+    if texture_files:
+        out.append("\t<TEXTURE_2DFILES>")
+        for f in texture_files:
+            out.append('\t\t<TEXTURE_2D_FILE FILENAME="%s"/>' % f)
+        out.append("\t</TEXTURE_2DFILES>")
+    if templates:
+        out.append("\t<VORLAGEN>")
+        for t in templates:
+            out.extend(t.lines(2))
+        out.append("\t</VORLAGEN>")
+    for w in windows:
+        out.extend(w.lines(1))
+    out.append("</GUI>")
+    return "\n".join(out) + "\n"
+
+
+# The screens' pictures: name -> file below data\GUI\Screens\ (drawn by
+# tools/guiart), or a file elsewhere below data's parent. A TEX_PART list
+# cuts a nine-piece frame out of one picture.
+BUTTON_STATES = ["NORMAL", "MARK", "PRESS", "PRESS_MARK", "DISABLED"]
+FRAME_PIECES = [("TL", 0, 0), ("T", 1, 0), ("TR", 2, 0), ("L", 0, 1), ("FILL", 1, 1), ("R", 2, 1),
+                ("BL", 0, 2), ("B", 1, 2), ("BR", 2, 2)]
+FRAME_CELL = 32
+
+
+def screen_textures():
+    tex = [("SCR_WHITE", "white.png", None)]
+    for state in BUTTON_STATES:
+        tex.append(("SCR_BUTTON_" + state, "button_%s.png" % state.lower(), None))
+    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN", "SLIDER_TRACK", "SLIDER_THUMB"):
+        tex.append(("SCR_" + picture, picture.lower() + ".png", None))
+    for section, pages in enumerate(HELP_PAGES):
+        for page in range(pages):
+            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d.png" % section, None))
+    for medal in ("NIX", "BRONZE", "SILBER", "GOLD"):
+        tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
+    for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):
+        tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
+    # The wallpapers the extras screen saves.
+    tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
+    tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
+    tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
+                                          for p, x, y in FRAME_PIECES]))
+    return tex
+
+
+def loading_textures():
+    return [("LS_BACKDROP", "backdrop.png", None),
+            ("LS_PROGRESS_WELL", "progress_well.png", None),
+            ("LS_PROGRESS_FILL", "progress_fill.png", None)]
+
+
+def texture_file(entries, comment):
+    out = ["<TEXTURES>", "\t<!-- %s -->" % comment]
+    for name, file, parts in entries:
+        path = file if "\\" in file else "data\\GUI\\Screens\\" + file
+        out.append('\t<TEXTUR2D NAME="%s" AUTO_SUPEND="1">' % name)
+        out.append('\t\t<FILE FILENAME="%s"/>' % path)
+        for part, left, top in parts or []:
+            out.append('\t\t<TEX_PART NAME="%s" L="%d" T="%d" W="%d" H="%d"/>' % (
+                part, left, top, FRAME_CELL, FRAME_CELL))
+        out.append("\t</TEXTUR2D>")
+    out.append("</TEXTURES>")
+    return "\n".join(out) + "\n"
+
+
+def templates():
+    states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
+    button_t = Window("SCR_BUTTON_T", "BUTTON", rect=rect_px(0, 0, BUTTON_W, BUTTON_H),
+                      draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+                      params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ScreenButton" FONT_STYLENAME="ScreenButton"'
+                              ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
+                              ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'],
+                      comment="The screens' push button: a tinted box whose caption lights up under the mouse.",
+                      vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
+    profile_t = Window("P_ProfilNameVorlage", "BUTTON", rect=rect_px(0, 0, 360, 36),
+                       draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
+                       params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ProfilFont"'
+                               ' FONT_STYLENAME="INACTIVE_PROFIL_NORMAL" FONT_STYLENAME_MARK="INACTIVE_PROFIL_MARKED"'
+                               ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
+                       comment="One entry of the profile list; the game copies it per profile.",
+                       vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
+    return [button_t, profile_t]
+
+
+# ---- the screens ----
+def loading_screen():
+    bar_w, bar_h = 480, 18
+    progress = Window("LS_SplashProgress", "PROGRESSBAR", rect=rect_bottom_centred(bar_w, bar_h, 40),
+                      draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+                      params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
+                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    picture = Window("LS_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
+    splash = Window("L_SplashScreen", rect=rect_full(), options=' VISIBLE="0"', draw=' TEX_NORMAL="LS_BACKDROP"',
+                    children=[picture, progress], goals=show_hide_goals(),
+                    comment="Shown only while a loading frame is drawn: the backdrop, the splash picture"
+                            " kept in its shape, and the progress bar (\"AN\" shows it for a look).")
+    root = Window("LoadingScreens", rect=rect_full(), children=[splash],
+                  comment="Draws nothing itself; no text, since the fonts load after its first frames.")
+    tex = [("LS_SPLASH", "branding\\splash.png", None)] + loading_textures()
+    return root, tex
+
+
+def start_screen():
+    picture = Window("SM_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
+    hint = label("SM_Hint", rect_bottom_centred(600, 40, 48), "SM_HINT", font="ScreenBody", style="ScreenHint")
+    return screen("SM_StartScreen", [picture, hint], draw=' TEX_NORMAL="LS_BACKDROP"',
+                  comment="The title: the splash picture and a hint; a click, a key or four seconds leave it.")
+
+
+MAIN_BUTTONS = [
+    ("HM_FreeGame", "HM_FREEGAME"),
+    ("HM_Campaign", "HM_CAMPAIGN"),
+    ("HM_Profiles", "HM_PROFILES"),
+    ("HM_Statistics", "HM_STATISTICS"),
+    ("HM_Achievements", "HM_ACHIEVEMENTS"),
+    ("HM_Options", "HM_OPTIONS"),
+    ("HM_Help", "HM_HELP"),
+    ("HM_Credits", "HM_CREDITS"),
+    ("HM_Extras", "HM_EXTRAS"),
+    ("H_Exit", "HM_EXIT"),
+]
+
+
+def main_screen():
+    rows = len(MAIN_BUTTONS)
+    title_h = 56
+    w = BUTTON_W + 2 * MARGIN
+    h = MARGIN + title_h + rows * (BUTTON_H + GAP) - GAP + MARGIN
+    kids = [label("HM_Title", rect_px(MARGIN, MARGIN - 8, BUTTON_W, title_h), "HM_TITLE", font="ScreenTitle",
+                  style="ScreenTitle")]
+    y = MARGIN + title_h
+    for name, text in MAIN_BUTTONS:
+        kids.append(button(name, MARGIN, y, text))
+        y += BUTTON_H + GAP
+    return screen("HM_MainScreen", [panel("HM_Panel", rect_centred(w, h), kids)], draw=' TEX_NORMAL="LS_BACKDROP"')
+
+
+def dialog(root, w, h, title_id, kids, comment=None):
+    """A screen with one centred panel and its title."""
+    title = label(root + "_Title", rect_px(MARGIN, MARGIN - 8, w - 2 * MARGIN, 56), title_id, font="ScreenTitle",
+                  style="ScreenTitle")
+    return screen(root, [panel(root + "_Panel", rect_centred(w, h), [title] + kids)], draw=' TEX_NORMAL="LS_BACKDROP"',
+                  comment=comment)
+
+
+def new_profile_screen():
+    w, h = 520, 330
+    kids = [
+        label("NP_Prompt", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "NP_PROMPT", flags="LEFT VCENTER"),
+        Window("NP_NameField", rect=rect_px(MARGIN, 116, w - 2 * MARGIN, 44),
+               draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                   Window("NP_ProfilName_LABEL", "LABEL", rect=rect_px(12, 0, w - 2 * MARGIN - 24, 44), params=[
+                       '<LABEL_PARAMS TEXT_ID="NEUES_PROFIL" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
+                       ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>'])]),
+        checkbox("NP_HELP_CHECKBOX_3", MARGIN, 176, w - 2 * MARGIN, "NP_TUTORIALS"),
+        button("NP_OKButton", MARGIN, h - MARGIN - BUTTON_H, "NP_OK", w=(w - 3 * MARGIN) / 2),
+        button("NP_CancelButton", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "NP_CANCEL", w=(w - 3 * MARGIN) / 2),
+    ]
+    return dialog("NP_NewProfile", w, h, "NP_TITLE", kids,
+                  comment="A new player: typing names it (the hint goes at the first key).")
+
+
+def profile_screen():
+    w, h = 520, 560
+    list_h = h - 84 - 2 * (BUTTON_H + GAP) - MARGIN - GAP
+    half = (w - 3 * MARGIN) / 2
+    kids = [
+        scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h),
+        button("P_NEUButton", MARGIN, 84 + list_h + GAP + 4, "P_NEW", w=half),
+        button("P_DELButton", w / 2 + MARGIN / 2, 84 + list_h + GAP + 4, "P_DELETE", w=half),
+        button("P_Back", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK", w=w - 2 * MARGIN),
+    ]
+    return dialog("P_ProfileMenue", w, h, "P_TITLE", kids,
+                  comment="The players: a click on a name makes that profile the active one.")
+
+
+def profile_error_screen():
+    w, h = 620, 300
+    kids = [
+        label("PF_Message", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), "PROFILFEHLER",
+              flags="LEFT TOP WORDBREAK"),
+        button("PF_OK", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_OK"),
+    ]
+    return dialog("PF_ProfileError", w, h, "PF_TITLE", kids,
+                  comment="The profile file could not be read: where the damaged file was kept.")
+
+
+HELP_PAGES = [2, 1, 1, 1]
+
+
+def options_screen():
+    w, h = 640, 600
+    inner_w = w - 2 * MARGIN - 24
+    caption_w, control_x = 230, 240
+    control_w = inner_w - control_x - 8
+    rows = [
+        ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1)),
+        ("O_FULLSCREEN", lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX", checked=False)),
+        ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_RANDOM", lambda y: slider("RandomSlider", control_x, y, control_w, 0, 100, 5)),
+    ]
+    content = []
+    y = 8
+    for caption, control in rows:
+        content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
+        content.append(control(y))
+        y += 44
+    # The cursor choice: four buttons that show the cursor pictures.
+    content.append(label("O_CURSOR_CAPTION", rect_px(8, y, caption_w, 40), "O_CURSOR", flags="LEFT VCENTER"))
+    for n in range(4):
+        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(control_x + n * 52, y, 44, 40),
+                              draw=' TEX_NORMAL="SCR_BUTTON_NORMAL" TEX_MARK="SCR_BUTTON_MARK"'
+                                   ' TEX_PRESS="SCR_BUTTON_PRESS" TEX_PRESS_MARK="SCR_BUTTON_PRESS_MARK"'))
+    y += 52
+    # One choice per card-set group, one group of checkboxes.
+    content.append(label("O_CARDSET_CAPTION", rect_px(8, y, caption_w, 32), "O_CARDSET", flags="LEFT VCENTER"))
+    groups = ["O_CARDSETSET%d" % i for i in range(len(CARD_SET_GROUPS))]
+    for i, text_id in enumerate(CARD_SET_GROUPS):
+        box = checkbox(groups[i], control_x, y, control_w, text_id, checked=(i == 0))
+        box.params.insert(2, '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join(
+            '"|%s_BUTTON|"' % g for g in groups if g != groups[i]))
+        content.append(box)
+        y += 40
+    y += 4
+    content.append(label("O_LANGUAGE_CAPTION", rect_px(8, y, caption_w, 32), "O_LANGUAGE", flags="LEFT VCENTER"))
+    languages = ["O_LANGUAGE_GER", "O_LANGUAGE_ENG"]
+    content.append(toggle("O_LANGUAGE_GER", control_x, y, control_w / 2, "Deutsch", languages))
+    content.append(toggle("O_LANGUAGE_ENG", control_x + control_w / 2, y, control_w / 2, "English", languages))
+    y += 44
+    panel_h = h - 84 - 2 * MARGIN - BUTTON_H
+    body = Window("O_OptionsContent", rect=rect_px(0, 0, inner_w, y), children=content)
+    body.max_size = True
+    kids = [scroll_panel("O_OptionsPanel", MARGIN, 84, w - 2 * MARGIN, panel_h, [body]),
+            button("O_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("O_OptionenFrame", w, h, "O_TITLE", kids,
+                  comment="The options, in a list that scrolls when it is taller than its view.")
+
+
+# The card-set groups offered (at most three): caption text ids.
+CARD_SET_GROUPS = ["O_CARDSET_CLASSIC", "O_CARDSET_LARGE", "O_CARDSET_FANCY"]
+
+
+def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=None):
+    """A message with its buttons in a row; the label is named root_Text
+    unless the game writes into it by a name of its own."""
+    kids = [label(text_name or root + "_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), text_id,
+                  flags="CENTER TOP WORDBREAK")]
+    bw = (w - (len(buttons) + 1) * MARGIN) / len(buttons)
+    for i, (name, caption) in enumerate(buttons):
+        kids.append(button(name, MARGIN + i * (bw + MARGIN), h - MARGIN - BUTTON_H, caption, w=bw))
+    return dialog(root, w, h, title_id, kids)
+
+
+def help_screen():
+    w, h = 900, 640
+    side_w = 220
+    sections = [button("H_HELP_S%d" % s, MARGIN, 84 + s * (BUTTON_H + GAP), "H_SECTION_%d" % s, w=side_w)
+                for s in range(len(HELP_PAGES))]
+    sections.append(button("H_HELP_CREDITS", MARGIN, 84 + len(HELP_PAGES) * (BUTTON_H + GAP), "H_CREDITS",
+                           w=side_w))
+    page_x = MARGIN + side_w + MARGIN
+    page_w = w - page_x - MARGIN
+    page_h = h - 84 - 2 * MARGIN - BUTTON_H - 44
+    # The page picture, with the credits over it on the credits page.
+    page = Window("H_HELP_FENSTER", rect=rect_px(page_x, 84, page_w, page_h), children=[
+        label("H_C_Credits", rect_px(16, 16, page_w - 32, page_h - 72), "H_CREDITS_TEXT", flags="CENTER TOP WORDBREAK"),
+        label("H_C_Version", rect_px(16, page_h - 48, page_w - 32, 32), "VERSION", style="ScreenHint"),
+    ])
+    scroll = scroll_panel("HILFE_PANEL", page_x, 84, page_w, page_h, [page])
+    bottom = h - MARGIN - BUTTON_H
+    nav_w = 160
+    kids = sections + [
+        scroll,
+        label("H_HilfeLabel", rect_px(MARGIN, bottom - 36 - GAP, side_w, 36), "H_HINT", style="ScreenHint",
+              flags="LEFT VCENTER WORDBREAK"),
+        button("H_PREV", page_x, bottom, "H_PREV", w=nav_w),
+        button("H_NEXT", w - MARGIN - nav_w, bottom, "H_NEXT", w=nav_w),
+        button("H_Back", MARGIN, bottom, "SCR_BACK", w=side_w),
+        checkbox("H_HELP_CHECKBOX_2", page_x + nav_w + MARGIN, bottom - 44, page_w - 2 * nav_w - 2 * MARGIN,
+                 "H_TUTORIALS"),
+        button("H_ResetTut", page_x + nav_w + MARGIN, bottom, "H_RESET_TUTORIALS", w=page_w - 2 * nav_w - 2 * MARGIN),
+    ]
+    return dialog("H_Hilfemenue", w, h, "H_TITLE", kids, comment="The help pages by section, and the credits.")
+
+
+def credits_screen():
+    w, h = 600, 520
+    kids = [label("C_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 3 * MARGIN - BUTTON_H - 32), "C_TEXT",
+                  flags="CENTER TOP WORDBREAK"),
+            label("C_Version", rect_px(MARGIN, h - 2 * MARGIN - BUTTON_H - 32, w - 2 * MARGIN, 32), "VERSION",
+                  style="ScreenHint"),
+            button("C_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("C_Credits", w, h, "C_TITLE", kids)
+
+
+def statistics_screen():
+    w, h = 600, 560
+    kids = [label("ST_STATISTIKEN", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H),
+                  "ST_STATISTIKEN", flags="LEFT TOP WORDBREAK"),
+            button("ST_RESET", MARGIN, h - MARGIN - BUTTON_H, "ST_RESET_ALL", w=(w - 3 * MARGIN) / 2),
+            button("ST_Back", w / 2 + MARGIN / 2, h - MARGIN - BUTTON_H, "SCR_BACK", w=(w - 3 * MARGIN) / 2)]
+    return dialog("ST_Statistiken", w, h, "ST_TITLE", kids, comment="The player's statistics over every game.")
+
+
+def extras_screen():
+    w, h = 560, 360
+    kids = [label("EX_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, 60), "EX_TEXT", flags="CENTER TOP WORDBREAK"),
+            button("EX_WALLPAPER_1", MARGIN, 152, "EX_WALLPAPER_1", w=(w - 3 * MARGIN) / 2),
+            button("EX_WALLPAPER_2", w / 2 + MARGIN / 2, 152, "EX_WALLPAPER_2", w=(w - 3 * MARGIN) / 2),
+            label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
+                  flags="CENTER TOP WORDBREAK"),
+            button("EX_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
+    return dialog("EX_Extras", w, h, "EX_TITLE", kids, comment="Extras: the wallpapers to keep.")
+
+
+def goals(*names, rects=False):
+    """Goals that only show ("AN", and any other name) or hide ("AUS") the
+    window, without touching its rectangle."""
+    out = []
+    for name in names:
+        visible = "0" if name == "AUS" else "1"
+        out.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>' % (
+            name, visible))
+    return out
+
+
+def picture_goals(texture_by_goal):
+    """Goals that change the window's picture; the blend shows the goal's
+    picture from half-way (a still window would keep its own)."""
+    return ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
+            '<DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, tex) for goal, tex in texture_by_goal]
+
+
+MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
+               ("GOLD", "SCR_MEDAL_GOLD")]
+# The gods of the god bars (the settings' god count).
+GOD_COUNT = 4
+
+
+def rel_rect(x, y, w, h):
+    """A rectangle in fractions of the parent."""
+    return '<GUIRECT><POS_TL X_REL="%s" Y_REL="%s"/><SIZE X_REL="%s" Y_REL="%s"/></GUIRECT>' % (
+        num(x), num(y), num(w), num(h))
+
+
+def small_button(name, x, y, w, text_id, h=36, goal_names=()):
+    b = Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE !FONTSTYLES",
+               goals=goals(*goal_names) if goal_names else None,
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                       ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
+                       ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>' % text_id])
+    return b
+
+
+def ingame_screen():
+    """The table screen: the table in the middle ("I_DRAW", leaving the
+    margins the table camera expects), a top bar and a bottom bar."""
+    # Margins of the table view: 3.4 % left and right, 5.9 % top, 17.9 %
+    # bottom.
+    left, top, bottom = 0.034, 0.059, 0.179
+    hud = "SCR_WHITE"
+    top_bar = Window("I_TopBar", rect=rel_rect(0, 0, 1, top), draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud,
+                     children=[
+        label("I_LevelName", rect_px(12, 4, 380, 36), "INGAME_LEVELNAME_FG", flags="LEFT VCENTER"),
+        Window("I_Points", "LABEL", rect=rect_px(400, 4, 150, 36), params=[
+            '<LABEL_PARAMS TEXT_ID="I_POINTS" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="CENTER VCENTER"/>'],
+            ),
+        label("I_Points2", rect_px(556, 4, 110, 36), "I_CREDIT"),
+        label("I_Time", rect_px(672, 4, 110, 36), "I_TIME"),
+        Window("I_Multiplier", "LABEL", rect=rect_px(788, 4, 70, 36), goals=goals("ST", "FG"), params=[
+            '<LABEL_PARAMS TEXT_ID="I_MULTIPLIER" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+            ' FLAGS="CENTER VCENTER"/>']),
+        label("I_Combo", rect_px(864, 4, 150, 36), "I_COMBO"),
+    ])
+    # The points label's tooltip.
+    top_bar.children[1].rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_POINTS_TIP"/>'
+    tools = [("I_Undo_Start", "I_UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP"), ("I_Redo_Step", "I_REDO_STEP"),
+             ("I_Redo_End", "I_REDO_END"), ("I_Shuffle", "I_SHUFFLE"), ("I_Load", "I_LOAD"), ("I_Save", "I_SAVE")]
+    bar_kids = []
+    x = 12
+    for name, text in tools:
+        bar_kids.append(small_button(name, x, 8, 62, text, goal_names=("ST", "FG")))
+        x += 68
+    bar_kids += [
+        Window("I_TIPP", "PROGRESSBAR", rect=rect_px(12, 52, 130, 36), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
+               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
+                       '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                       ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']),
+        small_button("I_Help", 150, 52, 320, "I_HELP", goal_names=("AN", "AUS", "CENTER")),
+        Window("I_Help_TZ", rect=rect_px(150, 52, 320, 36)),
+        small_button("I_Statistiken", 12, 94, 130, "I_STATISTICS", goal_names=("AN", "AUS")),
+        Window("I_Statistiken_TZ", rect=rect_px(12, 94, 130, 36)),
+        small_button("I_Info", 150, 94, 100, "I_INFO"),
+        small_button("I_END_GAME", 258, 94, 212, "I_END", goal_names=("AN", "AUS")),
+        Window("I_GameName", "LABEL", rect=rect_px(486, 8, 400, 36), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+               params=['<LABEL_PARAMS TEXT_ID="INGAME_GAMENAME" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenHint"'
+                       ' FLAGS="LEFT VCENTER"/>']),
+    ]
+    gods = [Window("I_GODS_%d" % (i + 1), "PROGRESSBAR", rect=rect_px(i * 52, 0, 44, 44),
+                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=goals("AN", "AUS"),
+                   params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="1" AKT_WERT="0">'
+                           '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+            for i in range(GOD_COUNT)]
+    for god in gods:
+        god.rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_GOD_TIP"/>'
+    story = Window("I_STORY", rect=rect_px(486, 48, 520, 84), goals=goals("AN", "AUS"), children=[
+        Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
+        small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
+        Window("I_Item", rect=rect_px(326, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"'),
+        label("I_ItemCount", rect_px(372, 0, 60, 44), "I_ITEMS"),
+        Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(0, 56, 400, 16),
+               draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>']),
+    ])
+    free = Window("I_FREIESSPIEL", rect=rect_px(486, 48, 520, 84), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+                  children=[
+        Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+        Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals(MEDAL_GOALS)),
+    ])
+    bottom_bar = Window("I_BottomBar", rect=rel_rect(0, 1 - bottom, 1, bottom),
+                        draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud, children=bar_kids + [story, free])
+    banners = []
+    for medal, star in (("NIX", None), ("BRONZE", "I_BRONZE_STERN"), ("SILBER", "I_SILBER_STERN"),
+                        ("GOLD", "I_GOLD_STERN"), ("PERFEKT", "I_PERFEKT_STERN")):
+        kids = [label("I_ABSCHLUSS_%s_TEXT" % medal, rect_px(0, 8, 400, 48), "I_RESULT_" + medal, font="ScreenTitle",
+                      style="ScreenTitle")]
+        if star:
+            kids.append(Window(star, rect=rect_px(176, 60, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_%s"' % (
+                "GOLD" if medal == "PERFEKT" else medal), goals=goals("AN", "AUS")))
+        banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
+                              draw=' EBENE="3" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="D0102018"',
+                              goals=goals("AN", "AUS"), children=kids))
+    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom))
+    background = Window("I_RenderWindow", rect=rect_full())
+    background_goals = Window("I_HG", rect=rect_full(), draw=' TEX_NORMAL="LS_BACKDROP"',
+                              goals=picture_goals([("ST", "LS_BACKDROP"), ("ST_ALT", "LS_BACKDROP"),
+                                                   ("FG", "LS_BACKDROP")]))
+    overlay = Window("I_RenderWindowOverlay", rect=rect_full(), options=' INPUT_IGNORE="3"')
+    border = Window("R_RANDMENU", rect=rect_full(), options=' INPUT_IGNORE="3"', children=[
+        Window("R_RANDCENTER", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')])
+    return screen("I_Ingame", [background_goals, background, table, border, top_bar, bottom_bar, overlay] + banners,
+                  comment="The table and its bars; the game fills the labels and sends the bars' windows"
+                          " to ST (campaign) or FG (free game).")
+
+
+def pause_screen():
+    w, h = 360, 330
+    buttons = [("P_NEUSTART", "P_RESTART"), ("P_HILFE", "P_HELP"), ("P_ENDE", "P_QUIT"), ("P_WEITER", "P_RESUME")]
+    kids = [Window("P_BUTTONS", rect=rect_px(0, 84, w, len(buttons) * (BUTTON_H + GAP)), children=[
+        Window(name, "BUTTON", rect=rect_px((w - BUTTON_W) / 2, i * (BUTTON_H + GAP), BUTTON_W, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("ST", "FG"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text])
+        for i, (name, text) in enumerate(buttons)])]
+    return dialog("P_Pause", w, h, "PAUSE", kids, comment="The game stands still while this shows.")
+
+
+def results_screen():
+    w, h = 600, 520
+    rows = [("A_ST_Zeit", "A_ST_Zeit"), ("A_ST_Points", "A_ST_Points"), ("A_ST_Points_Lose", "A_ST_Points_Lose"),
+            ("A_ST_Undos", "A_ST_Undos"), ("A_ST_Combo", "A_ST_Combo"), ("A_ST_Combo_Lose", "A_ST_Combo_Lose"),
+            ("A_ST_Combo2", "A_ST_Combo2"), ("A_ST_Multi", "A_ST_Multi"), ("A_ST_Rohstoff", "A_ST_Rohstoff"),
+            ("A_ST_Rohstoff_Lose", "A_ST_Rohstoff_Lose")]
+    story_kids = []
+    y = 0
+    for name, text in rows:
+        w_goals = goals("AN", "AUS") if name.endswith(("_Points", "_Points_Lose", "_Combo", "_Combo_Lose",
+                                                       "_Rohstoff", "_Rohstoff_Lose")) else None
+        # Of each pair of a met and a missed criterion, the missed one starts hidden.
+        hidden = ' VISIBLE="0"' if name.endswith("_Lose") else None
+        story_kids.append(Window(name, "LABEL", rect=rect_px(0, y, 440, 26), options=hidden, goals=w_goals, params=[
+            '<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
+            % text]))
+        if name in ("A_ST_Points", "A_ST_Combo", "A_ST_Rohstoff"):
+            continue
+        y += 28
+    story_kids.append(Window("A_ST_Rohstoffbild", rect=rect_px(450, 0, 48, 48)))
+    fg_kids = [label(name, rect_px(0, i * 28, 500, 26), name, flags="LEFT VCENTER")
+               for i, name in enumerate(["A_FG_Zeit", "A_FG_Points", "A_FG_Undos", "A_FG_Mix"])]
+    bw = (w - 4 * MARGIN) / 3
+    kids = [
+        Window("A_AUSWERTUNG_RESULT", rect=rect_px(w - MARGIN - 64, 16, 64, 64), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
+                                    ("SILBER", "SCR_MEDAL_SILBER"), ("GOLD", "SCR_MEDAL_GOLD")])),
+        Window("A_STORY", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), goals=goals("AN", "AUS"),
+               children=story_kids),
+        Window("A_FREIES_SPIEL", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), options=' VISIBLE="0"',
+               goals=goals("AN", "AUS"),
+               children=fg_kids),
+        Window("A_BACK", "BUTTON", rect=rect_px(MARGIN, h - MARGIN - BUTTON_H, bw, BUTTON_H), pre="SCR_BUTTON_T ALL !SIZE",
+               goals=goals("AN", "AN_C", "AUS"), params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="SCR_BACK"/></BUTTON_PARAMS>']),
+        Window("A_RESTART", "BUTTON", rect=rect_px(2 * MARGIN + bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_RESTART"/></BUTTON_PARAMS>']),
+        Window("A_NEXT", "BUTTON", rect=rect_px(3 * MARGIN + 2 * bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
+               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_NEXT"/></BUTTON_PARAMS>']),
+    ]
+    return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
+
+
+# ---- the mouse pictures ----
+# The seventeen cursor animations by the game's slots: the edge-scroll
+# arrows (column left, centre, right; row top, centre, bottom), the four
+# drawn mouse cursors and the four cursors of the table's click modes; then
+# the tutorial arrow and the result banners' star. Each is one picture of
+# data\Menu\ (tools/guiart); the star turns through a sheet of four.
+CURSOR_ANIMATIONS = ["PFEIL_" + col + row for row in "TCB" for col in "LCR"] + \
+    ["MOUSE_CURSOR%d" % n for n in range(1, 5)] + ["MOUSE_GOD%d" % n for n in range(4)]
+
+
+def mouse_animations():
+    out = ["<ANIMATIONS>", "\t<!-- The cursors, the tutorial arrow and the banners' star (pictures: tools/guiart). -->",
+           "\t<TEXTURES>"]
+    names = CURSOR_ANIMATIONS + ["T_PFEIL_ANI", "I_ABSCHLUSS_STERN"]
+    for name in names:
+        out.append('\t\t<TEXTUR2D NAME="%s_SHEET"><FILE FILENAME="data\\Menu\\%s.png"/></TEXTUR2D>' % (
+            name, name.lower()))
+    out.append("\t</TEXTURES>")
+    for name in names:
+        frames = 4 if name == "I_ABSCHLUSS_STERN" else 1
+        out.append('\t<ANIMATION_2D NAME="%s" ANIMSPEED="8" PLAY="1">' % name)
+        out.append('\t\t<FRAMES TEXTUR="%s_SHEET"><FRAME_PARAMS ANZ_FRAMES="%d" SPALTEN="%d"/></FRAMES>' % (
+            name, frames, frames))
+        out.append("\t</ANIMATION_2D>")
+    out.append("</ANIMATIONS>")
+    return "\n".join(out) + "\n"
+
+
+def dot_textures():
+    return texture_file([("DOT", "data\\Menu\\dot.png", None)], "The dot.")
+
+
+# ---- the menus ----
+def keycombo(*keys):
+    return "".join('<TRIGGER_KEYCOMBO> "|%s|" </TRIGGER_KEYCOMBO>' % k for k in keys)
+
+
+def menu_file(gui_files, menus, links):
+    out = ["<GUIMENUFILE>"]
+    out.append("\t<!-- The game's screens. Menus of one MENU_ID take turns; Escape and the back buttons"
+               " step back through the history. -->")
+    for f in gui_files:
+        out.append('\t<GUI FILE="%s"/>' % f)
+    out.append('\t<GUIMENUS ACTIVE_MENU="STARTMENU">')
+    for m in menus:
+        out.extend("\t\t" + line for line in m)
+    for l in links:
+        out.extend("\t\t" + line for line in l)
+    out.append("\t</GUIMENUS>")
+    out.append("</GUIMENUFILE>")
+    return "\n".join(out) + "\n"
+
+
+def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra=""):
+    out = []
+    if comment:
+        out.append("<!-- %s -->" % comment)
+    out.append('<GUIMENU NAME="%s" MENU_ID="1" SPEED="%s"%s>' % (name, num(speed), extra))
+    out.append('\t<LINKED_GUI_WINDOWS> "|%s|" </LINKED_GUI_WINDOWS>' % " ".join(windows))
+    for l in links:
+        out.extend("\t" + line for line in l)
+    out.append("</GUIMENU>")
+    return out
+
+
+def link(name, kind=None, clicks=(), keys=(), activate=(), extra="", inner=()):
+    head = '<GUIMENULINK NAME="%s"%s%s' % (name, ' TYPE="%s"' % kind if kind else "", extra)
+    body = []
+    if clicks:
+        body.append('<TRIGGER_WINDOW_LCLICK> "|%s|" </TRIGGER_WINDOW_LCLICK>' % " ".join(clicks))
+    if keys:
+        body.append("<TRIGGER_KEYS>%s</TRIGGER_KEYS>" % keycombo(*keys))
+    if activate:
+        body.append('<ACTIVATE_MENUS> "|%s|" </ACTIVATE_MENUS>' % " ".join(activate))
+    body.extend(inner)
+    if not body:
+        return [head + "/>"]
+    return [head + ">"] + ["\t" + b for b in body] + ["</GUIMENULINK>"]
+
+
+# Keys that leave the title screen.
+START_KEYS = ["DIK_RETURN", "DIK_SPACE", "DIK_ESCAPE", "DIK_NUMPADENTER"]
+
+
+def menus():
+    start = menu("STARTMENU", ["SM_StartScreen"], ON_ACTIVATE_TIMEOUT, comment=None,
+                 extra=' ON_ACTIVATE_LINK="SM_LINK_TIMEOUT"')
+    new_profile = menu("NEUESPROFIL", ["NP_NewProfile"], [
+        # Every typed key edits the name; the first replaces the hint.
+        link("NP_LINK_NAME", kind="EDIT_LABEL",
+             extra=' MAX_LENGTH="16" FIRST_CLEAR="1" RESET_CLEAR="1" SHOW_CURSOR="1" IGNORE_ATT_CHARS="1"'
+                   ' IGNORE_PROP_CHARS="1"',
+             inner=['<LABELS> "|NP_ProfilName_LABEL|" </LABELS>']),
+    ] + key_clicks("NP", {"DIK_RETURN": "NP_OKButton", "DIK_ESCAPE": "NP_CancelButton"}))
+    profiles = menu("PROFILMENU", ["P_ProfileMenue"], key_clicks("P", {"DIK_ESCAPE": "P_Back"}))
+    profile_error = menu("PROFILFEHLERMENU", ["PF_ProfileError"], [
+        link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
+    main = menu("HAUPTMENU", ["HM_MainScreen"], [
+        link("HM_LINK_" + target, clicks=[button], activate=[target])
+        for button, target in (("HM_Profiles", "PROFILMENU"), ("HM_Statistics", "STATISTIKENMENU"),
+                               ("HM_Options", "OPTIONENMENU"), ("HM_Help", "HILFEMENU"),
+                               ("HM_Credits", "CREDITSMENU"), ("HM_Extras", "EXTRASMENU"))])
+    # Escape steps back past the options (and a mode check or warning
+    # opened from them) without applying a changed display mode; the back
+    # button's command does the same and applies it.
+    options = menu("OPTIONENMENU", ["O_OptionenFrame"], [
+        link("O_LINK_ESCAPE", kind="UNDO", keys=["DIK_ESCAPE"],
+             inner=['<SKIP_MENUES> "|USE_SETTINGS_MENU WARNINGMENU OPTIONENMENU|" </SKIP_MENUES>'])])
+    mode_check = menu("USE_SETTINGS_MENU", ["US_UseSettings"], key_clicks("US", {"DIK_RETURN": "US_OK",
+                                                                                "DIK_ESCAPE": "US_CANCEL"}))
+    mode_warning = menu("WARNINGMENU", ["WM_Warning"], [back_link("WM", ["WM_OK"])])
+    simple = [menu(name, [root], [back_link(prefix, [back])]) for name, root, prefix, back in (
+        ("HILFEMENU", "H_Hilfemenue", "H", "H_Back"), ("CREDITSMENU", "C_Credits", "C", "C_Back"),
+        ("STATISTIKENMENU", "ST_Statistiken", "ST", "ST_Back"), ("EXTRASMENU", "EX_Extras", "EX", "EX_Back"),
+        ("EXTRASMENUW_SAVED", "EXW_Saved", "EXW", "EXW_OK"))]
+    ingame = menu("INGAMEMENU", ["I_Ingame"], [
+        link("I_LINK_PAUSE", keys=["DIK_ESCAPE", "DIK_P"], activate=["PAUSEMENU"])])
+    pause = menu("PAUSEMENU", ["P_Pause"], [back_link("P", ["P_WEITER"])])
+    results = menu("AUSWERTUNGMENU", ["A_Auswertung"])
+    return [start, new_profile, profiles, profile_error, main, options, mode_check, mode_warning] + simple + [
+        ingame, pause, results]
+
+
+def back_link(prefix, buttons):
+    """The back button and Escape step back to the screen before."""
+    return link(prefix + "_LINK_BACK", kind="UNDO", clicks=buttons, keys=["DIK_ESCAPE"])
+
+
+def key_clicks(prefix, keys):
+    """Keys that click a button of the screen, so the button's command runs
+    as if it had been clicked (Escape on a back button)."""
+    return [link("%s_LINK_%s" % (prefix, key[4:]), kind="CREATE_CLICK", keys=[key],
+                 inner=['<CREATE_LCLICK> "|%s|" </CREATE_LCLICK>' % target])
+            for key, target in sorted(keys.items())]
+
+
+ON_ACTIVATE_TIMEOUT = [
+    # A click or one of the keys leaves the title for the main menu (the game
+    # sends a player without a profile on to the new-profile screen).
+    link("SM_LINK_LEAVE", clicks=["SM_StartScreen", "SM_Picture", "SM_Hint"], keys=START_KEYS,
+         activate=["HAUPTMENU"]),
+    # Four seconds after the title shows, it clicks itself: the click leaves
+    # only while the title is still the screen.
+    link("SM_LINK_TIMEOUT", kind="CREATE_CLICK", extra=' WAITTIMER="4" MAX_PARALLEL="1"',
+         inner=['<CREATE_LCLICK> "|SM_StartScreen|" </CREATE_LCLICK>']),
+]
+
+
+def global_links():
+    return [link("SCR_LINK_CLICKSOUND", kind="SOUND",
+                 extra=' SOUNDBANK="GUI" CUE="Click" PRIORITY="100" BREAK_AFTER_AKTION="0"',
+                 clicks=[name for name, _ in MAIN_BUTTONS] + CLICKING_BUTTONS)]
+
+
+# The other buttons that click.
+CLICKING_BUTTONS = ["P_NEUSTART", "P_HILFE", "P_ENDE", "P_WEITER", "A_BACK", "A_RESTART", "A_NEXT", "NP_OKButton", "NP_CancelButton", "P_NEUButton", "P_DELButton", "P_Back", "PF_OK", "O_Back",
+                    "US_OK", "US_CANCEL", "WM_OK", "H_Back", "H_PREV", "H_NEXT", "H_HELP_CREDITS", "H_ResetTut",
+                    "C_Back", "ST_RESET", "ST_Back", "EX_WALLPAPER_1", "EX_WALLPAPER_2", "EX_Back", "EXW_OK"] + [
+    "H_HELP_S%d" % s for s in range(4)]
+
+
+# ---- the texts ----
+def read_texts():
+    rows = []
+    with open(TEXTS, encoding="utf-8", newline="") as f:
+        for row in csv.reader(f, delimiter="\t"):
+            if not row or row[0].startswith("#") or row[0] == "id":
+                continue
+            if len(row) != 3:
+                raise SystemExit("texts.tsv: %r needs an id, a German and an English text" % row)
+            rows.append(row)
+    ids = [r[0] for r in rows]
+    if len(set(ids)) != len(ids):
+        raise SystemExit("texts.tsv: an id is written twice")
+    return rows
+
+
+def quote(text):
+    """A text as a quoted value: it stands as it is between "| and |", so it
+    may hold neither a double quote nor a bar."""
+    if '"' in text or "|" in text:
+        raise SystemExit("texts.tsv: %r holds a double quote or a bar inside" % text)
+    return text
+
+
+def language_file(rows):
+    out = ['<TEXTE DEF_LANGUAGE="ENG">',
+           "\t<!-- Written by tools/screens/make_screens.py from tools/screens/texts.tsv. -->"]
+    for lang, column in (("GER", 1), ("ENG", 2)):
+        for row in rows:
+            # "\n" in the table is a line break of the text.
+            out.append('\t<TEXT NAME="%s" LANG="%s"> "|%s|" </TEXT>' % (
+                row[0], lang, quote(row[column]).replace("\\n", "\n")))
+    out.append("</TEXTE>")
+    return ("\ufeff" + "\r\n".join(out) + "\r\n").encode("utf-16-le")
+
+
+def write(relative, content):
+    path = os.path.join(DATA, *relative.split("\\"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    data = content if isinstance(content, bytes) else content.encode("ascii")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main():
+    loading, loading_tex = loading_screen()
+    write("GUI\\Screens\\loading.tex", texture_file(loading_tex, "The loading screen's pictures."))
+    write("GUI\\Loadscreen.gui", gui_file(
+        [loading], "The loading screen: the game draws L_SplashScreen between its loading steps.",
+        texture_files=["data\\GUI\\Screens\\loading.tex"]))
+    write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
+    write("GUI\\Screens\\common.gui", gui_file(
+        [], "The screens' textures and templates.", templates=templates(),
+        texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
+    screens = [("StartMenu", start_screen(), "The title screen."),
+               ("NewProfile", new_profile_screen(), "The new-profile screen."),
+               ("Profiles", profile_screen(), "The profile list."),
+               ("ProfileError", profile_error_screen(), "The damaged profile file's message."),
+               ("MainMenu", main_screen(), "The main menu."),
+               ("Options", options_screen(), "The options."),
+               ("ModeCheck", message_screen("US_UseSettings", "US_TITLE", "US_LABEL",
+                                            [("US_OK", "US_KEEP"), ("US_CANCEL", "US_REVERT")],
+                                            text_name="US_LABEL"),
+                "Keep the new display mode?"),
+               ("ModeWarning", message_screen("WM_Warning", "WM_TITLE", "WM_TEXT", [("WM_OK", "SCR_OK")]),
+                "The display mode was lowered."),
+               ("Help", help_screen(), "The help pages."),
+               ("Credits", credits_screen(), "The credits."),
+               ("Statistics", statistics_screen(), "The overall statistics."),
+               ("Extras", extras_screen(), "The extras."),
+               ("Ingame", ingame_screen(), "The table screen."),
+               ("Pause", pause_screen(), "The pause."),
+               ("Results", results_screen(), "The result of a game."),
+               ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
+                "A wallpaper was saved.")]
+    files = ["data\\GUI\\Screens\\common.gui"]
+    for file, root, comment in screens:
+        write("GUI\\Screens\\%s.gui" % file, gui_file([root], comment))
+        files.append("data\\GUI\\Screens\\%s.gui" % file)
+    write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
+    write("texte.lng", language_file(read_texts()))
+    write("Menu\\mouse.ani", mouse_animations())
+    write("Menu\\dot.tex", dot_textures())
+
+
+if __name__ == "__main__":
+    main()
