@@ -40,6 +40,7 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 
 void SolitaireGame2::onMenuChanged(Vel3D::GUIMenuN &, Vel3D::GUIMenuN *) {}
 void SolitaireGame2::onProfilesChanged() {}
+void SolitaireGame2::onActiveProfileChanged(Profil *, Profil *) {}
 void SolitaireGame2::onMinigameFinished(Minispiel *, const std::int32_t &, const bool &) { finishMinigame(); }
 void SolitaireGame2::onMinigameCancelled(Minispiel *) { finishMinigame(); }
 void SolitaireGame2::finishMinigame() { miniGames->setCurrent(nullptr); }

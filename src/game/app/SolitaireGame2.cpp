@@ -31,6 +31,7 @@
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/progress/AchivementManager.h"
+#include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Window.h"
@@ -65,6 +66,7 @@ SolitaireGame2::SolitaireGame2()
     cardTable = &Kartenmanager::getInstance();
     miniGames = &MinispielManager::getInstance();
     achievements = &AchivementManager::getInstance();
+    profileManager = &ProfileManager::getInstance();
 
     // 2. The results' count-up.
     results.pointsCounter.exponent = 1.5f;
@@ -129,7 +131,8 @@ SolitaireGame2::SolitaireGame2()
     input.mouseState.moved.connect(this, &SolitaireGame2::onMouseMove);
     input.mouseState.doubleClicked.connect(this, &SolitaireGame2::onMouseDoubleClick);
     engine->activeChanged.connect(this, &SolitaireGame2::onAppActiveChanged);
-    // The profile manager's two signals join with the profiles.
+    profileManager->signalProfilesChanged.connect(this, &SolitaireGame2::onProfilesChanged);
+    profileManager->signalActiveChanged.connect(this, &SolitaireGame2::onActiveProfileChanged);
     guiSystem->signalHoverWindowChanged.connect(this, &SolitaireGame2::onHoverWindowChanged);
 
     // 9. The settings object.
@@ -312,8 +315,9 @@ bool SolitaireGame2::loadData()
     if (!step(0.9f))
         return false;
     menuManager->signalMenuChanged.connect(this, &SolitaireGame2::onMenuChanged);
-    // The screens' windows are looked up and connected here, then the
-    // profiles load ("profile.prf") and the campaign follows them.
+    // The screens' windows are looked up and connected here (with them the
+    // campaign's level windows, which the profiles' campaign records follow).
+    profileManager->load();
     onProfilesChanged();
 
     if (!step(1.0f))
@@ -413,8 +417,10 @@ void SolitaireGame2::loadCursorAnimations()
 
 SolitaireGame2::~SolitaireGame2()
 {
-    // 1. The profiles are written only after a whole load ("profile.prf"
-    // joins with the profile manager).
+    // 1. The profiles are written only after a whole load, so a half-read
+    // list never replaces "profile.prf".
+    if (loadingComplete)
+        profileManager->save();
     // 2. The style choice goes back into the settings' SOLITAIRE node only
     // when the style step read it: a quit before it keeps the player's
     // saved choice.

@@ -52,6 +52,8 @@ namespace Solitaire {
 class AchivementManager;
 class Kartenmanager;
 class MinispielManager;
+class Profil;
+class ProfileManager;
 class Minispiel;
 class VelGlobals;
 
@@ -124,6 +126,7 @@ public:
     // the screens they serve.
     void onMenuChanged(Vel3D::GUIMenuN &menu, Vel3D::GUIMenuN *previous);
     void onProfilesChanged();
+    void onActiveProfileChanged(Profil *previous, Profil *active);
     void onMinigameFinished(Minispiel *game, const std::int32_t &score, const bool &skipped);
     void onMinigameCancelled(Minispiel *game);
     void finishMinigame();
@@ -192,6 +195,7 @@ protected:
     Kartenmanager *cardTable = nullptr;
     MinispielManager *miniGames = nullptr;
     AchivementManager *achievements = nullptr;
+    ProfileManager *profileManager = nullptr;
     VelGlobals *settings = nullptr;
     // What the GUI and the game's own layer draw with.
     Vel3D::BaseSprite *drawer = nullptr;

@@ -11,6 +11,8 @@
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/presentation/table/PlaySound.h"
 #include "platform/base/Image.h"
 #include "support/GoldenImage.h"
 #include "support/PixelCompare.h"
@@ -57,6 +59,7 @@ protected:
         Vel3D::setAppFolder(dir.path().wstring());
         Vel3D::addSearchFolder(dir.path().wstring());
         clockScope = std::make_unique<platform::ScopedTickSource>(clock);
+        Solitaire::ProfileManager::getInstance().setFilePath((dir.path() / "profile.prf").wstring());
         initEngine();
         engine->getD3DInterface()->getDevice()->setPresentHook([this] { onPresent(); });
     }
@@ -69,6 +72,7 @@ protected:
         Vel3D::TastaturLayoutManager::destroyInstance();
         Solitaire::MinispielManager::resetInstance();
         Solitaire::Kartenmanager::resetInstance();
+        Solitaire::ProfileManager::resetInstance();
         Vel3D::GUISystem::destroyInstance();
         Vel3D::D3DXFontInterface::resetForTesting();
         Vel3D::EffectManager::destroyInstance();
@@ -122,6 +126,8 @@ TEST_F(Game, LoadsAnEmptyDataFolderAndRuns)
     ASSERT_FALSE(frames.empty());
     platform::D3DCOLOR centre = frames.back().pixels[384 * 1024 + 512];
     EXPECT_TRUE(testsupport::nearColor(centre, 0xFF808080u, 2)) << std::hex << centre;
+    game.reset();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "profile.prf")) << "written after a whole load";
 }
 
 TEST_F(Game, LoadingFramesShowTheBarGrowing)
@@ -175,6 +181,91 @@ TEST_F(Game, QuitDuringLoadingStopsTheSteps)
     EXPECT_FALSE(game->isLoadingComplete());
     EXPECT_EQ(game->getLoadingSteps().size(), 1u);
     EXPECT_EQ(engine->run(), 0xFFFFFFFFu) << "the loop returns at once with -1";
+    game.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "profile.prf")) << "a half-loaded list is never saved";
+}
+
+// The shipped data: the loading screen's frames, then the first frames of
+// the running game.
+TEST_F(Game, StartsOnTheShippedData)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    EXPECT_TRUE(game->isLoadingComplete());
+    ASSERT_EQ(frames.size(), 17u) << "one loading frame per step";
+    keep(frames.front(), "shipped_loading_0.1.png");
+    keep(frames[15], "shipped_loading_0.9.png");
+    frames.clear();
+    ASSERT_TRUE(engine->startLoop());
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(17);
+        engine->runPass();
+    }
+    ASSERT_FALSE(frames.empty());
+    keep(frames.back(), "shipped_after_loading.png");
+}
+
+} // namespace
+
+namespace {
+
+// Every file the start reads, damaged in one way at a time: the start
+// completes and the frame runs.
+TEST_F(Game, DamagedDataFilesNeverStopTheStart)
+{
+    const char *files[] = {"data/FX/effecte.fxf",     "data/textures/publisher.tex", "tastaturlayout.lay",
+                           "data/GUI/renderpass.rp",  "data/GUI/Loadscreen.gui",     "data/texte.lng",
+                           "data/font.fnt",           "data/GUI/menus.mnu",          "data/tutorial.tut",
+                           "data/menu/mouse.ani",     "data/menu/dot.tex",           "data/Games/minigames.min",
+                           "data/Sounds/sounds.snd"};
+    struct Damage {
+        const char *what;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"empty", ""},
+        {"cut in half", "\xEF\xBB\xBF<GUI><WINDOW NAME=\"LoadingScreens\"><WINDOW_PARAMS><GUIRE"},
+        {"random bytes", std::string("\x00\xff\x13\x88<<\x01>>\"\xfe\x7f", 12)},
+    };
+    for (const Damage &damage : damages) {
+        for (const char *file : files)
+            dir.write(file, damage.bytes);
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        EXPECT_TRUE(game->isLoadingComplete()) << damage.what;
+        game->update();
+        game->render();
+        game.reset();
+    }
+}
+
+// A window under the mouse takes the press and the release: the GUI's
+// click sounds play; on bare screen they do not.
+TEST_F(Game, TheGuiTakesTheMouseFirst)
+{
+    dir.write("data/GUI/Loadscreen.gui", "\xEF\xBB\xBF<GUI><WINDOW NAME=\"PANEL\"><WINDOW_PARAMS><GUIRECT><POS_TL "
+                                         "X_OFF=\"100\" Y_OFF=\"100\"/><SIZE X_OFF=\"200\" Y_OFF=\"100\"/></GUIRECT>"
+                                         "</WINDOW_PARAMS></WINDOW></GUI>\n");
+    std::vector<std::wstring> cues;
+    Solitaire::setCuePlayer([&cues](const std::wstring &cue) { cues.push_back(cue); });
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    Vel3D::MouseState mouse;
+    const Vel3D::Vel3DMouseButton left = Vel3D::VMB_LEFT;
+    struct Case {
+        const char *what;
+        float x, y;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {{"over the window", 150, 150, {L"KLICK2", L"KLICK"}}, {"bare screen", 600, 600, {}}};
+    for (const Case &c : cases) {
+        cues.clear();
+        mouse.x = c.x;
+        mouse.y = c.y;
+        game->onMouseMove(mouse, Vel3D::ACHSE_X);
+        game->onMouseButtonDown(mouse, left);
+        game->onMouseButtonUp(mouse, left);
+        EXPECT_EQ(cues, c.expected) << c.what;
+    }
+    Solitaire::setCuePlayer(nullptr);
 }
 
 } // namespace
