@@ -11,6 +11,7 @@
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
+#include "game/presentation/VelGlobals.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "game/presentation/table/PlaySound.h"
 #include "platform/base/Image.h"
@@ -266,6 +267,25 @@ TEST_F(Game, TheGuiTakesTheMouseFirst)
         EXPECT_EQ(cues, c.expected) << c.what;
     }
     Solitaire::setCuePlayer(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A cursor choice outside 0 to 3 in "config.cfg" is drawn as the system
+// arrow and stays stored as read.
+TEST_F(Game, CursorChoicesOutsideTheListAreTheSystemArrow)
+{
+    auto *settings = new Solitaire::VelGlobals();
+    engine->setUserGlobals(settings);
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    const int cases[][2] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}, {13, 3}};
+    for (const auto &c : cases) {
+        settings->setMouseCursor(c[0]);
+        EXPECT_EQ(game->effectiveCursorChoice(), c[1]) << c[0];
+        EXPECT_EQ(settings->getMouseCursor(), c[0]);
+    }
 }
 
 } // namespace
