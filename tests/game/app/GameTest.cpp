@@ -204,6 +204,12 @@ TEST_F(Game, StartsOnTheShippedData)
     }
     ASSERT_FALSE(frames.empty());
     keep(frames.back(), "shipped_after_loading.png");
+    // Focus lost: the start menu dimmed under the pause text.
+    game->onAppActiveChanged(false);
+    frames.clear();
+    game->render();
+    ASSERT_EQ(frames.size(), 1u);
+    keep(frames.front(), "shipped_paused.png");
 }
 
 } // namespace
