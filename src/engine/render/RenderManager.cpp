@@ -1,5 +1,7 @@
 #include "engine/render/RenderManager.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/PostEffectRenderer.h"
@@ -21,6 +23,12 @@ RenderManager::~RenderManager()
     m_postEffectRenderer.reset();
     for (RenderPass *pass : m_renderPasses)
         pass->release();
+}
+
+void RenderManager::load(const XMLNode &node)
+{
+    if (!node.getChildren().empty() || !node.getAttributes().empty())
+        reportDataWarning(node.getPlace(), L"the render passes are not read; the 3D view renders nothing");
 }
 
 RenderPassZBuffer *RenderManager::getZBufferPass()

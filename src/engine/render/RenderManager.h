@@ -28,6 +28,7 @@ class PostEffectRenderer;
 class RenderPass;
 class RenderPassZBuffer;
 class SceneGraph;
+class XMLNode;
 
 class RenderManager : public sigslot::has_slots<> {
 public:
@@ -63,6 +64,11 @@ public:
     // Unregisters the effect's targets and takes it out of the active list.
     void deactivatePostEffect(PostEffect *effect);
     PostEffectRenderer &getPostEffectRenderer() { return *m_postEffectRenderer; }
+
+    // Reads the render passes of "data\GUI\renderpass.rp". No pass kind is
+    // read from data yet: a node with content is reported once as a data
+    // warning, an empty one reads nothing.
+    void load(const XMLNode &node);
 
 private:
     void onBackBufferResized(const unsigned &width, const unsigned &height);

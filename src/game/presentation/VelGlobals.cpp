@@ -19,6 +19,7 @@ bool VelGlobals::load(const XMLNode &apiParams)
         Vel3D::readFloat(*volume, L"MUSICVOLUME", m_musicVolume);
     }
     Vel3D::readInt(apiParams, L"MOUSE_CURSOR", m_mouseCursor);
+    Vel3D::readText(apiParams, L"LANGUAGE", m_language);
     if (const XMLNode *solitaire = apiParams.getChild(L"SOLITAIRE")) {
         m_solitaire.clear();
         m_solitaire = *solitaire;
@@ -32,6 +33,8 @@ bool VelGlobals::save(XMLNode &apiParams)
     volume->addAttribute(new XMLAttribute(L"SOUNDVOLUME", m_soundVolume));
     volume->addAttribute(new XMLAttribute(L"MUSICVOLUME", m_musicVolume));
     apiParams.addAttribute(new XMLAttribute(L"MOUSE_CURSOR", m_mouseCursor));
+    if (!m_language.empty())
+        apiParams.addAttribute(new XMLAttribute(L"LANGUAGE", m_language));
     XMLNode *solitaire = apiParams.addChild(new XMLNode(m_solitaire));
     solitaire->setName(L"SOLITAIRE");
     return true;

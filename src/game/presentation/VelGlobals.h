@@ -14,6 +14,7 @@
 #include "platform/gl/Direct3D.h"
 
 #include <array>
+#include <string>
 
 namespace Vel3D {
 class Texture2D;
@@ -42,6 +43,10 @@ public:
     unsigned getGodCount() const { return m_godCount; }
     void setGodCount(unsigned count) { m_godCount = count; }
     Vel3D::XMLNode &getSolitaireNode() { return m_solitaire; }
+    // The language the player chose (LANGUAGE of API_PARAMS), kept as read;
+    // empty: the system's locale decides at start.
+    const std::wstring &getLanguage() const { return m_language; }
+    void setLanguage(const std::wstring &language) { m_language = language; }
 
     // The frame texture (null until afterInit found it) and its nine 30 x 30
     // cells: top-left, top, top-right, left, centre, right, bottom-left,
@@ -51,6 +56,7 @@ public:
 
 private:
     Vel3D::XMLNode m_solitaire;
+    std::wstring m_language;
     Vel3D::Texture2D *m_frameTexture = nullptr;
     std::array<platform::RECT, 9> m_frameCells{};
     float m_musicVolume = 50.0f;

@@ -187,11 +187,11 @@ TEST(CuePlay, TheMenuMusicStreamsWithoutAGap)
         playAndRecord("MenuMusikVolume=100 STDMusikVolume=100 MENU --max 4", "cueplay-music.wav"), 3.0);
 }
 
-TEST(Program, PlaysTheMenuMusicBehindTheSplashPictures)
+TEST(Program, PlaysTheMenuMusicAtTheStartMenu)
 {
-    // Off screen the program shows its two seconds of pictures and ends; the
-    // music streams on through them, past what its two buffers hold.
-    expectHeardWithoutAGap(playAndRecord("", "program-music.wav", true), 1.5);
+    // Off screen the program loads, fades the menu music in over a second
+    // of frames and ends; the music streams on without a gap.
+    expectHeardWithoutAGap(playAndRecord("", "program-music.wav", true), 0.8);
 }
 
 namespace {

@@ -39,6 +39,7 @@ TEST(VelGlobals, ReadsItsBlockAndKeepsDefaultsForWhatIsMissing)
     VelGlobals empty;
     ASSERT_TRUE(empty.load(parsed(L"<API_PARAMS/>")));
     EXPECT_EQ(empty.getMouseCursor(), 3);
+    EXPECT_EQ(empty.getLanguage(), L"") << "no choice: the locale decides";
     EXPECT_FLOAT_EQ(empty.getMusicVolume(), 50.0f);
     EXPECT_EQ(empty.getSolitaireNode().getName(), L"SOLITAIRE");
     EXPECT_TRUE(empty.getSolitaireNode().isEmpty());
@@ -50,6 +51,8 @@ TEST(VelGlobals, WrittenBlockReadsBackThroughText)
     globals.setSoundVolume(33.0f);
     globals.setMusicVolume(12.5f);
     globals.setMouseCursor(1);
+    // A language the texts may not hold is kept as the player stored it.
+    globals.setLanguage(L"FRE");
     globals.getSolitaireNode().addAttribute(new Vel3D::XMLAttribute(L"ACTUAL_STYLE", L"Holz"));
     Vel3D::XMLNode block(L"API_PARAMS");
     ASSERT_TRUE(globals.save(block));
@@ -61,6 +64,7 @@ TEST(VelGlobals, WrittenBlockReadsBackThroughText)
     EXPECT_FLOAT_EQ(again.getSoundVolume(), 33.0f);
     EXPECT_FLOAT_EQ(again.getMusicVolume(), 12.5f);
     EXPECT_EQ(again.getMouseCursor(), 1);
+    EXPECT_EQ(again.getLanguage(), L"FRE");
     ASSERT_NE(again.getSolitaireNode().getAttribute(L"ACTUAL_STYLE"), nullptr);
     EXPECT_EQ(again.getSolitaireNode().getAttribute(L"ACTUAL_STYLE")->getValue(), L"Holz");
 }

@@ -59,6 +59,12 @@ bool TableInput::isHoveringDynamicPileCard() const
     return m_table.isPosed(*pointer.hoveredCard->getPile());
 }
 
+bool TableInput::isHoldingDynamicPileCard() const
+{
+    const TablePointer &pointer = m_table.pointerState();
+    return pointer.heldCard && pointer.dragSource && m_table.isPosed(*pointer.dragSource);
+}
+
 void TableInput::showTooltipOf(KartenObjekt &object, const std::wstring &suffix)
 {
     TablePointer &pointer = m_table.pointerState();

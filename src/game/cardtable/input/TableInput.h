@@ -98,6 +98,8 @@ public:
     // Whether the hover card lies on a pile of DYNAMIC_STAPEL_POSES while
     // nothing is held.
     bool isHoveringDynamicPileCard() const;
+    // Whether the held run was taken from a pile of DYNAMIC_STAPEL_POSES.
+    bool isHoldingDynamicPileCard() const;
     // Sends the object's description and suffix unless it is already shown
     // and unchanged.
     void showTooltipOf(KartenObjekt &object, const std::wstring &suffix);

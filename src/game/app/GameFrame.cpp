@@ -1,0 +1,205 @@
+// The frame update: the GUI and its clocks every frame, the table in fixed
+// steps of 1/60 s while a game is shown, then the timed sequences.
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/TextureClock.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/progress/AchivementManager.h"
+#include "game/minigames/MinispielManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Solitaire {
+
+double takeFixedSteps(double &accumulator, double gameDt, double step)
+{
+    accumulator += gameDt;
+    if (!(accumulator > step))
+        return 0.0;
+    const double dt = std::min(std::floor(accumulator / step) * step, 1.0);
+    accumulator = std::fmod(accumulator, step);
+    return dt;
+}
+
+void SolitaireGame2::placeAbsolute(Vel3D::GUIWindow &window, const D3DXVECTOR2 &position, const D3DXVECTOR2 &size)
+{
+    Vel3D::GUIRect &rect = window.getRect();
+    rect.pos = Vel3D::GUICoord(D3DXVECTOR2(0.0f, 0.0f), position, D3DXVECTOR2(0.0f, 0.0f));
+    rect.size = Vel3D::GUICoord(D3DXVECTOR2(0.0f, 0.0f), size, D3DXVECTOR2(0.0f, 0.0f));
+    window.updateLayout();
+}
+
+bool SolitaireGame2::isMenuActive(const std::wstring &name) const
+{
+    const Vel3D::GUIMenuN *menu = menuManager ? menuManager->getActiveMenu() : nullptr;
+    return menu && menu->getName() == name;
+}
+
+bool SolitaireGame2::isMouseOverGui() const
+{
+    const Vel3D::GUIWindow *hover = guiSystem->getHoverWindow();
+    return hover && hover->getOptions().INPUT_IGNORE == 0 && hover != cardTooltip.carrier;
+}
+
+D3DXVECTOR2 SolitaireGame2::windowToVirtual(const D3DXVECTOR2 &point) const
+{
+    const float w = static_cast<float>(tableWindowRect.right - tableWindowRect.left);
+    const float h = static_cast<float>(tableWindowRect.bottom - tableWindowRect.top);
+    if (w <= 0.0f || h <= 0.0f)
+        return point;
+    const float vw = static_cast<float>(tableVirtualRect.right - tableVirtualRect.left);
+    const float vh = static_cast<float>(tableVirtualRect.bottom - tableVirtualRect.top);
+    return D3DXVECTOR2(static_cast<float>(tableVirtualRect.left) + (point.x - static_cast<float>(tableWindowRect.left)) * vw / w,
+                       static_cast<float>(tableVirtualRect.top) + (point.y - static_cast<float>(tableWindowRect.top)) * vh / h);
+}
+
+void SolitaireGame2::updateCardTable(double gameStep, double realStep)
+{
+    const Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+    tableInput.update(static_cast<float>(gameStep), static_cast<float>(realStep),
+                      windowToVirtual(D3DXVECTOR2(mouse.x, mouse.y)));
+}
+
+void SolitaireGame2::update()
+{
+    const Vel3D::PerfTimer &timer = engine->getTimer();
+    const double gameDt = timer.getGameDelta();
+    const double realDt = timer.getRealDelta();
+    const Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+
+    // 1. GUI, menus, tutorial overlay, mini-games.
+    guiSystem->update(realDt);
+    menuManager->update(realDt);
+    tutorialOverlay->update(realDt);
+    miniGames->update(realDt);
+
+    // 2. The texture clock and, about once a second, maintenance.
+    textureMaintenance.update(realDt);
+
+    // 3. Nothing else moves while the window is inactive.
+    if (!appActive)
+        return;
+
+    // 5. The game screen.
+    if (isMenuActive(L"INGAMEMENU")) {
+        const double dt = takeFixedSteps(fixedStepAccumulator, gameDt, fixedStep);
+        if (dt > 0.0)
+            fixedStepUpdate(dt, realDt);
+        if (gameDt == 0.0) {
+            const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
+            const bool extraCardTutorial =
+                isMenuActive(L"TUTORIALMENU") && strip && strip->getName() == L"EXTRACARD_FOUND";
+            if (extraCardTutorial)
+                updateCardTable(0.0, 0.0);
+            else
+                updateCardTable(0.0, realDt);
+        }
+        if (popups.playTimeAchievement)
+            popups.playTimeAchievement->setValue(popups.playTimeAchievement->getValue() +
+                                                 static_cast<float>(gameDt));
+    } else {
+        // 6. Other screens: the table stands, its cues and easing go on.
+        edgeScrollDirections = 0;
+        updateCardTable(0.0, realDt);
+    }
+
+    // 7. The results sequence.
+    if (results.gameEndState != 0) {
+        const float before = results.resultCountdown;
+        results.resultCountdown = results.skipResultWait ? -1.0f : before - static_cast<float>(realDt);
+        const float after = results.resultCountdown;
+        if (before > 1.0f && after <= 1.0f)
+            for (Vel3D::GUIWindow *banner : results.medalWindows)
+                if (banner)
+                    banner->setAnimationGoal(L"WEG", 1.0, false);
+        if (after <= 0.0f) {
+            menuManager->activateMenu(L"AUSWERTUNGMENU", -1.0);
+            results.gameEndState = 0;
+        }
+    }
+
+    // 8. The results' count-up.
+    if (isMenuActive(L"AUSWERTUNGMENU") && results.pointsResultLabel) {
+        results.pointsCounter.update(static_cast<float>(realDt));
+        if (results.pointsCounter.progress >= 1.0f)
+            results.pointsResultLabel = nullptr;
+    }
+
+    // 9. The card tooltip's carrier follows the mouse.
+    if (cardTooltip.carrier && cardTooltip.shown) {
+        D3DXVECTOR2 corner(0.0f, 0.0f);
+        if (const Vel3D::GUIWindow *parent = cardTooltip.carrier->getParent())
+            corner = D3DXVECTOR2(parent->getScreenRect().left, parent->getScreenRect().top);
+        placeAbsolute(*cardTooltip.carrier, D3DXVECTOR2(mouse.x - 4.0f - corner.x, mouse.y - 4.0f - corner.y),
+                      D3DXVECTOR2(8.0f, 8.0f));
+    }
+
+    // 10. Music.
+    float step = static_cast<float>(realDt);
+    updateMusic(step);
+
+    // 11. The level-select pulse.
+    map.selectedLevelPulse -= static_cast<float>(gameDt);
+    if (map.selectedLevelPulse <= -0.8f)
+        map.selectedLevelPulse = 0.0f;
+
+    // 13. One pop-up pair moves.
+    auto move = [&](D3DXVECTOR2 &pair) {
+        if (pair.y > pair.x)
+            pair.x += static_cast<float>(realDt);
+        if (pair.x > pair.y)
+            pair.x -= static_cast<float>(realDt);
+        pair.x = std::clamp(pair.x, 0.0f, 1.0f);
+    };
+    if (help.gameNamePulse.x != help.gameNamePulse.y)
+        move(help.gameNamePulse);
+    else if (help.helpPulse.x != help.helpPulse.y)
+        move(help.helpPulse);
+
+    // 14. Animations; the mouse cursors play forward while the left button
+    // is held and back when it is released.
+    for (Vel3D::Texture2DAnimation *animation : map.mapObjectAnimations)
+        if (animation)
+            animation->update(realDt);
+    const double cursorStep = mouse.isButtonDown(Vel3D::Vel3DMouseButton(0)) ? realDt : -realDt;
+    for (std::size_t i = kMouseCursors; i < kGodCursors; ++i)
+        if (cursorAnimations[i])
+            cursorAnimations[i]->update(cursorStep);
+    for (std::size_t i = kArrowCursors; i < kMouseCursors; ++i)
+        if (cursorAnimations[i])
+            cursorAnimations[i]->update(realDt);
+    for (Vel3D::Texture2DAnimation *animation : {popups.tutorialArrowAnimation, popups.medalStarAnimation})
+        if (animation)
+            animation->update(realDt);
+}
+
+void SolitaireGame2::fixedStepUpdate(double dt, double realDt)
+{
+    const Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+    // 1. The mouse is free unless a window takes it or a card from a
+    // dynamic pile is held.
+    const bool mouseFree = !isMouseOverGui() && !tableInput.isHoldingDynamicPileCard();
+    // 2. The camera scrolls at the edges.
+    const D3DXVECTOR2 point(mouse.x, mouse.y);
+    edgeScrollDirections = tableCamera.update(dt, &point, mouseFree);
+    // 3. The card table.
+    updateCardTable(dt, dt);
+    // 4. Particles join with the particle manager.
+    // 5. The tip button's refill.
+    shop.tipTimer.update(static_cast<float>(dt));
+    // 6. The head-up display.
+    updateHud();
+    (void)realDt;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,13 @@
+#include "game/app/HudAnchors.h"
+
+namespace Solitaire {
+
+HudAnchors &hudAnchors()
+{
+    static HudAnchors anchors;
+    return anchors;
+}
+
+void resetHudAnchors() { hudAnchors() = HudAnchors(); }
+
+} // namespace Solitaire

@@ -1,0 +1,243 @@
+// The running game: the one object that turns the engine and the game's
+// managers into the game the player meets.
+//
+// The entry point builds it on its stack once the engine is initialised,
+// runs the engine's main loop and destroys it when the loop ends. It has no
+// loop of its own: the constructor connects its slots to the engine, the
+// device, the input devices, the GUI and the card table, shows the splash
+// pictures and loads every data file behind the loading screen (each step
+// pumps the window messages and draws one loading frame); from then on it
+// acts only inside its slots (update and render 60 times a second, the input
+// slots on the engine's tick).
+//
+// The managers are process-wide singletons it borrows; windows are borrowed
+// pointers found by name, and a missing one skips exactly the step that
+// needs it. A missing or damaged data file leaves its reader's defaults: the
+// loading goes on and the main loop runs with whatever was read.
+// A quit message during loading stops the remaining steps; the main loop
+// then returns at once with -1 and the destructor writes no profile file.
+// State kept for one concern lives in a member record of its own
+// (GameConcerns.h), so each slot file touches what it owns.
+#pragma once
+
+#include "engine/core/input/InputState.h"
+#include "engine/core/math/Interpolation.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
+#include "engine/graphics/textures/TextureClock.h"
+#include "game/app/GameConcerns.h"
+#include "game/cardtable/input/TableInput.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "platform/base/D3DXMath.h"
+#include "signals/sigslot.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+class BaseSprite;
+class D3DInterface;
+class GUIMenuManagerN;
+class GUIMenuN;
+class GUISystem;
+class GUIWindow;
+class Texture2DAnimation;
+class TutorialManager;
+class Vel3DEngine;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+class AchivementManager;
+class Kartenmanager;
+class MinispielManager;
+class Profil;
+class ProfileManager;
+class Minispiel;
+class VelGlobals;
+
+// The in-game clock's fixed steps: the game step joins the accumulator; the
+// whole steps in it run as one, at most 1.0 s (the rest of a longer step is
+// dropped), and only the part below one step is kept. 0 when less than a
+// step has gathered.
+double takeFixedSteps(double &accumulator, double gameDt, double step);
+
+class SolitaireGame2 : public sigslot::has_slots<> {
+public:
+    // Cursor slots of cursorAnimations: nine edge arrows, four mouse cursors
+    // (cursor choice 0 to 3), four click-mode cursors.
+    static constexpr std::size_t kArrowCursors = 0;
+    static constexpr std::size_t kMouseCursors = 9;
+    static constexpr std::size_t kGodCursors = 13;
+    static constexpr std::size_t kCursorSlots = 17;
+
+    SolitaireGame2();
+    ~SolitaireGame2() override;
+    SolitaireGame2(const SolitaireGame2 &) = delete;
+    SolitaireGame2 &operator=(const SolitaireGame2 &) = delete;
+
+    // One loading step: the loading screen's bar shows progress, the window
+    // messages are pumped and (with draw) one loading frame drawn. False
+    // once a quit message arrived (now or before).
+    bool showLoadingProgress(float &progress, bool draw);
+    // Draws the loading screen's splash window once.
+    void drawLoadingFrame();
+
+    // The frame (GameFrame.cpp, GameRender.cpp).
+    virtual void update();
+    virtual void render();
+    // The input devices are read; every input slot runs inside (GameInput.cpp).
+    virtual void pollInput();
+
+    void updateHud();
+    void updateMusic(float &realDt);
+    void startTipCooldown();
+    void applyMouseCursor();
+    void refreshCampaignWindows();
+    void applyChapterFlagGoals();
+    void refreshLevelSelect();
+    void updateLevelInfo(int &chapter, int &level);
+    void updateChapterProgress();
+
+    // Input and activity slots.
+    void onMouseButtonDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button);
+    void onMouseButtonUp(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button);
+    void onMouseMove(Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis);
+    void onMouseDoubleClick(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button);
+    void onKeyPressed(Vel3D::KeyState &keys, const unsigned char &key);
+    void onAppActiveChanged(const bool &active);
+    void onCardTooltipChanged(const std::wstring &text, const bool &shown);
+    void onHoverWindowChanged(Vel3D::GUIWindow *window);
+
+    // Display slots (GameDisplayModes.cpp).
+    void onDisplayModeDegraded();
+    void onModeChangePending();
+    void onModeChangeConfirmed(const bool &keep);
+    void onModeChangeSecondsLeft(const float &seconds);
+    void onBackBufferResized(const unsigned &width, const unsigned &height);
+
+    // Tutorial slots (GameTutorials.cpp).
+    void onTutorialShown();
+    void onTutorialHidden();
+    void onTutorialPositionRequest(D3DXVECTOR2 &position);
+
+    // Menu, profile, story and mini-game slots; what they do joins with
+    // the screens they serve.
+    void onMenuChanged(Vel3D::GUIMenuN &menu, Vel3D::GUIMenuN *previous);
+    void onProfilesChanged();
+    void onActiveProfileChanged(Profil *previous, Profil *active);
+    void onMinigameFinished(Minispiel *game, const std::int32_t &score, const bool &skipped);
+    void onMinigameCancelled(Minispiel *game);
+    void finishMinigame();
+
+    // Card-table slots (GameTableEvents.cpp).
+    void onGameEnded(bool const &won, float const &score, float const &time, unsigned long const &stars,
+                     unsigned long const &cardsLeft, float const &progress);
+    void onLockedCardsFound(D3DXVECTOR4 const &channels);
+    void onCardsUnlocked(D3DXVECTOR4 const &channels);
+    void onWildcardFound(Karte &card);
+    void onJokerFound(Karte &card);
+    void onExtraCardFound(Karte &card, unsigned long found, unsigned long total);
+    void onGodCardFound(Karte &card);
+    void onCardObjectUsed(KartenObjekt &object, bool flag);
+    void onCombo(unsigned long const &length);
+    void onOfferEndGame();
+    void onPileOfferEndGame(Kartenstapel &pile);
+    void onWithdrawEndGame(Kartenstapel &pile);
+    void onClickModeChanged(ClickMode const &mode);
+
+    // The screen point of a window point mapped into the table view's
+    // virtual rectangle.
+    D3DXVECTOR2 windowToVirtual(const D3DXVECTOR2 &point) const;
+    // Whether the mouse is over a window that takes input (the card
+    // tooltip's carrier never counts).
+    bool isMouseOverGui() const;
+    // Whether the named menu is the active one.
+    bool isMenuActive(const std::wstring &name) const;
+    // Moves and sizes the window in pixels inside its parent.
+    static void placeAbsolute(Vel3D::GUIWindow &window, const D3DXVECTOR2 &position, const D3DXVECTOR2 &size);
+
+    // The settings' cursor choice as drawn: 0 to 3, anything else 3.
+    int effectiveCursorChoice() const;
+    bool isLoadingComplete() const { return loadingComplete; }
+    bool isAppActive() const { return appActive; }
+    int getEdgeScrollDirections() const { return edgeScrollDirections; }
+    double getFixedStepAccumulator() const { return fixedStepAccumulator; }
+    SolitaireCamera &getTableCamera() { return tableCamera; }
+    TableInput &getTableInput() { return tableInput; }
+    const GameMusic &getMusic() const { return music; }
+    // The progress values of the loading steps as they were shown.
+    const std::vector<float> &getLoadingSteps() const { return loadingSteps; }
+
+protected:
+    // The loading steps after the splash pictures; false when a quit ended
+    // them.
+    bool loadData();
+    void runPublisherSplash();
+    void setupMusic();
+    void loadCursorAnimations();
+    // The running game's fixed in-game step of dt seconds.
+    void fixedStepUpdate(double dt, double realDt);
+    void drawCursors(const Vel3D::MouseState &mouse);
+    // The first press after a screen hid its tutorials only shows them.
+    bool endMenuTutorialSuppression();
+    // An open pop-up of the game screen takes the press and closes.
+    bool closeOpenPopup();
+    // The game steps that Solitaire's table runs on every update.
+    void updateCardTable(double gameStep, double realStep);
+
+    Vel3D::Vel3DEngine *engine = nullptr;
+    Vel3D::D3DInterface *device = nullptr;
+    Vel3D::GUISystem *guiSystem = nullptr;
+    Vel3D::GUIMenuManagerN *menuManager = nullptr;
+    Vel3D::TutorialManager *tutorialOverlay = nullptr;
+    Kartenmanager *cardTable = nullptr;
+    MinispielManager *miniGames = nullptr;
+    AchivementManager *achievements = nullptr;
+    ProfileManager *profileManager = nullptr;
+    VelGlobals *settings = nullptr;
+    // What the GUI and the game's own layer draw with.
+    Vel3D::BaseSprite *drawer = nullptr;
+    SolitaireCamera tableCamera;
+    Vel3D::LookAtCamera lookAtCamera;
+    // The card table's mouse side, fed with the events the GUI did not take.
+    TableInput tableInput;
+    // The table view's rectangles: the table window on the screen and its
+    // virtual rectangle (the back buffer while no table window is set up).
+    platform::RECT tableWindowRect{0, 0, 1024, 768};
+    platform::RECT tableVirtualRect{0, 0, 1024, 768};
+
+    bool appActive = true;
+    bool loadingComplete = false;
+    // A quit message arrived during the splash or the loading steps.
+    bool quitDuringLoading = false;
+    // The style choices were read (the destructor may write them back).
+    bool styleLoaded = false;
+    Vel3D::GUIWindow *loadingScreen = nullptr;
+    std::array<Vel3D::Texture2DAnimation *, kCursorSlots> cursorAnimations{};
+    std::vector<float> loadingSteps;
+    double fixedStepAccumulator = 0.0;
+    double fixedStep = 1.0 / 60.0;
+    int edgeScrollDirections = 0;
+    // The texture clock and the once-a-second maintenance signal.
+    Vel3D::TextureMaintenance textureMaintenance;
+    bool cardTableHasPress = false;
+    bool menuTutorialsSuppressed = false;
+    bool firstProfileRequired = false;
+    bool settingTutorialCheckboxes = false;
+    bool campaignMode = false;
+    std::wstring gameNumber;
+
+    GameMusic music;
+    GameResults results;
+    GameHelp help;
+    GameMap map;
+    GameShop shop;
+    GamePopups popups;
+    GameDisplayModes displayModes;
+    GameCardTooltip cardTooltip;
+    GameHud hud;
+};
+
+} // namespace Solitaire

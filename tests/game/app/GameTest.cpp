@@ -1,0 +1,297 @@
+// The game object on the off-screen device, over small data folders of its
+// own, on a fake clock.
+#include "engine/runtime/EngineFixture.h"
+
+#include "engine/core/file/FilePaths.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/minigames/MinispielManager.h"
+#include "game/presentation/VelGlobals.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/presentation/table/PlaySound.h"
+#include "platform/base/Image.h"
+#include "support/GoldenImage.h"
+#include "support/PixelCompare.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The loading screen: a dark backdrop, hidden but while a loading frame
+// draws, with the bar along its bottom.
+const char *kLoadScreen = "\xEF\xBB\xBF<GUI>\n"
+                          "<TEXTURE_2DFILES><TEXTURE_2D_FILE FILENAME=\"data\\GUI\\Demo\\demo.tex\"/></TEXTURE_2DFILES>\n"
+                          "<WINDOW NAME=\"LoadingScreens\">\n"
+                          " <WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS>\n"
+                          " <WINDOW NAME=\"L_SplashScreen\">\n"
+                          "  <WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT>\n"
+                          "   <OPTIONS VISIBLE=\"0\"/><DRAWOPTIONS TEX_NORMAL=\"Co_White\" MODULATE_COLOR=\"FF203048\"/>\n"
+                          "  </WINDOW_PARAMS>\n"
+                          "  <WINDOW NAME=\"LS_SplashProgress\" TYPE=\"PROGRESSBAR\">\n"
+                          "   <WINDOW_PARAMS><GUIRECT><POS_TL X_REL=\"0.1\" Y_REL=\"0.8\"/><SIZE X_REL=\"0.8\" Y_OFF=\"24\"/></GUIRECT>\n"
+                          "    <DRAWOPTIONS TEX_NORMAL=\"DEMO_PROGRESS_WELL\"/></WINDOW_PARAMS>\n"
+                          "   <PROGRESSBAR_PARAMS TYP=\"LEFT_RIGHT\" MAX_WERT=\"1\" AKT_WERT=\"0\">\n"
+                          "    <TEXTURES_2D_PROGRESS TEX_NORMAL=\"DEMO_PROGRESS_FILL\"/></PROGRESSBAR_PARAMS>\n"
+                          "  </WINDOW>\n"
+                          " </WINDOW>\n"
+                          "</WINDOW>\n"
+                          "</GUI>\n";
+
+class Game : public runtimetest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
+        d3d.desiredMode.Width = 1024;
+        d3d.desiredMode.Height = 768;
+        oldAppFolder = Vel3D::getAppFolder();
+        Vel3D::setAppFolder(dir.path().wstring());
+        Vel3D::addSearchFolder(dir.path().wstring());
+        clockScope = std::make_unique<platform::ScopedTickSource>(clock);
+        Solitaire::ProfileManager::getInstance().setFilePath((dir.path() / "profile.prf").wstring());
+        initEngine();
+        engine->getD3DInterface()->getDevice()->setPresentHook([this] { onPresent(); });
+    }
+    void TearDown() override
+    {
+        game.reset();
+        engine->getD3DInterface()->getDevice()->setPresentHook(nullptr);
+        Vel3D::TutorialManager::destroyInstance();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Vel3D::TastaturLayoutManager::destroyInstance();
+        Solitaire::MinispielManager::resetInstance();
+        Solitaire::Kartenmanager::resetInstance();
+        Solitaire::ProfileManager::resetInstance();
+        Vel3D::GUISystem::destroyInstance();
+        Vel3D::D3DXFontInterface::resetForTesting();
+        Vel3D::EffectManager::destroyInstance();
+        clockScope.reset();
+        Vel3D::setAppFolder(oldAppFolder);
+        EngineTest::TearDown();
+    }
+    // The demo pictures and the loading screen's file.
+    void withLoadingScreen()
+    {
+        const std::filesystem::path demo = testsupport::sourceDir() / "gamedata/data/GUI/Demo";
+        std::filesystem::create_directories(dir.path() / "data/GUI/Demo");
+        std::filesystem::copy(demo, dir.path() / "data/GUI/Demo", std::filesystem::copy_options::recursive);
+        dir.write("data/GUI/Loadscreen.gui", kLoadScreen);
+    }
+    void onPresent()
+    {
+        platform::Image image;
+        if (engine->getD3DInterface()->getDevice()->readBackBuffer(image))
+            frames.push_back(image);
+    }
+    // Writes the frame for a person to look at, under the build folder.
+    void keep(const platform::Image &image, const char *name)
+    {
+        const char *folder = std::getenv("SOL_PICTURES");
+        if (folder)
+            testsupport::writePng(image, std::filesystem::path(folder) / name);
+    }
+
+    testsupport::TempDir dir;
+    std::wstring oldAppFolder;
+    platform::FakeTickSource clock{1000};
+    std::unique_ptr<platform::ScopedTickSource> clockScope;
+    std::vector<platform::Image> frames;
+    std::unique_ptr<Solitaire::SolitaireGame2> game;
+};
+
+TEST_F(Game, LoadsAnEmptyDataFolderAndRuns)
+{
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    EXPECT_TRUE(game->isLoadingComplete());
+    const std::vector<float> expected = {0.1f,  0.15f, 0.4f,  0.45f, 0.5f,   0.55f, 0.55f, 0.7f, 0.75f,
+                                         0.75f, 0.75f, 0.75f, 0.8f,  0.825f, 0.85f, 0.9f,  1.0f};
+    EXPECT_EQ(game->getLoadingSteps(), expected);
+    // No loading screen: the steps neither pump nor draw.
+    EXPECT_TRUE(frames.empty());
+    ASSERT_TRUE(engine->startLoop());
+    engine->runPass();
+    game->update();
+    game->render();
+    ASSERT_FALSE(frames.empty());
+    platform::D3DCOLOR centre = frames.back().pixels[384 * 1024 + 512];
+    EXPECT_TRUE(testsupport::nearColor(centre, 0xFF808080u, 2)) << std::hex << centre;
+    game.reset();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "profile.prf")) << "written after a whole load";
+}
+
+TEST_F(Game, LoadingFramesShowTheBarGrowing)
+{
+    withLoadingScreen();
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    ASSERT_EQ(frames.size(), 17u) << "one loading frame per step";
+    keep(frames.front(), "loading_0.1.png");
+    keep(frames[15], "loading_0.9.png");
+    // Along the bar's row, more of it is filled at 0.9 than at 0.1.
+    const int row = static_cast<int>(768 * 0.8) + 12;
+    auto differing = [&](const platform::Image &a, const platform::Image &b) {
+        int count = 0;
+        for (int x = 0; x < 1024; ++x)
+            if (a.pixels[static_cast<std::size_t>(row * 1024 + x)] != b.pixels[static_cast<std::size_t>(row * 1024 + x)])
+                ++count;
+        return count;
+    };
+    EXPECT_GT(differing(frames.front(), frames[15]), 400);
+    // After loading the backdrop is hidden: the frame is the grey clear.
+    frames.clear();
+    game->render();
+    ASSERT_EQ(frames.size(), 1u);
+    keep(frames.front(), "after_loading.png");
+    EXPECT_TRUE(testsupport::nearColor(frames.front().pixels[100 * 1024 + 100], 0xFF808080u, 2));
+}
+
+TEST_F(Game, InactiveFrameIsDimmed)
+{
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    game->onAppActiveChanged(false);
+    game->render();
+    ASSERT_EQ(frames.size(), 1u);
+    keep(frames.front(), "paused.png");
+    // Grey 128 under black at 160/255.
+    const int dimmed = 128 * (255 - 160) / 255;
+    EXPECT_TRUE(testsupport::nearColor(frames.front().pixels[10 * 1024 + 10],
+                                       platform::D3DCOLOR_ARGB(255, dimmed, dimmed, dimmed), 3))
+        << std::hex << frames.front().pixels[10 * 1024 + 10];
+    game->onAppActiveChanged(true);
+    frames.clear();
+    game->render();
+    EXPECT_TRUE(testsupport::nearColor(frames.front().pixels[10 * 1024 + 10], 0xFF808080u, 2));
+}
+
+TEST_F(Game, QuitDuringLoadingStopsTheSteps)
+{
+    withLoadingScreen();
+    platform::postQuitMessage(0);
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    EXPECT_FALSE(game->isLoadingComplete());
+    EXPECT_EQ(game->getLoadingSteps().size(), 1u);
+    EXPECT_EQ(engine->run(), 0xFFFFFFFFu) << "the loop returns at once with -1";
+    game.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "profile.prf")) << "a half-loaded list is never saved";
+}
+
+// The shipped data: the loading screen's frames, then the first frames of
+// the running game.
+TEST_F(Game, StartsOnTheShippedData)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    EXPECT_TRUE(game->isLoadingComplete());
+    ASSERT_EQ(frames.size(), 17u) << "one loading frame per step";
+    keep(frames.front(), "shipped_loading_0.1.png");
+    keep(frames[15], "shipped_loading_0.9.png");
+    frames.clear();
+    ASSERT_TRUE(engine->startLoop());
+    for (int i = 0; i < 10; ++i) {
+        clock.advance(17);
+        engine->runPass();
+    }
+    ASSERT_FALSE(frames.empty());
+    keep(frames.back(), "shipped_after_loading.png");
+    // Focus lost: the start menu dimmed under the pause text.
+    game->onAppActiveChanged(false);
+    frames.clear();
+    game->render();
+    ASSERT_EQ(frames.size(), 1u);
+    keep(frames.front(), "shipped_paused.png");
+}
+
+} // namespace
+
+namespace {
+
+// Every file the start reads, damaged in one way at a time: the start
+// completes and the frame runs.
+TEST_F(Game, DamagedDataFilesNeverStopTheStart)
+{
+    const char *files[] = {"data/FX/effecte.fxf",     "data/textures/publisher.tex", "tastaturlayout.lay",
+                           "data/GUI/renderpass.rp",  "data/GUI/Loadscreen.gui",     "data/texte.lng",
+                           "data/font.fnt",           "data/GUI/menus.mnu",          "data/tutorial.tut",
+                           "data/menu/mouse.ani",     "data/menu/dot.tex",           "data/Games/minigames.min",
+                           "data/Sounds/sounds.snd"};
+    struct Damage {
+        const char *what;
+        std::string bytes;
+    };
+    const Damage damages[] = {
+        {"empty", ""},
+        {"cut in half", "\xEF\xBB\xBF<GUI><WINDOW NAME=\"LoadingScreens\"><WINDOW_PARAMS><GUIRE"},
+        {"random bytes", std::string("\x00\xff\x13\x88<<\x01>>\"\xfe\x7f", 12)},
+    };
+    for (const Damage &damage : damages) {
+        for (const char *file : files)
+            dir.write(file, damage.bytes);
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        EXPECT_TRUE(game->isLoadingComplete()) << damage.what;
+        game->update();
+        game->render();
+        game.reset();
+    }
+}
+
+// A window under the mouse takes the press and the release: the GUI's
+// click sounds play; on bare screen they do not.
+TEST_F(Game, TheGuiTakesTheMouseFirst)
+{
+    dir.write("data/GUI/Loadscreen.gui", "\xEF\xBB\xBF<GUI><WINDOW NAME=\"PANEL\"><WINDOW_PARAMS><GUIRECT><POS_TL "
+                                         "X_OFF=\"100\" Y_OFF=\"100\"/><SIZE X_OFF=\"200\" Y_OFF=\"100\"/></GUIRECT>"
+                                         "</WINDOW_PARAMS></WINDOW></GUI>\n");
+    std::vector<std::wstring> cues;
+    Solitaire::setCuePlayer([&cues](const std::wstring &cue) { cues.push_back(cue); });
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    Vel3D::MouseState mouse;
+    const Vel3D::Vel3DMouseButton left = Vel3D::VMB_LEFT;
+    struct Case {
+        const char *what;
+        float x, y;
+        std::vector<std::wstring> expected;
+    };
+    const Case cases[] = {{"over the window", 150, 150, {L"KLICK2", L"KLICK"}}, {"bare screen", 600, 600, {}}};
+    for (const Case &c : cases) {
+        cues.clear();
+        mouse.x = c.x;
+        mouse.y = c.y;
+        game->onMouseMove(mouse, Vel3D::ACHSE_X);
+        game->onMouseButtonDown(mouse, left);
+        game->onMouseButtonUp(mouse, left);
+        EXPECT_EQ(cues, c.expected) << c.what;
+    }
+    Solitaire::setCuePlayer(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A cursor choice outside 0 to 3 in "config.cfg" is drawn as the system
+// arrow and stays stored as read.
+TEST_F(Game, CursorChoicesOutsideTheListAreTheSystemArrow)
+{
+    auto *settings = new Solitaire::VelGlobals();
+    engine->setUserGlobals(settings);
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    const int cases[][2] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}, {13, 3}};
+    for (const auto &c : cases) {
+        settings->setMouseCursor(c[0]);
+        EXPECT_EQ(game->effectiveCursorChoice(), c[1]) << c[0];
+        EXPECT_EQ(settings->getMouseCursor(), c[0]);
+    }
+}
+
+} // namespace
