@@ -1,0 +1,354 @@
+// The game's tutorials over a headless overlay: the queue, the profile's
+// bookkeeping, the way back through the menu history, clicks that page on,
+// the pile tutorials' reading, arrows and texts.
+#include "game/cardtable/CardTableFixture.h"
+#include "game/cardtable/TestText.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/device/D3DInitParams.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUILanguage.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/progress/profile/Profil.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
+
+#include <string>
+#include <vector>
+
+using Solitaire::SolTutorialManager;
+
+namespace {
+
+Vel3D::XMLNode parseText(const std::wstring &text, const wchar_t *fileName = L"")
+{
+    Vel3D::XMLNode node;
+    EXPECT_TRUE(Vel3D::parseXMLNode(node, text, Vel3D::XML_SOURCE_TEXT));
+    if (*fileName)
+        node.setSourceName(fileName);
+    return node;
+}
+
+// The overlay's templates and the ordinary strips A, B, C and Two.
+constexpr const wchar_t *kOverlay = LR"(<TUTORIAL>
+    <VORLAGEN>
+        <STRIP_VORLAGE NAME="StripBase"/>
+        <PAGE_VORLAGE NAME="PageBase" TEXT="template text"/>
+        <PTS_VORLAGE NAME="ArrowStart" OFFSET="500 20"/>
+        <PTS_VORLAGE NAME="ArrowGoal" OFFSET="0 0"/>
+    </VORLAGEN>
+    <STRIP NAME="A"><PAGE NAME="A1"/></STRIP>
+    <STRIP NAME="B"><PAGE NAME="B1"/></STRIP>
+    <STRIP NAME="C"><PAGE NAME="C1"/></STRIP>
+    <STRIP NAME="Two">
+        <PAGE NAME="First"><TUT_POINTS><START NAME="From" OFFSET="1 1"/><GOAL NAME="Here" OFFSET="2 2"/></TUT_POINTS></PAGE>
+        <PAGE NAME="Second"/>
+    </STRIP>
+</TUTORIAL>)";
+
+constexpr const wchar_t *kMenus = LR"(<GUIMENUFILE>
+    <GUIMENUS ACTIVE_MENU="MAIN">
+        <GUIMENU NAME="MAIN" MENU_ID="1"/>
+        <GUIMENU NAME="OPTIONS" MENU_ID="1"/>
+        <GUIMENU NAME="TUTORIALMENU" MENU_ID="1"/>
+    </GUIMENUS>
+</GUIMENUFILE>)";
+
+// The menu file's tutorial settings and one pile tutorial over the tableau
+// (T1, T2) and the goal piles.
+constexpr const wchar_t *kPileTutorials = LR"(<TUTORIALS TUTORIAL_MENU="TUTORIALMENU">
+    <NEXT_ON_CLICK> "|T_WEITER|" "|T_OTHER|" </NEXT_ON_CLICK>
+    <USER_TUTORIAL NAME="PILES" STRIP="StripBase">
+        <TUTORIAL_PAGE NAME="Tableau" STAPEL_TYP="TABLEAU" PFEIL_VORLAGE_START="ArrowStart"
+                       PFEIL_VORLAGE_GOAL="ArrowGoal" PAGE="PageBase">
+            <TEXT TEXT_ID="T_TABLEAU"><TEXT_PART TEXT_ID="RULE_DOWN"/><TEXT_PART TEXT="any"/></TEXT>
+            <TEXT TEXT_ID="T_HELP" USE_MODE="SHORT"/>
+        </TUTORIAL_PAGE>
+        <TUTORIAL_PAGE NAME="Goal" STAPEL_TYP="ABLAGE" PFEIL_VORLAGE_START="ArrowStart"
+                       PFEIL_VORLAGE_GOAL="ArrowGoal" PAGE="PageBase">
+            <TEXT TEXT_ID="T_GOAL"><TEXT_PART TEXT="x"/></TEXT>
+            <TEXT TEXT_ID="T_FIVE"><TEXT_PART TEXT="1"/><TEXT_PART TEXT="2"/><TEXT_PART TEXT="3"/>
+                <TEXT_PART TEXT="4"/><TEXT_PART TEXT="5"/></TEXT>
+        </TUTORIAL_PAGE>
+    </USER_TUTORIAL>
+    <USER_COORDS STRIP="Two" PAGE="First" POINT="Here"/>
+</TUTORIALS>)";
+
+constexpr const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
+    <TEXT NAME="T_TABLEAU" LANG="ENG">"|Tableau takes %s, %s.|"</TEXT>
+    <TEXT NAME="RULE_DOWN" LANG="ENG">"|one lower|"</TEXT>
+    <TEXT NAME="T_HELP" LANG="ENG">"|Help line|"</TEXT>
+    <TEXT NAME="T_GOAL" LANG="ENG">"|Goal %s %d|"</TEXT>
+    <TEXT NAME="T_FIVE" LANG="ENG">"|%s%s%s%s%s|"</TEXT>
+</TEXTE>)";
+
+constexpr const wchar_t *kTable = LR"(<SPIEL>
+    <STAPEL NAME="T1" STAPELTYP="TABLEAU" POSITION="10 20 0"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="T2" STAPELTYP="TABLEAU" POSITION="30 20 0"><ANORDNUNG NAME="A"/></STAPEL>
+    <STAPEL NAME="Z1" STAPELTYP="ABLAGE" POSITION="50 5 0"><ANORDNUNG NAME="A"/></STAPEL>
+</SPIEL>)";
+
+struct Counter : sigslot::has_slots<> {
+    int shown = 0;
+    int closed = 0;
+    void onShown() { ++shown; }
+    void onClosed() { ++closed; }
+    // Table units to screen: twice as large, moved by (100, 200).
+    void toScreen(D3DXVECTOR2 &position) { position = D3DXVECTOR2(position.x * 2 + 100, position.y * 2 + 200); }
+};
+
+class SolTutorialTest : public CardTableTest {
+protected:
+    void SetUp() override
+    {
+        CardTableTest::SetUp();
+        Vel3D::D3DInterface::destroyInstance();
+        m_screen.desiredMode.Width = 1024;
+        m_screen.desiredMode.Height = 768;
+        Vel3D::D3DInterface::getInstance().setInitParams(&m_screen);
+        Vel3D::GUISystem::destroyInstance();
+        Vel3D::TutorialManager::destroyInstance();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Solitaire::ProfileManager::resetInstance();
+        SolTutorialManager::destroyInstance();
+        m_languages.load(parseText(kTexts));
+        Vel3D::setGUILanguageManager(&m_languages);
+
+        Vel3D::TutorialManager::getInstance().load(parseText(kOverlay));
+        menus().load(parseText(kMenus));
+        m_profil = new Solitaire::Profil(L"Player");
+        Solitaire::ProfileManager::getInstance().addProfil(m_profil);
+        Solitaire::ProfileManager::getInstance().setActiveProfil(m_profil);
+        manager().signalShown.connect(&m_counter, &Counter::onShown);
+        manager().signalClosed.connect(&m_counter, &Counter::onClosed);
+        manager().signalPosition.connect(&m_counter, &Counter::toScreen);
+    }
+    void TearDown() override
+    {
+        SolTutorialManager::destroyInstance();
+        Solitaire::ProfileManager::resetInstance();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Vel3D::TutorialManager::destroyInstance();
+        Vel3D::GUISystem::destroyInstance();
+        Vel3D::setGUILanguageManager(nullptr);
+        Vel3D::D3DInterface::destroyInstance();
+        CardTableTest::TearDown();
+    }
+
+    static SolTutorialManager &manager() { return SolTutorialManager::getInstance(); }
+    static Vel3D::GUIMenuManagerN &menus() { return Vel3D::GUIMenuManagerN::getInstance(); }
+    static std::wstring shownName()
+    {
+        const Vel3D::TutorialStrip *strip = manager().getShownStrip();
+        return strip ? strip->getName() : std::wstring(L"-");
+    }
+    static std::wstring activeMenu()
+    {
+        const Vel3D::GUIMenuN *menu = menus().getActiveMenu();
+        return menu ? menu->getName() : std::wstring(L"-");
+    }
+    static void loadPileTutorials() { manager().loadUserTutorials(parseText(kPileTutorials, L"piles.tut")); }
+
+    Vel3D::D3DInitParams m_screen{nullptr};
+    Vel3D::LanguageManager m_languages;
+    Solitaire::Profil *m_profil = nullptr;
+    Counter m_counter;
+};
+
+TEST_F(SolTutorialTest, RequestsWhileOneShowsAreShownInTurnAndTheMenusReturn)
+{
+    loadPileTutorials();
+    menus().activateMenu(L"OPTIONS", 0.0);
+    ASSERT_TRUE(manager().showTutorial(L"A"));
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    EXPECT_TRUE(manager().showTutorial(L"B")) << "queued";
+    EXPECT_TRUE(manager().showTutorial(L"C")) << "queued";
+    EXPECT_EQ(manager().getQueue().size(), 2u);
+    EXPECT_FALSE(manager().showTutorial(L"A")) << "seen meanwhile: not queued";
+    EXPECT_EQ(manager().getQueue().size(), 2u);
+    EXPECT_EQ(shownName(), L"A");
+
+    manager().closeTutorial();
+    EXPECT_EQ(shownName(), L"B");
+    EXPECT_TRUE(manager().isShowing());
+    EXPECT_EQ(m_counter.closed, 0) << "a queued tutorial follows";
+    manager().closeTutorial();
+    EXPECT_EQ(shownName(), L"C");
+    manager().closeTutorial();
+    EXPECT_EQ(shownName(), L"-");
+    EXPECT_FALSE(manager().isShowing());
+    EXPECT_EQ(m_counter.shown, 3);
+    EXPECT_EQ(m_counter.closed, 1);
+    EXPECT_EQ(activeMenu(), L"OPTIONS") << "back over every tutorial-menu entry";
+    EXPECT_TRUE(m_profil->hasSeenTutorial(L"A") && m_profil->hasSeenTutorial(L"B") && m_profil->hasSeenTutorial(L"C"));
+}
+
+TEST_F(SolTutorialTest, QueuedTutorialsNoLongerDueAreDroppedAndTheNextTried)
+{
+    ASSERT_TRUE(manager().showTutorial(L"A"));
+    ASSERT_TRUE(manager().showTutorial(L"B"));
+    ASSERT_TRUE(manager().showTutorial(L"NoStrip"));
+    ASSERT_TRUE(manager().showTutorial(L"C"));
+    m_profil->markTutorialSeen(L"B");
+    manager().closeTutorial();
+    EXPECT_EQ(shownName(), L"C") << "B was seen, NoStrip has no strip";
+    EXPECT_TRUE(manager().getQueue().empty());
+    EXPECT_TRUE(m_profil->hasSeenTutorial(L"NoStrip")) << "a name without a strip counts as seen";
+    EXPECT_EQ(m_counter.closed, 0);
+}
+
+TEST_F(SolTutorialTest, WhatIsNotShown)
+{
+    EXPECT_FALSE(manager().showTutorial(L"NoStrip"));
+    EXPECT_TRUE(m_profil->hasSeenTutorial(L"NoStrip"));
+    EXPECT_FALSE(manager().isShowing());
+    EXPECT_FALSE(manager().showTutorial(L"NoStrip", true)) << "forced, still no strip";
+
+    ASSERT_TRUE(manager().showTutorial(L"A", true));
+    EXPECT_FALSE(m_profil->hasSeenTutorial(L"A")) << "forced tutorials are not recorded";
+    manager().closeTutorial();
+
+    m_profil->setShowTutorials(false);
+    EXPECT_FALSE(manager().showTutorial(L"B")) << "tutorials switched off";
+    EXPECT_TRUE(manager().showTutorial(L"B", true));
+    manager().closeTutorial();
+
+    Solitaire::ProfileManager::getInstance().setActiveProfil(nullptr);
+    EXPECT_FALSE(manager().showTutorial(L"C", true)) << "no profile, nothing shows";
+    auto *creating = new Solitaire::Profil(L"New");
+    manager().setProfil(creating);
+    creating->release();
+    EXPECT_EQ(manager().getProfil(), creating);
+    EXPECT_TRUE(manager().showTutorial(L"C"));
+    EXPECT_TRUE(creating->hasSeenTutorial(L"C")) << "recorded for the profile being made";
+    manager().setProfil(nullptr);
+    EXPECT_EQ(manager().getProfil(), nullptr);
+}
+
+TEST_F(SolTutorialTest, ClicksOnTheNextWindowPageOnAndCloseAfterTheLastPage)
+{
+    loadPileTutorials();
+    auto *next = new Vel3D::GUIWindow(L"NextButton");
+    next->setUserId(L"T_WEITER");
+    auto *other = new Vel3D::GUIWindow(L"Other");
+    other->setUserId(L"SOMETHING");
+
+    EXPECT_FALSE(manager().onClick(*other));
+    EXPECT_TRUE(manager().onClick(*next)) << "listed, nothing showing";
+    EXPECT_FALSE(manager().isShowing());
+
+    ASSERT_TRUE(manager().showTutorial(L"Two"));
+    Vel3D::TutorialStrip *two = manager().getShownStrip();
+    EXPECT_FALSE(manager().onClick(*other));
+    EXPECT_EQ(two->getCurrentIndex(), 0u) << "an unlisted click changes nothing";
+    EXPECT_TRUE(manager().onClick(*next));
+    EXPECT_EQ(two->getCurrentIndex(), 1u);
+    EXPECT_TRUE(manager().isShowing());
+    EXPECT_TRUE(manager().onClick(*next));
+    EXPECT_FALSE(manager().isShowing()) << "past the last page the tutorial closes";
+    EXPECT_EQ(m_counter.closed, 1);
+    EXPECT_EQ(activeMenu(), L"MAIN");
+    next->release();
+    other->release();
+}
+
+TEST_F(SolTutorialTest, APositionedRequestMovesTheNamedPoint)
+{
+    loadPileTutorials();
+    ASSERT_TRUE(manager().showTutorial(L"Two", false, true, 321.0f, 123.0f));
+    const Vel3D::TutPoint *here = manager().getShownStrip()->findPage(L"First")->findTutPoint(L"Here");
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->offset.x, 321.0f);
+    EXPECT_EQ(here->offset.y, 123.0f);
+}
+
+TEST_F(SolTutorialTest, PileTutorialsAreReadOnceAndPointAtEveryPileOfTheirType)
+{
+    loadText(kTable);
+    Vel3D::DataWarningLog warnings;
+    loadPileTutorials();
+    loadPileTutorials();
+    EXPECT_TRUE(warnings.empty()) << narrow(warnings.texts().empty() ? L"" : warnings.texts()[0]);
+    ASSERT_EQ(manager().getUserTutorials().size(), 1u) << "a file read again adds no tutorial";
+    EXPECT_EQ(manager().getNextOnClick(), (std::vector<std::wstring>{L"T_WEITER", L"T_OTHER"}));
+    EXPECT_EQ(manager().getUserCoords().size(), 1u);
+    EXPECT_EQ(manager().getTutorialMenu(), L"TUTORIALMENU");
+
+    ASSERT_TRUE(manager().showTutorial(L"PILES"));
+    const Vel3D::TutorialStrip *strip = manager().getShownStrip();
+    ASSERT_EQ(strip->getPages().size(), 2u);
+    struct Case {
+        const wchar_t *page;
+        std::vector<const wchar_t *> piles;
+    };
+    const Case cases[] = {{L"Tableau", {L"T1", L"T2"}}, {L"Goal", {L"Z1"}}};
+    for (const Case &c : cases) {
+        const Vel3D::TutorialPage *page = strip->findPage(c.page);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->getTutPoints().size(), c.piles.size()) << narrow(c.page);
+        for (std::size_t i = 0; i < c.piles.size(); ++i) {
+            D3DXVECTOR2 expected = table().findPile(c.piles[i])->getPosition();
+            m_counter.toScreen(expected);
+            const auto &[start, goal] = page->getTutPoints()[i];
+            EXPECT_EQ(goal->offset.x, expected.x) << narrow(c.piles[i]);
+            EXPECT_EQ(goal->offset.y, expected.y) << narrow(c.piles[i]);
+            EXPECT_EQ(start->offset.x, 500.0f) << "the start is a plain copy";
+        }
+    }
+    manager().showTutorial(L"PILES", true);
+    manager().closeTutorial();
+    manager().closeTutorial();
+    EXPECT_EQ(strip->findPage(L"Tableau")->getTutPoints().size(), 2u) << "placed again, not added to";
+}
+
+TEST_F(SolTutorialTest, TextsFollowTheirUseModeAndParts)
+{
+    loadPileTutorials();
+    EXPECT_EQ(manager().getUserTutorialText(L"PILES", true), L"Tableau takes one lower, any.\n\nGoal x %d\n\n")
+        << "the help line is short only; five parts give nothing; a pattern without its number prints what it can";
+    EXPECT_EQ(manager().getUserTutorialText(L"PILES", false),
+              L"Tableau takes one lower, any.\nHelp line\n\nGoal x %d\n\n");
+    EXPECT_EQ(manager().getUserTutorialText(L"NONE", false), L"");
+
+    SolTutorialManager::UserTutorialPage *tableau = manager().findUserTutorial(L"PILES")->pages[0];
+    std::wstring text = L"old";
+    bool useTextId = true;
+    tableau->overlayPage->signalPrepareText(*tableau->overlayPage, L"", text, useTextId);
+    EXPECT_EQ(text, L"Tableau takes one lower, any.\n\n") << "the short-only text leaves an empty line";
+    EXPECT_FALSE(useTextId);
+
+    struct Case {
+        const wchar_t *words;
+        std::uint32_t mode;
+    };
+    const Case modes[] = {{L"ALL", 3}, {L"SHORT", 1}, {L"LONG", 2}, {L"SHORT LONG", 3}, {L"", 0}, {L"NONE", 0},
+                          {L"ALL NONE", 3}};
+    for (const Case &c : modes)
+        EXPECT_EQ(Solitaire::parseTutorialUseMode(c.words), c.mode) << narrow(c.words);
+}
+
+TEST_F(SolTutorialTest, UnknownKeysAreReportedWithFileLineAndElement)
+{
+    Vel3D::DataWarningLog warnings;
+    manager().loadUserTutorials(parseText(LR"(<TUTORIALS>
+        <USER_TUTORIAL NAME="X" STRIP="StripBase">
+            <TUTORIAL_PAGE NAME="P" STAPEL_TYP="TABLEAU" PAGE="PageBase" PFEIL_VORLGE_GOAL="ArrowGoal"/>
+        </USER_TUTORIAL>
+    </TUTORIALS>)", L"bad.tut"));
+    ASSERT_EQ(warnings.texts().size(), 1u);
+    const std::wstring line = warnings.texts()[0];
+    EXPECT_NE(line.find(L"bad.tut:3:"), std::wstring::npos) << narrow(line);
+    EXPECT_NE(line.find(L"PFEIL_VORLGE_GOAL"), std::wstring::npos) << narrow(line);
+    EXPECT_NE(line.find(L"TUTORIAL_PAGE"), std::wstring::npos) << narrow(line);
+}
+
+} // namespace
