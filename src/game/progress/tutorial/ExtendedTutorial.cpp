@@ -37,6 +37,19 @@ void readValues(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std:
             out.push_back(value->getValue());
 }
 
+// CLEAR_CARDS, CLEAR_STAPEL, CARD_TO_ADD, STAPEL_TO_ADD, CARD_TO_REMOVE and
+// STAPEL_TO_REMOVE, each with the suffix ("_POST" for the deactivation).
+void readAllowedChange(const Vel3D::XMLNode &node, const std::wstring &suffix,
+                       ExtendedTutorialPage::AllowedChange &change)
+{
+    Vel3D::readBool(node, L"CLEAR_CARDS" + suffix, change.clearCards);
+    Vel3D::readBool(node, L"CLEAR_STAPEL" + suffix, change.clearPiles);
+    readValues(node, (L"CARD_TO_ADD" + suffix).c_str(), change.cardsToAdd);
+    readValues(node, (L"STAPEL_TO_ADD" + suffix).c_str(), change.pilesToAdd);
+    readValues(node, (L"CARD_TO_REMOVE" + suffix).c_str(), change.cardsToRemove);
+    readValues(node, (L"STAPEL_TO_REMOVE" + suffix).c_str(), change.pilesToRemove);
+}
+
 // NEXT, NEXT_FAIL or NEXT_GUI children: name -> page, later ones win.
 void readNext(const Vel3D::XMLNode &node, const wchar_t *key, const wchar_t *nameKey,
               std::map<std::wstring, std::wstring> &out)
@@ -90,19 +103,9 @@ ExtendedTutorialPage::ExtendedTutorialPage(const Vel3D::XMLNode &node) : NamedOb
     warnUnknownTutorialKeys(node, kExtendedTutorialPageKeys);
     if (Vel3D::readFloat(node, L"SHOW_TIMER", showTimer))
         timeLeft = showTimer;
-    Vel3D::readBool(node, L"CLEAR_CARDS", onActivate.clearCards);
-    Vel3D::readBool(node, L"CLEAR_STAPEL", onActivate.clearPiles);
-    readValues(node, L"CARD_TO_ADD", onActivate.cardsToAdd);
-    readValues(node, L"STAPEL_TO_ADD", onActivate.pilesToAdd);
-    readValues(node, L"CARD_TO_REMOVE", onActivate.cardsToRemove);
-    readValues(node, L"STAPEL_TO_REMOVE", onActivate.pilesToRemove);
+    readAllowedChange(node, L"", onActivate);
     Vel3D::readInt(node, L"END_ON_NF", endOnNotFound);
-    Vel3D::readBool(node, L"CLEAR_CARDS_POST", onDeactivate.clearCards);
-    Vel3D::readBool(node, L"CLEAR_STAPEL_POST", onDeactivate.clearPiles);
-    readValues(node, L"CARD_TO_ADD_POST", onDeactivate.cardsToAdd);
-    readValues(node, L"STAPEL_TO_ADD_POST", onDeactivate.pilesToAdd);
-    readValues(node, L"CARD_TO_REMOVE_POST", onDeactivate.cardsToRemove);
-    readValues(node, L"STAPEL_TO_REMOVE_POST", onDeactivate.pilesToRemove);
+    readAllowedChange(node, L"_POST", onDeactivate);
     readValues(node, L"DO_NOT_CLICK_BUTTONS", buttonsNotToClick);
     Vel3D::readInt(node, L"END_ON_NF_FAIL", endOnNotFoundFail);
     readNext(node, L"NEXT", L"KARTE", next);

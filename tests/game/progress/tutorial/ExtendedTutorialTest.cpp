@@ -182,19 +182,41 @@ TEST_F(ExtendedTutorialTest, TheStripShowsWhenTheTimerRunsOutAndArrowsFollowEver
     EXPECT_FALSE(useTextId);
 }
 
-TEST_F(ExtendedTutorialTest, UnknownKeysAreReportedWithFileLineAndElement)
+// Both readers of tutorial files name what they do not know once, with the
+// file, the line and the element.
+TEST_F(ExtendedTutorialTest, MisspeltKeysAreReportedWithFileLineAndElement)
 {
-    Vel3D::DataWarningLog warnings;
-    scripted().load(parseText(LR"(<EXTTUTORIALS>
+    struct Case {
+        void (*load)(const Vel3D::XMLNode &);
+        const wchar_t *text;
+        const wchar_t *key;
+        const wchar_t *element;
+    };
+    const Case cases[] = {
+        {[](const Vel3D::XMLNode &root) { SolTutorialManager::getInstance().loadUserTutorials(root); },
+         LR"(<TUTORIALS>
+        <USER_TUTORIAL NAME="X" STRIP="StripBase">
+            <TUTORIAL_PAGE NAME="P" STAPEL_TYP="TABLEAU" PAGE="PageBase" PFEIL_VORLGE_GOAL="ArrowGoal"/>
+        </USER_TUTORIAL>
+    </TUTORIALS>)",
+         L"PFEIL_VORLGE_GOAL", L"TUTORIAL_PAGE[P]"},
+        {[](const Vel3D::XMLNode &root) { ExtendedTutorialManager::getInstance().load(root); },
+         LR"(<EXTTUTORIALS>
         <EXTENDED_TUTORIAL NAME="X" START_PAGE="P">
             <EXTENDED_TUTORIALPAGE NAME="P" CLEAR_CARD="1"/>
         </EXTENDED_TUTORIAL>
-    </EXTTUTORIALS>)", L"scratch.tut"));
-    ASSERT_EQ(warnings.texts().size(), 1u);
-    const std::wstring line = warnings.texts()[0];
-    EXPECT_NE(line.find(L"scratch.tut:3:"), std::wstring::npos) << narrow(line);
-    EXPECT_NE(line.find(L"CLEAR_CARD"), std::wstring::npos) << narrow(line);
-    EXPECT_NE(line.find(L"EXTENDED_TUTORIALPAGE[P]"), std::wstring::npos) << narrow(line);
+    </EXTTUTORIALS>)",
+         L"CLEAR_CARD", L"EXTENDED_TUTORIALPAGE[P]"},
+    };
+    for (const Case &c : cases) {
+        Vel3D::DataWarningLog warnings;
+        c.load(parseText(c.text, L"scratch.tut"));
+        ASSERT_EQ(warnings.texts().size(), 1u) << narrow(c.key);
+        const std::wstring line = warnings.texts()[0];
+        EXPECT_NE(line.find(L"scratch.tut:3:"), std::wstring::npos) << narrow(line);
+        EXPECT_NE(line.find(c.key), std::wstring::npos) << narrow(line);
+        EXPECT_NE(line.find(c.element), std::wstring::npos) << narrow(line);
+    }
 }
 
 } // namespace

@@ -179,19 +179,4 @@ TEST_F(SolTutorialTest, TextsFollowTheirUseModeAndParts)
         EXPECT_EQ(Solitaire::parseTutorialUseMode(c.words), c.mode) << narrow(c.words);
 }
 
-TEST_F(SolTutorialTest, UnknownKeysAreReportedWithFileLineAndElement)
-{
-    Vel3D::DataWarningLog warnings;
-    manager().loadUserTutorials(parseText(LR"(<TUTORIALS>
-        <USER_TUTORIAL NAME="X" STRIP="StripBase">
-            <TUTORIAL_PAGE NAME="P" STAPEL_TYP="TABLEAU" PAGE="PageBase" PFEIL_VORLGE_GOAL="ArrowGoal"/>
-        </USER_TUTORIAL>
-    </TUTORIALS>)", L"bad.tut"));
-    ASSERT_EQ(warnings.texts().size(), 1u);
-    const std::wstring line = warnings.texts()[0];
-    EXPECT_NE(line.find(L"bad.tut:3:"), std::wstring::npos) << narrow(line);
-    EXPECT_NE(line.find(L"PFEIL_VORLGE_GOAL"), std::wstring::npos) << narrow(line);
-    EXPECT_NE(line.find(L"TUTORIAL_PAGE"), std::wstring::npos) << narrow(line);
-}
-
 } // namespace
