@@ -112,7 +112,7 @@ class Window:
         if self.comment:
             out.append(tab + "<!-- %s -->" % self.comment)
         head = "<WINDOW" + attrs(NAME=self.name, TYPE=self.kind, VORLAGE_PRE=self.pre,
-                                 IS_VORLAGE_FOR=self.vorlage_for)
+                                 IS_VORLAGE_FOR=self.vorlage_for, USER_ID=getattr(self, "user_id", None))
         inner = []
         if self.rect:
             inner.append(self.rect)
@@ -816,6 +816,9 @@ def tutorial_screen():
     picture the story parts click on."""
     w, h = 560, 300
     text_flags = "LEFT TOP WORDBREAK"
+    # The game tutorial manager pages on when a window of this user id is clicked.
+    next_button = button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160)
+    next_button.user_id = "T_WEITER"
     frame = panel("T_TutorialBaseFrame", rect_centred(w, h, dy=180), [
         scroll_panel("T_HELP_SCROLL", MARGIN, MARGIN, w - 2 * MARGIN, 96, [
             label("T_HELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 96), "T_HELP_TEXT", flags=text_flags)]),
@@ -823,7 +826,7 @@ def tutorial_screen():
             label("T_SOLITAIREHELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 72), "T_SOLITAIREHELP_TEXT",
                   flags=text_flags)]),
         checkbox("T_HELP_CHECKBOX_1", MARGIN, h - MARGIN - BUTTON_H, w - 3 * MARGIN - 160, "T_SHOW_TUTORIALS"),
-        button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160),
+        next_button,
     ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN and AUS.")
     frame.goals = show_hide_goals()
     frame.options = ' VISIBLE="0"'
@@ -962,6 +965,16 @@ def tutorial_file():
         out.append("\t</STRIP>")
     out.append("</TUTORIAL>")
     return "\n".join(out) + "\n"
+
+
+def loctutorials_file():
+    """The game tutorial manager's settings: the menu shown under a tutorial
+    and the button that pages it on (by its user id)."""
+    return "\n".join([
+        '<LOCTUTORIALS TUTORIAL_MENU="TUTORIALMENU">',
+        "\t<!-- The tutorial menu shows while a tutorial is on screen; its next button pages on. -->",
+        '\t<NEXT_ON_CLICK> "|T_WEITER|" </NEXT_ON_CLICK>',
+        "</LOCTUTORIALS>"]) + "\n"
 
 
 # ---- the mouse pictures ----
@@ -1233,6 +1246,7 @@ def main():
     write("texte.lng", language_file(read_texts()))
     write("Menu\\mouse.ani", mouse_animations())
     write("tutorial.tut", tutorial_file())
+    write("loctutorials.tut", loctutorials_file())
     write("Menu\\dot.tex", dot_textures())
 
 

@@ -1423,14 +1423,120 @@ def catalogue_families():
     return list(families.values())
 
 
+# ---- the pile tutorials ----
+# Each variant's tutorial file (its definition's name with ".tut") holds one
+# pile tutorial named as the variant's start tutorial (the file's stem in
+# capitals with "_START"): a page per pile type the variant has, in type
+# order, with arrows at every pile of that type and texts that say what its
+# piles take, built from the rule texts; the first page also carries the
+# short text of the help button. The pages use the screens' tutorial
+# templates (data\tutorial.tut). The texts go to data\Tutorial\Tutorial.lng.
+TUTORIAL_LNG = os.path.join(HERE, "..", "..", "gamedata", "data", "Tutorial", "Tutorial.lng")
+PILE_TYPE_WORDS = {code: word for word, code in PILE_TYPES.items()}
+# The rule keywords' text ids.
+SUIT_TEXT_IDS = {"ALLES": "AF_ALLES", "ALLE_WECHSEL": "AF_ALLE_WECHSEL_FARBE", "NICHTS": "AF_NICHTS",
+                 "VORHERIGE": "AF_FARBE_TOP", "VORHERIGE_FARBE": "AF_FARBE_VORHERIGE_TOP", "ROT": "AF_ROT",
+                 "SCHWARZ": "AF_SCHWARZ", "ALLE_SELBE": "AF_ALLE_SELBE_FARBE"}
+VALUE_TEXT_IDS = {"ALLES": "AW_ALLES", "NICHTS": "AW_NICHTS", "ASS": "AW_ASS", "K\u00d6NIG": "AW_K\u00d6NIG",
+                  "VORHERIGE": "AW_WERT_TOP", "VORHERIGE_MINUS": "AW_WERT_TOP_MINUS",
+                  "VORHERIGE_PLUS": "AW_WERT_TOP_PLUS", "PLUS_MINUS": "AW_WERT_TOP_PLUS_MINUS",
+                  "STAPEL_MINUS": "AW_STAPEL_GEORDNET_MINUS", "STAPEL_PLUS": "AW_STAPEL_GEORDNET_PLUS",
+                  "ZAHLEN": "AW_ZAHLEN", "FIGUREN": "AW_FIGUREN"}
+# id -> (German, English)
+TUTORIAL_TEXTS = {
+    "AF_ALLES": ("jede Farbe", "any suit"),
+    "AF_ALLE_WECHSEL_FARBE": ("die andere Farbe als die oberste Karte", "the other colour than the top card"),
+    "AF_NICHTS": ("keine Karte", "no card"),
+    "AF_FARBE_TOP": ("die Farbe der obersten Karte", "the suit of the top card"),
+    "AF_FARBE_VORHERIGE_TOP": ("die Kartenfarbe der obersten Karte", "the colour of the top card"),
+    "AF_ROT": ("eine rote Karte", "a red card"),
+    "AF_SCHWARZ": ("eine schwarze Karte", "a black card"),
+    "AF_ALLE_SELBE_FARBE": ("dieselbe Farbe wie die oberste Karte", "the same colour as the top card"),
+    "AW_ALLES": ("jeder Wert", "any value"),
+    "AW_NICHTS": ("kein Wert", "no value"),
+    "AW_ASS": ("ein Ass", "an ace"),
+    "AW_K\u00d6NIG": ("ein K\u00f6nig", "a king"),
+    "AW_STAPEL_GEORDNET_MINUS": ("eine ganze Folge vom K\u00f6nig bis zum Ass", "a whole run from king down to ace"),
+    "AW_STAPEL_GEORDNET_PLUS": ("eine ganze Folge vom Ass bis zum K\u00f6nig", "a whole run from ace up to king"),
+    "AW_ZAHLEN": ("eine Zahlenkarte", "a pip card"),
+    "AW_FIGUREN": ("eine Bildkarte", "a face card"),
+    "AW_WERT_TOP": ("derselbe Wert wie die oberste Karte", "the value of the top card"),
+    "AW_WERT_TOP_MINUS": ("ein Wert unter der obersten Karte", "one below the top card"),
+    "AW_WERT_TOP_PLUS": ("ein Wert \u00fcber der obersten Karte", "one above the top card"),
+    "AW_WERT_TOP_PLUS_MINUS": ("ein Wert \u00fcber oder unter der obersten Karte",
+                               "one above or below the top card"),
+    "TUT_PILE_VORRAT": ("Der Vorrat: ein Klick deckt neue Karten auf.", "The stock: a click turns up new cards."),
+    "TUT_PILE_MUELL": ("Der Ablagestapel: seine oberste Karte kann gespielt werden.",
+                       "The waste: its top card can be played."),
+    "TUT_PILE_BASIS": ("Die Zielstapel: hier werden die Karten gesammelt.",
+                       "The foundations: the cards are collected here."),
+    "TUT_PILE_TABLEAU": ("Die Spalten: hier werden Karten umgeordnet.", "The columns: cards are rearranged here."),
+    "TUT_PILE_FAECHER": ("Die F\u00e4cher: hier werden Karten umgeordnet.", "The fans: cards are rearranged here."),
+    "TUT_PILE_ABLAGE": ("Die Ablage: abgelegte Karten bleiben hier.", "The discard pile: cards put away stay here."),
+    "TUT_PILE_RESERVE": ("Die Reserve: sie h\u00e4lt Karten f\u00fcr sp\u00e4ter.",
+                         "The reserve: it keeps cards for later."),
+    "TUT_ACCEPTS": ("Nimmt: %s, %s.", "Takes: %s, %s."),
+    "TUT_ACCEPTS_EMPTY": ("Wenn leer: %s, %s.", "When empty: %s, %s."),
+    "TUT_HELP_SHORT": ("Die Pfeile zeigen die Stapel dieses Spiels.", "The arrows show this game's piles."),
+}
+
+
+def template_keys():
+    return {dict(t.attrs)["NAME"]: dict(t.attrs) for t in templates().children}
+
+
+def pile_key(p, key, templates_by_name):
+    if key in p.keys:
+        return p.keys[key]
+    return templates_by_name.get(p.template, {}).get(key, "ALLES")
+
+
+def tutorial_name(path):
+    return os.path.splitext(path.split("\\")[-1])[0].upper() + "_START"
+
+
+def pile_tutorial(v, templates_by_name):
+    root = Node("TUTORIALS")
+    tutorial = root.add(Node("USER_TUTORIAL", {"NAME": tutorial_name(v.path), "STRIP": "SCR_StripT"}))
+    piles = v.layout["piles"]
+    for i, code in enumerate(sorted({pile_type(p) for p in piles})):
+        first = next(p for p in piles if pile_type(p) == code)
+        word = PILE_TYPE_WORDS[code]
+        page = tutorial.add(Node("TUTORIAL_PAGE", {
+            "NAME": word, "STAPEL_TYP": word, "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_GOAL": "SCR_Goal",
+            "PAGE": "SCR_PageT"}))
+        page.add(Node("TEXT", {"TEXT_ID": "TUT_PILE_" + word}))
+        for text_id, suffix in (("TUT_ACCEPTS", ""), ("TUT_ACCEPTS_EMPTY", "_LEER")):
+            suit = SUIT_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_FARBE" + suffix, templates_by_name)]
+            value = VALUE_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_WERT" + suffix, templates_by_name)]
+            page.add(Node("TEXT", {"TEXT_ID": text_id}, children=[
+                Node("TEXT_PART", {"TEXT_ID": suit}), Node("TEXT_PART", {"TEXT_ID": value})]))
+        if i == 0:
+            page.add(Node("TEXT", {"TEXT_ID": "TUT_HELP_SHORT", "USE_MODE": "SHORT"}))
+    return root
+
+
+def tutorial_texts():
+    root = Node("TEXTE")
+    for text_id in sorted(TUTORIAL_TEXTS):
+        for lang, text in zip(("GER", "ENG"), TUTORIAL_TEXTS[text_id]):
+            root.add(Node("TEXT", {"NAME": text_id, "LANG": lang}, values=[text]))
+    return root
+
+
 def main():
     for v in VARIANTS:
         v.root, v.layout = v.root()
     paths = [v.path for v in VARIANTS]
     assert len(set(paths)) == len(paths), "two variants share a file"
     save("Vorlagen.def", templates())
+    templates_by_name = template_keys()
     for v in VARIANTS:
         save(v.path, v.root)
+        save(os.path.splitext(v.path)[0] + ".tut", pile_tutorial(v, templates_by_name))
+    os.makedirs(os.path.dirname(TUTORIAL_LNG), exist_ok=True)
+    with open(TUTORIAL_LNG, "wb") as f:
+        f.write(b"\xff\xfe" + tutorial_texts().write().encode("utf-16-le"))
     wins = recorded_wins()
     with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
         f.write(table_text(wins))
