@@ -6,7 +6,7 @@
 // (Gruen_1.jpg, Gruen_2.jpg), blue felt (Blau.jpg) and dark wood (Holz.jpg);
 // the background files of gamedata/data/Backgrounds name them. The grain is
 // a hash of the pixel position, so every run writes the same bytes.
-#include "platform/Image.h"
+#include "platform/base/Image.h"
 
 #include <algorithm>
 #include <cmath>

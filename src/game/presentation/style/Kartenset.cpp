@@ -60,14 +60,9 @@ Kartenset::~Kartenset() = default;
 
 void Kartenset::load(const Vel3D::XMLNode &node)
 {
+    Vel3D::NamedObject::load(node);
     // The keys of a card-set file: its own, the emitters, and the texture
     // resources it holds.
-    std::vector<std::wstring_view> keys = {L"NAME",          L"DEFAULT_SIZE",  L"VERSCHIEBUNG_MULT", L"TIP_COLOR1",
-                                           L"TIP_COLOR2",    L"COLOR_MARK",    L"COLOR_SELECT1",     L"COLOR_SELECT2",
-                                           L"USE_TEXTURE_CHECK"};
-    keys.insert(keys.end(), std::begin(kEmitterKeys), std::end(kEmitterKeys));
-    Vel3D::checkNames(node, keys, {L"KARTENSET_SETS", L"TEXTUR2D", L"TEXTUR3D", L"TEXTURCUBE"});
-    Vel3D::NamedObject::load(node);
     std::vector<std::wstring_view> keys = {L"NAME",       L"DEFAULT_SIZE",  L"VERSCHIEBUNG_MULT", L"TIP_COLOR1",
                                            L"TIP_COLOR2", L"COLOR_MARK",    L"COLOR_SELECT1",     L"COLOR_SELECT2",
                                            L"USE_TEXTURE_CHECK"};
