@@ -214,7 +214,10 @@ void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool inclu
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
 {
-    std::vector<Karte *> all;
+    // The move lists ask this for every pile and run they weigh, so the
+    // scratch list is kept per thread rather than allocated per call.
+    thread_local std::vector<Karte *> all;
+    all.clear();
     collectCards(all, true, true);
     std::vector<Karte *> top;
     for (Karte *card : all)
@@ -225,7 +228,8 @@ std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
 
 std::size_t Kartenstapel::Anordnung::countCards() const
 {
-    std::vector<Karte *> all;
+    thread_local std::vector<Karte *> all;
+    all.clear();
     collectCards(all, true, true);
     return all.size();
 }

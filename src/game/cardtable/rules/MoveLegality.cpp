@@ -167,23 +167,23 @@ FirstCard firstCardFits(const Kartenstapel &pile, const Karte::Run &run, const K
 {
     Karte *first = run.front().first;
     const std::vector<Karte *> uncovered = pile.getTopCards();
-    std::vector<Karte *> bases = uncovered;
     if (onCard) {
         if (onCard == first || std::find(uncovered.begin(), uncovered.end(), onCard) == uncovered.end())
             return FirstCard::Refused;
         if (onCard->isJoker())
             return FirstCard::TakenAsJoker;
-        bases.assign(1, const_cast<Karte *>(onCard));
     }
     if (first->isJoker())
         return FirstCard::TakenAsJoker;
     bool fits = false;
     const bool anyFaceUp = std::any_of(uncovered.begin(), uncovered.end(), [](Karte *c) { return c->isFaceUp(); });
+    const auto takes = [&](Karte *base) {
+        return base->isJoker() ||
+               (!base->isLocked() &&
+                matchesRule(pile, *base, first, pile.acceptSuitRule, pile.acceptValueRule, fullRun, run));
+    };
     if (anyFaceUp)
-        fits = std::any_of(bases.begin(), bases.end(), [&](Karte *base) {
-            return base->isJoker() || (!base->isLocked() && matchesRule(pile, *base, first, pile.acceptSuitRule,
-                                                                        pile.acceptValueRule, fullRun, run));
-        });
+        fits = onCard ? takes(const_cast<Karte *>(onCard)) : std::any_of(uncovered.begin(), uncovered.end(), takes);
     else if (uncovered.empty())
         fits = matchesRule(pile, *first, nullptr, pile.acceptSuitRuleEmpty, pile.acceptValueRuleEmpty, fullRun, run);
     return fits ? FirstCard::Fits : FirstCard::Refused;
