@@ -1,6 +1,7 @@
 // Loads a shipped game definition into the card table singleton for a
 // benchmark, from the gamedata folder beside the sources (its includes
-// resolve there), and returns to the previous working folder.
+// resolve there), and returns to the previous working folder. The folder
+// comes from the build (SOL_GAMEDATA), so the benchmark runs from anywhere.
 #pragma once
 
 #include "engine/core/file/ArchiveManager.h"
@@ -11,7 +12,7 @@
 inline bool loadShippedDefinition(const wchar_t *definition)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(__FILE__).parent_path().parent_path() / "gamedata");
+    std::filesystem::current_path(SOL_GAMEDATA);
     Vel3D::ArchiveManager::resetInstance();
     const bool loaded = Solitaire::Kartenmanager::getInstance().loadFile(definition);
     std::filesystem::current_path(previous);
