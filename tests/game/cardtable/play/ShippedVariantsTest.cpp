@@ -9,6 +9,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -30,20 +31,22 @@ protected:
         return tableText(table());
     }
 
-    // The game definitions of the shipped variants (not the shared templates).
-    static std::vector<std::filesystem::path> variants()
-    {
-        std::vector<std::filesystem::path> found;
-        for (const auto &entry : std::filesystem::recursive_directory_iterator("data/Level"))
-            if (entry.path().extension() == ".def" && entry.path().filename() != "Vorlagen.def")
-                found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
     GamedataDir m_gamedata;
     SolitaireCamera m_camera;
 };
+
+// The game definitions of the shipped variants (not the shared templates),
+// relative to the gamedata folder, from any working folder.
+std::vector<std::filesystem::path> variants()
+{
+    const std::filesystem::path gamedata = testsupport::sourceDir() / "gamedata";
+    std::vector<std::filesystem::path> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(gamedata / "data/Level"))
+        if (entry.path().extension() == ".def" && entry.path().filename() != "Vorlagen.def")
+            found.push_back(entry.path().lexically_relative(gamedata));
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 std::string readText(const std::filesystem::path &path)
 {
@@ -87,13 +90,39 @@ TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
     EXPECT_FALSE(definitions.empty());
 }
 
-TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
+// Game 1 of each variant, played greedily from the deal, twice; the move
+// cap keeps the long Spider and Yukon games short. One test per family
+// folder, so the families run side by side.
+namespace {
+class GreedyFamily : public ShippedVariants, public ::testing::WithParamInterface<std::filesystem::path> {};
+
+std::vector<std::filesystem::path> families()
 {
-    // Game 1 of every variant, played greedily from the deal; the move cap
-    // keeps the long Spider and Yukon games short.
+    std::vector<std::filesystem::path> found;
+    for (const std::filesystem::path &path : variants())
+        if (std::find(found.begin(), found.end(), path.parent_path()) == found.end())
+            found.push_back(path.parent_path());
+    return found;
+}
+
+std::string familyTestName(const ::testing::TestParamInfo<std::filesystem::path> &info)
+{
+    std::string name = info.param.filename().string();
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+} // namespace
+
+TEST_P(GreedyFamily, EveryVariantEndsTheSameWayTwice)
+{
     constexpr std::int32_t kMaxMoves = 80;
-    const std::vector<std::filesystem::path> definitions = variants();
-    for (const std::filesystem::path &path : definitions) {
+    std::size_t played = 0;
+    for (const std::filesystem::path &path : variants()) {
+        if (path.parent_path() != GetParam())
+            continue;
+        ++played;
         const std::wstring file = path.wstring();
         std::string outcome[2];
         for (std::string &text : outcome) {
@@ -107,7 +136,14 @@ TEST_F(ShippedVariants, GreedyPlayerEndsEveryVariantTheSameWayTwice)
         EXPECT_EQ(outcome[0], outcome[1]) << path;
         std::printf("%s: %s\n", path.string().c_str(), outcome[0].substr(0, outcome[0].find('\n')).c_str());
     }
-    EXPECT_FALSE(definitions.empty());
+    EXPECT_GT(played, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GreedyFamily, ::testing::ValuesIn(families()), familyTestName);
+
+TEST_F(ShippedVariants, GreedyPlayerWinsYukonGame85)
+{
+    EXPECT_FALSE(variants().empty());
 
     // One game played from the deal to a win.
     ASSERT_NE(dealOf(L"data\\Level\\Yukon\\Yukon.def", L"85", &m_camera), "unreadable");
