@@ -157,13 +157,17 @@ void SolitaireCamera::showArea(const D3DXVECTOR2 &minimum, const D3DXVECTOR2 &ma
     }
     if (positive(ratio))
         setZoom(1.0f / ratio, speedFactor);
+    // The area lands in the view rectangle where it stands on the screen,
+    // not at the screen's corner: a view that starts at (35, 45) shows the
+    // area's corner there.
     const float z = m_zoom.end;
-    D3DXVECTOR2 pan(-minimum.x * z, -minimum.y * z);
+    const float viewX = static_cast<float>(m_view.left), viewY = static_cast<float>(m_view.top);
+    D3DXVECTOR2 pan(viewX - minimum.x * z, viewY - minimum.y * z);
     const bool centreY = fill ? !(ry < rx) : rx > ry;
     if (centreY)
-        pan.y = (viewH - z * size.y) * 0.5f - minimum.y * z;
+        pan.y = viewY + (viewH - z * size.y) * 0.5f - minimum.y * z;
     else
-        pan.x = (viewW - z * size.x) * 0.5f - minimum.x * z;
+        pan.x = viewX + (viewW - z * size.x) * 0.5f - minimum.x * z;
     setPanX(pan.x, speedFactor);
     setPanY(pan.y, speedFactor);
 }

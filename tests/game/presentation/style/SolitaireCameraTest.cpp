@@ -27,6 +27,28 @@ TEST(SolitaireCamera, ShowAreaFitsOrFillsTheView)
         EXPECT_FLOAT_EQ(camera.getPosition().x, c.panX) << "fill " << c.fill;
         EXPECT_FLOAT_EQ(camera.getPosition().y, c.panY) << "fill " << c.fill;
     }
+
+    // A view that does not start at the screen's corner (the game's table
+    // screen leaves a frame around it) shows the area inside it.
+    for (const bool fill : {false, true}) {
+        SolitaireCamera camera;
+        camera.setBounded(false);
+        camera.setViewRect(platform::RECT{35, 45, 989, 630});
+        camera.showArea(D3DXVECTOR2(-40, 10), D3DXVECTOR2(860, 400), 0.0f, fill);
+        const D3DXVECTOR2 corner = camera.tableToScreen(D3DXVECTOR2(-40, 10));
+        const D3DXVECTOR2 far = camera.tableToScreen(D3DXVECTOR2(860, 400));
+        if (!fill) {
+            // Wholly visible: edge to edge across, centred down.
+            EXPECT_FLOAT_EQ(corner.x, 35.0f);
+            EXPECT_FLOAT_EQ(far.x, 989.0f);
+            EXPECT_NEAR((corner.y + far.y) * 0.5f, (45.0f + 630.0f) * 0.5f, 0.01f);
+        } else {
+            // Covering: edge to edge down, centred across.
+            EXPECT_FLOAT_EQ(corner.y, 45.0f);
+            EXPECT_FLOAT_EQ(far.y, 630.0f);
+            EXPECT_NEAR((corner.x + far.x) * 0.5f, (35.0f + 989.0f) * 0.5f, 0.01f);
+        }
+    }
 }
 
 TEST(SolitaireCamera, TheViewStaysInsideTheBounds)
