@@ -17,6 +17,7 @@ class XMLNode;
 
 namespace Solitaire {
 
+class RenderContext;
 class RenderList;
 
 // A rectangle in table coordinates (left, top, right, bottom) turned by
@@ -37,6 +38,9 @@ public:
 
     virtual void addToRenderList(RenderList &list) = 0;
     virtual TableBounds getBounds() = 0;
+    // Draws the object in a pass (the drawing above the card table draws
+    // cards and piles itself; effects draw themselves).
+    virtual void render(const RenderContext &) {}
     virtual float getSortKey() { return kDefaultSortKey; }
 };
 

@@ -28,6 +28,10 @@ public:
     Vel3D::BaseSprite *sprite = nullptr;
     const SolitaireCamera *camera = nullptr;
     std::uint32_t passFlags = PASS_CARDS | PASS_PILES | PASS_BACKGROUND;
+    // The particle group that takes part (-1: every group), and the shift
+    // added to the position of particles of groups other than 0.
+    std::int16_t group = -1;
+    D3DXVECTOR2 shift{0.0f, 0.0f};
 };
 
 } // namespace Solitaire
