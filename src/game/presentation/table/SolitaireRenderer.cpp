@@ -259,10 +259,23 @@ void SolitaireRenderer::drawToTexture(Vel3D::RenderToTexture &target)
 {
     if (!m_sprite)
         return;
-    if (platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice())
+    platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
+    if (device)
         device->clear(platform::D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
     if (!m_sprite->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr))
         return;
+    // Coverage adds up in the texture's alpha (rather than being blended a
+    // second time), so the texture shown over the window gives the colours
+    // the table drawn directly has.
+    platform::DWORD separate = 0, sourceAlpha = platform::D3DBLEND_ONE, destinationAlpha = platform::D3DBLEND_ZERO;
+    if (device) {
+        device->getRenderState(platform::D3DRS_SEPARATEALPHABLENDENABLE, separate);
+        device->getRenderState(platform::D3DRS_SRCBLENDALPHA, sourceAlpha);
+        device->getRenderState(platform::D3DRS_DESTBLENDALPHA, destinationAlpha);
+        device->setRenderState(platform::D3DRS_SEPARATEALPHABLENDENABLE, 1);
+        device->setRenderState(platform::D3DRS_SRCBLENDALPHA, platform::D3DBLEND_ONE);
+        device->setRenderState(platform::D3DRS_DESTBLENDALPHA, platform::D3DBLEND_INVSRCALPHA);
+    }
     RenderContext context(m_sprite, m_camera,
                           Vel3D::FRect(0.0f, 0.0f, static_cast<float>(target.getWidth()),
                                        static_cast<float>(target.getHeight())));
@@ -270,6 +283,11 @@ void SolitaireRenderer::drawToTexture(Vel3D::RenderToTexture &target)
     context.particleGroup = 0;
     drawTableItems(Kartenmanager::getInstance(), context, m_particles);
     m_sprite->End();
+    if (device) {
+        device->setRenderState(platform::D3DRS_SEPARATEALPHABLENDENABLE, separate);
+        device->setRenderState(platform::D3DRS_SRCBLENDALPHA, sourceAlpha);
+        device->setRenderState(platform::D3DRS_DESTBLENDALPHA, destinationAlpha);
+    }
 }
 
 void SolitaireRenderer::onRenderTargetCreated(Vel3D::RenderToTexture &target)

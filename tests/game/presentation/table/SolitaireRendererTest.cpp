@@ -19,19 +19,6 @@ namespace {
 constexpr platform::D3DCOLOR kLow = 0xFF000001u, kEqualFirst = 0xFF000002u, kEqualSecond = 0xFF000003u,
                              kOverlay = 0xFF000004u, kOwnGroup = 0xFF000005u;
 
-Vel3D::GUIWindow *placedWindow(const wchar_t *name, float x, float y, float w, float h)
-{
-    auto *window = new Vel3D::GUIWindow(name);
-    Vel3D::GUIRect &rect = window->getRect();
-    rect.pos.X_OFF = x;
-    rect.pos.Y_OFF = y;
-    rect.size.X_OFF = w;
-    rect.size.Y_OFF = h;
-    window->storeDefaultGoal();
-    window->updateLayout();
-    return window;
-}
-
 class SolitaireRendererTest : public CardTableTest {
 protected:
     void SetUp() override
@@ -46,9 +33,9 @@ protected:
         StyleManager::getInstance().setStyle(style);
         style->release();
         loadText(L"<SPIEL><STAPEL NAME=\"P\" RENDER_INDEX=\"5\"><ANORDNUNG/></STAPEL></SPIEL>");
-        table = placedWindow(L"I_DRAW", 100, 50, 512, 384);
-        back = placedWindow(L"I_RenderWindow", 0, 0, 1024, 768);
-        overlay = placedWindow(L"I_RenderWindowOverlay", 0, 0, 1024, 768);
+        table = renderertest::placedWindow(L"I_DRAW", 100, 50, 512, 384);
+        back = renderertest::placedWindow(L"I_RenderWindow", 0, 0, 1024, 768);
+        overlay = renderertest::placedWindow(L"I_RenderWindowOverlay", 0, 0, 1024, 768);
         renderer = std::make_unique<SolitaireRenderer>(&drawer, nullptr);
         renderer->setParticles(&dots);
     }
@@ -161,7 +148,7 @@ TEST_F(SolitaireRendererTest, ParticleGroupsGoToTheirPasses)
 
 TEST_F(SolitaireRendererTest, ReplacedWindowsKeepOneConnectionAndOneReferenceEach)
 {
-    Vel3D::GUIWindow *other = placedWindow(L"I_DRAW", 0, 0, 10, 10);
+    Vel3D::GUIWindow *other = renderertest::placedWindow(L"I_DRAW", 0, 0, 10, 10);
     for (int round = 0; round < 2; ++round) {
         renderer->setWindows(table, back);
         renderer->setParticleWindow(overlay);
@@ -214,7 +201,7 @@ TEST_F(SolitaireRendererTest, TheMappingsAreInverseAndSafeWithoutAWindow)
     renderer->windowToVirtual(out, D3DXVECTOR2(300, 200));
     EXPECT_EQ(out, D3DXVECTOR2(300, 200)) << "a virtual rectangle of no width leaves the point";
     renderer->setVirtualRect(platform::RECT{0, 0, 1024, 768}, false);
-    Vel3D::GUIWindow *flat = placedWindow(L"I_DRAW", 10, 10, 0, 100);
+    Vel3D::GUIWindow *flat = renderertest::placedWindow(L"I_DRAW", 10, 10, 0, 100);
     renderer->setWindows(flat);
     renderer->virtualToWindow(out, D3DXVECTOR2(300, 200));
     EXPECT_EQ(out, D3DXVECTOR2(300, 200)) << "a window of no width leaves the point";

@@ -1,6 +1,6 @@
 // What the renderer tests share: a card set whose pictures are one white
-// square, a current background, and particle effects of our own that
-// record the passes they are drawn in.
+// square, a current background, particle effects of our own that record
+// the passes they are drawn in, and placed windows.
 #pragma once
 
 #include "../../cardtable/CardTableFixture.h"
@@ -10,6 +10,7 @@
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/textures/TexInitParams.h"
 #include "engine/graphics/textures/Texture2D.h"
+#include "engine/gui/core/GUIWindow.h"
 #include "game/presentation/style/Background.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/table/ParticleLayer.h"
@@ -116,6 +117,21 @@ inline Kartenset *installWhiteCardSet(const testsupport::TempDir &dir)
     StyleManager::getInstance().addBackground(background);
     background->release();
     return set;
+}
+
+// A window at x, y of w x h pixels as its loaded state (count 1 for the
+// caller).
+inline Vel3D::GUIWindow *placedWindow(const wchar_t *name, float x, float y, float w, float h)
+{
+    auto *window = new Vel3D::GUIWindow(name);
+    Vel3D::GUIRect &rect = window->getRect();
+    rect.pos.X_OFF = x;
+    rect.pos.Y_OFF = y;
+    rect.size.X_OFF = w;
+    rect.size.Y_OFF = h;
+    window->storeDefaultGoal();
+    window->updateLayout();
+    return window;
 }
 
 } // namespace renderertest
