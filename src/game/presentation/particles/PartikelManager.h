@@ -20,6 +20,7 @@
 // understand with file, line and element.
 #pragma once
 
+#include "game/presentation/table/ParticleLayer.h"
 #include "platform/base/D3DXMath.h"
 
 #include <cstddef>
@@ -40,7 +41,7 @@ class RenderObjekt;
 class SolPartikel;
 class SolPartikelEmitter;
 
-class PartikelManager {
+class PartikelManager : public ParticleLayer {
 public:
     static constexpr std::size_t kMaxRunning = 20000;
     // The files the game reads at start, in this order (the first
@@ -53,7 +54,7 @@ public:
     static void destroyInstance();
 
     PartikelManager() = default;
-    ~PartikelManager();
+    ~PartikelManager() override;
     PartikelManager(const PartikelManager &) = delete;
     PartikelManager &operator=(const PartikelManager &) = delete;
 
@@ -92,9 +93,9 @@ public:
     void update(const float &dt, const std::int16_t &group = -1);
     // The running emitters and particles of the context's group, queued
     // with their sort keys.
-    void addToRenderList(const RenderContext &context, RenderList &list);
+    void addToRenderList(const RenderContext &context, RenderList &list) override;
     // The same drawn now, in list order without sorting.
-    void render(const RenderContext &context);
+    void render(const RenderContext &context) override;
     // Releases the running particles, the particle templates, the running
     // emitters and the emitter templates, in this order.
     void clear();

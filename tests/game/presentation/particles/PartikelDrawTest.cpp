@@ -60,7 +60,7 @@ protected:
         RenderContext c;
         c.sprite = &drawer;
         c.camera = &camera;
-        c.group = group;
+        c.particleGroup = group;
         c.shift = D3DXVECTOR2(7, 9);
         return c;
     }
