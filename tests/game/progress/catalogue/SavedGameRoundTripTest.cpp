@@ -186,3 +186,46 @@ TEST_F(SavedGameRoundTrip, EveryPlayersDataIsWrittenBackAsItWasRead)
     EXPECT_EQ(klondike->getStatistik()->ended, 1u);
     EXPECT_FALSE(klondike->savedGame.isEmpty());
 }
+
+TEST_F(SavedGameRoundTrip, ASavedGameSurvivesDamageElsewhereInTheFile)
+{
+    addPlayer(L"Anna");
+    startKlondike(L"4242");
+    play(4);
+    const std::string cards = tableText(table());
+    ASSERT_TRUE(manager().saveQuickSave());
+    addPlayer(L"Bea");
+    ASSERT_TRUE(profiles().save());
+    const std::string whole = testsupport::readBytes(scratch.path() / "profile.prf");
+
+    // Cut inside Bea's entry, after Anna's; and, apart, a broken entry of
+    // Anna's beside her saved game.
+    const auto wide = [](const std::string &text) {
+        std::string bytes;
+        for (char c : text)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::size_t bea = whole.find(wide("<PROFIL NAME=\"Bea\""));
+    ASSERT_NE(bea, std::string::npos);
+    std::string broken = whole;
+    const std::size_t anna = broken.find(wide("<VARIANT_DATA "));
+    ASSERT_NE(anna, std::string::npos);
+    broken.insert(anna, wide("<VARIANT_DATA CAT_NAME=\"KLONDIKE\" GAME_NAME=\"?\"><QUICK_SAVE><KARTE ID=\"x\"/>"
+                             "</QUICK_SAVE></VARIANT_DATA><STATISTIK WON=\"z\"/>"));
+    for (const std::string &damaged : {whole.substr(0, bea + 40), broken}) {
+        tearDownManagers();
+        buildManagers();
+        std::ofstream(scratch.path() / "profile.prf", std::ios::binary | std::ios::trunc) << damaged;
+        {
+            Vel3D::DataWarningLog log;
+            profiles().load();
+            EXPECT_FALSE(log.empty()) << "the damage is reported";
+        }
+        ASSERT_NE(profiles().findProfil(L"Anna"), nullptr);
+        profiles().setActiveProfil(profiles().findProfil(L"Anna"));
+        startKlondike(L"1");
+        ASSERT_TRUE(manager().loadQuickSave());
+        EXPECT_EQ(tableText(table()), cards);
+    }
+}
