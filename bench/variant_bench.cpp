@@ -10,13 +10,11 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "game/presentation/style/Background.h"
-#include "game/presentation/style/GameStyle.h"
-#include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/CatalogueLinks.h"
 #include "game/progress/profile/PlayerFiles.h"
+#include "game/progress/catalogue/Looks.h"
 #include "game/progress/catalogue/ShippedPlayers.h"
 
 #include <benchmark/benchmark.h>
@@ -36,20 +34,8 @@ public:
         Vel3D::ArchiveManager::resetInstance();
         Vel3D::D3DInterface::getInstance().setInitParams(&m_screen);
         Solitaire::StyleManager::resetInstance();
-        Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-        for (const wchar_t *name : {L"MINE", L"OTHER"}) {
-            auto *set = new Solitaire::Kartenset(name);
-            styles.addKartenset(set);
-            set->release();
-            auto *gameStyle = new Solitaire::GameStyle(name);
-            styles.addGameStyle(gameStyle);
-            gameStyle->release();
-            auto *background = new Solitaire::Background(name);
-            styles.addBackground(background);
-            background->release();
-        }
-        styles.selectKartensetSet(L"DEFAULT");
-        styles.selectKartenset(L"MINE");
+        cataloguetest::addLooks({L"MINE", L"OTHER"});
+        Solitaire::StyleManager::getInstance().selectKartenset(L"MINE");
         catalogue().setLanguageManager(&m_languages);
         Vel3D::XMLNode root;
         Vel3D::parseXMLNode(root, L"data\\Level\\Level.dat");

@@ -19,9 +19,6 @@
 #include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "game/cardtable/table/Kartenmanager.h"
-#include "game/presentation/style/Background.h"
-#include "game/presentation/style/GameStyle.h"
-#include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/CatalogueLinks.h"
@@ -29,6 +26,7 @@
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/catalogue/Looks.h"
 #include "game/progress/profile/PlayerFiles.h"
 #include "platform/base/LocalTime.h"
 
@@ -81,15 +79,7 @@ struct Stage {
         screen.desiredMode.Width = 1024;
         screen.desiredMode.Height = 768;
         Vel3D::D3DInterface::getInstance().setInitParams(&screen);
-        platform::setLocalClock([] {
-            platform::LocalTime moment;
-            moment.year = 2026;
-            moment.month = 12;
-            moment.day = 13;
-            moment.hour = 14;
-            moment.minute = 5;
-            return moment;
-        });
+        platform::setLocalClock(cataloguetest::fixedMoment);
     }
     Vel3D::D3DInitParams screen{nullptr};
     Solitaire::CatalogueLinks links;
@@ -102,20 +92,8 @@ void freshWorld()
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StatistikManager::resetInstance();
     Solitaire::StyleManager::resetInstance();
-    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-    for (const wchar_t *name : {L"MINE", L"A", L"KAMPAGNE", L"CAMP"}) {
-        auto *set = new Solitaire::Kartenset(name);
-        styles.addKartenset(set);
-        set->release();
-        auto *gameStyle = new Solitaire::GameStyle(name);
-        styles.addGameStyle(gameStyle);
-        gameStyle->release();
-        auto *background = new Solitaire::Background(name);
-        styles.addBackground(background);
-        background->release();
-    }
-    styles.selectKartensetSet(L"DEFAULT");
-    styles.selectKartenset(L"MINE");
+    cataloguetest::addLooks({L"MINE", L"A", L"KAMPAGNE", L"CAMP"});
+    Solitaire::StyleManager::getInstance().selectKartenset(L"MINE");
     Vel3D::XMLNode level;
     Vel3D::parseXMLNode(level, kCatalogue, Vel3D::XML_SOURCE_TEXT);
     Solitaire::SolitaireManager::getInstance().load(level);

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "CatalogueFixture.h"
+#include "Looks.h"
 #include "../profile/PlayerFiles.h"
 
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Background.h"
 #include "game/presentation/style/GameStyle.h"
-#include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/catalogue/CatalogueLinks.h"
 #include "game/progress/profile/ProfileManager.h"
@@ -22,17 +22,6 @@
 #include <optional>
 
 namespace cataloguetest {
-
-inline platform::LocalTime fixedMoment()
-{
-    platform::LocalTime moment;
-    moment.year = 2026;
-    moment.month = 12;
-    moment.day = 13;
-    moment.hour = 14;
-    moment.minute = 5;
-    return moment;
-}
 
 class PlayingTest : public CatalogueTest {
 protected:
@@ -94,20 +83,7 @@ protected:
 private:
     static void fillStyles()
     {
-        for (const wchar_t *name : {L"MINE", L"A", L"B"}) {
-            auto *set = new Solitaire::Kartenset(name);
-            styles().addKartenset(set);
-            set->release();
-            auto *gameStyle = new Solitaire::GameStyle(name);
-            styles().addGameStyle(gameStyle);
-            gameStyle->release();
-        }
-        for (const wchar_t *name : {L"HOME", L"GREEN", L"RED"}) {
-            auto *background = new Solitaire::Background(name);
-            styles().addBackground(background);
-            background->release();
-        }
-        styles().selectKartensetSet(L"DEFAULT");
+        addLooks({L"MINE", L"A", L"B", L"HOME", L"GREEN", L"RED"});
         styles().selectKartenset(L"MINE");
         styles().selectGameStyle(L"MINE");
         styles().selectBackground(L"HOME");

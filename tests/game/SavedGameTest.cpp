@@ -1,7 +1,7 @@
 // A game left halfway and the player's highscores, style choices and
 // variant statistics go through "profile.prf": written, every manager built
 // anew, read, and the game comes back as it was.
-#include "PlayingFixture.h"
+#include "progress/catalogue/PlayingFixture.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "game/cardtable/input/TableInput.h"
