@@ -23,6 +23,7 @@
 #pragma once
 
 #include "engine/core/property/XMLNode.h"
+#include "game/progress/catalogue/HighscoreEintrag.h"
 #include "game/progress/catalogue/SolEntry.h"
 
 #include <array>
@@ -77,12 +78,13 @@ public:
 
     // The highscore entries, best first; the variant holds a reference to
     // each.
-    Vel3D::NamedObjectRefList<Vel3D::NamedObject> &getHighscores() { return m_highscores; }
+    HighscoreList &getHighscores() { return m_highscores; }
+    const HighscoreList &getHighscores() const { return m_highscores; }
 
 private:
     Vel3D::Texture2D *m_preview = nullptr;
     Statistik *m_statistik = nullptr;
-    Vel3D::NamedObjectRefList<Vel3D::NamedObject> m_highscores;
+    HighscoreList m_highscores;
 };
 
 // The names a game definition's file name gives: the text up to its

@@ -7,6 +7,7 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/Statistik.h"
 #include "game/progress/catalogue/SolVariant.h"
 
 #include <memory>
@@ -45,6 +46,9 @@ SolitaireManager::~SolitaireManager()
     m_currentCategorie = m_shownCategorie = nullptr;
     m_currentGame = m_shownGame = nullptr;
     m_currentVariant = m_shownVariant = nullptr;
+    for (Statistik *running : {m_runningGame, m_runningVariant})
+        if (running)
+            running->release();
     std::vector<SolCategorie *> categories;
     categories.swap(m_categories);
     for (SolCategorie *categorie : categories)
@@ -94,6 +98,34 @@ std::vector<SolVariant *> SolitaireManager::getAllVariants() const
         for (const SolSolitaire *game : categorie->getSolitaires())
             all.insert(all.end(), game->getVariants().begin(), game->getVariants().end());
     return all;
+}
+
+SolVariant *SolitaireManager::findNamedVariant(const Vel3D::XMLNode &element) const
+{
+    std::wstring names[3];
+    const wchar_t *const keys[3] = {L"CAT_NAME", L"GAME_NAME", L"VAR_NAME"};
+    for (int i = 0; i < 3; ++i)
+        if (!Vel3D::readText(element, keys[i], names[i])) {
+            std::wstring what = L"no ";
+            what += keys[i];
+            what += L"; skipped";
+            Vel3D::warnAt(element, what);
+            return nullptr;
+        }
+    const SolCategorie *categorie = findCategorie(names[0]);
+    const SolSolitaire *game = categorie ? categorie->findSolitaire(names[1]) : nullptr;
+    SolVariant *variant = game ? game->findVariant(names[2]) : nullptr;
+    if (!variant) {
+        std::wstring what = L"the catalogue has no variant ";
+        what += names[0];
+        what += L" / ";
+        what += names[1];
+        what += L" / ";
+        what += names[2];
+        what += L"; skipped";
+        Vel3D::warnAt(element, what);
+    }
+    return variant;
 }
 
 bool SolitaireManager::isStory() const { return m_currentCategorie && m_currentCategorie->isStory; }

@@ -32,10 +32,34 @@
 // The manager holds one reference to each button it made; the panels hold
 // theirs. Buttons live until their panel is filled again or the manager
 // goes.
+//
+// Playing (SolitaireStart.cpp): startVariant reads the current variant's
+// game definition into the card table and puts the style its category, game
+// and variant ask for into force on the style manager. The player's own
+// choice of each kind is kept in a saved slot the first time an override
+// replaces it, and comes back (clearing the slot) when a variant starts that
+// does not override that kind. Between a start and endGame two statistics
+// are registered with the statistics registry: the running game's ("STATS",
+// new at every start) and the variant's ("VAR_STATS", kept by the variant);
+// the manager holds a reference to each. Every variant keeps one saved game
+// (the card table's quick save with a STATISTIK child) and its statistic;
+// both go to and come from the active player's PROFILE_DATA
+// (loadVariantData, saveVariantData). A saved game that the running game
+// was saved to or restored from is dropped when that game ends.
+//
+// Highscores (Highscores.cpp): every variant keeps its five best games
+// (HighscoreEintrag.h). They and the saved slots of the player's style
+// choices are read from and written to the profile file's HIGHSCORES
+// element (loadHighscores, saveHighscores).
+//
+// The readers of PROFILE_DATA and HIGHSCORES report once, as a data warning
+// naming file, line and element, what they do not understand or what names
+// a category, game or variant the catalogue lacks, and skip it.
 #pragma once
 
 #include "signals/sigslot.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +75,22 @@ namespace Solitaire {
 class SolCategorie;
 class SolSolitaire;
 class SolVariant;
+class Statistik;
+
+// The player's own style choices that an overriding variant replaced; each
+// counts only while its mark is set.
+struct SavedStyleChoices {
+    template <class T>
+    struct Slot {
+        T value{};
+        bool saved = false;
+    };
+    Slot<std::wstring> kartenset;
+    Slot<std::wstring> gameStyle;
+    Slot<std::wstring> background;
+    Slot<float> scaleRange;
+    Slot<float> styleParam;
+};
 
 // scrollPanelsToSelection's bits.
 inline constexpr int SCROLL_VARIANT_PANEL = 1;
@@ -127,6 +167,56 @@ public:
     void onVariantButtonClicked(Vel3D::GUIWindow &button);
     void onFreePlayFrameGoalReached(Vel3D::GUIWindow &frame, Vel3D::GUIAnimationsGoal &goal);
 
+    // ---- playing the current variant (SolitaireStart.cpp) ----
+    // False, with nothing changed but the alternative-background flag, when
+    // there is no current variant or its game definition cannot be read.
+    // The deal itself is started by the caller afterwards.
+    bool startVariant();
+    // Counts the game as won or ended in every registered statistic (only
+    // when both running statistics exist), unregisters and drops them, and
+    // drops a saved game the game was saved to or restored from. True.
+    bool endGame(bool won);
+    // The running game's statistic ("STATS") or null; not referenced for the
+    // caller.
+    Statistik *getVariantStatistik() const { return m_runningGame; }
+    Statistik *getRunningVariantStatistik() const { return m_runningVariant; }
+    // What the last start's ALTERNATIV_HG votes decided.
+    bool useAlternativeBackground() const { return m_useAlternativeBackground; }
+    // Whether the current variant has a saved game that loadQuickSave would
+    // restore.
+    bool hasQuickSave() const;
+    // Restores the current variant's saved game into the dealt table; false
+    // when there is none (an element without the card table's content is
+    // none).
+    bool loadQuickSave();
+    // Stores the running game as the current variant's saved game; once the
+    // card table has ended its game nothing changes. True.
+    bool saveQuickSave();
+    // PROFILE_DATA: every variant's saved game and statistic.
+    void loadVariantData(const Vel3D::XMLNode &profileData);
+    void saveVariantData(Vel3D::XMLNode &profileData);
+    const SavedStyleChoices &getSavedStyleChoices() const { return m_saved; }
+
+    // The variant's pile tutorials: the game installs what reads a tutorial
+    // file's root and what shows a tutorial by name (forced flag), so that
+    // the catalogue needs no tutorial manager. Without them the tutorial
+    // file is not read and showVariantTutorial answers false.
+    using TutorialReader = std::function<void(const Vel3D::XMLNode &root)>;
+    using TutorialShower = std::function<bool(const std::wstring &name, bool force)>;
+    void setTutorialHooks(TutorialReader reader, TutorialShower shower);
+    // Shows the current variant's START_TUTORIAL; false without a variant.
+    bool showVariantTutorial(bool force);
+
+    // ---- highscores (Highscores.cpp) ----
+    // Adds the card table's finished game to the current variant's list,
+    // kept to its five best; the list's length afterwards (unchanged without
+    // an active profile, 0 without a current variant).
+    unsigned addHighscore();
+    // HIGHSCORES: the saved style choices it holds (put in force) and every
+    // variant's list, replaced.
+    void loadHighscores(const Vel3D::XMLNode &highscores);
+    void saveHighscores(Vel3D::XMLNode &highscores);
+
     sigslot::signal1<SolCategorie *> signalCategorieSelected;
     sigslot::signal1<SolSolitaire *> signalSolitaireSelected;
     sigslot::signal1<SolVariant *> signalVariantSelected;
@@ -135,6 +225,13 @@ private:
     SolitaireManager() = default;
 
     void readTextFile(const Vel3D::XMLNode &element);
+    // The variant the element's CAT_NAME, GAME_NAME and VAR_NAME name, or
+    // null (reported) when one is missing or the catalogue lacks it.
+    SolVariant *findNamedVariant(const Vel3D::XMLNode &element) const;
+    // Puts the overrides of the current entries into force (startVariant's
+    // style steps); gives the resolved right mouse button (0: no override).
+    int applyStyleOverrides();
+    void dropRunningStatistiks();
     // Shows the counters of the variant (0 without its statistic).
     void showCounters(const SolVariant *variant);
 
@@ -150,6 +247,16 @@ private:
     std::vector<Vel3D::GUIWindow *> m_categorieButtons;
     std::vector<Vel3D::GUIWindow *> m_gameButtons;
     std::vector<Vel3D::GUIWindow *> m_variantButtons;
+
+    Statistik *m_runningGame = nullptr;
+    Statistik *m_runningVariant = nullptr;
+    SavedStyleChoices m_saved;
+    bool m_useAlternativeBackground = false;
+    // The running game was saved to or restored from its variant's saved
+    // game.
+    bool m_gameIsSaved = false;
+    TutorialReader m_tutorialReader;
+    TutorialShower m_tutorialShower;
 };
 
 } // namespace Solitaire
