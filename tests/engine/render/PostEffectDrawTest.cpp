@@ -275,7 +275,8 @@ TEST_F(PostDraw, GlowChainLightsAroundADotAndKeepsItWhite)
 
 TEST_F(PostDraw, TargetsSurviveLossFailureAndResetWithTheSamePicture)
 {
-    d().simulateFailingTextureCreations(1);
+    // The forward stage's target and the renderer's first.
+    d().simulateFailingTextureCreations(2);
     makeManager(4, 4);
     EXPECT_FALSE(renderer().areTargetsCreated()) << "a failing creation leaves none";
     activate(L"<POSTEFFECT EFFECT=\"PostInvert\"/>");
