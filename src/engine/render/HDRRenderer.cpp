@@ -91,7 +91,7 @@ void HDRRenderer::load(const XMLNode &element)
         m_effect = EffectManager::getInstance().findEffect(text);
         if (m_effect)
             m_effect->addRef();
-        else
+        else if (m_device->getDevice()) // without a device no effect is loaded
             warnAt(element, L"HDR_EFFECT: no effect \"" + text + L"\" in the effect list");
     }
     readInt(element, L"TONEMAPPING", m_toneMapping);

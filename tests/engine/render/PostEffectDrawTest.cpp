@@ -161,8 +161,8 @@ protected:
 TEST_F(PostDraw, ShippedListHasEveryPostEffect)
 {
     loadEffectList();
-    for (const wchar_t *name : {L"PostCopy", L"PostInvert", L"PostTint", L"PostShrink", L"PostBlurH", L"PostBlurV",
-                                L"PostGrow", L"PostGlow", L"PostExtra"}) {
+    for (const wchar_t *name : {L"PostCopy", L"PostInvert", L"PostBright", L"PostTint", L"PostShrink", L"PostBlurH",
+                                L"PostBlurV", L"PostGrow", L"PostGlow", L"PostExtra"}) {
         Effect *effect = manager_().findEffect(name);
         ASSERT_NE(effect, nullptr) << name;
         ASSERT_NE(effect->getD3DXEffect(), nullptr) << name;
