@@ -20,7 +20,9 @@ DemoScene::DemoScene()
     // front.
     add(L"Pillar", makeBox(kPillarSize, kPillarColour), kPillarCentre, true);
     add(L"Sphere", makeSphere(kSphereRadius, 24, 16, kSphereColour), kSphereCentre, true);
-    add(L"Pane", makePane(kPaneWidth, kPaneHeight, kPaneColour), kPaneCentre, true)->setTransparent(true);
+    DemoMeshObjekt *pane = add(L"Pane", makePane(kPaneWidth, kPaneHeight, kPaneColour), kPaneCentre, true);
+    pane->setTransparent(true);
+    pane->addRenderPass(L"OVERLAY");
 
     Vel3D::SunLightSystem &sun = m_graph.getSunLightSystem();
     sun.setLightDirection(kTowardsSun);

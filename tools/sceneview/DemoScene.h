@@ -5,7 +5,8 @@
 // seen through a look-at camera of aspect 4 : 3. Every object takes part in
 // "DEFAULT", "CAST" and "RECEIVE" (the ground in no "CAST"), so a plain
 // pass named "DEFAULT" draws it all, and passes that look for casters and
-// receivers find them.
+// receivers find them; the pane also in "OVERLAY", for a pass drawn over a
+// finished frame.
 //
 // The objects draw with the effect bundle "DemoMesh" of the effect list
 // ("data\FX\effecte.fxf", data\FX\demo_mesh.glfx, pool "Demo"): the effect

@@ -4,6 +4,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/render/RenderManager.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -30,8 +31,8 @@ bool endsWith(const std::wstring &name, const wchar_t *extension)
 std::vector<std::wstring> checkDataFile(const std::wstring &name)
 {
     const bool catalogue = endsWith(name, L".dat"), achievements = endsWith(name, L".acv");
-    const bool texts = endsWith(name, L".lng");
-    if (!catalogue && !achievements && !texts)
+    const bool texts = endsWith(name, L".lng"), renderConfig = endsWith(name, L".rp");
+    if (!catalogue && !achievements && !texts && !renderConfig)
         return Solitaire::checkGameDefinitionFile(name);
     Vel3D::DataWarningLog log;
     Vel3D::XMLNode root;
@@ -43,6 +44,9 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
         manager.setLanguageManager(&languages);
         manager.load(root);
         Solitaire::SolitaireManager::destroyInstance();
+        Vel3D::D3DInterface::destroyInstance();
+    } else if (renderConfig) {
+        Vel3D::RenderManager(-1, -1).load(root);
         Vel3D::D3DInterface::destroyInstance();
     } else if (achievements) {
         Solitaire::AchivementManager::getInstance().load(root);

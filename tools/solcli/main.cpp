@@ -36,7 +36,8 @@
 // element: what"), one a line; exit code 1 when there is any, 0 when the
 // styles file and every file are clean. Definitions are read as tables; the
 // catalogue (".dat", with its language files and previews), the
-// achievements (".acv") and language files (".lng") are read by theirs.
+// achievements (".acv"), language files (".lng") and render configurations
+// (".rp") are read by theirs.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the

@@ -29,8 +29,8 @@
 // STRING_MAPPING names (PostEffectParams.h).
 //
 // An EFFECT that names no loaded effect is reported once, at the first
-// initEffect, with the element's file and line; the effect then never
-// draws. A shader without a parameter or annotation the effect would set
+// initEffect while a device exists (without one no effect is loaded), with
+// the element's file and line; the effect then draws nothing. A shader without a parameter or annotation the effect would set
 // is no error: that value is just not set.
 #pragma once
 

@@ -45,7 +45,8 @@ void PostEffect::initEffect()
     EffectManager *effects = m_device->getEffectManager();
     m_effect = effects ? effects->findEffect(m_effectName) : nullptr;
     if (!m_effect || !m_effect->getD3DXEffect()) {
-        if (!m_missingReported)
+        // Without a device no effect is loaded, so the name says nothing yet.
+        if (!m_missingReported && m_device->getDevice())
             reportDataWarning(m_place, L"EFFECT: \"" + m_effectName +
                                            L"\" names no loaded effect; the post effect draws nothing");
         m_missingReported = true;

@@ -34,3 +34,58 @@ std::uint32_t targetEdgeForQuality(const int &quality)
 }
 
 } // namespace Vel3D
+
+namespace Vel3D {
+
+VelQuality qualityFromConfigWord(const std::wstring &word, bool &known)
+{
+    known = true;
+    if (word == L"HIGH")
+        return VQ_HIGH;
+    if (word == L"MEDIUM")
+        return VQ_MEDIUM;
+    if (word == L"NONE")
+        return VQ_OFF;
+    known = word == L"LOW";
+    return VQ_LOW;
+}
+
+VelQuality qualityFromConsoleWord(const std::wstring &word)
+{
+    if (word == L"low")
+        return VQ_LOW;
+    if (word == L"med")
+        return VQ_MEDIUM;
+    if (word == L"high")
+        return VQ_HIGH;
+    return VQ_OFF;
+}
+
+namespace {
+
+VelQuality &globalQuality()
+{
+    static VelQuality quality = VQ_HIGH;
+    return quality;
+}
+
+} // namespace
+
+VelQuality getGlobalQuality() { return globalQuality(); }
+
+void setGlobalQuality(const VelQuality &quality)
+{
+    const VelQuality old = globalQuality();
+    if (old == quality)
+        return;
+    globalQuality() = quality;
+    globalQualityChanged()(quality, old);
+}
+
+sigslot::signal2<const VelQuality &, const VelQuality &> &globalQualityChanged()
+{
+    static sigslot::signal2<const VelQuality &, const VelQuality &> signal;
+    return signal;
+}
+
+} // namespace Vel3D

@@ -1,3 +1,4 @@
+#include "DemoProbe.h"
 #include "DemoScene.h"
 #include "SceneFixture.h"
 
@@ -11,41 +12,14 @@
 
 using namespace Vel3D;
 using rendertest::at;
+using rendertest::lit;
+using rendertest::nearRgb;
+using rendertest::over;
 using sceneview::DemoScene;
 using testsupport::nearColor;
 namespace demo = sceneview::demo;
 
 namespace {
-
-// The colour the "DIFFUSE" permutation gives a face of that normal.
-platform::D3DCOLOR lit(platform::D3DCOLOR colour, const D3DXVECTOR3 &normal)
-{
-    D3DXVECTOR3 towards;
-    D3DXVec3Normalize(&towards, &demo::kTowardsSun);
-    const float lambert = std::max(D3DXVec3Dot(&normal, &towards), 0.0f);
-    const D3DXCOLOR c(colour);
-    const float light[3] = {demo::kSunColour.r, demo::kSunColour.g, demo::kSunColour.b};
-    const float ambient[3] = {demo::kAmbientColour.r, demo::kAmbientColour.g, demo::kAmbientColour.b};
-    const float base[3] = {c.r, c.g, c.b};
-    float out[3];
-    for (int i = 0; i < 3; ++i)
-        out[i] = std::clamp(base[i] * (light[i] * lambert + ambient[i]), 0.0f, 1.0f);
-    return D3DXCOLOR(out[0], out[1], out[2], c.a).toARGB();
-}
-
-// a over b with a's alpha (colours only).
-platform::D3DCOLOR over(platform::D3DCOLOR a, platform::D3DCOLOR b)
-{
-    const D3DXCOLOR top(a), below(b);
-    const float s = top.a;
-    return D3DXCOLOR(top.r * s + below.r * (1 - s), top.g * s + below.g * (1 - s), top.b * s + below.b * (1 - s), 1)
-        .toARGB();
-}
-
-::testing::AssertionResult nearRgb(platform::D3DCOLOR actual, platform::D3DCOLOR expected)
-{
-    return nearColor(actual | 0xFF000000u, expected | 0xFF000000u);
-}
 
 // An object of the scene that counts how often it is drawn.
 class Counted : public sceneview::DemoMeshObjekt {
@@ -64,12 +38,9 @@ protected:
     static constexpr int kWidth = 128, kHeight = 96;
 
     // The pixel a world point falls on.
-    std::pair<int, int> pixelOf(Camera &camera, const D3DXVECTOR3 &point) const
+    static std::pair<int, int> pixelOf(Camera &camera, const D3DXVECTOR3 &point)
     {
-        D3DXVECTOR4 clip;
-        D3DXVec3Transform(&clip, &point, &camera.getViewProjection());
-        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kWidth, y = (0.5f - clip.y / clip.w * 0.5f) * kHeight;
-        return {static_cast<int>(x), static_cast<int>(y)};
+        return rendertest::pixelOf(camera, point, kWidth, kHeight);
     }
     platform::Image draw(RenderPass &pass, Camera &camera)
     {

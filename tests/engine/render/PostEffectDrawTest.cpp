@@ -161,8 +161,8 @@ protected:
 TEST_F(PostDraw, ShippedListHasEveryPostEffect)
 {
     loadEffectList();
-    for (const wchar_t *name : {L"PostCopy", L"PostInvert", L"PostTint", L"PostShrink", L"PostBlurH", L"PostBlurV",
-                                L"PostGrow", L"PostGlow", L"PostExtra"}) {
+    for (const wchar_t *name : {L"PostCopy", L"PostInvert", L"PostBright", L"PostTint", L"PostShrink", L"PostBlurH",
+                                L"PostBlurV", L"PostGrow", L"PostGlow", L"PostExtra"}) {
         Effect *effect = manager_().findEffect(name);
         ASSERT_NE(effect, nullptr) << name;
         ASSERT_NE(effect->getD3DXEffect(), nullptr) << name;
@@ -275,7 +275,8 @@ TEST_F(PostDraw, GlowChainLightsAroundADotAndKeepsItWhite)
 
 TEST_F(PostDraw, TargetsSurviveLossFailureAndResetWithTheSamePicture)
 {
-    d().simulateFailingTextureCreations(1);
+    // The forward stage's target and the renderer's first.
+    d().simulateFailingTextureCreations(2);
     makeManager(4, 4);
     EXPECT_FALSE(renderer().areTargetsCreated()) << "a failing creation leaves none";
     activate(L"<POSTEFFECT EFFECT=\"PostInvert\"/>");
