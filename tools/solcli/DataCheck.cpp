@@ -5,6 +5,7 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 
@@ -30,8 +31,8 @@ bool endsWith(const std::wstring &name, const wchar_t *extension)
 std::vector<std::wstring> checkDataFile(const std::wstring &name)
 {
     const bool catalogue = endsWith(name, L".dat"), achievements = endsWith(name, L".acv");
-    const bool texts = endsWith(name, L".lng");
-    if (!catalogue && !achievements && !texts)
+    const bool texts = endsWith(name, L".lng"), particles = endsWith(name, L".par");
+    if (!catalogue && !achievements && !texts && !particles)
         return Solitaire::checkGameDefinitionFile(name);
     Vel3D::DataWarningLog log;
     Vel3D::XMLNode root;
@@ -44,6 +45,11 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
         manager.load(root);
         Solitaire::SolitaireManager::destroyInstance();
         Vel3D::D3DInterface::destroyInstance();
+    } else if (particles) {
+        // Read as the game reads it, after the files it reads before.
+        Solitaire::PartikelManager &manager = Solitaire::PartikelManager::getInstance();
+        manager.load(root);
+        Solitaire::PartikelManager::destroyInstance();
     } else if (achievements) {
         Solitaire::AchivementManager::getInstance().load(root);
         Solitaire::AchivementManager::resetInstance();

@@ -115,10 +115,10 @@ struct Shape {
 
 double spark(double x, double y, int f)
 {
-    const double radius[] = {3.0, 4.5, 3.5, 2.5};
+    const double radius[] = {6.0, 8.0, 7.0, 5.0};
     const double d = std::hypot(x, y) / radius[f];
-    const double streak = std::exp(-std::fabs(x * y) * 0.9) * std::max(0.0, 1.0 - std::hypot(x, y) / (9.0 + f));
-    return std::min(1.0, std::exp(-d * d) + 0.6 * streak);
+    const double streak = std::exp(-std::fabs(x * y) * 0.4) * std::max(0.0, 1.0 - std::hypot(x, y) / (13.0 + f));
+    return std::min(1.0, std::exp(-d * d) + 0.7 * streak);
 }
 
 double glow(double x, double y, int f)
@@ -132,15 +132,15 @@ double star(double x, double y, int f)
 {
     const double turn = f * 3.14159265358979 / 16.0;
     const double u = x * std::cos(turn) + y * std::sin(turn), v = -x * std::sin(turn) + y * std::cos(turn);
-    const double arms = 1.0 - std::sqrt(std::fabs(u * v)) / 2.2 - std::hypot(u, v) / 15.0;
-    const double core = std::exp(-(u * u + v * v) / 6.0);
+    const double arms = 1.0 - std::sqrt(std::fabs(u * v)) / 1.6 - std::hypot(u, v) / 16.0;
+    const double core = std::exp(-(u * u + v * v) / 20.0);
     return std::clamp(std::max(arms, core), 0.0, 1.0);
 }
 
 double ring(double x, double y, int f)
 {
     const double radius[] = {6.0, 9.0, 12.0, 14.0};
-    const double d = (std::hypot(x, y) - radius[f]) / 1.6;
+    const double d = (std::hypot(x, y) - radius[f]) / 2.2;
     return std::exp(-d * d) * (1.0 - 0.15 * f);
 }
 
@@ -149,7 +149,7 @@ double confetti(double x, double y, int f)
     const double turn = f * 3.14159265358979 / 4.0 + 0.3;
     const double squash = std::max(0.25, std::fabs(std::cos(f * 3.14159265358979 / 4.0)));
     const double u = (x * std::cos(turn) + y * std::sin(turn)) / squash, v = -x * std::sin(turn) + y * std::cos(turn);
-    return std::fabs(u) < 5.0 && std::fabs(v) < 3.0 ? 1.0 : 0.0;
+    return std::fabs(u) < 8.0 && std::fabs(v) < 5.0 ? 1.0 : 0.0;
 }
 
 double smoke(double x, double y, int f)
@@ -170,13 +170,13 @@ double plus(double x, double y, int f)
     const double grow[] = {1.0, 1.15, 1.25, 1.1};
     x /= grow[f];
     y /= grow[f];
-    return std::max(bar(x, y, 9.0, 1.5), bar(y, x, 9.0, 1.5));
+    return std::max(bar(x, y, 11.0, 2.5), bar(y, x, 11.0, 2.5));
 }
 
 double minus(double x, double y, int f)
 {
     const double grow[] = {1.0, 1.15, 1.25, 1.1};
-    return bar(x / grow[f], y / grow[f], 9.0, 1.5);
+    return bar(x / grow[f], y / grow[f], 11.0, 2.5);
 }
 
 platform::Image particleSheet()

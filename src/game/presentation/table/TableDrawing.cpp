@@ -210,7 +210,7 @@ void drawObject(RenderObjekt &object, const RenderContext &context)
 }
 
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
-                   const SolitaireCamera *camera, std::uint32_t passFlags)
+                   const SolitaireCamera *camera, std::uint32_t passFlags, const MoreRenderItems &more)
 {
     sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
     RenderContext context;
@@ -223,6 +223,10 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
             drawBackground(*background, sprite, camera->getViewRect());
     RenderList list;
     table.collectRenderItems(passFlags, list);
+    if (more) {
+        context.group = 0;
+        more(context, list);
+    }
     list.sort();
     for (const RenderItem &item : list.getItems())
         drawObject(*item.object, context);

@@ -12,6 +12,7 @@
 #include "game/presentation/table/RenderContext.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Vel3D {
 class BaseTexture;
@@ -37,14 +38,20 @@ void drawPile(const Kartenstapel &pile, const RenderContext &context);
 // A card or a pile, by its kind; any other object draws itself.
 void drawObject(RenderObjekt &object, const RenderContext &context);
 
+// What a pass draws besides the table's own items (the running effects of
+// group 0), added to the pass's list before it is sorted.
+using MoreRenderItems = std::function<void(const RenderContext &context, RenderList &list)>;
+
 // One table pass into the drawer: Begin (alpha blending; `effect` for the
 // own batcher, null for the D3DX drawer), the style manager's current
 // background over the camera's view (with the background flag), the table's items for the pass
-// flags collected and sorted, every item drawn, End. The caller clears the
-// target and brackets the pass with the device's scene.
+// flags collected (with `more`, group 0) and sorted, every item drawn, End.
+// The caller clears the target and brackets the pass with the device's
+// scene.
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
                    const SolitaireCamera *camera,
                    std::uint32_t passFlags = RenderContext::PASS_CARDS | RenderContext::PASS_PILES |
-                                             RenderContext::PASS_BACKGROUND);
+                                             RenderContext::PASS_BACKGROUND,
+                   const MoreRenderItems &more = nullptr);
 
 } // namespace Solitaire
