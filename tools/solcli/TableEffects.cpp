@@ -31,12 +31,12 @@ bool TableEffects::start(const std::string &spec, std::string &error)
     char rest = 0;
     if (at == std::string::npos || at == 0 ||
         std::sscanf(spec.c_str() + at + 1, "%f,%f%c", &x, &y, &rest) != 2 || !std::isfinite(x) || !std::isfinite(y)) {
-        error = "--effect takes NAME@X,Y, not " + spec;
+        error = std::string("--effect takes NAME@X,Y, not ").append(spec);
         return false;
     }
     const std::string name = spec.substr(0, at);
     if (!Solitaire::PartikelManager::getInstance().spawnAt(platform::utf8ToUtf16(name), D3DXVECTOR2(x, y))) {
-        error = "no particle file defines the effect " + name;
+        error = std::string("no particle file defines the effect ").append(name);
         return false;
     }
     return true;
