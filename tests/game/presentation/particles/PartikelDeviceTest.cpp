@@ -12,6 +12,7 @@
 #include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUIWindow.h"
 #include "game/presentation/particles/ParticleSurface.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/RenderContext.h"
@@ -130,9 +131,9 @@ TEST_F(ParticleDevice, HalfLifeColourAndSizeLandWhereTheyShould)
             << p.x << "," << p.y << ": " << std::hex << pixel(p.x, p.y);
 }
 
-TEST_F(ParticleDevice, ParticlesStartOnTheVisiblePixelsOfAnObject)
+// A 3 x 3 picture whose only opaque pixel is (2, 1), as the texture PT_DOT.
+void writeDot(const testsupport::TempDir &data)
 {
-    // A 3 x 3 picture whose only opaque pixel is (2, 1).
     platform::Image image;
     image.width = 3;
     image.height = 3;
@@ -141,6 +142,11 @@ TEST_F(ParticleDevice, ParticlesStartOnTheVisiblePixelsOfAnObject)
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(platform::encodePng(image, bytes));
     data.write("dot.png", std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(ParticleDevice, ParticlesStartOnTheVisiblePixelsOfAnObject)
+{
+    writeDot(data);
     load(L"<TEXTURES><TEXTUR2D NAME=\"PT_DOT\"><FILE FILENAME=\"dot.png\"/></TEXTUR2D></TEXTURES>",
          L"<PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"5\" SPEED=\"5\"/>"
          L"<EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"5\" PPS=\"10\" MAXPARTIKEL=\"2\"><PARTIKEL> \"|P|\" </PARTIKEL>"
@@ -163,4 +169,44 @@ TEST_F(ParticleDevice, ParticlesStartOnTheVisiblePixelsOfAnObject)
     manager.update(0.0f);
     EXPECT_TRUE(manager.getRunningEmitters().empty());
     EXPECT_EQ(object.getRefCount(), 1) << "and lets it go when it ends";
+}
+
+TEST_F(ParticleDevice, ParticlesStartOnTheVisiblePixelsOfAWindow)
+{
+    writeDot(data);
+    load(L"<TEXTURES><TEXTUR2D NAME=\"PT_DOT\"><FILE FILENAME=\"dot.png\"/></TEXTUR2D></TEXTURES>",
+         L"<PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"5\"/>"
+         L"<EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"5\" PPS=\"10\"><PARTIKEL> \"|P|\" </PARTIKEL></EMITTER_VORLAGE>");
+    auto *window = new Vel3D::GUIWindow(L"W");
+    Vel3D::GUIRect &rect = window->getRect();
+    rect.pos.X_OFF = 200;
+    rect.pos.Y_OFF = 100;
+    rect.size.X_OFF = 64;
+    rect.size.Y_OFF = 32;
+    window->storeDefaultGoal();
+    window->updateLayout();
+    window->getDrawOptions().setNormalTexture(Vel3D::TextureManager::getInstance().getTexture(L"PT_DOT"));
+    // The whole picture over the window, then only its columns 1 to 3.
+    struct Case {
+        bool part;
+        D3DXVECTOR2 at;
+    };
+    const Case cases[] = {{false, {200 + 2 * 64 / 3.0f, 100 + 32 / 3.0f}}, {true, {200 + 32, 100 + 32 / 3.0f}}};
+    PartikelManager &manager = PartikelManager::getInstance();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        manager.clearRunning();
+        window->getDrawOptions().setNormalPart(Vel3D::FRect(1, 0, 3, 3), c.part);
+        Solitaire::SolPartikelEmitter *emitter = manager.spawnAt(L"E", D3DXVECTOR2(0, 0));
+        emitter->attachToWindow(window);
+        manager.update(0.15f);
+        ASSERT_EQ(manager.getRunningParticles().size(), 1u);
+        const SolPartikel &p = *manager.getRunningParticles()[0];
+        EXPECT_NEAR(p.position.x, c.at.x, 1e-3f);
+        EXPECT_NEAR(p.position.y, c.at.y, 1e-3f);
+        EXPECT_EQ(p.sortKey, 10000.0f);
+    }
+    manager.clearRunning();
+    EXPECT_EQ(window->getRefCount(), 1) << "the emitters let the window go";
+    window->release();
 }
