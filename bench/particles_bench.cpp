@@ -1,6 +1,6 @@
 // The effects' cost, with the shipped particle files read from the gamedata
 // folder beside the sources.
-// "DrawParticles/N": N live sparks (the shipped SPARK: a 16 to 26 unit
+// "DrawParticles/N": N live sparks (0: the frame alone) (the shipped SPARK: a 16 to 26 unit
 // animated picture with a colour and a scale curve over its life, kept alive)
 // updated by 1/60 s and drawn through the own batcher with the "Sprite"
 // effect into the 1024 x 768 off-screen target, the device waited for by one
@@ -137,7 +137,7 @@ void DrawParticles(benchmark::State &state)
     state.counters["particles"] = static_cast<double>(manager.getRunningCount());
     manager.clearRunning();
 }
-BENCHMARK(DrawParticles)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(15000)->Arg(20000)->Unit(
+BENCHMARK(DrawParticles)->Arg(0)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(15000)->Arg(20000)->Unit(
     benchmark::kMillisecond);
 
 void UpdateParticles(benchmark::State &state)
