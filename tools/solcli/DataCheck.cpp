@@ -6,6 +6,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderManager.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 
@@ -32,7 +33,8 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
 {
     const bool catalogue = endsWith(name, L".dat"), achievements = endsWith(name, L".acv");
     const bool texts = endsWith(name, L".lng"), renderConfig = endsWith(name, L".rp");
-    if (!catalogue && !achievements && !texts && !renderConfig)
+    const bool particles = endsWith(name, L".par");
+    if (!catalogue && !achievements && !texts && !renderConfig && !particles)
         return Solitaire::checkGameDefinitionFile(name);
     Vel3D::DataWarningLog log;
     Vel3D::XMLNode root;
@@ -48,6 +50,11 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
     } else if (renderConfig) {
         Vel3D::RenderManager(-1, -1).load(root);
         Vel3D::D3DInterface::destroyInstance();
+    } else if (particles) {
+        // Read as the game reads it, after the files it reads before.
+        Solitaire::PartikelManager &manager = Solitaire::PartikelManager::getInstance();
+        manager.load(root);
+        Solitaire::PartikelManager::destroyInstance();
     } else if (achievements) {
         Solitaire::AchivementManager::getInstance().load(root);
         Solitaire::AchivementManager::resetInstance();

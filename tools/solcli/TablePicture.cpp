@@ -7,7 +7,9 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/sprites/SpritePair.h"
+#include "game/cardtable/model/RenderList.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
@@ -88,8 +90,8 @@ bool TablePainter::open(int width, int height, Drawer drawer, const std::wstring
     return true;
 }
 
-bool TablePainter::write(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
-                         const std::string &file, std::string &error)
+bool TablePainter::draw(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
+                        platform::Image &image, std::string &error)
 {
     if (!m_open) {
         error = "no graphics device";
@@ -100,15 +102,73 @@ bool TablePainter::write(Solitaire::Kartenmanager &table, const Solitaire::Solit
     d->clear(platform::D3DCLEAR_TARGET, kFelt, 1.0f, 0);
     d->beginScene();
     Vel3D::SpritePair *pair = device.getSprites();
-    if (m_drawer == Drawer::Own)
-        Solitaire::drawTablePass(table, *pair->getSprite(), m_effect, camera);
-    else
-        Solitaire::drawTablePass(table, *pair, nullptr, camera);
+    Vel3D::BaseSprite &sprite = m_drawer == Drawer::Own ? *pair->getSprite() : static_cast<Vel3D::BaseSprite &>(*pair);
+    Vel3D::Effect *effect = m_drawer == Drawer::Own ? m_effect : nullptr;
+    // The running effects: group 0 among the table's objects, group 1 over
+    // them (unless the style switches effects off).
+    Solitaire::PartikelManager &particles = Solitaire::PartikelManager::getInstance();
+    const bool effects = Solitaire::StyleManager::getInstance().getParticleSpawnMultiplier() > 0.0f;
+    const int flags = Solitaire::RenderContext::PASS_CARDS | Solitaire::RenderContext::PASS_PILES |
+                      Solitaire::RenderContext::PASS_BACKGROUND |
+                      (effects ? Solitaire::RenderContext::PASS_PARTICLES : 0);
+    Solitaire::drawTablePass(table, sprite, effect, camera, flags, effects ? &particles : nullptr);
+    if (effects) {
+        sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
+        Solitaire::RenderContext overlay;
+        overlay.sprite = &sprite;
+        overlay.camera = camera;
+        overlay.particleGroup = 1;
+        particles.render(overlay);
+        sprite.End();
+    }
     d->endScene();
-    platform::Image image;
-    std::vector<std::uint8_t> bytes;
-    if (!d->readBackBuffer(image) || !platform::encodePng(image, bytes, platform::PngAlpha::DropWhenOpaque)) {
+    if (!d->readBackBuffer(image)) {
         error = "the picture cannot be read back";
+        return false;
+    }
+    return true;
+}
+
+bool TablePainter::write(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
+                         const std::string &file, std::string &error)
+{
+    return writeFrames(table, camera, file, {0.0f}, nullptr, error);
+}
+
+bool TablePainter::writeFrames(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
+                               const std::string &file, const std::vector<float> &times,
+                               const std::function<void(float)> &advance, std::string &error)
+{
+    platform::Image strip;
+    float now = 0.0f;
+    for (const float time : times) {
+        if (advance && time > now)
+            advance(time - now);
+        now = std::max(now, time);
+        platform::Image frame;
+        if (!draw(table, camera, frame, error))
+            return false;
+        if (strip.pixels.empty()) {
+            strip.height = frame.height;
+            strip.pixels.reserve(frame.pixels.size() * times.size());
+        }
+        // Side by side: each row of the strip gains the frame's row.
+        platform::Image wider;
+        wider.width = strip.width + frame.width;
+        wider.height = frame.height;
+        wider.pixels.resize(static_cast<std::size_t>(wider.width) * wider.height);
+        for (std::size_t y = 0; y < static_cast<std::size_t>(frame.height); ++y) {
+            const auto row = wider.pixels.begin() + static_cast<std::ptrdiff_t>(y * wider.width);
+            if (strip.width > 0)
+                std::copy_n(strip.pixels.begin() + static_cast<std::ptrdiff_t>(y * strip.width), strip.width, row);
+            std::copy_n(frame.pixels.begin() + static_cast<std::ptrdiff_t>(y * frame.width), frame.width,
+                        row + strip.width);
+        }
+        strip = std::move(wider);
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!platform::encodePng(strip, bytes, platform::PngAlpha::DropWhenOpaque)) {
+        error = "the picture cannot be encoded";
         return false;
     }
     std::ofstream out(file, std::ios::binary);

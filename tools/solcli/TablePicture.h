@@ -6,13 +6,17 @@
 // (the previous one comes back when it goes, before the device does), gives
 // the current background its pictures for as long (the table pass draws it
 // first) and
-// draws the table's piles and cards in their order through the chosen
+// draws the table's piles, cards and running effects in their order
+// (effects of group 0 among them, those of group 1 over them) through the
+// chosen
 // drawer: the engine's own batcher with the "Sprite" effect of
 // "data\FX\effecte.fxf", as the game draws, or the D3DX drawer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Solitaire {
 class Background;
@@ -22,6 +26,7 @@ class SolitaireCamera;
 } // namespace Solitaire
 
 namespace platform {
+struct Image;
 class ScopedDisplay;
 class ScriptedDisplay;
 } // namespace platform
@@ -50,8 +55,17 @@ public:
     // `error` set when it cannot be read back or written.
     bool write(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera, const std::string &file,
                std::string &error);
+    // One picture per time (seconds from now, ascending) side by side in one
+    // file; `advance` moves what runs (the effects) on by the seconds
+    // between two pictures.
+    bool writeFrames(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera,
+                     const std::string &file, const std::vector<float> &times,
+                     const std::function<void(float)> &advance, std::string &error);
 
 private:
+    // The table and the running effects drawn and read back.
+    bool draw(Solitaire::Kartenmanager &table, const Solitaire::SolitaireCamera *camera, platform::Image &image,
+              std::string &error);
     void close();
 
     std::unique_ptr<platform::ScriptedDisplay> m_display;

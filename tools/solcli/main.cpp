@@ -36,8 +36,8 @@
 // element: what"), one a line; exit code 1 when there is any, 0 when the
 // styles file and every file are clean. Definitions are read as tables; the
 // catalogue (".dat", with its language files and previews), the
-// achievements (".acv"), language files (".lng") and render configurations
-// (".rp") are read by theirs.
+// achievements (".acv"), language files (".lng"), render configurations
+// (".rp") and particle files (".par") are read by theirs.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -89,6 +89,15 @@
 // too large for that view is shown whole, smaller). Relative picture names
 // are taken from the folder solcli was started in.
 //
+// With a picture to draw, the table's effects run as in the game: the
+// particle files "data\Level\Partikel.par" and "data\Partikel.par" are read,
+// every effect the table names starts, and "wait" runs them on. --effect
+// NAME@X,Y (again for more) starts that emitter at the point (table
+// coordinates; screen coordinates for effects drawn over the table) before
+// the last picture; --frames T1,T2,... makes that picture a strip of one
+// picture per time (seconds, ascending) side by side, the effects run on in
+// frames of 1/60 s between them.
+//
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -108,6 +117,7 @@
 // understood.
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
+#include "TableEffects.h"
 #include "TablePicture.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
@@ -138,6 +148,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -148,6 +159,7 @@ int usage(std::FILE *to = stderr)
 {
     std::fputs("usage: solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy] [--mouse] "
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
+               "[--effect NAME@X,Y] [--frames T1,T2,...] "
                "[--drawer own|d3dx] [--settings FILE] [--style NAME] [--gamestyle NAME] [--cardset-group NAME] "
                "[--background NAME] [--style-param P] "
                "DEFINITION GAME_NUMBER\n"
@@ -413,6 +425,8 @@ int main(int argc, char **argv)
     bool moveScript = false, catalogue = false;
     std::string choice, language;
     std::vector<int> applyList;
+    std::vector<std::string> effectList;
+    std::vector<float> frameTimes;
     int plain = 0;
     bool help = false;
     for (int i = 1; i < argc; ++i) {
@@ -455,6 +469,19 @@ int main(int argc, char **argv)
             scriptFile = argv[++i];
         else if (arg == "--png" && i + 1 < argc)
             pngFile = argv[++i];
+        else if (arg == "--effect" && i + 1 < argc)
+            effectList.push_back(argv[++i]);
+        else if (arg == "--frames" && i + 1 < argc) {
+            std::string list = argv[++i];
+            std::replace(list.begin(), list.end(), ',', ' ');
+            std::istringstream times(list);
+            for (float t = 0.0f; times >> t;)
+                frameTimes.push_back(t);
+            if (!times.eof() || frameTimes.empty() || frameTimes.size() > 32 ||
+                !std::is_sorted(frameTimes.begin(), frameTimes.end()) || frameTimes.front() < 0.0f ||
+                frameTimes.back() > 600.0f)
+                return usage();
+        }
         else if (arg == "--drawer" && i + 1 < argc) {
             const std::string name = argv[++i];
             if (name == "own")
@@ -534,6 +561,10 @@ int main(int argc, char **argv)
     table.startGame(&camera, platform::utf8ToUtf16(gameNumber), true, {}, {}, 0.0f);
     Solitaire::showWholeTable(camera, table);
     Solitaire::TableMouse mouse(table, &clock);
+    // The effects run wherever a picture may show them.
+    std::unique_ptr<solcli::TableEffects> effects;
+    if (!pngFile.empty() || !scriptFile.empty() || !effectList.empty())
+        effects = std::make_unique<solcli::TableEffects>(table);
     // One device for every picture of the run, made for the first.
     std::unique_ptr<solcli::TablePainter> painter;
     const auto paint = [&](const std::string &file, std::string &error) {
@@ -549,12 +580,16 @@ int main(int argc, char **argv)
                 return false;
             }
         }
+        if (file.empty())
+            return false; // the device only
         const std::filesystem::path asGiven(file);
         const std::filesystem::path target = asGiven.is_absolute() ? asGiven : startFolder / asGiven;
         return painter->write(table, &camera, target.string(), error);
     };
     Solitaire::TableScriptHooks hooks;
     hooks.png = paint;
+    if (effects)
+        hooks.elapsed = [&](float seconds) { effects->advance(seconds); };
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
@@ -598,6 +633,7 @@ int main(int argc, char **argv)
                     result.actions, table.getGameStatus(), number(table.getScore()).c_str());
         if (mouseScript || moveScript) {
             std::fputs((moveScript ? result.moves : result.script).c_str(), stdout);
+            effects.reset();
             painter.reset();
             Solitaire::Kartenmanager::resetInstance();
             Solitaire::StyleManager::resetInstance();
@@ -622,7 +658,24 @@ int main(int argc, char **argv)
             std::printf("\n");
         }
     }
-    if (!pngFile.empty()) {
+    for (const std::string &spec : effectList) {
+        std::string error;
+        if (!effects->start(spec, error)) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    if (!pngFile.empty() && !frameTimes.empty()) {
+        std::string error;
+        if (!paint("", error) && !error.empty()) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            status = 1;
+        } else if (!painter->writeFrames(table, &camera, pngFile, frameTimes,
+                                         [&](float seconds) { effects->advance(seconds); }, error)) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            status = 1;
+        }
+    } else if (!pngFile.empty()) {
         std::string error;
         if (!paint(pngFile, error)) {
             std::fprintf(stderr, "solcli: %s\n", error.c_str());
@@ -637,6 +690,7 @@ int main(int argc, char **argv)
         const char *outcome = table.getGameStatus() > 0 ? "won" : table.getGameStatus() < 0 ? "lost" : "open";
         std::printf("%s after %d moves, score %s\n", outcome, table.getHistoryIndex(), number(table.getScore()).c_str());
     }
+    effects.reset();
     painter.reset();
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();

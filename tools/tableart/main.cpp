@@ -1,11 +1,17 @@
-// tableart: draws the table backgrounds as JPEG pictures.
+// tableart: draws the table backgrounds as JPEG pictures and the pictures
+// of the particle effects as one PNG sheet.
 //
-//   tableart <folder>
+//   tableart <background folder> [<particle folder>]
 //
-// Writes 1024 x 768 pictures into the folder: green felt in two takes
-// (Gruen_1.jpg, Gruen_2.jpg), blue felt (Blau.jpg) and dark wood (Holz.jpg);
-// the background files of gamedata/data/Backgrounds name them. The grain is
-// a hash of the pixel position, so every run writes the same bytes.
+// Writes 1024 x 768 pictures into the background folder: green felt in two
+// takes (Gruen_1.jpg, Gruen_2.jpg), blue felt (Blau.jpg) and dark wood
+// (Holz.jpg); the background files of gamedata/data/Backgrounds name them.
+// Into the particle folder it writes partikel.png, 128 x 512: one row of
+// four 32 x 32 frames per picture (a spark, a glow, a four-pointed star, a
+// ring, confetti in red, yellow, green and blue, a smoke puff, a plus and a
+// minus glint), white where the effects tint them; partikel.ani names the
+// rows. The grain is a hash of the pixel position, so every run writes the
+// same bytes.
 #include "platform/base/Image.h"
 
 #include <algorithm>
@@ -97,6 +103,111 @@ platform::Image wood(std::uint32_t seed)
     return image;
 }
 
+// The particle sheet: rows of four frames, each frame a shape of alpha
+// (white unless coloured), drawn with 4 x 4 samples per pixel.
+constexpr int kCell = 32, kFrames = 4, kSheetRows = 16;
+
+struct Shape {
+    // The coverage 0..1 at a point (cell centre at 0, 0) of frame f.
+    double (*alpha)(double x, double y, int f);
+    double r, g, b;
+};
+
+double spark(double x, double y, int f)
+{
+    const double radius[] = {6.0, 8.0, 7.0, 5.0};
+    const double d = std::hypot(x, y) / radius[f];
+    const double streak = std::exp(-std::fabs(x * y) * 0.4) * std::max(0.0, 1.0 - std::hypot(x, y) / (13.0 + f));
+    return std::min(1.0, std::exp(-d * d) + 0.7 * streak);
+}
+
+double glow(double x, double y, int f)
+{
+    const double pulse[] = {1.0, 0.85, 0.7, 0.85};
+    const double d = std::max(0.0, 1.0 - std::hypot(x, y) / 15.0);
+    return d * d * pulse[f];
+}
+
+double star(double x, double y, int f)
+{
+    const double turn = f * 3.14159265358979 / 16.0;
+    const double u = x * std::cos(turn) + y * std::sin(turn), v = -x * std::sin(turn) + y * std::cos(turn);
+    const double arms = 1.0 - std::sqrt(std::fabs(u * v)) / 1.6 - std::hypot(u, v) / 16.0;
+    const double core = std::exp(-(u * u + v * v) / 20.0);
+    return std::clamp(std::max(arms, core), 0.0, 1.0);
+}
+
+double ring(double x, double y, int f)
+{
+    const double radius[] = {6.0, 9.0, 12.0, 14.0};
+    const double d = (std::hypot(x, y) - radius[f]) / 2.2;
+    return std::exp(-d * d) * (1.0 - 0.15 * f);
+}
+
+double confetti(double x, double y, int f)
+{
+    const double turn = f * 3.14159265358979 / 4.0 + 0.3;
+    const double squash = std::max(0.25, std::fabs(std::cos(f * 3.14159265358979 / 4.0)));
+    const double u = (x * std::cos(turn) + y * std::sin(turn)) / squash, v = -x * std::sin(turn) + y * std::cos(turn);
+    return std::fabs(u) < 8.0 && std::fabs(v) < 5.0 ? 1.0 : 0.0;
+}
+
+double smoke(double x, double y, int f)
+{
+    const double d = std::max(0.0, 1.0 - std::hypot(x, y) / 14.0);
+    const double grain = 0.7 + 0.3 * smooth(x + 16 + 40 * f, y + 16, 7.0, 5);
+    return std::pow(d, 1.5) * grain * 0.9;
+}
+
+double bar(double x, double y, double length, double thickness)
+{
+    const double dx = std::max(0.0, std::fabs(x) - length), dy = std::max(0.0, std::fabs(y) - thickness);
+    return std::exp(-(dx * dx + dy * dy) / 2.0);
+}
+
+double plus(double x, double y, int f)
+{
+    const double grow[] = {1.0, 1.15, 1.25, 1.1};
+    x /= grow[f];
+    y /= grow[f];
+    return std::max(bar(x, y, 11.0, 2.5), bar(y, x, 11.0, 2.5));
+}
+
+double minus(double x, double y, int f)
+{
+    const double grow[] = {1.0, 1.15, 1.25, 1.1};
+    return bar(x / grow[f], y / grow[f], 11.0, 2.5);
+}
+
+platform::Image particleSheet()
+{
+    const Shape shapes[] = {
+        {spark, 255, 255, 255},    {glow, 255, 255, 255},    {star, 255, 255, 255},    {ring, 255, 255, 255},
+        {confetti, 235, 60, 60},   {confetti, 250, 215, 60}, {confetti, 70, 200, 90},  {confetti, 70, 130, 240},
+        {smoke, 225, 225, 225},    {plus, 255, 255, 255},    {minus, 255, 255, 255},
+    };
+    platform::Image image;
+    image.width = kCell * kFrames;
+    image.height = kCell * kSheetRows;
+    image.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0u);
+    for (std::size_t row = 0; row < std::size(shapes); ++row)
+        for (int f = 0; f < kFrames; ++f)
+            for (int py = 0; py < kCell; ++py)
+                for (int px = 0; px < kCell; ++px) {
+                    double sum = 0.0;
+                    for (int s = 0; s < 16; ++s) {
+                        const double x = px + (s % 4 + 0.5) / 4.0 - kCell / 2.0;
+                        const double y = py + (s / 4 + 0.5) / 4.0 - kCell / 2.0;
+                        sum += shapes[row].alpha(x, y, f);
+                    }
+                    const auto a = static_cast<std::uint32_t>(std::clamp(sum / 16.0, 0.0, 1.0) * 255.0 + 0.5);
+                    const std::size_t at = (row * kCell + static_cast<std::size_t>(py)) * image.width +
+                                           static_cast<std::size_t>(f * kCell + px);
+                    image.pixels[at] = (a << 24) | (pixel(shapes[row].r, shapes[row].g, shapes[row].b) & 0xFFFFFFu);
+                }
+    return image;
+}
+
 bool write(const std::filesystem::path &path, const platform::Image &image)
 {
     std::vector<std::uint8_t> bytes;
@@ -111,8 +222,8 @@ bool write(const std::filesystem::path &path, const platform::Image &image)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tableart <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tableart <background folder> [<particle folder>]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -132,5 +243,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "tableart: cannot write %s\n", (folder / picture.file).string().c_str());
             return 1;
         }
+    if (argc == 3) {
+        const std::filesystem::path particles = argv[2];
+        std::filesystem::create_directories(particles, error);
+        if (!platform::writePngFile(particleSheet(), particles / "partikel.png")) {
+            std::fprintf(stderr, "tableart: cannot write %s\n", (particles / "partikel.png").string().c_str());
+            return 1;
+        }
+    }
     return 0;
 }

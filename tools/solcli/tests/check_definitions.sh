@@ -1,13 +1,14 @@
 #!/bin/sh
 # solcli --check: every shipped definition, the catalogue, the achievements,
-# every language file and every render configuration are clean, and a copy of Klondike
+# every language file, every render configuration and the particle files are
+# clean, and a copy of Klondike
 # with three faults (a keyword that is none, a count with other text after
 # it, a tag without its '>') gives exactly those three warnings and exit 1.
 set -eu
 solcli="$1"
 gamedata="$2"
 
-definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' -o -name '*.rp' | sort |
+definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' -o -name '*.rp' -o -name '*.par' | sort |
     tr '/' '\\')
 status=0
 # shellcheck disable=SC2086 # one argument per definition

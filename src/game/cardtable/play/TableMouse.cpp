@@ -394,6 +394,8 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
                 table.frameUpdate(step, step, nullptr);
                 done += frame;
             }
+            if (hooks && hooks->elapsed)
+                hooks->elapsed(static_cast<float>(ms) / 1000.0f);
         } else if (verb == "fly" && !a.empty()) {
             if (!FlySpline::find(platform::utf8ToUtf16(a))) {
                 error = "line " + std::to_string(lineNumber) + ": no fly spline named " + a;

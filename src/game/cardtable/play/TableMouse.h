@@ -128,9 +128,11 @@ void showWholeTable(SolitaireCamera &camera, Kartenmanager &table);
 // "fly NAME" starts the table's flight along that fly spline (an error when
 // there is none); from then on "wait MS" also runs the table's update in
 // frames of at most 1/60 s. "png FILE" hands the file to hooks->png (an error
-// without one, or when it fails with its message).
+// without one, or when it fails with its message); "wait MS" hands the
+// seconds to hooks->elapsed (what runs beside the table, such as effects).
 struct TableScriptHooks {
     std::function<bool(const std::string &file, std::string &error)> png;
+    std::function<void(float seconds)> elapsed;
 };
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
                     std::string &error, const TableScriptHooks *hooks = nullptr);

@@ -107,7 +107,7 @@ void PartikelManager::load(const Vel3D::XMLNode &root)
         if (Vel3D::parseXMLNode(resources, file))
             Vel3D::TextureManager::getInstance().loadResources(resources);
         else
-            Vel3D::warnAt(*child, L"resource file \"" + file + L"\" cannot be read");
+            Vel3D::warnAt(*child, std::wstring(L"resource file \"").append(file).append(L"\" cannot be read"));
     }
     for (const Vel3D::XMLNode *child : root.getChildren())
         if (child->getName() == L"PARTIKEL_VORLAGE")

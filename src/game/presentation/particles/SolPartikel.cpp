@@ -258,8 +258,10 @@ Vel3D::SpriteDrawParams SolPartikel::getDrawPlacement(const RenderContext &conte
     D3DXVECTOR2 at = position;
     D3DXVECTOR2 extent = getCurrentSize();
     if (group == 0) {
+        // Through the camera as the table's objects are, so that an effect
+        // stays on its card at any zoom.
         if (context.camera) {
-            at += context.camera->getPosition();
+            at = context.camera->tableToScreen(position);
             extent *= context.camera->getZoom();
         }
     } else {

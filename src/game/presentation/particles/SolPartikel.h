@@ -70,7 +70,8 @@ public:
     // Draws the current frame of the animation (nothing without one).
     void render(const RenderContext &context) override;
     // The placement render uses: position and size through the camera for
-    // group 0, shifted by the context for any other group.
+    // group 0 (the table point on the screen, the size times the zoom),
+    // shifted by the context for any other group.
     Vel3D::SpriteDrawParams getDrawPlacement(const RenderContext &context) const;
     // The texture of the current frame (null without an animation).
     Vel3D::Texture2D *getTexture() const;

@@ -102,9 +102,19 @@ void SolPartikelEmitter::update(float dt)
     // A rate of 0 or below never uses a slot (the emitter still ages).
     if (particlesPerSecond > 0.0f && std::isfinite(particlesPerSecond)) {
         const float interval = 1.0f / particlesPerSecond;
+        const PartikelManager &manager = PartikelManager::getInstance();
         int slots = 0;
         while (spawnAccumulator > interval && (spawnedCount < maxCount || maxCount == kUnlimited)) {
-            if (++slots > kMaxSlotsPerUpdate) {
+            // Past the slots one update may use, or with no room for more
+            // running objects, the rest of the time is dropped (the slots
+            // that fit still count).
+            if (++slots > kMaxSlotsPerUpdate || manager.getRunningCount() >= PartikelManager::kMaxRunning) {
+                const float left = std::floor(spawnAccumulator / interval);
+                const float most = static_cast<float>(kMaxSlotsPerUpdate - std::min(slots, kMaxSlotsPerUpdate));
+                auto counted = static_cast<std::uint32_t>(std::min(left, most));
+                if (maxCount != kUnlimited)
+                    counted = std::min(counted, maxCount - spawnedCount);
+                spawnedCount += counted;
                 spawnAccumulator = 0.0f;
                 realSpawnAccumulator = 0.0f;
                 break;

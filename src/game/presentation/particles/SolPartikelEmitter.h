@@ -16,7 +16,9 @@
 // to the particle manager's running lists.
 //
 // Data cannot stall a frame: one update uses at most kMaxSlotsPerUpdate
-// slots (the rest of the accumulated time is dropped).
+// slots, and none once the manager holds its most running objects (the
+// slots the time would have used still count, the rest of the time is
+// dropped).
 #pragma once
 
 #include "game/presentation/particles/PartikelEintrag.h"
@@ -33,7 +35,7 @@ namespace Solitaire {
 
 class SolPartikelEmitter : public SolPartikel {
 public:
-    static constexpr int kMaxSlotsPerUpdate = 2000;
+    static constexpr int kMaxSlotsPerUpdate = 1000;
 
     SolPartikelEmitter() = default;
     // A template read from an EMITTER_VORLAGE element.

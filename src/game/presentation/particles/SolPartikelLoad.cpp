@@ -134,7 +134,7 @@ void SolPartikel::loadParticleKeys(const Vel3D::XMLNode &node)
         if (SolPartikel *source = PartikelManager::getInstance().findParticleTemplate(text))
             copyFrom(*source);
         else if (!PartikelManager::getInstance().findEmitterTemplate(text))
-            Vel3D::warnAt(node, L"VORLAGE \"" + text + L"\" names no template defined before it");
+            Vel3D::warnAt(node, std::wstring(L"VORLAGE \"").append(text).append(L"\" names no template defined before it"));
     }
     if (Vel3D::readText(node, L"ANIMATION", text))
         animationNames.push_back(text);

@@ -205,6 +205,56 @@ void SolitaireCamera::setViewRect(const platform::RECT &rect)
     }
 }
 
+bool SolitaireCamera::held(const Vel3D::MouseState &mouse, int button)
+{
+    return button >= 0 && button <= 7 && mouse.isButtonDown(static_cast<Vel3D::Vel3DMouseButton>(button));
+}
+
+D3DXVECTOR2 SolitaireCamera::mapPoint(const D3DXVECTOR2 &mouse)
+{
+    D3DXVECTOR2 out = mouse;
+    pointMapper.emit(mouse, out);
+    return out;
+}
+
+bool SolitaireCamera::handleInput(const Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis)
+{
+    if (m_panButton == -1 || held(mouse, m_panButton)) {
+        if (axis == Vel3D::ACHSE_X && std::isfinite(mouse.lastDx)) {
+            setPanX(m_panX.end + mouse.lastDx, 1.0f);
+            m_dragDistance += std::fabs(mouse.lastDx);
+            return true;
+        }
+        if (axis == Vel3D::ACHSE_Y && std::isfinite(mouse.lastDy)) {
+            setPanY(m_panY.end + mouse.lastDy, 1.0f);
+            m_dragDistance += std::fabs(mouse.lastDy);
+            return true;
+        }
+    }
+    if (axis != Vel3D::ACHSE_W || !std::isfinite(mouse.lastDz) || !(m_zoomButton < 0 || held(mouse, m_zoomButton)))
+        return false;
+    // The table point under the mouse stays under it.
+    const D3DXVECTOR2 at(mouse.x, mouse.y);
+    const D3DXVECTOR2 before = mapPoint(at);
+    const D3DXVECTOR2 table = (before - getTargetPosition()) * (1.0f / m_zoom.end);
+    const float wanted = m_zoom.end * (mouse.lastDz < 0.0f ? 0.75f : 1.3333334f);
+    m_dragDistance += 100.0f;
+    setZoom(wanted, 1.0f);
+    const D3DXVECTOR2 after = mapPoint(at);
+    const D3DXVECTOR2 pan = getTargetPosition();
+    const D3DXVECTOR2 moved = ((after - pan) * (1.0f / m_zoom.end) - table) * wanted + pan;
+    setPanX(moved.x, 1.0f);
+    setPanY(moved.y, 1.0f);
+    return true;
+}
+
+bool SolitaireCamera::resetDragDistance(const Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &)
+{
+    if (m_panButton == -1 || held(mouse, m_panButton) || m_zoomButton < 0 || held(mouse, m_zoomButton))
+        m_dragDistance = 0.0f;
+    return false;
+}
+
 void SolitaireCamera::setPanButtons(int panButton, int zoomButton)
 {
     m_panButton = panButton;

@@ -8,6 +8,12 @@
 // view fits inside them, a view wider than the bounds even at the zoom limit
 // shows them centred), and the zoom stays between the minimum and maximum.
 //
+// Mouse input: with the pan button (-1: every movement; 0 to 7: while that
+// button is held; -2 or any other value: never) a movement pans the view by
+// the mouse delta; with the zoom button (negative: always; 0 to 7: while
+// held) a wheel notch zooms by 4/3 or 0.75 about the mouse point. Both add
+// to the drag distance, which tells a click from a pan.
+//
 // The card table keeps a pointer to the game's camera from the start of a
 // deal (it does not own it); it sets the bounds and fits the table into the
 // view when a game starts (showArea). The mappings take `target`: true uses
@@ -18,6 +24,7 @@
 // below (it keeps its previous value).
 #pragma once
 
+#include "engine/core/input/InputState.h"
 #include "engine/core/math/Interpolation.h"
 #include "engine/core/object/NamedObject.h"
 #include "platform/base/D3DXMath.h"
@@ -36,6 +43,20 @@ public:
     static constexpr int EDGE_BOTTOM = 8;
 
     explicit SolitaireCamera(float speed = 2.0f, float exponent = 0.5f);
+
+    // Emitted with the mouse position before and after a wheel zoom; a
+    // listener may map it into the camera's screen space. The out vector
+    // starts as the mouse position, which it keeps without a listener.
+    sigslot::signal2<const D3DXVECTOR2 &, D3DXVECTOR2 &> pointMapper;
+
+    // One mouse event of an axis: panning by movement, zooming by the wheel
+    // (a delta that is not finite changes nothing). True when it panned or
+    // zoomed.
+    bool handleInput(const Vel3D::MouseState &mouse, const Vel3D::Vel3DAchse &axis);
+    // At a button press: zeroes the drag distance when the pan button is -1
+    // or held, or the zoom button is negative or held. Always false (the
+    // press is left to others).
+    bool resetDragDistance(const Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button);
 
     // Advances zoom, pan x and pan y by dt seconds; with a mouse point (view
     // units), the pan button -2 and dragging, scrolls while the point is in
@@ -92,6 +113,9 @@ private:
     // Moves one animated value to `to` (speed factor 0 or less: at once).
     void retarget(Value &value, float to, float speedFactor);
     float limitZoom(float zoom) const;
+    // Whether a button setting of 0 to 7 is held (any other value: no).
+    static bool held(const Vel3D::MouseState &mouse, int button);
+    D3DXVECTOR2 mapPoint(const D3DXVECTOR2 &mouse);
 
     Value m_panX, m_panY, m_zoom;
     float m_speed;

@@ -232,7 +232,7 @@ void drawTableItems(Kartenmanager &table, const RenderContext &context, Particle
 }
 
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
-                   const SolitaireCamera *camera, int passFlags)
+                   const SolitaireCamera *camera, int passFlags, ParticleLayer *particles)
 {
     sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
     RenderContext context(&sprite, camera);
@@ -240,7 +240,7 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
         context.view = Vel3D::FRect(camera->getViewRect());
     context.flags = passFlags;
     context.particleGroup = 0;
-    drawTableItems(table, context);
+    drawTableItems(table, context, particles);
     sprite.End();
 }
 

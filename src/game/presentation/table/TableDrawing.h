@@ -12,6 +12,7 @@
 #include "game/presentation/table/RenderContext.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Vel3D {
 class BaseTexture;
@@ -48,11 +49,12 @@ void drawTableItems(Kartenmanager &table, const RenderContext &context, Particle
 
 // One table pass into the drawer: Begin (alpha blending; `effect` for the
 // own batcher, null for the D3DX drawer), drawTableItems with the camera's
-// view rectangle as the view, End. The caller clears the target and
-// brackets the pass with the device's scene.
+// view rectangle as the view and particle group 0, End. The caller clears
+// the target and brackets the pass with the device's scene.
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
                    const SolitaireCamera *camera,
                    int passFlags = RenderContext::PASS_CARDS | RenderContext::PASS_PILES |
-                                   RenderContext::PASS_BACKGROUND);
+                                   RenderContext::PASS_BACKGROUND,
+                   ParticleLayer *particles = nullptr);
 
 } // namespace Solitaire

@@ -24,9 +24,11 @@ public:
     virtual std::uint32_t spawnOn(const std::wstring &emitter, RenderObjekt &object, bool keepAlive) = 0;
     // Lets a kept effect finish and forgets the handle.
     virtual void finish(std::uint32_t handle) = 0;
-    // Starts the emitter and sends it between two screen points.
+    // Starts the emitter and sends it between two screen points along a
+    // wave of that amplitude (a fraction of the way) and number of half
+    // waves.
     virtual void spawnAlongPath(const std::wstring &emitter, const D3DXVECTOR2 &from, const D3DXVECTOR2 &to,
-                                float amplitude, std::int32_t pathMode) = 0;
+                                float amplitude, std::int32_t halfWaves) = 0;
 };
 
 // Replaces the spawner (not owned; null removes it).
@@ -37,7 +39,8 @@ std::uint32_t spawnParticleOn(const std::wstring &emitterKey, RenderObjekt &obje
 // Lets a kept effect finish; 0 does nothing.
 void finishParticle(std::uint32_t handle);
 // The current card set's emitter of the key, sent from one screen point to
-// another (amplitude 0.25, path mode 2 as the table's point effects use).
+// another (amplitude 0.25, two half waves, as the table's point effects
+// use).
 void spawnParticleAlongPath(const std::wstring &emitterKey, const D3DXVECTOR2 &from, const D3DXVECTOR2 &to);
 
 } // namespace Solitaire

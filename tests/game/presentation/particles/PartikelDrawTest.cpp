@@ -81,8 +81,8 @@ TEST_F(ParticleDraw, HalfLifeColourAndSizeThroughTheCameraOrShifted)
         std::int16_t group;
         D3DXVECTOR2 position, size;
     };
-    // Group 0: position + pan, size x zoom; group 1: position + shift.
-    const Case cases[] = {{0, {130, 90}, {40, 80}}, {1, {37, 49}, {20, 40}}};
+    // Group 0: pan + position x zoom, size x zoom; group 1: position + shift.
+    const Case cases[] = {{0, {160, 130}, {40, 80}}, {1, {37, 49}, {20, 40}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.group);
         drawer.calls.clear();

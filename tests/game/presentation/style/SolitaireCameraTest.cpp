@@ -1,6 +1,6 @@
 // The table camera: fitting an area into the view, keeping the view inside
 // the bounds and the zoom limits, animated changes, the mappings and edge
-// scrolling.
+// scrolling, and panning and wheel zoom by the mouse.
 #include "game/presentation/style/SolitaireCamera.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +157,136 @@ TEST(SolitaireCamera, DraggingNearAnEdgeScrolls)
         EXPECT_EQ(camera.update(1.0, &mouse, c.dragging), c.edges) << "mouse x " << c.mouseX;
         EXPECT_NEAR(camera.getTargetPosition().x, c.panX, 1e-3f) << "mouse x " << c.mouseX;
     }
+}
+
+namespace {
+
+// A mouse at a point with one event's deltas and the buttons held.
+Vel3D::MouseState mouseAt(float x, float y, float dx, float dy, float dz, std::initializer_list<int> held = {})
+{
+    Vel3D::MouseState mouse;
+    mouse.x = x;
+    mouse.y = y;
+    mouse.lastDx = dx;
+    mouse.lastDy = dy;
+    mouse.lastDz = dz;
+    for (int button : held)
+        mouse.raw.rgbButtons[button] = 0x80;
+    return mouse;
+}
+
+struct ShiftMapper : sigslot::has_slots<> {
+    D3DXVECTOR2 by{0, 0};
+    int calls = 0;
+    void map(const D3DXVECTOR2 &in, D3DXVECTOR2 &out)
+    {
+        out = in + by;
+        ++calls;
+    }
+};
+
+} // namespace
+
+TEST(SolitaireCamera, WheelZoomsAboutTheMousePoint)
+{
+    struct Case {
+        const char *name;
+        float minZoom, maxZoom, wheel;
+        float zoom; // the zoom target afterwards
+    };
+    const Case cases[] = {
+        {"zoom held at 1", 1.0f, 1.0f, 120.0f, 1.0f},
+        {"notch up", 0.5f, 2.0f, 120.0f, 1.3333334f},
+        {"notch down", 0.5f, 2.0f, -120.0f, 0.75f},
+        {"up to the limit", 0.5f, 1.2f, 120.0f, 1.2f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Solitaire::SolitaireCamera camera;
+        camera.setBounded(false);
+        camera.setMinZoom(c.minZoom);
+        camera.setMaxZoom(c.maxZoom);
+        camera.setPanButtons(-2, -1);
+        camera.setPanX(40.0f, 0.0f);
+        camera.setPanY(-20.0f, 0.0f);
+        const D3DXVECTOR2 mouse(300, 200);
+        const D3DXVECTOR2 under = camera.screenToTable(mouse, true);
+        EXPECT_TRUE(camera.handleInput(mouseAt(mouse.x, mouse.y, 0, 0, c.wheel), Vel3D::ACHSE_W));
+        EXPECT_FLOAT_EQ(camera.getTargetZoom(), c.zoom);
+        EXPECT_FLOAT_EQ(camera.getDragDistance(), 100.0f);
+        if (c.zoom == 1.0f || c.zoom == 1.3333334f || c.zoom == 0.75f) {
+            const D3DXVECTOR2 still = camera.tableToScreen(under, true);
+            EXPECT_NEAR(still.x, mouse.x, 1e-3f);
+            EXPECT_NEAR(still.y, mouse.y, 1e-3f);
+        }
+        if (c.zoom == 1.0f) {
+            EXPECT_EQ(camera.getTargetPosition(), D3DXVECTOR2(40.0f, -20.0f)) << "a held zoom does not pan";
+        }
+    }
+}
+
+TEST(SolitaireCamera, ButtonsDecideWhatPansAndZooms)
+{
+    struct Case {
+        int panButton, zoomButton;
+        std::initializer_list<int> held;
+        bool pans, zooms;
+    };
+    const Case cases[] = {
+        {-1, 1, {}, true, false},          {2, 1, {2}, true, false}, {2, 1, {}, false, false},
+        {-2, 1, {2}, false, false},        {-2, 1, {1}, false, true}, {9, -3, {}, false, true},
+        {-7, 8, {0, 1, 2, 3}, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.panButton << ", zoom " << c.zoomButton);
+        Solitaire::SolitaireCamera camera;
+        camera.setBounded(false);
+        camera.setPanButtons(c.panButton, c.zoomButton);
+        EXPECT_EQ(camera.handleInput(mouseAt(0, 0, -3.0f, 0, 0, c.held), Vel3D::ACHSE_X), c.pans);
+        EXPECT_EQ(camera.handleInput(mouseAt(0, 0, 0, 4.0f, 0, c.held), Vel3D::ACHSE_Y), c.pans);
+        EXPECT_EQ(camera.getTargetPosition(), c.pans ? D3DXVECTOR2(-3, 4) : D3DXVECTOR2(0, 0));
+        EXPECT_FLOAT_EQ(camera.getDragDistance(), c.pans ? 7.0f : 0.0f) << "|dx| + |dy|";
+        EXPECT_EQ(camera.handleInput(mouseAt(0, 0, 0, 0, 1, c.held), Vel3D::ACHSE_W), c.zooms);
+        // Wherever panning or zooming works, a press with the same buttons
+        // zeroes the distance, and never claims the press.
+        EXPECT_FALSE(camera.resetDragDistance(mouseAt(0, 0, 0, 0, 0, c.held), Vel3D::VMB_LEFT));
+        EXPECT_FLOAT_EQ(camera.getDragDistance(), 0.0f);
+    }
+    Solitaire::SolitaireCamera camera;
+    camera.setPanButtons(2, 1);
+    camera.handleInput(mouseAt(0, 0, 5.0f, 0, 0, {2}), Vel3D::ACHSE_X);
+    camera.resetDragDistance(mouseAt(0, 0, 0, 0, 0), Vel3D::VMB_LEFT);
+    EXPECT_FLOAT_EQ(camera.getDragDistance(), 5.0f) << "neither button held: the distance stays";
+    camera.resetDragDistance(mouseAt(0, 0, 0, 0, 0, {1}), Vel3D::VMB_LEFT);
+    EXPECT_FLOAT_EQ(camera.getDragDistance(), 0.0f) << "the zoom button held";
+}
+
+TEST(SolitaireCamera, PointMapperMovesTheZoomsFixedPoint)
+{
+    Solitaire::SolitaireCamera camera;
+    camera.setBounded(false);
+    camera.setPanButtons(-2, -1);
+    ShiftMapper mapper;
+    mapper.by = D3DXVECTOR2(100, 50);
+    camera.pointMapper.connect(&mapper, &ShiftMapper::map);
+    const D3DXVECTOR2 under = camera.screenToTable(D3DXVECTOR2(400, 250), true);
+    camera.handleInput(mouseAt(300, 200, 0, 0, -1), Vel3D::ACHSE_W);
+    EXPECT_EQ(mapper.calls, 2) << "before and after the zoom";
+    const D3DXVECTOR2 still = camera.tableToScreen(under, true);
+    EXPECT_NEAR(still.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(still.y, 250.0f, 1e-3f);
+}
+
+TEST(SolitaireCamera, InputThatIsNotFiniteChangesNothing)
+{
+    Solitaire::SolitaireCamera camera;
+    camera.setBounded(false);
+    camera.setPanButtons(-1, -1);
+    const float nan = std::nanf("");
+    EXPECT_FALSE(camera.handleInput(mouseAt(0, 0, nan, 0, 0), Vel3D::ACHSE_X));
+    EXPECT_FALSE(camera.handleInput(mouseAt(0, 0, 0, INFINITY, 0), Vel3D::ACHSE_Y));
+    EXPECT_FALSE(camera.handleInput(mouseAt(0, 0, 0, 0, nan), Vel3D::ACHSE_W));
+    EXPECT_EQ(camera.getTargetPosition(), D3DXVECTOR2(0, 0));
+    EXPECT_FLOAT_EQ(camera.getTargetZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(camera.getDragDistance(), 0.0f);
 }
