@@ -2,6 +2,7 @@
 
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUISystem.h"
@@ -9,12 +10,15 @@
 #include "engine/runtime/VelEngineParams.h"
 #include "engine/sound/MediaPlayer.h"
 #include "engine/sound/OALSound.h"
+#include "support/PixelCompare.h"
 #include "support/RecordingDrawer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 
 using runtimetest::EngineTest;
@@ -100,8 +104,8 @@ TEST_F(EngineTest, AfterInitFindsTheFrameTextureOfTheGameData)
     Vel3D::Texture2D *rects = Vel3D::D3DInterface::getInstance().getTextureManager()->getTexture(L"RECTS");
     ASSERT_NE(rects, nullptr);
     EXPECT_EQ(globals->getFrameTexture(), rects);
-    EXPECT_EQ(rects->getWidth(), 90u);
-    EXPECT_EQ(rects->getHeight(), 90u);
+    EXPECT_EQ(rects->getWidth(), 890u) << "nine columns of styles 100 pixels apart";
+    EXPECT_EQ(rects->getHeight(), 290u) << "three rows";
     const platform::RECT centre = globals->getFrameCells()[4];
     const platform::RECT bottomRight = globals->getFrameCells()[8];
     EXPECT_EQ(centre.left, 30);
@@ -322,4 +326,42 @@ TEST_F(DrawFrame, CornerZeroFillsWithTheCentreAndNoTextureDrawsNothing)
     globals.setFrameTexture(nullptr);
     globals.drawFrame(platform::RECT{0, 0, 100, 100}, 10, 0xFFFFFFFFu, 0, 0, 0, 0, 0, 0);
     EXPECT_TRUE(drawer.quads.empty());
+}
+
+TEST_F(EngineTest, FramesOnTheDeviceShowEachLayerWhereItsCellsLie)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    auto *globals = new Solitaire::VelGlobals();
+    engine->setUserGlobals(globals);
+    initEngine(); // a back buffer of 64 x 48
+    platform::Direct3DDevice *d = Vel3D::D3DInterface::getInstance().getDevice();
+    Vel3D::BaseSprite *sprite = Vel3D::GUISystem::currentSprite();
+    const auto draw = [&](const std::function<void()> &frames) {
+        d->clear(platform::D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+        d->beginScene();
+        sprite->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
+        frames();
+        sprite->End();
+        d->endScene();
+    };
+    const auto pixel = [&](int x, int y) {
+        platform::D3DCOLOR c = 0;
+        EXPECT_TRUE(d->readBackBufferPixel(x, y, c));
+        return c;
+    };
+    // The pause dimmer: corner 0, black of alpha 160 over white.
+    draw([&] { globals->drawFrame(platform::RECT{0, 0, 64, 48}, 0, 0xA0000000u, 0, 0, 0, 0, 0, 0); });
+    for (const auto &[x, y] : {std::pair{1, 1}, std::pair{32, 24}, std::pair{62, 46}})
+        EXPECT_TRUE(testsupport::nearColor(pixel(x, y), 0xFF5F5F5Fu)) << x << "," << y;
+
+    // Row 1: a red fill (column 0), a green rim (column 1 + 3) and a blue
+    // glow (column 2 + 6), the third layer's colour and column passed first.
+    draw([&] {
+        globals->drawFrame(platform::RECT{0, 0, 64, 48}, 16, 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u, 1, 0, 2, 1);
+    });
+    EXPECT_TRUE(testsupport::nearColor(pixel(32, 24), 0xFFFF0000u)) << "the centre: the fill alone";
+    const platform::D3DCOLOR rim = pixel(32, 1), glow = pixel(32, 6);
+    EXPECT_GT((rim >> 8) & 0xFF, rim & 0xFF) << std::hex << rim << ": the rim along the edge is green";
+    EXPECT_LT((rim >> 16) & 0xFF, 16u) << std::hex << rim << ": the rim covers the fill";
+    EXPECT_GT(glow & 0xFF, 200u) << std::hex << glow << ": the glow, drawn last, is blue";
 }
