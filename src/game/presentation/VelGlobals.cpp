@@ -1,5 +1,6 @@
 #include "game/presentation/VelGlobals.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/TextureManager.h"
@@ -34,8 +35,31 @@ VelGlobals::~VelGlobals()
     }
 }
 
+namespace {
+
+// What the block holds that this object does not read is reported (the
+// SOLITAIRE element's inside is the style manager's).
+void reportUnknownKeys(const XMLNode &apiParams)
+{
+    for (const XMLAttribute *attribute : apiParams.getAttributes())
+        if (attribute->getName() != L"MOUSE_CURSOR" && attribute->getName() != L"LANGUAGE")
+            Vel3D::reportDataWarning(apiParams.getPlace(), L"unknown attribute " + attribute->getName());
+    for (const XMLNode *child : apiParams.getChildren()) {
+        if (child->getName() == L"VOLUME") {
+            for (const XMLAttribute *attribute : child->getAttributes())
+                if (attribute->getName() != L"SOUNDVOLUME" && attribute->getName() != L"MUSICVOLUME")
+                    Vel3D::reportDataWarning(child->getPlace(), L"unknown attribute " + attribute->getName());
+        } else if (child->getName() != L"SOLITAIRE") {
+            Vel3D::reportDataWarning(child->getPlace(), L"unknown element " + child->getName());
+        }
+    }
+}
+
+} // namespace
+
 bool VelGlobals::load(const XMLNode &apiParams)
 {
+    reportUnknownKeys(apiParams);
     if (const XMLNode *volume = apiParams.getChild(L"VOLUME")) {
         Vel3D::readFloat(*volume, L"SOUNDVOLUME", m_soundVolume);
         Vel3D::readFloat(*volume, L"MUSICVOLUME", m_musicVolume);

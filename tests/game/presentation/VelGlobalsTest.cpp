@@ -1,5 +1,6 @@
 #include "game/presentation/VelGlobals.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/sprites/BaseSprite.h"
@@ -45,6 +46,19 @@ TEST(VelGlobals, ReadsItsBlockAndKeepsDefaultsForWhatIsMissing)
     EXPECT_FLOAT_EQ(globals.getSoundVolume(), 75.0f) << "missing: the default";
     ASSERT_NE(globals.getSolitaireNode().getAttribute(L"ACTUAL_STYLE"), nullptr);
     EXPECT_EQ(globals.getSolitaireNode().getAttribute(L"ACTUAL_STYLE")->getValue(), L"Holz");
+
+    {
+        Vel3D::DataWarningLog log;
+        VelGlobals strange;
+        ASSERT_TRUE(strange.load(parsed(L"<API_PARAMS COLOUR=\"1\" LANGUAGE=\"GER\"><VOLUME LOUD=\"1\"/><OTHER/>"
+                                        L"<SOLITAIRE ANYTHING=\"1\"/></API_PARAMS>")));
+        const std::vector<std::wstring> warnings = log.texts();
+        ASSERT_EQ(warnings.size(), 3u) << "the SOLITAIRE element's inside is the style manager's";
+        EXPECT_NE(warnings[0].find(L"unknown attribute COLOUR"), std::wstring::npos) << warnings[0];
+        EXPECT_NE(warnings[1].find(L"unknown attribute LOUD"), std::wstring::npos) << warnings[1];
+        EXPECT_NE(warnings[2].find(L"unknown element OTHER"), std::wstring::npos) << warnings[2];
+        EXPECT_EQ(strange.getLanguage(), L"GER");
+    }
 
     VelGlobals empty;
     ASSERT_TRUE(empty.load(parsed(L"<API_PARAMS/>")));
