@@ -8,19 +8,31 @@
 // the device has finished. "PickWithPictureCheck": a point on the top card
 // of a column, its picture's alpha looked up. "PlanAndFlyKlondike": a dealt
 // Klondike's 52 cards sent off along WIN_ARC and one frame of their flight
-// (the deal outside the timing).
+// (the deal outside the timing). "RendererSpider500Particles": the table
+// window's pass of the table renderer over a dealt Spider with 500 live
+// particles of group 0 (stand-ins of one 24 x 24 quad each, their keys
+// between the cards'): collected, sorted stably and drawn through the own
+// batcher, with the frame around it as above. "RendererSpiderTexture": the
+// same table (without particles) drawn anew into the renderer's texture and
+// the texture shown in the window.
 #include "InterfaceDevice.h"
 #include "ShippedDefinition.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/sprites/Sprite.h"
 #include "engine/graphics/sprites/SpritePair.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "game/presentation/table/ParticleLayer.h"
+#include "game/presentation/table/RenderContext.h"
+#include "game/presentation/table/SolitaireRenderer.h"
 #include "game/presentation/table/TableDrawing.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/FlySpline.h"
@@ -106,6 +118,13 @@ struct Device : bench::InterfaceDevice {
     Vel3D::Effect *effect = nullptr;
 };
 
+// One device for every frame benchmark.
+Device &sharedDevice()
+{
+    static Device device;
+    return device;
+}
+
 void CollectSortQueueSpider(benchmark::State &state)
 {
     if (!deal(L"data\\Level\\Spider\\Spider_1.def")) {
@@ -124,7 +143,7 @@ BENCHMARK(CollectSortQueueSpider);
 
 void FrameSpiderOwnBatcher(benchmark::State &state)
 {
-    static Device device;
+    Device &device = sharedDevice();
     if (!device.ready || !deal(L"data\\Level\\Spider\\Spider_1.def")) {
         state.SkipWithError("no off-screen device with the Sprite effect, or no Spider");
         return;
@@ -181,5 +200,117 @@ void PlanAndFlyKlondike(benchmark::State &state)
 }
 // Each iteration deals anew outside the timing: a fixed count keeps the run short.
 BENCHMARK(PlanAndFlyKlondike)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+// A stand-in particle: one quad of the card back at its place.
+class Speck : public RenderObjekt {
+public:
+    Speck(float key, D3DXVECTOR2 place, Vel3D::Texture2D *picture) : key(key), place(place), picture(picture) {}
+    void addToRenderList(RenderList &list) override { list.add(this, key); }
+    TableBounds getBounds() override { return {}; }
+    float getSortKey() override { return key; }
+    void render(const RenderContext &context) override
+    {
+        const D3DXVECTOR2 scaling(24.0f / static_cast<float>(picture->getWidth()),
+                                  24.0f / static_cast<float>(picture->getHeight()));
+        context.sprite->DrawTexture2D(picture, nullptr, &scaling, nullptr, nullptr, &place, 0x80FFFFFFu);
+    }
+    float key;
+    D3DXVECTOR2 place;
+    Vel3D::Texture2D *picture;
+};
+
+class Specks : public ParticleLayer {
+public:
+    Specks(std::size_t count, Vel3D::Texture2D *picture)
+    {
+        const std::vector<RenderItem> cards = [] {
+            RenderList list;
+            Kartenmanager::getInstance().collectRenderItems(RenderContext::PASS_CARDS, list);
+            return list.getItems();
+        }();
+        for (std::size_t i = 0; i < count; ++i) {
+            const float key = cards.empty() ? 0.0f : cards[i % cards.size()].sortKey;
+            specks.push_back(new Speck(key, D3DXVECTOR2(static_cast<float>(i * 37 % 1000),
+                                                        static_cast<float>(i * 53 % 740)), picture));
+        }
+    }
+    ~Specks() override
+    {
+        for (Speck *speck : specks)
+            speck->release();
+    }
+    void addToRenderList(const RenderContext &, RenderList &list) override
+    {
+        for (Speck *speck : specks)
+            speck->addToRenderList(list);
+    }
+    void render(const RenderContext &context) override
+    {
+        for (Speck *speck : specks)
+            speck->render(context);
+    }
+    std::vector<Speck *> specks;
+};
+
+// The table window over the whole screen, drawn as the GUI draws it inside
+// a batch of the own batcher, and one pixel read back.
+void rendererFrame(Vel3D::GUIWindow &window, Device &device)
+{
+    Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+    platform::Direct3DDevice *d = d3d.getDevice();
+    d->clear(platform::D3DCLEAR_TARGET, 0xFF1E5A32u, 1.0f, 0);
+    d->beginScene();
+    d3d.getSprites()->getSprite()->Begin(platform::D3DXSPRITE_ALPHABLEND, device.effect);
+    window.signalSelfDrawn.emit(window, true);
+    d3d.getSprites()->getSprite()->End();
+    d->endScene();
+    platform::D3DCOLOR pixel = 0;
+    d->readBackBufferPixel(512, 384, pixel);
+    benchmark::DoNotOptimize(pixel);
+}
+
+void rendererBenchmark(benchmark::State &state, bool texture, std::size_t particles)
+{
+    Device &device = sharedDevice();
+    if (!device.ready || !deal(L"data\\Level\\Spider\\Spider_1.def")) {
+        state.SkipWithError("no off-screen device with the Sprite effect, or no Spider");
+        return;
+    }
+    Vel3D::D3DInterface &d3d = Vel3D::D3DInterface::getInstance();
+    Vel3D::Sprite *own = d3d.getSprites()->getSprite();
+    own->SetEffect(device.effect);
+    auto *window = new Vel3D::GUIWindow(L"I_DRAW");
+    Vel3D::GUIRect &rect = window->getRect();
+    rect.size.X_OFF = 1024;
+    rect.size.Y_OFF = 768;
+    window->storeDefaultGoal();
+    window->updateLayout();
+    auto *back = dynamic_cast<Vel3D::Texture2D *>(StyleManager::getInstance().getKartenset()->getBackTexture(0, 0));
+    {
+        Specks specks(back ? particles : 0, back);
+        SolitaireRenderer renderer(own, &camera());
+        renderer.setParticles(&specks);
+        renderer.setWindows(window);
+        renderer.setRenderToTexture(texture);
+        if (texture && !renderer.isRenderToTexture()) {
+            state.SkipWithError("no render target");
+        } else {
+            for (auto _ : state) {
+                renderer.setRenderFlags(-1);
+                rendererFrame(*window, device);
+            }
+        }
+    }
+    window->release();
+    own->SetEffect(nullptr);
+    Kartenmanager::resetInstance();
+    StyleManager::resetInstance();
+}
+
+void RendererSpider500Particles(benchmark::State &state) { rendererBenchmark(state, false, 500); }
+BENCHMARK(RendererSpider500Particles)->Unit(benchmark::kMillisecond);
+
+void RendererSpiderTexture(benchmark::State &state) { rendererBenchmark(state, true, 0); }
+BENCHMARK(RendererSpiderTexture)->Unit(benchmark::kMillisecond);
 
 } // namespace

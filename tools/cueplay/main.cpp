@@ -15,9 +15,12 @@
 // ends and each variable is set; a cue that starts at volume 0 because a
 // global variable's value silences it through one of its mixers (the
 // music's screen variables all start at 0) is named on stderr with that
-// variable and how to set it. Exit code 1 when the sound system or the
-// definition cannot be opened or a cue or variable is unknown; --help
-// prints the usage, after checking the other arguments.
+// variable and how to set it. The times are those of the sound the output
+// has rendered (OpenAL's device clock where the device keeps one), so a
+// busy machine does not move the cues apart in what is heard. Exit code 1
+// when the sound system or the definition cannot be opened or a cue or
+// variable is unknown; --help prints the usage, after checking the other
+// arguments.
 #include "engine/core/app/PerfTimer.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/XMLNode.h"
@@ -200,12 +203,17 @@ int main(int argc, char **argv)
         for (const Vel3DNew::IGlobalSoundVariable *v : sound.getGlobalVariables().getAll())
             std::printf("%s = %g\n", narrow(v->getName()).c_str(), static_cast<double>(v->getValue()));
 
+    // The plan runs on the time of the sound the output has rendered, so a
+    // busy machine that wakes late still starts each cue at its place in
+    // the output; the wall clock only where the output keeps no time.
     timer.update();
     const double start = timer.getRealTime();
+    const double outputStart = ready ? sound.getOutputSeconds() : -1.0;
     const std::uint32_t startTicks = platform::getTickCount();
     for (long pass = 1; ready; ++pass) {
         timer.update();
-        const double now = timer.getRealTime() - start;
+        const double now =
+            outputStart >= 0.0 ? sound.getOutputSeconds() - outputStart : timer.getRealTime() - start;
         bool busy = false;
         for (Planned &p : plan) {
             if (!p.started && now >= p.at && p.variable) {

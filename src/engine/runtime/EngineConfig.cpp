@@ -2,6 +2,7 @@
 #include "engine/runtime/Vel3DEngine.h"
 
 #include "engine/core/app/AppInfo.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
@@ -54,6 +55,24 @@ bool endsWithRootClose(const std::wstring &text, const std::wstring &rootName)
         return false;
     const std::wstring close = L"</" + rootName + L">";
     return last + 1 >= close.size() && text.compare(last + 1 - close.size(), close.size(), close) == 0;
+}
+
+// Reports what the block read holds that the block written from the
+// defaults does not: every key a reader of "config.cfg" knows, its writer
+// writes. An element written empty holds what another reader checks (the
+// settings' API_PARAMS, the styles' SOLITAIRE), so its inside is left to it.
+void reportUnknownKeys(const XMLNode &read, const XMLNode &written)
+{
+    for (const XMLAttribute *attribute : read.getAttributes())
+        if (!written.getAttribute(attribute->getName()))
+            reportDataWarning(read.getPlace(), L"unknown attribute " + attribute->getName());
+    for (const XMLNode *child : read.getChildren()) {
+        const XMLNode *known = written.getChild(child->getName());
+        if (!known)
+            reportDataWarning(child->getPlace(), L"unknown element " + child->getName());
+        else if (!known->isEmpty())
+            reportUnknownKeys(*child, *known);
+    }
 }
 
 } // namespace
@@ -131,6 +150,16 @@ bool Vel3DEngine::loadConfig(const std::wstring &path)
     XMLNode root;
     if (!parseXMLText(root, text, path) || !endsWithRootClose(text, root.getName()))
         return false;
+    {
+        XMLNode written(root.getName());
+        written.addChild(new XMLNode(L"API_PARAMS"));
+        VelEngineParams defaults(&m_window);
+        // One entry in each list, so that its element is written too.
+        defaults.d3d.includeRes.resize(1);
+        defaults.d3d.excludeRes.resize(1);
+        defaults.save(*written.addChild(new XMLNode(L"ENGINE_PARAMS")));
+        reportUnknownKeys(root, written);
+    }
     if (const XMLNode *engineParams = root.getChild(L"ENGINE_PARAMS"))
         m_params.load(*engineParams);
     const XMLNode *apiParams = root.getChild(L"API_PARAMS");

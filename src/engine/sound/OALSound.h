@@ -222,6 +222,10 @@ public:
     void setCaptureHook(CaptureHook hook) { m_captureHook = std::move(hook); }
     // Frames rendered on the loopback output since init.
     std::uint64_t getRenderedFrames() const { return m_renderedFrames; }
+    // Seconds of sound the output has rendered: the loopback's frames, or
+    // the device's own clock where OpenAL offers it; negative without
+    // either (then only the wall clock tells the time).
+    double getOutputSeconds() const;
 
     // For tests: make the next init find no default device and/or no
     // loopback device.

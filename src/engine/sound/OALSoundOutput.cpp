@@ -159,6 +159,24 @@ bool OALSound::openLoopbackDevice(int rate)
     return true;
 }
 
+double OALSound::getOutputSeconds() const
+{
+    if (!m_device)
+        return -1.0;
+    if (m_loopback)
+        return m_loopbackRate > 0 ? static_cast<double>(m_renderedFrames) / m_loopbackRate : -1.0;
+    ALCdevice *device = asDevice(m_device);
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+        return -1.0;
+    auto getInteger64 =
+        reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    if (!getInteger64)
+        return -1.0;
+    ALCint64SOFT nanoseconds = 0;
+    getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return static_cast<double>(nanoseconds) * 1e-9;
+}
+
 void OALSound::closeOutput()
 {
     if (m_context) {

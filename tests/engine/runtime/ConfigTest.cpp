@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 #include "StandInGlobals.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/UserGlobals.h"
@@ -135,7 +136,11 @@ TEST_F(EngineTest, WrittenConfigReadsBackWithBlockOrderAndForcedValues)
     engine = &Vel3D::Vel3DEngine::getInstance();
     auto *again = new runtimetest::StandInGlobals();
     engine->setUserGlobals(again);
-    ASSERT_TRUE(engine->loadConfig(path));
+    {
+        Vel3D::DataWarningLog log;
+        ASSERT_TRUE(engine->loadConfig(path));
+        EXPECT_TRUE(log.texts().empty()) << "every key written is one a reader knows";
+    }
     Vel3D::VelEngineParams &read = engine->getParams();
     EXPECT_EQ(read.d3d.desiredMode.Width, 1024u);
     EXPECT_EQ(read.d3d.desiredMode.RefreshRate, 75u);
@@ -212,4 +217,22 @@ TEST_F(EngineTest, SaveConfigReportsAFailedWrite)
     const std::filesystem::path kept = dir.write("config.cfg/old", "old");
     EXPECT_FALSE(engine->saveConfig((dir.path() / "config.cfg").wstring()));
     EXPECT_EQ(testsupport::readBytes(kept), "old") << "what was there stays whole";
+}
+
+TEST_F(EngineTest, ConfigKeysNoReaderKnowsAreReported)
+{
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir.write(
+        "config.cfg", utf16File(L"<VelEngineParams>\r\n<API_PARAMS/>\r\n<ENGINE_PARAMS>\r\n<D3DINITPARAMS>\r\n"
+                                L"<DISP_MODE RES_X=\"800\" RES_Y=\"600\" DEPTH=\"32\"/>\r\n<BACKBUFFER_SIZES>"
+                                L"<INCLUDE_RES WIDTH=\"800\" HEIGHT=\"600\"/></BACKBUFFER_SIZES>\r\n<EXTRA/>\r\n"
+                                L"</D3DINITPARAMS>\r\n</ENGINE_PARAMS>\r\n</VelEngineParams>\r\n"));
+    Vel3D::DataWarningLog log;
+    ASSERT_TRUE(engine->loadConfig(file.wstring()));
+    ASSERT_EQ(log.texts().size(), 2u);
+    EXPECT_NE(log.texts()[0].find(L"config.cfg:5"), std::wstring::npos) << log.texts()[0];
+    EXPECT_NE(log.texts()[0].find(L"unknown attribute DEPTH"), std::wstring::npos) << log.texts()[0];
+    EXPECT_NE(log.texts()[1].find(L"config.cfg:7"), std::wstring::npos) << log.texts()[1];
+    EXPECT_NE(log.texts()[1].find(L"unknown element EXTRA"), std::wstring::npos) << log.texts()[1];
+    EXPECT_EQ(engine->getParams().d3d.desiredMode.Width, 800u) << "the rest is read as before";
 }

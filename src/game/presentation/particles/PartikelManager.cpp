@@ -218,20 +218,20 @@ void PartikelManager::update(const float &dt, const std::int16_t &group)
 void PartikelManager::addToRenderList(const RenderContext &context, RenderList &list)
 {
     for (SolPartikelEmitter *emitter : m_emitters)
-        if (groupMatches(emitter->group, context.particleGroup))
+        if (groupMatches(emitter->group, context.group))
             emitter->addToRenderList(list);
     for (SolPartikel *particle : m_particles)
-        if (groupMatches(particle->group, context.particleGroup))
+        if (groupMatches(particle->group, context.group))
             particle->addToRenderList(list);
 }
 
 void PartikelManager::render(const RenderContext &context)
 {
     for (SolPartikelEmitter *emitter : m_emitters)
-        if (groupMatches(emitter->group, context.particleGroup))
+        if (groupMatches(emitter->group, context.group))
             emitter->render(context);
     for (SolPartikel *particle : m_particles)
-        if (groupMatches(particle->group, context.particleGroup))
+        if (groupMatches(particle->group, context.group))
             particle->render(context);
 }
 

@@ -5,8 +5,9 @@
 // drawn object of the card table (spawnOn) or along a wave path
 // (spawnAlongPath). update advances the running objects of a group and
 // removes the finished ones; addToRenderList and render hand those of the
-// pass's group to a table pass or draw them directly. Groups are compared as
-// signed 16-bit values; -1 means every group.
+// pass's group to a table pass or draw them directly (the manager is the
+// table renderer's particle layer). Groups are compared as signed 16-bit
+// values; -1 means every group.
 //
 // Ownership: a function-local singleton (getInstance; destroyInstance for
 // tests, which also releases everything). Its four lists own their objects

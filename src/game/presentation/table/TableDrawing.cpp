@@ -239,7 +239,7 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
     if (camera)
         context.view = Vel3D::FRect(camera->getViewRect());
     context.flags = passFlags;
-    context.particleGroup = 0;
+    context.group = 0;
     drawTableItems(table, context, particles);
     sprite.End();
 }

@@ -60,7 +60,7 @@ protected:
         RenderContext c;
         c.sprite = &drawer;
         c.camera = &camera;
-        c.particleGroup = group;
+        c.group = group;
         c.shift = D3DXVECTOR2(7, 9);
         return c;
     }
