@@ -196,6 +196,26 @@ bool Sprite::End()
     return true;
 }
 
+bool Sprite::Suspend()
+{
+    if (m_openCount == 0)
+        return true;
+    m_suspended = true;
+    m_suspendedFlags = m_flags;
+    m_suspendedEffect = m_currentEffect;
+    End();
+    return true;
+}
+
+bool Sprite::Resume()
+{
+    if (!m_suspended)
+        return true;
+    m_suspended = false;
+    Begin(m_suspendedFlags, m_suspendedEffect);
+    return true;
+}
+
 bool Sprite::DrawTexture2D(Texture2D *texture, const RECT *source, const D3DXVECTOR2 *scaling,
                            const D3DXVECTOR2 *rotationCentre, const float *rotation, const D3DXVECTOR2 *translation,
                            D3DCOLOR color)

@@ -92,8 +92,11 @@ public:
     bool Init() override;
     bool Begin(std::uint32_t flags, Effect *effect) override;
     bool End() override;
-    bool Resume() override { return true; }
-    bool Suspend() override { return true; }
+    // Suspend sends an open batch out as End does and remembers its flags
+    // and effect; Resume opens a batch with them again (both true, also
+    // when there was nothing to do). Something else may draw in between.
+    bool Resume() override;
+    bool Suspend() override;
     bool IsOpen() const override { return m_openCount != 0; }
     void OnLostDevice() override;
     void OnResetDevice() override { createDeviceObjects(); }
@@ -142,6 +145,9 @@ private:
     platform::Direct3DVertexBuffer *m_vertexBuffer = nullptr;
     platform::Direct3DIndexBuffer *m_indexBuffer = nullptr;
     std::uint32_t m_flags = 0;
+    bool m_suspended = false;
+    std::uint32_t m_suspendedFlags = 0;
+    Effect *m_suspendedEffect = nullptr; // not referenced
     std::vector<SpriteQuad> m_list2D;
     std::vector<SpriteQuad> m_list3D;
     std::uint32_t m_writePosition = 0;

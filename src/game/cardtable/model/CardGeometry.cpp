@@ -84,7 +84,7 @@ float Karte::hitTest(const PickQuery &query) const
         return 0.0f;
     const ScreenRect rect = getScreenRect(query.camera, true);
     const float score = hitScore(rect, query);
-    if (score == 0.0f || !query.pointMode || !cardSet || !cardSet->useTextureCheck)
+    if (score == 0.0f || !query.pointMode || !query.precise || !cardSet || !cardSet->useTextureCheck)
         return score;
     // The picture's pixel under the point decides; a picture whose pixels
     // cannot be read (none, suspended, or a format without pixel access)

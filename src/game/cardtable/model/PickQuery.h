@@ -4,7 +4,9 @@
 // A query maps nothing itself: card and pile rectangles are mapped through
 // the query's camera (null: table units are screen units). A hit test gives
 // 0 for no hit and a larger value for a larger overlap; point queries give 1
-// for a hit.
+// for a hit. A precise point query also asks the picture's pixel under the
+// point (a card set that checks its textures); an imprecise one only the
+// rectangle.
 #pragma once
 
 #include "platform/base/D3DXMath.h"
@@ -17,19 +19,21 @@ struct PickQuery {
     const SolitaireCamera *camera = nullptr;
     float left = 0, right = 0, top = 0, bottom = 0;
     bool pointMode = true;
+    bool precise = true;
+
+    PickQuery() = default;
+    // The point query of size 1 x 1 from the point.
+    PickQuery(const SolitaireCamera *camera, const D3DXVECTOR2 &point)
+        : camera(camera), left(point.x), right(point.x + 1.0f), top(point.y), bottom(point.y + 1.0f)
+    {
+    }
 
     D3DXVECTOR2 point() const { return D3DXVECTOR2((left + right) * 0.5f, (top + bottom) * 0.5f); }
 
     // A point query: the pick rectangle of size 1 x 1 from the point.
     static PickQuery atPoint(const SolitaireCamera *camera, const D3DXVECTOR2 &point)
     {
-        PickQuery query;
-        query.camera = camera;
-        query.left = point.x;
-        query.right = point.x + 1.0f;
-        query.top = point.y;
-        query.bottom = point.y + 1.0f;
-        return query;
+        return PickQuery(camera, point);
     }
 
     // A rectangle query (left, right, top, bottom in screen units).

@@ -13,6 +13,9 @@
 namespace Solitaire {
 
 struct RenderItem {
+    RenderItem() = default;
+    RenderItem(RenderObjekt *object, float sortKey) : object(object), sortKey(sortKey) {}
+
     RenderObjekt *object = nullptr;
     float sortKey = 0.0f;
 };

@@ -2,10 +2,11 @@
 // drawing and for picking, and has bounds and a draw-order key.
 //
 // Reference-counted (NamedObject). Concrete classes supply the queuing and
-// the bounds; what an object looks like is the drawing code's (above the
-// card table, game/presentation/table), which draws the queued objects of a
-// render list in key order. An object without a key of its own is drawn
-// last.
+// the bounds; what a card or a pile looks like is the drawing code's (above
+// the card table, game/presentation/table), which draws the queued objects
+// of a render list in key order. Objects the drawing code does not know
+// (the particles) draw themselves with render. An object without a key of
+// its own is drawn last.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
@@ -17,6 +18,7 @@ class XMLNode;
 
 namespace Solitaire {
 
+class RenderContext;
 class RenderList;
 
 // A rectangle in table coordinates (left, top, right, bottom) turned by
@@ -38,6 +40,9 @@ public:
     virtual void addToRenderList(RenderList &list) = 0;
     virtual TableBounds getBounds() = 0;
     virtual float getSortKey() { return kDefaultSortKey; }
+    // Draws the object into the pass's drawer; nothing by default (cards
+    // and piles are drawn by the table drawing).
+    virtual void render(const RenderContext & /*context*/) {}
 };
 
 } // namespace Solitaire

@@ -180,15 +180,15 @@ void Kartenmanager::clearTooltip()
 
 // ---- finders ----
 
-void Kartenmanager::collectRenderItems(std::uint32_t passFlags, RenderList &list)
+void Kartenmanager::collectRenderItems(int passFlags, RenderList &list)
 {
     m_deal.lastDrawTime = platform::getTickCount();
     list.stamp = static_cast<std::int32_t>(m_deal.lastDrawTime & 0x7FFFFFFFu);
-    if (passFlags & RenderList::PASS_PILES)
+    if (passFlags & static_cast<int>(RenderList::PASS_PILES))
         for (Kartenstapel *pile : piles)
             if (!hiddenWhenEmpty(*pile))
                 pile->addToRenderList(list);
-    if (passFlags & RenderList::PASS_CARDS)
+    if (passFlags & static_cast<int>(RenderList::PASS_CARDS))
         for (Karte *card : cards)
             card->addToRenderList(list);
 }

@@ -186,7 +186,7 @@ public:
     // pass flag RenderList::PASS_PILES (an empty pile pinned by a pose
     // without DRAW_IF_LEER and without a CLICK_ON_LEER action stays out),
     // cards for RenderList::PASS_CARDS.
-    void collectRenderItems(std::uint32_t passFlags, RenderList &list);
+    void collectRenderItems(int passFlags, RenderList &list);
     std::uint32_t getLastDrawTime() const { return m_deal.lastDrawTime; }
     GameStyle *getGameStyle() const { return gameStyle; }
 

@@ -2,6 +2,7 @@
 
 #include "game/presentation/style/Background.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "game/presentation/table/ParticleLayer.h"
 
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/textures/Texture2D.h"
@@ -196,25 +197,41 @@ void drawObject(RenderObjekt &object, const RenderContext &context)
         drawCard(*card, context);
     else if (const auto *pile = dynamic_cast<const Kartenstapel *>(&object))
         drawPile(*pile, context);
+    else
+        object.render(context);
 }
 
-void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
-                   const SolitaireCamera *camera, std::uint32_t passFlags)
+void drawTableItems(Kartenmanager &table, const RenderContext &context, ParticleLayer *particles)
 {
-    sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
-    RenderContext context;
-    context.sprite = &sprite;
-    context.camera = camera;
-    context.passFlags = passFlags;
     // The current background lies under everything else.
-    if ((passFlags & RenderContext::PASS_BACKGROUND) && camera)
-        if (const Background *background = StyleManager::getInstance().getBackground())
-            drawBackground(*background, sprite, camera->getViewRect());
+    if (context.draws(RenderContext::PASS_BACKGROUND) && context.sprite)
+        if (const Background *background = StyleManager::getInstance().getBackground()) {
+            const platform::RECT view{static_cast<std::int32_t>(context.view.left),
+                                      static_cast<std::int32_t>(context.view.top),
+                                      static_cast<std::int32_t>(context.view.right),
+                                      static_cast<std::int32_t>(context.view.bottom)};
+            drawBackground(*background, *context.sprite, view);
+        }
     RenderList list;
-    table.collectRenderItems(passFlags, list);
+    table.collectRenderItems(context.flags, list);
+    if (particles && context.draws(RenderContext::PASS_PARTICLES) &&
+        StyleManager::getInstance().getParticleSpawnMultiplier() > 0.0f)
+        particles->addToRenderList(context, list);
     list.sort();
     for (const RenderItem &item : list.getItems())
         drawObject(*item.object, context);
+}
+
+void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
+                   const SolitaireCamera *camera, int passFlags)
+{
+    sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
+    RenderContext context(&sprite, camera);
+    if (camera)
+        context.view = Vel3D::FRect(camera->getViewRect());
+    context.flags = passFlags;
+    context.particleGroup = 0;
+    drawTableItems(table, context);
     sprite.End();
 }
 

@@ -1,6 +1,6 @@
 // How the card table looks: the cards and piles drawn into a pass's sprite
 // drawer with the pictures of the current card set and the current style,
-// and one whole table pass.
+// the table's part of a pass and one whole table pass.
 //
 // Drawing only reads the table (the card and pile sort keys are cached per
 // pass). A card draws its shadow, face or back, the held-run highlight, its
@@ -15,13 +15,16 @@
 
 namespace Vel3D {
 class BaseTexture;
+class Effect;
 } // namespace Vel3D
 
 namespace Solitaire {
 
 class Karte;
+class Kartenmanager;
 class Kartenset;
 class Kartenstapel;
+class ParticleLayer;
 class RenderObjekt;
 
 // The face picture of the card in the set (JOKER for a joker, the
@@ -33,14 +36,19 @@ void drawPile(const Kartenstapel &pile, const RenderContext &context);
 // A card or a pile, by its kind.
 void drawObject(RenderObjekt &object, const RenderContext &context);
 
+// The table's part of a pass, inside a batch the caller opened: the style
+// manager's current background over the context's view (flag 8), then the
+// table's items for the context's flags and, for flag 2, the particles the
+// layer queues (none without one), sorted stably by key and drawn.
+void drawTableItems(Kartenmanager &table, const RenderContext &context, ParticleLayer *particles = nullptr);
+
 // One table pass into the drawer: Begin (alpha blending; `effect` for the
-// own batcher, null for the D3DX drawer), the style manager's current
-// background over the camera's view (with the background flag), the table's items for the pass
-// flags collected and sorted, every item drawn, End. The caller clears the
-// target and brackets the pass with the device's scene.
+// own batcher, null for the D3DX drawer), drawTableItems with the camera's
+// view rectangle as the view, End. The caller clears the target and
+// brackets the pass with the device's scene.
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
                    const SolitaireCamera *camera,
-                   std::uint32_t passFlags = RenderContext::PASS_CARDS | RenderContext::PASS_PILES |
-                                             RenderContext::PASS_BACKGROUND);
+                   int passFlags = RenderContext::PASS_CARDS | RenderContext::PASS_PILES |
+                                   RenderContext::PASS_BACKGROUND);
 
 } // namespace Solitaire

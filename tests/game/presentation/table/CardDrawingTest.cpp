@@ -189,10 +189,10 @@ TEST_F(CardDrawingTest, AnEmptyPinnedPileWithoutDrawIfEmptyIsNotQueued)
              L"<DYNAMIC_STAPEL_POSES><STAPEL_POS NAME=\"D\" DRAW_IF_LEER=\"0\"/><STAPEL_POS NAME=\"E\"/>"
              L"</DYNAMIC_STAPEL_POSES></SPIEL>");
     RenderContext context;
-    context.passFlags = RenderContext::PASS_PILES;
+    context.flags = RenderContext::PASS_PILES;
     const auto queued = [&] {
         RenderList list;
-        table().collectRenderItems(context.passFlags, list);
+        table().collectRenderItems(context.flags, list);
         std::vector<std::wstring> names;
         for (const RenderItem &item : list.getItems())
             names.push_back(item.object->getName());
@@ -230,9 +230,9 @@ TEST_F(CardDrawingTest, ALiftedRunDrawsAboveTheTableInItsOwnOrder)
     ASSERT_EQ(run[0]->getLifted(), 0);
 
     RenderContext context;
-    context.passFlags = RenderContext::PASS_CARDS;
+    context.flags = RenderContext::PASS_CARDS;
     RenderList list;
-    table().collectRenderItems(context.passFlags, list);
+    table().collectRenderItems(context.flags, list);
     list.sort();
     std::vector<const RenderObjekt *> order;
     for (const RenderItem &item : list.getItems())

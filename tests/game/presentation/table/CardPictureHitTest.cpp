@@ -86,6 +86,9 @@ TEST_F(CardPictureTest, TheTextureCheckMissesATransparentCorner)
     const D3DXVECTOR2 inside(150.0f + 3.0f, 130.0f + 20.0f);
     EXPECT_EQ(card->hitTest(PickQuery::atPoint(nullptr, corner - D3DXVECTOR2(0.5f, 0.5f))), 0.0f);
     EXPECT_EQ(card->hitTest(PickQuery::atPoint(nullptr, inside - D3DXVECTOR2(0.5f, 0.5f))), 1.0f);
+    PickQuery rough(nullptr, corner - D3DXVECTOR2(0.5f, 0.5f));
+    rough.precise = false;
+    EXPECT_EQ(card->hitTest(rough), 1.0f) << "an imprecise query asks only the rectangle";
 
     set->useTextureCheck = false;
     EXPECT_EQ(card->hitTest(PickQuery::atPoint(nullptr, corner - D3DXVECTOR2(0.5f, 0.5f))), 1.0f)
