@@ -54,7 +54,8 @@ constexpr std::uint32_t kPublisherSplashMs = 3000;
 } // namespace
 
 SolitaireGame2::SolitaireGame2()
-    : tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()), tableInput(Kartenmanager::getInstance())
+    : tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()), tableRenderer(nullptr, &tableCamera),
+      tableInput(Kartenmanager::getInstance())
 {
     // 1. The singletons.
     engine = &Vel3D::Vel3DEngine::getInstance();
@@ -154,6 +155,7 @@ SolitaireGame2::SolitaireGame2()
                                                  L"no \"Sprite\" effect: the screens draw with the D3DX drawer");
     }
     Vel3D::GUISystem::setSprite(drawer);
+    tableRenderer.setSprite(drawer);
 
     // 12. The window comes to the front.
     engine->getWindow().show();
