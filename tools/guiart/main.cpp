@@ -2,11 +2,17 @@
 //
 //   guiart <data folder>
 //
-// <data folder>/Menu/rects.png: the menus' frame, a 90 x 90 block of nine
-// 30 x 30 cells: a rounded frame whose corners sit in the corner cells,
-// whose edges run unchanged along the edge cells and whose inside fills the
-// centre cell. Light, so that the colour a layer is drawn in shows: a white
-// ring, a light grey inside, opaque but for the antialiased outer edge.
+// <data folder>/Menu/rects.png: the grid of frame styles the screens and
+// the mini-games draw framed rectangles with, 890 x 290: rows 0 to 2 and
+// columns 0 to 8, 100 pixels apart, each style a 90 x 90 block of nine
+// 30 x 30 cells whose corners sit in the corner cells, whose edges run
+// unchanged along the edge cells and whose inside fills the centre cell.
+// Columns 0 to 2 are fills (a rounded box), 3 to 5 rims (its outline
+// only), 6 to 8 glows (a soft band about a smaller box); the corners grow
+// rounder along a row and down the rows, the rims and glows wider. All
+// white, so that the colour a layer is drawn in is what shows; row 0,
+// column 0 is plain opaque white in all nine cells (the pause dimmer and
+// the label frames tint it).
 //
 // <data folder>/GUI/Demo/, the pictures of the demonstration screen:
 //   co_white.png       4 x 4 opaque white (the texture "Co_White")
@@ -180,6 +186,51 @@ Canvas roundedFrame(const FrameLook &look)
             c.set(x, y, argb(coverage * 255.0f, rgb[0], rgb[1], rgb[2]));
         }
     return c;
+}
+
+// One style of the frame grid (see the top of the file).
+Canvas frameStyle(int row, int column)
+{
+    Canvas c(90, 90);
+    if (row == 0 && column == 0) {
+        c.fill(0, 0, 90, 90, 0xFFFFFFFFu);
+        return c;
+    }
+    const int kind = column / 3, step = column % 3;
+    const float radius = 4.0f + 7.0f * static_cast<float>(step) + 5.0f * static_cast<float>(row);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 90; ++x) {
+            float alpha = 0.0f;
+            if (kind == 2) {
+                // The band about a box 13 pixels in from the edge; its
+                // corners stay inside the corner cells.
+                const float d = roundedBoxDistance(x, y, 45.0f, 45.0f, 32.0f, 32.0f, std::min(radius, 16.0f));
+                const float width = 4.0f + 2.0f * static_cast<float>(step) + static_cast<float>(row);
+                alpha = std::exp(-(d * d) / (width * width));
+            } else {
+                const float d = roundedBoxDistance(x, y, 45.0f, 45.0f, 44.0f, 44.0f, radius);
+                alpha = std::clamp(0.5f - d, 0.0f, 1.0f);
+                if (kind == 1) {
+                    const float rim = 2.0f + 2.0f * static_cast<float>(step) + static_cast<float>(row);
+                    alpha *= std::clamp(d + rim + 0.5f, 0.0f, 1.0f);
+                }
+            }
+            c.set(x, y, argb(alpha * 255.0f, 255.0f, 255.0f, 255.0f));
+        }
+    return c;
+}
+
+Canvas frameGrid()
+{
+    Canvas grid(890, 290);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 9; ++column) {
+            const Canvas style = frameStyle(row, column);
+            for (int y = 0; y < 90; ++y)
+                for (int x = 0; x < 90; ++x)
+                    grid.set(column * 100 + x, row * 100 + y, style.pixels[static_cast<std::size_t>(y) * 90 + x]);
+        }
+    return grid;
 }
 
 Canvas gradient()
@@ -485,7 +536,7 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(data / "Menu", error);
     std::filesystem::create_directories(demo, error);
 
-    bool ok = write(data / "Menu" / "rects.png", roundedFrame({90, 1.0f, 20.0f, 4.0f, {255, 255, 255}, {232, 232, 232}}));
+    bool ok = write(data / "Menu" / "rects.png", frameGrid());
     ok = write(demo / "co_white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
     ok = write(demo / "back.png", gradient()) && ok;
     ok = write(demo / "frame.png", roundedFrame({96, 1.0f, 22.0f, 6.0f, {40, 80, 200}, {200, 220, 245}})) && ok;

@@ -28,6 +28,42 @@ constexpr platform::D3DCOLOR kFelt = 0xFF1E5A32u;
 
 } // namespace
 
+void TablePictures::install(const std::wstring &cardSetFile)
+{
+    restore();
+    m_installed = true;
+    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+    m_previousSet = styles.getKartenset();
+    if (m_previousSet)
+        m_previousSet->addRef();
+    Solitaire::Kartenset *set = Solitaire::loadKartensetFile(cardSetFile);
+    styles.setKartenset(set);
+    set->release();
+    if (Solitaire::Background *background = styles.getBackground()) {
+        auto pictures = std::make_unique<Solitaire::TextureBackgroundPictures>();
+        pictures->load(background->getNode());
+        background->setPictures(std::move(pictures));
+        background->addRef();
+        m_background = background;
+    }
+}
+
+void TablePictures::restore()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    if (m_background) {
+        m_background->setPictures(nullptr);
+        m_background->release();
+        m_background = nullptr;
+    }
+    Solitaire::StyleManager::getInstance().setKartenset(m_previousSet);
+    if (m_previousSet)
+        m_previousSet->release();
+    m_previousSet = nullptr;
+}
+
 TablePainter::TablePainter() = default;
 
 TablePainter::~TablePainter() { close(); }
@@ -70,21 +106,7 @@ bool TablePainter::open(int width, int height, Drawer drawer, const std::wstring
     }
     // The cards take the pictures' set while the painter lives: its textures
     // must go before the device does.
-    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-    m_previousSet = styles.getKartenset();
-    if (m_previousSet)
-        m_previousSet->addRef();
-    Solitaire::Kartenset *set = Solitaire::loadKartensetFile(cardSetFile);
-    styles.setKartenset(set);
-    set->release();
-    // The current background takes its pictures while the painter lives.
-    if (Solitaire::Background *background = styles.getBackground()) {
-        auto pictures = std::make_unique<Solitaire::TextureBackgroundPictures>();
-        pictures->load(background->getNode());
-        background->setPictures(std::move(pictures));
-        background->addRef();
-        m_background = background;
-    }
+    m_pictures.install(cardSetFile);
     return true;
 }
 
@@ -125,16 +147,7 @@ void TablePainter::close()
     if (!m_open)
         return;
     m_open = false;
-    if (m_background) {
-        m_background->setPictures(nullptr);
-        m_background->release();
-        m_background = nullptr;
-    }
-    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
-    styles.setKartenset(m_previousSet);
-    if (m_previousSet)
-        m_previousSet->release();
-    m_previousSet = nullptr;
+    m_pictures.restore();
     Vel3D::D3DInterface &device = Vel3D::D3DInterface::getInstance();
     if (m_effect) {
         if (device.getSprites())

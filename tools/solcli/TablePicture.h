@@ -36,6 +36,25 @@ namespace solcli {
 
 enum class Drawer { Own, D3DX };
 
+// While it lives, the card set of a file is current and the current
+// background has its pictures (the previous set comes back when it goes);
+// it must go before the device does.
+class TablePictures {
+public:
+    TablePictures() = default;
+    ~TablePictures() { restore(); }
+    TablePictures(const TablePictures &) = delete;
+    TablePictures &operator=(const TablePictures &) = delete;
+
+    void install(const std::wstring &cardSetFile);
+    void restore();
+
+private:
+    Solitaire::Kartenset *m_previousSet = nullptr;
+    Solitaire::Background *m_background = nullptr;
+    bool m_installed = false;
+};
+
 class TablePainter {
 public:
     TablePainter();
@@ -60,8 +79,7 @@ private:
     std::unique_ptr<Vel3D::D3DInitParams> m_params;
     Drawer m_drawer = Drawer::Own;
     Vel3D::Effect *m_effect = nullptr;
-    Solitaire::Kartenset *m_previousSet = nullptr;
-    Solitaire::Background *m_background = nullptr;
+    TablePictures m_pictures;
     bool m_open = false;
 };
 

@@ -2,6 +2,7 @@
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
+//          [--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause]]
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check FILE...
 //   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
@@ -88,6 +89,16 @@
 // too large for that view is shown whole, smaller). Relative picture names
 // are taken from the folder solcli was started in.
 //
+// --gui draws the table with --png the way the game shows it: through the
+// table renderer inside the windows of a GUI screen (--screen FILE, by
+// default "data\GUI\Demo\table.gui": the background window
+// "I_RenderWindow", the table window "I_DRAW" in its frame, the particle
+// overlay "I_RenderWindowOverlay"), the whole table in the table window;
+// --zoom Z zooms by the factor Z about the window's centre, --pan X,Y moves
+// the view by X, Y pixels, --rtt draws the table into a texture of the
+// window's size first and shows that, --pause puts the pause dimmer over
+// the screen.
+//
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -108,6 +119,7 @@
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
 #include "TablePicture.h"
+#include "TableScreen.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -149,6 +161,7 @@ int usage(std::FILE *to = stderr)
                "[--mouse-script] [--move-script] [--script FILE] [--png FILE] [--size WxH] [--cardset FILE] "
                "[--drawer own|d3dx] [--settings FILE] [--style NAME] [--gamestyle NAME] [--cardset-group NAME] "
                "[--background NAME] [--style-param P] "
+               "[--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause]] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check FILE...\n"
                "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
@@ -409,7 +422,8 @@ int main(int argc, char **argv)
     int pngWidth = 1024, pngHeight = 768;
     solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
-    bool moveScript = false, catalogue = false;
+    bool moveScript = false, catalogue = false, gui = false;
+    solcli::TableScreen screen;
     std::string choice, language;
     std::vector<int> applyList;
     int plain = 0;
@@ -433,6 +447,22 @@ int main(int argc, char **argv)
         }
         else if (arg == "--catalogue")
             catalogue = true;
+        else if (arg == "--gui")
+            gui = true;
+        else if (arg == "--screen" && i + 1 < argc)
+            screen.guiFile = platform::utf8ToUtf16(argv[++i]);
+        else if (arg == "--rtt")
+            screen.renderToTexture = true;
+        else if (arg == "--pause")
+            screen.pause = true;
+        else if (arg == "--zoom" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%f", &screen.zoom) != 1 || !(screen.zoom > 0.01f) || !(screen.zoom < 100.0f))
+                return usage();
+        } else if (arg == "--pan" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%f,%f", &screen.pan.x, &screen.pan.y) != 2 || !std::isfinite(screen.pan.x) ||
+                !std::isfinite(screen.pan.y))
+                return usage();
+        }
         else if (arg == "--choose" && i + 1 < argc)
             choice = argv[++i];
         else if (arg == "--language" && i + 1 < argc)
@@ -502,7 +532,7 @@ int main(int argc, char **argv)
                                        pngHeight};
         return enterRoot(root) ? solcli::showCatalogue(screen) : 1;
     }
-    if (plain != 2 || !choice.empty() || !language.empty())
+    if (plain != 2 || !choice.empty() || !language.empty() || (gui && pngFile.empty()))
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
@@ -621,7 +651,22 @@ int main(int argc, char **argv)
             std::printf("\n");
         }
     }
-    if (!pngFile.empty()) {
+    if (!pngFile.empty() && gui) {
+        painter.reset(); // the screen opens a device of its own
+        screen.png = pngFile;
+        screen.width = pngWidth;
+        screen.height = pngHeight;
+        screen.cardSetFile = platform::utf8ToUtf16(cardSetFile);
+        if (screen.cardSetFile.empty() && Solitaire::StyleManager::getInstance().getKartenset())
+            screen.cardSetFile = Solitaire::StyleManager::getInstance().getKartenset()->fileName;
+        if (screen.cardSetFile.empty())
+            screen.cardSetFile = L"data\\Kartensets\\Standard.kst";
+        std::string error;
+        if (!solcli::showTableScreen(table, camera, screen, error)) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            status = 1;
+        }
+    } else if (!pngFile.empty()) {
         std::string error;
         if (!paint(pngFile, error)) {
             std::fprintf(stderr, "solcli: %s\n", error.c_str());

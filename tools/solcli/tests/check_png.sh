@@ -1,8 +1,9 @@
 #!/bin/sh
 # solcli --png draws a dealt table off-screen: the picture is written, is a
 # PNG of the asked size and is not one flat colour (the cards are on it),
-# through either drawer; a script draws the table before and during a flight
-# and refuses a flight that does not exist.
+# through either drawer and inside the table screen (directly, zoomed, and
+# through the table's texture); a script draws the table before and during a
+# flight and refuses a flight that does not exist.
 # usage: check_png.sh SOLCLI GAMEDATA OUTPUT_FOLDER
 set -e
 solcli=$1
@@ -24,6 +25,14 @@ for drawer in own d3dx; do
         "$solcli" --root "$gamedata" --size 512x384 --drawer "$drawer" --png "$out/$name.$drawer.png" "$definition" 7 > /dev/null
         is_png "$out/$name.$drawer.png" 512 384 20000
     done
+done
+
+for options in '' '--zoom 1.5 --pan 40,20' '--rtt' '--pause'; do
+    rm -f "$out/screen.png"
+    "$solcli" --root "$gamedata" --size 512x384 --gui $options --png "$out/screen.png" 'data\Level\Spider\Spider_2.def' 13 \
+        > /dev/null 2> "$out/screen.txt"
+    grep -q 'cannot be made' "$out/screen.txt" && { echo "--gui $options: the texture was not made"; exit 1; }
+    is_png "$out/screen.png" 512 384 20000
 done
 
 # A script's pictures: relative names from the folder solcli starts in.

@@ -39,10 +39,10 @@ public:
 
     virtual void addToRenderList(RenderList &list) = 0;
     virtual TableBounds getBounds() = 0;
+    // Draws the object in a pass (the drawing above the card table draws
+    // cards and piles itself; effects draw themselves).
+    virtual void render(const RenderContext &) {}
     virtual float getSortKey() { return kDefaultSortKey; }
-    // Draws the object into the pass's drawer; nothing by default (cards
-    // and piles are drawn by the table drawing).
-    virtual void render(const RenderContext & /*context*/) {}
 };
 
 } // namespace Solitaire

@@ -40,13 +40,13 @@ public:
 
     bool draws(int bit) const { return (flags & bit) != 0; }
     // Whether a particle of the group takes part.
-    bool takesGroup(std::int16_t group) const { return particleGroup == ALL_GROUPS || particleGroup == group; }
+    bool takesGroup(std::int16_t objectGroup) const { return group == ALL_GROUPS || group == objectGroup; }
 
     Vel3D::BaseSprite *sprite = nullptr;
     const SolitaireCamera *camera = nullptr;
     Vel3D::FRect view{0.0f, 0.0f, 1024.0f, 768.0f};
     int flags = PASS_ALL;
-    std::int16_t particleGroup = ALL_GROUPS;
+    std::int16_t group = ALL_GROUPS;
     D3DXVECTOR2 shift{0.0f, 0.0f};
 };
 

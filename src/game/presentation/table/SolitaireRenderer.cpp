@@ -188,7 +188,7 @@ void SolitaireRenderer::tablePass(const Vel3D::FRect &view, int flags)
         return;
     RenderContext context(m_sprite, m_camera, view);
     context.flags = flags;
-    context.particleGroup = 0;
+    context.group = 0;
     drawTableItems(Kartenmanager::getInstance(), context, m_particles);
     if (!open)
         m_sprite->End();
@@ -199,7 +199,7 @@ void SolitaireRenderer::particlePass(std::int16_t group, const D3DXVECTOR2 &shif
     if (!m_particles || !m_sprite || !particlesShown())
         return;
     RenderContext context(m_sprite, m_camera, Vel3D::FRect(m_virtualRect));
-    context.particleGroup = group;
+    context.group = group;
     context.shift = shift;
     m_particles->render(context);
 }
@@ -243,7 +243,7 @@ void SolitaireRenderer::drawBackground(Vel3D::GUIWindow & /*window*/, const bool
         return;
     RenderContext context(m_sprite, m_camera, view);
     context.flags = RenderContext::PASS_BACKGROUND;
-    context.particleGroup = 0;
+    context.group = 0;
     drawTableItems(Kartenmanager::getInstance(), context, nullptr);
     if (!open)
         m_sprite->End();
@@ -280,7 +280,7 @@ void SolitaireRenderer::drawToTexture(Vel3D::RenderToTexture &target)
                           Vel3D::FRect(0.0f, 0.0f, static_cast<float>(target.getWidth()),
                                        static_cast<float>(target.getHeight())));
     context.flags = m_flags;
-    context.particleGroup = 0;
+    context.group = 0;
     drawTableItems(Kartenmanager::getInstance(), context, m_particles);
     m_sprite->End();
     if (device) {

@@ -143,6 +143,21 @@ Vel3D::BaseTexture *faceTexture(const Karte &card, const Kartenset &set)
     return set.getSlotTexture(slot);
 }
 
+Vel3D::BaseTexture *backTexture(const Karte &card, const Kartenset &set)
+{
+    // CARDS_BG picks the kind of back (4 slots each); a slot beyond the
+    // eight backs draws the first.
+    const std::int64_t slot =
+        static_cast<std::int64_t>(StyleManager::getInstance().getCardBackKind()) * 4 + card.getBackNumber();
+    const int back = slot >= 0 && slot < 8 ? static_cast<int>(slot) : 0;
+    return set.getBackTexture(back % 4, back / 4);
+}
+
+Vel3D::BaseTexture *shownTexture(const Karte &card, const Kartenset &set)
+{
+    return card.getShownFace() > 0.5f ? faceTexture(card, set) : backTexture(card, set);
+}
+
 void drawCard(const Karte &card, const RenderContext &context)
 {
     const Kartenset *set = card.getKartenset();
@@ -159,16 +174,10 @@ void drawCard(const Karte &card, const RenderContext &context)
         const D3DXCOLOR &shade = style->abschattung[pile && pile->shade == 1 ? 1 : 0];
         d.tint = D3DXVECTOR3(shade.r, shade.g, shade.b);
     }
-    if (faceSide) {
+    if (faceSide)
         drawFaceSide(d, card);
-    } else {
-        // CARDS_BG picks the kind of back (4 slots each); a slot beyond the
-        // eight backs draws the first.
-        const std::int64_t slot =
-            static_cast<std::int64_t>(StyleManager::getInstance().getCardBackKind()) * 4 + card.getBackNumber();
-        const int back = slot >= 0 && slot < 8 ? static_cast<int>(slot) : 0;
-        drawQuad(d.sprite, set->getBackTexture(back % 4, back / 4), d.rect, argb(1, 1, 1, d.alpha));
-    }
+    else
+        drawQuad(d.sprite, backTexture(card, *set), d.rect, argb(1, 1, 1, d.alpha));
     drawChannelsAndMark(d, card);
 }
 
@@ -230,7 +239,7 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
     if (camera)
         context.view = Vel3D::FRect(camera->getViewRect());
     context.flags = passFlags;
-    context.particleGroup = 0;
+    context.group = 0;
     drawTableItems(table, context);
     sprite.End();
 }

@@ -30,10 +30,14 @@ class RenderObjekt;
 // The face picture of the card in the set (JOKER for a joker, the
 // extra-card picture of its value for suit EXTRA); null without one.
 Vel3D::BaseTexture *faceTexture(const Karte &card, const Kartenset &set);
+// The back picture the style's kind of backs gives the card.
+Vel3D::BaseTexture *backTexture(const Karte &card, const Kartenset &set);
+// The picture of the side the card shows now.
+Vel3D::BaseTexture *shownTexture(const Karte &card, const Kartenset &set);
 
 void drawCard(const Karte &card, const RenderContext &context);
 void drawPile(const Kartenstapel &pile, const RenderContext &context);
-// A card or a pile, by its kind.
+// A card or a pile, by its kind; any other object draws itself.
 void drawObject(RenderObjekt &object, const RenderContext &context);
 
 // The table's part of a pass, inside a batch the caller opened: the style

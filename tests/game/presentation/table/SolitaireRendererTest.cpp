@@ -126,7 +126,7 @@ TEST_F(SolitaireRendererTest, ParticleGroupsGoToTheirPasses)
     renderer->setParticleWindow(overlay);
     EXPECT_EQ(textures(drawnBy(*overlay)), std::vector<const void *>{dot(kOverlay)});
     ASSERT_EQ(dots.rendered.size(), 1u);
-    EXPECT_EQ(dots.rendered[0].particleGroup, 1);
+    EXPECT_EQ(dots.rendered[0].group, 1);
     EXPECT_EQ(dots.rendered[0].flags, -1);
     EXPECT_EQ(dots.rendered[0].shift, D3DXVECTOR2(0, 0));
 

@@ -1,0 +1,285 @@
+#include "game/presentation/particles/PartikelManager.h"
+
+#include "game/presentation/particles/SolPartikelEmitter.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/PropertyRead.h"
+#include "engine/core/property/XMLNode.h"
+#include "engine/core/spline/Spline.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Solitaire {
+
+namespace {
+
+std::unique_ptr<PartikelManager> &instanceSlot()
+{
+    static std::unique_ptr<PartikelManager> instance;
+    return instance;
+}
+
+template <class T>
+T *findByName(const std::vector<T *> &list, const std::wstring &name)
+{
+    for (T *object : list)
+        if (object->getName() == name)
+            return object;
+    return nullptr;
+}
+
+template <class T>
+void releaseAll(std::vector<T *> &list)
+{
+    std::vector<T *> gone;
+    gone.swap(list);
+    for (T *object : gone)
+        object->release();
+}
+
+// Advances the list's objects of the group and removes the finished ones,
+// keeping the order of the others; objects appended meanwhile (spawned by
+// the emitters) are visited in the same pass. The gaps are closed in one
+// sweep, as if each finished object had been taken out by index.
+template <class T>
+void updateList(std::vector<T *> &list, float dt, std::int16_t group)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        T *object = list[i];
+        if (PartikelManager::groupMatches(object->group, group)) {
+            object->update(dt);
+            if (object->isFinished()) {
+                list[i] = nullptr;
+                object->release();
+                continue;
+            }
+        }
+        list[kept++] = object;
+    }
+    list.resize(kept);
+}
+
+float spawnMultiplier()
+{
+    const float m = StyleManager::getInstance().getParticleSpawnMultiplier();
+    return std::isnan(m) ? 0.0f : std::clamp(m, 0.0f, 1.0f);
+}
+
+} // namespace
+
+PartikelManager &PartikelManager::getInstance()
+{
+    std::unique_ptr<PartikelManager> &slot = instanceSlot();
+    if (!slot)
+        slot = std::make_unique<PartikelManager>();
+    return *slot;
+}
+
+void PartikelManager::destroyInstance() { instanceSlot().reset(); }
+
+PartikelManager::~PartikelManager() { clear(); }
+
+bool PartikelManager::groupMatches(std::int32_t objectGroup, std::int16_t passGroup)
+{
+    return passGroup == -1 || static_cast<std::int16_t>(objectGroup) == passGroup;
+}
+
+void PartikelManager::load(const Vel3D::XMLNode &root)
+{
+    Vel3D::checkNames(root, {}, {L"ANIMATIONEN", L"PARTIKEL_VORLAGE", L"EMITTER_VORLAGE"});
+    for (const Vel3D::XMLNode *child : root.getChildren()) {
+        if (child->getName() != L"ANIMATIONEN")
+            continue;
+        Vel3D::checkNames(*child, {L"FILE"}, {});
+        std::wstring file;
+        if (!Vel3D::readText(*child, L"FILE", file)) {
+            Vel3D::warnAt(*child, L"ANIMATIONEN without FILE");
+            continue;
+        }
+        Vel3D::XMLNode resources;
+        if (Vel3D::parseXMLNode(resources, file))
+            Vel3D::TextureManager::getInstance().loadResources(resources);
+        else
+            Vel3D::warnAt(*child, L"resource file \"" + file + L"\" cannot be read");
+    }
+    for (const Vel3D::XMLNode *child : root.getChildren())
+        if (child->getName() == L"PARTIKEL_VORLAGE")
+            m_particleTemplates.push_back(new SolPartikel(*child));
+    for (const Vel3D::XMLNode *child : root.getChildren())
+        if (child->getName() == L"EMITTER_VORLAGE")
+            m_emitterTemplates.push_back(new SolPartikelEmitter(*child));
+}
+
+bool PartikelManager::loadFile(const std::wstring &fileName)
+{
+    Vel3D::XMLNode root;
+    if (!Vel3D::parseXMLNode(root, fileName)) {
+        Vel3D::DataPlace place;
+        place.file = fileName;
+        Vel3D::reportDataWarning(place, L"particle file cannot be read; its effects are missing");
+        return false;
+    }
+    load(root);
+    return true;
+}
+
+void PartikelManager::loadGameFiles()
+{
+    loadFile(kLevelFile);
+    loadFile(kMainFile);
+}
+
+SolPartikel *PartikelManager::findParticleTemplate(const std::wstring &name) const
+{
+    return findByName(m_particleTemplates, name);
+}
+
+SolPartikelEmitter *PartikelManager::findEmitterTemplate(const std::wstring &name) const
+{
+    return findByName(m_emitterTemplates, name);
+}
+
+SolPartikel *PartikelManager::findTemplate(const std::wstring &name) const
+{
+    if (SolPartikel *particle = findParticleTemplate(name))
+        return particle;
+    return findEmitterTemplate(name);
+}
+
+SolPartikelEmitter *PartikelManager::spawnAt(const std::wstring &name, const D3DXVECTOR2 &point)
+{
+    const SolPartikelEmitter *source = findEmitterTemplate(name);
+    if (!source)
+        return nullptr;
+    auto *emitter = static_cast<SolPartikelEmitter *>(source->clone());
+    emitter->spawnMultiplier = spawnMultiplier();
+    emitter->start(point, nullptr);
+    m_emitters.push_back(emitter);
+    return emitter;
+}
+
+SolPartikelEmitter *PartikelManager::spawnOn(const std::wstring &name, RenderObjekt *object)
+{
+    const SolPartikelEmitter *source = findEmitterTemplate(name);
+    if (!source)
+        return nullptr;
+    auto *emitter = static_cast<SolPartikelEmitter *>(source->clone());
+    emitter->spawnMultiplier = spawnMultiplier();
+    emitter->start(D3DXVECTOR2(0.0f, 0.0f), nullptr);
+    emitter->setSpawnedOn(object);
+    m_emitters.push_back(emitter);
+    return emitter;
+}
+
+SolPartikelEmitter *PartikelManager::spawnAlongPath(const std::wstring &name, const D3DXVECTOR2 &start,
+                                                    const D3DXVECTOR2 &end, const float &amplitude,
+                                                    const int &halfWaves)
+{
+    SolPartikelEmitter *emitter = spawnOn(name, nullptr);
+    if (emitter)
+        emitter->setPath(buildWavePath(start, end, amplitude, halfWaves), 0);
+    return emitter;
+}
+
+void PartikelManager::addRunningEmitter(SolPartikelEmitter *emitter)
+{
+    if (emitter)
+        m_emitters.push_back(emitter);
+}
+
+bool PartikelManager::addRunning(SolPartikel *object)
+{
+    if (!object)
+        return false;
+    if (getRunningCount() >= kMaxRunning) {
+        object->release();
+        return false;
+    }
+    if (auto *emitter = dynamic_cast<SolPartikelEmitter *>(object))
+        m_emitters.push_back(emitter);
+    else
+        m_particles.push_back(object);
+    return true;
+}
+
+void PartikelManager::update(const float &dt, const std::int16_t &group)
+{
+    updateList(m_emitters, dt, group);
+    updateList(m_particles, dt, group);
+}
+
+void PartikelManager::addToRenderList(const RenderContext &context, RenderList &list)
+{
+    for (SolPartikelEmitter *emitter : m_emitters)
+        if (groupMatches(emitter->group, context.group))
+            emitter->addToRenderList(list);
+    for (SolPartikel *particle : m_particles)
+        if (groupMatches(particle->group, context.group))
+            particle->addToRenderList(list);
+}
+
+void PartikelManager::render(const RenderContext &context)
+{
+    for (SolPartikelEmitter *emitter : m_emitters)
+        if (groupMatches(emitter->group, context.group))
+            emitter->render(context);
+    for (SolPartikel *particle : m_particles)
+        if (groupMatches(particle->group, context.group))
+            particle->render(context);
+}
+
+void PartikelManager::clear()
+{
+    releaseAll(m_particles);
+    releaseAll(m_particleTemplates);
+    releaseAll(m_emitters);
+    releaseAll(m_emitterTemplates);
+}
+
+void PartikelManager::clearRunning()
+{
+    releaseAll(m_particles);
+    releaseAll(m_emitters);
+}
+
+Vel3D::Spline *PartikelManager::buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
+                                              int halfWaves)
+{
+    // Held to a count no effect needs more of, so data cannot make a giant path.
+    const int n = std::clamp(halfWaves, -1000, 1000);
+    const D3DXVECTOR2 delta = end - start;
+    const float length = D3DXVec2Length(&delta);
+    D3DXVECTOR2 along(0.0f, 0.0f);
+    if (length != 0.0f)
+        D3DXVec2Normalize(&along, &delta);
+    const D3DXVECTOR2 across(along.y, -along.x);
+    auto *spline = new Vel3D::Spline();
+    std::vector<Vel3D::SplineControlPoint> &points = spline->getControlPoints();
+    const auto addPoint = [&](const D3DXVECTOR2 &at) {
+        Vel3D::SplineControlPoint point;
+        point.position = D3DXVECTOR3(at.x, at.y, 0.0f);
+        point.interpolationType[0] = Vel3D::SplineControlPoint::INTERPOLATION_CATMULL;
+        point.interpolationFunction[0] =
+            Vel3D::SplineControlPoint::functionFor(Vel3D::SplineControlPoint::INTERPOLATION_CATMULL);
+        points.push_back(point);
+    };
+    const int steps = 8 * n;
+    for (int g = 0; g < steps; ++g) {
+        const float t = static_cast<float>(g) / static_cast<float>(steps);
+        const float swing = std::sin(t * 3.14159265358979323846f * static_cast<float>(n)) * (1.0f - t) * amplitude *
+                            length;
+        addPoint(start + along * (length * t) + across * swing);
+    }
+    addPoint(end);
+    spline->update();
+    return spline;
+}
+
+} // namespace Solitaire

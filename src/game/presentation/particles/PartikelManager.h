@@ -1,0 +1,127 @@
+// The particle manager: the registry of particle and emitter templates and
+// every running particle and emitter.
+//
+// Effects are started by emitter template name: at a point (spawnAt), on a
+// drawn object of the card table (spawnOn) or along a wave path
+// (spawnAlongPath). update advances the running objects of a group and
+// removes the finished ones; addToRenderList and render hand those of the
+// pass's group to a table pass or draw them directly (the manager is the
+// table renderer's particle layer). Groups are compared as signed 16-bit
+// values; -1 means every group.
+//
+// Ownership: a function-local singleton (getInstance; destroyInstance for
+// tests, which also releases everything). Its four lists own their objects
+// (one reference each); a spawn operation returns an object of the running
+// list: a caller that keeps it past the current step adds a reference and
+// releases it later. addRunningEmitter takes over the caller's reference.
+//
+// Failure: an unknown template name spawns nothing (null). Beyond
+// kMaxRunning running objects a spawn slot creates nothing, so damaged data
+// cannot exhaust memory. Reading a particle file reports what it does not
+// understand with file, line and element.
+#pragma once
+
+#include "game/presentation/table/ParticleLayer.h"
+#include "platform/base/D3DXMath.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+class Spline;
+class XMLNode;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+class RenderContext;
+class RenderList;
+class RenderObjekt;
+class SolPartikel;
+class SolPartikelEmitter;
+
+class PartikelManager : public ParticleLayer {
+public:
+    static constexpr std::size_t kMaxRunning = 20000;
+    // The files the game reads at start, in this order (the first
+    // definition of a name wins).
+    static constexpr const wchar_t *kLevelFile = L"data\\Level\\Partikel.par";
+    static constexpr const wchar_t *kMainFile = L"data\\Partikel.par";
+
+    static PartikelManager &getInstance();
+    // Tests: releases everything; the next getInstance builds a new one.
+    static void destroyInstance();
+
+    PartikelManager() = default;
+    ~PartikelManager() override;
+    PartikelManager(const PartikelManager &) = delete;
+    PartikelManager &operator=(const PartikelManager &) = delete;
+
+    // Appends the templates of a particle file's root (ANIMATIONEN resource
+    // files, PARTIKEL_VORLAGE, EMITTER_VORLAGE); nothing is replaced.
+    void load(const Vel3D::XMLNode &root);
+    // Reads the file (through the archive search order) and loads it; false
+    // when it cannot be read (reported).
+    bool loadFile(const std::wstring &fileName);
+    // Both files of the game, the level file first.
+    void loadGameFiles();
+
+    // The first template of that exact name: particle templates first, then
+    // emitter templates; null for none.
+    SolPartikel *findTemplate(const std::wstring &name) const;
+    SolPartikel *findParticleTemplate(const std::wstring &name) const;
+    SolPartikelEmitter *findEmitterTemplate(const std::wstring &name) const;
+
+    // A clone of the emitter template started at the point with the style's
+    // spawn multiplier; null without such a template.
+    SolPartikelEmitter *spawnAt(const std::wstring &name, const D3DXVECTOR2 &point);
+    // A clone started at (0, 0) that spawns on the object's visible pixels.
+    SolPartikelEmitter *spawnOn(const std::wstring &name, RenderObjekt *object);
+    // A clone without object that travels a wave path from start to end.
+    SolPartikelEmitter *spawnAlongPath(const std::wstring &name, const D3DXVECTOR2 &start, const D3DXVECTOR2 &end,
+                                       const float &amplitude, const int &halfWaves);
+    // Appends an emitter the caller made (its reference is taken over).
+    void addRunningEmitter(SolPartikelEmitter *emitter);
+    // Appends a started particle or emitter (its reference is taken over);
+    // spawn slots use it. False, the object released, beyond kMaxRunning.
+    bool addRunning(SolPartikel *object);
+
+    // Advances the running emitters, then the running particles, of the
+    // group by dt seconds and removes the finished ones; what they spawn is
+    // visited in the same pass.
+    void update(const float &dt, const std::int16_t &group = -1);
+    // The running emitters and particles of the context's group, queued
+    // with their sort keys.
+    void addToRenderList(const RenderContext &context, RenderList &list) override;
+    // The same drawn now, in list order without sorting.
+    void render(const RenderContext &context) override;
+    // Releases the running particles, the particle templates, the running
+    // emitters and the emitter templates, in this order.
+    void clear();
+    // Releases the running objects only (templates stay).
+    void clearRunning();
+
+    const std::vector<SolPartikel *> &getParticleTemplates() const { return m_particleTemplates; }
+    const std::vector<SolPartikel *> &getRunningParticles() const { return m_particles; }
+    const std::vector<SolPartikelEmitter *> &getEmitterTemplates() const { return m_emitterTemplates; }
+    const std::vector<SolPartikelEmitter *> &getRunningEmitters() const { return m_emitters; }
+    std::size_t getRunningCount() const { return m_particles.size() + m_emitters.size(); }
+
+    // A path from start to end that swings `halfWaves` half waves about the
+    // straight line with an amplitude (a fraction of the length) shrinking
+    // to 0 at the end: 8 x halfWaves + 1 control points. The caller owns it.
+    static Vel3D::Spline *buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
+                                        int halfWaves);
+    // Whether an object's group takes part in a pass of that group.
+    static bool groupMatches(std::int32_t objectGroup, std::int16_t passGroup);
+
+private:
+    std::vector<SolPartikel *> m_particleTemplates;
+    std::vector<SolPartikel *> m_particles;
+    std::vector<SolPartikelEmitter *> m_emitterTemplates;
+    std::vector<SolPartikelEmitter *> m_emitters;
+};
+
+} // namespace Solitaire

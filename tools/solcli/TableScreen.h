@@ -1,0 +1,39 @@
+// The dealt table shown the way the game shows it: inside the windows of a
+// GUI screen ("I_RenderWindow" behind, "I_DRAW" for the table,
+// "I_RenderWindowOverlay" on top) through the table renderer, drawn
+// off-screen and written as PNG (solcli --gui).
+//
+// The camera shows the whole table in the table window, then zooms by the
+// factor about the window's centre and pans by the offset in pixels. With
+// render-to-texture the table is drawn into a texture of the table window's
+// size, which the window then shows. `pause` puts the game's pause dimmer
+// (the settings' frame, corner 0, black of alpha 160) over the screen.
+#pragma once
+
+#include "TablePicture.h"
+
+#include "platform/base/D3DXMath.h"
+
+#include <filesystem>
+#include <string>
+
+namespace solcli {
+
+struct TableScreen {
+    std::wstring guiFile = L"data\\GUI\\Demo\\table.gui";
+    std::filesystem::path png;
+    int width = 1024;
+    int height = 768;
+    std::wstring cardSetFile;
+    bool renderToTexture = false;
+    float zoom = 1.0f;
+    D3DXVECTOR2 pan{0.0f, 0.0f};
+    bool pause = false;
+};
+
+// False with `error` set when the screen, its table window or the device
+// cannot be had or the picture cannot be written.
+bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, const TableScreen &screen,
+                     std::string &error);
+
+} // namespace solcli
