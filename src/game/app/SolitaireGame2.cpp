@@ -30,6 +30,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
@@ -156,6 +157,7 @@ SolitaireGame2::SolitaireGame2()
     }
     Vel3D::GUISystem::setSprite(drawer);
     tableRenderer.setSprite(drawer);
+    tableRenderer.setParticles(&PartikelManager::getInstance());
 
     // 12. The window comes to the front.
     engine->getWindow().show();
