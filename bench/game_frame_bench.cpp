@@ -8,6 +8,7 @@
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/ProfileManager.h"
@@ -58,6 +59,15 @@ struct ShippedGame {
         // few hundred particles live.
         Solitaire::PartikelManager &effects = Solitaire::PartikelManager::getInstance();
         effects.loadGameFiles();
+        // A long-lived emitter of plain particles of our own, so the count
+        // does not hang on the shipped effects.
+        Vel3D::XMLNode own;
+        if (Vel3D::parseXMLText(own,
+                                L"<PARTIKELDATEI><PARTIKEL_VORLAGE NAME=\"BENCH_DOT\" LIFETIME=\"1000\"/>"
+                                L"<EMITTER_VORLAGE NAME=\"BENCH_EMITTER\" LIFETIME=\"1000\" PPS=\"100\">"
+                                L"<PARTIKEL> \"|BENCH_DOT|\" </PARTIKEL></EMITTER_VORLAGE></PARTIKELDATEI>",
+                                L"bench"))
+            effects.load(own);
         for (int round = 0; round < 20 && effects.getRunningParticles().size() < 300; ++round) {
             for (const Solitaire::SolPartikelEmitter *emitter : effects.getEmitterTemplates())
                 effects.spawnAt(emitter->getName(), D3DXVECTOR2(300.0f + 20.0f * static_cast<float>(round), 300.0f));
