@@ -53,6 +53,11 @@ bool SolitaireGame2::isMouseOverGui() const
 
 D3DXVECTOR2 SolitaireGame2::windowToVirtual(const D3DXVECTOR2 &point) const
 {
+    if (tableRenderer.getTableWindow()) {
+        D3DXVECTOR2 mapped;
+        tableRenderer.windowToVirtual(mapped, point);
+        return mapped;
+    }
     const float w = static_cast<float>(tableWindowRect.right - tableWindowRect.left);
     const float h = static_cast<float>(tableWindowRect.bottom - tableWindowRect.top);
     if (w <= 0.0f || h <= 0.0f)

@@ -51,6 +51,8 @@ void SolitaireGame2::render()
                1.0f, 0);
     // 3. A mini-game that draws by itself.
     miniGames->render();
+    // 4. Everything of the table is drawn.
+    tableRenderer.setRenderFlags(-1);
     // 5. The GUI; the table windows draw the table.
     d3d->beginScene();
     guiSystem->draw();

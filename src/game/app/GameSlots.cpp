@@ -77,6 +77,5 @@ void SolitaireGame2::applyChapterFlagGoals()
 
 void SolitaireGame2::refreshLevelSelect() {}
 void SolitaireGame2::updateLevelInfo(int &, int &) {}
-void SolitaireGame2::updateChapterProgress() {}
 
 } // namespace Solitaire

@@ -25,18 +25,22 @@ void SolitaireGame2::attachTableWindows(Vel3D::GUIWindow *table, Vel3D::GUIWindo
     decorations.tableWindow = table;
     decorations.tableBackgroundWindow = background;
     decorations.particleWindow = overlay;
+    tableRenderer.setWindows(table, background);
+    tableRenderer.setParticleWindow(overlay);
 }
 
 void SolitaireGame2::onBackBufferResized(const unsigned &width, const unsigned &height)
 {
     // The table window's rectangle; without one the back buffer's.
     Vel3D::FRect r(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    if (decorations.tableWindow)
-        r = decorations.tableWindow->getScreenRect();
+    if (tableRenderer.getTableWindow())
+        r = tableRenderer.getWindowRect();
     const platform::RECT whole{static_cast<std::int32_t>(r.left), static_cast<std::int32_t>(r.top),
                                static_cast<std::int32_t>(r.right), static_cast<std::int32_t>(r.bottom)};
     tableWindowRect = whole;
     tableVirtualRect = whole;
+    // The table is drawn straight into the window.
+    tableRenderer.setVirtualRect(whole, false);
     const double w = static_cast<double>(r.right) - static_cast<double>(r.left);
     const double h = static_cast<double>(r.bottom) - static_cast<double>(r.top);
     const platform::RECT view{static_cast<std::int32_t>(r.left + w * kSideMargin),
@@ -48,7 +52,7 @@ void SolitaireGame2::onBackBufferResized(const unsigned &width, const unsigned &
     // Cards are sized for a table 1024 pixels high; drawn straight into the
     // window, the piles scale with its height.
     StyleManager::setCardSizeFactor(r.bottom * 0.0009765625f);
-    StyleManager::setTableScaleFactor(r.bottom / 768.0f);
+    StyleManager::setTableScaleFactor(tableRenderer.isRenderToTexture() ? 1.0f : r.bottom / 768.0f);
     StyleManager::getInstance().setScaleParam(StyleManager::getScaleParam());
 }
 

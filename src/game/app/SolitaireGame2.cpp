@@ -30,6 +30,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
@@ -54,7 +55,8 @@ constexpr std::uint32_t kPublisherSplashMs = 3000;
 } // namespace
 
 SolitaireGame2::SolitaireGame2()
-    : tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()), tableInput(Kartenmanager::getInstance())
+    : tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()), tableRenderer(nullptr, &tableCamera),
+      tableInput(Kartenmanager::getInstance())
 {
     // 1. The singletons.
     engine = &Vel3D::Vel3DEngine::getInstance();
@@ -154,6 +156,8 @@ SolitaireGame2::SolitaireGame2()
                                                  L"no \"Sprite\" effect: the screens draw with the D3DX drawer");
     }
     Vel3D::GUISystem::setSprite(drawer);
+    tableRenderer.setSprite(drawer);
+    tableRenderer.setParticles(&PartikelManager::getInstance());
 
     // 12. The window comes to the front.
     engine->getWindow().show();

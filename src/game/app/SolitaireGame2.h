@@ -27,6 +27,7 @@
 #include "game/app/GameConcerns.h"
 #include "game/cardtable/input/TableInput.h"
 #include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/table/SolitaireRenderer.h"
 #include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
@@ -242,6 +243,7 @@ public:
     int getEdgeScrollDirections() const { return edgeScrollDirections; }
     double getFixedStepAccumulator() const { return fixedStepAccumulator; }
     SolitaireCamera &getTableCamera() { return tableCamera; }
+    SolitaireRenderer &getTableRenderer() { return tableRenderer; }
     TableInput &getTableInput() { return tableInput; }
     const GameMusic &getMusic() const { return music; }
     // What setupGui found, for the tests and the tools that look at it.
@@ -307,6 +309,8 @@ protected:
     Vel3D::BaseSprite *drawer = nullptr;
     SolitaireCamera tableCamera;
     Vel3D::LookAtCamera lookAtCamera;
+    // Draws the table inside the game screen's windows.
+    SolitaireRenderer tableRenderer;
     // The card table's mouse side, fed with the events the GUI did not take.
     TableInput tableInput;
     // The table view's rectangles: the table window on the screen and its

@@ -4,14 +4,18 @@
 #include "game/app/GameFixture.h"
 
 #include "engine/core/console/ConsoleCommand.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
 #include "game/app/HudAnchors.h"
 #include "game/presentation/table/PlaySound.h"
+#include "game/progress/catalogue/SolSolitaire.h"
 #include "support/Displays.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -240,6 +244,56 @@ TEST_F(WideDesktop, TheTableViewFollowsTheTableWindow)
         EXPECT_FLOAT_EQ(Solitaire::StyleManager::getCardSizeFactor(), c.cardSize) << c.what;
         EXPECT_FLOAT_EQ(Solitaire::StyleManager::getTableScaleFactor(), c.tableScale) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The chapter bar's medal marks stand at their thresholds' heights; a
+// chapter without stars hides them.
+TEST_F(Game, ChapterMarksStandAtTheirThresholds)
+{
+    std::string marks;
+    for (const char *medal : {"BRONZE", "SILBER", "GOLD"})
+        marks += std::string("<WINDOW NAME=\"I_PROGRESS_") + medal +
+                 "\"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"0.1\"/></GUIRECT></WINDOW_PARAMS></WINDOW>";
+    dir.write("data/GUI/Loadscreen.gui", "<GUI><WINDOW NAME=\"I_PROGRESS_BAR\" TYPE=\"PROGRESSBAR\">" + marks +
+                                             "</WINDOW></GUI>");
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    Vel3D::XMLNode level;
+    ASSERT_TRUE(Vel3D::parseXMLText(level, LR"(<LEVEL><KATEGORIE NAME="KAMPAGNE" IS_STORY="1">
+        <GAME NAME="KAPITEL_0" EXTRA_CARDS="6 4 2">
+          <VARIANTE NAME="LEVEL_0" FILE="data\Level\a.def" EXTRA_CARDS="2 1 0 3"/>
+          <VARIANTE NAME="LEVEL_1" FILE="data\Level\b.def" EXTRA_CARDS="4"/>
+        </GAME>
+        <GAME NAME="KAPITEL_1"><VARIANTE NAME="LEVEL_0" FILE="data\Level\a.def"/></GAME>
+      </KATEGORIE></LEVEL>)",
+                                    L"Level.dat"));
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    catalogue.load(level);
+    auto mark = [](const char *medal) {
+        const std::wstring name = L"I_PROGRESS_" + std::wstring(medal, medal + std::strlen(medal));
+        return Vel3D::GUISystem::getInstance().findWindow(name);
+    };
+
+    ASSERT_TRUE(catalogue.select(L"KAMPAGNE", L"KAPITEL_0", L"LEVEL_0"));
+    ASSERT_EQ(catalogue.getCurrentSolitaire()->starsAvailable, 7u);
+    game->updateChapterProgress();
+    struct Case {
+        const char *medal;
+        float threshold;
+    };
+    for (const Case &c : {Case{"BRONZE", 2}, Case{"SILBER", 4}, Case{"GOLD", 6}}) {
+        EXPECT_TRUE(mark(c.medal)->getOptions().VISIBLE) << c.medal;
+        EXPECT_FLOAT_EQ(mark(c.medal)->getRect().pos.Y_REL, 1.0f - c.threshold / 7.0f - 0.05f) << c.medal;
+    }
+    EXPECT_EQ(dynamic_cast<Vel3D::GUIProgressBar *>(mark("BAR"))->getMaxValue(), 7.0f);
+
+    ASSERT_TRUE(catalogue.select(L"KAMPAGNE", L"KAPITEL_1", L"LEVEL_0"));
+    game->updateChapterProgress();
+    for (const char *medal : {"BRONZE", "SILBER", "GOLD"})
+        EXPECT_FALSE(mark(medal)->getOptions().VISIBLE) << medal << ": no stars, no marks";
 }
 
 } // namespace
