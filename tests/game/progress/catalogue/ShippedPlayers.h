@@ -1,7 +1,7 @@
 // Players who have played every shipped variant: the active player's data
 // in the catalogue (each variant a statistic, a dealt game saved before its
 // first move and five highscores), and players holding the same variant
-// data while inactive. For the benchmarks and the fuzz target; the shipped
+// data while inactive. For the benchmarks; the shipped
 // catalogue must be loaded and the profile manager's links be the
 // catalogue's.
 #pragma once
