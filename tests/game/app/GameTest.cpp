@@ -295,3 +295,34 @@ TEST_F(Game, CursorChoicesOutsideTheListAreTheSystemArrow)
 }
 
 } // namespace
+
+namespace {
+
+// With skipping on, a frame equal to the picture on screen is neither drawn
+// nor presented; any change draws it again.
+TEST_F(Game, AStandingScreenIsDrawnOnce)
+{
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    game->setSkipUnchangedFrames(true);
+    struct Step {
+        const char *what;
+        bool active;
+        bool drawn;
+    };
+    const Step steps[] = {{"the first frame", true, true},  {"nothing changed", true, false},
+                          {"focus lost: the dimmer", false, true}, {"still paused", false, false},
+                          {"focus back", true, true},       {"standing again", true, false}};
+    for (const Step &step : steps) {
+        if (game->isAppActive() != step.active)
+            game->onAppActiveChanged(step.active);
+        frames.clear();
+        game->render();
+        EXPECT_EQ(frames.size(), step.drawn ? 1u : 0u) << step.what;
+    }
+    // The picture left standing is the last one drawn.
+    platform::Image shown;
+    ASSERT_TRUE(engine->getD3DInterface()->getDevice()->readBackBuffer(shown));
+    EXPECT_TRUE(testsupport::nearColor(shown.pixels[10 * 1024 + 10], 0xFF808080u, 2));
+}
+
+} // namespace
