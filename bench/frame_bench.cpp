@@ -125,4 +125,23 @@ void BM_StartMenuFrame(benchmark::State &state)
 }
 BENCHMARK(BM_StartMenuFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame as the program runs it: worked out without drawing, and
+// drawn only when it differs from the picture on screen (here: never).
+void BM_StartMenuFrameUnchanged(benchmark::State &state)
+{
+    StandingGame &standing = standingGame();
+    if (!standing.game) {
+        state.SkipWithError("no off-screen device, or the shipped data did not load");
+        return;
+    }
+    standing.game->setSkipUnchangedFrames(true);
+    platform::Direct3DDevice *device = standing.device();
+    const unsigned before = device->presentCount();
+    for (auto _ : state)
+        standing.frame();
+    state.counters["presents"] = static_cast<double>(device->presentCount() - before);
+    standing.game->setSkipUnchangedFrames(false);
+}
+BENCHMARK(BM_StartMenuFrameUnchanged)->Unit(benchmark::kMillisecond);
+
 } // namespace

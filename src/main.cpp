@@ -67,6 +67,7 @@ std::uint32_t playGame(Vel3D::Vel3DEngine &engine)
 {
     ConsoleEcho echo(engine);
     Solitaire::SolitaireGame2 game;
+    game.setSkipUnchangedFrames(true);
     engine.getStartUpLog().mark(L"loaded");
     std::unique_ptr<OffscreenRun> offscreen;
     if (!platform::hasVisibleDisplay())

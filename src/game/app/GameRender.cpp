@@ -44,6 +44,19 @@ void SolitaireGame2::render()
     platform::Direct3DDevice *d3d = device->getDevice();
     if (!d3d)
         return;
+    if (skipUnchangedFrames) {
+        // A standing screen is drawn once, not sixty times a second.
+        d3d->beginFrameDigest(true);
+        drawFrame(d3d);
+        if (d3d->endFrameDigest())
+            return;
+        d3d->beginFrameDigest(false);
+    }
+    drawFrame(d3d);
+}
+
+void SolitaireGame2::drawFrame(platform::Direct3DDevice *d3d)
+{
     // 1. This frame's mouse.
     const Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
     // 2. Grey.

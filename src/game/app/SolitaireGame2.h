@@ -38,6 +38,10 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+class Direct3DDevice;
+} // namespace platform
+
 namespace Vel3D {
 class BaseSprite;
 class D3DInterface;
@@ -96,6 +100,10 @@ public:
     // The frame (GameFrame.cpp, GameRender.cpp).
     virtual void update();
     virtual void render();
+    // With skipping on, render first works the frame out without drawing it
+    // and leaves the picture on screen when the frame would equal it (the
+    // program turns it on; off, every render draws and presents).
+    void setSkipUnchangedFrames(bool on) { skipUnchangedFrames = on; }
     // The input devices are read; every input slot runs inside (GameInput.cpp).
     virtual void pollInput();
 
@@ -269,6 +277,8 @@ protected:
     // The running game's fixed in-game step of dt seconds.
     void fixedStepUpdate(double dt, double realDt);
     void drawCursors(const Vel3D::MouseState &mouse);
+    // render's steps; a dry frame of the device draws nothing and presents nothing.
+    void drawFrame(platform::Direct3DDevice *d3d);
     // The first press after a screen hid its tutorials only shows them.
     bool endMenuTutorialSuppression();
     // An open pop-up of the game screen takes the press and closes.
@@ -296,6 +306,7 @@ protected:
     void setupAchievements();
 
     Vel3D::Vel3DEngine *engine = nullptr;
+    bool skipUnchangedFrames = false;
     Vel3D::D3DInterface *device = nullptr;
     Vel3D::GUISystem *guiSystem = nullptr;
     Vel3D::GUIMenuManagerN *menuManager = nullptr;

@@ -259,6 +259,10 @@ public:
     bool GetTexture(D3DXHANDLE parameter, Direct3DBaseTexture **texture) const;
     bool GetString(D3DXHANDLE annotation, const char **text) const;
 
+    // A digest of every parameter's value (textures by identity) and the
+    // current technique: equal digests draw alike.
+    std::uint64_t valueDigest() const;
+
     bool SetTechnique(D3DXHANDLE technique);
     D3DXHANDLE GetCurrentTechnique() const;
     // The number of passes of the current technique; false while begun, or

@@ -355,4 +355,23 @@ bool D3DXEffect::GetString(D3DXHANDLE annotation, const char **text) const
     return true;
 }
 
+std::uint64_t D3DXEffect::valueDigest() const
+{
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](std::uint64_t word) {
+        for (int i = 0; i < 8; ++i, word >>= 8)
+            h = (h ^ (word & 0xFFu)) * 1099511628211ull;
+    };
+    mix(m->technique);
+    for (const ParameterRecord &p : m->parameters) {
+        const ParamValue &v = p.value();
+        mix(v.words.size());
+        for (std::uint32_t word : v.words)
+            mix(word);
+        mix(reinterpret_cast<std::uintptr_t>(v.texture.get()));
+        mix(reinterpret_cast<std::uintptr_t>(v.deviceTexture));
+    }
+    return h;
+}
+
 } // namespace platform

@@ -369,6 +369,26 @@ public:
     bool alive() const;
     bool makeCurrent();
 
+    // Unchanged frames. While a frame digest is open, the drawing code
+    // that knows every input of its draws feeds them (digestDraw before the
+    // draw, which adds the device's states, bound textures, program and
+    // target), and each clear feeds itself; any other draw or copy that
+    // writes pixels makes the frame uncertain. A dry digest
+    // (beginFrameDigest(true)) reaches no pixels: clears and fed draws are
+    // only counted, and present presents nothing. endFrameDigest then says
+    // whether that frame would equal the picture last presented: the last
+    // present closed a certain digest with the same value, no texture's
+    // content changed since, no pixel of the back buffer was written, the
+    // window asked for no repaint and the device was not reset. A drawing
+    // digest is closed by present, which keeps it as the shown picture's.
+    void beginFrameDigest(bool dry);
+    bool endFrameDigest();
+    bool isFrameDigestOpen() const { return m_digestOpen; }
+    bool isDryFrame() const { return m_digestOpen && m_digestDry; }
+    void digestDraw(const void *bytes, std::size_t size);
+    // The shown picture is not to be trusted (the next dry frame differs).
+    void forgetShownFrame() { m_shownValid = false; }
+
     // Test hooks.
     void simulateCooperativeLevel(CooperativeLevel level) { m_level = level; }
     // The next count resets fail (the device is left "not reset").
@@ -517,6 +537,23 @@ private:
     bool m_warnedOpenEvents = false;
     bool m_tracing = false;
     std::vector<TraceEntry> m_trace;
+    // The frame digest (FrameDigest.cpp).
+    void digestBytes(const void *bytes, std::size_t size);
+    void digestStates();
+    // What a clear reads: the target, the viewport and the scissor.
+    void digestTarget();
+    // A draw, clear or copy that wrote pixels of the current target.
+    void notePixelWrite();
+    bool m_digestOpen = false;
+    bool m_digestDry = false;
+    bool m_digestCertain = false;
+    int m_accountedDraws = 0;
+    std::uint64_t m_digest = 0;
+    bool m_shownValid = false;
+    std::uint64_t m_shownDigest = 0;
+    std::uint64_t m_shownTextures = 0;
+    unsigned m_shownRepaints = 0;
+    bool m_backBufferWritten = true;
 };
 
 class Direct3DStateBlock {
@@ -542,6 +579,11 @@ private:
 
 // The device made last that still exists (null: none).
 Direct3DDevice *currentDirect3DDevice();
+
+// A count that grows whenever the pixels of any texture change (made,
+// uploaded, drawn into); frame digests compare it.
+std::uint64_t textureContentVersion();
+void noteTextureContentChanged();
 
 // The performance events of the current device (the one made last).
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);

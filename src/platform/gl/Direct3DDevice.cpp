@@ -93,6 +93,7 @@ bool DeviceTexture::update(const std::uint32_t *argb)
     if (!argb || !m_device || !m_device->makeCurrent())
         return false;
     m_device->bindForUpload(m_name);
+    noteTextureContentChanged();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     return glGetError() == GL_NO_ERROR;
@@ -239,6 +240,7 @@ unsigned Direct3DDevice::createPictureTexture(unsigned storage, int width, int h
 {
     GLuint name = 0;
     glGenTextures(1, &name);
+    noteTextureContentChanged();
     bindForUpload(name);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(storage), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -314,6 +316,7 @@ bool Direct3DDevice::reset(const D3DPRESENT_PARAMETERS &params)
         return false;
     }
     destroyBackBuffer();
+    m_shownValid = false;
     m_params = params;
     setGlSwapInterval(params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
     m_inScene = false;
@@ -336,6 +339,22 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
         mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask || !alive())
         return false;
+    if (m_digestOpen) {
+        const std::uint32_t what[4] = {flags, color, stencil, count};
+        digestTarget();
+        digestBytes(what, sizeof what);
+        digestBytes(&z, sizeof z);
+        for (DWORD i = 0; rects && i < count; ++i) {
+            const std::int32_t r[4] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
+            digestBytes(r, sizeof r);
+        }
+        if (m_digestDry)
+            return true;
+    }
+    if (backBufferIsTarget())
+        m_backBufferWritten = true;
+    else
+        noteTextureContentChanged();
     record(TraceKind::Clear, flags, 0, color);
     const D3DVIEWPORT9 &v = m_state.viewport;
     RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
@@ -418,6 +437,7 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
         return nullptr;
     GLuint name = 0;
     glGenTextures(1, &name);
+    noteTextureContentChanged();
     bindForUpload(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
@@ -504,6 +524,7 @@ void Direct3DDevice::record(TraceKind kind, DWORD what, DWORD detail, DWORD valu
 
 void Direct3DDevice::noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex)
 {
+    notePixelWrite();
     record(TraceKind::Draw, primitiveKind, startIndex, primitives);
 }
 

@@ -42,6 +42,9 @@ bool Direct3DDevice::present()
 {
     if (m_inScene || !alive())
         return false;
+    // A dry frame presents nothing; its digest stays open for endFrameDigest.
+    if (m_digestOpen && m_digestDry)
+        return false;
     if (m_eventDepth > 0) {
         if (!m_warnedOpenEvents)
             std::fprintf(stderr, "device: %d performance event(s) left open at present; closed\n", m_eventDepth);
@@ -58,6 +61,14 @@ bool Direct3DDevice::present()
     swapGlWindow(m_window);
     bindRenderTarget();
     ++m_presents;
+    // The picture now shown: described by the frame's digest when one was
+    // open and every draw of it was accounted for.
+    m_shownValid = m_digestOpen && m_digestCertain;
+    m_shownDigest = m_digest;
+    m_digestOpen = false;
+    m_shownTextures = textureContentVersion();
+    m_shownRepaints = windowRepaintRequests();
+    m_backBufferWritten = false;
     return true;
 }
 

@@ -256,6 +256,15 @@ bool D3DXSpriteBatch::flush()
         return false;
     }
     m_device.bindTexture(0, m_texture);
+    if (m_device.m_digestOpen) {
+        const unsigned drawnWith[2] = {m_program, m_texture};
+        m_device.digestBytes(drawnWith, sizeof drawnWith);
+        m_device.digestDraw(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
+        if (m_device.m_digestDry) {
+            m_vertices.clear();
+            return true;
+        }
+    }
     m_device.applyStates();
     const DeviceStateValues &state = m_device.stateValues();
     glUseProgram(m_program);

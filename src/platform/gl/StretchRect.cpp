@@ -73,6 +73,12 @@ bool Direct3DDevice::stretchRect(Direct3DSurface *source, const RECT *sourceArea
     // The scissor test would cut the copy; the colour mask does not touch it.
     glDisable(GL_SCISSOR_TEST);
     markGlTouched(kGroupScissor);
+    if (m_digestOpen)
+        m_digestCertain = false;
+    if (destinationTexture)
+        noteTextureContentChanged();
+    else
+        m_backBufferWritten = true;
     // Rows are stored top row first in every target, so areas map unchanged.
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);

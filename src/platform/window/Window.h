@@ -98,6 +98,11 @@ bool waitMessage(std::uint32_t ms);
 // For tests: drops every queued message and pending SDL event.
 void clearMessageQueue();
 
+// A count of the times a window's picture was lost (exposed, resized,
+// shown or restored), so that a picture not drawn again gets presented.
+unsigned windowRepaintRequests();
+void noteWindowRepaintRequest();
+
 // Scripted input (tests, tools that replay input): SDL mouse and key events of the
 // window put into SDL's event queue as the system would deliver them, so they
 // become window messages on the next peekMessage/getMessage like real ones.

@@ -120,8 +120,15 @@ void translateEvent(const SDL_Event &event)
         case SDL_WINDOWEVENT_CLOSE: post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: post(hwnd, WM_ACTIVATE, WA_ACTIVE, 0); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0); break;
-        case SDL_WINDOWEVENT_EXPOSED: post(hwnd, WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            noteWindowRepaintRequest();
+            post(hwnd, WM_PAINT, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: noteWindowRepaintRequest(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            noteWindowRepaintRequest();
             post(hwnd, WM_SIZE, 0, MAKELPARAM(event.window.data1, event.window.data2));
             break;
         default: break;
@@ -188,7 +195,12 @@ std::uint32_t sdlIdOf(HWND hwnd)
 
 bool push(SDL_Event &event) { return SDL_PushEvent(&event) == 1; }
 
+unsigned g_repaintRequests = 0;
+
 } // namespace
+
+unsigned windowRepaintRequests() { return g_repaintRequests; }
+void noteWindowRepaintRequest() { ++g_repaintRequests; }
 
 bool pushMouseMotion(HWND hwnd, int x, int y)
 {

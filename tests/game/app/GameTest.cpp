@@ -2,6 +2,17 @@
 // own, on a fake clock.
 #include "game/app/GameFixture.h"
 
+#include "engine/core/file/FilePaths.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/sound/OALSound.h"
+#include "engine/sound/SoundVariable.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/presentation/table/PlaySound.h"
 #include "support/GoldenImage.h"
@@ -191,6 +202,99 @@ TEST_F(Game, CursorChoicesOutsideTheListAreTheSystemArrow)
         EXPECT_EQ(game->effectiveCursorChoice(), c[1]) << c[0];
         EXPECT_EQ(settings->getMouseCursor(), c[0]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// With skipping on, a frame equal to the picture on screen is neither drawn
+// nor presented; any change draws it again.
+TEST_F(Game, AStandingScreenIsDrawnOnce)
+{
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    game->setSkipUnchangedFrames(true);
+    struct Step {
+        const char *what;
+        bool active;
+        bool drawn;
+    };
+    const Step steps[] = {{"the first frame", true, true},  {"nothing changed", true, false},
+                          {"focus lost: the dimmer", false, true}, {"still paused", false, false},
+                          {"focus back", true, true},       {"standing again", true, false}};
+    for (const Step &step : steps) {
+        if (game->isAppActive() != step.active)
+            game->onAppActiveChanged(step.active);
+        frames.clear();
+        game->render();
+        EXPECT_EQ(frames.size(), step.drawn ? 1u : 0u) << step.what;
+    }
+    // The picture left standing is the last one drawn.
+    platform::Image shown;
+    ASSERT_TRUE(engine->getD3DInterface()->getDevice()->readBackBuffer(shown));
+    EXPECT_TRUE(testsupport::nearColor(shown.pixels[10 * 1024 + 10], 0xFF808080u, 2));
+}
+
+} // namespace
+
+namespace {
+
+// The music's set-up: with every crossfade variable the three looping cues
+// are made and the variables start silent; without "STDMusikVolume" no cue
+// is made and each variable keeps the value it was defined with.
+TEST_F(Game, MusicSetUpNeedsEveryCrossfadeVariable)
+{
+    std::filesystem::create_directories(dir.path() / "data/Sounds");
+    for (const char *track : {"music_menu.mp3", "music_selection.mp3", "music_ingame.mp3"})
+        std::filesystem::copy_file(testsupport::sourceDir() / "gamedata/data/Sounds" / track,
+                                   dir.path() / "data/Sounds" / track);
+    const char *names[] = {"IngameMusikVolume", "AuswahlMusikVolume", "MenuMusikVolume", "STDMusikVolume"};
+    const std::wstring wideNames[] = {L"IngameMusikVolume", L"AuswahlMusikVolume", L"MenuMusikVolume",
+                                      L"STDMusikVolume"};
+    for (const bool standard : {false, true}) {
+        std::string file = "<SOUNDS><WAVE_BANK NAME=\"Soundbank_Music\">";
+        for (const char *track : {"menu", "selection", "ingame"})
+            file += std::string("<STREAM_WAVE_ENTRY NAME=\"") + track + "\" FILENAME=\"data\\Sounds\\music_" + track +
+                    ".mp3\"/>";
+        for (const auto &[cue, wave] : {std::pair{"MENU", "menu"}, {"AUSWAHL", "selection"}, {"INGAME", "ingame"}})
+            file += std::string("<CUE_ENTRY NAME=\"") + cue + "\" LOOP=\"-1\"><WAVES_TO_PLAY><WAVE WAVE=\"" + wave +
+                    "\" WAVEBANK=\"Soundbank_Music\"/></WAVES_TO_PLAY></CUE_ENTRY>";
+        file += "</WAVE_BANK>";
+        for (const char *name : names)
+            if (standard || std::string(name) != "STDMusikVolume")
+                file += std::string("<GLOBAL_VARIABLE NAME=\"") + name + "\" VAR_VALUE=\"7\"/>";
+        file += "</SOUNDS>\n";
+        dir.write("data/Sounds/sounds.snd", file);
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        const Solitaire::GameMusic &music = game->getMusic();
+        EXPECT_EQ(music.crossfade, standard);
+        EXPECT_EQ(music.menuCue != nullptr, standard);
+        EXPECT_EQ(music.ingameCue != nullptr, standard);
+        EXPECT_EQ(music.selectionCue != nullptr, standard);
+        for (const std::wstring &name : wideNames) {
+            if (Vel3DNew::IGlobalSoundVariable *variable = engine->getSound()->getGlobalVariable(name)) {
+                EXPECT_EQ(variable->getValue(), standard ? 0.0f : 7.0f) << standard;
+            }
+        }
+        game.reset();
+    }
+}
+
+// Focus lost and regained: the time spent away is not one long frame for
+// the game clock.
+TEST_F(Game, TimeAwayIsNotOneFrame)
+{
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    Vel3D::PerfTimer &timer = engine->getTimer();
+    clock.advance(17);
+    timer.update();
+    game->onAppActiveChanged(false);
+    clock.advance(5000);
+    game->onAppActiveChanged(true);
+    EXPECT_EQ(timer.getRealDelta(), 0.0) << "two clock steps on return";
+    clock.advance(17);
+    timer.update();
+    EXPECT_NEAR(timer.getRealDelta(), 0.017, 1e-6);
 }
 
 } // namespace

@@ -427,6 +427,35 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
     platform::D3DXEffect *fx = m_currentEffect->getD3DXEffect();
     const std::uint32_t p = m_writePosition;
     const auto n = static_cast<std::uint32_t>(count);
+    // An open frame digest learns everything the batch draws with.
+    if (d->isFrameDigestOpen()) {
+        m_digestScratch.clear();
+        auto add = [this](const void *bytes, std::size_t size) {
+            const auto *b = static_cast<const unsigned char *>(bytes);
+            m_digestScratch.insert(m_digestScratch.end(), b, b + size);
+        };
+        for (int slot = 0; slot < textures; ++slot)
+            fx->SetTexture(kTextureNames[slot], table[static_cast<std::size_t>(slot)]);
+        const std::uint64_t values = fx->valueDigest();
+        const std::uintptr_t effect = reinterpret_cast<std::uintptr_t>(fx);
+        add(&values, sizeof values);
+        add(&effect, sizeof effect);
+        for (std::size_t q = 0; q < count; ++q)
+            for (SpriteVertex v : list[first + q].vertices) {
+                v.slot = static_cast<float>(list[first + q].slot);
+                add(&v, sizeof v);
+            }
+    }
+    if (d->isDryFrame()) {
+        // Counted, not drawn: the ring stays where the drawn frame starts.
+        for (std::uint32_t pass = 0; pass < passes; ++pass) {
+            if (!fx->BeginPass(pass))
+                continue;
+            d->digestDraw(m_digestScratch.data(), m_digestScratch.size());
+            fx->EndPass();
+        }
+        return;
+    }
     void *data = nullptr;
     if (m_vertexBuffer->Lock(p * kQuadBytes, n * kQuadBytes, &data, m_lockMode)) {
         auto *out = static_cast<SpriteVertex *>(data);
@@ -446,6 +475,7 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             if (!fx->BeginPass(pass))
                 continue;
+            d->digestDraw(m_digestScratch.data(), m_digestScratch.size());
             d->drawIndexedPrimitive(platform::D3DPT_TRIANGLELIST, 0, 0, 65536, p * 6, 2 * n);
             fx->EndPass();
         }

@@ -151,6 +151,7 @@ private:
     std::vector<SpriteQuad> m_list2D;
     std::vector<SpriteQuad> m_list3D;
     std::uint32_t m_writePosition = 0;
+    std::vector<unsigned char> m_digestScratch; // a batch's inputs for the frame digest
     std::uint32_t m_lockMode = 0;
     int m_texCount = 4;
     std::unique_ptr<platform::Direct3DStateBlock> m_stateBlock;

@@ -1,0 +1,117 @@
+// Unchanged frames: a dry frame equal to the picture on screen is found
+// equal, and every change of what the frame is drawn from makes it differ.
+#include "platform/DeviceFixture.h"
+
+#include "platform/gl/Direct3D.h"
+#include "platform/window/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace platform;
+using devicetest::box;
+using devicetest::DeviceFixture;
+using devicetest::near;
+
+namespace {
+
+class FrameDigest : public DeviceFixture {
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        makeDrawables();
+        device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    }
+    // Grey, and one quad of the colour at the left edge.
+    void drawFrame(D3DCOLOR quad = 0xFFFF0000u, float left = 10.0f, D3DCOLOR grey = 0xFF808080u)
+    {
+        device->clear(D3DCLEAR_TARGET, grey, 1.0f, 0);
+        fill(box(left, 10.0f, left + 20.0f, 30.0f), quad);
+        device->present();
+    }
+    void drawShown()
+    {
+        device->beginFrameDigest(false);
+        drawFrame();
+    }
+    bool dryFrameIsUnchanged(const std::function<void()> &frame)
+    {
+        device->beginFrameDigest(true);
+        frame();
+        return device->endFrameDigest();
+    }
+};
+
+TEST_F(FrameDigest, OnlyTheSameFrameOverAnUntouchedPictureIsUnchanged)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Direct3DDevice &, DeviceTexture &)> between; // after the shown frame
+        std::function<void()> frame;                                      // the dry frame
+        bool unchanged;
+    };
+    const auto same = [this] { drawFrame(); };
+    const auto nothing = [](Direct3DDevice &, DeviceTexture &) {};
+    const Case cases[] = {
+        {"the same frame", nothing, same, true},
+        {"the quad in another colour", nothing, [this] { drawFrame(0xFF00FF00u); }, false},
+        {"the quad moved by a pixel", nothing, [this] { drawFrame(0xFFFF0000u, 11.0f); }, false},
+        {"another clear colour", nothing, [this] { drawFrame(0xFFFF0000u, 10.0f, 0xFF000000u); },
+         false},
+        {"a state the draws read", [](Direct3DDevice &d, DeviceTexture &) {
+             d.setRenderState(D3DRS_COLORWRITEENABLE, 0x7u);
+         }, same, false},
+        {"a texture's pixels", [](Direct3DDevice &, DeviceTexture &white) {
+             const std::uint32_t pixel = 0xFFFFFFFFu;
+             white.update(&pixel);
+         }, same, false},
+        {"the back buffer drawn on", [](Direct3DDevice &d, DeviceTexture &) {
+             d.clear(D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+         }, same, false},
+        {"the window exposed", [](Direct3DDevice &, DeviceTexture &) { noteWindowRepaintRequest(); }, same, false},
+        {"a draw that does not describe itself",
+         nothing, [this] {
+             drawFrame();
+             device->noteDraw(4, 2);
+         }, false},
+    };
+    for (const Case &c : cases) {
+        device->setRenderState(D3DRS_COLORWRITEENABLE, 0xFu);
+        drawShown();
+        c.between(*device, *white);
+        EXPECT_EQ(dryFrameIsUnchanged(c.frame), c.unchanged) << c.what;
+    }
+}
+
+TEST_F(FrameDigest, ADryFrameDrawsAndPresentsNothing)
+{
+    drawShown();
+    const unsigned presents = device->presentCount();
+    EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(0xFF00FF00u, 40.0f, 0xFF000000u); }));
+    EXPECT_EQ(device->presentCount(), presents);
+    EXPECT_TRUE(near(pixel(5, 5), 0xFF808080u)) << "the clear did not reach the pixels";
+    EXPECT_TRUE(near(pixel(15, 15), 0xFFFF0000u)) << "nor the green quad";
+    EXPECT_TRUE(near(pixel(45, 15), 0xFF808080u));
+    // What was worked out but not drawn is not what the screen shows.
+    EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(0xFF00FF00u, 40.0f, 0xFF000000u); }));
+    EXPECT_TRUE(dryFrameIsUnchanged([&] { drawFrame(); }));
+}
+
+TEST_F(FrameDigest, PicturesPresentedWithoutADigestAreNeverTrusted)
+{
+    drawFrame(); // no digest open
+    EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(); }));
+    drawShown();
+    device->forgetShownFrame();
+    EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(); }));
+    // A drawing digest whose frame was never presented.
+    drawShown();
+    device->beginFrameDigest(false);
+    device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+    EXPECT_FALSE(device->endFrameDigest());
+    EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(); }));
+}
+
+} // namespace
