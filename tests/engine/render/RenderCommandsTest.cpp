@@ -109,9 +109,10 @@ TEST_F(RenderCommands, PostEffectValuesThroughTheGamesMappings)
     for (std::size_t end; (end = listing.find(L'\n', start)) != std::wstring::npos; start = end + 1)
         lines.push_back(listing.substr(start, end - start));
     lines.push_back(listing.substr(start));
-    for (const wchar_t *expected : {L"Tint Typ: VECTOR", L"GlowStrength Typ: FLOAT", L"TintAmount Typ: FLOAT"})
+    for (const wchar_t *expected :
+         {L"Tint Typ: VECTOR", L"GlowStrength Typ: FLOAT", L"TintAmount Typ: FLOAT", L"GlowThreshold Typ: FLOAT"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << listing;
-    EXPECT_EQ(lines.size(), 5u) << "three entries of GlowStrength, one of each other";
+    EXPECT_EQ(lines.size(), 6u) << "three entries of GlowStrength, one of each other";
 
     EXPECT_EQ(complete(L"RP_POST_setParamVector "), std::vector<std::wstring>{L"RP_POST_setParamVector Tint"});
     EXPECT_EQ(run(L"RP_POST_addActiveEffect PostInvert"), L"gesetzt");
