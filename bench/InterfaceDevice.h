@@ -5,12 +5,16 @@
 #pragma once
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/effects/EffectManager.h"
 #include "platform/window/Display.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 namespace bench {
 
@@ -34,5 +38,15 @@ struct InterfaceDevice {
     Vel3D::D3DInitParams params{&window};
     bool ready = false;
 };
+
+// Searches a game data folder (the one beside the sources) and reads its
+// effect list.
+inline void loadGameEffects(const std::filesystem::path &gamedata)
+{
+    Vel3D::addSearchFolder(gamedata.wstring());
+    Vel3D::XMLNode list;
+    if (Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"))
+        Vel3D::EffectManager::getInstance().loadEffectList(list);
+}
 
 } // namespace bench

@@ -39,10 +39,7 @@ struct Device : bench::InterfaceDevice {
         if (!ready)
             return;
         ready = false;
-        addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
-        XMLNode list;
-        if (parseXMLNode(list, L"data\\FX\\effecte.fxf"))
-            EffectManager::getInstance().loadEffectList(list);
+        bench::loadGameEffects(SOL_GAMEDATA);
         platform::Direct3DDevice *d = D3DInterface::getInstance().getDevice();
         if (!platform::D3DXCreateTexture(d, 1024, 768, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8,
                                          platform::D3DPOOL_DEFAULT, &texture) ||

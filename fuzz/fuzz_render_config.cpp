@@ -1,8 +1,11 @@
-// Reads arbitrary text as the elements of a render configuration: every
-// POSTEFFECT element (the root too, when it is one) becomes a post effect
-// of a render manager without a device, is copied, has every mapping it
-// read set and read back by name (float, vector, matrix) and by index
-// (inside and outside the five slots), registers and unregisters its extra
+// Reads arbitrary text as a render configuration: a render manager without
+// a device loads the whole of it twice (the second time replacing passes
+// of the same names), sets and reads every global mapping, switches every
+// effect on and off, changes the skip level, qualities and deferred mode,
+// and goes. Every POSTEFFECT element (the root too, when it is one) also
+// becomes a post effect of its own, is copied, has every mapping it read
+// set and read back by name (float, vector, matrix) and by index (inside
+// and outside the five slots), registers and unregisters its extra
 // targets around enabling, skipping and skip priorities, and goes.
 //   fuzz_render_config -dict=fuzz/fuzz_render_config.dict corpus/
 #include "engine/core/property/XMLFileSource.h"
@@ -60,6 +63,35 @@ void exercise(PostEffect &effect)
     effect.registerTargets();
 }
 
+// The manager's side: the whole configuration, its mappings and lists.
+void exercise(RenderManager &manager, const XMLNode &root)
+{
+    manager.load(root);
+    manager.load(root);
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    for (const PostEffectParamInfo &info : manager.getPostEffectParamList()) {
+        manager.setPostEffectParamFloat(info.globalName, 0.5f);
+        manager.setPostEffectParamVector(info.globalName, D3DXVECTOR4(1, 2, 3, 4));
+        manager.setPostEffectParamMatrix(info.globalName, m);
+        float value = 0;
+        manager.getPostEffectParamFloat(info.globalName, value);
+        D3DXVECTOR4 vector;
+        manager.getPostEffectParamVector(info.globalName, vector);
+    }
+    const std::vector<PostEffect *> effects = manager.getPostEffects();
+    for (PostEffect *effect : effects)
+        manager.activatePostEffect(effect);
+    manager.setPostEffectSkipLevel(2);
+    manager.getForwardRenderer().setDeferredMode(true);
+    manager.updatePostEffects(0.1);
+    for (PostEffect *effect : effects)
+        manager.deactivatePostEffect(effect);
+    manager.getForwardRenderer().setDeferredMode(false);
+    manager.setShadowQuality(VQ_LOW);
+    manager.setWaterQuality(VQ_HIGH);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -74,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     D3DInterface::getInstance().setInitParams(&screen);
 
     RenderManager manager(-1, 768);
+    exercise(manager, root);
     std::vector<const XMLNode *> elements;
     if (root.getName() == L"POSTEFFECT")
         elements.push_back(&root);

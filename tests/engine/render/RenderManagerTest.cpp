@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 #include <string>
 #include <vector>
@@ -290,4 +291,33 @@ TEST(SunLightSystem, BlendsPerPhaseValuesTowardsTheNextPhase)
     sun.interpolateColor(out, colours, false);
     EXPECT_FLOAT_EQ(out.r, 0.75f);
     EXPECT_FLOAT_EQ(out.a, 0.25f);
+}
+
+TEST_F(RenderConfig, HDRElementIsStoredButOnlyTheConsoleSwitchesHDROn)
+{
+    struct Case {
+        const wchar_t *attributes;
+        std::uint32_t consoleMode;
+        std::uint32_t mode;
+        float minLuminance, maxLuminance;
+    } cases[] = {
+        {L"HDR_MODE=\"ALL\"", 0, 0, 0.0f, FLT_MAX},
+        {L"HDR_MODE=\"F P\" LUMINANCE=\"0.5\"", 7, 5, 0.5f, FLT_MAX},
+        {L"HDR_MODE=\"forward D\" LUMINANCE=\"0.5 2\"", 7, 2, 0.5f, 2.0f},
+        {L"HDR_MODE=\"3\" INIT_HDR=\"0\"", 7, 0, 0.0f, FLT_MAX},
+    };
+    for (const Case &c : cases) {
+        HDRRenderer::setConsoleMode(c.consoleMode);
+        manager = std::make_unique<RenderManager>(64, 48);
+        load(std::wstring(L"<R><HDR_RENDERING ") + c.attributes + L" GLARE_TYPE=\"12\" MIDDLE_GRAY=\"0.25\"/></R>");
+        const HDRRenderer &hdr = manager->getHDRRenderer();
+        EXPECT_EQ(hdr.getMode(), c.mode) << c.attributes;
+        EXPECT_EQ(hdr.getMinLuminance(), c.minLuminance) << c.attributes;
+        EXPECT_EQ(hdr.getMaxLuminance(), c.maxLuminance) << c.attributes;
+        EXPECT_EQ(hdr.getGlareType(), 12);
+        EXPECT_EQ(hdr.getMiddleGray(), 0.25f);
+        EXPECT_EQ(manager->getPostEffectRenderer().getHDRMode() & 4, c.mode & 4) << "the post effects follow";
+    }
+    EXPECT_EQ(warnings.warnings().size(), 1u) << "the piece \"forward\" adds nothing and is reported";
+    HDRRenderer::setConsoleMode(0);
 }

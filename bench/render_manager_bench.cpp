@@ -1,0 +1,100 @@
+// One frame of the render manager over the demo scene at 1024 x 768 on the
+// off-screen device, through the shipped demo configurations
+// ("data\Render\Demo\forward.rp": the forward stage; "post.rp": the same
+// and the glow chain of eight post effects), onto the back buffer.
+//
+// FrameCpu/<config>: the CPU time of the main thread per frame (render
+// manager, renderers, passes, effects and the driver's share of the
+// calls; llvmpipe's worker threads do not count); every 16 frames the
+// device is made to finish, outside the timing, so the driver's queue
+// stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp.
+// FrameWall/<config>: the wall time of a frame with one pixel read back,
+// so the drawing itself is finished.
+#include "DemoScene.h"
+#include "InterfaceDevice.h"
+
+#include "engine/core/property/XMLNode.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/render/RenderManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace Vel3D;
+
+// The device, the game's effects and the demo scene, made once.
+struct Device {
+    bench::InterfaceDevice screen{1024, 768};
+    std::unique_ptr<sceneview::DemoScene> scene;
+    bool ready = false;
+
+    Device()
+    {
+        if (!screen.ready)
+            return;
+        bench::loadGameEffects(SOL_GAMEDATA);
+        scene = std::make_unique<sceneview::DemoScene>();
+        ready = scene->hasEffect();
+    }
+    std::unique_ptr<RenderManager> make(const wchar_t *config) const
+    {
+        auto manager = std::make_unique<RenderManager>(1024, 768);
+        XMLNode root;
+        if (!parseXMLNode(root, config))
+            return nullptr;
+        manager->load(root);
+        manager->setSceneGraph(&scene->graph());
+        return manager;
+    }
+};
+
+Device &device()
+{
+    static Device d;
+    return d;
+}
+
+const wchar_t *configOf(const benchmark::State &state)
+{
+    return state.range(0) == 0 ? L"data\\Render\\Demo\\forward.rp" : L"data\\Render\\Demo\\post.rp";
+}
+
+void frames(benchmark::State &state, bool readBack)
+{
+    Device &dev = device();
+    std::unique_ptr<RenderManager> manager = dev.ready ? dev.make(configOf(state)) : nullptr;
+    if (!manager) {
+        state.SkipWithError("no off-screen device, no \"DemoMesh\" effect or no configuration");
+        return;
+    }
+    platform::Direct3DDevice &d = *D3DInterface::getInstance().getDevice();
+    platform::D3DCOLOR probe = 0;
+    // The first frames build the driver's programs.
+    for (int i = 0; i < 3; ++i)
+        manager->render(dev.scene->camera(), nullptr);
+    d.readBackBufferPixel(0, 0, probe);
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        manager->render(dev.scene->camera(), nullptr);
+        if (readBack) {
+            d.readBackBufferPixel(512, 384, probe);
+        } else if (++count % 16 == 0) {
+            state.PauseTiming();
+            d.readBackBufferPixel(0, 0, probe);
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(probe);
+    state.SetLabel(state.range(0) == 0 ? "forward.rp" : "post.rp");
+}
+
+void FrameCpu(benchmark::State &state) { frames(state, false); }
+void FrameWall(benchmark::State &state) { frames(state, true); }
+
+BENCHMARK(FrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,104 @@
+// sceneview run as a maintainer runs it, headless: the demo scene through
+// the shipped configurations to PNG files, and what it says of missing and
+// damaged ones.
+#include "DemoProbe.h"
+#include "DemoScene.h"
+
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "platform/base/Image.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// Runs sceneview in the game data folder; its exit code.
+int runSceneview(const std::string &arguments, const std::filesystem::path &errors)
+{
+    const std::string command = "cd '" + (testsupport::sourceDir() / "gamedata").string() + "' && '" +
+                                SOL_SCENEVIEW + "' --size " + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) + " " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+platform::Image load(const std::filesystem::path &file)
+{
+    const std::string bytes = testsupport::readBytes(file);
+    platform::Image image;
+    EXPECT_TRUE(!bytes.empty() && platform::decodeImage(bytes.data(), bytes.size(), image)) << file;
+    return image;
+}
+
+int brightness(std::uint32_t argb) { return static_cast<int>(((argb >> 16) & 0xff) + ((argb >> 8) & 0xff) + (argb & 0xff)); }
+
+} // namespace
+
+TEST(SceneView, GlowOfThePostConfigurationLightsBesideTheCube)
+{
+    testsupport::TempDir out;
+    const std::filesystem::path errors = out.path() / "errors.txt";
+    for (const char *config : {"forward", "post"})
+        ASSERT_EQ(runSceneview(std::string("--config 'data\\Render\\Demo\\") + config + ".rp' --png '" +
+                                (out.path() / (std::string(config) + ".png")).string() + "'",
+                            errors),
+                  0)
+            << testsupport::readBytes(errors);
+    EXPECT_EQ(testsupport::readBytes(errors).find(".rp:"), std::string::npos)
+        << "the shipped configurations load without a warning: " << testsupport::readBytes(errors);
+    const platform::Image forward = load(out.path() / "forward.png");
+    const platform::Image post = load(out.path() / "post.png");
+    ASSERT_EQ(forward.width, kWidth);
+    ASSERT_EQ(post.height, kHeight);
+
+    // Where the scene's own camera puts the cube (no device: nothing drawn).
+    Vel3D::DataWarningLog quiet;
+    sceneview::DemoScene scene;
+    auto pixel = [&](const platform::Image &image, const D3DXVECTOR3 &point) {
+        const auto [x, y] = rendertest::pixelOf(scene.camera(), point, kWidth, kHeight);
+        return image.pixels[static_cast<std::size_t>(y * kWidth + x)];
+    };
+    const D3DXVECTOR3 front = rendertest::demo::kCubeCentre + D3DXVECTOR3(0, 0, -0.5f);
+    EXPECT_TRUE(rendertest::nearRgb(pixel(forward, front),
+                                    rendertest::lit(rendertest::demo::kCubeColour, D3DXVECTOR3(0, 0, -1))))
+        << "the cube's lit face through forward.rp";
+    const D3DXVECTOR3 beside = front + D3DXVECTOR3(0, 0.65f, 0);
+    EXPECT_GT(brightness(pixel(post, beside)), brightness(pixel(forward, beside)) + 12)
+        << std::hex << pixel(post, beside) << " over " << pixel(forward, beside);
+    Vel3D::D3DInterface::destroyInstance();
+}
+
+TEST(SceneView, MissingConfigurationFailsAndADamagedOneStillDraws)
+{
+    testsupport::TempDir out;
+    const std::filesystem::path errors = out.path() / "errors.txt";
+    const std::string png = (out.path() / "out.png").string();
+    EXPECT_EQ(runSceneview("--config 'data\\Render\\Demo\\nothing.rp' --png '" + png + "'", errors), 1);
+    EXPECT_NE(testsupport::readBytes(errors).find("cannot read the configuration"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    EXPECT_EQ(runSceneview("--png '" + png + "'", errors), 2) << "no --config";
+
+    out.write("data/bad.rp", "<R>\n<RENDERPASS NAME=\"DEFAULT\" TYPE=\"SHADOWS\"/>\n"
+                             "<ACTIVE_RENDERPASSES> \"|DEFAULT MISSING|\" </ACTIVE_RENDERPASSES></R>");
+    EXPECT_EQ(runSceneview("--root '" + out.path().string() + "' --config 'data\\bad.rp' --png '" + png + "'", errors),
+              0);
+    const std::string said = testsupport::readBytes(errors);
+    EXPECT_NE(said.find("data\\bad.rp:2: R/RENDERPASS[DEFAULT]: TYPE: \"SHADOWS\" is no render pass kind"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("data\\bad.rp:3: R/ACTIVE_RENDERPASSES: \"MISSING\" names no render pass"), std::string::npos)
+        << said;
+    EXPECT_EQ(load(png).width, kWidth) << "still a picture";
+
+    EXPECT_EQ(runSceneview("--config 'data\\Render\\Demo\\post.rp' --target NOTHING --png '" + png + "'", errors), 1);
+    EXPECT_NE(testsupport::readBytes(errors).find("no target \"NOTHING\""), std::string::npos);
+    EXPECT_EQ(runSceneview("--config 'data\\Render\\Demo\\forward.rp' --target FORWARD --png '" + png + "'", errors), 0);
+}
