@@ -36,7 +36,7 @@ bool isWarning(const std::string &line)
 
 CheckRun runGuiview(const std::string &arguments)
 {
-    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW + "' " +
+    const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW + "' " +
                                 arguments + " 2>&1 >/dev/null";
     CheckRun run;
     FILE *pipe = popen(command.c_str(), "r");
@@ -119,7 +119,7 @@ TEST(GuiViewCheck, ShippedScreensMenusAndTutorialsSayNothing)
         if (entry.path().extension() != ".gui")
             continue;
         const std::string name = windowsName(entry.path());
-        if (named.find("\"" + lower(name) + "\"") != std::string::npos)
+        if (named.find(std::string("\"") + lower(name) + "\"") != std::string::npos)
             continue;
         ++alone;
         const CheckRun run = runGuiview("--gui '" + name + "' --check");
@@ -134,7 +134,7 @@ TEST(GuiViewCheck, EachSlipInAScreenIsNamedWithItsFileAndLine)
     const std::filesystem::path demo = testsupport::sourceDir() / "gamedata" / "data" / "GUI" / "Demo";
     testsupport::TempDir root;
     for (const auto &entry : std::filesystem::directory_iterator(demo))
-        root.write("data/GUI/Demo/" + entry.path().filename().string(), testsupport::readBytes(entry.path()));
+        root.write(std::string("data/GUI/Demo/") + entry.path().filename().string(), testsupport::readBytes(entry.path()));
 
     std::string text = fromUtf16(testsupport::readBytes(demo / "demo.gui"));
     // Each slip replaces the first place of the text before it.
@@ -155,7 +155,7 @@ TEST(GuiViewCheck, EachSlipInAScreenIsNamedWithItsFileAndLine)
     }
     root.write("data/GUI/Demo/demo.gui", toUtf16(text));
 
-    const CheckRun run = runGuiview("--root '" + root.path().string() + "' --gui 'data\\GUI\\Demo\\demo.gui' --check");
+    const CheckRun run = runGuiview(std::string("--root '") + root.path().string() + "' --gui 'data\\GUI\\Demo\\demo.gui' --check");
     EXPECT_EQ(run.status, 1);
     // Line, then what the warning names.
     const std::pair<int, std::string> expected[] = {
@@ -170,7 +170,7 @@ TEST(GuiViewCheck, EachSlipInAScreenIsNamedWithItsFileAndLine)
     ASSERT_EQ(run.warnings.size(), std::size(expected)) << ::testing::PrintToString(run.warnings);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const std::string &warning = run.warnings[i];
-        const std::string place = "data\\GUI\\Demo\\demo.gui:" + std::to_string(expected[i].first) + ": ";
+        const std::string place = std::string("data\\GUI\\Demo\\demo.gui:") + std::to_string(expected[i].first) + ": ";
         EXPECT_EQ(warning.rfind(place, 0), 0u) << warning;
         EXPECT_NE(warning.find(expected[i].second), std::string::npos) << warning;
     }
