@@ -16,7 +16,7 @@
 // The bottom-right 8 x 8 corner is always plain.
 //
 // Everything is computed, nothing is read.
-#include "platform/base/Image.h"
+#include "Canvas.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,30 +27,14 @@
 
 namespace {
 
-using Pixel = std::uint32_t;
+using toolcanvas::Pixel;
 
 constexpr Pixel kSheetColours[8] = {0xFFD03030u, 0xFFE08020u, 0xFFE0D020u, 0xFF30B040u,
                                     0xFF20B0C0u, 0xFF3050D0u, 0xFF9040C0u, 0xFF808080u};
 constexpr Pixel kAngleColours[4] = {0xFFB03838u, 0xFF38A048u, 0xFF3848B0u, 0xFFB0A038u};
 constexpr Pixel kDigitColour = 0xFF202020u;
 
-struct Canvas {
-    int width, height;
-    std::vector<Pixel> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0u) {}
-
-    void set(int x, int y, Pixel argb)
-    {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<std::size_t>(y) * width + x] = argb;
-    }
-    void fill(int left, int top, int right, int bottom, Pixel argb)
-    {
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                set(x, y, argb);
-    }
-};
+using toolcanvas::Canvas;
 
 Pixel darker(Pixel argb)
 {
@@ -116,11 +100,7 @@ Canvas anglePicture(int angleIndex, int frame)
 
 bool write(const Canvas &c, const std::filesystem::path &file)
 {
-    platform::Image image;
-    image.width = c.width;
-    image.height = c.height;
-    image.pixels = c.pixels;
-    if (platform::writePngFile(image, file))
+    if (c.writePng(file))
         return true;
     std::fprintf(stderr, "animpics: cannot write %s\n", file.string().c_str());
     return false;

@@ -6,7 +6,7 @@
 // every run.
 #pragma once
 
-#include "Canvas.h"
+#include "Drawing.h"
 #include "Glyphs.h"
 
 #include <string>

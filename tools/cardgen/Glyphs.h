@@ -2,7 +2,7 @@
 // the glyphs' own coverage.
 #pragma once
 
-#include "Canvas.h"
+#include "Drawing.h"
 
 #include <string>
 

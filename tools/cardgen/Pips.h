@@ -2,7 +2,7 @@
 // (spade), HERZ (heart), by suit code 0 to 3.
 #pragma once
 
-#include "Canvas.h"
+#include "Drawing.h"
 
 namespace cardgen {
 

@@ -12,8 +12,6 @@
 // run writes the same bytes.
 #include "Cards.h"
 
-#include "platform/base/Image.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,13 +84,8 @@ int main(int argc, char **argv)
     const std::vector<std::string> names = cardgen::pictureNames();
     for (const std::string &name : names) {
         const cardgen::Canvas canvas = cardgen::drawPicture(name, glyphs);
-        platform::Image image;
-        image.width = canvas.width();
-        image.height = canvas.height();
-        image.pixels = canvas.pixels();
-        std::vector<std::uint8_t> bytes;
         const std::filesystem::path path = folder / (name + ".png");
-        if (!platform::encodePng(image, bytes) || !writeBytes(path, bytes)) {
+        if (!canvas.writePng(path)) {
             std::fprintf(stderr, "cardgen: cannot write %s\n", path.string().c_str());
             return 1;
         }

@@ -88,7 +88,7 @@
 //   dot.png            8 x 8 white disc
 //
 // Everything is computed, nothing is read.
-#include "platform/base/Image.h"
+#include "Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,30 +100,14 @@
 
 namespace {
 
-using Pixel = std::uint32_t;
+using toolcanvas::Pixel;
 
 // Normal, mark, press, press mark, disabled.
 constexpr Pixel kButtonColours[5] = {0xFF3060C0u, 0xFF40B0F0u, 0xFF209040u, 0xFF70E080u, 0xFF808080u};
 constexpr const char *kButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
                                          "button_pressmark.png", "button_disabled.png"};
 
-struct Canvas {
-    int width, height;
-    std::vector<Pixel> pixels;
-    Canvas(int w, int h, Pixel ground = 0u) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, ground) {}
-
-    void set(int x, int y, Pixel argb)
-    {
-        if (x >= 0 && y >= 0 && x < width && y < height)
-            pixels[static_cast<std::size_t>(y) * width + x] = argb;
-    }
-    void fill(int left, int top, int right, int bottom, Pixel argb)
-    {
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                set(x, y, argb);
-    }
-};
+using toolcanvas::Canvas;
 
 std::uint32_t channel(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f) + 0.5f); }
 
@@ -161,9 +145,9 @@ float roundedBoxDistance(int x, int y, float cx, float cy, float halfW, float ha
 Canvas verticalGradient(int width, int height, const float top[3], const float bottom[3])
 {
     Canvas c(width, height);
-    for (int y = 0; y < c.height; ++y) {
-        const float t = static_cast<float>(y) / static_cast<float>(c.height - 1);
-        c.fill(0, y, c.width, y + 1,
+    for (int y = 0; y < c.height(); ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(c.height() - 1);
+        c.fill(0, y, c.width(), y + 1,
                argb(255, top[0] + (bottom[0] - top[0]) * t, top[1] + (bottom[1] - top[1]) * t,
                     top[2] + (bottom[2] - top[2]) * t));
     }
@@ -242,15 +226,15 @@ Canvas gradient()
 Canvas button(Pixel colour)
 {
     Canvas c(64, 32, darker(colour));
-    c.fill(2, 2, c.width - 2, c.height - 2, colour);
+    c.fill(2, 2, c.width() - 2, c.height() - 2, colour);
     return c;
 }
 
 // A disc of the colour with an antialiased edge, `radius` around the centre.
 void disc(Canvas &c, float cx, float cy, float radius, Pixel colour)
 {
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) - radius;
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (coverage > 0)
@@ -261,8 +245,8 @@ void disc(Canvas &c, float cx, float cy, float radius, Pixel colour)
 Canvas stripes()
 {
     Canvas c(64, 64);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x)
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
             c.set(x, y, ((x + y) / 8) % 2 == 0 ? 0xFFF0C020u : 0xFF303030u);
     return c;
 }
@@ -289,20 +273,20 @@ Canvas progressFill()
 Canvas progressWell()
 {
     Canvas c(64, 16, 0xFF10161Cu);
-    c.fill(1, 1, c.width - 1, c.height - 1, 0xFF262E38u);
+    c.fill(1, 1, c.width() - 1, c.height() - 1, 0xFF262E38u);
     return c;
 }
 
 Canvas progressHeat()
 {
     Canvas c(128, 16);
-    for (int x = 0; x < c.width; ++x) {
+    for (int x = 0; x < c.width(); ++x) {
         // Green to yellow over the first half, yellow to red over the second.
-        const float t = static_cast<float>(x) / static_cast<float>(c.width - 1);
+        const float t = static_cast<float>(x) / static_cast<float>(c.width() - 1);
         const float r = t < 0.5f ? 60 + 360 * t : 240 - 20 * (t - 0.5f), g = t < 0.5f ? 200 + 40 * t : 440 - 400 * t,
                     b = 40;
-        for (int y = 0; y < c.height; ++y) {
-            const float light = 40 * (1 - static_cast<float>(y) / static_cast<float>(c.height - 1));
+        for (int y = 0; y < c.height(); ++y) {
+            const float light = 40 * (1 - static_cast<float>(y) / static_cast<float>(c.height() - 1));
             c.set(x, y, argb(255, r + light, g + light, b + light));
         }
     }
@@ -314,16 +298,16 @@ Canvas sliderTrack(bool upright)
 {
     Canvas c(upright ? 8 : 128, upright ? 128 : 8, 0xFF505050u);
     if (upright)
-        c.fill(2, 0, 6, c.height, 0xFF9A9A9Au);
+        c.fill(2, 0, 6, c.height(), 0xFF9A9A9Au);
     else
-        c.fill(0, 2, c.width, 6, 0xFF9A9A9Au);
+        c.fill(0, 2, c.width(), 6, 0xFF9A9A9Au);
     return c;
 }
 
 Canvas sliderThumb(bool upright)
 {
     Canvas c(upright ? 24 : 16, upright ? 16 : 24, 0xFF303030u);
-    c.fill(2, 2, c.width - 2, c.height - 2, 0xFFD8D8D8u);
+    c.fill(2, 2, c.width() - 2, c.height() - 2, 0xFFD8D8D8u);
     if (upright)
         c.fill(5, 7, 19, 9, 0xFF707070u);
     else
@@ -389,8 +373,8 @@ Canvas roundedButton(Pixel colour)
     Canvas c(280, 40);
     const Pixel rim = 0xFF000000u | (((colour >> 16 & 0xFF) + 255) / 2 << 16) | (((colour >> 8 & 0xFF) + 255) / 2 << 8) |
                       (((colour & 0xFF) + 255) / 2);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) {
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
             const float d = roundedBoxDistance(x, y, kHalfW, kHalfH, kHalfW, kHalfH, kRadius);
             const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
             if (coverage <= 0)
@@ -416,7 +400,7 @@ Canvas screenProgressFill()
 Canvas helpPage(Pixel accent)
 {
     Canvas c(256, 192, 0xFFF0ECE0u);
-    c.fill(0, 0, c.width, 28, accent);
+    c.fill(0, 0, c.width(), 28, accent);
     for (int line = 0; line < 8; ++line)
         c.fill(16, 44 + line * 17, line % 3 == 2 ? 150 : 236, 50 + line * 17, 0xFFA0A098u);
     return c;
@@ -425,8 +409,8 @@ Canvas helpPage(Pixel accent)
 Canvas wallpaper()
 {
     Canvas c(256, 192);
-    for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x)
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
             c.set(x, y, ((x + 2 * y) / 24) % 2 == 0 ? 0xFF1E5A3Au : 0xFFC8A050u);
     return c;
 }
@@ -491,9 +475,10 @@ Canvas godPointer(Pixel ring)
     disc(c, 20.0f, 20.0f, 11.5f, ring);
     disc(c, 20.0f, 20.0f, 8.5f, 0x00000000u);
     const Canvas p = pointer(0xFFFFFFFFu);
-    for (std::size_t i = 0; i < p.pixels.size(); ++i)
-        if (p.pixels[i] >> 24)
-            c.pixels[i] = p.pixels[i];
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (p.at(x, y) >> 24)
+                c.set(x, y, p.at(x, y));
     return c;
 }
 
@@ -505,18 +490,14 @@ Canvas starSheet()
         disc(cell, 16.0f, 16.0f, 7.0f + 2.0f * static_cast<float>(frame % 2 == 0 ? frame : 4 - frame), 0xFFFFD040u);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                c.set(frame * 32 + x, y, cell.pixels[static_cast<std::size_t>(y * 32 + x)]);
+                c.set(frame * 32 + x, y, cell.at(x, y));
     }
     return c;
 }
 
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
-    platform::Image image;
-    image.width = c.width;
-    image.height = c.height;
-    image.pixels = c.pixels;
-    if (platform::writePngFile(image, path))
+    if (c.writePng(path))
         return true;
     std::fprintf(stderr, "guiart: cannot write %s\n", path.string().c_str());
     return false;

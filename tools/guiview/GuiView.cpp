@@ -3,6 +3,7 @@
 #include "MouseBridge.h"
 
 #include "engine/core/app/AppWindow.h"
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
@@ -64,9 +65,9 @@ bool toDouble(const std::string &text, double &out)
 std::string usage()
 {
     return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME] [--all-menus DIR]] [--fonts FILE...]\n"
-           "               [--lang NAME] [--sounds]"
+           "               [--lang NAME] [--sounds]\n"
            "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
-           " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window)\n";
+           " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window | --check)\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -86,6 +87,8 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             out.sounds = true;
         } else if (a == "--window") {
             out.window = true;
+        } else if (a == "--check") {
+            out.check = true;
         } else if (a == "--gui" || a == "--fonts") {
             if (!value(i, v))
                 return false;
@@ -167,8 +170,8 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
         error = "--all-menus needs --menus";
         return false;
     }
-    if (out.png.empty() && !out.window && out.allMenus.empty()) {
-        error = "neither --png, --all-menus nor --window";
+    if (out.png.empty() && !out.window && out.allMenus.empty() && !out.check) {
+        error = "neither --png, --all-menus, --window nor --check";
         return false;
     }
     if (!out.strip.empty() && out.tutorialFile.empty()) {
@@ -608,17 +611,29 @@ int run(const std::vector<std::string> &args)
         std::cerr << "guiview: " << error << "\n" << usage();
         return 2;
     }
+    // What the loaders did not understand, on the terminal as it is found.
+    DataWarningLog warnings;
+    std::size_t printed = 0;
+    const auto printWarnings = [&warnings, &printed] {
+        for (; printed < warnings.warnings().size(); ++printed)
+            std::cerr << platform::utf16ToUtf8(warnings.warnings()[printed].toString()) << "\n";
+    };
     Viewer viewer;
     std::string notes;
     const bool opened = viewer.open(options, error, notes);
+    printWarnings();
     std::cerr << notes;
     if (!opened) {
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }
+    if (options.check)
+        return warnings.empty() ? 0 : 1;
     for (int i = 0; i < options.frames; ++i)
         viewer.step(options.dt);
-    if (!options.script.empty() && !viewer.runScript(options.script, error)) {
+    const bool scripted = options.script.empty() || viewer.runScript(options.script, error);
+    printWarnings();
+    if (!scripted) {
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }

@@ -68,6 +68,9 @@ struct Options {
     // With a menu file: one PNG per menu into this folder (<menu>.png).
     std::filesystem::path allMenus;
     bool window = false;
+    // Only load: the data warnings decide the exit code (1 when there were
+    // any); no picture and no window are needed.
+    bool check = false;
 };
 
 // The command line (without the program name); --gui and --fonts take
@@ -75,7 +78,8 @@ struct Options {
 // anything it does not understand, when neither --gui nor --menus is given,
 // for --menu or --all-menus without --menus, for --strip without
 // --tutorial, for --lang without a name the language file knows (checked
-// when opening), or when --png, --all-menus and --window are all missing.
+// when opening), or when --png, --all-menus, --window and --check are all
+// missing.
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
 // How to call it.
 std::string usage();
@@ -140,7 +144,9 @@ private:
 };
 
 // The program: parses, opens, runs the frames (and the script), writes the
-// PNG or runs live; the exit code (0 on success). Messages go to stderr.
+// PNG or runs live; the exit code (0 on success). Messages go to stderr, and
+// so does every data warning of what was loaded ("file:line: element:
+// what"); with --check a warning makes the exit code 1.
 int run(const std::vector<std::string> &args);
 
 } // namespace guiview

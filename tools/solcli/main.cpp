@@ -38,7 +38,10 @@
 // styles file and every file are clean. Definitions are read as tables; the
 // catalogue (".dat", with its language files and previews), the
 // achievements (".acv"), language files (".lng"), render configurations
-// (".rp") and particle files (".par") are read by theirs.
+// (".rp") and particle files (".par") are read by theirs; GUI, menu and
+// tutorial files (".gui", ".mnu", ".tut") by the GUI system, the menus and
+// the tutorials on the off-screen device, after the other files (see
+// ScreenCheck.h for the order they are read in).
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -128,6 +131,7 @@
 // understood.
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
+#include "ScreenCheck.h"
 #include "TableEffects.h"
 #include "TablePicture.h"
 #include "TableScreen.h"
@@ -324,11 +328,22 @@ int checkDefinitions(const std::string &root, const std::vector<std::string> &fi
     for (const std::wstring &warning : styleWarnings)
         std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
     bool clean = styleWarnings.empty();
-    for (const std::string &file : files)
-        for (const std::wstring &warning : solcli::checkDataFile(platform::utf8ToUtf16(file))) {
+    std::vector<std::wstring> screens;
+    const auto print = [&clean](const std::vector<std::wstring> &warnings) {
+        for (const std::wstring &warning : warnings) {
             std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
             clean = false;
         }
+    };
+    for (const std::string &file : files) {
+        const std::wstring name = platform::utf8ToUtf16(file);
+        if (solcli::isScreenFile(name))
+            screens.push_back(name);
+        else
+            print(solcli::checkDataFile(name));
+    }
+    if (!screens.empty())
+        print(solcli::checkScreenFiles(screens));
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();
     return clean ? 0 : 1;

@@ -5,7 +5,8 @@
 // A dark green table, a fan of five cards and the word SOLITAIRE in block
 // letters; everything is computed, nothing is read.
 #include "engine/core/text/NumberText.h"
-#include "platform/base/Image.h"
+
+#include "Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,26 +18,9 @@
 
 namespace {
 
-using Pixel = std::uint32_t;
+using toolcanvas::Pixel;
 
-struct Canvas {
-    int width, height;
-    std::vector<Pixel> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0xFF000000u) {}
-
-    void blend(int x, int y, Pixel argb, float coverage)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height || coverage <= 0)
-            return;
-        Pixel &dst = pixels[static_cast<std::size_t>(y) * width + x];
-        const float a = std::min(1.0f, coverage) * static_cast<float>(argb >> 24) / 255.0f;
-        auto mix = [a](Pixel d, Pixel s, int shift) {
-            const float dv = static_cast<float>((d >> shift) & 0xFF), sv = static_cast<float>((s >> shift) & 0xFF);
-            return static_cast<Pixel>(dv + (sv - dv) * a + 0.5f) << shift;
-        };
-        dst = 0xFF000000u | mix(dst, argb, 16) | mix(dst, argb, 8) | mix(dst, argb, 0);
-    }
-};
+using toolcanvas::Canvas;
 
 // A rotated rounded rectangle centred at (cx, cy), with a soft edge.
 void roundedRect(Canvas &c, float cx, float cy, float w, float h, float radius, float angle, Pixel argb)
@@ -50,7 +34,7 @@ void roundedRect(Canvas &c, float cx, float cy, float w, float h, float radius, 
             const float qx = std::max(lx - (w / 2 - radius), 0.0f), qy = std::max(ly - (h / 2 - radius), 0.0f);
             const float outside = std::max(lx - w / 2, ly - h / 2);
             const float d = (qx > 0 && qy > 0) ? std::hypot(qx, qy) - radius : outside;
-            c.blend(x, y, argb, 0.5f - d);
+            c.blendOpaque(x, y, argb, 0.5f - d);
         }
 }
 
@@ -64,7 +48,7 @@ void pip(Canvas &c, float cx, float cy, float size, int shape, float angle, Pixe
             const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
             const float lx = dx * cs + dy * sn, ly = -dx * sn + dy * cs;
             const float d = shape == 0 ? (std::fabs(lx) * 1.3f + std::fabs(ly)) - size : std::hypot(lx, ly) - size * 0.8f;
-            c.blend(x, y, argb, 0.5f - d);
+            c.blendOpaque(x, y, argb, 0.5f - d);
         }
 }
 
@@ -112,15 +96,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "splashgen: size out of range\n");
         return 2;
     }
-    Canvas c(width, height);
+    Canvas c(width, height, 0xFF000000u);
     const float cx = width / 2.0f, cy = height / 2.0f, diag = std::hypot(cx, cy);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float t = std::hypot(x - cx, y - cy) / diag;
             const float g = 120.0f - 80.0f * t;
-            c.pixels[static_cast<std::size_t>(y) * width + x] =
-                0xFF000000u | (static_cast<Pixel>(g * 0.15f) << 16) | (static_cast<Pixel>(g) << 8) |
-                static_cast<Pixel>(g * 0.35f);
+            c.set(x, y,
+                  0xFF000000u | (static_cast<Pixel>(g * 0.15f) << 16) | (static_cast<Pixel>(g) << 8) |
+                      static_cast<Pixel>(g * 0.35f));
         }
 
     const float unit = height / 768.0f;
@@ -139,18 +123,7 @@ int main(int argc, char **argv)
     }
     text(c, "SOLITAIRE", static_cast<int>(cx), static_cast<int>(80 * unit), static_cast<int>(12 * unit), 0xFFF2D16Bu);
 
-    platform::Image image;
-    image.width = width;
-    image.height = height;
-    image.pixels = std::move(c.pixels);
-    std::vector<std::uint8_t> bytes;
-    if (!platform::encodePng(image, bytes)) {
-        std::fprintf(stderr, "splashgen: encoding failed\n");
-        return 1;
-    }
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!c.writePng(argv[1])) {
         std::fprintf(stderr, "splashgen: cannot write %s\n", argv[1]);
         return 1;
     }

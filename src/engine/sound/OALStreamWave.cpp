@@ -1,6 +1,6 @@
 #include "engine/sound/OALStreamWave.h"
 
-#include "engine/sound/KeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 
 #include <AL/al.h>
 
@@ -153,7 +153,7 @@ void OALStreamWave::refill()
 
 void OALStreamWave::update()
 {
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     // An ended stream is not refilled: its stop already said it ended.
     if (m_ready && m_hasSource && !m_stopped)
         refill();

@@ -1,6 +1,6 @@
 #include "engine/sound/SoundCue.h"
 
-#include "engine/sound/KeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/OALStreamWave.h"
 #include "engine/sound/OALWavebank.h"
@@ -73,7 +73,7 @@ bool ISoundCue::doPlay()
 
 void ISoundCue::emitEnded()
 {
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     signalStopped(*this, getType());
     signalFinished(*this);
 }
@@ -138,7 +138,7 @@ void ISoundCue::onWaveStopped(ISoundPlayAble &, ISoundPlayableType)
 
 void ISoundCue::moveOn()
 {
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     if (prepareNextWave())
         doPlay();
     else

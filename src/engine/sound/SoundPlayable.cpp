@@ -1,12 +1,12 @@
 #include "engine/sound/SoundPlayable.h"
 
-#include "engine/sound/KeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 
 namespace Vel3DNew {
 
 bool ISoundPlayAble::play()
 {
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     if (isPlaying() || !doPlay())
         return false;
     m_pauseCount = 0;
@@ -22,7 +22,7 @@ bool ISoundPlayAble::stop()
     const bool paused = m_pauseCount > 0 && m_started && !m_stopped;
     if (m_pauseCount > 0 && !paused)
         return true;
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     if (!m_stopped && m_started && doStop()) {
         m_stopped = true;
         m_started = false;
@@ -38,7 +38,7 @@ void ISoundPlayAble::emitEnded()
 
 void ISoundPlayAble::setPaused(bool pause, bool absolute)
 {
-    KeepAlive keep(*this);
+    Vel3D::KeepAlive keep(*this);
     const int old = m_pauseCount;
     m_pauseCount = absolute ? (pause ? 1 : 0) : (pause ? old + 1 : old - 1);
     if (old <= 0 && m_pauseCount > 0) {

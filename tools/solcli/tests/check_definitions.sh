@@ -1,14 +1,15 @@
 #!/bin/sh
 # solcli --check: every shipped definition, the catalogue, the achievements,
-# every language file, every render configuration and the particle files are
-# clean, and a copy of Klondike
+# every language file, every render configuration, the particle files and
+# every GUI, menu and tutorial file are clean, and a copy of Klondike
 # with three faults (a keyword that is none, a count with other text after
 # it, a tag without its '>') gives exactly those three warnings and exit 1.
 set -eu
 solcli="$1"
 gamedata="$2"
 
-definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' -o -name '*.rp' -o -name '*.par' | sort |
+definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' -o -name '*.rp' \
+    -o -name '*.par' -o -name '*.gui' -o -name '*.mnu' -o -name '*.tut' | LC_ALL=C sort |
     tr '/' '\\')
 status=0
 # shellcheck disable=SC2086 # one argument per definition
@@ -37,6 +38,19 @@ data\Level\Klondike\Klondike_1.def:39: SPIEL[KLONDIKE_1]/STAPEL[T3]: ACCEPT_KART
 data\Level\Klondike\Klondike_1.def:1: SPIEL[KLONDIKE_1]: ANZAHL_KARTEN: "5x2" is not a whole number; read as 5'
 [ "$status" -eq 1 ] || { echo "exit $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "not the three warnings expected"; exit 1; }
+
+# A GUI file is read by the GUI system: a window TYPE that is none and a
+# misspelt attribute are named with file and line and make the exit code 1.
+mkdir -p "$work/screens/data/GUI"
+printf '<GUI>\n<WINDOW NAME="A" TYPE="LABLE"/>\n<WINDOW NAME="B" VISIBEL="1"/>\n</GUI>\n' \
+    >"$work/screens/data/GUI/slips.gui"
+status=0
+out=$(cd "$work/screens" && "$solcli" --check 'data\GUI\slips.gui') || status=$?
+printf '%s\n' "$out"
+expected='data\GUI\slips.gui:2: GUI/WINDOW[A]: TYPE "LABLE" is no window kind; a plain window
+data\GUI\slips.gui:3: GUI/WINDOW[B]: unknown attribute VISIBEL'
+[ "$status" -eq 1 ] || { echo "a GUI file with slips: exit $status, not 1"; exit 1; }
+[ "$out" = "$expected" ] || { echo "not the two warnings of the GUI file"; exit 1; }
 
 # The styles file is checked with them: a misspelt key in a scratch copy is
 # named by file, line and element, and alone makes the exit code 1.

@@ -7,29 +7,8 @@
 namespace Vel3D {
 
 Texture3D::Texture3D(const Texture3D &other)
-    : BaseTexture(other), m_width(other.m_width), m_height(other.m_height), m_depth(other.m_depth),
-      m_texture(other.m_texture), m_fileInfo(other.m_fileInfo)
+    : SharedTexture(other), m_width(other.m_width), m_height(other.m_height), m_depth(other.m_depth)
 {
-}
-
-BaseTexture *Texture3D::clone(platform::Direct3DBaseTexture *replacement) const
-{
-    auto *copy = new Texture3D(*this);
-    if (replacement && replacement->GetType() == platform::D3DRTYPE_VOLUMETEXTURE) {
-        copy->m_texture.share(static_cast<platform::Direct3DVolumeTexture *>(replacement));
-    }
-    return copy;
-}
-
-platform::Direct3DBaseTexture *Texture3D::getBaseInterface() { return m_texture.get(); }
-
-void Texture3D::release(const bool &disconnect)
-{
-    m_texture.reset();
-    m_loaded = false;
-    clearFilterLists();
-    if (disconnect)
-        disconnectDevice();
 }
 
 bool Texture3D::loadBytes(const File &file, const XMLNode *fileNode)

@@ -6,30 +6,7 @@
 
 namespace Vel3D {
 
-TextureCube::TextureCube(const TextureCube &other)
-    : BaseTexture(other), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo)
-{
-}
-
-BaseTexture *TextureCube::clone(platform::Direct3DBaseTexture *replacement) const
-{
-    auto *copy = new TextureCube(*this);
-    if (replacement && replacement->GetType() == platform::D3DRTYPE_CUBETEXTURE) {
-        copy->m_texture.share(static_cast<platform::Direct3DCubeTexture *>(replacement));
-    }
-    return copy;
-}
-
-platform::Direct3DBaseTexture *TextureCube::getBaseInterface() { return m_texture.get(); }
-
-void TextureCube::release(const bool &disconnect)
-{
-    m_texture.reset();
-    m_loaded = false;
-    clearFilterLists();
-    if (disconnect)
-        disconnectDevice();
-}
+TextureCube::TextureCube(const TextureCube &other) : SharedTexture(other) {}
 
 std::uint32_t TextureCube::getEdgeLength() const
 {

@@ -59,6 +59,34 @@ void readTextureModes(const XMLNode &node, std::int32_t (&modes)[2])
 
 } // namespace
 
+const GUIKeys<GUIAnimationsGoal> &GUIAnimationsGoal::keys()
+{
+    using G = GUIAnimationsGoal;
+    static const GUIKeys<G> table = {
+        guiField<&G::NAME>(L"NAME"),
+        guiField<&G::INTERPOLATE_DRAWOPTIONS>(L"INTERPOLATE_DRAWOPTIONS"),
+        guiField<&G::INTERPOLATE_GUIRECTS>(L"INTERPOLATE_GUIRECTS"),
+        guiOwn<G>(L"INTERPOLATE_GUIRECT_MODE",
+                  [](const XMLNode &node, std::wstring_view, G &goal) {
+                      readRectMode(node, goal.INTERPOLATE_GUIRECT_MODE);
+                      return true;
+                  }),
+        guiField<&G::INTERPOLATE_OPTIONS>(L"INTERPOLATE_OPTIONS"),
+        guiField<&G::SPEED>(L"SPEED"),
+        guiField<&G::UEBERSCHWING_PERC>(L"UEBERSCHWING_PERC"),
+        guiField<&G::UEBERSCHWING_TIME>(L"UEBERSCHWING_TIME"),
+        guiOwn<G>(L"INTERPOLATE_TEXTURES",
+                  [](const XMLNode &node, std::wstring_view, G &goal) {
+                      readTextureModes(node, goal.INTERPOLATE_TEXTURES);
+                      return true;
+                  }),
+        guiChild<&G::rect, &GUIRect::load>(L"GUIRECT"),
+        guiChild<&G::options, &GUIOptions::load>(L"OPTIONS"),
+        guiChild<&G::drawOptions, &GUIDrawOptions::load>(L"DRAWOPTIONS"),
+    };
+    return table;
+}
+
 GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode &node, const GUIRect *rectIn, const GUIDrawOptions *drawOptionsIn,
                                      const GUIOptions *optionsIn)
 {
@@ -68,21 +96,7 @@ GUIAnimationsGoal::GUIAnimationsGoal(const XMLNode &node, const GUIRect *rectIn,
         drawOptions = *drawOptionsIn;
     if (optionsIn)
         options = *optionsIn;
-    readText(node, L"NAME", NAME);
-    readBool(node, L"INTERPOLATE_DRAWOPTIONS", INTERPOLATE_DRAWOPTIONS);
-    readBool(node, L"INTERPOLATE_GUIRECTS", INTERPOLATE_GUIRECTS);
-    readRectMode(node, INTERPOLATE_GUIRECT_MODE);
-    readBool(node, L"INTERPOLATE_OPTIONS", INTERPOLATE_OPTIONS);
-    readGUIDouble(node, L"SPEED", SPEED);
-    readFloat(node, L"UEBERSCHWING_PERC", UEBERSCHWING_PERC);
-    readFloat(node, L"UEBERSCHWING_TIME", UEBERSCHWING_TIME);
-    readTextureModes(node, INTERPOLATE_TEXTURES);
-    if (const XMLNode *child = node.getChild(L"GUIRECT"))
-        rect.load(*child);
-    if (const XMLNode *child = node.getChild(L"OPTIONS"))
-        options.load(*child);
-    if (const XMLNode *child = node.getChild(L"DRAWOPTIONS"))
-        drawOptions.load(*child);
+    readGUIKeys(node, keys(), *this);
 }
 
 GUIAnimationsGoal GUIAnimationsGoal::makeOvershoot(const GUIAnimationsGoal &start, const GUIAnimationsGoal &goal,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/gui/core/GUIDrawOptions.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUIOptions.h"
 #include "engine/gui/core/GUIRect.h"
 
@@ -72,6 +73,9 @@ struct GUIAnimationsGoal {
     GUIAnimationsGoal &operator=(const GUIAnimationsGoal &) = default;
     GUIAnimationsGoal &operator=(GUIAnimationsGoal &&) noexcept = default;
     ~GUIAnimationsGoal() = default;
+
+    // The keys of a goal node, in reading order.
+    static const GUIKeys<GUIAnimationsGoal> &keys();
 
     const std::wstring &getName() const { return NAME; }
     GUIRect &getRect() { return rect; }

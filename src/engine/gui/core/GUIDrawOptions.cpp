@@ -161,6 +161,14 @@ void GUIDrawOptions::load(const XMLNode &node)
     loadTextures(node);
 }
 
+void GUIDrawOptions::loadTextureNode(const XMLNode &node)
+{
+    std::vector<std::wstring_view> keys(std::begin(kTextureKeys), std::end(kTextureKeys));
+    keys.insert(keys.end(), std::begin(kAnimationKeys), std::end(kAnimationKeys));
+    checkNames(node, keys, {L"TEXTURE_2D_NODE"});
+    loadTextures(node);
+}
+
 void GUIDrawOptions::loadTextures(const XMLNode &node)
 {
     if (const XMLNode *resources = node.getChild(L"TEXTURE_2D_NODE"))

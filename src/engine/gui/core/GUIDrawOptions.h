@@ -94,6 +94,9 @@ struct GUIDrawOptions : GUIDrawValues {
     // interface's texture manager first; then TEX_* names are looked up there
     // and ANI_* names in the global animation list (copies are kept).
     void loadTextures(const XMLNode &node);
+    // loadTextures of a node that holds nothing else (a texture node of a
+    // widget's parameters): other attributes and elements are reported.
+    void loadTextureNode(const XMLNode &node);
 
     // Every value of `other`, with its textures and animations shared (one
     // more reference each) instead of copied; what this held is let go.

@@ -1,6 +1,7 @@
 #include "engine/gui/core/GUISystem.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -9,7 +10,7 @@
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/TextureManager.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUITooltipBase.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -27,11 +28,111 @@ std::unique_ptr<GUISystem> &instanceSlot()
     return instance;
 }
 
+struct WindowKind {
+    GUIWindowMaker make = nullptr;
+    // The elements of its WINDOW node the kind reads besides the window's.
+    std::vector<std::wstring_view> elements;
+};
+
 // The window kinds by TYPE; they outlive every instance of the system.
-std::map<std::wstring, GUIWindowMaker> &windowKinds()
+std::map<std::wstring, WindowKind> &windowKinds()
 {
-    static std::map<std::wstring, GUIWindowMaker> kinds;
+    static std::map<std::wstring, WindowKind> kinds;
     return kinds;
+}
+
+// Reading a GUI file's root, in the order of its sections.
+struct GUIFileReading {
+    GUISystem &system;
+    std::vector<GUIWindow *> &windows; // the system's top-level windows
+};
+
+const TextureSizeLimits &guiTextureLimits()
+{
+    static const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
+    return limits;
+}
+
+// Every child `key` whose attribute `fileKey` names a property file that
+// can be read: the file handed to `use`.
+template <class Use>
+void forEachFile(const XMLNode &parent, std::wstring_view key, std::wstring_view fileKey, Use use)
+{
+    for (const XMLNode *entry : parent.getChildren()) {
+        if (entry->getName() != key)
+            continue;
+        checkNames(*entry, {fileKey}, {});
+        XMLNode file;
+        if (parseDataFile(*entry, fileKey, file))
+            use(file);
+    }
+}
+
+void loadDeviceTextures(const XMLNode &file)
+{
+    if (TextureManager *textures = D3DInterface::getInstance().getTextureManager())
+        textures->loadTextures(file, guiTextureLimits());
+}
+
+const GUIKeys<GUIFileReading> &guiFileKeys()
+{
+    using R = GUIFileReading;
+    static const GUIKeys<R> keys = {
+        guiElement<R>(L"TEXTURE_2DFILES",
+                      [](const XMLNode &root, std::wstring_view key, R &) {
+                          const XMLNode *files = root.getChild(std::wstring(key));
+                          if (!files)
+                              return false;
+                          checkNames(*files, {}, {L"TEXTURE_2D_FILE"});
+                          forEachFile(*files, L"TEXTURE_2D_FILE", L"FILENAME", loadDeviceTextures);
+                          return true;
+                      }),
+        guiElement<R>(L"ANIMATION",
+                      [](const XMLNode &root, std::wstring_view key, R &) {
+                          forEachFile(root, key, L"FILE",
+                                      [](const XMLNode &file) { TextureManager::getInstance().loadResources(file); });
+                          return true;
+                      }),
+        guiElement<R>(L"TEXTURES",
+                      [](const XMLNode &root, std::wstring_view key, R &) {
+                          forEachFile(root, key, L"FILE", loadDeviceTextures);
+                          return true;
+                      }),
+        guiElement<R>(L"VORLAGEN",
+                      [](const XMLNode &root, std::wstring_view key, R &reading) {
+                          const XMLNode *templates = root.getChild(std::wstring(key));
+                          if (!templates)
+                              return false;
+                          checkNames(*templates, {}, {L"WINDOW"});
+                          for (const XMLNode *entry : templates->getChildren())
+                              if (entry->getName() == L"WINDOW")
+                                  if (GUIWindow *window = reading.system.createGuiWindow(*entry)) {
+                                      window->applyPostTemplates();
+                                      reading.system.addTemplate(window);
+                                  }
+                          return true;
+                      }),
+        guiElement<R>(L"WINDOW",
+                      [](const XMLNode &root, std::wstring_view key, R &reading) {
+                          for (const XMLNode *entry : root.getChildren())
+                              if (entry->getName() == key)
+                                  if (GUIWindow *window = reading.system.createGuiWindow(*entry)) {
+                                      reading.windows.push_back(window);
+                                      window->applyPostTemplates();
+                                      window->updateLayout();
+                                  }
+                          return true;
+                      }),
+        guiOwn<R>(L"USE_QUALITY_STENCIL",
+                  [](const XMLNode &root, std::wstring_view key, R &) {
+                      bool stencil = false;
+                      if (!readBool(root, key, stencil))
+                          return false;
+                      GUISystem::setUseQualityStencil(stencil);
+                      return true;
+                  }),
+    };
+    return keys;
 }
 
 GUIWindow *findIn(const std::vector<GUIWindow *> &list, const std::wstring &name)
@@ -88,54 +189,9 @@ void GUISystem::loadGuiFile(const XMLNode &root)
 {
     m_windowsLeft = GUI_MAX_FILE_WINDOWS;
     m_windowsReported = false;
-    loadGuiFileWindows(root);
+    GUIFileReading reading{*this, m_windows};
+    loadGUIKeys(root, guiFileKeys(), reading);
     m_windowsLeft = SIZE_MAX;
-}
-
-void GUISystem::loadGuiFileWindows(const XMLNode &root)
-{
-    D3DInterface &device = D3DInterface::getInstance();
-    const TextureSizeLimits limits(0, 0xFFFFFFFFu, true, true);
-    if (const XMLNode *files = root.getChild(L"TEXTURE_2DFILES")) {
-        for (const XMLNode *entry : files->getChildren()) {
-            XMLNode file;
-            if (entry->getName() == L"TEXTURE_2D_FILE" && parseDataFile(*entry, L"FILENAME", file) &&
-                device.getTextureManager())
-                device.getTextureManager()->loadTextures(file, limits);
-        }
-    }
-    for (const XMLNode *entry : root.getChildren()) {
-        XMLNode file;
-        if (entry->getName() == L"ANIMATION" && parseDataFile(*entry, L"FILE", file))
-            TextureManager::getInstance().loadResources(file);
-    }
-    for (const XMLNode *entry : root.getChildren()) {
-        XMLNode file;
-        if (entry->getName() == L"TEXTURES" && parseDataFile(*entry, L"FILE", file) && device.getTextureManager())
-            device.getTextureManager()->loadTextures(file, limits);
-    }
-    if (const XMLNode *templates = root.getChild(L"VORLAGEN")) {
-        for (const XMLNode *entry : templates->getChildren()) {
-            if (entry->getName() != L"WINDOW")
-                continue;
-            if (GUIWindow *window = createGuiWindow(*entry)) {
-                window->applyPostTemplates();
-                m_templates.push_back(window);
-            }
-        }
-    }
-    for (const XMLNode *entry : root.getChildren()) {
-        if (entry->getName() != L"WINDOW")
-            continue;
-        if (GUIWindow *window = createGuiWindow(*entry)) {
-            m_windows.push_back(window);
-            window->applyPostTemplates();
-            window->updateLayout();
-        }
-    }
-    bool stencil = false;
-    if (readBool(root, L"USE_QUALITY_STENCIL", stencil))
-        s_qualityStencil = stencil;
     collectTooltips();
     sortWindowsByLayer();
 }
@@ -260,18 +316,31 @@ GUIWindow *GUISystem::createGuiWindow(const XMLNode &node)
         return nullptr;
     }
     --m_windowsLeft;
-    // The class by exact TYPE; the kinds without a class of their own yet
-    // are plain windows.
+    // The class by exact TYPE; "WINDOW" and no TYPE are plain windows, and
+    // so is a TYPE no kind has, said.
     std::wstring type;
     readText(node, L"TYPE", type);
-    ++m_depth;
     const auto kind = windowKinds().find(type);
-    GUIWindow *window = kind != windowKinds().end() ? kind->second(node) : new GUIWindow(node);
+    const bool known = kind != windowKinds().end();
+    if (!known && !type.empty() && type != L"WINDOW")
+        warnAt(node, L"TYPE \"" + type + L"\" is no window kind; a plain window");
+    std::vector<std::wstring_view> attributes, elements;
+    for (const GUIKey<GUIWindow> &key : GUIWindow::nodeKeys())
+        (key.element ? elements : attributes).push_back(key.name);
+    if (known)
+        elements.insert(elements.end(), kind->second.elements.begin(), kind->second.elements.end());
+    checkNames(node, attributes, elements);
+    ++m_depth;
+    GUIWindow *window = known ? kind->second.make(node) : new GUIWindow(node);
     --m_depth;
     return window;
 }
 
-void GUISystem::registerWindowKind(const std::wstring &type, GUIWindowMaker make) { windowKinds()[type] = make; }
+void GUISystem::registerWindowKind(const std::wstring &type, GUIWindowMaker make,
+                                   std::vector<std::wstring_view> elements)
+{
+    windowKinds()[type] = WindowKind{make, std::move(elements)};
+}
 
 bool GUISystem::isWindowKind(const std::wstring &type) { return windowKinds().count(type) != 0; }
 
@@ -322,7 +391,7 @@ void eachHeld(const std::vector<GUITooltipBase *> &list, F f)
 
 void GUISystem::tellTooltipsHover(GUIWindow *hover)
 {
-    GUIKeepAlive keep(hover);
+    KeepAlive keep(hover);
     eachHeld(m_tooltips, [hover](GUITooltipBase &tooltip) { tooltip.onHoverWindowChanged(hover); });
 }
 

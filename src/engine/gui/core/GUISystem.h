@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vel3D {
@@ -69,12 +70,16 @@ public:
     // names among the registered kinds (the widgets: "LABEL", "BUTTON",
     // "CHECKBOX_BUTTON", "CHECKBOX", "TOOLTIP", "PROGRESSBAR", "SLIDER",
     // "SCROLL_PANEL", "FRAME", once registerGUIWidgets has run); any other
-    // TYPE, or none, a plain window; null past the nesting limit.
+    // TYPE, or none, a plain window; null past the nesting limit. A TYPE no
+    // kind has, and attributes and elements that neither the window nor its
+    // kind reads, are reported.
     GUIWindow *createGuiWindow(const XMLNode &node);
     // Makes windows of TYPE `type` with `make` from now on (for every
     // instance of the system; a second registration of a type replaces the
-    // first).
-    static void registerWindowKind(const std::wstring &type, GUIWindowMaker make);
+    // first). `elements` names the elements of the WINDOW node the kind reads
+    // besides the window's own.
+    static void registerWindowKind(const std::wstring &type, GUIWindowMaker make,
+                                   std::vector<std::wstring_view> elements = {});
     static bool isWindowKind(const std::wstring &type);
 
     // The first top-level window (in list order) whose subtree holds a window
@@ -146,8 +151,6 @@ public:
 private:
     GUISystem();
 
-    // loadGuiFile within the file's window budget.
-    void loadGuiFileWindows(const XMLNode &root);
     void sortWindowsByLayer();
     void collectTooltips();
     void releaseTooltips();

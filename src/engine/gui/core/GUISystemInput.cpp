@@ -1,6 +1,6 @@
 // The GUI system's mouse routing: presses, releases, hover and dragging.
+#include "engine/core/object/KeepAlive.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -30,7 +30,7 @@ void GUISystem::onMouseButtonDown(MouseState &state, const Vel3DMouseButton &but
     hold(m_pressed, nullptr);
     if (!target)
         return;
-    GUIKeepAlive keep(target);
+    KeepAlive keep(target);
     if (m_hover && !m_hover->canLoseHover())
         return;
     if (m_focus && !m_focus->canLoseFocus())
@@ -54,7 +54,7 @@ void GUISystem::onMouseButtonUp(MouseState &state, const Vel3DMouseButton &butto
 {
     GUIWindow *target = hitAt(state.x, state.y, GUI_HIT_INPUT);
     GUIWindow *pressed = m_pressed;
-    GUIKeepAlive keep(pressed);
+    KeepAlive keep(pressed);
     if (pressed && target == pressed) {
         if (button == VMB_LEFT)
             pressed->leftButtonUp(state);
@@ -69,12 +69,12 @@ void GUISystem::onMouseMove(MouseState &state, const Vel3DAchse &axis)
     m_lastMouse = D3DXVECTOR2(state.x, state.y);
     tellTooltipsMove(state);
     if (m_hover) {
-        GUIKeepAlive keep(m_hover);
+        KeepAlive keep(m_hover);
         m_hover->mouseMove(state, axis);
     }
     if (state.isButtonDown(VMB_LEFT) && m_pressed) {
         GUIWindow *pressed = m_pressed;
-        GUIKeepAlive keep(pressed);
+        KeepAlive keep(pressed);
         if (!pressed->getOptions().MOUSE_MOVE || (state.x == m_lastDrag.x && state.y == m_lastDrag.y))
             return;
         GUIWindow *moved = pressed;
@@ -98,7 +98,7 @@ void GUISystem::updateHover()
             target->setHover(true, nullptr);
     } else if (m_hover && m_hover->canLoseHover()) {
         GUIWindow *hover = m_hover;
-        GUIKeepAlive keep(hover);
+        KeepAlive keep(hover);
         hover->setHover(false, nullptr);
     }
 }

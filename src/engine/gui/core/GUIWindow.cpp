@@ -1,7 +1,7 @@
 #include "engine/gui/core/GUIWindow.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 
 #include <algorithm>
 #include <utility>
@@ -115,8 +115,8 @@ bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
 {
     if (!child)
         return true;
-    GUIKeepAlive keep(this);
-    GUIKeepAlive keepChild(child);
+    KeepAlive keep(this);
+    KeepAlive keepChild(child);
     signalAddingChild.emit(*child);
     // A batch adds many children: a child's parent link says whether it is
     // one already (a child is in the list exactly while its link is set).
@@ -165,8 +165,8 @@ bool GUIWindow::removeChild(GUIWindow *child)
 {
     if (!child)
         return false;
-    GUIKeepAlive keep(this);
-    GUIKeepAlive keepChild(child);
+    KeepAlive keep(this);
+    KeepAlive keepChild(child);
     signalRemovingChild.emit(*child);
     bool removed = false;
     // From the back: the destructor removes the children last first.
@@ -214,7 +214,7 @@ void GUIWindow::removeChildrenExcept(const std::vector<GUIWindow *> &kept)
 
 void GUIWindow::applyPostTemplates()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (!m_postTemplate.name.empty())
         applyTemplateByName(m_postTemplate);
     forEachChild([](GUIWindow &child) { child.applyPostTemplates(); });

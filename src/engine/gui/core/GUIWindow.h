@@ -34,6 +34,7 @@
 #include "engine/gui/core/GUIAnimationsGoal.h"
 #include "engine/gui/core/GUICoord.h"
 #include "engine/gui/core/GUIDrawOptions.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUIOptions.h"
 #include "engine/gui/core/GUIRect.h"
 #include "engine/gui/core/GUITooltipParam.h"
@@ -170,6 +171,11 @@ public:
     virtual void removeAllChildren();
     virtual void applyPostTemplates();
     virtual void applyTemplateByName(const GUITemplateRef &reference);
+    // The keys of a WINDOW node in reading order (a kind of window adds the
+    // elements it reads itself, GUISystem::registerWindowKind), and of its
+    // WINDOW_PARAMS (which is also read as the default goal).
+    static const GUIKeys<GUIWindow> &nodeKeys();
+    static const GUIKeys<GUIWindow> &paramsKeys();
     virtual void applyTemplate(GUIWindow *templateWindow, std::int32_t mask);
     // Whether the child (at that index of the list) is drawn and takes part
     // in the stencil pass.

@@ -8,9 +8,9 @@
 // opening a new one; the states are set just after that Begin and hold
 // until the next End.
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/sprites/BaseSprite.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "platform/gl/Direct3D.h"
@@ -76,7 +76,7 @@ D3DXCOLOR &GUIWindow::getEffectiveColor(D3DXCOLOR &out) const
 
 void GUIWindow::render(bool ownBatch)
 {
-    GUIKeepAlive alive(this);
+    KeepAlive alive(this);
     if (ownBatch)
         GUISystem::sprite()->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
     const FRect screen(m_device->getScreenRect());
@@ -92,7 +92,7 @@ void GUIWindow::createStencilBuffer(int &counter, int parentBit, const FRect &cl
     m_stencilRef = -1;
     if (!m_options.VISIBLE)
         return;
-    GUIKeepAlive alive(this);
+    KeepAlive alive(this);
     Direct3DDevice *device = currentDevice(m_device);
     std::unique_ptr<PerfEvent> rootEvent;
     if (root) {
@@ -183,7 +183,7 @@ void GUIWindow::draw(const FRect &clip)
     PerfEvent event(0xff808080u, getName());
     if (!m_options.VISIBLE)
         return;
-    GUIKeepAlive alive(this);
+    KeepAlive alive(this);
     const bool clips = m_stencilRef != -1;
     if (clips) {
         savePixelState();

@@ -6,7 +6,7 @@
 // chain advances by the blend rate per second. The timeline fires its own
 // reached signals before it applies the final step, so the window
 // announces a reached goal from advance's result, after the step.
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/gui/core/GUIResources.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -44,7 +44,7 @@ GUIAnimationsGoal &GUIWindow::getCurrentGoal(GUIAnimationsGoal &out) const
 // still since the blend began. Textures are shared either way.
 void GUIWindow::applyGoalState(const GUIAnimationsGoal &goal)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     m_rect = goal.rect;
     m_options = goal.options;
     m_drawOptions.assignShared(goal.drawOptions);
@@ -69,7 +69,7 @@ void GUIWindow::storeCurrentState()
 
 void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool force)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIAnimationsGoal &goal = getAnimationGoal(name);
     if (!force) {
         const GUIAnimationsGoal &heading = currentGoal();
@@ -97,7 +97,7 @@ void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool fo
 
 void GUIWindow::jumpToGoal(const std::wstring &name)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const GUIAnimationsGoal &goal = getAnimationGoal(name);
     m_goalChain.keys.clear();
     m_goalChain.computeTotalDuration();
@@ -109,7 +109,7 @@ void GUIWindow::jumpToGoal(const std::wstring &name)
 
 void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     auto &keys = m_goalChain.keys;
     if (keys.empty()) {
         m_stateGoal = goal;
@@ -127,7 +127,7 @@ void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
 void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GUIAnimationsGoal &to,
                             const float &t, GUIAnimationsGoal &)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const std::int32_t layer = m_drawOptions.EBENE;
     m_stateGoal = GUIAnimationsGoal::blend(from, to, m_stateGoal, liveState(), t);
     applyGoalState(m_stateGoal);
@@ -137,7 +137,7 @@ void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GU
 
 void GUIWindow::update(double step)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (m_goalChain.running) {
         const unsigned result = m_goalChain.advance(static_cast<float>(step * m_goalChain.speed));
         if ((result & 2u) && m_goalChain.keys.size() >= 2 && m_goalChain.position >= m_goalChain.total &&

@@ -1,8 +1,8 @@
 // What a window does with the mouse: hit tests, presses and releases,
 // focus and hover, and its place among its siblings.
+#include "engine/core/object/KeepAlive.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/textures/Texture2D.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -137,7 +137,7 @@ bool GUIWindow::passesTextureCheck(const D3DXVECTOR2 &point)
 
 void GUIWindow::buttonDown(MouseState &state, bool right)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     auto &signal = right ? signalRightDown : signalLeftDown;
     if (m_options.INPUT_IGNORE & GUI_INPUT_IGNORE_SELF) {
         signal.emit(*this, false);
@@ -158,7 +158,7 @@ void GUIWindow::buttonDown(MouseState &state, bool right)
 
 void GUIWindow::buttonUp(MouseState &state, bool right)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     auto &up = right ? signalRightUp : signalLeftUp;
     if (m_options.INPUT_IGNORE & GUI_INPUT_IGNORE_SELF) {
         up.emit(*this, false);
@@ -200,7 +200,7 @@ void GUIWindow::setFocus(bool gain)
         return;
     }
     GUISystem &gui = GUISystem::getInstance();
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (gain) {
         if (m_focus.on && gui.getFocusWindow() == this)
             return;
@@ -225,7 +225,7 @@ void GUIWindow::setHover(bool enter, GUIWindow *next)
         return;
     }
     GUISystem &gui = GUISystem::getInstance();
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     Texture2DAnimation *animation = m_drawOptions.PLAY_ANI_ON_FOCUS ? m_drawOptions.getNormalAnimation() : nullptr;
     if (enter) {
         if (m_hover.on && gui.getHoverWindow() == this)
@@ -255,7 +255,7 @@ void GUIWindow::setHover(bool enter, GUIWindow *next)
 
 void GUIWindow::moveChild(GUIWindow *child, bool toFront)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const auto count = std::count(m_children.begin(), m_children.end(), child);
     if (count > 0) {
         m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());

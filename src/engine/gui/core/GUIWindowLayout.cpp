@@ -1,8 +1,8 @@
 // A window's screen rectangle: the description laid out in the parent's
 // rectangle, held between MIN_SIZE and MAX_SIZE, moved by the movers; then
 // the layout manager docks the children and the children follow.
+#include "engine/core/object/KeepAlive.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUIWindow.h"
 
 namespace Vel3D {
@@ -50,7 +50,7 @@ void GUIWindow::applySizeLimits(const FRect &parent)
 
 void GUIWindow::updateLayout()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const FRect old = m_screenRect;
     const FRect parent = parentRect();
     m_rect.calcRect(m_screenRect, parent, static_cast<float>(m_device->getScreenWidth()),
@@ -71,7 +71,7 @@ bool GUIWindow::moveTo(const D3DXVECTOR2 &point)
     GUIWindow *target = this;
     while (target->m_options.MOVE_PARENT && target->m_parent)
         target = target->m_parent;
-    GUIKeepAlive keep(target);
+    KeepAlive keep(target);
     GUICoord &pos = target->m_rect.pos;
     pos.X_REL = 0.0f;
     pos.Y_REL = 0.0f;
@@ -84,7 +84,7 @@ bool GUIWindow::moveTo(const D3DXVECTOR2 &point)
 
 void GUIWindow::setParent(GUIWindow *parent)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (m_parent && m_parent != parent)
         m_parent->removeChild(this);
     m_parent = parent;

@@ -1,9 +1,10 @@
 // Building a window from its WINDOW node, and templates.
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -33,13 +34,34 @@ constexpr std::array<MaskWord, 10> kMaskWords{{
     {L"DRAWTYPES", GUI_TEMPLATE_DRAWTYPES},
 }};
 
+// The mask words of a key, from word `first` on; words that are no part
+// are reported.
+std::int32_t readMaskWords(const XMLNode &node, std::wstring_view key, const std::vector<std::wstring> &words,
+                           std::size_t first)
+{
+    for (std::size_t i = first; i < words.size(); ++i) {
+        const std::wstring &word = words[i];
+        const std::wstring_view name = !word.empty() && word.front() == L'!' ? std::wstring_view(word).substr(1)
+                                                                              : std::wstring_view(word);
+        const bool known = word == L"ALL" || std::any_of(kMaskWords.begin(), kMaskWords.end(),
+                                                          [name](const MaskWord &entry) { return name == entry.word; });
+        if (!known)
+            warnAt(node, std::wstring(key) + L": \"" + word + L"\" is no template part; ignored");
+    }
+    return parseTemplateMask(words, first, words.size());
+}
+
+// A template reference; a name no template of the GUI system has is
+// reported (the file's templates come before its windows).
 bool readTemplateRef(const XMLNode &node, std::wstring_view key, GUITemplateRef &out)
 {
     std::vector<std::wstring> words;
-    if (!findAttribute(node, key))
+    if (!readWords(node, key, words))
         return false;
-    readWords(node, key, words);
     out = parseTemplateRef(words);
+    out.mask = readMaskWords(node, key, words, 1);
+    if (!GUISystem::getInstance().findTemplate(out.name))
+        warnAt(node, std::wstring(key) + L": no template \"" + out.name + L"\"; nothing is taken from it");
     return true;
 }
 
@@ -79,39 +101,93 @@ GUIWindow::GUIWindow(const XMLNode &node)
       m_drawer(std::make_unique<GUIWindowDrawer>())
 {
     connectGoalChain();
-    std::vector<std::wstring> words;
-    if (readWords(node, L"IS_VORLAGE_FOR", words))
-        m_isTemplateFor = parseTemplateMask(words, 0, words.size());
-    if (readTemplateRef(node, L"VORLAGE_PRE", m_preTemplate))
-        GUIWindow::applyTemplate(GUISystem::getInstance().findTemplate(m_preTemplate.name), m_preTemplate.mask);
-    readTemplateRef(node, L"VORLAGE_POST", m_postTemplate);
-    readText(node, L"USER_ID", m_userId);
-    if (const XMLNode *drawer = node.getChild(L"DRAWER"))
-        setDrawer(createWindowDrawer(*drawer));
+    readGUIKeys(node, nodeKeys(), *this);
+}
 
-    if (const XMLNode *params = node.getChild(L"WINDOW_PARAMS"))
-        loadParams(*params);
+const GUIKeys<GUIWindow> &GUIWindow::nodeKeys()
+{
+    static const GUIKeys<GUIWindow> keys = {
+        guiOwn<GUIWindow>(L"NAME"),
+        guiOwn<GUIWindow>(L"TYPE"),
+        guiOwn<GUIWindow>(L"IS_VORLAGE_FOR",
+                          [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                              std::vector<std::wstring> words;
+                              if (!readWords(node, key, words))
+                                  return false;
+                              window.m_isTemplateFor = readMaskWords(node, key, words, 0);
+                              return true;
+                          }),
+        guiOwn<GUIWindow>(L"VORLAGE_PRE",
+                          [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                              if (!readTemplateRef(node, key, window.m_preTemplate))
+                                  return false;
+                              window.GUIWindow::applyTemplate(
+                                  GUISystem::getInstance().findTemplate(window.m_preTemplate.name),
+                                  window.m_preTemplate.mask);
+                              return true;
+                          }),
+        guiOwn<GUIWindow>(L"VORLAGE_POST",
+                          [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                              return readTemplateRef(node, key, window.m_postTemplate);
+                          }),
+        guiField<&GUIWindow::m_userId>(L"USER_ID"),
+        guiElement<GUIWindow>(L"DRAWER",
+                              [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                                  const XMLNode *drawer = node.getChild(std::wstring(key));
+                                  if (drawer)
+                                      window.setDrawer(createWindowDrawer(*drawer));
+                                  return drawer != nullptr;
+                              }),
+        guiElement<GUIWindow>(L"WINDOW_PARAMS",
+                              [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                                  const XMLNode *params = node.getChild(std::wstring(key));
+                                  if (params)
+                                      window.loadParams(*params);
+                                  return params != nullptr;
+                              }),
+        guiElement<GUIWindow>(L"WINDOW",
+                              [](const XMLNode &node, std::wstring_view key, GUIWindow &window) {
+                                  if (!node.getChild(std::wstring(key)))
+                                      return false;
+                                  ChildBatch batch(window);
+                                  std::size_t children = 0;
+                                  for (const XMLNode *child : node.getChildren()) {
+                                      if (child->getName() != key)
+                                          continue;
+                                      if (children++ == kMaxChildren) {
+                                          warnAt(*child, L"the window has more than " +
+                                                             unsignedToText(static_cast<std::uint32_t>(kMaxChildren)) +
+                                                             L" child windows; this one and those after it are skipped");
+                                          break;
+                                      }
+                                      GUIWindow *made = GUISystem::getInstance().createGuiWindow(*child);
+                                      if (made && !window.addChild(made, true, true))
+                                          made->release();
+                                  }
+                                  return true;
+                              }),
+    };
+    return keys;
+}
 
-    if (!node.getChild(L"WINDOW"))
-        return;
-    ChildBatch batch(*this);
-    std::size_t children = 0;
-    for (const XMLNode *child : node.getChildren()) {
-        if (child->getName() != L"WINDOW")
-            continue;
-        if (children++ == kMaxChildren) {
-            warnAt(*child, L"the window has more than " + unsignedToText(static_cast<std::uint32_t>(kMaxChildren)) +
-                               L" child windows; this one and those after it are skipped");
-            break;
-        }
-        GUIWindow *window = GUISystem::getInstance().createGuiWindow(*child);
-        if (window && !addChild(window, true, true))
-            window->release();
-    }
+const GUIKeys<GUIWindow> &GUIWindow::paramsKeys()
+{
+    static const GUIKeys<GUIWindow> keys = [] {
+        GUIKeys<GUIWindow> own = {
+            guiElement<GUIWindow>(L"MIN_SIZE"),      guiElement<GUIWindow>(L"MAX_SIZE"),
+            guiElement<GUIWindow>(L"ANIMATION_GOAL"), guiElement<GUIWindow>(L"TOOLTIP"),
+            guiElement<GUIWindow>(L"GUI_MOVER"),     guiOwn<GUIWindow>(L"ANIMATION_GOAL"),
+        };
+        // The node is also read as the default goal.
+        appendGUINames(own, GUIAnimationsGoal::keys());
+        return own;
+    }();
+    return keys;
 }
 
 void GUIWindow::loadParams(const XMLNode &params)
 {
+    checkGUIKeys(params, paramsKeys());
     if (const XMLNode *minSize = params.getChild(L"MIN_SIZE"))
         m_minSize = GUICoord::load(*minSize);
     if (const XMLNode *maxSize = params.getChild(L"MAX_SIZE"))
@@ -124,6 +200,7 @@ void GUIWindow::loadParams(const XMLNode &params)
     for (const XMLNode *child : params.getChildren()) {
         const std::wstring &key = child->getName();
         if (key == L"ANIMATION_GOAL") {
+            checkGUIKeys(*child, GUIAnimationsGoal::keys());
             auto goal = std::make_unique<GUIAnimationsGoal>(*child);
             if (goal->NAME == L"DEFAULT") {
                 m_defaultGoal = *goal;

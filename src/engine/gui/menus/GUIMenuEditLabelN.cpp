@@ -1,9 +1,9 @@
 #include "engine/gui/menus/GUIMenuEditLabelN.h"
 
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/widgets/GUILabel.h"
 
@@ -89,7 +89,7 @@ bool GUIMenuEditLabelN::execute()
     const bool applies = m_hasKey && layout && acceptsKey(m_lastKey, m_lastKeys);
     // Entries change only through onLoaded, which no label signal calls.
     for (Entry &entry : m_entries) {
-        GUIKeepAlive keep(entry.label);
+        KeepAlive keep(entry.label);
         std::wstring text = m_clearPending ? std::wstring() : entry.label->getText();
         if (applies) {
             TextInput input(text, entry.blink ? m_cursorOn : m_cursorOff, static_cast<unsigned>(entry.cursor),

@@ -1,9 +1,9 @@
 #include "engine/gui/menus/GUIMenuLinkKinds.h"
 
 #include "engine/core/input/InputState.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -57,7 +57,7 @@ bool GUIMenuCreateClickN::execute()
         if (!window || !manager.spendNestedEvent())
             return;
         clicked = true;
-        GUIKeepAlive keep(window);
+        KeepAlive keep(window);
         if (right) {
             // A right click needs time between press and release, which a
             // simulated one does not have: the click the window took is
@@ -130,6 +130,7 @@ void GUIMenuBlendToGoalsN::load(const XMLNode &node)
         if (child->getName() != L"BLENDGOAL")
             continue;
         Entry entry;
+        checkNames(*child, {L"GUIWINDOW", L"BLENDGOAL", L"SPEED", L"TOGGLE"}, {});
         readText(*child, L"GUIWINDOW", entry.window);
         std::wstring first;
         if (readText(*child, L"BLENDGOAL", first))
@@ -152,7 +153,7 @@ bool GUIMenuBlendToGoalsN::execute()
         if (count == 0)
             continue;
         if (GUIWindow *window = gui.findWindow(entry.window)) {
-            GUIKeepAlive keep(window);
+            KeepAlive keep(window);
             if (entry.toggle) {
                 const std::wstring &standing = window->getStateGoal().NAME;
                 const auto it = std::find(entry.goals.begin(), entry.goals.end(), standing);

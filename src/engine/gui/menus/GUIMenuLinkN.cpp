@@ -15,6 +15,9 @@
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace Vel3D {
 
 namespace {
@@ -60,6 +63,7 @@ void readMenuRule(const XMLNode &node, const wchar_t *key, std::vector<std::wstr
     const XMLNode *rule = node.getChild(key);
     if (!rule)
         return;
+    checkNames(*rule, {L"ID_MASK"}, {});
     std::int32_t number = 0;
     if (readGUILong(*rule, L"ID_MASK", number))
         mask = static_cast<std::uint32_t>(number);
@@ -86,6 +90,7 @@ void GUIMenuLinkN::load(const XMLNode &node)
     readMenuRule(node, L"CAN_TRIGGER_IF_ACTIVE", m_canTriggerNames, m_canTriggerMask);
     readMenuRule(node, L"CANT_TRIGGER_IF_ACTIVE", m_cannotTriggerNames, m_cannotTriggerMask);
     if (const XMLNode *keys = node.getChild(L"TRIGGER_KEYS")) {
+        checkNames(*keys, {}, {L"TRIGGER_KEYCOMBO"});
         const TastaturLayout *layout = TastaturLayoutManager::getInstance().getActiveLayout();
         for (const XMLNode *combo : keys->getChildren()) {
             if (combo->getName() != L"TRIGGER_KEYCOMBO")
@@ -228,23 +233,62 @@ std::wstring menuLabelText(const std::wstring &name)
 
 GUIMenuEventN::GUIMenuEventN(const XMLNode &node) : NamedObject(node) {}
 
+namespace {
+
+// A kind of link by TYPE, with the keys it reads besides every link's.
+struct LinkKind {
+    std::wstring_view type;
+    GUIMenuLinkN *(*make)();
+    std::vector<std::wstring_view> attributes;
+    std::vector<std::wstring_view> elements;
+};
+
+template <class Link>
+GUIMenuLinkN *makeLink()
+{
+    return new Link();
+}
+
+const std::vector<LinkKind> &linkKinds()
+{
+    static const std::vector<LinkKind> kinds = {
+        {L"CREATE_CLICK", makeLink<GUIMenuCreateClickN>, {L"N_TIMES"}, {L"CREATE_LCLICK", L"CREATE_RCLICK"}},
+        {L"UNDO", makeLink<GUIMenuLinkNUndo>, {L"UNDOS"}, {L"SKIP_MENUES"}},
+        {L"EDIT_LABEL", makeLink<GUIMenuEditLabelN>,
+         {L"MAX_LENGTH", L"FIRST_CLEAR", L"RESET_CLEAR", L"SHOW_CURSOR", L"MANIPULATE_CURSOR",
+          L"SHOW_CURSOR_IF_NOT_CLEARED", L"CURSOR_BLINK_FREQ", L"IGNORE_ATT_CHARS", L"IGNORE_PROP_CHARS",
+          L"CURSOR_ON", L"CURSOR_OFF", L"USES_KEYTYPES"},
+         {L"LABELS"}},
+        {L"BLENDGOAL", makeLink<GUIMenuBlendToGoalsN>, {}, {L"BLENDGOAL"}},
+        {L"COMBINATION", makeLink<GUIMenuCombinationN>, {}, {L"GUIMENULINK"}},
+        {L"SOUND", makeLink<GUIMenuPlaySoundN>, {L"SOUNDBANK", L"CUE"}, {}},
+    };
+    return kinds;
+}
+
+} // namespace
+
 GUIMenuLinkN *createMenuLink(const XMLNode &node)
 {
     std::wstring type;
     readText(node, L"TYPE", type);
-    if (type == L"CREATE_CLICK")
-        return new GUIMenuCreateClickN();
-    if (type == L"UNDO")
-        return new GUIMenuLinkNUndo();
-    if (type == L"EDIT_LABEL")
-        return new GUIMenuEditLabelN();
-    if (type == L"BLENDGOAL")
-        return new GUIMenuBlendToGoalsN();
-    if (type == L"COMBINATION")
-        return new GUIMenuCombinationN();
-    if (type == L"SOUND")
-        return new GUIMenuPlaySoundN();
-    return new GUIMenuLinkN();
+    std::vector<std::wstring_view> attributes = {L"NAME",     L"TYPE",        L"BREAK_AFTER_AKTION",
+                                                 L"PRIORITY", L"CONTINUOUS_KEY_TRIGGER", L"WAITTIMER",
+                                                 L"MAX_PARALLEL"};
+    std::vector<std::wstring_view> elements = {L"CAN_TRIGGER_IF_ACTIVE", L"CANT_TRIGGER_IF_ACTIVE",
+                                               L"TRIGGER_KEYS",          L"TRIGGER_WINDOW_LCLICK",
+                                               L"TRIGGER_WINDOW_RCLICK", L"ACTIVATE_MENUS",
+                                               L"CALL_EVENTS",           L"MOUSE_OVER"};
+    const auto &kinds = linkKinds();
+    const auto kind = std::find_if(kinds.begin(), kinds.end(), [&type](const LinkKind &k) { return k.type == type; });
+    if (kind == kinds.end() && !type.empty())
+        warnAt(node, L"TYPE \"" + type + L"\" is no link kind; a plain link");
+    if (kind != kinds.end()) {
+        attributes.insert(attributes.end(), kind->attributes.begin(), kind->attributes.end());
+        elements.insert(elements.end(), kind->elements.begin(), kind->elements.end());
+    }
+    checkNames(node, attributes, elements);
+    return kind != kinds.end() ? kind->make() : new GUIMenuLinkN();
 }
 
 } // namespace Vel3D

@@ -83,10 +83,12 @@ bool GUIMenuManagerN::loadFile(const std::wstring &fileName)
 void GUIMenuManagerN::load(const XMLNode &root)
 {
     registerGUIWidgets();
+    checkNames(root, {}, {L"GUI", L"GUIMENUS"});
     GUISystem &gui = GUISystem::getInstance();
     for (const XMLNode *child : root.getChildren()) {
         if (child->getName() != L"GUI")
             continue;
+        checkNames(*child, {L"FILE"}, {});
         if (!findAttribute(*child, L"FILE"))
             continue;
         XMLNode guiFile;
@@ -109,6 +111,7 @@ void GUIMenuManagerN::load(const XMLNode &root)
                 link->load(*child);
                 m_links.push_back(link);
             } else if (key == L"GUIEVENT") {
+                checkNames(*child, {L"NAME"}, {});
                 m_events.push_back(new GUIMenuEventN(*child));
             }
         }

@@ -66,6 +66,7 @@ GUIMenuN::GUIMenuN(const XMLNode &node) : NamedObject(node)
             m_ownLinks.push_back(link);
         } else if (key == L"USE_ACTIVATE_GOAL" || key == L"USE_DEACTIVATE_GOAL") {
             GoalOverride entry;
+            checkNames(*child, {L"MENU", L"GOAL"}, {});
             readText(*child, L"MENU", entry.first);
             readText(*child, L"GOAL", entry.second);
             (key == L"USE_ACTIVATE_GOAL" ? m_activateOverrides : m_deactivateOverrides).push_back(entry);
@@ -83,6 +84,7 @@ GUIMenuN::~GUIMenuN()
 
 void GUIMenuN::readLinkedWindows(const XMLNode &node)
 {
+    checkNames(node, {}, {L"IGNORE_ON_ACTIVATE", L"IGNORE_ON_DEACTIVATE"});
     GUISystem &gui = GUISystem::getInstance();
     for (const std::wstring &name : readMenuNames(node)) {
         GUIWindow *window = gui.findWindow(name);

@@ -1,8 +1,8 @@
 #include "engine/gui/widgets/GUIButton.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/widgets/GUILabel.h"
 
 #include <vector>
@@ -42,7 +42,9 @@ GUIButton::GUIButton(const XMLNode &node) : GUIWindow(node)
     GUIWindow::addChild(m_label, true, true);
 
     if (const XMLNode *params = node.getChild(L"BUTTON_PARAMS")) {
+        checkNames(*params, {}, {L"RAND_SIZE", L"LABEL_PARAMS"});
         if (const XMLNode *margins = params->getChild(L"RAND_SIZE")) {
+            checkNames(*margins, {L"REL", L"OFF"}, {});
             GUIRect &rect = m_label->getRect();
             std::vector<float> numbers;
             if (readFloats(*margins, L"REL", numbers)) {
@@ -112,7 +114,7 @@ bool GUIButton::removeChild(GUIWindow *) { return false; }
 
 void GUIButton::removeAllChildren()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     for (std::size_t i = m_children.size(); i-- > 0;)
         if (i < m_children.size() && m_children[i] != m_label)
             GUIWindow::removeChild(m_children[i]);

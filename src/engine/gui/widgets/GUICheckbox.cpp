@@ -1,8 +1,8 @@
 #include "engine/gui/widgets/GUICheckbox.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
 #include "engine/gui/widgets/GUILabel.h"
@@ -102,6 +102,8 @@ GUICheckbox::GUICheckbox(const XMLNode &node) : GUIWindow(node)
 
 void GUICheckbox::loadCheckboxParams(const XMLNode &params, bool &labelFirst)
 {
+    checkNames(params, {L"CHECKBOX_LOC", L"LABEL_LOC", L"CHECKBOX_SIZE", L"SEND_TO_BOX", L"LABEL_FIRST"},
+               {L"CHECKBOX_BUTTON_PARAMS", L"LABEL_PARAMS"});
     GUICheckboxLocation boxAt = GUI_CHECKBOX_LEFT;
     GUICheckboxLocation labelAt = GUI_CHECKBOX_LEFT;
     std::wstring word;
@@ -116,6 +118,8 @@ void GUICheckbox::loadCheckboxParams(const XMLNode &params, bool &labelFirst)
     readBool(params, L"LABEL_FIRST", labelFirst);
 
     if (const XMLNode *boxParams = params.getChild(L"CHECKBOX_BUTTON_PARAMS")) {
+        checkNames(*boxParams, {L"ENABLED", L"ENABLE_TIMER", L"ONE_WAY_CLICK", L"DRAW_ENABLED_FULL"},
+                   {L"CHECKBOX_SIZE", L"GROUP_NAMES", L"MIN_SIZE", L"MAX_SIZE", L"TEXTURES_2D"});
         bool checked = false;
         if (readBool(*boxParams, L"ENABLED", checked))
             m_box->setChecked(checked);
@@ -129,6 +133,7 @@ void GUICheckbox::loadCheckboxParams(const XMLNode &params, bool &labelFirst)
         if (readBool(*boxParams, L"DRAW_ENABLED_FULL", full))
             m_box->setDrawCheckedFull(full);
         if (const XMLNode *size = boxParams->getChild(L"CHECKBOX_SIZE")) {
+            checkNames(*size, {L"OFF", L"REL"}, {});
             readGUIRatio(*size, L"OFF", pixels);
             readGUIRatio(*size, L"REL", fraction);
         }
@@ -140,14 +145,14 @@ void GUICheckbox::loadCheckboxParams(const XMLNode &params, bool &labelFirst)
         if (const XMLNode *maxSize = boxParams->getChild(L"MAX_SIZE"))
             m_box->getMaxSize() = GUICoord::load(*maxSize);
         if (const XMLNode *textures = boxParams->getChild(L"TEXTURES_2D"))
-            m_box->getDrawOptions().loadTextures(*textures);
+            m_box->getDrawOptions().loadTextureNode(*textures);
         m_box->getRect() = guiCheckboxBoxRect(boxAt, fraction, pixels);
     }
     if (const XMLNode *labelParams = params.getChild(L"LABEL_PARAMS")) {
-        m_label->loadLabelParams(*labelParams);
+        m_label->loadLabelParams(*labelParams, {L"TEXTURES_2D"});
         m_label->getRect() = guiCheckboxLabelRect(labelAt, fraction, pixels);
         if (const XMLNode *textures = labelParams->getChild(L"TEXTURES_2D"))
-            m_label->getDrawOptions().loadTextures(*textures);
+            m_label->getDrawOptions().loadTextureNode(*textures);
     }
 }
 
@@ -173,7 +178,7 @@ void GUICheckbox::setUserId(const std::wstring &userId)
 
 void GUICheckbox::leftButtonDown(MouseState &state)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (m_sendToBox && m_box)
         m_box->leftButtonDown(state);
     else
@@ -186,7 +191,7 @@ bool GUICheckbox::removeChild(GUIWindow *) { return false; }
 
 void GUICheckbox::removeAllChildren()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     for (std::size_t i = m_children.size(); i-- > 0;)
         if (i < m_children.size() && m_children[i] != m_label && m_children[i] != m_box)
             GUIWindow::removeChild(m_children[i]);

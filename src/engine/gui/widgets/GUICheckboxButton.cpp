@@ -1,11 +1,12 @@
 #include "engine/gui/widgets/GUICheckboxButton.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/fonts/FontStyle.h"
 #include "engine/graphics/sprites/BaseSprite.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/core/GUISystem.h"
 
@@ -66,16 +67,27 @@ GUICheckboxButton::~GUICheckboxButton()
 
 GUIWindow *GUICheckboxButton::clone() { return new GUICheckboxButton(*this); }
 
-void GUICheckboxButton::loadParams(const XMLNode &params)
+const GUIKeys<GUICheckboxButton> &GUICheckboxButton::paramsKeys()
 {
-    readBool(params, L"ENABLED", m_checked);
-    readGUIDouble(params, L"ENABLE_TIMER", m_checkBlendTime);
-    readInt(params, L"ONE_WAY_CLICK", m_oneWayClick);
-    readBool(params, L"DRAW_ENABLED_FULL", m_drawCheckedFull);
-    if (const XMLNode *names = params.getChild(L"GROUP_NAMES"))
-        for (const XMLProperty *value : names->getValues())
-            m_groupNames.push_back(value->getValue());
+    using B = GUICheckboxButton;
+    static const GUIKeys<B> keys = {
+        guiField<&B::m_checked>(L"ENABLED", GUI_TEMPLATE_OPTIONS),
+        guiField<&B::m_checkBlendTime>(L"ENABLE_TIMER", GUI_TEMPLATE_TIMES),
+        guiField<&B::m_oneWayClick>(L"ONE_WAY_CLICK", GUI_TEMPLATE_OPTIONS),
+        guiField<&B::m_drawCheckedFull>(L"DRAW_ENABLED_FULL", GUI_TEMPLATE_OPTIONS),
+        guiElement<B>(L"GROUP_NAMES",
+                      [](const XMLNode &node, std::wstring_view key, B &button) {
+                          const XMLNode *names = node.getChild(std::wstring(key));
+                          if (names)
+                              for (const XMLProperty *value : names->getValues())
+                                  button.m_groupNames.push_back(value->getValue());
+                          return names != nullptr;
+                      }),
+    };
+    return keys;
 }
+
+void GUICheckboxButton::loadParams(const XMLNode &params) { loadGUIKeys(params, paramsKeys(), *this); }
 
 std::vector<GUICheckboxButton *> GUICheckboxButton::getGroup() const { return m_group; }
 
@@ -90,7 +102,7 @@ double GUICheckboxButton::getCheckFactor() const
 
 void GUICheckboxButton::setChecked(bool checked)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const bool old = m_checked;
     m_checked = checked;
     if (Texture2DAnimation *animation = m_drawOptions.getNormalAnimation();
@@ -110,14 +122,14 @@ void GUICheckboxButton::setChecked(bool checked)
     for (GUICheckboxButton *member : members) {
         if (std::find(m_group.begin(), m_group.end(), member) == m_group.end())
             continue;
-        GUIKeepAlive keepMember(member);
+        KeepAlive keepMember(member);
         member->setChecked(false);
     }
 }
 
 void GUICheckboxButton::leftButtonDown(MouseState &state)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (m_options.INPUT_IGNORE != 0)
         return;
     if (m_options.INPUT_TO_PARENT && m_parent) {
@@ -133,7 +145,7 @@ void GUICheckboxButton::leftButtonDown(MouseState &state)
 
 void GUICheckboxButton::update(double step)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::update(step);
     m_checkBlend += m_checked ? step : -step;
     m_checkBlend = std::clamp(m_checkBlend, 0.0, std::max(m_checkBlendTime, 0.0));
@@ -158,7 +170,7 @@ void GUICheckboxButton::onMemberLeaving(GUICheckboxButton *member)
 
 void GUICheckboxButton::applyPostTemplates()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::applyPostTemplates();
     for (const std::wstring &name : m_groupNames)
         join(dynamic_cast<GUICheckboxButton *>(GUISystem::getInstance().findWindow(name)));
@@ -182,15 +194,10 @@ void GUICheckboxButton::applyTemplate(GUIWindow *templateWindow, std::int32_t ma
     if (!source || source == this)
         return;
     const std::int32_t parts = mask & source->getTemplateMask();
-    if (parts & GUI_TEMPLATE_TIMES) {
+    // The blend's state goes with its time.
+    if (parts & GUI_TEMPLATE_TIMES)
         m_checkBlend = source->m_checkBlend;
-        m_checkBlendTime = source->m_checkBlendTime;
-    }
-    if (parts & GUI_TEMPLATE_OPTIONS) {
-        m_checked = source->m_checked;
-        m_oneWayClick = source->m_oneWayClick;
-        m_drawCheckedFull = source->m_drawCheckedFull;
-    }
+    copyGUIKeys(paramsKeys(), *source, *this, parts);
 }
 
 void GUICheckboxButton::drawSelf() { drawPicture(); }

@@ -72,6 +72,9 @@ public:
     sigslot::signal1<GUICheckboxButton &> signalCheckedChanged;
 
 private:
+    // The keys of CHECKBOX_BUTTON_PARAMS, in reading order.
+    static const GUIKeys<GUICheckboxButton> &paramsKeys();
+
     void join(GUICheckboxButton *button);
     void onMemberLeaving(GUICheckboxButton *member);
     void onMouseLeft(GUIWindow &window);

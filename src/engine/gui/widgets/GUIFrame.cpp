@@ -1,9 +1,9 @@
 #include "engine/gui/widgets/GUIFrame.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/sprites/SpriteDrawParams.h"
-#include "engine/gui/core/GUIKeepAlive.h"
 
 #include <algorithm>
 #include <vector>
@@ -90,12 +90,18 @@ GUIFrame::GUIFrame(const XMLNode &node) : GUIWindow(node)
     }
 
     if (const XMLNode *params = node.getChild(L"FRAME_PARAMS")) {
-        if (const XMLNode *randSize = params->getChild(L"RAND_SIZE"))
+        std::vector<std::wstring_view> elements = {L"RAND_SIZE"};
+        for (int p = 0; p < PIECE_COUNT; ++p)
+            elements.push_back(pieceTextureNode(static_cast<Piece>(p)));
+        checkNames(*params, {}, elements);
+        if (const XMLNode *randSize = params->getChild(L"RAND_SIZE")) {
+            checkNames(*randSize, {L"REL", L"OFF"}, {});
             readBorders(*randSize);
+        }
         placePieces();
         for (int p = 0; p < PIECE_COUNT; ++p)
             if (const XMLNode *textures = params->getChild(pieceTextureNode(static_cast<Piece>(p))))
-                m_pieces[p]->getDrawOptions().loadTextures(*textures);
+                m_pieces[p]->getDrawOptions().loadTextureNode(*textures);
     }
 
     for (GUIWindow *piece : m_pieces) {
@@ -225,7 +231,7 @@ void GUIFrame::removeAllChildren()
 
 void GUIFrame::applyTemplate(GUIWindow *templateWindow, std::int32_t mask)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::applyTemplate(templateWindow, mask);
     auto *frame = dynamic_cast<GUIFrame *>(templateWindow);
     if (!frame || frame == this)

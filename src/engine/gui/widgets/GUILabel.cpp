@@ -1,13 +1,15 @@
 #include "engine/gui/widgets/GUILabel.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/graphics/fonts/Font.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUILanguage.h"
 #include "platform/font/Font.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Vel3D {
@@ -35,6 +37,21 @@ void modulate(float colour[4], const D3DXCOLOR &by, double alpha)
 }
 
 int truncated(float edge) { return truncPixels(edge); }
+
+// The format of FLAGS words; words that are none are reported.
+std::uint32_t formatOfWords(const XMLNode &node, std::wstring_view key, const std::vector<std::wstring> &words)
+{
+    std::uint32_t format = 0;
+    for (const std::wstring &word : words) {
+        const auto known = std::find_if(std::begin(kFlagWords), std::end(kFlagWords),
+                                        [&word](const FlagWord &entry) { return word == entry.word; });
+        if (known == std::end(kFlagWords))
+            warnAt(node, std::wstring(key) + L": \"" + word + L"\" is no text format word; ignored");
+        else
+            format |= known->value;
+    }
+    return format;
+}
 
 } // namespace
 
@@ -78,36 +95,99 @@ void GUILabel::setDefaults() { m_options.ACTIVATE_PARENT = true; }
 
 GUIWindow *GUILabel::clone() { return new GUILabel(*this); }
 
-void GUILabel::loadLabelParams(const XMLNode &params)
+const GUIKeys<GUILabel> &GUILabel::paramsKeys()
 {
-    std::wstring name;
-    if (readText(params, L"FONT_STYLENAME", name))
-        m_styleNames = {name, name, name};
-    readText(params, L"FONT_STYLENAME_MARK", m_styleNames[GUI_STYLE_MARK]);
-    readText(params, L"FONT_STYLENAME_DISABLED", m_styleNames[GUI_STYLE_DISABLED]);
-    std::int32_t ignore = 0;
-    if (readInt(params, L"INPUT_IGNORE", ignore))
-        m_options.INPUT_IGNORE = ignore != 0 ? GUI_INPUT_IGNORE_SELF : 0;
-    readBool(params, L"ACTIVATE_PARENT", m_options.ACTIVATE_PARENT);
-    readText(params, L"FONT_NAME", m_fontName);
-    if (readText(params, L"TEXT", m_text))
-        m_useTextId = false;
-    if (readText(params, L"TEXT_ID", m_textId))
-        m_useTextId = true;
-    readBool(params, L"ACTIVATE_PARENT", m_options.ACTIVATE_PARENT);
-    std::vector<std::wstring> flags;
-    if (readWords(params, L"FLAGS", flags)) {
-        m_format = 0;
-        for (const std::wstring &word : flags)
-            m_format |= guiLabelFlagWord(word);
-    }
-    if (const XMLNode *node = params.getChild(L"FLAGS")) {
-        m_format = 0;
-        for (const XMLProperty *value : node->getValues())
-            m_format |= guiLabelFlagWord(value->getValue());
-    }
-    if (const XMLNode *drawer = params.getChild(L"DRAWER"))
-        setDrawer(createWindowDrawer(*drawer));
+    using L = GUILabel;
+    static const GUIKeys<L> keys = {
+        {L"FONT_STYLENAME",
+         [](const XMLNode &node, std::wstring_view key, L &label) {
+             std::wstring name;
+             if (!readText(node, key, name))
+                 return false;
+             label.m_styleNames = {name, name, name};
+             return true;
+         },
+         &guikeys::copyField<&L::m_styleNames>, GUI_TEMPLATE_FONTSTYLES},
+        guiOwn<L>(L"FONT_STYLENAME_MARK",
+                  [](const XMLNode &node, std::wstring_view key, L &label) {
+                      return readText(node, key, label.m_styleNames[GUI_STYLE_MARK]);
+                  }),
+        guiOwn<L>(L"FONT_STYLENAME_DISABLED",
+                  [](const XMLNode &node, std::wstring_view key, L &label) {
+                      return readText(node, key, label.m_styleNames[GUI_STYLE_DISABLED]);
+                  }),
+        guiOwn<L>(L"INPUT_IGNORE",
+                  [](const XMLNode &node, std::wstring_view key, L &label) {
+                      std::int32_t ignore = 0;
+                      if (!readInt(node, key, ignore))
+                          return false;
+                      label.m_options.INPUT_IGNORE = ignore != 0 ? GUI_INPUT_IGNORE_SELF : 0;
+                      return true;
+                  }),
+        guiOwn<L>(L"ACTIVATE_PARENT",
+                  [](const XMLNode &node, std::wstring_view key, L &label) {
+                      return readBool(node, key, label.m_options.ACTIVATE_PARENT);
+                  }),
+        guiField<&L::m_fontName>(L"FONT_NAME", GUI_TEMPLATE_FONTSTYLES),
+        {L"TEXT",
+         [](const XMLNode &node, std::wstring_view key, L &label) {
+             if (!readText(node, key, label.m_text))
+                 return false;
+             label.m_useTextId = false;
+             return true;
+         },
+         &guikeys::copyField<&L::m_text>, GUI_TEMPLATE_TEXTIDS},
+        {L"TEXT_ID",
+         [](const XMLNode &node, std::wstring_view key, L &label) {
+             if (!readText(node, key, label.m_textId))
+                 return false;
+             label.m_useTextId = true;
+             return true;
+         },
+         [](const L &from, L &to) {
+             to.m_textId = from.m_textId;
+             to.m_useTextId = from.m_useTextId;
+         },
+         GUI_TEMPLATE_TEXTIDS},
+        {L"FLAGS",
+         [](const XMLNode &node, std::wstring_view key, L &label) {
+             std::vector<std::wstring> words;
+             if (!readWords(node, key, words))
+                 return false;
+             label.m_format = formatOfWords(node, key, words);
+             return true;
+         },
+         &guikeys::copyField<&L::m_format>, GUI_TEMPLATE_OPTIONS},
+        // The same words as the element's values.
+        guiElement<L>(L"FLAGS",
+                      [](const XMLNode &node, std::wstring_view key, L &label) {
+                          const XMLNode *flags = node.getChild(std::wstring(key));
+                          if (!flags)
+                              return false;
+                          std::vector<std::wstring> words;
+                          for (const XMLProperty *value : flags->getValues())
+                              words.push_back(value->getValue());
+                          label.m_format = formatOfWords(*flags, key, words);
+                          return true;
+                      }),
+        guiElement<L>(L"DRAWER",
+                      [](const XMLNode &node, std::wstring_view key, L &label) {
+                          const XMLNode *drawer = node.getChild(std::wstring(key));
+                          if (drawer)
+                              label.setDrawer(createWindowDrawer(*drawer));
+                          return drawer != nullptr;
+                      }),
+    };
+    return keys;
+}
+
+void GUILabel::loadLabelParams(const XMLNode &params, const std::vector<std::wstring_view> &callerElements)
+{
+    std::vector<std::wstring_view> attributes, elements(callerElements);
+    for (const GUIKey<GUILabel> &key : paramsKeys())
+        (key.element ? elements : attributes).push_back(key.name);
+    checkNames(params, attributes, elements);
+    readGUIKeys(params, paramsKeys(), *this);
     for (int i = 0; i < 3; ++i)
         setFontStyle(m_styleNames[static_cast<std::size_t>(i)], i);
     setFont(m_fontName);
@@ -115,7 +195,7 @@ void GUILabel::loadLabelParams(const XMLNode &params)
 
 void GUILabel::setText(const std::wstring &text)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     m_useTextId = false;
     m_text = text;
     signalTextChanged.emit(*this);
@@ -123,7 +203,7 @@ void GUILabel::setText(const std::wstring &text)
 
 void GUILabel::setTextId(const std::wstring &textId)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     m_useTextId = true;
     m_textId = textId;
     signalTextChanged.emit(*this);
@@ -233,20 +313,12 @@ void GUILabel::applyTemplate(GUIWindow *templateWindow, std::int32_t mask)
     if (!source || source == this)
         return;
     const std::int32_t parts = mask & source->getTemplateMask();
-    if (parts & GUI_TEMPLATE_TEXTIDS) {
-        m_textId = source->m_textId;
-        m_text = source->m_text;
-        m_useTextId = source->m_useTextId;
-    }
+    copyGUIKeys(paramsKeys(), *source, *this, parts);
     if (parts & GUI_TEMPLATE_FONTSTYLES) {
-        m_fontName = source->m_fontName;
-        m_styleNames = source->m_styleNames;
         for (int i = 0; i < 3; ++i)
             setFontStyle(m_styleNames[static_cast<std::size_t>(i)], i);
         setFont(m_fontName);
     }
-    if (parts & GUI_TEMPLATE_OPTIONS)
-        m_format = source->m_format;
 }
 
 } // namespace Vel3D

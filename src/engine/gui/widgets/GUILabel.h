@@ -24,6 +24,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Vel3D {
 
@@ -56,8 +58,10 @@ public:
     // (format flags).
     void applyTemplate(GUIWindow *templateWindow, std::int32_t mask) override;
 
-    // Reads a LABEL_PARAMS node (also the widgets' own, into their label).
-    void loadLabelParams(const XMLNode &params);
+    // Reads a LABEL_PARAMS node (also the widgets' own, into their label);
+    // what it holds beyond the label's keys and the caller's elements (which
+    // the caller reads) is reported.
+    void loadLabelParams(const XMLNode &params, const std::vector<std::wstring_view> &callerElements = {});
 
     void setText(const std::wstring &text);
     void setTextId(const std::wstring &textId);
@@ -99,6 +103,10 @@ public:
     sigslot::signal1<GUILabel &> signalTextChanged;
 
 private:
+    // LABEL_PARAMS, in reading order; the template parts pass texts,
+    // font names and format flags.
+    static const GUIKeys<GUILabel> &paramsKeys();
+
     void setDefaults();
     // Styles not found yet and a missing font, looked up again.
     void lookUpAgain();

@@ -1,12 +1,13 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/sprites/SpriteDrawParams.h"
 #include "engine/graphics/textures/Texture2D.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/widgets/GUIWidgetParts.h"
 
@@ -63,6 +64,40 @@ long truncated(float v) { return static_cast<long>(std::trunc(v)); }
 
 } // namespace
 
+const GUIKeys<GUIProgressBar> &GUIProgressBar::paramsKeys()
+{
+    using P = GUIProgressBar;
+    static const GUIKeys<P> keys = {
+        guiField<&P::m_maximum>(L"MAX_WERT", GUI_TEMPLATE_OPTIONS),
+        guiField<&P::m_value>(L"AKT_WERT", GUI_TEMPLATE_OPTIONS),
+        guiField<&P::m_cutTexture>(L"CUT_TEXTURE", GUI_TEMPLATE_OPTIONS),
+        guiField<&P::m_onlyOneFinish>(L"ONLY_1_FINISH_MSG", GUI_TEMPLATE_OPTIONS),
+        guiOwn<P>(L"DRAW_IN_CLIENT_ONLY",
+                  [](const XMLNode &node, std::wstring_view key, P &bar) {
+                      return readBool(node, key, bar.m_options.DRAW_IN_CLIENT_ONLY);
+                  }),
+        guiField<&P::m_granularity>(L"GRANULARITAET", GUI_TEMPLATE_OPTIONS),
+        {L"TYP",
+         [](const XMLNode &node, std::wstring_view key, P &bar) {
+             std::wstring type;
+             if (!readText(node, key, type))
+                 return false;
+             const auto *end = std::end(kFillNames);
+             const auto *found =
+                 std::find_if(std::begin(kFillNames), end, [&type](const FillName &entry) { return type == entry.name; });
+             if (found != end)
+                 bar.m_fillType = found->type;
+             else
+                 warnAt(node, L"TYP \"" + type + L"\" is not a fill type; the fill type stays");
+             return true;
+         },
+         &guikeys::copyField<&P::m_fillType>, GUI_TEMPLATE_OPTIONS},
+        guiElement<P>(L"TEXTURES_2D_PROGRESS"),
+        guiElement<P>(L"LABEL_PARAMS"),
+    };
+    return keys;
+}
+
 GUIProgressBar::GUIProgressBar(const XMLNode &node) : GUIWindow(node)
 {
     m_label = createLabelPart(getName() + L"_LABEL");
@@ -82,24 +117,9 @@ GUIProgressBar::GUIProgressBar(const XMLNode &node) : GUIWindow(node)
     m_options.DRAW_SUBWINDOWS = false;
 
     if (const XMLNode *params = node.getChild(L"PROGRESSBAR_PARAMS")) {
-        readFloat(*params, L"MAX_WERT", m_maximum);
-        readFloat(*params, L"AKT_WERT", m_value);
-        readBool(*params, L"CUT_TEXTURE", m_cutTexture);
-        readBool(*params, L"ONLY_1_FINISH_MSG", m_onlyOneFinish);
-        readBool(*params, L"DRAW_IN_CLIENT_ONLY", m_options.DRAW_IN_CLIENT_ONLY);
-        readFloat(*params, L"GRANULARITAET", m_granularity);
-        std::wstring type;
-        if (readText(*params, L"TYP", type)) {
-            const auto *end = std::end(kFillNames);
-            const auto *found = std::find_if(std::begin(kFillNames), end,
-                                             [&type](const FillName &entry) { return type == entry.name; });
-            if (found != end)
-                m_fillType = found->type;
-            else
-                warnAt(*params, L"TYP \"" + type + L"\" is not a fill type; the fill type stays");
-        }
+        loadGUIKeys(*params, paramsKeys(), *this);
         if (const XMLNode *textures = params->getChild(L"TEXTURES_2D_PROGRESS"))
-            m_fill->getDrawOptions().loadTextures(*textures);
+            m_fill->getDrawOptions().loadTextureNode(*textures);
         if (const XMLNode *labelParams = params->getChild(L"LABEL_PARAMS"))
             loadLabelParams(*m_label, *labelParams);
     }
@@ -149,7 +169,7 @@ bool GUIProgressBar::removeChild(GUIWindow *) { return false; }
 
 void GUIProgressBar::removeAllChildren()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     for (std::size_t i = m_children.size(); i-- > 0;) {
         if (i >= m_children.size())
             continue;
@@ -174,14 +194,7 @@ void GUIProgressBar::applyTemplate(GUIWindow *templateWindow, std::int32_t mask)
     if (!source || source == this)
         return;
     const std::int32_t parts = mask & source->getTemplateMask();
-    if (parts & GUI_TEMPLATE_OPTIONS) {
-        m_maximum = source->m_maximum;
-        m_value = source->m_value;
-        m_cutTexture = source->m_cutTexture;
-        m_granularity = source->m_granularity;
-        m_fillType = source->m_fillType;
-        m_onlyOneFinish = source->m_onlyOneFinish;
-    }
+    copyGUIKeys(paramsKeys(), *source, *this, parts);
     m_fill->applyTemplate(source->m_fill, parts);
     m_label->applyTemplate(source->m_label, parts);
 }
@@ -223,7 +236,7 @@ float GUIProgressBar::getProgress() const
 
 void GUIProgressBar::valueChanged()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     signalProgressChanged.emit(*this, getProgress());
     if (m_value >= m_maximum && !(m_onlyOneFinish && m_finished))
         signalFinished.emit(*this);

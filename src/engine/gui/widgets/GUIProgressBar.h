@@ -71,6 +71,9 @@ public:
     sigslot::signal1<GUIProgressBar &> signalFinished;
 
 private:
+    // The keys of PROGRESSBAR_PARAMS, in reading order.
+    static const GUIKeys<GUIProgressBar> &paramsKeys();
+
     // Report, clamp and show after the value changed.
     void valueChanged();
     void updateDisplay();

@@ -2,9 +2,10 @@
 // content's way in and out, templates and copies.
 #include "engine/gui/widgets/GUIScrollPanel.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/widgets/GUIWidgetParts.h"
 
@@ -139,7 +140,7 @@ GUIScrollPanel::GUIScrollPanel(const XMLNode &node) : GUIWindow(node)
     wireParts();
 
     // The node's child windows go into the content.
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const std::vector<GUIWindow *> children(m_children);
     for (GUIWindow *child : children) {
         if (child == m_content)
@@ -188,86 +189,137 @@ GUIScrollPanel::~GUIScrollPanel()
 
 GUIWindow *GUIScrollPanel::clone() { return new GUIScrollPanel(*this); }
 
-void GUIScrollPanel::readParams(const XMLNode &params)
+const GUIKeys<GUIScrollPanel> &GUIScrollPanel::paramsKeys()
 {
-    readBool(params, L"IS_USER_LAYOUT", m_userLayout);
-    readBool(params, L"CLICK_ON_FIRST_IN_PANEL", m_clickOnFirst);
-    if (const XMLNode *panel = params.getChild(L"PANEL"))
-        hold(m_content, new GUIWindow(*panel));
-    if (const XMLNode *vertical = params.getChild(L"VERTICAL_PARAMS")) {
-        readStep(*vertical, L"SCROLL_CHANGE", m_vStep);
-        readStep(*vertical, L"SCROLL_CHANGE_WHEEL", m_vWheel);
-        std::int32_t raster = 0;
-        if (readInt(*vertical, L"SCROLL_RASTER", raster))
-            m_vRaster = static_cast<std::uint8_t>(raster);
-        readBool(*vertical, L"USE_LEFT_RIGHT", m_leftRight);
-        readBarParts(*vertical, true);
-    }
-    if (const XMLNode *horizontal = params.getChild(L"HORIZONTAL_PARAMS")) {
-        readStep(*horizontal, L"SCROLL_CHANGE", m_hStep);
-        readStep(*horizontal, L"SCROLL_CHANGE_WHEEL", m_hWheel);
-        std::int32_t raster = 0;
-        if (readInt(*horizontal, L"SCROLL_RASTER", raster))
-            m_hRaster = static_cast<std::uint8_t>(raster);
-        readBarParts(*horizontal, false);
-    }
-    readBool(params, L"USE_LAYOUTMANAGER", m_useLayout);
-    readText(params, L"LAYOUTMANAGER", m_layoutName);
-    readText(params, L"LAYOUTMANAGER_PARAMS", m_layoutParam);
-    readBool(params, L"NO_BUTTONS", m_noButtons);
-    readBool(params, L"DRAW_IN_CLIENT_ONLY", m_drawInClientOnly);
-    readFloat(params, L"SCROLL_SPEED", m_speed);
-    readPair(params, L"SIZE_ABSOLUT", m_barPixels, false);
-    readPair(params, L"SIZE_RELATIV", m_barShare, true);
-    readPair(params, L"SCROLL_SIZE_RELATIV", m_thumbBreadth, true);
-    readBool(params, L"VERTICAL_SCROLL", m_vScroll);
-    readBool(params, L"HORIZONTAL_SCROLL", m_hScroll);
-    readBool(params, L"AUTO_SCROLL", m_autoScroll);
-    readBool(params, L"AUTO_FOCUS", m_autoFocus);
-    std::vector<std::wstring> words;
-    if (readWords(params, L"FOCUS_BORDER", words)) {
-        m_focusMargins = 0;
-        for (const std::wstring &word : words) {
-            if (word == L"LEFT")
-                m_focusMargins &= ~GUI_FOCUS_MARGIN_X;
-            else if (word == L"RIGHT")
-                m_focusMargins |= GUI_FOCUS_MARGIN_X;
-            else if (word == L"TOP")
-                m_focusMargins &= ~GUI_FOCUS_MARGIN_Y;
-            else if (word == L"BOTTOM")
-                m_focusMargins |= GUI_FOCUS_MARGIN_Y;
-        }
-    }
+    using S = GUIScrollPanel;
+    // Pairs of numbers (readPair), with or without divisors.
+    using Pair = bool (*)(const XMLNode &, std::wstring_view, S &);
+    static const GUIKeys<S> keys = {
+        guiField<&S::m_userLayout>(L"IS_USER_LAYOUT"),
+        guiField<&S::m_clickOnFirst>(L"CLICK_ON_FIRST_IN_PANEL"),
+        guiElement<S>(L"PANEL",
+                      [](const XMLNode &node, std::wstring_view key, S &panel) {
+                          const XMLNode *content = node.getChild(std::wstring(key));
+                          if (content)
+                              panel.hold(panel.m_content, new GUIWindow(*content));
+                          return content != nullptr;
+                      }),
+        guiElement<S>(L"VERTICAL_PARAMS",
+                      [](const XMLNode &node, std::wstring_view key, S &panel) {
+                          const XMLNode *vertical = node.getChild(std::wstring(key));
+                          if (vertical)
+                              panel.readBarParams(*vertical, true);
+                          return vertical != nullptr;
+                      }),
+        guiElement<S>(L"HORIZONTAL_PARAMS",
+                      [](const XMLNode &node, std::wstring_view key, S &panel) {
+                          const XMLNode *horizontal = node.getChild(std::wstring(key));
+                          if (horizontal)
+                              panel.readBarParams(*horizontal, false);
+                          return horizontal != nullptr;
+                      }),
+        guiField<&S::m_useLayout>(L"USE_LAYOUTMANAGER"),
+        guiField<&S::m_layoutName>(L"LAYOUTMANAGER"),
+        guiField<&S::m_layoutParam>(L"LAYOUTMANAGER_PARAMS"),
+        guiField<&S::m_noButtons>(L"NO_BUTTONS"),
+        guiField<&S::m_drawInClientOnly>(L"DRAW_IN_CLIENT_ONLY"),
+        guiField<&S::m_speed>(L"SCROLL_SPEED"),
+        guiOwn<S>(L"SIZE_ABSOLUT",
+                  Pair([](const XMLNode &node, std::wstring_view key, S &panel) {
+                      readPair(node, key, panel.m_barPixels, false);
+                      return true;
+                  })),
+        guiOwn<S>(L"SIZE_RELATIV",
+                  Pair([](const XMLNode &node, std::wstring_view key, S &panel) {
+                      readPair(node, key, panel.m_barShare, true);
+                      return true;
+                  })),
+        guiOwn<S>(L"SCROLL_SIZE_RELATIV",
+                  Pair([](const XMLNode &node, std::wstring_view key, S &panel) {
+                      readPair(node, key, panel.m_thumbBreadth, true);
+                      return true;
+                  })),
+        guiField<&S::m_vScroll>(L"VERTICAL_SCROLL"),
+        guiField<&S::m_hScroll>(L"HORIZONTAL_SCROLL"),
+        guiField<&S::m_autoScroll>(L"AUTO_SCROLL"),
+        guiField<&S::m_autoFocus>(L"AUTO_FOCUS"),
+        guiOwn<S>(L"FOCUS_BORDER",
+                  [](const XMLNode &node, std::wstring_view key, S &panel) {
+                      std::vector<std::wstring> words;
+                      if (!readWords(node, key, words))
+                          return false;
+                      panel.m_focusMargins = 0;
+                      for (const std::wstring &word : words) {
+                          if (word == L"LEFT")
+                              panel.m_focusMargins &= ~GUI_FOCUS_MARGIN_X;
+                          else if (word == L"RIGHT")
+                              panel.m_focusMargins |= GUI_FOCUS_MARGIN_X;
+                          else if (word == L"TOP")
+                              panel.m_focusMargins &= ~GUI_FOCUS_MARGIN_Y;
+                          else if (word == L"BOTTOM")
+                              panel.m_focusMargins |= GUI_FOCUS_MARGIN_Y;
+                          else
+                              warnAt(node, std::wstring(key) + L": \"" + word +
+                                               L"\" is not LEFT, RIGHT, TOP or BOTTOM; ignored");
+                      }
+                      return true;
+                  }),
+    };
+    return keys;
+}
+
+void GUIScrollPanel::readParams(const XMLNode &params) { loadGUIKeys(params, paramsKeys(), *this); }
+
+void GUIScrollPanel::readBarParams(const XMLNode &params, bool vertical)
+{
+    std::vector<std::wstring_view> attributes = {L"SCROLL_CHANGE", L"SCROLL_CHANGE_WHEEL", L"SCROLL_RASTER"};
+    if (vertical)
+        attributes.push_back(L"USE_LEFT_RIGHT");
+    std::vector<std::wstring_view> parts;
+    for (const BarKey &key : barKeys(vertical))
+        parts.push_back(key.name);
+    checkNames(params, attributes, parts);
+    GUIScrollStep &step = vertical ? m_vStep : m_hStep;
+    GUIScrollStep &wheel = vertical ? m_vWheel : m_hWheel;
+    readStep(params, L"SCROLL_CHANGE", step);
+    readStep(params, L"SCROLL_CHANGE_WHEEL", wheel);
+    std::int32_t raster = 0;
+    if (readInt(params, L"SCROLL_RASTER", raster))
+        (vertical ? m_vRaster : m_hRaster) = static_cast<std::uint8_t>(raster);
+    if (vertical)
+        readBool(params, L"USE_LEFT_RIGHT", m_leftRight);
+    readBarParts(params, vertical);
+}
+
+const std::vector<GUIScrollPanel::BarKey> &GUIScrollPanel::barKeys(bool vertical)
+{
+    using S = GUIScrollPanel;
+    static const std::vector<BarKey> verticalKeys = {
+        {L"BUTTON_UP", &S::m_up, true},
+        {L"BUTTON_DOWN", &S::m_down, true},
+        {L"SCROLL_BUTTON", &S::m_vThumb, false},
+        {L"SCROLL_UNDERGROUND", &S::m_vTrack, false},
+        {L"BUTTON_UP_RIGHT", &S::m_up, true},
+        {L"BUTTON_DOWN_RIGHT", &S::m_down, true},
+        {L"SCROLL_BUTTON_RIGHT", &S::m_vThumb, false},
+        {L"SCROLL_UNDERGROUND_RIGHT", &S::m_vTrack, false},
+        {L"BUTTON_UP_LEFT", &S::m_upLeft, true},
+        {L"BUTTON_DOWN_LEFT", &S::m_downLeft, true},
+        {L"SCROLL_BUTTON_LEFT", &S::m_vThumbLeft, false},
+        {L"SCROLL_UNDERGROUND_LEFT", &S::m_vTrackLeft, false},
+    };
+    static const std::vector<BarKey> horizontalKeys = {
+        {L"BUTTON_LEFT", &S::m_left, true},
+        {L"BUTTON_RIGHT", &S::m_right, true},
+        {L"SCROLL_BUTTON", &S::m_hThumb, false},
+        {L"SCROLL_UNDERGROUND", &S::m_hTrack, false},
+    };
+    return vertical ? verticalKeys : horizontalKeys;
 }
 
 void GUIScrollPanel::readBarParts(const XMLNode &params, bool vertical)
 {
-    struct Key {
-        const wchar_t *name;
-        GUIWindow *GUIScrollPanel::*part;
-        bool button;
-    };
-    static const Key verticalKeys[] = {
-        {L"BUTTON_UP", &GUIScrollPanel::m_up, true},
-        {L"BUTTON_DOWN", &GUIScrollPanel::m_down, true},
-        {L"SCROLL_BUTTON", &GUIScrollPanel::m_vThumb, false},
-        {L"SCROLL_UNDERGROUND", &GUIScrollPanel::m_vTrack, false},
-        {L"BUTTON_UP_RIGHT", &GUIScrollPanel::m_up, true},
-        {L"BUTTON_DOWN_RIGHT", &GUIScrollPanel::m_down, true},
-        {L"SCROLL_BUTTON_RIGHT", &GUIScrollPanel::m_vThumb, false},
-        {L"SCROLL_UNDERGROUND_RIGHT", &GUIScrollPanel::m_vTrack, false},
-        {L"BUTTON_UP_LEFT", &GUIScrollPanel::m_upLeft, true},
-        {L"BUTTON_DOWN_LEFT", &GUIScrollPanel::m_downLeft, true},
-        {L"SCROLL_BUTTON_LEFT", &GUIScrollPanel::m_vThumbLeft, false},
-        {L"SCROLL_UNDERGROUND_LEFT", &GUIScrollPanel::m_vTrackLeft, false},
-    };
-    static const Key horizontalKeys[] = {
-        {L"BUTTON_LEFT", &GUIScrollPanel::m_left, true},
-        {L"BUTTON_RIGHT", &GUIScrollPanel::m_right, true},
-        {L"SCROLL_BUTTON", &GUIScrollPanel::m_hThumb, false},
-        {L"SCROLL_UNDERGROUND", &GUIScrollPanel::m_hTrack, false},
-    };
-    auto read = [&](const Key &key) {
+    auto read = [&](const BarKey &key) {
         const XMLNode *node = params.getChild(key.name);
         if (!node)
             return;
@@ -276,12 +328,8 @@ void GUIScrollPanel::readBarParts(const XMLNode &params, bool vertical)
         if (part)
             hold(this->*key.part, part);
     };
-    if (vertical)
-        for (const Key &key : verticalKeys)
-            read(key);
-    else
-        for (const Key &key : horizontalKeys)
-            read(key);
+    for (const BarKey &key : barKeys(vertical))
+        read(key);
 }
 
 void GUIScrollPanel::createMissingParts()
@@ -337,7 +385,7 @@ void GUIScrollPanel::showScrollbars(bool horizontal, bool vertical)
 {
     if (m_barsLaidOut && horizontal == m_hShown && vertical == m_vShown)
         return;
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     for (GUIWindow *part : {m_up, m_down, m_vTrack, m_upLeft, m_downLeft, m_vTrackLeft, m_left, m_right, m_hTrack})
         if (part && part->getParent() == this)
             GUIWindow::removeChild(part);
@@ -394,8 +442,8 @@ bool GUIScrollPanel::addChild(GUIWindow *child, bool noAddRef, bool append)
 {
     if (!child)
         return false;
-    GUIKeepAlive keep(this);
-    GUIKeepAlive keepChild(child);
+    KeepAlive keep(this);
+    KeepAlive keepChild(child);
     GUIOptions &options = child->getOptions();
     const GUIOptions before = options;
     if (m_useLayout) {
@@ -440,7 +488,7 @@ void GUIScrollPanel::setUserId(const std::wstring &userId)
 
 void GUIScrollPanel::applyPostTemplates()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const bool autoScroll = m_autoScroll;
     const bool h = m_hShown, v = m_vShown;
     m_autoScroll = false;

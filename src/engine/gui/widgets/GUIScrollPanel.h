@@ -120,12 +120,24 @@ public:
     sigslot::signal1<GUIScrollPanel &> signalScrolled;
 
 private:
+    // The keys of SCROLL_PANEL_PARAMS, in reading order.
+    static const GUIKeys<GUIScrollPanel> &paramsKeys();
+
     struct View {
         FRect view;
         FRect content;
     };
 
     void readParams(const XMLNode &params);
+    // A part of the vertical or horizontal bar, by the element it is read from.
+    struct BarKey {
+        const wchar_t *name;
+        GUIWindow *GUIScrollPanel::*part;
+        bool button;
+    };
+    static const std::vector<BarKey> &barKeys(bool vertical);
+    // VERTICAL_PARAMS or HORIZONTAL_PARAMS: steps, raster and the bar's parts.
+    void readBarParams(const XMLNode &params, bool vertical);
     void readBarParts(const XMLNode &params, bool vertical);
     void createMissingParts();
     using Part = GUIWindow *GUIScrollPanel::*;

@@ -2,7 +2,7 @@
 // update, steps by buttons, wheel and thumbs, the scroll target, snapping
 // back and smooth scrolling.
 #include "engine/core/input/DirectInputInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/gui/core/GUILayoutManager.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 
@@ -113,7 +113,7 @@ bool GUIScrollPanel::measure(bool whole)
 
 void GUIScrollPanel::moveContent(float dx, float dy)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     {
         FlagScope moving(m_moving);
         const std::vector<GUIWindow *> children(m_content->getChildList());
@@ -136,7 +136,7 @@ void GUIScrollPanel::updateScrollbars()
 {
     if (m_updating)
         return;
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     FlagScope updating(m_updating);
     if (m_content->getChildList().empty()) {
         for (GUIWindow *thumb : {m_vThumb, m_leftRight ? m_vThumbLeft : nullptr, m_hThumb})
@@ -181,7 +181,7 @@ void GUIScrollPanel::updateScrollbars()
 
 void GUIScrollPanel::scrollBy(int direction, float amount)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     {
         FlagScope stepping(m_stepping);
         struct Way {
@@ -237,7 +237,7 @@ void GUIScrollPanel::clickOnFirst()
             best = d;
         }
     }
-    GUIKeepAlive keepNearest(nearest);
+    KeepAlive keepNearest(nearest);
     MouseState &mouse = DirectInputInterface::getInputState().mouseState;
     nearest->leftButtonDown(mouse);
     nearest->leftButtonUp(mouse);
@@ -264,7 +264,7 @@ void GUIScrollPanel::step(int direction, bool wheel)
 
 void GUIScrollPanel::onScrollButtonClicked(GUIWindow &window)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const GUIWindow *w = &window;
     if (w == m_up || (m_leftRight && w == m_upLeft))
         step(GUI_SCROLL_UP, false);
@@ -279,7 +279,7 @@ void GUIScrollPanel::onScrollButtonClicked(GUIWindow &window)
 
 void GUIScrollPanel::mouseMove(MouseState &state, const Vel3DAchse &axis)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (axis == ACHSE_W_MINUS || axis == ACHSE_W_PLUS) {
         const bool minus = axis == ACHSE_W_MINUS;
         if (m_vShown)
@@ -292,7 +292,7 @@ void GUIScrollPanel::mouseMove(MouseState &state, const Vel3DAchse &axis)
 
 void GUIScrollPanel::onScrollThumbMoved(GUIWindow &window)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     const bool vertical = &window == m_vThumb || (m_leftRight && &window == m_vThumbLeft);
     const bool horizontal = &window == m_hThumb;
     if (vertical || horizontal) {
@@ -327,7 +327,7 @@ void GUIScrollPanel::onScrollThumbMoved(GUIWindow &window)
 
 void GUIScrollPanel::update(double dt)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::update(dt);
     float cx = 0.0f, cy = 0.0f;
     if (measure(false)) {
@@ -338,7 +338,7 @@ void GUIScrollPanel::update(double dt)
     float dx = 0.0f, dy = 0.0f;
     if (std::fabs(cx) < 1.0f && std::fabs(cy) < 1.0f && m_target) {
         GUIWindow *target = m_target;
-        GUIKeepAlive keepTarget(target);
+        KeepAlive keepTarget(target);
         setTarget(nullptr);
         const FRect view = m_content->getScreenRect();
         const FRect r = target->getScreenRect();
@@ -400,7 +400,7 @@ void GUIScrollPanel::setScrollPosition(float x, float y)
 {
     if (x == m_scrollX && y == m_scrollY)
         return;
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     moveContent(x - m_scrollX, y - m_scrollY);
     m_scrollX = x;
     m_scrollY = y;
@@ -423,7 +423,7 @@ void GUIScrollPanel::onContentRectChanged(GUIWindow &)
     // changed) does not start another.
     if (m_useLayout || m_moving || m_updating || m_handlingContentChange)
         return;
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     FlagScope handling(m_handlingContentChange);
     if (!m_stepping)
         m_pendingLeft = m_pendingRight = m_pendingUp = m_pendingDown = 0.0f;

@@ -1,8 +1,9 @@
 #include "engine/gui/widgets/GUISlider.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/widgets/GUIWidgetParts.h"
 
 #include <algorithm>
@@ -11,25 +12,44 @@
 
 namespace Vel3D {
 
+const GUIKeys<GUISlider> &GUISlider::paramsKeys()
+{
+    using S = GUISlider;
+    static const GUIKeys<S> keys = {
+        guiField<&S::m_showButtons>(L"SHOW_BUTTONS"),
+        guiField<&S::m_alternateMode>(L"ALTERNATE_MODE"),
+        guiField<&S::m_horizontal>(L"HORIZONTAL"),
+        guiField<&S::m_showLabel>(L"SHOW_LABEL"),
+        guiField<&S::m_labelOnThumb>(L"SHOW_LABEL_ON_SLIDER_INNEN"),
+        guiField<&S::m_granularity>(L"GRANULARITAET"),
+        guiOwn<S>(L"USE_LOADED_SLIDER_POS"),
+        guiOwn<S>(L"VALUE_RANGE",
+                  [](const XMLNode &node, std::wstring_view key, S &slider) {
+                      std::vector<float> range;
+                      if (!readFloats(node, key, range) || range.empty())
+                          return false;
+                      slider.m_minimum = slider.m_maximum = slider.m_value = range[0];
+                      if (range.size() > 1)
+                          slider.m_maximum = range[1];
+                      return true;
+                  }),
+        guiField<&S::m_value>(L"VALUE"),
+        guiField<&S::m_step>(L"VALUE_CHANGE"),
+        guiElement<S>(L"BUTTON_LEFT"),
+        guiElement<S>(L"BUTTON_RIGHT"),
+        guiElement<S>(L"LABEL"),
+        guiElement<S>(L"SLIDER_INNEN"),
+        guiElement<S>(L"SLIDER_AUSSEN"),
+    };
+    return keys;
+}
+
 GUISlider::GUISlider(const XMLNode &node) : GUIWindow(node)
 {
     bool useLoadedPos = false;
     if (const XMLNode *params = node.getChild(L"SLIDER_PARAMS")) {
-        readBool(*params, L"SHOW_BUTTONS", m_showButtons);
-        readBool(*params, L"ALTERNATE_MODE", m_alternateMode);
-        readBool(*params, L"HORIZONTAL", m_horizontal);
-        readBool(*params, L"SHOW_LABEL", m_showLabel);
-        readBool(*params, L"SHOW_LABEL_ON_SLIDER_INNEN", m_labelOnThumb);
-        readFloat(*params, L"GRANULARITAET", m_granularity);
+        loadGUIKeys(*params, paramsKeys(), *this);
         readBool(*params, L"USE_LOADED_SLIDER_POS", useLoadedPos);
-        std::vector<float> range;
-        if (readFloats(*params, L"VALUE_RANGE", range) && !range.empty()) {
-            m_minimum = m_maximum = m_value = range[0];
-            if (range.size() > 1)
-                m_maximum = range[1];
-        }
-        readFloat(*params, L"VALUE", m_value);
-        readFloat(*params, L"VALUE_CHANGE", m_step);
 
         for (const XMLNode *child : params->getChildren()) {
             const std::wstring &key = child->getName();
@@ -179,7 +199,7 @@ void GUISlider::fitTrackBetweenButtons()
 
 void GUISlider::buildTree()
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     for (GUIWindow *part : {m_leftButton, m_rightButton, m_track})
         if (part && part->getParent() == this)
             GUIWindow::removeChild(part);
@@ -206,7 +226,7 @@ void GUISlider::removeAllChildren() {}
 
 void GUISlider::update(double step)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::update(step);
     if (!m_showButtons || m_children.size() < 3)
         return;
@@ -278,7 +298,7 @@ void GUISlider::setRange(float minimum, float maximum)
 
 void GUISlider::takeValue(float candidate)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     auto limit = [this](float v) { return std::max(std::min(v, m_maximum), m_minimum); };
     float value = limit(candidate);
     if (m_granularity > 0.0f)

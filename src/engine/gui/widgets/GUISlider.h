@@ -64,6 +64,9 @@ public:
     sigslot::signal2<GUISlider &, const float &> signalValueChanged;
 
 private:
+    // The keys of SLIDER_PARAMS, in reading order.
+    static const GUIKeys<GUISlider> &paramsKeys();
+
     // Hold, round, report a change, place the thumb.
     void takeValue(float candidate);
     void connectButton(GUIWindow *button);

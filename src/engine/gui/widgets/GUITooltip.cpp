@@ -1,9 +1,10 @@
 #include "engine/gui/widgets/GUITooltip.h"
 
+#include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/gui/core/GUIKeys.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/widgets/GUILabel.h"
 
@@ -37,20 +38,59 @@ bool readPair(const XMLNode &node, std::wstring_view key, float &x, float &y)
 
 void copyAxis(GUICoord &to, const GUICoord &from, GUIAxis axis) { to.setAxis(axis, from.getAxis(axis)); }
 
+template <auto Field>
+GUIKey<GUITooltip> coordElement(std::wstring_view name)
+{
+    return guiElement<GUITooltip>(name, [](const XMLNode &node, std::wstring_view key, GUITooltip &tooltip) {
+        const XMLNode *child = node.getChild(std::wstring(key));
+        if (child)
+            tooltip.*Field = GUICoord::load(*child);
+        return child != nullptr;
+    });
+}
+
 } // namespace
+
+const GUIKeys<GUITooltip> &GUITooltip::paramsKeys()
+{
+    using T = GUITooltip;
+    static const GUIKeys<T> keys = {
+        guiOwn<T>(L"TIMER",
+                  [](const XMLNode &node, std::wstring_view key, T &tooltip) {
+                      if (!readGUIDouble(node, key, tooltip.m_timer))
+                          return false;
+                      tooltip.m_showTime = tooltip.m_timer;
+                      return true;
+                  }),
+        guiField<&T::m_useDefaultTip>(L"USE_DEFAULT_TIP"),
+        guiField<&T::m_tooltipId>(L"TOOLTIP_ID"),
+        guiField<&T::m_onlyStatic>(L"ONLY_STATIC"),
+        guiField<&T::m_onlyStaticMaxDist>(L"ONLY_STATIC_MAX_DIST"),
+        guiOwn<T>(L"STATIC_POSITION",
+                  [](const XMLNode &node, std::wstring_view key, T &tooltip) {
+                      readSwitchPair(node, key, tooltip.m_staticPosition);
+                      return true;
+                  }),
+        guiOwn<T>(L"STATIC_SIZE",
+                  [](const XMLNode &node, std::wstring_view key, T &tooltip) {
+                      readSwitchPair(node, key, tooltip.m_staticSize);
+                      return true;
+                  }),
+        guiOwn<T>(L"LABEL"),
+        guiElement<T>(L"RAND_SIZE"),
+        guiElement<T>(L"LABEL_PARAMS"),
+        coordElement<&T::m_posOffset>(L"POS_OFFSET"),
+        coordElement<&T::m_sizeOffset>(L"SIZE_OFFSET"),
+        coordElement<&T::m_defaultSize>(L"DEFAULT_SIZE"),
+    };
+    return keys;
+}
 
 GUITooltip::GUITooltip(const XMLNode &node) : GUITooltipBase(node)
 {
     applyTemplateByName(m_preTemplate);
     if (const XMLNode *params = node.getChild(L"TOOLTIP_PARAMS")) {
-        if (readGUIDouble(*params, L"TIMER", m_timer))
-            m_showTime = m_timer;
-        readBool(*params, L"USE_DEFAULT_TIP", m_useDefaultTip);
-        readInt(*params, L"TOOLTIP_ID", m_tooltipId);
-        readBool(*params, L"ONLY_STATIC", m_onlyStatic);
-        readFloat(*params, L"ONLY_STATIC_MAX_DIST", m_onlyStaticMaxDist);
-        readSwitchPair(*params, L"STATIC_POSITION", m_staticPosition);
-        readSwitchPair(*params, L"STATIC_SIZE", m_staticSize);
+        loadGUIKeys(*params, paramsKeys(), *this);
         std::wstring labelName;
         if (readText(*params, L"LABEL", labelName)) {
             // Only a label of the tooltip's own subtree.
@@ -61,6 +101,7 @@ GUITooltip::GUITooltip(const XMLNode &node) : GUITooltipBase(node)
         }
         if (m_label) {
             if (const XMLNode *margins = params->getChild(L"RAND_SIZE")) {
+                checkNames(*margins, {L"REL", L"OFF"}, {});
                 GUIRect &rect = m_label->getRect();
                 float x = 0, y = 0;
                 if (readPair(*margins, L"REL", x, y)) {
@@ -81,12 +122,6 @@ GUITooltip::GUITooltip(const XMLNode &node) : GUITooltipBase(node)
             m_label->storeDefaultGoal();
             m_label->updateLayout();
         }
-        if (const XMLNode *offset = params->getChild(L"POS_OFFSET"))
-            m_posOffset = GUICoord::load(*offset);
-        if (const XMLNode *offset = params->getChild(L"SIZE_OFFSET"))
-            m_sizeOffset = GUICoord::load(*offset);
-        if (const XMLNode *size = params->getChild(L"DEFAULT_SIZE"))
-            m_defaultSize = GUICoord::load(*size);
     }
     setUserId(m_userId);
 }
@@ -150,8 +185,8 @@ void GUITooltip::resetShowTime()
 
 void GUITooltip::onHoverWindowChanged(GUIWindow *window)
 {
-    GUIKeepAlive keep(this);
-    GUIKeepAlive keepWindow(window);
+    KeepAlive keep(this);
+    KeepAlive keepWindow(window);
     GUITooltipParam *previous = m_entry;
     if (previous)
         previous->addRef();
@@ -193,7 +228,7 @@ void GUITooltip::onHoverWindowChanged(GUIWindow *window)
 
 void GUITooltip::onMouseMove(const MouseState &state)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     m_lastMouse[0] = state.relativeX;
     m_lastMouse[1] = state.relativeY;
     m_lastMouse[2] = state.x;
@@ -220,10 +255,10 @@ void GUITooltip::onMouseMove(const MouseState &state)
 
 void GUITooltip::update(double step)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     GUIWindow::update(step);
     if (m_hoverWindow) {
-        GUIKeepAlive keepWindow(m_hoverWindow);
+        KeepAlive keepWindow(m_hoverWindow);
         if (m_hoverWindow->getHoverState().timeOn > m_showTime && m_entry) {
             if (!m_shown) {
                 m_anchor[0] = m_lastMouse[2];
@@ -257,7 +292,7 @@ void GUITooltip::update(double step)
 
 void GUITooltip::updatePlacement(int flags)
 {
-    GUIKeepAlive keep(this);
+    KeepAlive keep(this);
     if (flags & GUI_TOOLTIP_POSITION) {
         GUICoord p;
         p.X_REL = m_lastMouse[0];

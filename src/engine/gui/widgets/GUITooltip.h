@@ -58,6 +58,9 @@ public:
     double getTimer() const { return m_timer; }
 
 private:
+    // The keys of TOOLTIP_PARAMS, in reading order.
+    static const GUIKeys<GUITooltip> &paramsKeys();
+
     // The entry's TIMER when it has one, else the tooltip's.
     double delayOf(const GUITooltipParam &entry) const;
     void resetShowTime();

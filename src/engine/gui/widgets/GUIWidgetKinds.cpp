@@ -25,15 +25,15 @@ GUIWindow *make(const XMLNode &node)
 
 void registerGUIWidgets()
 {
-    GUISystem::registerWindowKind(L"LABEL", make<GUILabel>);
-    GUISystem::registerWindowKind(L"PROGRESSBAR", make<GUIProgressBar>);
-    GUISystem::registerWindowKind(L"SLIDER", make<GUISlider>);
-    GUISystem::registerWindowKind(L"SCROLL_PANEL", make<GUIScrollPanel>);
-    GUISystem::registerWindowKind(L"BUTTON", make<GUIButton>);
-    GUISystem::registerWindowKind(L"CHECKBOX_BUTTON", make<GUICheckboxButton>);
-    GUISystem::registerWindowKind(L"CHECKBOX", make<GUICheckbox>);
-    GUISystem::registerWindowKind(L"TOOLTIP", make<GUITooltip>);
-    GUISystem::registerWindowKind(L"FRAME", make<GUIFrame>);
+    GUISystem::registerWindowKind(L"LABEL", make<GUILabel>, {L"LABEL_PARAMS"});
+    GUISystem::registerWindowKind(L"PROGRESSBAR", make<GUIProgressBar>, {L"PROGRESSBAR_PARAMS"});
+    GUISystem::registerWindowKind(L"SLIDER", make<GUISlider>, {L"SLIDER_PARAMS"});
+    GUISystem::registerWindowKind(L"SCROLL_PANEL", make<GUIScrollPanel>, {L"SCROLL_PANEL_PARAMS"});
+    GUISystem::registerWindowKind(L"BUTTON", make<GUIButton>, {L"BUTTON_PARAMS"});
+    GUISystem::registerWindowKind(L"CHECKBOX_BUTTON", make<GUICheckboxButton>, {L"CHECKBOX_BUTTON_PARAMS"});
+    GUISystem::registerWindowKind(L"CHECKBOX", make<GUICheckbox>, {L"CHECKBOX_PARAMS"});
+    GUISystem::registerWindowKind(L"TOOLTIP", make<GUITooltip>, {L"TOOLTIP_PARAMS"});
+    GUISystem::registerWindowKind(L"FRAME", make<GUIFrame>, {L"FRAME_PARAMS"});
 }
 
 } // namespace Vel3D

@@ -168,6 +168,56 @@ TEST_F(TextureDevice, CubeFacesAndVolumeSlicesHoldTheirOwnColours)
             << "slice " << z;
 }
 
+TEST_F(TextureDevice, CubeAndVolumeCopiesShareTheirDeviceTextureOfTheirKind)
+{
+    platform::DdsImage cube;
+    cube.format = fmt::A8R8G8B8;
+    cube.kind = platform::DdsKind::Cube;
+    cube.width = cube.height = 2;
+    for (int f = 0; f < 6; ++f)
+        cube.surfaces.push_back({texturetest::solidLevel(0xFF808080u, 4)});
+    texturetest::writeDds(dir, "box.dds", cube);
+    platform::DdsImage volume;
+    volume.format = fmt::A8R8G8B8;
+    volume.kind = platform::DdsKind::Volume;
+    volume.width = volume.height = volume.depth = 2;
+    volume.surfaces = {{texturetest::solidLevel(0xFF808080u, 8)}};
+    texturetest::writeDds(dir, "mist.dds", volume);
+    TextureCube box, otherBox;
+    Texture3D mist, otherMist;
+    for (TextureCube *t : {&box, &otherBox})
+        ASSERT_TRUE(t->loadFromNode(node(L"<TEXTURCUBE NAME=\"BOX\"><FILE FILENAME=\"box.dds\"/></TEXTURCUBE>")));
+    for (Texture3D *t : {&mist, &otherMist})
+        ASSERT_TRUE(t->loadFromNode(node(L"<TEXTUR3D NAME=\"MIST\"><FILE FILENAME=\"mist.dds\"/></TEXTUR3D>")));
+
+    struct Case {
+        const char *name;
+        BaseTexture &texture, &sameKind, &otherKind;
+    };
+    const Case cases[] = {{"cube", box, otherBox, mist}, {"volume", mist, otherMist, box}};
+    for (const Case &c : cases) {
+        platform::Direct3DBaseTexture *own = c.texture.getBaseInterface();
+        ASSERT_NE(own, nullptr) << c.name;
+        ASSERT_NE(c.sameKind.getBaseInterface(), own) << c.name;
+        BaseTexture *copy = c.texture.clone(nullptr);
+        BaseTexture *replaced = c.texture.clone(c.sameKind.getBaseInterface());
+        BaseTexture *refused = c.texture.clone(c.otherKind.getBaseInterface());
+        EXPECT_EQ(copy->getBaseInterface(), own) << c.name;
+        EXPECT_EQ(replaced->getBaseInterface(), c.sameKind.getBaseInterface()) << c.name;
+        EXPECT_EQ(refused->getBaseInterface(), own) << c.name << ": another kind is no replacement";
+        for (BaseTexture *made : {copy, replaced, refused})
+            made->release();
+    }
+
+    // Letting go of the device texture leaves a copy's share alone.
+    BaseTexture *copy = box.clone(nullptr);
+    platform::Direct3DBaseTexture *shared = box.getBaseInterface();
+    box.release(false);
+    EXPECT_EQ(box.getBaseInterface(), nullptr);
+    EXPECT_EQ(copy->getBaseInterface(), shared);
+    copy->release();
+}
+
 TEST_F(TextureDevice, DefaultPoolTexturesAreRebuiltAfterAReset)
 {
     Texture2D fromNode, fromFile, managed;

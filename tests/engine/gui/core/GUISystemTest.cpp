@@ -1,6 +1,6 @@
 #include "engine/gui/GUIFixture.h"
 
-#include "engine/gui/core/GUIKeepAlive.h"
+#include "engine/core/object/KeepAlive.h"
 #include "engine/gui/core/GUISystem.h"
 
 #include <string>

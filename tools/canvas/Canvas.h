@@ -1,13 +1,16 @@
-// A picture being drawn by the card generator: straight-alpha A8R8G8B8
-// pixels, shapes filled with per-pixel coverage (4 x 4 samples per pixel)
-// and laid over what is there.
+// A picture being drawn by one of the picture generators of tools/ (cards,
+// GUI pictures, the splash screen, animation sheets): A8R8G8B8 pixels, set
+// or filled as they are, or laid over what is there with a coverage; shapes
+// filled with per-pixel coverage (4 x 4 samples per pixel). Written as a
+// PNG file. Outside the picture nothing is drawn.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
-namespace cardgen {
+namespace toolcanvas {
 
 using Pixel = std::uint32_t;
 
@@ -27,20 +30,32 @@ struct Box {
 
 class Canvas {
 public:
-    Canvas(int width, int height);
+    // Every pixel `ground` (transparent black unless said).
+    Canvas(int width, int height, Pixel ground = 0u);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     const std::vector<Pixel> &pixels() const { return m_pixels; }
     Pixel at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * m_width + x]; }
 
-    // Lays the colour over the pixel with the given coverage (0 to 1).
+    void set(int x, int y, Pixel argb);
+    // Sets every pixel of the rectangle (right and bottom excluded).
+    void fill(int left, int top, int right, int bottom, Pixel argb);
+    // Lays the colour over the pixel with the given coverage (0 to 1),
+    // straight alpha kept.
     void blend(int x, int y, const Colour &colour, double coverage);
+    // Mixes the colour into the pixel by its alpha times the coverage (at
+    // most 1); the pixel comes out opaque.
+    void blendOpaque(int x, int y, Pixel argb, float coverage);
     // Fills the shape (tested only inside the box) with the colour.
     void fill(const Box &box, const Inside &inside, const Colour &colour);
     // Lays another canvas over this one with its top-left corner at (x, y);
     // turned by half a turn when asked.
     void draw(const Canvas &other, int x, int y, bool turned = false);
+
+    // The picture as a PNG file; false (with nothing said) when it cannot
+    // be written.
+    bool writePng(const std::filesystem::path &file) const;
 
 private:
     int m_width, m_height;
@@ -56,4 +71,4 @@ Inside unite(std::vector<Inside> parts);
 // The first shape without the second.
 Inside subtract(Inside shape, Inside hole);
 
-} // namespace cardgen
+} // namespace toolcanvas

@@ -1,18 +1,55 @@
 #include "Canvas.h"
 
+#include "platform/base/Image.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace cardgen {
+namespace toolcanvas {
 
 Colour rgb(unsigned hex, double alpha)
 {
     return Colour{((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
 }
 
-Canvas::Canvas(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * height, 0u)
+Canvas::Canvas(int width, int height, Pixel ground)
+    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * height, ground)
 {
+}
+
+void Canvas::set(int x, int y, Pixel argb)
+{
+    if (x >= 0 && y >= 0 && x < m_width && y < m_height)
+        m_pixels[static_cast<std::size_t>(y) * m_width + x] = argb;
+}
+
+void Canvas::fill(int left, int top, int right, int bottom, Pixel argb)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            set(x, y, argb);
+}
+
+void Canvas::blendOpaque(int x, int y, Pixel argb, float coverage)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || coverage <= 0)
+        return;
+    Pixel &dst = m_pixels[static_cast<std::size_t>(y) * m_width + x];
+    const float a = std::min(1.0f, coverage) * static_cast<float>(argb >> 24) / 255.0f;
+    auto mix = [a](Pixel d, Pixel s, int shift) {
+        const float dv = static_cast<float>((d >> shift) & 0xFF), sv = static_cast<float>((s >> shift) & 0xFF);
+        return static_cast<Pixel>(dv + (sv - dv) * a + 0.5f) << shift;
+    };
+    dst = 0xFF000000u | mix(dst, argb, 16) | mix(dst, argb, 8) | mix(dst, argb, 0);
+}
+
+bool Canvas::writePng(const std::filesystem::path &file) const
+{
+    platform::Image image;
+    image.width = m_width;
+    image.height = m_height;
+    image.pixels = m_pixels;
+    return platform::writePngFile(image, file);
 }
 
 void Canvas::blend(int x, int y, const Colour &colour, double coverage)
@@ -108,4 +145,4 @@ Inside subtract(Inside shape, Inside hole)
     };
 }
 
-} // namespace cardgen
+} // namespace toolcanvas
