@@ -17,8 +17,12 @@
 #include <vector>
 
 namespace Vel3D {
+class GUICheckbox;
+class GUILabel;
 class GUIMenuN;
+class GUIProgressBar;
 class GUIWindow;
+class Texture2D;
 class Texture2DAnimation;
 } // namespace Vel3D
 
@@ -64,7 +68,10 @@ struct GameResults {
     bool skipResultWait = false;
     int lastResult = 0;
     Vel3D::GUIWindow *pointsResultLabel = nullptr;
+    // The banners NIX, BRONZE, SILBER, GOLD, PERFEKT and their stars (NIX
+    // has none).
     std::array<Vel3D::GUIWindow *, 5> medalWindows{};
+    std::array<Vel3D::GUIWindow *, 5> starWindows{};
 };
 
 // Help sections and the pop-ups of the game screen's name and help button
@@ -77,6 +84,7 @@ struct GameHelp {
     bool helpAttention = false;
     Vel3D::GUIWindow *gameNameLabel = nullptr;
     Vel3D::GUIWindow *helpButton = nullptr;
+    Vel3D::GUIWindow *helpHoverZone = nullptr;
 };
 
 // The campaign map and level selection.
@@ -92,7 +100,10 @@ struct GameMap {
     std::vector<Vel3D::Texture2DAnimation *> mapObjectAnimations;
     std::vector<std::pair<Vel3D::GUIWindow *, int>> chapterFlags;
     std::vector<std::vector<Vel3D::GUIWindow *>> chapterLevelWindows;
-    Vel3D::GUIWindow *levelInfoLabel = nullptr;
+    Vel3D::GUILabel *levelInfoLabel = nullptr;
+    Vel3D::GUIWindow *levelSelectFrame = nullptr;
+    Vel3D::GUIWindow *levelSelectWindow = nullptr;
+    Vel3D::GUIWindow *levelSelectScore = nullptr;
     float selectedLevelPulse = 0.0f;
     void *runningStoryPart = nullptr;
 };
@@ -103,9 +114,14 @@ struct GameShop {
     int wildcardSuit = 3;
     Vel3D::Interpolation<float, float> tipTimer;
     float tipReadyDelay = 0.0f;
-    Vel3D::GUIWindow *tipButton = nullptr;
-    std::vector<Vel3D::GUIWindow *> godBars;
+    Vel3D::GUIProgressBar *tipButton = nullptr;
+    Vel3D::GUIWindow *godsPanel = nullptr;
+    // One entry per god; null where its bar is missing.
+    std::vector<Vel3D::GUIProgressBar *> godBars;
     std::vector<float> godReminderDelay;
+    Vel3D::GUIWindow *wildcardButton = nullptr, *wildcardNextButton = nullptr, *wildcardPrevButton = nullptr,
+                     *jokerButton = nullptr;
+    Vel3D::GUIWindow *moneyLabel = nullptr, *jokerPriceLabel = nullptr, *wildcardPriceLabel = nullptr;
 };
 
 // The achievement pop-up and its queue.
@@ -114,6 +130,7 @@ struct GamePopups {
     float achievementPopupTime = -1.0f;
     std::vector<Achivement *> achievementQueue;
     Achivement *playTimeAchievement = nullptr;
+    Vel3D::GUIWindow *achievementParticleAnchor = nullptr;
     Vel3D::Texture2DAnimation *medalStarAnimation = nullptr;
     Vel3D::Texture2DAnimation *tutorialArrowAnimation = nullptr;
 };
@@ -124,6 +141,9 @@ struct GameDisplayModes {
     unsigned chosenModeIndex = 0;
     int currentModeIndex = 0;
     bool confirmModeChange = true;
+    // Full screen in effect and as chosen on the options screen.
+    bool fullscreenActive = false;
+    bool fullscreenChosen = false;
 };
 
 // The card tooltip: the small window that follows the mouse and carries it.
@@ -139,6 +159,23 @@ struct GameHud {
                      *timeLabel = nullptr, *comboLabel = nullptr, *starsLabel = nullptr,
                      *overallMedalWindow = nullptr;
     Vel3D::GUIWindow *pointsMedalWindow = nullptr, *comboMedalWindow = nullptr, *starsMedalWindow = nullptr;
+};
+
+// The windows the table is drawn in and the game screen's frame and
+// buttons around it.
+struct GameDecorations {
+    // The table ("I_DRAW"), its background and the particle overlay.
+    Vel3D::GUIWindow *tableWindow = nullptr, *tableBackgroundWindow = nullptr, *particleWindow = nullptr;
+    Vel3D::GUIWindow *endGameButton = nullptr;
+    Vel3D::GUIWindow *statisticsButton = nullptr, *statisticsHoverZone = nullptr;
+    Vel3D::GUIWindow *storyPictureWindow = nullptr;
+    Vel3D::GUIWindow *borderCenter = nullptr, *borderMenu = nullptr;
+    // "R_LEFT", "R_RIGHT", "R_TOP", "R_BOTTOM" (borrowed from the device's
+    // texture manager).
+    std::array<Vel3D::Texture2D *, 4> borderTextures{};
+    // "T_HELP_CHECKBOX_1", "H_HELP_CHECKBOX_2", "NP_HELP_CHECKBOX_3": one
+    // choice shown on three screens.
+    std::array<Vel3D::GUICheckbox *, 3> tutorialCheckboxes{};
 };
 
 } // namespace Solitaire

@@ -6,6 +6,7 @@
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
@@ -20,16 +21,6 @@ void SolitaireGame2::onDisplayModeDegraded() {}
 void SolitaireGame2::onModeChangePending() {}
 void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
 void SolitaireGame2::onModeChangeSecondsLeft(const float &) {}
-
-void SolitaireGame2::onBackBufferResized(const unsigned &width, const unsigned &height)
-{
-    // The table view covers the back buffer (the size handed over, not the
-    // mode asked for) until the game screen's table window sets its own.
-    tableWindowRect = platform::RECT{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
-    tableVirtualRect = tableWindowRect;
-    tableCamera.setViewRect(tableVirtualRect);
-    tableCamera.setVirtualRect(tableVirtualRect);
-}
 
 void SolitaireGame2::onTutorialShown() { engine->getTimer().setPaused(7, true); }
 void SolitaireGame2::onTutorialHidden() { engine->getTimer().setPaused(7, false); }

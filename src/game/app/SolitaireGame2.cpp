@@ -315,8 +315,9 @@ bool SolitaireGame2::loadData()
     if (!step(0.9f))
         return false;
     menuManager->signalMenuChanged.connect(this, &SolitaireGame2::onMenuChanged);
-    // The screens' windows are looked up and connected here (with them the
-    // campaign's level windows, which the profiles' campaign records follow).
+    // The screens' windows (with them the campaign's level windows, which
+    // the profiles' campaign records follow).
+    setupGui();
     profileManager->load();
     onProfilesChanged();
 

@@ -32,15 +32,21 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
 class BaseSprite;
 class D3DInterface;
+class GUICheckboxButton;
 class GUIMenuManagerN;
 class GUIMenuN;
+class GUIProgressBar;
+class GUISlider;
 class GUISystem;
+class GUITooltipParam;
 class GUIWindow;
 class Texture2DAnimation;
 class TutorialManager;
@@ -49,7 +55,9 @@ class Vel3DEngine;
 
 namespace Solitaire {
 
+class Achivement;
 class AchivementManager;
+enum AchivementMedal : int;
 class Kartenmanager;
 class MinispielManager;
 class Profil;
@@ -147,6 +155,73 @@ public:
     void onWithdrawEndGame(Kartenstapel &pile);
     void onClickModeChanged(ClickMode const &mode);
 
+    // The screens (GameGuiSetup.cpp): every window the game drives is looked
+    // up by name, kept and connected, and the option controls get their
+    // first values. Run once while loading, after the GUI files, the
+    // catalogue and the achievements; a missing window leaves its member
+    // null. Each connection replaces the game's earlier one on that signal,
+    // so running it again never doubles a connection.
+    void setupGui();
+    // The help screen shows one page and marks its section's button
+    // (section -1: the credits); the in-game help button draws attention
+    // (GameHelpPages.cpp).
+    void showHelpPage(int &section, int &page);
+    void showHelpPopup();
+
+    // Window slots connected by setupGui; what each does comes with its
+    // screen. The option controls' slots are virtual so that a test can
+    // watch them.
+    void onButtonClicked(Vel3D::GUIWindow &window);
+    void onTooltipPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onCardTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
+    virtual void onFullscreenSliderChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onFullscreenCheckboxChanged(Vel3D::GUICheckboxButton &button);
+    virtual void onResolutionSliderChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onSoundVolumeChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onMusicVolumeChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onScaleChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onRandomChanged(Vel3D::GUISlider &slider, const float &value);
+    virtual void onCursor0Clicked(Vel3D::GUIWindow &window);
+    virtual void onCursor1Clicked(Vel3D::GUIWindow &window);
+    virtual void onCursor2Clicked(Vel3D::GUIWindow &window);
+    virtual void onCursor3Clicked(Vel3D::GUIWindow &window);
+    virtual void onCardSet0Checked(Vel3D::GUICheckboxButton &button);
+    virtual void onCardSet1Checked(Vel3D::GUICheckboxButton &button);
+    virtual void onCardSet2Checked(Vel3D::GUICheckboxButton &button);
+    virtual void onTutorialCheckboxChanged(Vel3D::GUICheckboxButton &button);
+    void onTipTimerFinished(Vel3D::Interpolation<float, float> *timer);
+    void onTipTimerChanged(Vel3D::Interpolation<float, float> *timer);
+    void onGodsTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
+    void onGodClicked(Vel3D::GUIWindow &window);
+    void onGodBarFull(Vel3D::GUIProgressBar &bar);
+    void onStatisticsButtonPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onStatisticsHoverEnter(Vel3D::GUIWindow &window);
+    void onStatisticsHoverLeave(Vel3D::GUIWindow &window);
+    void onHelpButtonPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onHelpHoverEnter(Vel3D::GUIWindow &window);
+    void onHelpHoverLeave(Vel3D::GUIWindow &window);
+    void onGameNamePreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onPointsTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
+    void onMedalStarPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onLevelSelectFrameDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onLevelClicked(Vel3D::GUIWindow &window);
+    void onLevelHoverEnter(Vel3D::GUIWindow &window);
+    void onLevelHoverLeave(Vel3D::GUIWindow &window);
+    void onLevelPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
+    void onLevelTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
+    void onChapterHoverEnter(Vel3D::GUIWindow &window);
+    void onChapterTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
+    void onLevelParticlesDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onStoryPictureDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onBorderMenuDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onWildcardButtonDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onJokerButtonDrawn(Vel3D::GUIWindow &window, const bool &drawn);
+    void onWildcardNextClicked(Vel3D::GUIWindow &window);
+    void onWildcardPrevClicked(Vel3D::GUIWindow &window);
+    void onBuyWildcardClicked(Vel3D::GUIWindow &window);
+    void onBuyJokerClicked(Vel3D::GUIWindow &window);
+    void onAchievementMedal(Achivement &achievement, const AchivementMedal &medal);
+
     // The screen point of a window point mapped into the table view's
     // virtual rectangle.
     D3DXVECTOR2 windowToVirtual(const D3DXVECTOR2 &point) const;
@@ -167,6 +242,16 @@ public:
     SolitaireCamera &getTableCamera() { return tableCamera; }
     TableInput &getTableInput() { return tableInput; }
     const GameMusic &getMusic() const { return music; }
+    // What setupGui found, for the tests and the tools that look at it.
+    const GameMap &getMap() const { return map; }
+    const GameShop &getShop() const { return shop; }
+    const GameDecorations &getDecorations() const { return decorations; }
+    const GameDisplayModes &getDisplayModes() const { return displayModes; }
+    const GameHelp &getHelp() const { return help; }
+    const GameResults &getResults() const { return results; }
+    const GamePopups &getPopups() const { return popups; }
+    const GameHud &getHud() const { return hud; }
+    Vel3D::GUIWindow *getCardTooltipCarrier() const { return cardTooltip.carrier; }
     // The progress values of the loading steps as they were shown.
     const std::vector<float> &getLoadingSteps() const { return loadingSteps; }
 
@@ -186,6 +271,25 @@ protected:
     bool closeOpenPopup();
     // The game steps that Solitaire's table runs on every update.
     void updateCardTable(double gameStep, double realStep);
+    // The table is drawn inside these windows (each may be null).
+    void attachTableWindows(Vel3D::GUIWindow *table, Vel3D::GUIWindow *background, Vel3D::GUIWindow *overlay);
+    // Each member becomes the window of its name (null when missing).
+    void findWindows(std::initializer_list<std::pair<const wchar_t *, Vel3D::GUIWindow **>> windows);
+    // setupGui's steps, in their order.
+    void connectEveryClick();
+    void setupTooltips();
+    void setupOptionControls();
+    void setupCursorChoice();
+    void setupCardSetGroups();
+    void setupTutorialCheckboxes();
+    void setupIngameWindows();
+    void setupTipTimer();
+    void setupGods();
+    void setupSingleWindows();
+    void setupResultBanners();
+    void setupCampaignMap();
+    void setupBorderAndShop();
+    void setupAchievements();
 
     Vel3D::Vel3DEngine *engine = nullptr;
     Vel3D::D3DInterface *device = nullptr;
@@ -238,6 +342,7 @@ protected:
     GameDisplayModes displayModes;
     GameCardTooltip cardTooltip;
     GameHud hud;
+    GameDecorations decorations;
 };
 
 } // namespace Solitaire

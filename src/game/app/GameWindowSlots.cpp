@@ -1,0 +1,69 @@
+// The slots the screens' windows are connected to. What each does comes
+// with its screen; until then they take the signal and do nothing.
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/gui/core/GUIWindow.h"
+
+namespace Solitaire {
+
+void SolitaireGame2::onButtonClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onTooltipPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+void SolitaireGame2::onCardTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &text)
+{
+    text = cardTooltip.text;
+}
+
+void SolitaireGame2::onFullscreenSliderChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onFullscreenCheckboxChanged(Vel3D::GUICheckboxButton &) {}
+void SolitaireGame2::onResolutionSliderChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onSoundVolumeChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onMusicVolumeChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onScaleChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onRandomChanged(Vel3D::GUISlider &, const float &) {}
+void SolitaireGame2::onCursor0Clicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onCursor1Clicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onCursor2Clicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onCursor3Clicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onCardSet0Checked(Vel3D::GUICheckboxButton &) {}
+void SolitaireGame2::onCardSet1Checked(Vel3D::GUICheckboxButton &) {}
+void SolitaireGame2::onCardSet2Checked(Vel3D::GUICheckboxButton &) {}
+void SolitaireGame2::onTutorialCheckboxChanged(Vel3D::GUICheckboxButton &) {}
+
+void SolitaireGame2::onTipTimerFinished(Vel3D::Interpolation<float, float> *) {}
+void SolitaireGame2::onTipTimerChanged(Vel3D::Interpolation<float, float> *) {}
+void SolitaireGame2::onGodsTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
+void SolitaireGame2::onGodClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onGodBarFull(Vel3D::GUIProgressBar &) {}
+
+void SolitaireGame2::onStatisticsButtonPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+void SolitaireGame2::onStatisticsHoverEnter(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onStatisticsHoverLeave(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onHelpButtonPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+void SolitaireGame2::onHelpHoverEnter(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onHelpHoverLeave(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onGameNamePreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+void SolitaireGame2::onPointsTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
+void SolitaireGame2::onMedalStarPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+
+void SolitaireGame2::onLevelSelectFrameDrawn(Vel3D::GUIWindow &, const bool &) {}
+void SolitaireGame2::onLevelClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onLevelHoverEnter(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onLevelHoverLeave(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onLevelPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
+void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
+void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
+void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}
+void SolitaireGame2::onStoryPictureDrawn(Vel3D::GUIWindow &, const bool &) {}
+void SolitaireGame2::onBorderMenuDrawn(Vel3D::GUIWindow &, const bool &) {}
+
+void SolitaireGame2::onWildcardButtonDrawn(Vel3D::GUIWindow &, const bool &) {}
+void SolitaireGame2::onJokerButtonDrawn(Vel3D::GUIWindow &, const bool &) {}
+void SolitaireGame2::onWildcardNextClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onWildcardPrevClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onBuyWildcardClicked(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onBuyJokerClicked(Vel3D::GUIWindow &) {}
+
+void SolitaireGame2::onAchievementMedal(Achivement &, const AchivementMedal &) {}
+
+} // namespace Solitaire

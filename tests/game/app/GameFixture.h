@@ -1,0 +1,120 @@
+// The game object on the off-screen device, over a small data folder of
+// its own, on a fake clock: what the game tests share.
+#pragma once
+
+#include "engine/runtime/EngineFixture.h"
+
+#include "engine/core/file/FilePaths.h"
+#include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/tutorial/TutorialManager.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/minigames/MinispielManager.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/progress/AchivementManager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "platform/base/Image.h"
+#include "support/GoldenImage.h"
+#include "support/PixelCompare.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace gametest {
+
+// The loading screen: a dark backdrop, hidden but while a loading frame
+// draws, with the bar along its bottom.
+inline const char *const kLoadScreen = "\xEF\xBB\xBF<GUI>\n"
+                          "<TEXTURE_2DFILES><TEXTURE_2D_FILE FILENAME=\"data\\GUI\\Demo\\demo.tex\"/></TEXTURE_2DFILES>\n"
+                          "<WINDOW NAME=\"LoadingScreens\">\n"
+                          " <WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS>\n"
+                          " <WINDOW NAME=\"L_SplashScreen\">\n"
+                          "  <WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT>\n"
+                          "   <OPTIONS VISIBLE=\"0\"/><DRAWOPTIONS TEX_NORMAL=\"Co_White\" MODULATE_COLOR=\"FF203048\"/>\n"
+                          "  </WINDOW_PARAMS>\n"
+                          "  <WINDOW NAME=\"LS_SplashProgress\" TYPE=\"PROGRESSBAR\">\n"
+                          "   <WINDOW_PARAMS><GUIRECT><POS_TL X_REL=\"0.1\" Y_REL=\"0.8\"/><SIZE X_REL=\"0.8\" Y_OFF=\"24\"/></GUIRECT>\n"
+                          "    <DRAWOPTIONS TEX_NORMAL=\"DEMO_PROGRESS_WELL\"/></WINDOW_PARAMS>\n"
+                          "   <PROGRESSBAR_PARAMS TYP=\"LEFT_RIGHT\" MAX_WERT=\"1\" AKT_WERT=\"0\">\n"
+                          "    <TEXTURES_2D_PROGRESS TEX_NORMAL=\"DEMO_PROGRESS_FILL\"/></PROGRESSBAR_PARAMS>\n"
+                          "  </WINDOW>\n"
+                          " </WINDOW>\n"
+                          "</WINDOW>\n"
+                          "</GUI>\n";
+
+class Game : public runtimetest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
+        d3d.desiredMode.Width = 1024;
+        d3d.desiredMode.Height = 768;
+        oldAppFolder = Vel3D::getAppFolder();
+        Vel3D::setAppFolder(dir.path().wstring());
+        Vel3D::addSearchFolder(dir.path().wstring());
+        clockScope = std::make_unique<platform::ScopedTickSource>(clock);
+        Solitaire::ProfileManager::getInstance().setFilePath((dir.path() / "profile.prf").wstring());
+        initEngine();
+        engine->getD3DInterface()->getDevice()->setPresentHook([this] { onPresent(); });
+    }
+    void TearDown() override
+    {
+        game.reset();
+        engine->getD3DInterface()->getDevice()->setPresentHook(nullptr);
+        Vel3D::TutorialManager::destroyInstance();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Vel3D::TastaturLayoutManager::destroyInstance();
+        Solitaire::MinispielManager::resetInstance();
+        Solitaire::Kartenmanager::resetInstance();
+        Solitaire::ProfileManager::resetInstance();
+        Solitaire::SolitaireManager::destroyInstance();
+        Solitaire::AchivementManager::resetInstance();
+        Solitaire::StyleManager::resetInstance();
+        Vel3D::GUISystem::destroyInstance();
+        Vel3D::D3DXFontInterface::resetForTesting();
+        Vel3D::EffectManager::destroyInstance();
+        clockScope.reset();
+        Vel3D::setAppFolder(oldAppFolder);
+        EngineTest::TearDown();
+    }
+    // The demo pictures and the loading screen's file.
+    void withLoadingScreen()
+    {
+        const std::filesystem::path demo = testsupport::sourceDir() / "gamedata/data/GUI/Demo";
+        std::filesystem::create_directories(dir.path() / "data/GUI/Demo");
+        std::filesystem::copy(demo, dir.path() / "data/GUI/Demo", std::filesystem::copy_options::recursive);
+        dir.write("data/GUI/Loadscreen.gui", kLoadScreen);
+    }
+    void onPresent()
+    {
+        platform::Image image;
+        if (engine->getD3DInterface()->getDevice()->readBackBuffer(image))
+            frames.push_back(image);
+    }
+    // Writes the frame for a person to look at, under the build folder.
+    void keep(const platform::Image &image, const char *name)
+    {
+        const char *folder = std::getenv("SOL_PICTURES");
+        if (folder)
+            testsupport::writePng(image, std::filesystem::path(folder) / name);
+    }
+
+    testsupport::TempDir dir;
+    std::wstring oldAppFolder;
+    platform::FakeTickSource clock{1000};
+    std::unique_ptr<platform::ScopedTickSource> clockScope;
+    std::vector<platform::Image> frames;
+    std::unique_ptr<Solitaire::SolitaireGame2> game;
+};
+
+} // namespace gametest
