@@ -31,10 +31,16 @@ class ISoundCue;
 class IGlobalSoundVariable;
 } // namespace Vel3DNew
 
+namespace Vel3D {
+class GUIButton;
+} // namespace Vel3D
+
 namespace Solitaire {
 
 class Achivement;
+class HighscoreEintrag;
 class Karte;
+class Profil;
 class KartenObjekt;
 class Kartenstapel;
 
@@ -144,6 +150,24 @@ struct GameDisplayModes {
     // Full screen in effect and as chosen on the options screen.
     bool fullscreenActive = false;
     bool fullscreenChosen = false;
+};
+
+// What the screens share between their opening and their buttons: the
+// profile being made and the profile list, the chosen highscore, the way a
+// game ended and the level-select screen's selection. The entries and the
+// pending profile hold one reference each (released by the game's
+// destructor).
+struct GameScreens {
+    Profil *pendingProfile = nullptr;
+    std::vector<Vel3D::GUIButton *> profileEntries;
+    Vel3D::GUIWindow *markedProfileEntry = nullptr;
+    HighscoreEintrag *selectedHighscore = nullptr;
+    bool gameAbandoned = false;
+    bool nextLevelOpened = false;
+    int nextChapter = 0;
+    int nextLevel = 0;
+    Vel3D::GUIWindow *selectedLevelWindow = nullptr;
+    std::wstring levelTooltipText;
 };
 
 // The card tooltip: the small window that follows the mouse and carries it.

@@ -18,6 +18,7 @@
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/runtime/Vel3DEngine.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Solitaire {
@@ -129,6 +130,48 @@ void SolitaireGame2::showHelpPopup()
         return;
     help.helpButton->setAnimationGoal(L"CENTER", 1.0, false);
     help.helpPulse = D3DXVECTOR2(1.0f, 1.0f);
+}
+
+void SolitaireGame2::stepHelpPage(int &section, int &page, bool forward) const
+{
+    Vel3D::TextureManager *textures = device->getTextureManager();
+    auto pictureExists = [textures](int s, int p) { return textures && textures->getTexture(pageName(s, p)); };
+    auto sectionExists = [this](int s) { return guiSystem->findWindow(numberedButtonName(s)) != nullptr; };
+    // The last of the numbers from 0 on for which `exists` holds without a
+    // gap (at most 255); -1 when not even 0 does.
+    auto last = [](auto exists) {
+        int n = -1;
+        while (n < 255 && exists(n + 1))
+            ++n;
+        return n;
+    };
+    if (forward) {
+        if (pictureExists(section, page + 1)) {
+            ++page;
+        } else if (sectionExists(section + 1)) {
+            ++section;
+            page = 0;
+        } else if (guiSystem->findWindow(L"H_HELP_CREDITS")) {
+            section = -1;
+            page = 0;
+        }
+        return;
+    }
+    if (section == -1) {
+        const int lastSection = last(sectionExists);
+        if (lastSection < 0)
+            return;
+        section = lastSection;
+        page = std::max(0, last([&](int p) { return pictureExists(lastSection, p); }));
+        return;
+    }
+    if (pictureExists(section, page - 1)) {
+        --page;
+    } else if (sectionExists(section - 1)) {
+        --section;
+        const int s = section;
+        page = std::max(0, last([&](int p) { return pictureExists(s, p); }));
+    }
 }
 
 } // namespace Solitaire

@@ -13,7 +13,7 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onKeyPressed(Vel3D::KeyState &, const unsigned char &) { menuTutorialsSuppressed = false; }
+void SolitaireGame2::onKeyPressed(Vel3D::KeyState &, const unsigned char &) { endMenuTutorialSuppression(); }
 
 void SolitaireGame2::onHoverWindowChanged(Vel3D::GUIWindow *) {}
 
@@ -29,9 +29,30 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
-void SolitaireGame2::onMenuChanged(Vel3D::GUIMenuN &, Vel3D::GUIMenuN *) {}
 void SolitaireGame2::onProfilesChanged() {}
-void SolitaireGame2::onActiveProfileChanged(Profil *, Profil *) {}
+// The help texts keep their size with the in-game decorations; until then
+// a new text shows from its start.
+void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
+void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
+void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
+
+// The achievements screen and pop-up, the variant's and the overall
+// statistics fill themselves with their screens.
+void SolitaireGame2::buildAchievementsScreen() {}
+void SolitaireGame2::hideAchievementPopup()
+{
+    if (popups.achievementPopup)
+        popups.achievementPopup->setAnimationGoal(L"AUS", 3.0, false);
+    popups.achievementPopupTime = -1.0f;
+}
+void SolitaireGame2::buildVariantStatisticsScreen() {}
+void SolitaireGame2::showOverallStatistics() {}
+
+// The story and the campaign's levels start with the campaign screens:
+// until then no story part runs and no level starts.
+bool SolitaireGame2::startNextStoryPart() { return false; }
+int SolitaireGame2::startCampaignLevel(int, int, bool) { return 0; }
+
 void SolitaireGame2::onMinigameFinished(Minispiel *, const std::int32_t &, const bool &) { finishMinigame(); }
 void SolitaireGame2::onMinigameCancelled(Minispiel *) { finishMinigame(); }
 void SolitaireGame2::finishMinigame() { miniGames->setCurrent(nullptr); }

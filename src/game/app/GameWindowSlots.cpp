@@ -6,7 +6,6 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onButtonClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onTooltipPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
 void SolitaireGame2::onCardTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &text)
 {

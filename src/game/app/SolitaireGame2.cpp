@@ -21,6 +21,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/render/RenderManager.h"
 #include "engine/runtime/Vel3DEngine.h"
@@ -32,7 +33,9 @@
 #include "game/presentation/VelGlobals.h"
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/TickSource.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Window.h"
@@ -254,8 +257,11 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.45f))
         return false;
-    // "data\loctutorials.tut" is read here by the game's tutorial manager,
-    // whose shown, hidden and position signals then connect.
+    SolTutorialManager &userTutorials = SolTutorialManager::getInstance();
+    userTutorials.loadUserTutorialFile(L"data\\loctutorials.tut");
+    userTutorials.signalShown.connect(this, &SolitaireGame2::onTutorialShown);
+    userTutorials.signalClosed.connect(this, &SolitaireGame2::onTutorialHidden);
+    userTutorials.signalPosition.connect(this, &SolitaireGame2::onTutorialPositionRequest);
 
     if (!step(0.5f))
         return false;
@@ -275,7 +281,8 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.7f))
         return false;
-    // "data\Level\Level.dat" is read here by the catalogue.
+    SolitaireManager::getInstance().setLanguageManager(&languages);
+    SolitaireManager::getInstance().load(readInto(node, L"data\\Level\\Level.dat"));
 
     if (!step(0.75f))
         return false;
@@ -331,14 +338,11 @@ bool SolitaireGame2::loadData()
     if (platform::Direct3DDevice *d3d = device->getDevice())
         onBackBufferResized(static_cast<unsigned>(d3d->backBufferWidth()),
                             static_cast<unsigned>(d3d->backBufferHeight()));
+    SolitaireManager::getInstance().connectFreePlayFrame();
     refreshCampaignWindows();
     engine->getTimer().update();
     engine->getTimer().update();
-    // Until the music follows the screens, the menu's music plays.
-    for (int fade : {GameMusic::MENU, GameMusic::STANDARD}) {
-        music.fades[fade].set(music.fades[fade].value, 100.0f, 0.0);
-        music.fades[fade].running = true;
-    }
+    playMusic(true);
     return true;
 }
 
@@ -430,6 +434,12 @@ SolitaireGame2::~SolitaireGame2()
     // when the style step read it: a quit before it keeps the player's
     // saved choice.
     // 3. What the object holds.
+    if (screens.pendingProfile)
+        screens.pendingProfile->release();
+    screens.pendingProfile = nullptr;
+    for (Vel3D::GUIWindow *entry : screens.profileEntries)
+        entry->release();
+    screens.profileEntries.clear();
     if (loadingScreen)
         loadingScreen->release();
     loadingScreen = nullptr;

@@ -46,10 +46,12 @@ namespace Vel3D {
 class BaseSprite;
 class D3DInterface;
 class GUICheckboxButton;
+class GUILabel;
 class GUIMenuManagerN;
 class GUIMenuN;
 class GUIProgressBar;
 class GUISlider;
+struct GUIAnimationsGoal;
 class GUISystem;
 class GUITooltipParam;
 class GUIWindow;
@@ -67,6 +69,7 @@ class Kartenmanager;
 class MinispielManager;
 class Profil;
 class ProfileManager;
+class SolVariant;
 class Minispiel;
 class VelGlobals;
 
@@ -149,6 +152,43 @@ public:
     void onMinigameFinished(Minispiel *game, const std::int32_t &score, const bool &skipped);
     void onMinigameCancelled(Minispiel *game);
     void finishMinigame();
+
+    // The screens as they open and close (GameMenus.cpp): each prepares its
+    // windows when its menu becomes active; connections to windows replace
+    // the game's earlier one on that signal.
+    void selectFirstOpenLevel();
+    void onHelpMenuGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onCampaignGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onStatisticsFrameGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onOptionsFrameGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onProfileMenuGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onHelpScrollGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onHelpTextResized(Vel3D::GUIWindow &window);
+    void onHelpTextChanged(Vel3D::GUILabel &label);
+    void onHelpLabelResized(Vel3D::GUIWindow &window);
+    void resetHelpScroll();
+    // The help position one page forward or back, changed in place
+    // (GameHelpPages.cpp).
+    void stepHelpPage(int &section, int &page, bool forward) const;
+    // Opens the new-profile screen with a new, still unnamed profile.
+    void startNewProfile();
+    // "Player" (or the PLAYERNAME text) with the first free number from the
+    // profile count + 1 on.
+    std::wstring defaultProfileName() const;
+    // The music of the open screen's kind starts (restart: its track from
+    // the beginning). Virtual so that a test can watch it.
+    virtual void playMusic(bool restart);
+    // Starts a deal of the catalogue's current variant (an empty game
+    // number: the free-game screen's "FG_SEED" when it started the game,
+    // else one from the clock). Virtual so that a test can watch it.
+    // 0 when the catalogue refused the variant, 1 when the deal started.
+    virtual int startGame(bool fromFreeGameScreen, bool campaign, const std::wstring &number, bool withTutorials,
+                          bool withStory);
+    // A story part due now starts; true while one runs.
+    bool startNextStoryPart();
+    // Starts a campaign level: 1 started, 2 a story part took over, 0 not
+    // started.
+    int startCampaignLevel(int chapter, int level, bool withTutorials);
 
     // Card-table slots (GameTableEvents.cpp).
     void onGameEnded(bool const &won, float const &score, float const &time, unsigned long const &stars,
@@ -285,6 +325,27 @@ protected:
     bool closeOpenPopup();
     // The game steps that Solitaire's table runs on every update.
     void updateCardTable(double gameStep, double realStep);
+    // onMenuChanged's steps (GameMenus.cpp).
+    void leaveStartMenu();
+    void prepareScreen(const std::wstring &name, const std::wstring &previous, bool hasPrevious);
+    void fillShopLabels();
+    // The profile list's entries show which profile is active.
+    void markProfileEntries(const Profil *active);
+    // The three tutorial boxes take the state; their slot ignores it.
+    void setTutorialCheckboxes(bool checked);
+    // The screens that fill themselves from the player's data.
+    void buildAchievementsScreen();
+    void hideAchievementPopup();
+    void buildVariantStatisticsScreen();
+    void showOverallStatistics();
+    // onButtonClicked's longer commands (GameButtons.cpp).
+    bool saveWallpaper(Vel3D::GUIWindow &window);
+    void confirmNewProfile();
+    void leaveOptions();
+    void leaveResults();
+    void undoOnTable(std::int32_t steps, std::initializer_list<const wchar_t *> achievements);
+    void countAchievement(const wchar_t *name);
+    void resetVariantRecords(SolVariant &variant);
     // The table is drawn inside these windows (each may be null).
     void attachTableWindows(Vel3D::GUIWindow *table, Vel3D::GUIWindow *background, Vel3D::GUIWindow *overlay);
     // Each member becomes the window of its name (null when missing).
@@ -360,6 +421,7 @@ protected:
     GameCardTooltip cardTooltip;
     GameHud hud;
     GameDecorations decorations;
+    GameScreens screens;
 };
 
 } // namespace Solitaire

@@ -6,11 +6,17 @@
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
+
+extern char **environ;
 
 
 namespace platform {
@@ -149,6 +155,42 @@ std::wstring modulePath()
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::wstring() : utf8ToUtf16(self.string());
+}
+
+namespace {
+
+ShellOpener &opener()
+{
+    static ShellOpener instance;
+    return instance;
+}
+
+bool openWithXdg(const std::string &target)
+{
+    std::string program = "xdg-open";
+    std::string argument = target;
+    char *argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        std::fprintf(stderr, "cannot open \"%s\": xdg-open could not be started\n", target.c_str());
+        return false;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+void setShellOpener(ShellOpener replacement) { opener() = std::move(replacement); }
+
+bool shellOpen(const std::string &target)
+{
+    if (opener())
+        return opener()(target);
+    return openWithXdg(target);
 }
 
 } // namespace platform

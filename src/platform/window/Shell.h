@@ -1,5 +1,6 @@
 // Small desktop services of the platform layer: message boxes, the cursor's
-// show counter, environment expansion of user folders and folder creation.
+// show counter, environment expansion of user folders, folder creation and
+// opening a folder or address with the desktop's own handler.
 //
 // messageBox shows an SDL dialog on a real display and otherwise (off-screen
 // or headless) writes "caption: text" to stderr; it never fails the caller.
@@ -10,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/window/AtomicFile.h"
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -36,5 +38,15 @@ bool createDirectories(const std::wstring &path);
 // The current working folder and the running program's full path.
 std::wstring currentDirectory();
 std::wstring modulePath();
+
+// shellOpen starts "xdg-open" with the target (a native path or an address)
+// as its one argument, never through a command line, so no character of the
+// target is interpreted; it does not wait, and the child is reaped in the
+// background. False, with one line on stderr naming the target, when
+// xdg-open could not be started. setShellOpener replaces the opener (tests);
+// an empty function brings back xdg-open.
+using ShellOpener = std::function<bool(const std::string &target)>;
+void setShellOpener(ShellOpener opener);
+bool shellOpen(const std::string &target);
 
 } // namespace platform

@@ -17,6 +17,8 @@
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Image.h"
 #include "support/GoldenImage.h"
 #include "support/PixelCompare.h"
@@ -74,6 +76,8 @@ protected:
     {
         game.reset();
         engine->getD3DInterface()->getDevice()->setPresentHook(nullptr);
+        Solitaire::SolTutorialManager::destroyInstance();
+        Solitaire::ExtendedTutorialManager::destroyInstance();
         Vel3D::TutorialManager::destroyInstance();
         Vel3D::GUIMenuManagerN::destroyInstance();
         Vel3D::TastaturLayoutManager::destroyInstance();

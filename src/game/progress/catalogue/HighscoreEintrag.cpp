@@ -95,6 +95,16 @@ void HighscoreList::cut(std::size_t most)
     }
 }
 
+bool HighscoreList::remove(HighscoreEintrag *entry)
+{
+    const auto it = std::find(m_entries.begin(), m_entries.end(), entry);
+    if (it == m_entries.end())
+        return false;
+    m_entries.erase(it);
+    entry->release();
+    return true;
+}
+
 void HighscoreList::clear()
 {
     std::vector<HighscoreEintrag *> entries;

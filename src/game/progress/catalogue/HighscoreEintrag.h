@@ -72,6 +72,9 @@ public:
     void sort();
     // Releases the entries after the first `most`.
     void cut(std::size_t most);
+    // Takes the entry out of the list and releases the list's reference;
+    // false (nothing changed) when the list does not hold it.
+    bool remove(HighscoreEintrag *entry);
     void clear();
 
     std::size_t size() const { return m_entries.size(); }

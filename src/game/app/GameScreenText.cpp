@@ -1,0 +1,40 @@
+#include "game/app/GameScreenText.h"
+
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUIButton.h"
+#include "engine/gui/widgets/GUILabel.h"
+
+#include <span>
+
+namespace Solitaire {
+
+const Vel3D::Text *languageText(const Vel3D::LanguageManager &languages, const std::wstring &id)
+{
+    if (languages.getLanguageName().empty() || id.empty())
+        return nullptr;
+    return languages.getText(id);
+}
+
+Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window)
+{
+    if (auto *label = dynamic_cast<Vel3D::GUILabel *>(window))
+        return label;
+    if (auto *button = dynamic_cast<Vel3D::GUIButton *>(window))
+        return button->getLabel();
+    return nullptr;
+}
+
+bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
+                      std::initializer_list<Vel3D::FormatArg> args)
+{
+    const Vel3D::Text *pattern = languageText(languages, label.getTextId());
+    if (!pattern)
+        return false;
+    std::wstring text;
+    pattern->formatArgs(text, std::span<const Vel3D::FormatArg>(args.begin(), args.size()));
+    label.setText(text);
+    return true;
+}
+
+} // namespace Solitaire
