@@ -212,7 +212,7 @@ Canvas frameGrid()
             const Canvas style = frameStyle(row, column);
             for (int y = 0; y < 90; ++y)
                 for (int x = 0; x < 90; ++x)
-                    grid.set(column * 100 + x, row * 100 + y, style.pixels[static_cast<std::size_t>(y) * 90 + x]);
+                    grid.set(column * 100 + x, row * 100 + y, style.at(x, y));
         }
     return grid;
 }
