@@ -582,11 +582,12 @@ def extras_screen():
 
 
 def goals(*names, rects=False):
-    """Goals that only show ("AN", and any other name) or hide ("AUS") the
-    window, without touching its rectangle."""
+    """Goals that only show ("AN", and any other name) or hide ("AUS", and
+    "WEG" for a banner sent away) the window, without touching its
+    rectangle."""
     out = []
     for name in names:
-        visible = "0" if name == "AUS" else "1"
+        visible = "0" if name in ("AUS", "WEG") else "1"
         out.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>' % (
             name, visible))
     return out
@@ -705,7 +706,7 @@ def ingame_screen():
                 "GOLD" if medal == "PERFEKT" else medal), goals=goals("AN", "AUS")))
         banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
                               draw=' EBENE="3" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="D0102018"',
-                              goals=goals("AN", "AUS"), children=kids))
+                              goals=goals("AN", "AUS", "WEG"), children=kids))
     table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom))
     background = Window("I_RenderWindow", rect=rect_full())
     background_goals = Window("I_HG", rect=rect_full(), draw=' TEX_NORMAL="LS_BACKDROP"',

@@ -114,19 +114,7 @@ void SolitaireGame2::update()
     }
 
     // 7. The results sequence.
-    if (results.gameEndState != 0) {
-        const float before = results.resultCountdown;
-        results.resultCountdown = results.skipResultWait ? -1.0f : before - static_cast<float>(realDt);
-        const float after = results.resultCountdown;
-        if (before > 1.0f && after <= 1.0f)
-            for (Vel3D::GUIWindow *banner : results.medalWindows)
-                if (banner)
-                    banner->setAnimationGoal(L"WEG", 1.0, false);
-        if (after <= 0.0f) {
-            menuManager->activateMenu(L"AUSWERTUNGMENU", -1.0);
-            results.gameEndState = 0;
-        }
-    }
+    updateResultsSequence(static_cast<float>(realDt));
 
     // 8. The results' count-up.
     if (isMenuActive(L"AUSWERTUNGMENU") && results.pointsResultLabel) {

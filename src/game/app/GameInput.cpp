@@ -34,6 +34,8 @@ bool SolitaireGame2::closeOpenPopup()
     if (help.gameNameLabel && help.gameNamePulse.y > 0.5f) {
         help.gameNamePulse.y = 0.0f;
         help.gameNameLabel->setAnimationGoal(L"AUS", 1.0, false);
+        if (help.helpAttention)
+            showHelpPopup();
         return true;
     }
     if (help.helpButton && help.helpPulse.y > 0.5f) {

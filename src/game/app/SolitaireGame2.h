@@ -103,6 +103,8 @@ public:
 
     void updateHud();
     void updateMusic(float &realDt);
+    // The wait after a game ended: banners, sounds, the results screen.
+    void updateResultsSequence(float realDt);
     void startTipCooldown();
     void applyMouseCursor();
     void refreshCampaignWindows();

@@ -66,9 +66,12 @@ protected:
         Vel3D::addSearchFolder(dir.path().wstring());
         clockScope = std::make_unique<platform::ScopedTickSource>(clock);
         Solitaire::ProfileManager::getInstance().setFilePath((dir.path() / "profile.prf").wstring());
+        prepareDisplay();
         initEngine();
         engine->getD3DInterface()->getDevice()->setPresentHook([this] { onPresent(); });
     }
+    // Runs before the engine starts: a test may offer other display modes.
+    virtual void prepareDisplay() {}
     void TearDown() override
     {
         game.reset();

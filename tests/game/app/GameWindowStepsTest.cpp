@@ -1,0 +1,245 @@
+// The frame's and input's steps that drive windows, on the shipped screens:
+// the results sequence, the game screen's pop-ups, the card tooltip, the
+// head-up display's anchors, and the table view following its window.
+#include "game/app/GameFixture.h"
+
+#include "engine/core/console/ConsoleCommand.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "game/app/HudAnchors.h"
+#include "game/presentation/table/PlaySound.h"
+#include "support/Displays.h"
+
+#include <string>
+
+namespace {
+
+using gametest::Game;
+using Vel3D::GUIWindow;
+
+// The game with the state of its end-of-game and pop-up steps at hand.
+class OpenGame : public Solitaire::SolitaireGame2 {
+public:
+    using SolitaireGame2::campaignMode;
+    using SolitaireGame2::cardTooltip;
+    using SolitaireGame2::help;
+    using SolitaireGame2::results;
+};
+
+class ShippedScreens : public Game {
+protected:
+    void SetUp() override
+    {
+        Game::SetUp();
+        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        auto made = std::make_unique<OpenGame>();
+        open = made.get();
+        game = std::move(made);
+        Solitaire::setCuePlayer([this](const std::wstring &cue) { cues.push_back(cue); });
+    }
+    void TearDown() override
+    {
+        Solitaire::setCuePlayer(nullptr);
+        Game::TearDown();
+    }
+    static GUIWindow *window(const wchar_t *name) { return Vel3D::GUISystem::getInstance().findWindow(name); }
+    static std::wstring goalOf(const wchar_t *name)
+    {
+        Vel3D::GUIAnimationsGoal goal;
+        return window(name)->getCurrentGoal(goal).getName();
+    }
+    static bool menuActive(const wchar_t *name)
+    {
+        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu && menu->getName() == name;
+    }
+
+    OpenGame *open = nullptr;
+    std::vector<std::wstring> cues;
+};
+
+TEST_F(ShippedScreens, TheResultsSequenceShowsItsBannerOnceAndOpensTheResults)
+{
+    struct Case {
+        const char *what;
+        bool campaign;
+        int result;
+        float countdown;
+        std::vector<std::wstring> cues;
+        const wchar_t *banner; // the banner that came in, or none
+    };
+    const Case cases[] = {
+        {"campaign gold", true, 4, 5.5f, {L"GOLD", L"COUNT_POINTS"}, L"I_ABSCHLUSS_GOLD"},
+        {"campaign lost", true, 1, 5.0f, {L"LOSE", L"COUNT_POINTS"}, L"I_ABSCHLUSS_NIX"},
+        {"free game won after a 4 s flight", false, 5, 6.0f, {L"COUNT_POINTS"}, nullptr},
+    };
+    for (const Case &c : cases) {
+        cues.clear();
+        for (GUIWindow *banner : open->results.medalWindows)
+            banner->jumpToGoal(L"AUS");
+        open->campaignMode = c.campaign;
+        open->results.lastResult = c.result;
+        open->results.resultCountdown = c.countdown;
+        open->results.skipResultWait = false;
+        open->results.gameEndState = 1;
+        bool cameIn = false;
+        // Quarter seconds: one step lands on 5.0 exactly.
+        for (int step = 0; step < 40 && open->results.gameEndState != 0; ++step) {
+            open->updateResultsSequence(0.25f);
+            if (c.banner && goalOf(c.banner) == L"AN")
+                cameIn = true;
+            if (open->results.resultCountdown <= 1.0f) {
+                for (GUIWindow *banner : open->results.medalWindows)
+                    EXPECT_EQ(goalOf(banner->getName().c_str()), L"WEG") << c.what;
+            }
+        }
+        EXPECT_EQ(cues, c.cues) << c.what;
+        EXPECT_EQ(cameIn, c.banner != nullptr) << c.what;
+        if (!c.banner) {
+            for (GUIWindow *banner : open->results.medalWindows)
+                EXPECT_NE(goalOf(banner->getName().c_str()), L"AN") << c.what;
+        }
+        EXPECT_TRUE(menuActive(L"AUSWERTUNGMENU")) << c.what;
+        EXPECT_EQ(open->results.gameEndState, 0) << c.what;
+        Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", 0.0);
+    }
+}
+
+// A press during the wait: the next update sends the banners away and opens
+// the results at once.
+TEST_F(ShippedScreens, APressSkipsTheWaitForTheResults)
+{
+    open->campaignMode = true;
+    open->results.lastResult = 3;
+    open->results.resultCountdown = 3.0f;
+    open->results.gameEndState = 1;
+    Vel3D::MouseState mouse;
+    mouse.x = 1000.0f;
+    mouse.y = 5.0f;
+    game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
+    EXPECT_TRUE(open->results.skipResultWait);
+    EXPECT_EQ(open->results.gameEndState, 1) << "the wait ends at the next update";
+    game->update();
+    EXPECT_EQ(open->results.gameEndState, 0);
+    EXPECT_TRUE(menuActive(L"AUSWERTUNGMENU"));
+    EXPECT_EQ(goalOf(L"I_ABSCHLUSS_SILBER"), L"WEG");
+}
+
+TEST_F(ShippedScreens, TheGameNamePopUpTakesTheFirstPressOnly)
+{
+    open->help.gameNamePulse = D3DXVECTOR2(1.0f, 1.0f);
+    open->help.helpAttention = true;
+    Vel3D::MouseState mouse;
+    mouse.x = 500.0f;
+    mouse.y = 400.0f;
+    game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
+    EXPECT_EQ(open->help.gameNamePulse.y, 0.0f) << "closed";
+    EXPECT_EQ(goalOf(L"I_GameName"), L"AUS");
+    // The help button asks for attention in its place.
+    EXPECT_EQ(open->help.helpPulse, D3DXVECTOR2(1.0f, 1.0f));
+    EXPECT_EQ(goalOf(L"I_Help"), L"CENTER");
+    EXPECT_TRUE(cues.empty()) << "the press went no further";
+    // The next press closes the help pop-up, the one after reaches the screen.
+    game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
+    EXPECT_EQ(open->help.helpPulse.y, 0.0f);
+    EXPECT_TRUE(cues.empty());
+}
+
+TEST_F(ShippedScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)
+{
+    GUIWindow *carrier = game->getCardTooltipCarrier();
+    ASSERT_NE(carrier, nullptr);
+    for (bool campaign : {true, false}) {
+        open->campaignMode = campaign;
+        game->onCardTooltipChanged(L"Ace of spades", true);
+        EXPECT_EQ(open->cardTooltip.text, L"Ace of spades");
+        EXPECT_EQ(open->cardTooltip.shown, !campaign);
+        // The carrier's tooltip asks for the kept text.
+        std::wstring text;
+        carrier->findTooltip(L"KARTEN_TOOLTIP")->signalGetText(carrier, nullptr, text);
+        EXPECT_EQ(text, L"Ace of spades");
+        if (campaign) {
+            EXPECT_EQ(carrier->getScreenRect().left, -1000.0f) << "moved away";
+        }
+    }
+}
+
+// The mouse is free over the card tooltip's carrier (which covers the
+// screen) but not over a window that takes input.
+TEST_F(ShippedScreens, OnlyWindowsThatTakeInputHoldTheMouse)
+{
+    Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+    gui.setHoverWindow(window(L"TMPWINDOW"));
+    EXPECT_FALSE(game->isMouseOverGui());
+    gui.setHoverWindow(window(L"I_END_GAME"));
+    EXPECT_TRUE(game->isMouseOverGui());
+    gui.setHoverWindow(nullptr);
+    EXPECT_FALSE(game->isMouseOverGui());
+}
+
+// The table's effects fly to the head-up display's labels.
+TEST_F(ShippedScreens, TheHudAnchorsSitAtTheLabelsCentres)
+{
+    game->updateHud();
+    auto centre = [](const wchar_t *name) {
+        const Vel3D::FRect r = window(name)->getScreenRect();
+        return D3DXVECTOR2((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    const Solitaire::HudAnchors &anchors = Solitaire::hudAnchors();
+    EXPECT_EQ(anchors.points, centre(L"I_Points2")) << "the credit label comes last";
+    EXPECT_EQ(anchors.multiplier, centre(L"I_Multiplier"));
+    EXPECT_EQ(anchors.time, centre(L"I_Time"));
+    EXPECT_EQ(anchors.combo, centre(L"I_Combo"));
+}
+
+// A desktop that offers 1280 x 720.
+class WideDesktop : public Game {
+protected:
+    void prepareDisplay() override { testsupport::makeWideDesktop(smallDisplay.display); }
+};
+
+// A table window over the whole screen: the table view follows it, also
+// after the resolution changes.
+TEST_F(WideDesktop, TheTableViewFollowsTheTableWindow)
+{
+    dir.write("data/GUI/Loadscreen.gui", "<GUI><WINDOW NAME=\"I_DRAW\"><WINDOW_PARAMS><GUIRECT><POS_TL/>"
+                                         "<SIZE X_REL=\"1\" Y_REL=\"1\"/></GUIRECT></WINDOW_PARAMS></WINDOW></GUI>");
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    ASSERT_EQ(game->getDecorations().tableWindow, Vel3D::GUISystem::getInstance().findWindow(L"I_DRAW"));
+    struct Case {
+        const char *what;
+        platform::RECT whole, view;
+        float cardSize, tableScale;
+    };
+    const Case cases[] = {
+        {"1024 x 768", {0, 0, 1024, 768}, {35, 45, 989, 630}, 0.75f, 1.0f},
+        {"1280 x 720", {0, 0, 1280, 720}, {43, 42, 1236, 591}, 720.0f / 1024.0f, 720.0f / 768.0f},
+    };
+    for (const Case &c : cases) {
+        if (&c != cases) {
+            Vel3D::TypedConsoleCommand line(L"D3D_setResolution 1280 720 32");
+            Vel3D::ConsoleCommandBus::getInstance().run(line);
+            // The engine's next update applies the change.
+            ASSERT_TRUE(engine->startLoop());
+            for (int i = 0; i < 3; ++i) {
+                clock.advance(20);
+                engine->runPass();
+            }
+        }
+        const Solitaire::SolitaireCamera &camera = game->getTableCamera();
+        const platform::RECT &view = camera.getViewRect();
+        EXPECT_EQ((std::vector<int>{view.left, view.top, view.right, view.bottom}),
+                  (std::vector<int>{c.view.left, c.view.top, c.view.right, c.view.bottom}))
+            << c.what;
+        const platform::RECT &whole = camera.getVirtualRect();
+        EXPECT_EQ((std::vector<int>{whole.left, whole.top, whole.right, whole.bottom}),
+                  (std::vector<int>{c.whole.left, c.whole.top, c.whole.right, c.whole.bottom}))
+            << c.what;
+        EXPECT_FLOAT_EQ(Solitaire::StyleManager::getCardSizeFactor(), c.cardSize) << c.what;
+        EXPECT_FLOAT_EQ(Solitaire::StyleManager::getTableScaleFactor(), c.tableScale) << c.what;
+    }
+}
+
+} // namespace
