@@ -46,6 +46,7 @@ const wchar_t *kScreen = LR"(<GUI>
  <WINDOW NAME="T_HELP_TEXT" TYPE="LABEL"/>
  <WINDOW NAME="S_MONEY" TYPE="LABEL"><LABEL_PARAMS TEXT_ID="S_MONEY"/></WINDOW>
  <WINDOW NAME="C_Version" TYPE="LABEL"/>
+ <WINDOW NAME="PF_Message" TYPE="LABEL"><LABEL_PARAMS TEXT_ID="PROFILFEHLER"/></WINDOW>
  <WINDOW NAME="AufloesungSlider" TYPE="SLIDER"/>
 </WINDOW>
 </GUI>)";
@@ -54,6 +55,7 @@ const wchar_t *kMenus = LR"(<GUIMENUFILE><GUIMENUS>
  <GUIMENU NAME="STARTMENU" MENU_ID="1"/>
  <GUIMENU NAME="HAUPTMENU" MENU_ID="1"/>
  <GUIMENU NAME="PROFILMENU" MENU_ID="1"/>
+ <GUIMENU NAME="PROFILFEHLERMENU" MENU_ID="1"/>
  <GUIMENU NAME="NEUESPROFIL" MENU_ID="1"/>
  <GUIMENU NAME="PAUSEMENU" MENU_ID="1"/>
  <GUIMENU NAME="INGAMEMENU" MENU_ID="1"/>
@@ -69,6 +71,7 @@ const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
  <TEXT NAME="S_MONEY" LANG="ENG"> "|Credit: %s|" </TEXT>
  <TEXT NAME="S_MONEY" LANG="FRE"> "|Crédit : %s|" </TEXT>
  <TEXT NAME="VERSION" LANG="ENG"> "|Version %d.%d|" </TEXT>
+ <TEXT NAME="PROFILFEHLER" LANG="ENG"> "|Kept at %s.|" </TEXT>
  <TEXT NAME="VERSION" LANG="FRE"> "|Version %d.%d|" </TEXT>
 </TEXTE>)";
 
@@ -138,6 +141,24 @@ TEST_F(Menus, TheStartMenuLeadsWhereTheProfilesSay)
     const Solitaire::Statistik *overall = Solitaire::StatistikManager::getInstance().getDefault();
     ASSERT_NE(overall, nullptr);
     EXPECT_EQ(overall->won, 1u) << "the won game survives the new activation";
+}
+
+// A damaged profile file found at the start is reported once the start
+// menu is left, over the screen it leads to, which its OK returns to.
+TEST_F(Menus, ADamagedProfileFileIsReportedOverTheNextScreen)
+{
+    start();
+    Solitaire::ProfileManager::getInstance().signalFileDamaged.emit(L"/home/anna/profile.prf.damaged-1");
+    open(L"STARTMENU");
+    open(L"HAUPTMENU");
+    EXPECT_EQ(active(), L"PROFILFEHLERMENU");
+    EXPECT_EQ(dynamic_cast<Vel3D::GUILabel *>(window(L"PF_Message"))->getText(),
+              L"Kept at /home/anna/profile.prf.damaged-1.");
+    menus().stepHistory(-1, -1.0);
+    EXPECT_EQ(active(), L"NEUESPROFIL");
+    open(L"STARTMENU");
+    open(L"HAUPTMENU");
+    EXPECT_EQ(active(), L"NEUESPROFIL") << "told once";
 }
 
 // The pause menu holds the game clock exactly while it is open, also when
