@@ -1,7 +1,7 @@
 // The buttons' commands, each clicked as the GUI clicks it (the window's
 // click signal, which the menu links and the game both hear), on a small
 // screen file of their own.
-#include "game/app/GameFixture.h"
+#include "game/app/ScreenFixture.h"
 
 #include "engine/core/app/AppInfo.h"
 #include "engine/core/property/XMLNode.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using gametest::Game;
+using gametest::parse;
 using Vel3D::GUIWindow;
 
 const wchar_t *kScreen = LR"(<GUI>
@@ -80,31 +80,16 @@ const wchar_t *kScripted = LR"(<EXTTUTORIALS><EXTENDED_TUTORIAL NAME="LEARN" STA
  <EXTENDED_TUTORIALPAGE NAME="P1"><DO_NOT_CLICK_BUTTONS> "|P_DELButton|" "|DEMO_WALLPAPER|" </DO_NOT_CLICK_BUTTONS>
  </EXTENDED_TUTORIALPAGE></EXTENDED_TUTORIAL></EXTTUTORIALS>)";
 
-Vel3D::XMLNode parse(const std::wstring &text)
-{
-    Vel3D::XMLNode node;
-    EXPECT_TRUE(Vel3D::parseXMLText(node, text, L"fixture"));
-    return node;
-}
-
-class Buttons : public Game {
+class Buttons : public gametest::ScreenGame {
 protected:
     void start()
     {
-        game = std::make_unique<Solitaire::SolitaireGame2>();
-        engine->getLanguageManager().load(parse(kTexts));
-        gui().loadGuiFile(parse(kScreen));
-        menus().load(parse(kMenus));
+        startWith(nullptr, kTexts, kScreen, kMenus);
         Solitaire::SolitaireManager::getInstance().load(parse(kCatalogue));
         Solitaire::AchivementManager::getInstance().load(parse(kAchievements));
         game->setupGui();
     }
-    static Vel3D::GUISystem &gui() { return Vel3D::GUISystem::getInstance(); }
-    static Vel3D::GUIMenuManagerN &menus() { return Vel3D::GUIMenuManagerN::getInstance(); }
     static Solitaire::ProfileManager &profiles() { return Solitaire::ProfileManager::getInstance(); }
-    static GUIWindow *window(const wchar_t *name) { return gui().findWindow(name); }
-    static void open(const wchar_t *menu) { menus().activateMenu(menu, -1.0); }
-    static std::wstring active() { return menus().getActiveMenu() ? menus().getActiveMenu()->getName() : L"-"; }
     static void click(const wchar_t *name)
     {
         GUIWindow *w = window(name);

@@ -2,7 +2,7 @@
 // the profile the start menu leads to, the pause, the help windows' single
 // connections, the level-select window, the shop's numbers, the music's
 // kind, the options' mode, the version and the wallpaper folder.
-#include "game/app/GameFixture.h"
+#include "game/app/ScreenFixture.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using gametest::Game;
+using gametest::parse;
 using Vel3D::GUIWindow;
 
 // The music's requests, watched.
@@ -75,32 +75,15 @@ const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
  <TEXT NAME="VERSION" LANG="FRE"> "|Version %d.%d|" </TEXT>
 </TEXTE>)";
 
-Vel3D::XMLNode parse(const std::wstring &text)
-{
-    Vel3D::XMLNode node;
-    EXPECT_TRUE(Vel3D::parseXMLText(node, text, L"fixture"));
-    return node;
-}
-
-class Menus : public Game {
+class Menus : public gametest::ScreenGame {
 protected:
-    // The game starts over an empty folder; then the screen, its menus and
-    // the texts arrive and it finds its windows again.
     void start()
     {
         auto watching = std::make_unique<MusicWatchingGame>();
         watcher = watching.get();
-        game = std::move(watching);
-        engine->getLanguageManager().load(parse(kTexts));
-        gui().loadGuiFile(parse(kScreen));
-        menus().load(parse(kMenus));
+        startWith(std::move(watching), kTexts, kScreen, kMenus);
         game->setupGui();
     }
-    static Vel3D::GUISystem &gui() { return Vel3D::GUISystem::getInstance(); }
-    static Vel3D::GUIMenuManagerN &menus() { return Vel3D::GUIMenuManagerN::getInstance(); }
-    static GUIWindow *window(const wchar_t *name) { return gui().findWindow(name); }
-    static void open(const wchar_t *menu) { menus().activateMenu(menu, -1.0); }
-    static std::wstring active() { return menus().getActiveMenu() ? menus().getActiveMenu()->getName() : L"-"; }
     static std::wstring heading(GUIWindow &window)
     {
         Vel3D::GUIAnimationsGoal goal;
