@@ -168,6 +168,8 @@ struct GameScreens {
     int nextLevel = 0;
     Vel3D::GUIWindow *selectedLevelWindow = nullptr;
     std::wstring levelTooltipText;
+    // Where a damaged profile file was kept, until the player is told.
+    std::wstring damagedProfileCopy;
 };
 
 // The card tooltip: the small window that follows the mouse and carries it.

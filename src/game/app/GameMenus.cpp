@@ -120,6 +120,8 @@ void SolitaireGame2::onMenuChanged(Vel3D::GUIMenuN &menu, Vel3D::GUIMenuN *previ
         fillShopLabels();
 }
 
+void SolitaireGame2::onProfileFileDamaged(const std::wstring &copy) { screens.damagedProfileCopy = copy; }
+
 void SolitaireGame2::leaveStartMenu()
 {
     if (Profil *active = profileManager->getActiveProfil()) {
@@ -133,6 +135,14 @@ void SolitaireGame2::leaveStartMenu()
         firstProfileRequired = true;
         menuTutorialsSuppressed = true;
         startNewProfile();
+    }
+    // A damaged profile file is reported over the screen just opened; its
+    // OK steps back to that screen.
+    if (!screens.damagedProfileCopy.empty() && menuManager->findMenu(L"PROFILFEHLERMENU")) {
+        if (Vel3D::GUILabel *message = labelOf(guiSystem->findWindow(L"PF_Message")))
+            fillLabelPattern(engine->getLanguageManager(), *message, {Vel3D::FormatArg(screens.damagedProfileCopy)});
+        screens.damagedProfileCopy.clear();
+        menuManager->activateMenu(L"PROFILFEHLERMENU", kOwnSpeed);
     }
 }
 
@@ -380,7 +390,7 @@ std::wstring SolitaireGame2::defaultProfileName() const
         if (pattern)
             pattern->format(text, 1, static_cast<std::int64_t>(n));
         else
-            text = prefix + std::to_wstring(n);
+            text.append(prefix).append(std::to_wstring(n));
         return text;
     };
     std::wstring name = candidate(L"Player");

@@ -329,6 +329,7 @@ bool SolitaireGame2::loadData()
     // The screens' windows (with them the campaign's level windows, which
     // the profiles' campaign records follow).
     setupGui();
+    profileManager->signalFileDamaged.connect(this, &SolitaireGame2::onProfileFileDamaged);
     profileManager->load();
     onProfilesChanged();
 

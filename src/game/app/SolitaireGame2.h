@@ -170,6 +170,9 @@ public:
     // The help position one page forward or back, changed in place
     // (GameHelpPages.cpp).
     void stepHelpPage(int &section, int &page, bool forward) const;
+    // A damaged profile file was kept aside; the player is told when the
+    // start menu is left.
+    void onProfileFileDamaged(const std::wstring &copy);
     // Opens the new-profile screen with a new, still unnamed profile.
     void startNewProfile();
     // "Player" (or the PLAYERNAME text) with the first free number from the

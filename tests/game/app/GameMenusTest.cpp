@@ -2,7 +2,7 @@
 // the profile the start menu leads to, the pause, the help windows' single
 // connections, the level-select window, the shop's numbers, the music's
 // kind, the options' mode, the version and the wallpaper folder.
-#include "game/app/GameFixture.h"
+#include "game/app/ScreenFixture.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using gametest::Game;
+using gametest::parse;
 using Vel3D::GUIWindow;
 
 // The music's requests, watched.
@@ -46,6 +46,7 @@ const wchar_t *kScreen = LR"(<GUI>
  <WINDOW NAME="T_HELP_TEXT" TYPE="LABEL"/>
  <WINDOW NAME="S_MONEY" TYPE="LABEL"><LABEL_PARAMS TEXT_ID="S_MONEY"/></WINDOW>
  <WINDOW NAME="C_Version" TYPE="LABEL"/>
+ <WINDOW NAME="PF_Message" TYPE="LABEL"><LABEL_PARAMS TEXT_ID="PROFILFEHLER"/></WINDOW>
  <WINDOW NAME="AufloesungSlider" TYPE="SLIDER"/>
 </WINDOW>
 </GUI>)";
@@ -54,6 +55,7 @@ const wchar_t *kMenus = LR"(<GUIMENUFILE><GUIMENUS>
  <GUIMENU NAME="STARTMENU" MENU_ID="1"/>
  <GUIMENU NAME="HAUPTMENU" MENU_ID="1"/>
  <GUIMENU NAME="PROFILMENU" MENU_ID="1"/>
+ <GUIMENU NAME="PROFILFEHLERMENU" MENU_ID="1"/>
  <GUIMENU NAME="NEUESPROFIL" MENU_ID="1"/>
  <GUIMENU NAME="PAUSEMENU" MENU_ID="1"/>
  <GUIMENU NAME="INGAMEMENU" MENU_ID="1"/>
@@ -69,35 +71,19 @@ const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
  <TEXT NAME="S_MONEY" LANG="ENG"> "|Credit: %s|" </TEXT>
  <TEXT NAME="S_MONEY" LANG="FRE"> "|Crédit : %s|" </TEXT>
  <TEXT NAME="VERSION" LANG="ENG"> "|Version %d.%d|" </TEXT>
+ <TEXT NAME="PROFILFEHLER" LANG="ENG"> "|Kept at %s.|" </TEXT>
  <TEXT NAME="VERSION" LANG="FRE"> "|Version %d.%d|" </TEXT>
 </TEXTE>)";
 
-Vel3D::XMLNode parse(const std::wstring &text)
-{
-    Vel3D::XMLNode node;
-    EXPECT_TRUE(Vel3D::parseXMLText(node, text, L"fixture"));
-    return node;
-}
-
-class Menus : public Game {
+class Menus : public gametest::ScreenGame {
 protected:
-    // The game starts over an empty folder; then the screen, its menus and
-    // the texts arrive and it finds its windows again.
     void start()
     {
         auto watching = std::make_unique<MusicWatchingGame>();
         watcher = watching.get();
-        game = std::move(watching);
-        engine->getLanguageManager().load(parse(kTexts));
-        gui().loadGuiFile(parse(kScreen));
-        menus().load(parse(kMenus));
+        startWith(std::move(watching), kTexts, kScreen, kMenus);
         game->setupGui();
     }
-    static Vel3D::GUISystem &gui() { return Vel3D::GUISystem::getInstance(); }
-    static Vel3D::GUIMenuManagerN &menus() { return Vel3D::GUIMenuManagerN::getInstance(); }
-    static GUIWindow *window(const wchar_t *name) { return gui().findWindow(name); }
-    static void open(const wchar_t *menu) { menus().activateMenu(menu, -1.0); }
-    static std::wstring active() { return menus().getActiveMenu() ? menus().getActiveMenu()->getName() : L"-"; }
     static std::wstring heading(GUIWindow &window)
     {
         Vel3D::GUIAnimationsGoal goal;
@@ -138,6 +124,24 @@ TEST_F(Menus, TheStartMenuLeadsWhereTheProfilesSay)
     const Solitaire::Statistik *overall = Solitaire::StatistikManager::getInstance().getDefault();
     ASSERT_NE(overall, nullptr);
     EXPECT_EQ(overall->won, 1u) << "the won game survives the new activation";
+}
+
+// A damaged profile file found at the start is reported once the start
+// menu is left, over the screen it leads to, which its OK returns to.
+TEST_F(Menus, ADamagedProfileFileIsReportedOverTheNextScreen)
+{
+    start();
+    Solitaire::ProfileManager::getInstance().signalFileDamaged.emit(L"/home/anna/profile.prf.damaged-1");
+    open(L"STARTMENU");
+    open(L"HAUPTMENU");
+    EXPECT_EQ(active(), L"PROFILFEHLERMENU");
+    EXPECT_EQ(dynamic_cast<Vel3D::GUILabel *>(window(L"PF_Message"))->getText(),
+              L"Kept at /home/anna/profile.prf.damaged-1.");
+    menus().stepHistory(-1, -1.0);
+    EXPECT_EQ(active(), L"NEUESPROFIL");
+    open(L"STARTMENU");
+    open(L"HAUPTMENU");
+    EXPECT_EQ(active(), L"NEUESPROFIL") << "told once";
 }
 
 // The pause menu holds the game clock exactly while it is open, also when

@@ -41,6 +41,14 @@ protected:
         auto made = std::make_unique<OpenGame>();
         open = made.get();
         game = std::move(made);
+        // A player who has turned the tutorials off reaches the screens
+        // from the game screen, past the start and the main menu.
+        auto *player = new Solitaire::Profil(L"Player");
+        player->setShowTutorials(false);
+        Solitaire::ProfileManager::getInstance().addProfil(player);
+        Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+        menus.activateMenu(L"HAUPTMENU", 0.0);
+        menus.activateMenu(L"INGAMEMENU", 0.0);
         Solitaire::setCuePlayer([this](const std::wstring &cue) { cues.push_back(cue); });
     }
     void TearDown() override
