@@ -4,7 +4,7 @@
 // animated picture with a colour and a scale curve over its life, kept alive)
 // updated by 1/60 s and drawn through the own batcher with the "Sprite"
 // effect into the 1024 x 768 off-screen target, the device waited for by one
-// pixel read back. "UpdateParticles/N": the update alone; the counter
+// pixel read back; 10 000 is the most the manager runs at once. "UpdateParticles/N": the update alone; the counter
 // us_per_1000 gives microseconds per 1 000 particles, allocations the
 // allocations per update once running (0 expected). "HeaviestShippedMoment":
 // four fireworks and a move's burst started together and run for four
@@ -137,7 +137,7 @@ void DrawParticles(benchmark::State &state)
     state.counters["particles"] = static_cast<double>(manager.getRunningCount());
     manager.clearRunning();
 }
-BENCHMARK(DrawParticles)->Arg(0)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Arg(15000)->Arg(20000)->Unit(
+BENCHMARK(DrawParticles)->Arg(0)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(
     benchmark::kMillisecond);
 
 void UpdateParticles(benchmark::State &state)

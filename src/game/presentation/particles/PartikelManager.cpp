@@ -252,8 +252,9 @@ void PartikelManager::clearRunning()
 Vel3D::Spline *PartikelManager::buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
                                               int halfWaves)
 {
-    // Held to a count no effect needs more of, so data cannot make a giant path.
-    const int n = std::clamp(halfWaves, -1000, 1000);
+    // Held to a count no effect needs more of: every running particle keeps
+    // a path of its own, so data must not make giant ones.
+    const int n = std::clamp(halfWaves, -kMaxHalfWaves, kMaxHalfWaves);
     const D3DXVECTOR2 delta = end - start;
     const float length = D3DXVec2Length(&delta);
     D3DXVECTOR2 along(0.0f, 0.0f);

@@ -44,7 +44,9 @@ class SolPartikelEmitter;
 
 class PartikelManager : public ParticleLayer {
 public:
-    static constexpr std::size_t kMaxRunning = 20000;
+    static constexpr std::size_t kMaxRunning = 10000;
+    // The most half waves a wave path swings (more are taken as this many).
+    static constexpr int kMaxHalfWaves = 8;
     // The files the game reads at start, in this order (the first
     // definition of a name wins).
     static constexpr const wchar_t *kLevelFile = L"data\\Level\\Partikel.par";
@@ -111,7 +113,8 @@ public:
 
     // A path from start to end that swings `halfWaves` half waves about the
     // straight line with an amplitude (a fraction of the length) shrinking
-    // to 0 at the end: 8 x halfWaves + 1 control points. The caller owns it.
+    // to 0 at the end: 8 x halfWaves + 1 control points (halfWaves held to
+    // kMaxHalfWaves). The caller owns it.
     static Vel3D::Spline *buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
                                         int halfWaves);
     // Whether an object's group takes part in a pass of that group.
