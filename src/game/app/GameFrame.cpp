@@ -15,6 +15,8 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/minigames/MinispielManager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,11 +98,16 @@ void SolitaireGame2::update()
         return;
 
     // 5. The game screen.
+    ExtendedTutorialManager &scripted = ExtendedTutorialManager::getInstance();
     if (isMenuActive(L"INGAMEMENU")) {
+        scripted.update(gameDt);
         const double dt = takeFixedSteps(fixedStepAccumulator, gameDt, fixedStep);
         if (dt > 0.0)
             fixedStepUpdate(dt, realDt);
         if (gameDt == 0.0) {
+            // A paused clock still lets a scripted tutorial's effects run.
+            if (scripted.isRunning())
+                PartikelManager::getInstance().update(static_cast<float>(realDt));
             const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
             const bool extraCardTutorial =
                 isMenuActive(L"TUTORIALMENU") && strip && strip->getName() == L"EXTRACARD_FOUND";
@@ -113,8 +120,11 @@ void SolitaireGame2::update()
             popups.playTimeAchievement->setValue(popups.playTimeAchievement->getValue() +
                                                  static_cast<float>(gameDt));
     } else {
-        // 6. Other screens: the table stands, its cues and easing go on.
+        // 6. Other screens: the table stands, its cues and easing go on;
+        // of the effects only those over the screens (group 2) run, all of
+        // them while a scripted tutorial runs.
         edgeScrollDirections = 0;
+        PartikelManager::getInstance().update(static_cast<float>(realDt), scripted.isRunning() ? -1 : 2);
         updateCardTable(0.0, realDt);
     }
 
@@ -187,7 +197,8 @@ void SolitaireGame2::fixedStepUpdate(double dt, double realDt)
     edgeScrollDirections = tableCamera.update(dt, &point, mouseFree);
     // 3. The card table.
     updateCardTable(dt, dt);
-    // 4. Particles join with the particle manager.
+    // 4. The effects, every group.
+    PartikelManager::getInstance().update(static_cast<float>(dt));
     // 5. The tip button's refill.
     shop.tipTimer.update(static_cast<float>(dt));
     // 6. The head-up display.

@@ -32,9 +32,13 @@
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/TableParticles.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/TickSource.h"
 #include "platform/gl/Direct3D.h"
@@ -253,7 +257,7 @@ bool SolitaireGame2::loadData()
     if (!step(0.4f))
         return false;
     tutorialOverlay->load(readInto(node, L"data\\tutorial.tut"));
-    // "data\exttutorial.tut" is read here by the scripted tutorials.
+    ExtendedTutorialManager::getInstance().load(readInto(node, L"data\\exttutorial.tut"));
 
     if (!step(0.45f))
         return false;
@@ -275,23 +279,30 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.55f))
         return false;
-    // "data\Styles.sty" is read here by the style manager, which then takes
-    // the player's saved choice from the settings' SOLITAIRE node; once it
-    // has, styleLoaded lets the destructor write the choice back.
+    // The styles, then the player's saved choice over them; from now on
+    // the destructor writes the choice back.
+    StyleManager::getInstance().load(readInto(node, L"data\\Styles.sty"));
+    if (settings)
+        StyleManager::getInstance().load(settings->getSolitaireNode());
+    styleLoaded = true;
 
     if (!step(0.7f))
         return false;
     SolitaireManager::getInstance().setLanguageManager(&languages);
     SolitaireManager::getInstance().load(readInto(node, L"data\\Level\\Level.dat"));
+    // With the catalogue read, the players' saved games and highscores go
+    // to their variants (before it, they would be dropped unread).
+    profileManager->setLinks(&catalogueLinks);
 
     if (!step(0.75f))
         return false;
-    // "data\Level\Partikel.par" and "data\Partikel.par" are read here by the
-    // particle manager, which then becomes the card table's spawner.
+    PartikelManager::getInstance().load(readInto(node, L"data\\Level\\Partikel.par"));
+    PartikelManager::getInstance().load(readInto(node, L"data\\Partikel.par"));
+    setParticleSpawner(&particleSpawner);
 
     if (!step(0.75f))
         return false;
-    // "data\FlySplines.fsp" is read here into the card flight paths.
+    FlySpline::loadList(readInto(node, L"data\\FlySplines.fsp"));
 
     if (!step(0.75f))
         return false;
@@ -308,7 +319,7 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.8f))
         return false;
-    // "data\achivement.acv" is read here by the achievements.
+    AchivementManager::getInstance().load(readInto(node, L"data\\achivement.acv"));
 
     if (!step(0.825f))
         return false;
@@ -434,6 +445,15 @@ SolitaireGame2::~SolitaireGame2()
     // 2. The style choice goes back into the settings' SOLITAIRE node only
     // when the style step read it: a quit before it keeps the player's
     // saved choice.
+    if (styleLoaded && settings) {
+        Vel3D::XMLNode &choice = settings->getSolitaireNode();
+        choice = Vel3D::XMLNode(L"SOLITAIRE");
+        StyleManager::getInstance().save(choice);
+    }
+    // The card table and the profiles no longer reach this object's parts.
+    setParticleSpawner(nullptr);
+    if (profileManager)
+        profileManager->setLinks(nullptr);
     // 3. What the object holds.
     if (screens.pendingProfile)
         screens.pendingProfile->release();

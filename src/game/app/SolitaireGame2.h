@@ -26,8 +26,10 @@
 #include "engine/graphics/textures/TextureClock.h"
 #include "game/app/GameConcerns.h"
 #include "game/cardtable/input/TableInput.h"
+#include "game/presentation/particles/ManagerSpawner.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/SolitaireRenderer.h"
+#include "game/progress/catalogue/CatalogueLinks.h"
 #include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
@@ -399,6 +401,11 @@ protected:
     bool quitDuringLoading = false;
     // The style choices were read (the destructor may write them back).
     bool styleLoaded = false;
+    // The links that hand the players' saved games and highscores to the
+    // catalogue, installed once the catalogue is read.
+    CatalogueLinks catalogueLinks;
+    // The card table's effects through the particle manager.
+    ManagerSpawner particleSpawner;
     Vel3D::GUIWindow *loadingScreen = nullptr;
     std::array<Vel3D::Texture2DAnimation *, kCursorSlots> cursorAnimations{};
     std::vector<float> loadingSteps;
