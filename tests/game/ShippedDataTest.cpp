@@ -180,11 +180,14 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         if (!complete)
             return {name + L": a flight without paths"};
     } else if (extension == ".fxf" || extension == ".ani" || extension == ".gui" || extension == ".mnu" ||
-               extension == ".tut" || extension == ".lng" || extension == ".dat" || extension == ".acv") {
+               extension == ".tut" || extension == ".lng" || extension == ".dat" || extension == ".acv" ||
+               extension == ".rp" || extension == ".par") {
         // The file reads clean (effects and animations load in the graphics
         // tests, GUI, menu and tutorial files in the GUI tests, the
         // catalogue, the achievements and the language files in the
-        // catalogue's).
+        // catalogue's, render configurations in the render tests, particle
+        // files in the particles'; solcli --check reads each with its own
+        // reader).
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};

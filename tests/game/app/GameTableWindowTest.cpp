@@ -7,6 +7,8 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "game/progress/profile/Profil.h"
+#include "game/progress/profile/ProfileManager.h"
 #include "support/Displays.h"
 
 #include <algorithm>
@@ -46,7 +48,15 @@ TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     ASSERT_TRUE(table.loadFile(L"data\\Level\\Spider\\Spider_4.def"));
     table.startGame(&game->getTableCamera(), L"1", true, {}, {}, 0.0f);
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+    // A player who has turned the tutorials off reaches the game screen
+    // past the start and the main menu (the start menu sends a game without
+    // players to the new-profile screen).
+    auto *player = new Solitaire::Profil(L"Player");
+    player->setShowTutorials(false);
+    Solitaire::ProfileManager::getInstance().addProfil(player);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_TRUE(menus.activateMenu(L"INGAMEMENU", -1.0));
     ASSERT_TRUE(engine->startLoop());
     // Two seconds for the screen to come in.
     for (int i = 0; i < 20; ++i) {
