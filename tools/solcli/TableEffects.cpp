@@ -24,17 +24,17 @@ TableEffects::~TableEffects()
     Solitaire::PartikelManager::destroyInstance();
 }
 
-bool TableEffects::start(const std::string &spec, std::string &error)
+bool TableEffects::start(const std::string &request, std::string &error)
 {
-    const std::size_t at = spec.rfind('@');
+    const std::size_t at = request.rfind('@');
     float x = 0.0f, y = 0.0f;
     char rest = 0;
     if (at == std::string::npos || at == 0 ||
-        std::sscanf(spec.c_str() + at + 1, "%f,%f%c", &x, &y, &rest) != 2 || !std::isfinite(x) || !std::isfinite(y)) {
-        error = std::string("--effect takes NAME@X,Y, not ").append(spec);
+        std::sscanf(request.c_str() + at + 1, "%f,%f%c", &x, &y, &rest) != 2 || !std::isfinite(x) || !std::isfinite(y)) {
+        error = std::string("--effect takes NAME@X,Y, not ").append(request);
         return false;
     }
-    const std::string name = spec.substr(0, at);
+    const std::string name = request.substr(0, at);
     if (!Solitaire::PartikelManager::getInstance().spawnAt(platform::utf8ToUtf16(name), D3DXVECTOR2(x, y))) {
         error = std::string("no particle file defines the effect ").append(name);
         return false;

@@ -29,7 +29,7 @@ public:
     // "NAME@X,Y": the emitter started at that point (table coordinates, or
     // screen coordinates for effects over the table); false with `error`
     // for a text of another form or a name no particle file defines.
-    bool start(const std::string &spec, std::string &error);
+    bool start(const std::string &request, std::string &error);
     // Runs the effects on by the seconds, in frames of at most 1/60 s.
     void advance(float seconds);
 

@@ -703,9 +703,9 @@ int main(int argc, char **argv)
             std::printf("\n");
         }
     }
-    for (const std::string &spec : effectList) {
+    for (const std::string &request : effectList) {
         std::string error;
-        if (!effects->start(spec, error)) {
+        if (!effects->start(request, error)) {
             std::fprintf(stderr, "solcli: %s\n", error.c_str());
             status = 1;
         }
