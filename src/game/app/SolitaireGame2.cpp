@@ -2,6 +2,7 @@
 // behind the loading screen, and what the destructor saves.
 #include "game/app/SolitaireGame2.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/input/DirectInputInterface.h"
@@ -50,10 +51,13 @@ namespace {
 
 // Reads the file into the node, which is cleared first; a file that cannot
 // be read leaves it empty (its reader then keeps its defaults).
+// A file that cannot be read at all is named in the log; its reader then
+// gets an empty node and keeps what it has.
 Vel3D::XMLNode &readInto(Vel3D::XMLNode &node, const wchar_t *file)
 {
     node.clear();
-    Vel3D::parseXMLNode(node, file);
+    if (!Vel3D::parseXMLNode(node, file))
+        Vel3D::reportDataWarning(Vel3D::DataPlace{file, 0, {}}, L"cannot be read; nothing of it is used");
     return node;
 }
 
