@@ -43,6 +43,19 @@ D3DXCOLOR catmull(const D3DXCOLOR (&p)[4], float t)
     return D3DXCOLOR(out.x, out.y, out.z, out.w);
 }
 
+// TYPE "CATMULL" (exactly) chooses the moving kind; another type is
+// reported and read as the fixed kind.
+bool isCatmull(const Vel3D::XMLNode &node, const wchar_t *fixedKind)
+{
+    std::wstring type;
+    Vel3D::readText(node, L"TYPE", type);
+    if (type == L"CATMULL")
+        return true;
+    if (!type.empty())
+        Vel3D::warnAt(node, L"TYPE \"" + type + L"\" is not CATMULL (" + fixedKind + L")");
+    return false;
+}
+
 } // namespace
 
 float StoryRange::draw() const { return Vel3D::randomFloat(min, max); }
@@ -197,12 +210,8 @@ void StoryPositionCatmull::update(float dt)
 
 std::unique_ptr<StoryPosition> createStoryPosition(const Vel3D::XMLNode &node)
 {
-    std::wstring type;
-    Vel3D::readText(node, L"TYPE", type);
-    if (type == L"CATMULL")
+    if (isCatmull(node, L"a fixed position"))
         return std::make_unique<StoryPositionCatmull>(node);
-    if (!type.empty())
-        Vel3D::warnAt(node, L"TYPE \"" + type + L"\" is not CATMULL (a fixed position)");
     return std::make_unique<StoryPosition>(node);
 }
 
@@ -221,9 +230,7 @@ StoryColorCatmull::StoryColorCatmull(const Vel3D::XMLNode &node)
     readColourPair(node, L"COLOR_MAX", m_max);
     StoryRange speed{1.0f, 1.0f};
     readStoryRange(node, L"SPEED", speed);
-    std::int32_t modulate = 0;
-    if (Vel3D::readInt(node, L"MODULATE", modulate))
-        m_modulate = modulate != 0;
+    Vel3D::readBool(node, L"MODULATE", m_modulate);
     m_points[0] = m_modulate ? kWhite : m_colour;
     for (int i = 1; i < 4; ++i)
         m_points[i] = drawPoint();
@@ -259,12 +266,8 @@ void StoryColorCatmull::update(float dt)
 
 std::unique_ptr<StoryColor> createStoryColor(const Vel3D::XMLNode &node)
 {
-    std::wstring type;
-    Vel3D::readText(node, L"TYPE", type);
-    if (type == L"CATMULL")
+    if (isCatmull(node, L"a fixed colour"))
         return std::make_unique<StoryColorCatmull>(node);
-    if (!type.empty())
-        Vel3D::warnAt(node, L"TYPE \"" + type + L"\" is not CATMULL (a fixed colour)");
     return std::make_unique<StoryColor>(node);
 }
 
