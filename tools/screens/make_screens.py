@@ -183,11 +183,13 @@ def checkbox(name, x, y, w, text_id, checked=True):
         '</CHECKBOX_PARAMS>'])
 
 
-def scroll_panel(name, x, y, w, h, children=()):
+def scroll_panel(name, x, y, w, h, children=(), stacked=False):
     """A list that scrolls upright by its buttons, its thumb and the wheel;
-    its bar shows only while the content is taller than the view."""
+    its bar shows only while the content is taller than the view. A stacked
+    list docks the entries the game adds one below the other."""
+    docking = ' USE_LAYOUTMANAGER="1" LAYOUTMANAGER="DEFAULT_USEOFFEST" LAYOUTMANAGER_PARAMS="TOP"' if stacked else ''
     return Window(name, "SCROLL_PANEL", rect=rect_px(x, y, w, h), children=list(children), params=[
-        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="18">',
+        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="18"%s>' % docking,
         '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
         '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
         '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
@@ -435,7 +437,7 @@ def profile_screen():
     w, h = 520, 560
     list_h = h - 84 - 2 * (BUTTON_H + GAP) - MARGIN - GAP
     kids = [
-        scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h),
+        scroll_panel("P_ProfilePanel", MARGIN, 84, w - 2 * MARGIN, list_h, stacked=True),
         button("P_Back", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK", w=w - 2 * MARGIN),
     ] + button_pair(("P_NEUButton", "P_NEW"), ("P_DELButton", "P_DELETE"), 84 + list_h + GAP + 4, w)
     return dialog("P_ProfileMenue", w, h, "P_TITLE", kids,
@@ -779,7 +781,7 @@ def variant_statistics_screen():
     w, h = 640, 560
     list_h = 300
     kids = [
-        scroll_panel("STG_HIGHSCORE_SCROLL", MARGIN, 84, w - 2 * MARGIN, list_h),
+        scroll_panel("STG_HIGHSCORE_SCROLL", MARGIN, 84, w - 2 * MARGIN, list_h, stacked=True),
         label("STG_GAMESTATISTIKEN", rect_px(MARGIN, 84 + list_h + GAP, w - 2 * MARGIN, 90), "STG_GAMESTATISTIKEN",
               flags="LEFT TOP WORDBREAK"),
     ] + button_pair(("STG_RESET", "STG_RESET"), ("STG_Back", "SCR_BACK"), h - MARGIN - BUTTON_H, w)

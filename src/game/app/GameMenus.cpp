@@ -59,16 +59,6 @@ std::wstring screenTutorial(const std::wstring &menu, bool campaign)
     return menu;
 }
 
-// A scroll panel shown from its start: laid out, updated, scrolled beyond
-// any content, and updated again, which brings the content back in range.
-void resetScrollPanel(Vel3D::GUIScrollPanel &panel)
-{
-    panel.updateLayout();
-    panel.update(0.0);
-    panel.setScrollPosition(100000.0f, 100000.0f);
-    panel.update(0.0);
-}
-
 Vel3D::GUIScrollPanel *findScrollPanel(const Vel3D::GUISystem &gui, const wchar_t *name)
 {
     return dynamic_cast<Vel3D::GUIScrollPanel *>(gui.findWindow(name));
@@ -328,6 +318,8 @@ void SolitaireGame2::selectFirstOpenLevel()
 void SolitaireGame2::onActiveProfileChanged(Profil *previous, Profil *active)
 {
     screens.markedProfileEntry = nullptr;
+    // The old profile takes its highscores back: none of them stays chosen.
+    screens.selectedHighscore = nullptr;
     if (previous) {
         for (std::size_t i = 0; i < shop.godBars.size(); ++i)
             if (shop.godBars[i])
@@ -412,7 +404,7 @@ void SolitaireGame2::onHelpMenuGoalReached(GUIWindow &window, Vel3D::GUIAnimatio
 void SolitaireGame2::onStatisticsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"STG_HIGHSCORE_SCROLL")) {
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
         panel->updateScrollbars();
     }
 }
@@ -420,13 +412,13 @@ void SolitaireGame2::onStatisticsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimati
 void SolitaireGame2::onOptionsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"O_OptionsPanel"))
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
 }
 
 void SolitaireGame2::onProfileMenuGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"P_ProfilePanel")) {
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
         panel->scrollToWindow(screens.markedProfileEntry, Vel3D::FRect(0.0f, 0.0f, 1.0f, 1.0f));
     }
 }
@@ -449,7 +441,7 @@ void SolitaireGame2::resetHelpScroll()
     for (const wchar_t *name : {L"T_HELP_SCROLL", L"T_SOLITAIREHELP_SCROLL"})
         if (auto *panel = findScrollPanel(*guiSystem, name)) {
             panel->updateScrollbars();
-            resetScrollPanel(*panel);
+            scrollToStart(*panel);
         }
 }
 
