@@ -7,7 +7,13 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "game/progress/Statistik.h"
+#include "game/progress/StatistikManager.h"
+#include "game/progress/catalogue/HighscoreEintrag.h"
+#include "game/progress/catalogue/SolVariant.h"
 #include "platform/input/DirectInputKeys.h"
 
 #include <string>
@@ -53,7 +59,11 @@ protected:
     {
         Vel3D::GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name);
         ASSERT_NE(window, nullptr) << "no window to click";
-        const Vel3D::FRect r = window->getScreenRect();
+        click(*window);
+    }
+    void click(const Vel3D::GUIWindow &window)
+    {
+        const Vel3D::FRect r = window.getScreenRect();
         Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
         mouse.x = (r.left + r.right) / 2.0f;
         mouse.y = (r.top + r.bottom) / 2.0f;
@@ -151,6 +161,132 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
     ASSERT_NE(profiles.getActiveProfil(), nullptr);
     EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
+}
+
+// The screens of a player who has played: the profile list with three
+// players (a click on a name makes that one active), the overall
+// statistics and Klondike's highscores, whose entry opens the highscore's
+// own screen. The lists stack their entries inside their panels.
+TEST_F(FirstScreens, APlayersScreensShowWhatWasPlayed)
+{
+    start();
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    for (const wchar_t *name : {L"Anna", L"Bea", L"Carl"})
+        profiles.addProfil(new Solitaire::Profil(name));
+    profiles.setActiveProfil(profiles.findProfil(L"Anna"));
+    Solitaire::Statistik &overall = *Solitaire::StatistikManager::getInstance().getDefault();
+    overall.mouseKm = 5234;
+    overall.clicks = 412;
+    overall.dblClicks = 37;
+    overall.failDblClicks = 3;
+    overall.started = 7;
+    overall.won = 5;
+    overall.undos = 11;
+    overall.time = 3725.9f;
+    overall.maxCombo = 9;
+    overall.moved = 388;
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    Solitaire::SolVariant *klondike = nullptr;
+    for (Solitaire::SolVariant *variant : catalogue.getAllVariants())
+        if (variant->getName() == L"Klondike_1")
+            klondike = variant;
+    ASSERT_NE(klondike, nullptr);
+    catalogue.selectVariant(klondike);
+    for (int i = 0; i < 5; ++i) {
+        auto *statistik = new Solitaire::Statistik(L"STATS");
+        statistik->time = 180.0f + 25.0f * static_cast<float>(i);
+        statistik->maxCombo = 8u - static_cast<std::uint32_t>(i);
+        statistik->undos = static_cast<std::uint32_t>(i);
+        statistik->won = i < 2 ? 1u : 0u;
+        klondike->getHighscores().adopt(new Solitaire::HighscoreEintrag(
+            i == 3 ? L"Bea" : L"Anna", 4200.0f - 650.0f * static_cast<float>(i), std::to_wstring(55 + 11 * i),
+            statistik));
+        statistik->release();
+    }
+    auto *played = new Solitaire::Statistik(L"VAR_STATS");
+    played->started = 7;
+    played->won = 5;
+    played->undos = 11;
+    played->time = 1490.0f;
+    played->maxCombo = 9;
+    played->moved = 388;
+    klondike->setStatistik(played);
+    played->release();
+
+    click(L"SM_StartScreen");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+    click(L"HM_Profiles");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"PROFILMENU");
+    auto *panel = dynamic_cast<Vel3D::GUIScrollPanel *>(Vel3D::GUISystem::getInstance().findWindow(L"P_ProfilePanel"));
+    ASSERT_NE(panel, nullptr);
+    const std::vector<Vel3D::GUIWindow *> &entries = panel->getContentPanel()->getChildList();
+    ASSERT_EQ(entries.size(), 3u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Vel3D::FRect r = entries[i]->getScreenRect();
+        EXPECT_GE(r.top, panel->getScreenRect().top - 0.5f) << i;
+        EXPECT_GT(r.bottom - r.top, 10.0f) << i;
+        if (i > 0) {
+            EXPECT_GE(r.top, entries[i - 1]->getScreenRect().bottom - 0.5f) << "stacked, not piled";
+        }
+    }
+    const auto entryOf = [&entries](const wchar_t *name) -> const Vel3D::GUIWindow & {
+        for (const Vel3D::GUIWindow *entry : entries)
+            if (dynamic_cast<const Vel3D::GUIButton *>(entry)->getLabel()->getText() == name)
+                return *entry;
+        ADD_FAILURE() << "no entry";
+        return *entries.front();
+    };
+    click(entryOf(L"Bea"));
+    EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Bea");
+    click(entryOf(L"Anna"));
+    EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
+    EXPECT_EQ(klondike->getHighscores().size(), 5u) << "Anna's highscores came back with her";
+    picture("players_1_profiles.png");
+
+    click(L"P_Back");
+    run(0.5);
+    closeTutorials();
+    click(L"HM_Statistics");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"STATISTIKENMENU");
+    const std::wstring shown =
+        dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"ST_STATISTIKEN"))->getText();
+    EXPECT_NE(shown.find(L"1:02:05"), std::wstring::npos) << "an hour, two minutes and five seconds";
+    picture("players_2_statistics.png");
+
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"STATISTIKENGAMEMENU", -1.0);
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"STATISTIKENGAMEMENU");
+    picture("players_3_highscores.png");
+    auto *scores =
+        dynamic_cast<Vel3D::GUIScrollPanel *>(Vel3D::GUISystem::getInstance().findWindow(L"STG_HIGHSCORE_SCROLL"));
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->getContentPanel()->getChildList().size(), 5u);
+    // The won games' lines are written in gold, the others not.
+    const auto goldPixels = [this](const Vel3D::GUIWindow &entry) {
+        const Vel3D::FRect r = entry.getScreenRect();
+        const platform::Image &image = frames.back();
+        int gold = 0;
+        for (int y = static_cast<int>(r.top); y < static_cast<int>(r.bottom) && y < image.height; ++y)
+            for (int x = static_cast<int>(r.left); x < static_cast<int>(r.right) && x < image.width; ++x)
+                if (testsupport::nearColor(image.pixels[static_cast<std::size_t>(y * image.width + x)], 0xFFF4D98Au,
+                                           24))
+                    ++gold;
+        return gold;
+    };
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(goldPixels(*scores->getContentPanel()->getChildList()[i]) > 20, i < 2) << i;
+    click(*scores->getContentPanel()->getChildList()[2]);
+    run(0.5);
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"HIGHSCOREEDITMENU");
+    picture("players_4_highscore.png");
 }
 
 } // namespace
