@@ -30,6 +30,8 @@
 #include "game/app/FormatNumber.h"
 #include "game/app/GameScreenText.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -429,7 +431,12 @@ void SolitaireGame2::onCampaignGoalReached(GUIWindow &window, Vel3D::GUIAnimatio
     for (std::size_t i = 0; i < map.campaignWindows.size() && i < map.campaignWindowPulses.size(); ++i)
         if (map.campaignWindows[i] == &window) {
             map.campaignWindowPulses[i] = GameMap::Pulse{6.0f, 6.0f, 0.25f, 6.0f};
-            // The window's "_END" particles start with the particle effects.
+            // The window's own "_END" effect bursts from its centre; a
+            // window without one starts nothing.
+            const Vel3D::FRect r = window.getScreenRect();
+            const D3DXVECTOR2 centre((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+            if (SolPartikelEmitter *effect = PartikelManager::getInstance().spawnAt(window.getName() + L"_END", centre))
+                effect->attachToWindow(&window);
             break;
         }
 }
