@@ -346,14 +346,14 @@ def templates():
                       vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
     profile_t = Window("P_ProfilNameVorlage", "BUTTON", rect=rect_px(0, 0, 360, 36),
                        draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
-                       params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ProfilFont"'
+                       params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 0"/><LABEL_PARAMS FONT_NAME="ProfilFont"'
                                ' FONT_STYLENAME="INACTIVE_PROFIL_NORMAL" FONT_STYLENAME_MARK="INACTIVE_PROFIL_MARKED"'
                                ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
                        comment="One entry of the profile list; the game copies it per profile.",
                        vorlage_for="SIZE TEXTURES TIMES COLORS OPTIONS FONTSTYLES DRAWTYPES")
     highscore_t = Window("STG_HighscoreVorlage", "BUTTON", rect=rect_px(0, 0, 560, 30),
                          draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="00000000" TEX_MARK="SCR_WHITE"',
-                         params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="STG_HIGHSCORE" FONT_NAME="ScreenSmall"'
+                         params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 0"/><LABEL_PARAMS TEXT_ID="STG_HIGHSCORE" FONT_NAME="ScreenSmall"'
                                  ' FONT_STYLENAME="ScreenBody" FONT_STYLENAME_MARK="ScreenButtonMark"'
                                  ' FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>'],
                          comment="One highscore of the list; the game copies it per entry.",
