@@ -31,5 +31,8 @@ Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window);
 // false (the label unchanged) when the id has no text.
 bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
                       std::initializer_list<Vel3D::FormatArg> args);
+// The same with the pattern of another text id; the label keeps its own id.
+bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label, const std::wstring &textId,
+                      std::initializer_list<Vel3D::FormatArg> args);
 
 } // namespace Solitaire
