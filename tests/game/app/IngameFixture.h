@@ -23,12 +23,14 @@ namespace gametest {
 class OpenGame : public Solitaire::SolitaireGame2 {
 public:
     using SolitaireGame2::campaignMode;
+    using SolitaireGame2::cardTooltip;
     using SolitaireGame2::decorations;
     using SolitaireGame2::drawer;
     using SolitaireGame2::help;
     using SolitaireGame2::hud;
     using SolitaireGame2::menuTutorialsSuppressed;
     using SolitaireGame2::popups;
+    using SolitaireGame2::results;
     using SolitaireGame2::settings;
     using SolitaireGame2::shop;
 };
