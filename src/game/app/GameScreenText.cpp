@@ -30,7 +30,13 @@ Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window)
 bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
                       std::initializer_list<Vel3D::FormatArg> args)
 {
-    const Vel3D::Text *pattern = languageText(languages, label.getTextId());
+    return fillLabelPattern(languages, label, label.getTextId(), args);
+}
+
+bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label, const std::wstring &textId,
+                      std::initializer_list<Vel3D::FormatArg> args)
+{
+    const Vel3D::Text *pattern = languageText(languages, textId);
     if (!pattern)
         return false;
     std::wstring text;

@@ -34,6 +34,9 @@ Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window);
 // false (the label unchanged) when the id has no text.
 bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
                       std::initializer_list<Vel3D::FormatArg> args);
+// The same with the pattern of another text id; the label keeps its own id.
+bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label, const std::wstring &textId,
+                      std::initializer_list<Vel3D::FormatArg> args);
 
 // The button a list copies its entries from: the template of that name,
 // else a window of that name; null when neither is a button.

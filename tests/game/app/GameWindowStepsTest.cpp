@@ -1,7 +1,7 @@
 // The frame's and input's steps that drive windows, on the shipped screens:
 // the results sequence, the game screen's pop-ups, the card tooltip, the
 // head-up display's anchors, and the table view following its window.
-#include "game/app/GameFixture.h"
+#include "game/app/IngameFixture.h"
 
 #include "engine/core/console/ConsoleCommand.h"
 #include "engine/core/property/XMLNode.h"
@@ -23,44 +23,18 @@ namespace {
 using gametest::Game;
 using Vel3D::GUIWindow;
 
-// The game with the state of its end-of-game and pop-up steps at hand.
-class OpenGame : public Solitaire::SolitaireGame2 {
-public:
-    using SolitaireGame2::campaignMode;
-    using SolitaireGame2::cardTooltip;
-    using SolitaireGame2::help;
-    using SolitaireGame2::results;
-};
-
-class ShippedScreens : public Game {
+// The game screen of the shipped data, with the cues it plays.
+class ShippedScreens : public gametest::IngameScreen {
 protected:
     void SetUp() override
     {
-        Game::SetUp();
-        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-        auto made = std::make_unique<OpenGame>();
-        open = made.get();
-        game = std::move(made);
-        // A player who has turned the tutorials off reaches the screens
-        // from the game screen, past the start and the main menu.
-        auto *player = new Solitaire::Profil(L"Player");
-        player->setShowTutorials(false);
-        Solitaire::ProfileManager::getInstance().addProfil(player);
-        Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
-        menus.activateMenu(L"HAUPTMENU", 0.0);
-        menus.activateMenu(L"INGAMEMENU", 0.0);
+        IngameScreen::SetUp();
         Solitaire::setCuePlayer([this](const std::wstring &cue) { cues.push_back(cue); });
     }
     void TearDown() override
     {
         Solitaire::setCuePlayer(nullptr);
-        Game::TearDown();
-    }
-    static GUIWindow *window(const wchar_t *name) { return Vel3D::GUISystem::getInstance().findWindow(name); }
-    static std::wstring goalOf(const wchar_t *name)
-    {
-        Vel3D::GUIAnimationsGoal goal;
-        return window(name)->getCurrentGoal(goal).getName();
+        IngameScreen::TearDown();
     }
     static bool menuActive(const wchar_t *name)
     {
@@ -68,7 +42,6 @@ protected:
         return menu && menu->getName() == name;
     }
 
-    OpenGame *open = nullptr;
     std::vector<std::wstring> cues;
 };
 

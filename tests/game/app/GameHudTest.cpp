@@ -1,0 +1,106 @@
+// The game screen's head-up display on the shipped screens and texts: the
+// labels read back as the running game's numbers in either language, and
+// the medal windows show the medal the player plays for.
+#include "game/app/IngameFixture.h"
+
+#include "game/progress/Statistik.h"
+#include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+
+#include <string>
+
+namespace {
+
+using gametest::IngameScreen;
+
+class Hud : public IngameScreen {
+protected:
+    // Klondike running, with medal thresholds for points and combos.
+    void startKlondike(bool withThresholds)
+    {
+        Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+        ASSERT_TRUE(catalogue.select(L"KLONDIKE", L"KLONDIKE", L"Klondike_1"));
+        Solitaire::SolVariant *variant = catalogue.getCurrentVariant();
+        variant->thresholds = {};
+        if (withThresholds) {
+            variant->thresholds.points = {3000.0f, 2000.0f, 1000.0f};
+            variant->thresholds.combo = {5u, 4u, 3u};
+        }
+        ASSERT_TRUE(catalogue.startVariant());
+        statistic = catalogue.getVariantStatistik();
+        ASSERT_NE(statistic, nullptr);
+        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+        table.setCredit(12345.0f, true);
+        statistic->time = 61.6f;
+        statistic->maxCombo = 3;
+    }
+
+    Solitaire::Statistik *statistic = nullptr;
+};
+
+TEST_F(Hud, TheLabelsShowTheGamesNumbersInEitherLanguage)
+{
+    startKlondike(true);
+    struct Case {
+        const wchar_t *language;
+        const wchar_t *points, *credit, *time;
+        const wchar_t *comboPrefix;
+    };
+    // The shown score starts at 1000: bronze is reached, silver is next.
+    const Case cases[] = {
+        {L"ENG", L"1000 / 2000 points", L"12.345 coins", L"62 s", L"Combo "},
+        {L"GER", L"1000 / 2000 Punkte", L"12.345 Taler", L"62 s", L"Kombo "},
+    };
+    for (const Case &c : cases) {
+        useLanguage(c.language);
+        game->updateHud();
+        EXPECT_EQ(textOf(L"I_Points"), c.points) << c.language;
+        EXPECT_EQ(textOf(L"I_Points2"), c.credit) << c.language;
+        EXPECT_EQ(textOf(L"I_Time"), c.time) << c.language;
+        const std::wstring combo = textOf(L"I_Combo");
+        EXPECT_EQ(combo.substr(0, std::wcslen(c.comboPrefix)), c.comboPrefix) << c.language;
+        EXPECT_EQ(combo.substr(combo.size() - 4), L" / 4") << "the next combo goal above 3";
+        const std::wstring multiplier = textOf(L"I_Multiplier");
+        ASSERT_GE(multiplier.size(), 2u);
+        EXPECT_EQ(multiplier[0], L'x');
+        EXPECT_TRUE(std::iswdigit(multiplier[1])) << multiplier;
+        for (const wchar_t *name : {L"I_Points", L"I_Points2", L"I_Time", L"I_Combo", L"I_Multiplier"})
+            EXPECT_EQ(textOf(name).find(L'%'), std::wstring::npos) << c.language << " " << textOf(name);
+    }
+    EXPECT_EQ(goalOf(L"I_PointsANI"), L"BRONZE");
+    EXPECT_EQ(goalOf(L"I_ComboANI"), L"BRONZE");
+}
+
+// Without thresholds the points show once and the medal windows show no
+// medal; past gold they show gold, below bronze none yet.
+TEST_F(Hud, TheMedalWindowsFollowTheThresholds)
+{
+    startKlondike(false);
+    game->updateHud();
+    EXPECT_EQ(textOf(L"I_Points"), L"1000 points");
+    // The shipped medal windows have no "WEG": they show no medal at all.
+    for (const wchar_t *name : {L"I_PointsANI", L"I_ComboANI"})
+        for (const wchar_t *medal : {L"NIX", L"BRONZE", L"SILBER", L"GOLD"})
+            EXPECT_NE(goalOf(name), medal) << name;
+
+    Solitaire::SolitaireManager::getInstance().getCurrentVariant()->thresholds.points = {900.0f, 800.0f, 700.0f};
+    game->updateHud();
+    EXPECT_EQ(textOf(L"I_Points"), L"1000 points");
+    EXPECT_EQ(goalOf(L"I_PointsANI"), L"GOLD");
+
+    Solitaire::SolitaireManager::getInstance().getCurrentVariant()->thresholds.points = {3000.0f, 2000.0f, 1500.0f};
+    game->updateHud();
+    EXPECT_EQ(textOf(L"I_Points"), L"1000 / 1500 points");
+    EXPECT_EQ(goalOf(L"I_PointsANI"), L"NIX");
+}
+
+// Without a running game's statistic the time keeps what it showed.
+TEST_F(Hud, WithoutARunningGameTheTimeIsLeftAlone)
+{
+    const std::wstring before = textOf(L"I_Time");
+    game->updateHud();
+    EXPECT_EQ(textOf(L"I_Time"), before);
+    EXPECT_EQ(textOf(L"I_Points"), L"1000 points");
+}
+
+} // namespace
