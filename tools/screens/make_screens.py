@@ -662,7 +662,10 @@ def bar_rect(anchor, x, y, w, h, block_h):
 
 
 def in_bar(window, anchor, x, y, w, h, block_h):
-    window.rect = bar_rect(anchor, x, y, w, h, block_h) + window.rect[window.rect.index("</GUIRECT>") + 10:]
+    """The window placed in a bar by bar_rect (what follows its rectangle,
+    a tooltip, stays)."""
+    end = "</GUIRECT>"
+    window.rect = bar_rect(anchor, x, y, w, h, block_h) + window.rect[window.rect.index(end) + len(end):]
     return window
 
 
