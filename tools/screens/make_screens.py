@@ -8,8 +8,16 @@ Output (below gamedata/data/):
   GUI/Screens/common.gui   the shared templates and the screens' textures
   GUI/Screens/<Menu>.gui   one file per screen
   GUI/Screens/screens.tex  the screens' picture names (pictures: tools/guiart)
+  GUI/Screens/achievements.ani  the achievements' medal pictures
   texte.lng                every text of tools/screens/texts.tsv in German
                            and English (UTF-16LE with its byte-order mark)
+
+The families of windows grow from the files the game reads: the campaign's
+map from the category KAMPAGNE of data/Level/Level.dat (a building per
+chapter, a window per level), the achievements' entries from
+data/achivement.acv, the options' card-set choices from the groups of the
+card sets data/Styles.sty names (the build draws those card sets: target
+generate_cards).
 
 GUI, menu and texture files are plain 8-bit text, one element a line,
 values quoted "|...|". Every screen is laid out on a 1024 x 768 grid: a
@@ -28,6 +36,7 @@ script or texts.tsv. Running it twice writes identical files.
 """
 import csv
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "gamedata", "data")
@@ -267,9 +276,11 @@ def panel(name, rect, children, comment=None):
 
 
 # ---- the files ----
-def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False):
+def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False, animation_files=()):
     out = ["<GUI%s>" % (' USE_QUALITY_STENCIL="1"' if quality_stencil else "")]
     out.append("\t<!-- %s -->" % comment)
+    for f in animation_files:
+        out.append('\t<ANIMATION FILE="%s"/>' % f)
     if texture_files:
         out.append("\t<TEXTURE_2DFILES>")
         for f in texture_files:
@@ -467,7 +478,12 @@ def options_screen():
     control_w = inner_w - control_x - 8
     rows = [
         ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1)),
-        ("O_FULLSCREEN", lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX", checked=False)),
+        # The full-screen choice as a two-step slider whose label says on or
+        # off, and as a box.
+        ("O_FULLSCREEN", lambda y: slider("FullscreenSlider", control_x, y, control_w, 0, 1, 1,
+                                          label_id="O_FULLSCREEN_SLIDER")),
+        (None, lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX",
+                                                        checked=False)),
         ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5)),
         ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5)),
         ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5)),
@@ -476,21 +492,29 @@ def options_screen():
     content = []
     y = 8
     for caption, control in rows:
-        content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
+        if caption:
+            content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
         content.append(control(y))
         y += 44
-    # The cursor choice: four buttons that show the cursor pictures.
+    # The cursor choice: four buttons that show the cursor pictures, each
+    # with a button under it that names it (either chooses it).
     content.append(label("O_CURSOR_CAPTION", rect_px(8, y, caption_w, 40), "O_CURSOR", flags="LEFT VCENTER"))
     for n in range(4):
-        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(control_x + n * 52, y, 44, 40),
+        x = control_x + n * 80
+        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(x + 14, y, 44, 40),
                               draw=' TEX_NORMAL="SCR_BUTTON_NORMAL" TEX_MARK="SCR_BUTTON_MARK"'
                                    ' TEX_PRESS="SCR_BUTTON_PRESS" TEX_PRESS_MARK="SCR_BUTTON_PRESS_MARK"'))
-    y += 52
-    # One choice per card-set group, one group of checkboxes.
+        content.append(small_button("O_C%d" % n, x, y + 44, 72, "O_CURSOR_%d" % n, h=24))
+    y += 76
+    # One choice per card-set group of the styles' card sets (at most three
+    # groups), one group of checkboxes captioned "O_CARDSET_" + the group.
+    groups_of_sets = card_set_groups()
+    if len(groups_of_sets) > 3:
+        raise SystemExit("make_screens.py: the options offer three card-set groups, not %d" % len(groups_of_sets))
     content.append(label("O_CARDSET_CAPTION", rect_px(8, y, caption_w, 32), "O_CARDSET", flags="LEFT VCENTER"))
-    groups = ["O_CARDSETSET%d" % i for i in range(len(CARD_SET_GROUPS))]
-    for i, text_id in enumerate(CARD_SET_GROUPS):
-        box = checkbox(groups[i], control_x, y, control_w, text_id, checked=(i == 0))
+    groups = ["O_CARDSETSET%d" % i for i in range(len(groups_of_sets))]
+    for i, group in enumerate(groups_of_sets):
+        box = checkbox(groups[i], control_x, y, control_w, "O_CARDSET_" + group, checked=(i == 0))
         box.params.insert(2, '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join(
             '"|%s_BUTTON|"' % g for g in groups if g != groups[i]))
         content.append(box)
@@ -508,10 +532,6 @@ def options_screen():
             button("O_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
     return dialog("O_OptionenFrame", w, h, "O_TITLE", kids,
                   comment="The options, in a list that scrolls when it is taller than its view.")
-
-
-# The card-set groups offered (at most three): caption text ids.
-CARD_SET_GROUPS = ["O_CARDSET_CLASSIC", "O_CARDSET_LARGE", "O_CARDSET_FANCY"]
 
 
 def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=None):
@@ -642,7 +662,10 @@ def bar_rect(anchor, x, y, w, h, block_h):
 
 
 def in_bar(window, anchor, x, y, w, h, block_h):
-    window.rect = bar_rect(anchor, x, y, w, h, block_h) + window.rect[window.rect.index("</GUIRECT>") + 10:]
+    """The window placed in a bar by bar_rect (what follows its rectangle,
+    a tooltip, stays)."""
+    end = "</GUIRECT>"
+    window.rect = bar_rect(anchor, x, y, w, h, block_h) + window.rect[window.rect.index(end) + len(end):]
     return window
 
 
@@ -986,34 +1009,189 @@ def free_game_screen():
                   comment="The free game: whenever this frame reaches a goal the lists scroll to the choice.")
 
 
-# Templates a screen's file holds for the game to copy.
+# Templates a screen's file holds for the game to copy, and the animation
+# files it loads.
 SCREEN_TEMPLATES = {"FreeGame": free_game_templates}
+SCREEN_ANIMATIONS = {"Achievements": ["data\\GUI\\Screens\\achievements.ani"]}
+
+
+# ---- the families the game's own files define ----
+def read_data_text(relative):
+    """A data file below gamedata as text (UTF-16 with its byte-order mark,
+    or 8-bit); a file the generator needs and cannot find stops it."""
+    path = os.path.join(DATA, "..", *relative.split("\\"))
+    if not os.path.exists(path):
+        raise SystemExit("make_screens.py: %s is missing%s" % (
+            relative, " (the build's generate_cards target draws it)" if relative.endswith(".kst") else ""))
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("latin-1")
+
+
+def campaign_chapters():
+    """The campaign's chapters from data\\Level\\Level.dat: per game of the
+    category "KAMPAGNE", in the catalogue's order, the number of its levels."""
+    text = read_data_text("data\\Level\\Level.dat")
+    block = re.search(r'<KATEGORIE NAME="KAMPAGNE".*?</KATEGORIE>', text, re.S)
+    if not block:
+        raise SystemExit("make_screens.py: data\\Level\\Level.dat has no category KAMPAGNE")
+    games = re.findall(r"<GAME\b(?:[^>]*/>|.*?</GAME>)", block.group(0), re.S)
+    return [len(re.findall(r"<VARIANTE\b", game)) for game in games]
+
+
+def achievement_names():
+    """The achievements of data\\achivement.acv, in the file's order."""
+    return re.findall(r'<ACHIVEMENT NAME="([^"]+)"', read_data_text("data\\achivement.acv"))
+
+
+def card_set_groups():
+    """The card-set groups in the order the style manager files them: per
+    card set of data\\Styles.sty, the groups its KARTENSET_SETS name (pairs
+    of group and entry; "DEFAULT" when it names none)."""
+    groups = []
+    for file in re.findall(r'<KARTENSET FILE="([^"]+)"', read_data_text("data\\Styles.sty")):
+        named = re.search(r"<KARTENSET_SETS>(.*?)</KARTENSET_SETS>", read_data_text(file), re.S)
+        pairs = re.findall(r'"\|([^|]*)\|"', named.group(1)) if named else []
+        for group in pairs[0::2] or ["DEFAULT"]:
+            if group not in groups:
+                groups.append(group)
+    return groups
+
+
+# ---- the campaign's map ----
+# Per chapter a building (named so that the names sort in chapter order)
+# with its flag and its chapter's name, and below it one window per level
+# (the level number zero-padded, the chapter plain: both are ordered by
+# name) with the level's number; the game sends the buildings "AN" and
+# "AUS", the flags and the levels their medal goals.
+LA_W, LA_H = 976, 680
+LA_MAP_H = 352
+LEVEL_GOALS = [("LOCKED", "FF404440"), ("UNLOCKED", "FF2E6B48"), ("BRONZE", "FFB07038"), ("SILBER", "FFB8BCC4"),
+               ("GOLD", "FFE0B030")]
+FLAG_GOALS = [("UNLOCKED", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
+              ("GOLD", "SCR_MEDAL_GOLD")]
+
+
+def colour_goals(colour_by_goal):
+    """Goals that show the window in a colour; "AUS" hides it."""
+    return goals("AUS") + ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/>'
+                           '<DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"/></ANIMATION_GOAL>' % (goal, colour)
+                           for goal, colour in colour_by_goal]
+
+
+def shown_picture_goals(texture_by_goal):
+    """Picture goals that also show the window; "AUS" hides it."""
+    return goals("AUS") + ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
+                           '<OPTIONS VISIBLE="1"/><DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, texture)
+                           for goal, texture in texture_by_goal]
+
+
+def campaign_map(chapters, w):
+    if not chapters or max(chapters) > 6 or len(chapters) > 6:
+        raise SystemExit("make_screens.py: the map holds one to six chapters of at most six levels, not %r" % chapters)
+    column = w / len(chapters)
+    windows = []
+    for c, levels in enumerate(chapters):
+        x = c * column + 8
+        cell = column - 16
+        building = Window("BUILDING_%02d" % c, rect=rect_px(x, 8, cell, 64), goals=show_hide_goals(),
+                          draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF5A3E28"', children=[
+                              label("LA_KAPITEL_%d_LABEL" % c, rect_px(8, 0, cell - 56, 64), "LA_CHAPTER_%d" % c,
+                                    font="ScreenButton", style="ScreenButton", flags="LEFT VCENTER"),
+                              Window("LA_FLAGGE", rect=rect_px(cell - 44, 14, 36, 36), options=' VISIBLE="0"',
+                                     draw=' TEX_NORMAL="SCR_MEDAL_NIX"', goals=shown_picture_goals(FLAG_GOALS))])
+        building.children[0].options = ' INPUT_IGNORE="3"'
+        building.rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
+        building.children[1].rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
+        windows.append(building)
+        for l in range(levels):
+            level = Window("LA_KAP_%d_LEVEL_%02d" % (c, l), rect=rect_px(x, 80 + l * 44, cell, 38),
+                           draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"' % LEVEL_GOALS[1][1],
+                           goals=colour_goals(LEVEL_GOALS), children=[
+                               label("LA_KAP_%d_LEVEL_%02d_LABEL" % (c, l), rect_px(12, 0, cell - 24, 38),
+                                     "LA_LEVEL_%d" % l, flags="LEFT VCENTER")])
+            level.children[0].options = ' INPUT_IGNORE="3"'
+            level.rect += '<TOOLTIP NAME="LEVEL_TOOLTIP" TEXT=" "/>'
+            windows.append(level)
+    # The particles of the map draw over it.
+    windows.append(Window("LA_PARTIKEL_EBENE", rect=rect_full(), options=' INPUT_IGNORE="3"'))
+    return windows
 
 
 def level_select_screen():
-    """The campaign's frame (the map of chapters and levels comes with the
-    campaign's data)."""
-    w, h = 800, 560
+    """The campaign's map, the information on the chapter or level under
+    the mouse and the back button."""
+    w, h = LA_W, LA_H
+    inner = w - 2 * MARGIN
     kids = [
-        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, w - 2 * MARGIN, 340), goals=show_hide_goals(), children=[
-            label("LA_INFO", rect_px(12, 12, w - 2 * MARGIN - 24, 200), "LA_INFO", flags="LEFT TOP WORDBREAK"),
-            label("LA_LEVELAUSWAHL_SCORE", rect_px(12, 220, w - 2 * MARGIN - 24, 32), "LA_SCORE")]),
+        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, inner, h - 84 - 2 * MARGIN - BUTTON_H - GAP),
+               goals=show_hide_goals(), children=[
+                   Window("LA_MAP", rect=rect_px(0, 0, inner, LA_MAP_H), children=campaign_map(campaign_chapters(), inner)),
+                   label("LA_INFO", rect_px(12, LA_MAP_H + GAP, inner - 24, 96), "LA_INFO", flags="LEFT TOP WORDBREAK"),
+                   label("LA_LEVELAUSWAHL_SCORE", rect_px(12, LA_MAP_H + GAP + 104, inner - 24, 32), "LA_SCORE")]),
         button("LA_CLOSE", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK"),
     ]
-    root = dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's level choice.")
-    return root
+    return dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's map.")
+
+
+# ---- the achievements ----
+# Per achievement of data\achivement.acv a window named like it (the game
+# gives it the medal's picture and a tooltip from "ACH_" + its name), its
+# progress label "TEXT_" + name and a "PARTIKEL_MASK"; the bar
+# "ACH_CUP_TOTAL" shows the progress over all of them.
+ACH_COLUMNS = 3
+
+
+def achievement_animations(names):
+    """The achievements' medal pictures: "NIX_", "BRONZE_", "SILBER_" and
+    "GOLD_" + name, each the medal's one picture (tools/guiart)."""
+    out = ["<ANIMATIONS>", "\t<!-- The achievements' medal pictures (written from data\\achivement.acv). -->",
+           "\t<TEXTURES>"]
+    medals = ["NIX", "BRONZE", "SILBER", "GOLD"]
+    for medal in medals:
+        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\medal_%s.png"/></TEXTUR2D>' % (
+            medal, medal.lower()))
+    out.append("\t</TEXTURES>")
+    for name in names:
+        for medal in medals:
+            out.append('\t<ANIMATION_2D NAME="%s_%s" ANIMSPEED="1" PLAY="0"><FRAMES TEXTUR="ACH_%s_SHEET">'
+                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1"/></FRAMES></ANIMATION_2D>' % (medal, name, medal))
+    out.append("</ANIMATIONS>")
+    return "\n".join(out) + "\n"
 
 
 def achievements_screen():
     w, h = 700, 560
+    # The list shows five whole rows (a row partly in view would draw
+    # whole over what lies below).
+    list_w, list_h = w - 2 * MARGIN, 5 * 56 + 4
+    cell_w = (list_w - SCROLL_BAR - 8) / ACH_COLUMNS
+    entries = []
+    names = achievement_names()
+    for i, name in enumerate(names):
+        x, y = (i % ACH_COLUMNS) * cell_w + 8, (i // ACH_COLUMNS) * 56 + 4
+        entry = Window(name, rect=rect_px(x, y, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+                       children=[Window("PARTIKEL_MASK", rect=rect_full(), options=' INPUT_IGNORE="3"')])
+        entry.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_%s"/>' % name
+        entries += [entry, label("TEXT_" + name, rect_px(x + 56, y, cell_w - 64, 48), "ACH_PROGRESS",
+                                 flags="LEFT VCENTER")]
+    body = Window("ACH_ListContent", rect=rect_px(0, 0, list_w - SCROLL_BAR, ((len(names) + ACH_COLUMNS - 1) //
+                                                                           ACH_COLUMNS) * 56 + 8), children=entries)
+    body.max_size = True
+    cup = Window("ACH_CUP_TOTAL", "PROGRESSBAR", rect=rect_px(MARGIN, 84 + list_h + GAP, list_w, 20),
+                 draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+                 params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="100" AKT_WERT="0">'
+                         '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    cup.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_CUP"/>'
     kids = [
-        scroll_panel("ACH_LIST", MARGIN, 84, w - 2 * MARGIN, 320),
-        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 414, w - 2 * MARGIN, 56), "ACHIVE_TEXT_BOX",
+        scroll_panel("ACH_LIST", MARGIN, 84, list_w, list_h, [body]),
+        cup,
+        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 84 + list_h + GAP + 28, list_w, 56), "ACHIVE_TEXT_BOX",
               flags="LEFT TOP WORDBREAK"),
         button("ACH_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
     ]
     return dialog("ACH_Achievements", w, h, "ACH_TITLE", kids,
-                  comment="The achievements (each entry comes with the achievements' file).")
+                  comment="The achievements, one entry per achievement of data\\achivement.acv.")
 
 
 def minigame_screen():
@@ -1300,6 +1478,21 @@ CLICKING_BUTTONS = ["STG_RESET", "STG_Back", "HSE_SPIELEN", "HSE_COPYSEED", "HSE
 
 
 # ---- the texts ----
+def numbered_texts(rows, counts):
+    """A row whose id ends in "#" stands for one text per number: id with
+    0, 1, ... and "#" in the texts replaced by 1, 2, ... (counts: how many
+    of each such id)."""
+    out = []
+    for row in rows:
+        if not row[0].endswith("#"):
+            out.append(row)
+            continue
+        if row[0] not in counts:
+            raise SystemExit("texts.tsv: nothing counts the texts %s" % row[0])
+        out.extend([row[0][:-1] + str(n)] + [t.replace("#", str(n + 1)) for t in row[1:]] for n in range(counts[row[0]]))
+    return out
+
+
 def read_texts():
     rows = []
     with open(TEXTS, encoding="utf-8", newline="") as f:
@@ -1386,14 +1579,18 @@ def main():
     files = ["data\\GUI\\Screens\\common.gui"]
     for file, roots, comment in screens:
         write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment,
-                                                      templates=SCREEN_TEMPLATES.get(file, lambda: None)()))
+                                                      templates=SCREEN_TEMPLATES.get(file, lambda: None)(),
+                                                      animation_files=SCREEN_ANIMATIONS.get(file, ())))
         files.append("data\\GUI\\Screens\\%s.gui" % file)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
-    write("texte.lng", language_file(read_texts()))
+    chapters = campaign_chapters()
+    write("texte.lng", language_file(numbered_texts(read_texts(), {"LA_CHAPTER_#": len(chapters),
+                                                                    "LA_LEVEL_#": max(chapters)})))
     write("Menu\\mouse.ani", mouse_animations())
     write("tutorial.tut", tutorial_file())
     write("loctutorials.tut", loctutorials_file())
     write("Menu\\dot.tex", dot_textures())
+    write("GUI\\Screens\\achievements.ani", achievement_animations(achievement_names()))
 
 
 if __name__ == "__main__":

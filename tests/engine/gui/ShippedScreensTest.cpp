@@ -103,6 +103,7 @@ const std::vector<Looked> kWindows = {
     {L"O_OptionenFrame", Kind::Window, {L"AN", L"AUS"}},
     {L"O_OptionsPanel", Kind::ScrollPanel, {}},
     {L"AufloesungSlider", Kind::Slider, {}},
+    {L"FullscreenSlider", Kind::Slider, {}},
     {L"O_Fullscreen", Kind::Checkbox, {}},
     {L"SoundSlider", Kind::Slider, {}},
     {L"MusicSlider", Kind::Slider, {}},
@@ -112,9 +113,11 @@ const std::vector<Looked> kWindows = {
     {L"O_Cursor1", Kind::Button, {}},
     {L"O_Cursor2", Kind::Button, {}},
     {L"O_Cursor3", Kind::Button, {}},
+    {L"O_C0", Kind::Button, {}},
+    {L"O_C1", Kind::Button, {}},
+    {L"O_C2", Kind::Button, {}},
+    {L"O_C3", Kind::Button, {}},
     {L"O_CARDSETSET0", Kind::Checkbox, {}},
-    {L"O_CARDSETSET1", Kind::Checkbox, {}},
-    {L"O_CARDSETSET2", Kind::Checkbox, {}},
     {L"O_LANGUAGE_GER", Kind::Checkbox, {}},
     {L"O_LANGUAGE_ENG", Kind::Checkbox, {}},
     {L"O_Back", Kind::Button, {}},
@@ -250,6 +253,11 @@ const std::vector<Looked> kWindows = {
     {L"LA_LEVELAUSWAHL_SCORE", Kind::Label, {}},
     {L"LA_INFO", Kind::Label, {}},
     {L"LA_CLOSE", Kind::Button, {}},
+    {L"LA_PARTIKEL_EBENE", Kind::Window, {}},
+    {L"BUILDING_00", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_FLAGGE", Kind::Window, {L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"LA_KAP_0_LEVEL_00", Kind::Window, {L"AUS", L"LOCKED", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"ACH_CUP_TOTAL", Kind::ProgressBar, {}},
     {L"ACHIVE_TEXT_BOX", Kind::Label, {}},
     {L"TMPWINDOW", Kind::Window, {}},
     {L"TOOLTIP", Kind::Window, {L"AN", L"AUS"}},
@@ -692,6 +700,9 @@ const std::vector<Pattern> kPatterns = {
     {L"ACHIVEMENT_UNLOCKED", "s"},
     {L"FG_STATISTIKEN_WIN", "i"},
     {L"FG_STATISTIKEN_STARTED", "i"},
+    {L"LA_INFO", "ss"},
+    {L"ACH_PROGRESS", "f"},
+    {L"ACH_CUP", "f"},
 };
 
 // Whether a printf conversion is left in the text (a formatted "%%" is a
@@ -908,5 +919,65 @@ TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
                 }
         }
     }
+}
+
+namespace {
+
+// A picture the viewer wrote.
+bool readPicture(const std::filesystem::path &file, platform::Image &image)
+{
+    const std::string bytes = testsupport::readBytes(file);
+    return !bytes.empty() && platform::decodeImage(bytes.data(), bytes.size(), image);
+}
+
+// Whether some pixel of row y has the colour.
+bool rowHolds(const platform::Image &image, int y, std::uint32_t colour)
+{
+    for (int x = 0; x < image.width; ++x)
+        if (testsupport::nearColor(image.pixels[static_cast<std::size_t>(y * image.width + x)], colour, 40))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The viewer's program writes a picture of every menu of the shipped menu
+// file in either language, as a maintainer runs it: each screen with a
+// panel shows the panel's gold rim across the screen's middle row, the
+// others do not, and the languages' pictures differ wherever a panel
+// carries text.
+TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
+{
+    const std::set<std::wstring> withoutPanel = {L"STARTMENU", L"INGAMEMENU", L"TUTORIALMENU", L"MINIGAMEMENU"};
+    constexpr std::uint32_t kRim = 0xFFD6B25Cu;
+    open(L"");
+    std::vector<std::wstring> menus;
+    for (const GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
+        menus.push_back(menu->getName());
+    viewer.close();
+    ASSERT_FALSE(menus.empty());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shipped_all_menus";
+    std::filesystem::remove_all(folder);
+    for (const char *language : {"GER", "ENG"}) {
+        const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
+                                    SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
+                                    "'data\\GUI\\menus.mnu' --lang " + language + " --frames 10 --dt 0.05 --all-menus '" +
+                                    (folder / language).string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    for (const std::wstring &menu : menus) {
+        const std::string name = narrow(menu);
+        platform::Image german, english;
+        ASSERT_TRUE(readPicture(folder / "GER" / (name + ".png"), german)) << "no picture of " << name;
+        ASSERT_TRUE(readPicture(folder / "ENG" / (name + ".png"), english)) << "no picture of " << name;
+        ASSERT_EQ(german.width, 1024);
+        ASSERT_EQ(german.height, 768);
+        const bool panel = !withoutPanel.count(menu);
+        EXPECT_EQ(rowHolds(german, 384, kRim), panel) << name << (panel ? " shows no panel" : " shows a panel");
+        if (panel) {
+            EXPECT_NE(german.pixels, english.pixels) << name << " looks the same in German and English";
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
