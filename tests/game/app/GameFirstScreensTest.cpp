@@ -271,4 +271,34 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         unsetenv("LC_ALL");
 }
 
+// The campaign's map as a player opens it from the main menu: every
+// chapter's level windows lie on the map.
+TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
+{
+    start();
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    auto *player = new Solitaire::Profil(L"Anna");
+    profiles.addProfil(player);
+    player->setShowTutorials(false);
+    profiles.setActiveProfil(player);
+    click(L"SM_StartScreen");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+
+    click(L"HM_Campaign");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_FALSE(map.chapterLevelWindows.empty());
+    const Vel3D::FRect frame = Vel3D::GUISystem::getInstance().findWindow(L"LA_LEVELAUSWAHL")->getScreenRect();
+    for (const auto &levels : map.chapterLevelWindows)
+        for (const Vel3D::GUIWindow *level : levels) {
+            const Vel3D::FRect r = level->getScreenRect();
+            EXPECT_TRUE(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top && r.bottom <= frame.bottom)
+                << platform::utf16ToUtf8(level->getName()) << " lies outside the map";
+        }
+    picture("campaign_map.png");
+}
+
 } // namespace
+
