@@ -91,6 +91,18 @@ protected:
             run(0.5);
         }
     }
+    // The active player "Anna", who has turned the tutorials off.
+    void playerWithoutTutorials()
+    {
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        Solitaire::Profil *player = profiles.findProfil(L"Anna");
+        if (!player) {
+            player = new Solitaire::Profil(L"Anna");
+            profiles.addProfil(player);
+        }
+        player->setShowTutorials(false);
+        profiles.setActiveProfil(player);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -194,15 +206,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
         start();
-        // A player who has seen the tutorials.
-        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-        Solitaire::Profil *player = profiles.findProfil(L"Anna");
-        if (!player) {
-            player = new Solitaire::Profil(L"Anna");
-            profiles.addProfil(player);
-        }
-        player->setShowTutorials(false);
-        profiles.setActiveProfil(player);
+        playerWithoutTutorials();
         click(L"SM_StartScreen");
         run(0.5);
         click(L"HM_FreeGame");
@@ -276,11 +280,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 {
     start();
-    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-    auto *player = new Solitaire::Profil(L"Anna");
-    profiles.addProfil(player);
-    player->setShowTutorials(false);
-    profiles.setActiveProfil(player);
+    playerWithoutTutorials();
     click(L"SM_StartScreen");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"HAUPTMENU");
