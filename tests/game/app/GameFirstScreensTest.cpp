@@ -227,7 +227,8 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         ASSERT_NE(catalogue.getShownCategorie(), nullptr);
         EXPECT_EQ(catalogue.getGameButtons().size(), catalogue.getShownCategorie()->getSolitaires().size());
         ASSERT_NE(catalogue.getShownSolitaire(), nullptr);
-        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()), texts.getString(catalogue.getShownSolitaire()->textId));
+        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()),
+                  texts.getString(catalogue.getShownSolitaire()->textId));
         ASSERT_FALSE(catalogue.getVariantButtons().empty());
         EXPECT_EQ(captionOf(catalogue.getVariantButtons().front()),
                   texts.getString(catalogue.getShownSolitaire()->getVariants().front()->textId));
@@ -294,7 +295,8 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
     for (const auto &levels : map.chapterLevelWindows)
         for (const Vel3D::GUIWindow *level : levels) {
             const Vel3D::FRect r = level->getScreenRect();
-            EXPECT_TRUE(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top && r.bottom <= frame.bottom)
+            EXPECT_TRUE(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top &&
+                        r.bottom <= frame.bottom)
                 << platform::utf16ToUtf8(level->getName()) << " lies outside the map";
         }
     picture("campaign_map.png");
