@@ -908,7 +908,8 @@ TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
             float rightmost = 0.0f;
             for (GUIWindow *group : groups)
                 rightmost = std::max(rightmost, group->getScreenRect().right);
-            EXPECT_GT(rightmost, bar->getScreenRect().right - 40.0f) << size << narrow(barName) << " is used at its left";
+            EXPECT_GT(rightmost, bar->getScreenRect().right - 40.0f)
+                << size << narrow(barName) << " is used at its left";
             for (std::size_t i = 0; i < groups.size(); ++i)
                 for (std::size_t j = i + 1; j < groups.size(); ++j) {
                     const std::pair<std::wstring, std::wstring> pair{groups[i]->getName(), groups[j]->getName()};
@@ -961,7 +962,8 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
     for (const char *language : {"GER", "ENG"}) {
         const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
                                     SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
-                                    "'data\\GUI\\menus.mnu' --lang " + language + " --frames 10 --dt 0.05 --all-menus '" +
+                                    "'data\\GUI\\menus.mnu' --lang " + language +
+                                    " --frames 10 --dt 0.05 --all-menus '" +
                                     (folder / language).string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }

@@ -99,6 +99,18 @@ protected:
             run(0.5);
         }
     }
+    // The active player "Anna", who has turned the tutorials off.
+    void playerWithoutTutorials()
+    {
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        Solitaire::Profil *player = profiles.findProfil(L"Anna");
+        if (!player) {
+            player = new Solitaire::Profil(L"Anna");
+            profiles.addProfil(player);
+        }
+        player->setShowTutorials(false);
+        profiles.setActiveProfil(player);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -328,15 +340,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
         start();
-        // A player who has seen the tutorials.
-        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-        Solitaire::Profil *player = profiles.findProfil(L"Anna");
-        if (!player) {
-            player = new Solitaire::Profil(L"Anna");
-            profiles.addProfil(player);
-        }
-        player->setShowTutorials(false);
-        profiles.setActiveProfil(player);
+        playerWithoutTutorials();
         click(L"SM_StartScreen");
         run(0.5);
         click(L"HM_FreeGame");
@@ -357,7 +361,8 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         ASSERT_NE(catalogue.getShownCategorie(), nullptr);
         EXPECT_EQ(catalogue.getGameButtons().size(), catalogue.getShownCategorie()->getSolitaires().size());
         ASSERT_NE(catalogue.getShownSolitaire(), nullptr);
-        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()), texts.getString(catalogue.getShownSolitaire()->textId));
+        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()),
+                  texts.getString(catalogue.getShownSolitaire()->textId));
         ASSERT_FALSE(catalogue.getVariantButtons().empty());
         EXPECT_EQ(captionOf(catalogue.getVariantButtons().front()),
                   texts.getString(catalogue.getShownSolitaire()->getVariants().front()->textId));
@@ -405,4 +410,31 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         unsetenv("LC_ALL");
 }
 
+// The campaign's map as a player opens it from the main menu: every
+// chapter's level windows lie on the map.
+TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
+{
+    start();
+    playerWithoutTutorials();
+    click(L"SM_StartScreen");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+
+    click(L"HM_Campaign");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_FALSE(map.chapterLevelWindows.empty());
+    const Vel3D::FRect frame = Vel3D::GUISystem::getInstance().findWindow(L"LA_LEVELAUSWAHL")->getScreenRect();
+    for (const auto &levels : map.chapterLevelWindows)
+        for (const Vel3D::GUIWindow *level : levels) {
+            const Vel3D::FRect r = level->getScreenRect();
+            EXPECT_TRUE(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top &&
+                        r.bottom <= frame.bottom)
+                << platform::utf16ToUtf8(level->getName()) << " lies outside the map";
+        }
+    picture("campaign_map.png");
+}
+
 } // namespace
+

@@ -330,12 +330,14 @@ TEST_F(Game, TheShippedScreensAreFound)
     EXPECT_FALSE(all.empty());
     for (const Solitaire::Achivement *achievement : all) {
         EXPECT_NE(gui.findWindow(achievement->getName()), nullptr) << "no entry for an achievement";
-        EXPECT_NE(dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(L"TEXT_" + achievement->getName())), nullptr);
+        const std::wstring progress = std::wstring(L"TEXT_") + achievement->getName();
+        EXPECT_NE(dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(progress)), nullptr);
     }
     const std::size_t groups = Solitaire::StyleManager::getInstance().getKartensetSetCount();
     EXPECT_GT(groups, 1u);
     for (std::size_t n = 0; n <= groups; ++n)
-        EXPECT_EQ(gui.findWindow(L"O_CARDSETSET" + std::to_wstring(n)) != nullptr, n < groups) << "card-set choice " << n;
+        EXPECT_EQ(gui.findWindow(std::wstring(L"O_CARDSETSET") + std::to_wstring(n)) != nullptr, n < groups)
+            << "card-set choice " << n;
 }
 
 } // namespace
