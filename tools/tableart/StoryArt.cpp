@@ -251,15 +251,15 @@ Canvas storySheet()
 {
     Canvas c(1024, 512);
     sky(c, 0, 0, 512, 256);
-    hills(c, 0, 256, 512, 128);
+    hills(c, 0, 260, 512, 128);
     castle(c, 512, 0);
     wizard(c, 768, 0);
     card(c, 896, 0, true);
     card(c, 960, 0, false);
-    emblems(c, 896, 96);
-    frame(c, 512, 256);
-    crown(c, 768, 256);
-    twinkle(c, 0, 384);
+    emblems(c, 896, 100);
+    frame(c, 512, 260);
+    crown(c, 768, 260);
+    twinkle(c, 0, 392);
     return c;
 }
 

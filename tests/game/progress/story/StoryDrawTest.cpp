@@ -108,7 +108,7 @@ TEST_F(StoryDraw, ElementsDrawInTheirParentsWithTheWindowsAlpha)
     EXPECT_EQ(child.xType, Vel3D::SDP_CLAMP | Vel3D::SDP_ALIGN_BACK);
     const auto &layer = drawer.pictures[2];
     EXPECT_EQ(show(layer.destination), show(Vel3D::FRect(350.0f, 287.5f, 400.0f, 325.0f)));
-    EXPECT_EQ(show(layer.source), show(platform::RECT{0, 384, 64, 448}));
+    EXPECT_EQ(show(layer.source), show(platform::RECT{0, 392, 64, 456}));
     EXPECT_EQ(layer.yType, Vel3D::SDP_STRETCH);
     EXPECT_EQ(layer.colour, 0x80FFFFFFu);
 
