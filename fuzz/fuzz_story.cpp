@@ -6,6 +6,8 @@
 // clicks, drawn now and then through a drawer that only records; and the
 // next part is chosen for a player holding every name the parts need.
 // Run with: fuzz_story -dict=fuzz/fuzz_story.dict corpus/
+#include "ScratchSheet.h"
+
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/fonts/FontStyle.h"
@@ -16,38 +18,14 @@
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/story/StoryPartPart.h"
-#include "platform/base/Image.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-void prepareFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) / "sol_fuzz_story";
-    std::filesystem::create_directories(folder, error);
-    platform::Image image;
-    image.width = 8;
-    image.height = 4;
-    for (int i = 0; i < 32; ++i)
-        image.pixels.push_back(i % 3 == 0 ? 0xFFFFFFFFu : 0x00000000u);
-    std::vector<std::uint8_t> bytes;
-    if (platform::encodePng(image, bytes))
-        std::ofstream(folder / "sheet.png", std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::ofstream(folder / "anim.ani")
-        << "<ANIMATIONS><TEXTURES><TEXTUR2D NAME=\"SHEET\"><FILE FILENAME=\"sheet.png\"/></TEXTUR2D></TEXTURES>"
-           "<ANIMATION_2D NAME=\"A\" ANIMSPEED=\"8\" PLAY=\"1\"><FRAMES TEXTUR=\"SHEET\"><FRAME_PARAMS "
-           "ANZ_FRAMES=\"2\" SPALTEN=\"2\"/></FRAMES></ANIMATION_2D></ANIMATIONS>";
-    std::filesystem::current_path(folder, error);
-}
 
 class CountingDrawer : public Solitaire::StoryDrawer {
 public:
@@ -72,7 +50,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool prepared = (prepareFolder(), true);
+    static const bool prepared = (fuzzsupport::enterSheetFolder("sol_fuzz_story"), true);
     (void)prepared;
     Vel3D::XMLNode root;
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
