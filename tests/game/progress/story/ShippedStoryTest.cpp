@@ -10,6 +10,7 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/sound/OALSound.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/story/PlayNamedSound.h"
 
 #include <set>
 
@@ -69,6 +70,14 @@ TEST_F(ShippedStory, ReadsCleanAndNamesOnlyWhatTheDataHas)
     const Vel3DNew::OALWavebank *effects = sound.getDefaultWavebank();
     const Vel3DNew::OALWavebank *music = sound.getWavebank(L"Soundbank_Music");
     ASSERT_TRUE(effects && music);
+    // A cue by name: kept by the caller, or let go to play out.
+    Vel3DNew::ISoundCue *cue = Solitaire::playNamedSound(L"UNLOCK", false);
+    ASSERT_NE(cue, nullptr);
+    EXPECT_FALSE(cue->isStopped());
+    cue->stop();
+    cue->release();
+    EXPECT_NE(Solitaire::playNamedSound(L"UNLOCK", true), nullptr);
+    EXPECT_EQ(Solitaire::playNamedSound(L"NO_SUCH_CUE", true), nullptr);
     Solitaire::PartikelManager::getInstance().loadGameFiles();
     Vel3D::XMLNode textFile;
     ASSERT_TRUE(Vel3D::parseXMLNode(textFile, L"data\\Story\\Story.lng"));
