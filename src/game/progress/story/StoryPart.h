@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "engine/graphics/sprites/FRect.h"
 #include "platform/base/D3DXMath.h"
 
 #include <cstdint>
@@ -28,12 +29,14 @@
 #include <vector>
 
 namespace Vel3D {
+class GUIWindow;
 class XMLNode;
 } // namespace Vel3D
 
 namespace Solitaire {
 
 class Profil;
+class StoryDrawer;
 class StoryPartPart;
 
 struct StorySwitchParam {
@@ -127,6 +130,10 @@ public:
     // The end: every element stops its sounds, then the story music stops
     // and the standard music resumes.
     void finish();
+    // Draws every element in order (later ones on top) into the window's
+    // screen rectangle with its effective alpha, through the engine.
+    void draw(Vel3D::GUIWindow &window);
+    void draw(const Vel3D::FRect &window, float windowAlpha, StoryDrawer &drawer);
 
     void applyPreUnlocks(Profil &profile) const;
     void applyPostUnlocks(Profil &profile) const;

@@ -248,8 +248,8 @@ void StoryPartPart::startEmitter()
     stopEmitter();
     if (emitterName.empty())
         return;
-    const D3DXVECTOR2 point(windowRect.x + (windowRect.z - windowRect.x) * emitterStart.x,
-                            windowRect.y + (windowRect.w - windowRect.y) * emitterStart.y);
+    const D3DXVECTOR2 point(windowRect.left + (windowRect.right - windowRect.left) * emitterStart.x,
+                            windowRect.top + (windowRect.bottom - windowRect.top) * emitterStart.y);
     m_emitter = PartikelManager::getInstance().spawnAt(emitterName, point);
     if (m_emitter)
         m_emitter->addRef();

@@ -22,6 +22,7 @@
 #include "engine/core/math/Interpolation.h"
 #include "engine/core/math/MultiInterpolation.h"
 #include "engine/core/object/NamedObject.h"
+#include "engine/graphics/sprites/FRect.h"
 #include "game/progress/story/StoryValues.h"
 #include "platform/base/D3DXMath.h"
 
@@ -42,6 +43,7 @@ class ISoundCue;
 namespace Solitaire {
 
 class SolPartikelEmitter;
+class StoryDrawer;
 
 class StoryPartPart : public Vel3D::NamedObject {
 public:
@@ -62,6 +64,15 @@ public:
 
     // Advances the changes, the moving entries, the animation and layers.
     void update(float dt);
+
+    // The screen rectangle: the current rectangle as fractions of the
+    // parent's screen rectangle (the RELATIV_TO element's, computed by the
+    // same rule, else the story window's).
+    Vel3D::FRect computeScreenRect(const Vel3D::FRect &window) const;
+    // Draws the element (when visible) into the story window's screen
+    // rectangle with the window's alpha: its picture's frame narrowed by the
+    // texture rectangle, its layers, its text. Remembers both rectangles.
+    void draw(const Vel3D::FRect &window, float windowAlpha, StoryDrawer &drawer);
 
     void startEmitter();
     void stopEmitter();
@@ -97,9 +108,9 @@ public:
     std::wstring relativeToName;
     // The RELATIV_TO element of the same part; null: the story window.
     StoryPartPart *parent = nullptr;
-    // As of the last draw (screen pixels, left, top, right, bottom).
-    D3DXVECTOR4 windowRect{0.0f, 0.0f, 0.0f, 0.0f};
-    D3DXVECTOR4 screenRect{0.0f, 0.0f, 0.0f, 0.0f};
+    // As of the last draw (screen pixels).
+    Vel3D::FRect windowRect;
+    Vel3D::FRect screenRect;
 
 private:
     void load(const Vel3D::XMLNode &node) override;

@@ -225,7 +225,7 @@ TEST_F(StoryElement, EmittersStartInTheStoryWindowAndFinishWhenReplaced)
     particles.load(progresstest::parse(
         L"<PARTIKEL><EMITTER_VORLAGE NAME=\"SPARK\" LIFETIME=\"5\" PPS=\"0\"/></PARTIKEL>", L"Partikel.par"));
     StoryPartPart &e = element(L"<PART_PART NAME=\"E\" PARTIKEL_EMITTER=\"SPARK\" PARTIKEL_START_POS=\"0.5 0.25\"/>");
-    e.windowRect = D3DXVECTOR4(100.0f, 50.0f, 300.0f, 250.0f);
+    e.windowRect = Vel3D::FRect(100.0f, 50.0f, 300.0f, 250.0f);
     e.startEmitter();
     Solitaire::SolPartikelEmitter *first = e.getEmitter();
     ASSERT_NE(first, nullptr);
