@@ -26,19 +26,6 @@ namespace Solitaire {
 
 namespace {
 
-const wchar_t *resultGoal(int result)
-{
-    switch (result) {
-    case 0:
-    case 1: return L"NEUTRAL";
-    case 2: return L"BRONZE";
-    case 3: return L"SILBER";
-    case 4:
-    case 5: return L"GOLD";
-    default: return nullptr;
-    }
-}
-
 // What the undos cost: their count times the (negative) penalty, as a
 // signed whole number; a product beyond 64 bits is held at the limit.
 std::int64_t undoCost(std::uint32_t undos, float penalty)
@@ -121,15 +108,8 @@ void SolitaireGame2::fillResultsScreen(int result, bool storeResult, bool freeGa
             else
                 fill(name, {found});
         }
-        if (Vel3D::GUIWindow *picture = find(L"A_ST_Rohstoffbild")) {
-            auto *star = dynamic_cast<Vel3D::Texture2D *>(cardTable->getStarTexture());
-            Vel3D::GUIDrawOptions &options = picture->getDrawOptions();
-            options.setBackgroundTexture(star);
-            if (star) {
-                options.useBackgroundPart = true;
-                options.backgroundPart = Vel3D::FRect(star->getRect());
-            }
-        }
+        if (Vel3D::GUIWindow *picture = find(L"A_ST_Rohstoffbild"))
+            showStarPicture(*picture);
     } else {
         // 4.
         fill(L"A_FG_Zeit", {time});
@@ -140,7 +120,7 @@ void SolitaireGame2::fillResultsScreen(int result, bool storeResult, bool freeGa
         }
     }
     // 5. The medal.
-    if (const wchar_t *goal = resultGoal(result))
+    if (const wchar_t *goal = medalGoal(result == 0 ? 1 : result))
         if (Vel3D::GUIWindow *medal = find(L"A_AUSWERTUNG_RESULT"))
             medal->jumpToGoal(goal);
     // 6. The buttons: a free game goes back; a level with a medal on to the
@@ -158,6 +138,17 @@ void SolitaireGame2::fillResultsScreen(int result, bool storeResult, bool freeGa
         const bool onward = campaignMode && play.nextLevelKnown;
         jump(next, onward);
         jump(back, !onward);
+    }
+}
+
+void SolitaireGame2::showStarPicture(Vel3D::GUIWindow &window)
+{
+    auto *star = dynamic_cast<Vel3D::Texture2D *>(cardTable->getStarTexture());
+    Vel3D::GUIDrawOptions &options = window.getDrawOptions();
+    options.setBackgroundTexture(star);
+    if (star) {
+        options.useBackgroundPart = true;
+        options.backgroundPart = Vel3D::FRect(star->getRect());
     }
 }
 

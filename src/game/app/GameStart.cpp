@@ -5,7 +5,6 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/textures/Texture2D.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -193,13 +192,7 @@ void SolitaireGame2::prepareIngameScreen(bool tutorialStarted)
     }
     if (campaignMode) {
         if (Vel3D::GUIWindow *item = hud.starsLabel) {
-            auto *star = dynamic_cast<Vel3D::Texture2D *>(cardTable->getStarTexture());
-            Vel3D::GUIDrawOptions &options = item->getDrawOptions();
-            options.setBackgroundTexture(star);
-            if (star) {
-                options.useBackgroundPart = true;
-                options.backgroundPart = Vel3D::FRect(star->getRect());
-            }
+            showStarPicture(*item);
             item->storeCurrentState();
             item->storeDefaultGoal();
         }

@@ -5,6 +5,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/gui/core/GUIWindow.h"
+#include "game/app/GameScreenText.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/Style.h"
@@ -31,19 +32,6 @@ std::vector<Profil::Card> profileCards(const std::vector<CardPair> &cards)
     for (const CardPair &card : cards)
         stock.emplace_back(static_cast<std::int32_t>(card.first), static_cast<std::int32_t>(card.second));
     return stock;
-}
-
-// The level-select screen's chapter medal by the chapter's result.
-const wchar_t *chapterScoreGoal(int result)
-{
-    switch (result) {
-    case 1: return L"NEUTRAL";
-    case 2: return L"BRONZE";
-    case 3: return L"SILBER";
-    case 4:
-    case 5: return L"GOLD";
-    default: return nullptr;
-    }
 }
 
 } // namespace
@@ -183,7 +171,7 @@ void SolitaireGame2::onGameEnded(bool const &won, float const &score, float cons
             level->starsFound = std::max(level->starsFound, static_cast<std::int32_t>(stars));
             level->starsRunning = level->starsFound;
             chapter->result = game->rateKapitel(*chapter);
-            if (const wchar_t *goal = chapterScoreGoal(chapter->result); goal && map.levelSelectScore)
+            if (const wchar_t *goal = medalGoal(chapter->result); goal && map.levelSelectScore)
                 map.levelSelectScore->jumpToGoal(goal);
             const std::wstring number = std::to_wstring(play.currentChapter);
             if (chapter->result > 1)

@@ -206,6 +206,9 @@ public:
     // The results' points count up while the results screen shows.
     void updatePointsCountUp(float realDt);
     void showCountedPoints();
+    // The window's background shows the card set's star picture, whole
+    // (nothing without one).
+    void showStarPicture(Vel3D::GUIWindow &window);
     const GamePlay &getPlay() const { return play; }
     const GameScreens &getScreens() const { return screens; }
 
