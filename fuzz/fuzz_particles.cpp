@@ -6,6 +6,8 @@
 // steps of 1/60 s, drawn now and then through a drawer that only records,
 // once through the camera and once shifted over the table.
 // Run with: fuzz_particles -dict=fuzz/fuzz_particles.dict corpus/
+#include "ScratchSheet.h"
+
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/textures/Texture2D.h"
@@ -15,39 +17,15 @@
 #include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/RenderContext.h"
-#include "platform/base/Image.h"
 #include "support/RecordingDrawer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-void prepareFolder()
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) / "sol_fuzz_particles";
-    std::filesystem::create_directories(folder, error);
-    platform::Image image;
-    image.width = 8;
-    image.height = 4;
-    for (int i = 0; i < 32; ++i)
-        image.pixels.push_back(i % 3 == 0 ? 0xFFFFFFFFu : 0x00000000u);
-    std::vector<std::uint8_t> bytes;
-    if (platform::encodePng(image, bytes))
-        std::ofstream(folder / "sheet.png", std::ios::binary)
-            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    std::ofstream(folder / "anim.ani")
-        << "<ANIMATIONS><TEXTURES><TEXTUR2D NAME=\"SHEET\"><FILE FILENAME=\"sheet.png\"/></TEXTUR2D></TEXTURES>"
-           "<ANIMATION_2D NAME=\"A\" ANIMSPEED=\"8\" PLAY=\"1\"><FRAMES TEXTUR=\"SHEET\"><FRAME_PARAMS "
-           "ANZ_FRAMES=\"2\" SPALTEN=\"2\"/></FRAMES></ANIMATION_2D></ANIMATIONS>";
-    std::filesystem::current_path(folder, error);
-}
 
 // A drawn object showing the sheet.
 class Picture : public Solitaire::RenderObjekt, public Solitaire::ParticleSurface {
@@ -73,7 +51,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool prepared = (prepareFolder(), true);
+    static const bool prepared = (fuzzsupport::enterSheetFolder("sol_fuzz_particles"), true);
     (void)prepared;
     Vel3D::XMLNode root;
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);

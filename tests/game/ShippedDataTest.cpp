@@ -21,6 +21,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/TextureCardPictures.h"
+#include "game/progress/story/StoryManager.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
 #include "platform/font/Font.h"
@@ -191,6 +192,17 @@ std::vector<std::wstring> loadShipped(const std::filesystem::path &relative)
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name))
             return {name + L": cannot be read"};
+    } else if (extension == ".str") {
+        // The story, with the animations it loads (what it names elsewhere
+        // is checked in the story's tests).
+        Vel3D::XMLNode root;
+        if (!Vel3D::parseXMLNode(root, name))
+            return {name + L": cannot be read"};
+        Solitaire::StoryManager::getInstance().load(root);
+        const bool parts = !Solitaire::StoryManager::getInstance().getParts().empty();
+        Solitaire::StoryManager::destroyInstance();
+        if (!parts)
+            return {name + L": no story parts"};
     } else if (extension == ".snd") {
         // The sound system reads it, with every file it names.
         Vel3D::XMLNode root;

@@ -9,6 +9,7 @@
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/story/StoryManager.h"
 
 #include <cwctype>
 
@@ -33,8 +34,8 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
 {
     const bool catalogue = endsWith(name, L".dat"), achievements = endsWith(name, L".acv");
     const bool texts = endsWith(name, L".lng"), renderConfig = endsWith(name, L".rp");
-    const bool particles = endsWith(name, L".par");
-    if (!catalogue && !achievements && !texts && !renderConfig && !particles)
+    const bool particles = endsWith(name, L".par"), story = endsWith(name, L".str");
+    if (!catalogue && !achievements && !texts && !renderConfig && !particles && !story)
         return Solitaire::checkGameDefinitionFile(name);
     Vel3D::DataWarningLog log;
     Vel3D::XMLNode root;
@@ -55,6 +56,9 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
         Solitaire::PartikelManager &manager = Solitaire::PartikelManager::getInstance();
         manager.load(root);
         Solitaire::PartikelManager::destroyInstance();
+    } else if (story) {
+        Solitaire::StoryManager::getInstance().load(root);
+        Solitaire::StoryManager::destroyInstance();
     } else if (achievements) {
         Solitaire::AchivementManager::getInstance().load(root);
         Solitaire::AchivementManager::resetInstance();

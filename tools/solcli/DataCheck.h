@@ -1,8 +1,8 @@
 // solcli --check: a data file read as the game reads it, by its kind: a
 // game definition (with the checks of the loaded table), the catalogue
 // ".dat" (with its language files and previews), the achievements ".acv", a
-// language file ".lng", a render configuration ".rp" or a particle file
-// ".par".
+// language file ".lng", a render configuration ".rp", a particle file
+// ".par" or the story ".str".
 #pragma once
 
 #include <string>

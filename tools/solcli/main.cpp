@@ -38,9 +38,10 @@
 // styles file and every file are clean. Definitions are read as tables; the
 // catalogue (".dat", with its language files and previews), the
 // achievements (".acv"), language files (".lng"), render configurations
-// (".rp") and particle files (".par") are read by theirs; GUI, menu and
-// tutorial files (".gui", ".mnu", ".tut") by the GUI system, the menus and
-// the tutorials on the off-screen device, after the other files (see
+// (".rp"), particle files (".par") and the story (".str") are read by
+// theirs; GUI, menu and tutorial files (".gui", ".mnu", ".tut") by the GUI
+// system, the menus and the tutorials on the off-screen device, after the
+// other files (see
 // ScreenCheck.h for the order they are read in).
 //
 // --apply carries out the listed moves in order (each index into the list

@@ -346,4 +346,21 @@ std::vector<std::int16_t> ingameMusic()
     return track.finish();
 }
 
+std::vector<std::int16_t> storyMusic()
+{
+    // A tale being told: Em, C, G, D, Em, Am, B, Em; slow pads, a harp-like
+    // arpeggio of six to a bar, a long bass note and a sparse tune.
+    const Chord Em{E4 - 12, E4 - 9, E4 - 5}, C{C4, C4 + 4, C4 + 7}, G{G4 - 12, G4 - 8, G4 - 5}, D{D4, D4 + 4, D4 + 7},
+        Am{A3, A3 + 3, A3 + 7}, B{B3, B3 + 4, B3 + 7};
+    const std::vector<Chord> chords{Em, C, G, D, Em, Am, B, Em};
+    Track track(72.0, static_cast<int>(chords.size()));
+    Rng rng(0x5707);
+    pads(track, chords, 0.34f);
+    arpeggio(track, chords, 6, {0, 1, 2, 3, 2, 1}, 0, 0.28f, 0.3, rng);
+    bassLine(track, chords, {0.0}, 3.6, 0.30f);
+    melody(track, chords, {0.0, 2.0, 3.0}, E4 + 12, E4 + 24, 1.2, 0.20f, 0.6, rng, {0, 4});
+    track.echo(0.5, 0.4f, 0.35f);
+    return track.finish();
+}
+
 } // namespace soundgen

@@ -1,4 +1,4 @@
-// The game's music: three loops synthesised from fixed note patterns and
+// The game's music: four loops synthesised from fixed note patterns and
 // seeds (so the samples are the same on every build), 44100 Hz stereo.
 //
 // Each track has its own key and tempo and is a loop without a seam: what
@@ -17,5 +17,7 @@ std::vector<std::int16_t> menuMusic();
 std::vector<std::int16_t> selectionMusic();
 // In game: A minor, 88 beats a minute, unobtrusive.
 std::vector<std::int16_t> ingameMusic();
+// The story's scenes: E minor, 72 beats a minute, slow and wide.
+std::vector<std::int16_t> storyMusic();
 
 } // namespace soundgen

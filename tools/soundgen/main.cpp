@@ -8,7 +8,7 @@
 //
 // Effects are 16-bit PCM, mono at 22050 Hz except the win chime (stereo,
 // 44100 Hz), each scaled to a peak of -6 dBFS so that a few of them at once
-// do not clip. The three music loops (Music.h) are MP3 at 96 kbit/s, 44100
+// do not clip. The four music loops (Music.h) are MP3 at 96 kbit/s, 44100
 // Hz stereo, gapless (Mp3Writer.h), so that each joins its start exactly.
 #include "Mp3Writer.h"
 #include "Music.h"
@@ -338,6 +338,7 @@ bool writeMusic(const std::string &folder)
     bool ok = writeMp3(folder, "music_menu.mp3", music, soundgen::menuMusic());
     ok &= writeMp3(folder, "music_selection.mp3", music, soundgen::selectionMusic());
     ok &= writeMp3(folder, "music_ingame.mp3", music, soundgen::ingameMusic());
+    ok &= writeMp3(folder, "music_story.mp3", music, soundgen::storyMusic());
     return ok;
 }
 

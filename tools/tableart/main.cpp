@@ -1,7 +1,7 @@
-// tableart: draws the table backgrounds as JPEG pictures and the pictures
-// of the particle effects as one PNG sheet.
+// tableart: draws the table backgrounds as JPEG pictures, the pictures of
+// the particle effects as one PNG sheet and the story's pictures as another.
 //
-//   tableart <background folder> [<particle folder>]
+//   tableart <background folder> [<particle folder> [<story folder>]]
 //
 // Writes 1024 x 768 pictures into the background folder: green felt in two
 // takes (Gruen_1.jpg, Gruen_2.jpg), blue felt (Blau.jpg) and dark wood
@@ -10,8 +10,11 @@
 // four 32 x 32 frames per picture (a spark, a glow, a four-pointed star, a
 // ring, confetti in red, yellow, green and blue, a smoke puff, a plus and a
 // minus glint), white where the effects tint them; partikel.ani names the
-// rows. The grain is a hash of the pixel position, so every run writes the
+// rows. Into the story folder it writes story.png (StoryArt.h); story.ani
+// names its pictures. The grain is a hash of the pixel position, so every run writes the
 // same bytes.
+#include "StoryArt.h"
+
 #include "platform/base/Image.h"
 
 #include <algorithm>
@@ -222,8 +225,8 @@ bool write(const std::filesystem::path &path, const platform::Image &image)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: tableart <background folder> [<particle folder>]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: tableart <background folder> [<particle folder> [<story folder>]]\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -243,11 +246,19 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "tableart: cannot write %s\n", (folder / picture.file).string().c_str());
             return 1;
         }
-    if (argc == 3) {
+    if (argc >= 3) {
         const std::filesystem::path particles = argv[2];
         std::filesystem::create_directories(particles, error);
         if (!platform::writePngFile(particleSheet(), particles / "partikel.png")) {
             std::fprintf(stderr, "tableart: cannot write %s\n", (particles / "partikel.png").string().c_str());
+            return 1;
+        }
+    }
+    if (argc == 4) {
+        const std::filesystem::path story = argv[3];
+        std::filesystem::create_directories(story, error);
+        if (!tableart::storySheet().writePng(story / "story.png")) {
+            std::fprintf(stderr, "tableart: cannot write %s\n", (story / "story.png").string().c_str());
             return 1;
         }
     }

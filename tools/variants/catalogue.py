@@ -1,8 +1,9 @@
 """Writes the catalogue of our variants and the achievements from one table.
 
 Called by make_variants.py with the table of every variant it writes:
-- data\\Level\\Level.dat: a category per family with its games and their
-  variants,
+- data\\Level\\Level.dat: the language files it names (its own and the
+  story's, data\\Story\\Story.lng), a category per family with its games
+  and their variants,
   and the campaign's four chapters of six levels, each level playing one of
   the shipped definitions (easy ones first) until the levels get definitions
   of their own;
@@ -98,6 +99,10 @@ ACHIEVEMENTS = [
      None),
     ("KARTEN_MOVE_TO_ZIEL", "52 2500 25000",
      ("Lege Karten auf die Zielstapel: %.0f von %.0f.", "Put cards on the foundations: %.0f of %.0f."), None),
+    # Counted by the story's parts after the chapters (data\\Story\\Story.str).
+    ("STORY_TOLD", "1 3 4",
+     ("Erlebe die Geschichte nach den Kapiteln: %.0f von %.0f.", "See the story after the chapters: %.0f of %.0f."),
+     ("Du hast die ganze Geschichte erlebt.", "You have seen the whole story.")),
 ]
 THIRD_MEDAL_SUFFIX = "_GOLD"
 
@@ -117,7 +122,8 @@ def campaign_thresholds(variant):
 
 def level_file(families):
     by_name = {v.name: v for f in families for v in f.variants()}
-    lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>']
+    # The story's texts are the campaign's as well.
+    lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>', '\t<TEXT_FILE FILE="data\\Story\\Story.lng"/>']
     for family in families:
         lines.append("\t<KATEGORIE%s>" % attrs([("NAME", family.name)]))
         for g in family.games:

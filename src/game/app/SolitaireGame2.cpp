@@ -39,6 +39,7 @@
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/TickSource.h"
@@ -310,8 +311,8 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.75f))
         return false;
-    // "data\Story\Story.str" is read here by the story, whose four music
-    // signals then connect.
+    // The story (its four music signals are for the music slots).
+    StoryManager::getInstance().load(readInto(node, StoryManager::kFile));
 
     if (!step(0.75f))
         return false;

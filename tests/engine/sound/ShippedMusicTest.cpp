@@ -1,4 +1,4 @@
-// The shipped music: the bank "Soundbank_Music" of sounds.snd over the three
+// The shipped music: the bank "Soundbank_Music" of sounds.snd over the four
 // loops soundgen encodes, its cues and variables, and how the game's
 // variables make it heard on the loopback output.
 #include "SoundFixture.h"
@@ -16,12 +16,16 @@ struct Track {
     const wchar_t *mixer;
     const wchar_t *wave;
     const char *file;
+    // The screens' tracks follow the standard music's switch; the story's
+    // own does not (a story scene turns the standard music off).
+    bool standard = true;
 };
 
 const Track kTracks[] = {
     {L"MENU", L"MenuMusikVolume", L"MenuMusic", L"menu", "music_menu.mp3"},
     {L"AUSWAHL", L"AuswahlMusikVolume", L"AuswahlMusic", L"selection", "music_selection.mp3"},
     {L"INGAME", L"IngameMusikVolume", L"IngameMusic", L"ingame", "music_ingame.mp3"},
+    {L"STORY", L"StoryMusikVolume", L"StoryMusic", L"story", "music_story.mp3", false},
 };
 
 class ShippedMusic : public ShippedSoundTest {
@@ -89,10 +93,12 @@ TEST_F(ShippedMusic, EveryTrackDecodesWholeAndItsCueAndVariablesExist)
         const Vel3DNew::ISoundCuePrefab *prefab = music().findPrefab(t.cue);
         ASSERT_NE(prefab, nullptr);
         EXPECT_EQ(prefab->getLoop(), -1) << "repeats for ever";
-        EXPECT_EQ(prefab->getMixerNames(), (std::vector<std::wstring>{t.mixer, L"Music"}));
+        const std::vector<std::wstring> mixers =
+            t.standard ? std::vector<std::wstring>{t.mixer, L"Music"} : std::vector<std::wstring>{t.mixer};
+        EXPECT_EQ(prefab->getMixerNames(), mixers);
         EXPECT_TRUE(sound().getMixer(t.mixer)->reads(t.variable));
     }
-    EXPECT_LT(bytes, 1024u * 1024u);
+    EXPECT_LT(bytes, 1280u * 1024u);
     const Vel3DNew::ISoundMixer *all = sound().getMixer(L"Music");
     ASSERT_NE(all, nullptr);
     for (const wchar_t *name : {L"MusicVolume", L"STDMusikVolume", L"SOUND_FOCUS"})
@@ -108,6 +114,8 @@ TEST_F(ShippedMusic, EveryTrackDecodesWholeAndItsCueAndVariablesExist)
 TEST_F(ShippedMusic, EachTrackIsHeardThroughItsScreenVariableAndTheStandardMusic)
 {
     for (const Track &t : kTracks) {
+        if (!t.standard)
+            continue;
         SCOPED_TRACE(narrow(t.cue));
         Vel3DNew::ISoundCue *cue = music().createCue(t.cue, true);
         ASSERT_NE(cue, nullptr);
@@ -123,6 +131,28 @@ TEST_F(ShippedMusic, EachTrackIsHeardThroughItsScreenVariableAndTheStandardMusic
         cue->release();
         update();
     }
+}
+
+TEST_F(ShippedMusic, TheStoryMusicIsHeardThroughItsOwnVariableWithTheStandardMusicOff)
+{
+    Vel3DNew::ISoundCue *menu = music().createCue(L"MENU", true);
+    Vel3DNew::ISoundCue *story = music().createCue(L"STORY", true);
+    ASSERT_NE(story, nullptr);
+    set(L"MenuMusikVolume", 100.0f);
+    set(L"STDMusikVolume", 0.0f); // a scene paused the standard music
+    EXPECT_EQ(peakOf(60), 0.0f) << "the story's variable at 0";
+    EXPECT_EQ(story->getGain(), 0.0f);
+    set(L"StoryMusikVolume", 100.0f);
+    EXPECT_GT(peakOf(60), 0.02f);
+    // At 100 the story is as loud as a screen's track at its 100.
+    set(L"STDMusikVolume", 100.0f);
+    EXPECT_GT(story->getGain(), 0.0f);
+    EXPECT_FLOAT_EQ(story->getGain(), menu->getGain());
+    set(L"StoryMusikVolume", 50.0f);
+    EXPECT_NEAR(story->getGain(), 0.7071f * menu->getGain(), 1e-4f);
+    story->stop();
+    story->release();
+    menu->release();
 }
 
 TEST_F(ShippedMusic, TheMenuMusicLoopsWithoutAGapAcrossItsSeams)

@@ -17,6 +17,7 @@
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Image.h"
@@ -85,6 +86,7 @@ protected:
         Solitaire::Kartenmanager::resetInstance();
         Solitaire::ProfileManager::resetInstance();
         Solitaire::SolitaireManager::destroyInstance();
+        Solitaire::StoryManager::destroyInstance();
         Solitaire::AchivementManager::resetInstance();
         Solitaire::StyleManager::resetInstance();
         Vel3D::GUISystem::destroyInstance();

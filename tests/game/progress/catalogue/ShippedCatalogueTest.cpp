@@ -183,6 +183,9 @@ TEST_F(ShippedCatalogue, AMisspeltKeyInACopyIsReportedWithItsPlace)
     testsupport::TempDir copy;
     std::filesystem::create_directories(copy.path() / "data");
     std::filesystem::copy(gamedata() / "data/Level", copy.path() / "data/Level", std::filesystem::copy_options::recursive);
+    // The story's texts, which the catalogue names too.
+    std::filesystem::create_directories(copy.path() / "data/Story");
+    std::filesystem::copy(gamedata() / "data/Story/Story.lng", copy.path() / "data/Story/Story.lng");
     std::filesystem::copy(gamedata() / "data/achivement.acv", copy.path() / "data/achivement.acv");
     std::filesystem::current_path(copy.path());
     replaceOnce("data/Level/Level.dat", "SHOW_EXTRA_BANNER=", "SHOW_EXTRA_BANER=");
