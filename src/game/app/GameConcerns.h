@@ -43,6 +43,7 @@ class Karte;
 class Profil;
 class KartenObjekt;
 class Kartenstapel;
+class StoryPart;
 
 // The music: the crossfaded cues of the menu, the game and the selection,
 // the story's cue, and one fade per sound variable.
@@ -111,7 +112,9 @@ struct GameMap {
     Vel3D::GUIWindow *levelSelectWindow = nullptr;
     Vel3D::GUIWindow *levelSelectScore = nullptr;
     float selectedLevelPulse = 0.0f;
-    void *runningStoryPart = nullptr;
+    // The story part that plays (null: none), borrowed from the story
+    // manager; its start and end actions are its START_END_PARAM record.
+    StoryPart *runningStoryPart = nullptr;
 };
 
 // The shop, the god powers and the tip button.

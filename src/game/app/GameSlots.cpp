@@ -5,12 +5,16 @@
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 
 namespace Solitaire {
 
@@ -49,8 +53,29 @@ void SolitaireGame2::hideAchievementPopup()
 void SolitaireGame2::buildVariantStatisticsScreen() {}
 void SolitaireGame2::showOverallStatistics() {}
 
-// The story starts with the story manager: until then no story part runs.
-bool SolitaireGame2::startNextStoryPart() { return map.runningStoryPart != nullptr; }
+bool SolitaireGame2::startNextStoryPart()
+{
+    // Only the outermost call chooses a part; the guard falls on every way
+    // out.
+    if (play.startingStoryPart)
+        return false;
+    struct Guard {
+        bool &busy;
+        ~Guard() { busy = false; }
+    };
+    play.startingStoryPart = true;
+    const Guard guard{play.startingStoryPart};
+    if (map.runningStoryPart)
+        return true;
+    map.runningStoryPart = StoryManager::getInstance().startNextPart(profileManager->getActiveProfil());
+    if (!map.runningStoryPart)
+        return false;
+    const std::wstring &menu = map.runningStoryPart->getStartEndParam().onStartMenu;
+    if (!menu.empty())
+        menuManager->activateMenu(menu, -1.0);
+    SolTutorialManager::getInstance().showTutorial(L"STORY", true);
+    return true;
+}
 
 int SolitaireGame2::startCampaignLevel(int chapter, int level, bool withTutorials)
 {

@@ -18,7 +18,11 @@
 #include "game/progress/Achivement.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/StatistikManager.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
 
 #include <fstream>
 #include <functional>
@@ -486,6 +490,45 @@ TEST_F(GameEnd, TheResultsScreenShowsTheGame)
     set->release();
     window(L"A_ST_Rohstoffbild")->getDrawOptions().setBackgroundTexture(nullptr);
     star->release();
+}
+
+} // namespace
+
+namespace {
+
+// A story part the level's pre-unlock makes reachable plays before the
+// level: the level is not dealt, the part's menu opens with the story's
+// tutorial, and while it plays no other part starts.
+TEST_F(GameEnd, AStoryPartComesBeforeTheLevel)
+{
+    start();
+    menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="STORYMENU" MENU_ID="1"/></GUIMENUS></GUIMENUFILE>)"));
+    Vel3D::TutorialManager::getInstance().load(parse(LR"(<TUTORIAL><STRIP NAME="STORY"><PAGE NAME="P"/></STRIP></TUTORIAL>)"));
+    Solitaire::StoryManager::getInstance().load(parse(LR"(<STORY>
+        <STORY_PART NAME="HARBOUR"><NEEDED_UNLOCKS> "|GATE|" </NEEDED_UNLOCKS>
+            <PART_PART NAME="E"/><SWITCH/><START_END_PARAM ON_START_MENU="STORYMENU"/></STORY_PART>
+        <STORY_PART NAME="LATER"><PART_PART NAME="E"/><SWITCH/></STORY_PART>
+    </STORY>)"));
+    Profil *player = anna();
+    player->addUnlock(L"LATER", false);
+    player->setShowTutorials(false);
+    catalogue().findCategorie(L"KAMPAGNE")->getSolitaires()[0]->getVariants()[0]->unlocksPre = L"GATE";
+
+    EXPECT_EQ(game->startCampaignLevel(0, 0, false), 2);
+    EXPECT_TRUE(player->isUnlocked(L"GATE")) << "the level's pre-unlock opened the part";
+    ASSERT_NE(game->getMap().runningStoryPart, nullptr);
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"HARBOUR");
+    EXPECT_EQ(shownTutorial(), L"STORY") << "shown even with the player's tutorials off";
+    const std::vector<Vel3D::GUIMenuN *> &history = menus().getHistory();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[history.size() - 2]->getName(), L"STORYMENU") << "the part's menu, under the tutorial";
+    EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU")) << "the level is not dealt";
+    EXPECT_TRUE(player->isUnlocked(L"HARBOUR"));
+
+    EXPECT_EQ(game->startCampaignLevel(0, 0, false), 2) << "the part still plays";
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"HARBOUR");
+    ASSERT_TRUE(catalogue().select(L"FREE", L"G", L"V"));
+    EXPECT_EQ(game->startGame(false, false, L"7", false, true), 1) << "a free game tells no story";
 }
 
 } // namespace

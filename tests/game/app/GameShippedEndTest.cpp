@@ -13,6 +13,8 @@
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
 
 namespace {
 
@@ -61,6 +63,9 @@ TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
          Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
         chapters.push_back(chapter->getVariants());
     player->syncKampagne(chapters);
+    // The story so far has been told.
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        player->addUnlock(part->getName(), false);
     ASSERT_NE(player->findKapitel(0)->findLevel(1), nullptr);
     Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
     menus.activateMenu(L"HAUPTMENU", 0.0);
