@@ -311,8 +311,12 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.75f))
         return false;
-    // The story (its four music signals are for the music slots).
-    StoryManager::getInstance().load(readInto(node, StoryManager::kFile));
+    StoryManager &story = StoryManager::getInstance();
+    story.load(readInto(node, StoryManager::kFile));
+    story.musicRequested.connect(this, &SolitaireGame2::onStoryMusicRequested);
+    story.musicStopped.connect(this, &SolitaireGame2::onStoryMusicStopped);
+    story.standardMusicResumed.connect(this, &SolitaireGame2::onStoryResumeMusic);
+    story.standardMusicPaused.connect(this, &SolitaireGame2::onStoryPauseMusic);
 
     if (!step(0.75f))
         return false;

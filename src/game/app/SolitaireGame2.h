@@ -184,6 +184,14 @@ public:
     // The music of the open screen's kind starts (restart: its track from
     // the beginning). Virtual so that a test can watch it.
     virtual void playMusic(bool restart);
+    // Silences the standard music (crossfade: its fade goes to 0).
+    void stopMusic();
+    // The story's music requests: its own cue with its fade, and the
+    // standard music paused and resumed.
+    void onStoryMusicRequested(const std::wstring &cue);
+    void onStoryMusicStopped();
+    void onStoryPauseMusic();
+    void onStoryResumeMusic();
     // Starts a deal of the catalogue's current variant on the in-game screen
     // (an empty game number: the free-game screen's "FG_SEED" when it
     // started the game and the player typed there, else one from the

@@ -11,6 +11,7 @@
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundVariable.h"
 #include "game/app/SolitaireGame2.h"
+#include "game/progress/story/StoryManager.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
@@ -278,6 +279,50 @@ TEST_F(Game, MusicSetUpNeedsEveryCrossfadeVariable)
         }
         game.reset();
     }
+}
+
+// The story's music requests: its own cue swells and dies away with the
+// story fade, and the standard music fades out while a scene pauses it.
+TEST_F(Game, TheStoryAsksForItsMusicAndPausesTheStandardMusic)
+{
+    std::filesystem::create_directories(dir.path() / "data/Sounds");
+    for (const char *track : {"music_menu.mp3", "music_story.mp3"})
+        std::filesystem::copy_file(testsupport::sourceDir() / "gamedata/data/Sounds" / track,
+                                   dir.path() / "data/Sounds" / track);
+    std::string file = "<SOUNDS><WAVE_BANK NAME=\"Soundbank_Music\">";
+    for (const auto &[cue, wave] : {std::pair{"MENU", "menu"}, {"STORY", "story"}})
+        file.append("<STREAM_WAVE_ENTRY NAME=\"").append(wave).append("\" FILENAME=\"data\\Sounds\\music_")
+            .append(wave).append(".mp3\"/><CUE_ENTRY NAME=\"").append(cue)
+            .append("\" LOOP=\"-1\"><WAVES_TO_PLAY><WAVE WAVE=\"").append(wave)
+            .append("\" WAVEBANK=\"Soundbank_Music\"/></WAVES_TO_PLAY></CUE_ENTRY>");
+    file += "</WAVE_BANK>";
+    for (const char *name :
+         {"IngameMusikVolume", "AuswahlMusikVolume", "MenuMusikVolume", "STDMusikVolume", "StoryMusikVolume"})
+        file.append("<GLOBAL_VARIABLE NAME=\"").append(name).append("\" VAR_VALUE=\"0\"/>");
+    dir.write("data/Sounds/sounds.snd", file + "</SOUNDS>\n");
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    const Solitaire::GameMusic &music = game->getMusic();
+    ASSERT_TRUE(music.crossfade);
+    Solitaire::StoryManager &story = Solitaire::StoryManager::getInstance();
+
+    story.standardMusicPaused.emit();
+    story.musicRequested.emit(L"STORY");
+    EXPECT_FALSE(music.enabled);
+    EXPECT_EQ(music.fades[Solitaire::GameMusic::STANDARD].end, 0.0f);
+    ASSERT_NE(music.storyCue, nullptr);
+    EXPECT_EQ(music.fades[Solitaire::GameMusic::STORY].end, 100.0f);
+    // A cue the bank lacks plays nothing, and the fade rises all the same.
+    story.musicRequested.emit(L"NO_SUCH_CUE");
+    EXPECT_EQ(music.storyCue, nullptr);
+    story.musicRequested.emit(L"STORY");
+
+    // The end of a part: the story's cue stops, the standard music returns.
+    story.musicStopped.emit();
+    story.standardMusicResumed.emit();
+    EXPECT_EQ(music.storyCue, nullptr);
+    EXPECT_EQ(music.fades[Solitaire::GameMusic::STORY].end, 0.0f);
+    EXPECT_TRUE(music.enabled);
+    EXPECT_EQ(music.fades[Solitaire::GameMusic::STANDARD].end, 100.0f);
 }
 
 // Focus lost and regained: the time spent away is not one long frame for

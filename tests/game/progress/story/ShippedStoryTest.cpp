@@ -188,7 +188,7 @@ TEST_F(ShippedStory, PlaysForANewPlayerFromTheIntroToTheLastChapter)
         if (e.nextChapter >= 0) {
             EXPECT_EQ(part->getStartEndParam().chapter, e.nextChapter);
         }
-        profile->addUnlock(L"KAPITEL_" + std::to_wstring(chapter) + L"_FINISHED", false);
+        profile->addUnlock(std::wstring(L"KAPITEL_").append(std::to_wstring(chapter)).append(L"_FINISHED"), false);
     }
     EXPECT_EQ(manager().startNextPart(profile), nullptr);
     profile->release();

@@ -181,6 +181,30 @@ TEST_F(StoryElement, ASwingingColourFollowsTheEnginesGenerator)
                                                L"0.422658 0.422658 0.422658 1"}));
 }
 
+TEST_F(StoryElement, AModulatingSwingMultipliesItsBaseColour)
+{
+    // Every drawn swing point white: with MODULATE the colour is the base
+    // colour; without, the swing replaces it (the base is only the curve's
+    // first point, which has no weight at the start of a segment and is gone
+    // after the first).
+    struct Case {
+        const wchar_t *modulate;
+        float channel;
+    };
+    for (const Case &c : {Case{L"1", 128.0f / 255.0f}, Case{L"0", 1.0f}}) {
+        SCOPED_TRACE(c.modulate);
+        restart();
+        StoryPartPart &e = element(std::wstring(L"<PART_PART NAME=\"E\"><COLOR TYPE=\"CATMULL\" COLOR=\"FF808080\" "
+                                                L"COLOR_MIN=\"FFFFFFFF\" COLOR_MAX=\"FFFFFFFF\" MODULATE=\"") +
+                                   c.modulate + L"\"/></PART_PART>");
+        EXPECT_NEAR(e.getColour().r, c.channel, 1e-5f) << "at the start";
+        for (int i = 0; i < 3; ++i)
+            e.update(0.4f);
+        EXPECT_NEAR(e.getColour().r, c.channel, 1e-5f) << "in the second segment";
+        EXPECT_NEAR(e.getColour().a, 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(StoryElement, LayersFollowTheirFrameRateTimeline)
 {
     Vel3D::XMLNode node;

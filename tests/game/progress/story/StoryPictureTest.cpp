@@ -132,4 +132,27 @@ TEST_F(StoryPicture, TheIntroShowsItsSceneStepByStep)
     profile->release();
 }
 
+TEST_F(StoryPicture, TheLastPartCrownsTheWizardUnderTheFourGods)
+{
+    Solitaire::Profil *profile = new Solitaire::Profil(std::wstring(L"Player"));
+    for (const wchar_t *name : {L"STORY_INTRO", L"STORY_KAPITEL_0", L"STORY_KAPITEL_1", L"STORY_KAPITEL_2",
+                                L"KAPITEL_3_FINISHED"})
+        profile->addUnlock(name, false);
+    Solitaire::StoryPart *part = Solitaire::StoryManager::getInstance().startNextPart(profile);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getName(), L"STORY_KAPITEL_3");
+    play(*part, 0.5f);
+    EXPECT_FALSE(part->onClick(0.5f, 0.5f));
+    play(*part, 2.0f);
+    drawAndSave(*part, "story_last_2.png");
+    // The crown sits on the wizard's hat; the four gods float in a row.
+    const platform::D3DCOLOR crown = pixel(static_cast<int>(0.795 * kWidth), static_cast<int>(0.2 * kHeight));
+    EXPECT_GT(red(crown), 180) << "gold";
+    EXPECT_GT(green(crown), 130);
+    EXPECT_LT(blue(crown), 100);
+    const platform::D3DCOLOR heartGod = pixel(static_cast<int>(0.1 * kWidth), static_cast<int>(0.14 * kHeight));
+    EXPECT_GT(red(heartGod), green(heartGod) + 40) << "the first god's red emblem";
+    profile->release();
+}
+
 } // namespace

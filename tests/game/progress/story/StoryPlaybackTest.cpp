@@ -110,7 +110,7 @@ TEST_F(StoryPlayback, StepsAdvanceByTimerAndClickAsTheirFlagsSay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        StoryPart &part = loadPart(L"SPEEDMULT=\"" + std::to_wstring(c.speedMult) + L"\"",
+        StoryPart &part = loadPart(std::wstring(L"SPEEDMULT=\"").append(std::to_wstring(c.speedMult)).append(L"\""),
                                    std::wstring(L"<PART_PART NAME=\"E\"/><SWITCH SWITCH_AT=\"") + c.switchAt +
                                        L"\" TIMER=\"2\"/><SWITCH/><SWITCH/>");
         HeldProfil profile;
