@@ -142,10 +142,10 @@ bool dark(std::uint32_t c)
 
 std::string wins() { return (testsupport::sourceDir() / "tests/game/cardtable/play/wins").string(); }
 
-// From the start menu to the main menu of a new player, in German, with a
-// picture; twice, since a run is to be the same every time.
+// From the start menu (left with a key) to the main menu of a new player,
+// in German, with a picture; twice, since a run is to be the same every time.
 const char *const kMainMenuScript = "wait-menu STARTMENU\n"
-                                    "click-at 512 400\n"
+                                    "key SPACE\n"
                                     "wait 1\n"
                                     "next-tutorials\n"
                                     "wait-menu HAUPTMENU 10\n"
@@ -172,10 +172,10 @@ TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
 }
 
 // Klondike, draw one, game 55 (a recorded win) for a new player, through
-// the mouse as a player plays it.
-TEST(GameDrive, PlaysARecordedKlondikeThroughTheMouse)
+// the mouse as a player plays it, to its results; once in English, once in
+// German.
+TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
 {
-    DriveRun run("klondike");
     const std::string win = wins() + "/Klondike_1_55.txt";
     const std::string script = "wait 1\n"
                                "next-tutorials\n"
@@ -185,29 +185,75 @@ TEST(GameDrive, PlaysARecordedKlondikeThroughTheMouse)
                                "png dealt.png\n"
                                "play " + win + " 1 20\n"
                                "wait-settled\n"
-                               "png twenty.png\n";
-    const std::string options =
-        "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 --loading-png loading.png@0.55";
-    ASSERT_EQ(run(script, options), 0) << run.output();
-    EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+                               "png twenty.png\n"
+                               "play " + win + " 21\n"
+                               "wait 0.5\n"
+                               "png flying.png\n"
+                               "wait 8\n"
+                               "next-tutorials\n"
+                               "wait-menu AUSWERTUNGMENU\n"
+                               "wait 8\n"
+                               "png results.png\n"
+                               "expect-goal A_AUSWERTUNG_RESULT GOLD\n";
+    const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
+    DriveRun english("klondike_eng"), german("klondike_ger");
+    ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11837\nexpect-text A_FG_Mix Shuffled: 0\n",
+                      start + "--lang ENG --loading-png loading.png@0.55"),
+              0)
+        << english.output();
+    ASSERT_EQ(german(script + "expect-text A_FG_Points Punkte: 11837\nexpect-text A_FG_Mix Gemischt: 0\n",
+                     start + "--lang GER"),
+              0)
+        << german.output();
+    EXPECT_EQ(english.output().find("ERROR"), std::string::npos) << english.output();
+    EXPECT_EQ(german.output().find("ERROR"), std::string::npos) << german.output();
 
     // The loading bar filled to 55 % of its width (272 to 752).
-    const Picture loading(run.file("loading.png"));
+    const Picture loading(english.file("loading.png"));
     ASSERT_EQ(loading.image.width, 1024);
     EXPECT_TRUE(gold(loading.at(280, 718)) && gold(loading.at(525, 718))) << std::hex << loading.at(525, 718);
     EXPECT_TRUE(dark(loading.at(548, 718)) && dark(loading.at(740, 718))) << std::hex << loading.at(548, 718);
 
     // Dealt: the ace of clubs on the fourth column, felt below the columns;
     // after twenty moves it lies on the first foundation and the fourth
-    // column runs down from ten to four.
-    const Picture dealt(run.file("dealt.png")), twenty(run.file("twenty.png"));
-    ASSERT_EQ(dealt.image.width, 1024);
-    ASSERT_EQ(twenty.image.width, 1024);
+    // column runs down from ten to four; after the last move the cards fly
+    // off over the emptied columns.
+    const Picture dealt(english.file("dealt.png")), twenty(english.file("twenty.png"));
+    const Picture flying(english.file("flying.png")), results(english.file("results.png"));
+    for (const Picture *p : {&dealt, &twenty, &flying, &results})
+        ASSERT_EQ(p->image.width, 1024);
     EXPECT_TRUE(cardFace(dealt.at(511, 290)) && cardFace(dealt.at(290, 230)));
     EXPECT_TRUE(felt(dealt.at(511, 440)) && felt(dealt.at(900, 400)));
     EXPECT_FALSE(cardFace(dealt.at(540, 100))) << "the first foundation is empty";
     EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
     EXPECT_TRUE(cardFace(twenty.at(511, 440))) << "the fourth column grew";
+    int flyingFaces = 0;
+    for (int y = 300; y < 620; y += 4)
+        for (int x = 40; x < 980; x += 4)
+            flyingFaces += cardFace(flying.at(x, y)) ? 1 : 0;
+    EXPECT_GT(flyingFaces, 200) << "cards below the columns, on their way off";
+    EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
+
+    // The same game in German: the same table, pixel for pixel.
+    for (const char *name : {"dealt.png", "twenty.png", "flying.png"}) {
+        const Picture a(english.file(name)), b(german.file(name));
+        ASSERT_EQ(a.image.pixels.size(), b.image.pixels.size()) << name;
+        int differing = 0;
+        for (int y = 50; y < 620; ++y)
+            for (int x = 0; x < 1024; ++x)
+                differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << name;
+    }
+
+    // Anna with one won Klondike game and its highscore, in "profile.prf".
+    std::string profiles = DriveRun::read(english.file("user/Solitaire/profile.prf"));
+    std::string text;
+    for (std::size_t i = 2; i + 1 < profiles.size(); i += 2)
+        text += profiles[i + 1] == 0 ? profiles[i] : '?';
+    EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
+    EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11836."), std::string::npos) << text;
 }
 
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
