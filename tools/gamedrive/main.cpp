@@ -7,14 +7,22 @@
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string &a : args)
-        if (a == "--help" || a == "-h") {
-            std::cout << gamedrive::usage();
-            return 0;
-        }
+    std::vector<std::string> args;
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            help = true;
+        else
+            args.push_back(a);
+    }
     gamedrive::Options options;
     std::string error;
+    // --help anywhere: the usage, once the rest has been checked.
+    if (help && (args.empty() || gamedrive::parseOptions(args, options, error))) {
+        std::cout << gamedrive::usage();
+        return 0;
+    }
     if (!gamedrive::parseOptions(args, options, error)) {
         std::cerr << "gamedrive: " << error << "\n" << gamedrive::usage();
         return 2;
