@@ -152,6 +152,10 @@ const char *const kMainMenuScript = "wait-menu STARTMENU\n"
                                     "wait-settled\n"
                                     "expect-text HM_FreeGame Freies Spiel\n"
                                     "png main.png\n"
+                                    "focus off\n"
+                                    "wait 0.5\n"
+                                    "png paused.png\n"
+                                    "focus on\n"
                                     "quit\n";
 
 TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
@@ -166,6 +170,11 @@ TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
     const Picture main(first.file("main.png"));
     ASSERT_EQ(main.image.width, 1024);
     ASSERT_EQ(main.image.height, 768);
+    // Without the focus the game pauses under its dimmer.
+    const Picture paused(first.file("paused.png"));
+    ASSERT_EQ(paused.image.width, 1024);
+    const auto brightness = [](std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+    EXPECT_LT(brightness(paused.at(385, 205)) * 2, brightness(main.at(385, 205))) << "the first button, dimmed";
     // The profile was made, active and written.
     const std::string profiles = DriveRun::read(first.file("user/Solitaire/profile.prf"));
     EXPECT_NE(profiles.find("A\0n\0n\0a\0", 0, 8), std::string::npos) << "Anna in profile.prf (UTF-16)";
