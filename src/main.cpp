@@ -5,8 +5,8 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "game/app/GameHooks.h"
 #include "game/app/SolitaireGame2.h"
-#include "game/presentation/VelGlobals.h"
 #include "platform/base/Utf.h"
 #include "platform/window/Window.h"
 
@@ -86,11 +86,7 @@ int main(int argc, char **argv)
         commandLine += argv[i];
     }
     Vel3D::StartUpHooks hooks;
-    hooks.createUserGlobals = [] {
-        auto *globals = new Solitaire::VelGlobals();
-        globals->setGodCount(4);
-        return globals;
-    };
+    hooks.createUserGlobals = Solitaire::createGameSettings;
     hooks.playGame = playGame;
     return Vel3D::runProgram(commandLine, hooks);
 }

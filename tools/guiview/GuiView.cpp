@@ -1,5 +1,6 @@
 #include "GuiView.h"
 
+#include "InputScript.h"
 #include "MouseBridge.h"
 
 #include "engine/core/app/AppWindow.h"
@@ -7,7 +8,6 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
-#include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
@@ -30,37 +30,21 @@
 #include "platform/base/TickSource.h"
 #include "platform/base/Utf.h"
 #include "platform/gl/Direct3D.h"
-#include "platform/input/DirectInputKeys.h"
 #include "platform/window/Display.h"
 #include "platform/window/Window.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 namespace guiview {
 
 using namespace Vel3D;
 
-namespace {
-
-bool toInt(const std::string &text, int &out)
-{
-    const char *end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-bool toDouble(const std::string &text, double &out)
-{
-    const char *end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, out);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-} // namespace
+using inputscript::toDouble;
+using inputscript::toInt;
 
 std::string usage()
 {
@@ -468,108 +452,75 @@ bool Viewer::runScript(const std::filesystem::path &file, std::string &error)
 
 bool Viewer::runScriptText(const std::string &text, std::string &error)
 {
-    std::istringstream lines(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-        ++number;
-        std::istringstream words(line);
-        std::string command;
-        if (!(words >> command) || command[0] == '#')
-            continue;
-        if (command == "type") {
-            // The text is the rest of the line after one blank.
-            const std::size_t start = line.find("type") + 5;
-            std::string text = start < line.size() ? line.substr(start) : std::string();
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
-            if (text.empty() || !typeText(platform::utf8ToUtf16(text), error)) {
-                error = "line " + std::to_string(number) + ": " + (text.empty() ? "nothing to type" : error);
+    for (const inputscript::Line &line : inputscript::readLines(text)) {
+        inputscript::Command command;
+        if (!inputscript::parseShared(line, command, error))
+            return false;
+        const std::string where = std::string("line ") + std::to_string(line.number) + ": ";
+        switch (command.word) {
+        case inputscript::Word::Move:
+            m_mouse->move(command.x, command.y);
+            break;
+        case inputscript::Word::Press:
+            m_mouse->press(command.button);
+            break;
+        case inputscript::Word::Release:
+            m_mouse->release(command.button);
+            break;
+        case inputscript::Word::Wheel:
+            m_mouse->wheel(command.wheel);
+            break;
+        case inputscript::Word::Key: {
+            const unsigned char code = inputscript::keyCode(command.text);
+            if (code == 0 || !pressStrokes(inputscript::keyStrokes(code, 0))) {
+                error = where + "no key \"" + platform::utf16ToUtf8(command.text) + "\"";
                 return false;
             }
-            continue;
+            break;
         }
-        std::string a, b, rest;
-        words >> a >> b;
-        const bool extra = static_cast<bool>(words >> rest);
-        int x = 0, y = 0;
-        double seconds = 0.0;
-        Vel3DMouseButton button = VMB_LEFT;
-        bool ok = !extra;
-        if (ok && command == "move" && toInt(a, x) && toInt(b, y)) {
-            m_mouse->move(x, y);
-        } else if (ok && (command == "press" || command == "release") && b.empty() && parseButton(a, button)) {
-            if (command == "press")
-                m_mouse->press(button);
-            else
-                m_mouse->release(button);
-        } else if (ok && command == "key" && !a.empty() && b.empty()) {
-            const TastaturLayout *layout = TastaturLayoutManager::getInstance().getActiveLayout();
-            const std::wstring name = platform::utf8ToUtf16(a);
-            unsigned char code = 0;
-            if (!(layout && (layout->findKeyByName(name, code) || layout->findKeyByName(L"DIK_" + name, code)))) {
-                code = dikCodeFromName(name);
-                if (code == 0)
-                    code = dikCodeFromName(L"DIK_" + name);
-            }
-            if (code == 0 || !pressKey(code, 0)) {
-                error = "line " + std::to_string(number) + ": no key \"" + a + "\"";
+        case inputscript::Word::Type: {
+            std::vector<inputscript::Stroke> strokes;
+            if (!inputscript::typeStrokes(command.text, strokes, error)) {
+                error = where + error;
                 return false;
             }
-        } else if (ok && command == "wheel" && b.empty() && (a == "up" || a == "down")) {
-            m_mouse->wheel(a == "up" ? 1 : -1);
-        } else if (ok && command == "wait" && b.empty() && toDouble(a, seconds) && seconds >= 0.0 &&
-                   seconds <= 3600.0) {
-            const long steps = std::lround(seconds / m_options.dt);
+            if (!pressStrokes(strokes)) {
+                error = where + "a key of \"" + line.rest + "\" cannot be sent";
+                return false;
+            }
+            break;
+        }
+        case inputscript::Word::Wait: {
+            const long steps = std::lround(command.seconds / m_options.dt);
             for (long i = 0; i < steps; ++i)
                 step(m_options.dt);
-        } else if (ok && command == "next" && a.empty() && TutorialManager::getInstance().getActiveStrip()) {
-            TutorialManager::getInstance().getActiveStrip()->nextPage();
-        } else if (ok && command == "png" && !a.empty() && b.empty()) {
+            break;
+        }
+        case inputscript::Word::Png:
             drawFrame();
-            if (!writePng(a, error)) {
-                error = "line " + std::to_string(number) + ": " + error;
+            if (!writePng(command.file, error)) {
+                error = where + error;
                 return false;
             }
-        } else {
-            error = "line " + std::to_string(number) + ": cannot run \"" + line + "\"";
+            break;
+        case inputscript::Word::Other:
+            if (line.word == "next" && line.args.empty() && TutorialManager::getInstance().getActiveStrip()) {
+                TutorialManager::getInstance().getActiveStrip()->nextPage();
+                break;
+            }
+            error = where + "cannot run \"" + line.text + "\"";
             return false;
         }
     }
     return true;
 }
 
-bool Viewer::pressKey(unsigned char code, int column)
+bool Viewer::pressStrokes(const std::vector<inputscript::Stroke> &strokes)
 {
-    static constexpr unsigned char kModifiers[3] = {0, platform::DIK_LSHIFT, platform::DIK_RMENU};
-    const unsigned char modifier = kModifiers[column % 3];
-    if (modifier && !m_mouse->key(modifier, true))
-        return false;
-    const bool pressed = m_mouse->key(code, true) && m_mouse->key(code, false);
-    if (modifier)
-        m_mouse->key(modifier, false);
-    return pressed;
-}
-
-bool Viewer::typeText(const std::wstring &text, std::string &error)
-{
-    const TastaturLayout *layout = TastaturLayoutManager::getInstance().getActiveLayout();
-    if (!layout) {
-        error = "no keyboard layout to type with";
-        return false;
-    }
-    for (const wchar_t c : text) {
-        unsigned char code = 0;
-        int column = 0;
-        if (layout->findKeyByChar(c, code))
-            while (column < 3 && layout->getColumnChar(code, column) != c)
-                ++column;
-        if (code == 0 || column == 3 || !pressKey(code, column)) {
-            error = "the keyboard layout has no key for \"" + platform::utf16ToUtf8(std::wstring(1, c)) + "\"";
-            return false;
-        }
-    }
-    return true;
+    bool sent = true;
+    for (const inputscript::Stroke &stroke : strokes)
+        sent = m_mouse->key(stroke.code, stroke.down) && sent;
+    return sent;
 }
 
 int Viewer::runLive()

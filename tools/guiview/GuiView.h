@@ -33,6 +33,10 @@ namespace Vel3D {
 class LanguageManager;
 }
 
+namespace inputscript {
+struct Stroke;
+}
+
 namespace guiview {
 
 enum class DrawerKind { Own, D3DX };
@@ -113,14 +117,10 @@ public:
     bool writeAllMenus(const std::filesystem::path &folder, int steps, std::string &error);
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);
-    // Lines "move x y", "press|release left|right|middle", "wheel up|down",
-    // "key NAME" (a key of the keyboard layout pressed and released, by its
-    // name there or its DirectInput name with or without "DIK_"), "type
-    // TEXT" (the rest of the line, each character by the key and Shift or
-    // AltGr that the active layout types it with), "wait SECONDS" (steps of
-    // the options' dt), "png FILE", "next" (the running tutorial strip's next
-    // page); blank lines and lines starting with '#'
-    // are skipped. False at the first line it cannot run, naming it.
+    // The input scripts' shared words (tools/inputscript: move, press,
+    // release, wheel, key, type, wait in steps of the options' dt, png) and
+    // "next" (the running tutorial strip's next page). False at the first
+    // line it cannot run, naming it.
     bool runScriptText(const std::string &text, std::string &error);
     // Shows the GUI in the window with the real mouse until it is closed.
     int runLive();
@@ -132,10 +132,8 @@ public:
     const Options &options() const { return m_options; }
 
 private:
-    // The keys of the keyboard layout's key: pressed and released, with the
-    // modifier of its column held around it (column 1 Shift, 2 AltGr).
-    bool pressKey(unsigned char code, int column);
-    bool typeText(const std::wstring &text, std::string &error);
+    // Sends the key strokes in order; false when one has no SDL key.
+    bool pressStrokes(const std::vector<inputscript::Stroke> &strokes);
 
     struct State;
     std::unique_ptr<State> m_state;

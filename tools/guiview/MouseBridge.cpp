@@ -137,17 +137,4 @@ void MouseBridge::wait(double seconds)
     }
 }
 
-bool parseButton(const std::string &word, Vel3DMouseButton &out)
-{
-    if (word == "left")
-        out = VMB_LEFT;
-    else if (word == "right")
-        out = VMB_RIGHT;
-    else if (word == "middle")
-        out = VMB_MIDDLE;
-    else
-        return false;
-    return true;
-}
-
 } // namespace guiview

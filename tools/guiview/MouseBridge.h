@@ -96,7 +96,4 @@ private:
     bool m_quit = false;
 };
 
-// "left", "right", "middle"; false for other words.
-bool parseButton(const std::string &word, Vel3D::Vel3DMouseButton &out);
-
 } // namespace guiview

@@ -153,16 +153,17 @@ class Window:
         return out
 
 
-def show_hide_goals():
-    """"AN" shows the window, "AUS" hides it; neither touches its rectangle."""
-    return ['<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/></ANIMATION_GOAL>',
-            '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"/></ANIMATION_GOAL>']
+def show_hide_goals(options=""):
+    """"AN" shows the window, "AUS" hides it; neither touches its rectangle.
+    Both keep the other `options` of the window."""
+    return ['<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"%s/></ANIMATION_GOAL>' % options,
+            '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"%s/></ANIMATION_GOAL>' % options]
 
 
-def screen(name, children, draw=None, comment=None):
+def screen(name, children, draw=None, comment=None, options=""):
     """A screen's root: the whole screen, hidden until its menu shows it."""
-    return Window(name, rect=rect_full(), options=' VISIBLE="0"', draw=draw, goals=show_hide_goals(),
-                  children=children, comment=comment)
+    return Window(name, rect=rect_full(), options=' VISIBLE="0"' + options, draw=draw,
+                  goals=show_hide_goals(options), children=children, comment=comment)
 
 
 def label(name, rect, text_id, font="ScreenBody", style="ScreenBody", flags="CENTER VCENTER"):
@@ -386,8 +387,9 @@ def loading_screen():
                     children=[picture, progress], goals=show_hide_goals(),
                     comment="Shown only while a loading frame is drawn: the backdrop, the splash picture"
                             " kept in its shape, and the progress bar (\"AN\" shows it for a look).")
-    root = Window("LoadingScreens", rect=rect_full(), children=[splash],
-                  comment="Draws nothing itself; no text, since the fonts load after its first frames.")
+    root = Window("LoadingScreens", rect=rect_full(), children=[splash], options=' INPUT_IGNORE="3"',
+                  comment="Draws nothing itself and takes no input; no text, since the fonts load after its"
+                          " first frames.")
     tex = [("LS_SPLASH", "branding\\splash.png", None)] + loading_textures()
     return root, tex
 
@@ -617,11 +619,13 @@ def goals(*names, rects=False):
     return out
 
 
-def picture_goals(texture_by_goal):
+def picture_goals(texture_by_goal, options=""):
     """Goals that change the window's picture; the blend shows the goal's
-    picture from half-way (a still window would keep its own)."""
+    picture from half-way (a still window would keep its own). A goal sets
+    the window's options too: `options` are those it keeps."""
+    kept = "<OPTIONS%s/>" % options if options else ""
     return ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
-            '<DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, tex) for goal, tex in texture_by_goal]
+            '%s<DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, kept, tex) for goal, tex in texture_by_goal]
 
 
 MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
@@ -777,17 +781,19 @@ def ingame_screen():
         banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
                               draw=' EBENE="3" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="D0102018"',
                               goals=goals("AN", "AUS", "WEG"), children=kids))
-    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom))
-    background = Window("I_RenderWindow", rect=rect_full())
-    background_goals = Window("I_HG", rect=rect_full(), draw=' TEX_NORMAL="LS_BACKDROP"',
+    # The table and its background take no input: the mouse over them
+    # reaches the card table.
+    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')
+    background = Window("I_RenderWindow", rect=rect_full(), options=' INPUT_IGNORE="3"')
+    background_goals = Window("I_HG", rect=rect_full(), options=' INPUT_IGNORE="3"', draw=' TEX_NORMAL="LS_BACKDROP"',
                               goals=picture_goals([("ST", "LS_BACKDROP"), ("ST_ALT", "LS_BACKDROP"),
-                                                   ("FG", "LS_BACKDROP")]))
+                                                   ("FG", "LS_BACKDROP")], ' INPUT_IGNORE="3"'))
     overlay = Window("I_RenderWindowOverlay", rect=rect_full(), options=' INPUT_IGNORE="3"')
     border = Window("R_RANDMENU", rect=rect_full(), options=' INPUT_IGNORE="3"', children=[
         Window("R_RANDCENTER", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')])
     return screen("I_Ingame", [background_goals, background, table, border, top_bar, bottom_bar, overlay] + banners,
                   comment="The table and its bars; the game fills the labels and sends the bars' windows"
-                          " to ST (campaign) or FG (free game).")
+                          " to ST (campaign) or FG (free game).", options=' INPUT_IGNORE="1"')
 
 
 def pause_screen():

@@ -35,6 +35,7 @@
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/TableParticles.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -285,7 +286,9 @@ bool SolitaireGame2::loadData()
     if (!step(0.55f))
         return false;
     // The styles, then the player's saved choice over them; from now on
-    // the destructor writes the choice back.
+    // the destructor writes the choice back. Their card sets and
+    // backgrounds read their pictures as they load.
+    installPictureReaders();
     StyleManager::getInstance().load(readInto(node, L"data\\Styles.sty"));
     if (settings)
         StyleManager::getInstance().load(settings->getSolitaireNode());

@@ -107,15 +107,19 @@ void noteWindowRepaintRequest();
 // window put into SDL's event queue as the system would deliver them, so they
 // become window messages on the next peekMessage/getMessage like real ones.
 // x and y are client pixels of the window; button 0 is the left, 1 the right,
-// 2 the middle button; a wheel step up is positive. False for an unknown
-// window or a full queue. SDL's own idea of the cursor position does not
-// follow these events.
+// 2 the middle button; a wheel step up is positive; clicks counts the
+// presses in the double-click time (2 on a press: a double click). False for
+// an unknown window or a full queue. SDL's own idea of the cursor position
+// does not follow these events.
 bool pushMouseMotion(HWND hwnd, int x, int y);
-bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y);
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y, int clicks = 1);
 bool pushMouseWheel(HWND hwnd, int steps);
 // A key of the window going down or up, by SDL scancode (its key symbol as
 // the current keyboard mapping gives it); never an auto-repeat.
 bool pushKey(HWND hwnd, int scancode, bool down);
+// The window's close button, and the window gaining or losing the focus.
+bool pushWindowClose(HWND hwnd);
+bool pushWindowFocus(HWND hwnd, bool gained);
 
 // Whether the video layer draws to a real screen (false for the off-screen
 // and dummy drivers, and before any window exists without a display).

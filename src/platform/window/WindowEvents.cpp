@@ -215,18 +215,18 @@ bool pushMouseMotion(HWND hwnd, int x, int y)
     return push(event);
 }
 
-bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y)
+bool pushMouseButton(HWND hwnd, int button, bool down, int x, int y, int clicks)
 {
     static constexpr Uint8 kButtons[3] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
     const std::uint32_t id = sdlIdOf(hwnd);
-    if (!id || button < 0 || button > 2)
+    if (!id || button < 0 || button > 2 || clicks < 1 || clicks > 255)
         return false;
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = id;
     event.button.button = kButtons[button];
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
+    event.button.clicks = static_cast<Uint8>(clicks);
     event.button.x = x;
     event.button.y = y;
     return push(event);
@@ -257,6 +257,29 @@ bool pushKey(HWND hwnd, int scancode, bool down)
     event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
     return push(event);
+}
+
+namespace {
+
+bool pushWindowEvent(HWND hwnd, SDL_WindowEventID kind)
+{
+    const std::uint32_t id = sdlIdOf(hwnd);
+    if (!id)
+        return false;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = id;
+    event.window.event = static_cast<std::uint8_t>(kind);
+    return push(event);
+}
+
+} // namespace
+
+bool pushWindowClose(HWND hwnd) { return pushWindowEvent(hwnd, SDL_WINDOWEVENT_CLOSE); }
+
+bool pushWindowFocus(HWND hwnd, bool gained)
+{
+    return pushWindowEvent(hwnd, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
 }
 
 } // namespace platform

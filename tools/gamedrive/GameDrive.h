@@ -1,0 +1,68 @@
+// gamedrive: the whole program driven by a script, off-screen and
+// deterministic, for the pictures a player would see.
+//
+// run() goes through the program's real start (runProgram with the game's
+// settings and its own game part) in the data folder, with a fresh user data
+// folder unless one is given, on the off-screen video driver and OpenAL's
+// null device unless the environment names others. The engine's tick source
+// is a fake clock that moves only inside the program's own waits (the splash
+// pictures, the main loop's wait for the next frame), so frames come 1/60 s
+// of game time apart and as fast as the machine draws them. The script runs
+// from the engine's tick, one step per drawn frame, and sends everything as
+// SDL events into the platform's queue, the road a player's input takes.
+//
+// Script lines: the input scripts' shared words (tools/inputscript: move,
+// press, release, wheel, key, type, wait, png) and
+//   wait-menu NAME [SECONDS]   until the menu is the active one (default 60)
+//   wait-settled               until no card moves and no window blends
+//   click WINDOW               to the centre of its screen rectangle, press,
+//                              release
+//   click-at X Y
+//   rclick [WINDOW | X Y]      a right click (at the pointer without place)
+//   dblclick [WINDOW | X Y]    two left clicks within the double-click time
+//   focus off|on               the window losing or gaining the focus
+//   next-tutorials             clicks "T_WEITER" while a tutorial shows
+//   play FILE [FIRST [LAST]]   a recorded game's "play" lines (FIRST to LAST,
+//                              from 1) as the mouse plays them: each card's
+//                              or pile's point on the table through the
+//                              table camera and the renderer to the window,
+//                              a drag to its target, the table left to settle
+//   expect-menu NAME
+//   expect-goal WINDOW GOAL    the goal the window heads for
+//   expect-text WINDOW TEXT    the label's text (the rest of the line)
+//   quit                       the window's close button
+// A script that ends without quit closes the window after its last line.
+// A failing line stops the run: "line N: ..." on stderr and exit code 1.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gamedrive {
+
+struct Options {
+    std::filesystem::path root = "gamedata";
+    std::filesystem::path script;
+    // The user data folder ($XDG_DATA_HOME); empty: a fresh one.
+    std::filesystem::path userFolder;
+    std::wstring language;
+    // A loading frame as presented: the first whose bar shows at least
+    // loadingProgress.
+    std::filesystem::path loadingPng;
+    float loadingProgress = 0.0f;
+    std::wstring profile;
+    // CATEGORY/GAME/VARIANT of the catalogue.
+    std::wstring category, game, variant;
+    std::wstring gameNumber;
+};
+
+// The command line (without the program name); false with a message for
+// anything it does not understand or a missing --script.
+bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error);
+std::string usage();
+
+// The program: the exit code (0 when the whole script ran).
+int run(const Options &options);
+
+} // namespace gamedrive

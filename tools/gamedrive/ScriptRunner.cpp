@@ -1,0 +1,629 @@
+#include "ScriptRunner.h"
+
+#include "GameDrive.h"
+
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/core/GUIAnimationsGoal.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/app/GameScreenText.h"
+#include "game/app/SolitaireGame2.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/profile/Profil.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
+#include "platform/base/Image.h"
+#include "platform/base/Utf.h"
+#include "platform/gl/Direct3D.h"
+#include "platform/input/DirectInput.h"
+#include "platform/window/Window.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace gamedrive {
+
+using namespace Vel3D;
+
+namespace {
+
+constexpr double kFrameRate = 60.0;
+// How long waits for a menu or for the table to settle last at most.
+constexpr double kDefaultLimit = 60.0;
+// Frames between two actions of a recorded game once the table settled.
+constexpr long kActionPauseFrames = 2;
+// Frames between the clicks on "T_WEITER".
+constexpr long kTutorialPageFrames = 30;
+constexpr int kMostTutorialPages = 100;
+// How long the window may take to close.
+constexpr long kCloseFrames = 600;
+
+long framesOf(double seconds) { return std::lround(seconds * kFrameRate); }
+
+std::wstring wide(const std::string &text) { return platform::utf8ToUtf16(text); }
+std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
+
+std::wstring activeMenuName()
+{
+    const GUIMenuN *menu = GUIMenuManagerN::getInstance().getActiveMenu();
+    return menu ? menu->getName() : std::wstring();
+}
+
+std::string secondsText(double seconds)
+{
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
+
+std::string inQuotes(const std::wstring &text) { return std::string("\"") + narrow(text) + "\""; }
+
+// What follows the first word of the line's rest and one blank.
+std::string afterFirstWord(const std::string &rest)
+{
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string::npos)
+        return std::string();
+    const std::size_t blank = rest.find(' ', start);
+    return blank == std::string::npos ? std::string() : rest.substr(blank + 1);
+}
+
+} // namespace
+
+void DrivenGame::render()
+{
+    platform::Direct3DDevice *d3d = device->getDevice();
+    if (m_drawing || !d3d) {
+        SolitaireGame2::render();
+        return;
+    }
+    d3d->beginFrameDigest(true);
+    drawFrame(d3d);
+    d3d->endFrameDigest();
+}
+
+ScriptRunner::ScriptRunner(Vel3DEngine &engine, DrivenGame &game, const Options &options,
+                           std::vector<inputscript::Line> lines, std::filesystem::path base)
+    : m_engine(engine), m_game(game), m_options(options), m_lines(std::move(lines)), m_base(std::move(base))
+{
+    engine.tick.connect(this, &ScriptRunner::onTick);
+    engine.postRender.connect(this, &ScriptRunner::onRendered);
+}
+
+std::filesystem::path ScriptRunner::resolve(const std::string &file) const
+{
+    const std::filesystem::path path(file);
+    return path.is_absolute() ? path : m_base / path;
+}
+
+void ScriptRunner::fail(int line, const std::string &why)
+{
+    m_failed = true;
+    m_stopped = true;
+    m_error = line > 0 ? std::string("line ") + std::to_string(line) + ": " + why : why;
+    m_steps.clear();
+    std::cerr << "gamedrive: " << m_error << "\n";
+    m_engine.quit(1);
+}
+
+void ScriptRunner::add(int line, std::function<Result(std::string &)> run)
+{
+    m_steps.push_back({line, std::move(run)});
+}
+
+void ScriptRunner::addFront(std::vector<Step> steps)
+{
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        m_steps.push_front(std::move(*it));
+}
+
+void ScriptRunner::onTick()
+{
+    // One step per drawn frame.
+    if (m_stopped || m_renders == m_steppedAt)
+        return;
+    m_steppedAt = m_renders;
+    if (!m_started) {
+        m_started = true;
+        addStartSteps();
+    }
+    for (;;) {
+        if (m_steps.empty() && !takeNextLine())
+            return;
+        if (m_steps.empty())
+            continue;
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        std::string error;
+        const Result result = step.run(error);
+        if (m_stopped)
+            return;
+        switch (result) {
+        case Result::Next: continue;
+        case Result::NextFrame: return;
+        case Result::Wait: m_steps.push_front(std::move(step)); return;
+        case Result::Fail: fail(step.line, error); return;
+        }
+    }
+}
+
+bool ScriptRunner::takeNextLine()
+{
+    if (m_nextLine >= m_lines.size()) {
+        if (m_closing) {
+            m_stopped = true;
+            return false;
+        }
+        m_steps.push_back(closeWindow(0));
+        return true;
+    }
+    const inputscript::Line &line = m_lines[m_nextLine++];
+    std::string error;
+    if (!addLineSteps(line, error)) {
+        fail(line.number, error);
+        return false;
+    }
+    return true;
+}
+
+void ScriptRunner::addStartSteps()
+{
+    if (!m_game.isLoadingComplete()) {
+        fail(0, "the game did not finish loading");
+        return;
+    }
+    if (!m_options.profile.empty())
+        add(0, [this](std::string &error) {
+            Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+            if (profiles.findProfil(m_options.profile)) {
+                error = std::string("--profile: there is a profile ") + inQuotes(m_options.profile) + " already";
+                return Result::Fail;
+            }
+            // As the new-profile screen makes one.
+            auto *profile = new Solitaire::Profil(m_options.profile);
+            profile->syncKampagne(m_game.getMap().chapterLevelWindows);
+            profiles.addProfil(profile);
+            profiles.setActiveProfil(profile);
+            profiles.save();
+            return Result::Next;
+        });
+    if (!m_options.variant.empty()) {
+        // As a player comes to the free-game screen's start button: the
+        // start menu left with a click, the tutorials of the screen it
+        // leads to clicked away.
+        m_steps.push_back(waitUntil(
+            0, kDefaultLimit, [] { return activeMenuName() == L"STARTMENU"; },
+            [] {
+                return std::string("--start: the start menu did not open (the active menu is ") +
+                       inQuotes(activeMenuName()) + ")";
+            }));
+        const D3DInterface &device = D3DInterface::getInstance();
+        for (Step &step : clickAt(0, device.getScreenWidth() / 2, device.getScreenHeight() / 2, 0, 1))
+            m_steps.push_back(std::move(step));
+        m_steps.push_back(waitUntil(
+            0, kDefaultLimit, [] { return activeMenuName() != L"STARTMENU"; },
+            [] { return std::string("--start: the start menu did not close"); }));
+        m_steps.push_back(waitFrames(0, kTutorialPageFrames));
+        m_steps.push_back(tutorialPage(0, 0));
+        add(0, [this](std::string &error) {
+            Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+            if (!catalogue.select(m_options.category, m_options.game, m_options.variant)) {
+                error = std::string("--start: the catalogue has no ") +
+                        inQuotes(m_options.category + L"/" + m_options.game + L"/" + m_options.variant);
+                return Result::Fail;
+            }
+            if (m_game.startGame(true, false, m_options.gameNumber, true, true) == 0) {
+                error = "--start: the game did not start";
+                return Result::Fail;
+            }
+            return Result::NextFrame;
+        });
+    }
+}
+
+ScriptRunner::Step ScriptRunner::mouseMove(int line, int x, int y)
+{
+    return {line, [this, x, y](std::string &error) {
+                m_pointerX = x;
+                m_pointerY = y;
+                if (!platform::pushMouseMotion(m_engine.getWindow().getHandle(), x, y)) {
+                    error = "the mouse move could not be sent";
+                    return Result::Fail;
+                }
+                return Result::NextFrame;
+            }};
+}
+
+ScriptRunner::Step ScriptRunner::mouseButton(int line, int button, bool down, int clicks)
+{
+    return {line, [this, button, down, clicks](std::string &error) {
+                if (!platform::pushMouseButton(m_engine.getWindow().getHandle(), button, down, m_pointerX,
+                                               m_pointerY, clicks)) {
+                    error = "the mouse button could not be sent";
+                    return Result::Fail;
+                }
+                return Result::NextFrame;
+            }};
+}
+
+std::vector<ScriptRunner::Step> ScriptRunner::clickAt(int line, int x, int y, int button, int clicks)
+{
+    std::vector<Step> steps{mouseMove(line, x, y)};
+    // The second press of a double click comes as the system sends it.
+    for (int i = 1; i <= clicks; ++i) {
+        steps.push_back(mouseButton(line, button, true, i));
+        steps.push_back(mouseButton(line, button, false, i));
+    }
+    return steps;
+}
+
+ScriptRunner::Step ScriptRunner::keyStroke(int line, const inputscript::Stroke &stroke)
+{
+    return {line, [this, stroke](std::string &error) {
+                const int scancode = platform::sdlScancodeFromDik(stroke.code);
+                if (scancode == 0 || !platform::pushKey(m_engine.getWindow().getHandle(), scancode, stroke.down)) {
+                    error = std::string("no SDL key for the key code ") + std::to_string(stroke.code);
+                    return Result::Fail;
+                }
+                return Result::NextFrame;
+            }};
+}
+
+ScriptRunner::Step ScriptRunner::waitFrames(int line, long frames)
+{
+    return {line, [left = frames](std::string &) mutable { return left-- > 0 ? Result::Wait : Result::Next; }};
+}
+
+ScriptRunner::Step ScriptRunner::waitUntil(int line, double seconds, std::function<bool()> done,
+                                           std::function<std::string()> why)
+{
+    return {line, [left = framesOf(seconds), done = std::move(done), why = std::move(why)](std::string &error) mutable {
+                if (done())
+                    return Result::Next;
+                if (left-- > 0)
+                    return Result::Wait;
+                error = why();
+                return Result::Fail;
+            }};
+}
+
+ScriptRunner::Step ScriptRunner::closeWindow(int line)
+{
+    return {line, [this, line](std::string &error) {
+                m_closing = true;
+                if (!platform::pushWindowClose(m_engine.getWindow().getHandle())) {
+                    error = "the window could not be closed";
+                    return Result::Fail;
+                }
+                // The loop ends with the window; a window that stays open
+                // is a failure.
+                m_steps.clear();
+                m_steps.push_back(waitFrames(line, kCloseFrames));
+                m_steps.push_back({line, [](std::string &why) {
+                                       why = "the window did not close";
+                                       return Result::Fail;
+                                   }});
+                return Result::NextFrame;
+            }};
+}
+
+ScriptRunner::Step ScriptRunner::tutorialPage(int line, int pagesSeen)
+{
+    return {line, [this, line, pagesSeen](std::string &why) {
+                if (!Solitaire::SolTutorialManager::getInstance().isShowing())
+                    return Result::Next;
+                if (pagesSeen >= kMostTutorialPages) {
+                    why = std::string("the tutorials still show after ") + std::to_string(kMostTutorialPages) +
+                          " pages";
+                    return Result::Fail;
+                }
+                int x = 0, y = 0;
+                if (!windowCentre("T_WEITER", x, y, why))
+                    return Result::Fail;
+                std::vector<Step> steps = clickAt(line, x, y, 0, 1);
+                steps.push_back(waitFrames(line, kTutorialPageFrames));
+                steps.push_back(tutorialPage(line, pagesSeen + 1));
+                addFront(std::move(steps));
+                return Result::Next;
+            }};
+}
+
+bool ScriptRunner::windowCentre(const std::string &name, int &x, int &y, std::string &error) const
+{
+    const GUIWindow *window = GUISystem::getInstance().findWindow(wide(name));
+    if (!window) {
+        error = "no window \"" + name + "\"";
+        return false;
+    }
+    const FRect rect = window->getScreenRect();
+    x = static_cast<int>(std::lround((rect.left + rect.right) * 0.5f));
+    y = static_cast<int>(std::lround((rect.top + rect.bottom) * 0.5f));
+    return true;
+}
+
+bool ScriptRunner::settled() const
+{
+    const Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    if (table.getTimers().judgementPending)
+        return false;
+    for (const Solitaire::Karte *card : table.getCards()) {
+        const D3DXVECTOR2 drawn = card->getPosition(true), target = card->getPosition(false);
+        if (std::fabs(drawn.x - target.x) > 0.5f || std::fabs(drawn.y - target.y) > 0.5f)
+            return false;
+        if (std::fabs(card->getShownFace() - (card->isFaceUp() ? 1.0f : 0.0f)) > 0.01f)
+            return false;
+    }
+    for (const GUIWindow *window : GUISystem::getInstance().getWindows())
+        if (window->isAnimating())
+            return false;
+    return true;
+}
+
+std::vector<ScriptRunner::Step> ScriptRunner::playAction(int line, const std::string &action)
+{
+    std::vector<Step> steps;
+    steps.push_back({line, [this, line, action](std::string &error) {
+                         Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+                         Solitaire::MoveCandidate candidate;
+                         if (!Solitaire::findAction(table, action, candidate)) {
+                             error = "no such action on the table: " + action;
+                             return Result::Fail;
+                         }
+                         const Solitaire::TableMouse finder(table, nullptr);
+                         D3DXVECTOR2 from, to;
+                         bool found = false;
+                         if (candidate.isEmptyPileClick)
+                             found = candidate.sourcePile && finder.pointOnPile(*candidate.sourcePile, from);
+                         else
+                             found = candidate.card && finder.pointOnCard(*candidate.card, from);
+                         const bool drag = candidate.isMove && !candidate.isEmptyPileClick;
+                         if (found && drag)
+                             found = candidate.targetCard ? finder.pointOnCard(*candidate.targetCard, to)
+                                                          : candidate.targetPile &&
+                                                                finder.pointOnPile(*candidate.targetPile, to);
+                         if (!found) {
+                             error = "no point on the table for: " + action;
+                             return Result::Fail;
+                         }
+                         // The table's points (its camera's screen) in the
+                         // window, as the renderer shows them.
+                         const Solitaire::SolitaireRenderer &renderer = m_game.getTableRenderer();
+                         D3DXVECTOR2 windowFrom, windowTo;
+                         renderer.virtualToWindow(windowFrom, from);
+                         renderer.virtualToWindow(windowTo, to);
+                         const int fx = static_cast<int>(std::lround(windowFrom.x));
+                         const int fy = static_cast<int>(std::lround(windowFrom.y));
+                         std::vector<Step> mouse{mouseMove(line, fx, fy), mouseButton(line, 0, true)};
+                         if (drag) {
+                             const int tx = static_cast<int>(std::lround(windowTo.x));
+                             const int ty = static_cast<int>(std::lround(windowTo.y));
+                             mouse.push_back(mouseMove(line, (fx + tx) / 2, (fy + ty) / 2));
+                             mouse.push_back(mouseMove(line, tx, ty));
+                         }
+                         mouse.push_back(mouseButton(line, 0, false));
+                         addFront(std::move(mouse));
+                         return Result::Next;
+                     }});
+    return steps;
+}
+
+bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &error)
+{
+    inputscript::Command command;
+    if (!inputscript::parseShared(line, command, error))
+        return false;
+    const int n = line.number;
+    const std::vector<std::string> &a = line.args;
+    const std::string &w = line.word;
+    const auto wrong = [&](const std::string &wants) {
+        error = std::string("line ") + std::to_string(n) + ": " + wants + ": \"" + line.text + "\"";
+        return false;
+    };
+    switch (command.word) {
+    case inputscript::Word::Move: m_steps.push_back(mouseMove(n, command.x, command.y)); return true;
+    case inputscript::Word::Press:
+    case inputscript::Word::Release:
+        m_steps.push_back(mouseButton(n, static_cast<int>(command.button), command.word == inputscript::Word::Press));
+        return true;
+    case inputscript::Word::Wheel:
+        add(n, [this, steps = command.wheel](std::string &why) {
+            if (!platform::pushMouseWheel(m_engine.getWindow().getHandle(), steps)) {
+                why = "the wheel step could not be sent";
+                return Result::Fail;
+            }
+            return Result::NextFrame;
+        });
+        return true;
+    case inputscript::Word::Key: {
+        const unsigned char code = inputscript::keyCode(command.text);
+        if (code == 0)
+            return wrong(std::string("no key \"") + narrow(command.text) + "\"");
+        for (const inputscript::Stroke &stroke : inputscript::keyStrokes(code, 0))
+            m_steps.push_back(keyStroke(n, stroke));
+        return true;
+    }
+    case inputscript::Word::Type: {
+        std::vector<inputscript::Stroke> strokes;
+        std::string why;
+        if (!inputscript::typeStrokes(command.text, strokes, why))
+            return wrong(why);
+        for (const inputscript::Stroke &stroke : strokes)
+            m_steps.push_back(keyStroke(n, stroke));
+        return true;
+    }
+    case inputscript::Word::Wait: m_steps.push_back(waitFrames(n, framesOf(command.seconds))); return true;
+    case inputscript::Word::Png:
+        add(n, [this, file = resolve(command.file)](std::string &why) {
+            if (m_png.empty()) {
+                // Every frame is drawn and presented until the picture is
+                // taken.
+                m_png = file;
+                m_pngWritten = false;
+                m_pngError.clear();
+                m_game.setDrawing(true);
+                return Result::Wait;
+            }
+            if (!m_pngWritten && m_pngError.empty())
+                return Result::Wait;
+            m_png.clear();
+            m_game.setDrawing(false);
+            if (!m_pngError.empty()) {
+                why = m_pngError;
+                return Result::Fail;
+            }
+            return Result::Next;
+        });
+        return true;
+    case inputscript::Word::Other: break;
+    }
+
+    double seconds = kDefaultLimit;
+    if (w == "wait-menu") {
+        if (a.empty() || a.size() > 2 || (a.size() == 2 && !(inputscript::toDouble(a[1], seconds) && seconds >= 0.0)))
+            return wrong("wait-menu wants a menu name and at most a number of seconds");
+        const std::wstring name = wide(a[0]);
+        m_steps.push_back(waitUntil(
+            n, seconds, [name] { return activeMenuName() == name; },
+            [name, seconds] {
+                return std::string("the menu ") + inQuotes(name) + " did not open within " + secondsText(seconds) +
+                       " s (the active menu is " + inQuotes(activeMenuName()) + ")";
+            }));
+    } else if (w == "wait-settled" && a.empty()) {
+        m_steps.push_back(waitUntil(
+            n, seconds, [this] { return settled(); },
+            [] { return std::string("the table and the windows did not settle within a minute"); }));
+    } else if (w == "expect-menu") {
+        if (a.size() != 1)
+            return wrong("expect-menu wants a menu name");
+        add(n, [name = wide(a[0])](std::string &why) {
+            if (activeMenuName() == name)
+                return Result::Next;
+            why = std::string("the active menu is ") + inQuotes(activeMenuName()) + ", not " + inQuotes(name);
+            return Result::Fail;
+        });
+    } else if (w == "expect-goal" || w == "expect-text") {
+        const std::string text = afterFirstWord(line.rest);
+        if (w == "expect-goal" ? a.size() != 2 : a.size() < 2)
+            return wrong(w + " wants a window and " + (w == "expect-goal" ? "a goal" : "a text"));
+        const bool goal = w == "expect-goal";
+        add(n, [window = a[0], goal, want = wide(goal ? a[1] : text)](std::string &why) {
+            GUIWindow *found = GUISystem::getInstance().findWindow(wide(window));
+            if (!found) {
+                why = "no window \"" + window + "\"";
+                return Result::Fail;
+            }
+            std::wstring have;
+            if (goal) {
+                GUIAnimationsGoal current;
+                have = found->getCurrentGoal(current).getName();
+            } else if (const GUILabel *label = Solitaire::labelOf(found)) {
+                have = label->getText();
+            } else {
+                why = "the window \"" + window + "\" shows no text";
+                return Result::Fail;
+            }
+            if (have == want)
+                return Result::Next;
+            why = "the window \"" + window + "\" " + (goal ? "heads for " : "shows ") + inQuotes(have) + ", not " +
+                  inQuotes(want);
+            return Result::Fail;
+        });
+    } else if (w == "click" || ((w == "rclick" || w == "dblclick") && a.size() == 1)) {
+        if (a.size() != 1)
+            return wrong("click wants a window name");
+        add(n, [this, n, window = a[0], button = w == "rclick" ? 1 : 0, clicks = w == "dblclick" ? 2 : 1](
+                   std::string &why) {
+            int x = 0, y = 0;
+            if (!windowCentre(window, x, y, why))
+                return Result::Fail;
+            addFront(clickAt(n, x, y, button, clicks));
+            return Result::Next;
+        });
+    } else if (w == "click-at" || w == "rclick" || w == "dblclick") {
+        int x = 0, y = 0;
+        const bool here = a.empty() && w != "click-at";
+        if (!here && !(a.size() == 2 && inputscript::toInt(a[0], x) && inputscript::toInt(a[1], y)))
+            return wrong(w + " wants X Y");
+        const int button = w == "rclick" ? 1 : 0, clicks = w == "dblclick" ? 2 : 1;
+        if (here) {
+            add(n, [this, n, button, clicks](std::string &) {
+                addFront(clickAt(n, m_pointerX, m_pointerY, button, clicks));
+                return Result::Next;
+            });
+        } else {
+            for (Step &step : clickAt(n, x, y, button, clicks))
+                m_steps.push_back(std::move(step));
+        }
+    } else if (w == "focus") {
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off"))
+            return wrong("focus wants on or off");
+        add(n, [this, gained = a[0] == "on"](std::string &why) {
+            if (!platform::pushWindowFocus(m_engine.getWindow().getHandle(), gained)) {
+                why = "the focus change could not be sent";
+                return Result::Fail;
+            }
+            return Result::NextFrame;
+        });
+    } else if (w == "next-tutorials" && a.empty()) {
+        m_steps.push_back(tutorialPage(n, 0));
+    } else if (w == "play") {
+        int first = 1, last = 0;
+        if (a.empty() || a.size() > 3 || (a.size() > 1 && !(inputscript::toInt(a[1], first) && first >= 1)) ||
+            (a.size() > 2 && !(inputscript::toInt(a[2], last) && last >= first)))
+            return wrong("play wants a file and at most the first and last of its actions (from 1)");
+        std::ifstream in(resolve(a[0]));
+        if (!in)
+            return wrong("cannot read the recorded game \"" + resolve(a[0]).string() + "\"");
+        std::vector<std::string> actions;
+        for (std::string text; std::getline(in, text);) {
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            if (text.rfind("play ", 0) == 0)
+                actions.push_back(text.substr(5));
+        }
+        if (last == 0)
+            last = static_cast<int>(actions.size());
+        if (actions.empty() || last > static_cast<int>(actions.size()))
+            return wrong(std::string("the recorded game has ") + std::to_string(actions.size()) + " actions");
+        for (int i = first; i <= last; ++i) {
+            m_steps.push_back(waitUntil(
+                n, kDefaultLimit, [this] { return settled(); },
+                [i] { return std::string("the table did not settle before action ") + std::to_string(i); }));
+            m_steps.push_back(waitFrames(n, kActionPauseFrames));
+            for (Step &step : playAction(n, actions[static_cast<std::size_t>(i - 1)]))
+                m_steps.push_back(std::move(step));
+        }
+    } else if (w == "quit" && a.empty()) {
+        m_steps.push_back(closeWindow(n));
+    } else {
+        return wrong("cannot run this line");
+    }
+    return true;
+}
+
+void ScriptRunner::onPresent()
+{
+    if (m_png.empty() || m_pngWritten || !m_pngError.empty())
+        return;
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    platform::Image image;
+    if (!device || !device->readBackBuffer(image))
+        m_pngError = "the back buffer could not be read";
+    else if (!platform::writePngFile(image, m_png))
+        m_pngError = "cannot write \"" + m_png.string() + "\"";
+    else
+        m_pngWritten = true;
+}
+
+} // namespace gamedrive

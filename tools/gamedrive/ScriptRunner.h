@@ -1,0 +1,126 @@
+// The script of a gamedrive run, carried out one step per drawn frame from
+// the engine's tick (see GameDrive.h for the words).
+//
+// Each line becomes steps when its turn comes, so what it looks up (a
+// window's rectangle, a card's point) is the state of that frame. A step
+// that sends input sends one batch of SDL events and lets a frame pass, so
+// the window messages are dispatched and the input polled before the next.
+// Every wait has a limit; a step that fails stops the script, names its
+// line, and ends the main loop with exit code 1. After the last line (or
+// quit) the window's close button is pressed; a window still open ten
+// seconds later ends the loop as a failure.
+//
+// The runner borrows the engine and the game; both outlive it.
+#pragma once
+
+#include "InputScript.h"
+
+#include "game/app/SolitaireGame2.h"
+#include "signals/sigslot.h"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+class Vel3DEngine;
+}
+
+namespace gamedrive {
+
+struct Options;
+
+// The game as the driver runs it: each frame is worked out as the game
+// works out a frame it may skip, without reaching a pixel, unless drawing
+// is on; then every frame is drawn and presented. A run thus spends no time
+// on pictures nobody looks at, and the pictures it takes are those the game
+// draws.
+class DrivenGame : public Solitaire::SolitaireGame2 {
+public:
+    void setDrawing(bool on) { m_drawing = on; }
+    void render() override;
+
+private:
+    bool m_drawing = false;
+};
+
+class ScriptRunner : public sigslot::has_slots<> {
+public:
+    // Relative file names of the script's lines are taken from `base`.
+    ScriptRunner(Vel3D::Vel3DEngine &engine, DrivenGame &game, const Options &options,
+                 std::vector<inputscript::Line> lines, std::filesystem::path base);
+
+    void onTick();
+    void onRendered() { ++m_renders; }
+    // From the device's present hook, while the frame can still be read:
+    // a picture the script asked for is written.
+    void onPresent();
+
+    bool failed() const { return m_failed; }
+    long frames() const { return m_renders; }
+    const std::string &error() const { return m_error; }
+
+private:
+    enum class Result {
+        Next,      // done; the next step runs in this frame
+        NextFrame, // done; the next step runs in the next frame
+        Wait,      // not done; again in the next frame
+        Fail,
+    };
+    struct Step {
+        int line = 0;
+        std::function<Result(std::string &error)> run;
+    };
+
+    void fail(int line, const std::string &why);
+    // The next line's steps; false after the last line.
+    bool takeNextLine();
+    bool addLineSteps(const inputscript::Line &line, std::string &error);
+    void addStartSteps();
+    // Appends (or, with front, puts before what waits) the steps.
+    void add(int line, std::function<Result(std::string &)> run);
+    void addFront(std::vector<Step> steps);
+
+    // Step builders.
+    Step mouseMove(int line, int x, int y);
+    Step mouseButton(int line, int button, bool down, int clicks = 1);
+    std::vector<Step> clickAt(int line, int x, int y, int button, int clicks);
+    Step keyStroke(int line, const inputscript::Stroke &stroke);
+    Step waitFrames(int line, long frames);
+    Step waitUntil(int line, double seconds, std::function<bool()> done, std::function<std::string()> why);
+    Step closeWindow(int line);
+    // While a tutorial shows: a click on "T_WEITER", a pause, and again.
+    Step tutorialPage(int line, int pagesSeen);
+    std::vector<Step> playAction(int line, const std::string &action);
+
+    // Window centre; false with a message when there is no such window.
+    bool windowCentre(const std::string &name, int &x, int &y, std::string &error) const;
+    bool settled() const;
+    std::filesystem::path resolve(const std::string &file) const;
+
+    Vel3D::Vel3DEngine &m_engine;
+    DrivenGame &m_game;
+    const Options &m_options;
+    std::vector<inputscript::Line> m_lines;
+    std::size_t m_nextLine = 0;
+    std::filesystem::path m_base;
+    std::deque<Step> m_steps;
+    bool m_started = false;
+    bool m_closing = false;
+    bool m_stopped = false;
+    bool m_failed = false;
+    std::string m_error;
+    long m_renders = 0;
+    long m_steppedAt = -1;
+    int m_pointerX = 0;
+    int m_pointerY = 0;
+    // The picture the script waits for (empty when none) and whether it was
+    // written.
+    std::filesystem::path m_png;
+    bool m_pngWritten = false;
+    std::string m_pngError;
+};
+
+} // namespace gamedrive
