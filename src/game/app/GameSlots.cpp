@@ -13,10 +13,6 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onKeyPressed(Vel3D::KeyState &, const unsigned char &) { endMenuTutorialSuppression(); }
-
-void SolitaireGame2::onHoverWindowChanged(Vel3D::GUIWindow *) {}
-
 void SolitaireGame2::onDisplayModeDegraded() {}
 void SolitaireGame2::onModeChangePending() {}
 void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
@@ -30,11 +26,6 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 }
 
 void SolitaireGame2::onProfilesChanged() {}
-// The help texts keep their size with the in-game decorations; until then
-// a new text shows from its start.
-void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
-void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
 
 // The achievements screen and pop-up, the variant's and the overall
 // statistics fill themselves with their screens.

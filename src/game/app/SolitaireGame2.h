@@ -277,6 +277,9 @@ public:
     void onBuyWildcardClicked(Vel3D::GUIWindow &window);
     void onBuyJokerClicked(Vel3D::GUIWindow &window);
     void onAchievementMedal(Achivement &achievement, const AchivementMedal &medal);
+    // The achievements screen's entries (GameWindowHover.cpp).
+    void onAchievementHoverEnter(Vel3D::GUIWindow &window);
+    void onAchievementHoverLeave(Vel3D::GUIWindow &window);
 
     // The screen point of a window point mapped into the table view's
     // virtual rectangle.
@@ -308,6 +311,7 @@ public:
     const GameResults &getResults() const { return results; }
     const GamePopups &getPopups() const { return popups; }
     const GameHud &getHud() const { return hud; }
+    const GameHover &getHover() const { return hover; }
     Vel3D::GUIWindow *getCardTooltipCarrier() const { return cardTooltip.carrier; }
     // The progress values of the loading steps as they were shown.
     const std::vector<float> &getLoadingSteps() const { return loadingSteps; }
@@ -326,6 +330,14 @@ protected:
     void drawFrame(platform::Direct3DDevice *d3d);
     // The first press after a screen hid its tutorials only shows them.
     bool endMenuTutorialSuppression();
+    // The keys' commands (GameKeys.cpp): the back buffer as the next free
+    // "Screenshot_<n>.png" of the working folder, and the table alone,
+    // cropped, as the current variant's preview picture. False when nothing
+    // was written.
+    bool writeScreenshot();
+    bool writePreviewPicture();
+    // The hovered achievement's particles end (GameWindowHover.cpp).
+    void endAchievementParticles();
     // An open pop-up of the game screen takes the press and closes.
     bool closeOpenPopup();
     // The game steps that Solitaire's table runs on every update.
@@ -432,6 +444,10 @@ protected:
     GameHud hud;
     GameDecorations decorations;
     GameScreens screens;
+    GameHover hover;
+    // The number the next screenshot's name tries first; it only grows
+    // while the game runs.
+    int screenshotCounter = 0;
 };
 
 } // namespace Solitaire
