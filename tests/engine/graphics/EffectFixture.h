@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace graphicstest {
@@ -69,6 +71,33 @@ protected:
         const std::string said = ::testing::internal::GetCapturedStderr();
         log.showConsole(false);
         return said;
+    }
+
+    // The shipped Sprite effect built for eight textures, with its TEX_COUNT
+    // annotation replaced (or removed when `texCount` is empty), loaded under
+    // another name.
+    Vel3D::Effect *spriteEffectWithTexCount(const std::string &texCount)
+    {
+        std::ifstream in(testsupport::sourceDir() / "gamedata" / "data" / "FX" / "sprite.glfx");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string source = text.str();
+        const auto replace = [&source](const std::string &shipped, const std::string &by) {
+            const std::size_t at = source.find(shipped);
+            EXPECT_NE(at, std::string::npos) << "the shipped effect has " << shipped;
+            if (at != std::string::npos)
+                source.replace(at, shipped.size(), by);
+        };
+        replace("#define SPRITE_TEXTURES 1", "#define SPRITE_TEXTURES 8");
+        replace("< int TEX_COUNT = SPRITE_TEXTURES; >", texCount.empty() ? "" : "< int TEX_COUNT = " + texCount + "; >");
+        const std::string tag = texCount.empty() ? "None" : texCount;
+        const std::string file = "sprite" + tag + ".glfx";
+        std::filesystem::create_directories(data.path() / "data" / "FX");
+        std::ofstream(data.path() / "data" / "FX" / file) << source;
+        const std::wstring name = L"Sprite" + std::wstring(tag.begin(), tag.end());
+        loadList(L"<EFFECTE><EFFECT NAME=\"" + name + L"\"><FILE FILENAME=\"data\\FX\\" +
+                 std::wstring(file.begin(), file.end()) + L"\"/></EFFECT></EFFECTE>");
+        return manager().findEffect(name);
     }
 
     std::wstring cachePath(const std::wstring &file) const

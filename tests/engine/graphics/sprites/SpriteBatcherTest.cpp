@@ -61,30 +61,6 @@ protected:
         return t;
     }
 
-    // The Sprite effect with its TEX_COUNT annotation replaced (or removed
-    // when `texCount` is empty), loaded under another name.
-    Vel3D::Effect *spriteEffectWithTexCount(const std::string &texCount)
-    {
-        std::ifstream in(testsupport::sourceDir() / "gamedata" / "data" / "FX" / "sprite.glfx");
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string replacement = texCount.empty() ? "" : "< int TEX_COUNT = " + texCount + "; >";
-        std::string source = text.str();
-        const std::string shipped = "< int TEX_COUNT = 8; >";
-        const std::size_t at = source.find(shipped);
-        EXPECT_NE(at, std::string::npos) << "the shipped effect names TEX_COUNT";
-        if (at != std::string::npos)
-            source.replace(at, shipped.size(), replacement);
-        const std::string tag = texCount.empty() ? "None" : texCount;
-        const std::string file = "sprite" + tag + ".glfx";
-        std::filesystem::create_directories(data.path() / "data" / "FX");
-        std::ofstream(data.path() / "data" / "FX" / file) << source;
-        const std::wstring name = L"Sprite" + std::wstring(tag.begin(), tag.end());
-        loadList(L"<EFFECTE><EFFECT NAME=\"" + name + L"\"><FILE FILENAME=\"data\\FX\\" +
-                 std::wstring(file.begin(), file.end()) + L"\"/></EFFECT></EFFECTE>");
-        return manager().findEffect(name);
-    }
-
     bool quad(platform::Direct3DTexture *texture, float x, float y, float w, float h, D3DCOLOR colour = 0xFFFFFFFFu)
     {
         const D3DXVECTOR2 scale(w / static_cast<float>(texture->width()), h / static_cast<float>(texture->height()));
@@ -228,7 +204,7 @@ TEST_F(SpriteBatcher, BeginAndDrawRefusals)
     EXPECT_FALSE(batcher->DrawSprite2D(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
     EXPECT_FALSE(batcher->DrawTexture2D(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0));
     ASSERT_TRUE(batcher->End());
-    EXPECT_EQ(batcher->getTexCount(), 8) << "the batch drew with the shipped effect, not the refused one";
+    EXPECT_EQ(batcher->getTexCount(), 1) << "the batch drew with the shipped effect, not the refused one";
     EXPECT_EQ(batcher->getList2D().size(), 1u) << "the lists stay until the next Begin";
 
     const D3DXVECTOR3 at(0, 0, 5);
@@ -646,16 +622,6 @@ TEST_F(SpriteScene, BothDrawersDrawTheSamePicture)
     for (D3DCOLOR base : bases)
         pictures.push_back(pattern(base));
 
-    d->clear(platform::D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0);
-    d->setTraceEnabled(true);
-    ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
-    drawScene(*batcher, pictures);
-    ASSERT_TRUE(batcher->End());
-    d->setTraceEnabled(false);
-    EXPECT_EQ(traced(TraceKind::Draw).size(), 1u) << "eight textures in one call";
-    platform::Image own;
-    ASSERT_TRUE(d->readBackBuffer(own));
-
     Vel3D::SpritePair &d3dx = *device->getSprites();
     d->clear(platform::D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0);
     ASSERT_TRUE(d3dx.Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
@@ -663,17 +629,36 @@ TEST_F(SpriteScene, BothDrawersDrawTheSamePicture)
     ASSERT_TRUE(d3dx.End());
     platform::Image viaD3dx;
     ASSERT_TRUE(d->readBackBuffer(viaD3dx));
-    save(own, "sprite-scene-batcher.png");
     save(viaD3dx, "sprite-scene-d3dx.png");
 
-    ASSERT_EQ(own.pixels.size(), viaD3dx.pixels.size());
-    int differing = 0, covered = 0;
-    for (std::size_t i = 0; i < own.pixels.size(); ++i) {
-        if (!nearColor(own.pixels[i], viaD3dx.pixels[i], 2))
-            ++differing;
-        if (own.pixels[i] != 0xFF202020u)
-            ++covered;
+    // The shipped effect (a texture per call) and its eight-texture build.
+    Vel3D::Effect *eight = spriteEffectWithTexCount("8");
+    ASSERT_NE(eight, nullptr);
+    for (Vel3D::Effect *effect : {static_cast<Vel3D::Effect *>(nullptr), eight}) {
+        const char *build = effect ? "eight textures" : "shipped";
+        d->clear(platform::D3DCLEAR_TARGET, 0xFF202020u, 1.0f, 0);
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND, effect));
+        drawScene(*batcher, pictures);
+        ASSERT_TRUE(batcher->End());
+        d->setTraceEnabled(false);
+        if (effect) {
+            EXPECT_EQ(traced(TraceKind::Draw).size(), 1u) << "eight textures in one call";
+        }
+        platform::Image own;
+        ASSERT_TRUE(d->readBackBuffer(own));
+        save(own, effect ? "sprite-scene-batcher-8.png" : "sprite-scene-batcher.png");
+
+        ASSERT_EQ(own.pixels.size(), viaD3dx.pixels.size());
+        int differing = 0, covered = 0;
+        for (std::size_t i = 0; i < own.pixels.size(); ++i) {
+            if (!nearColor(own.pixels[i], viaD3dx.pixels[i], 2))
+                ++differing;
+            if (own.pixels[i] != 0xFF202020u)
+                ++covered;
+        }
+        EXPECT_EQ(differing, 0) << build;
+        EXPECT_GT(covered, static_cast<int>(own.pixels.size() / 5)) << "the scene covers much of the target";
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(covered, static_cast<int>(own.pixels.size() / 5)) << "the scene covers much of the target";
 }

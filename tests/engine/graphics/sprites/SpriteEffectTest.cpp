@@ -83,12 +83,12 @@ TEST_F(SpriteEffect, OffersWhatTheBatcherNeeds)
                                                      L"g_Textur5", L"g_Textur6", L"g_Textur7"}));
     std::int32_t texCount = 0;
     EXPECT_TRUE(fx->GetInt(fx->GetAnnotationByName("Render2D", "TEX_COUNT"), &texCount));
-    EXPECT_EQ(texCount, 8);
+    EXPECT_EQ(texCount, 1) << "one texture per draw: a software rasterizer samples every slot a shader offers";
     EXPECT_EQ(fx->GetAnnotationByName("Render2DAlpha", "TEX_COUNT"), nullptr);
     for (const char *t : {"Render3D", "Render3DAlpha", "Render3DAlphaTest"})
         EXPECT_TRUE(fx->IsParameterUsed("g_ViewInv", t)) << t;
     EXPECT_FALSE(fx->IsParameterUsed("g_View", "Render2D"));
-    EXPECT_TRUE(fx->IsParameterUsed("g_Textur7", "Render2D"));
+    EXPECT_TRUE(fx->IsParameterUsed("g_Textur0", "Render2D"));
 }
 
 TEST_F(SpriteEffect, DrawsTheSlotsTextureTintedOpaqueOrBlended)
@@ -98,21 +98,40 @@ TEST_F(SpriteEffect, DrawsTheSlotsTextureTintedOpaqueOrBlended)
     for (int slot = 0; slot < 8; ++slot) {
         const std::uint32_t texel = 0xFF000000u | static_cast<std::uint32_t>(slot * 30) << 16 | 0x00FF00u;
         textures.push_back(d.createTexture(1, 1, &texel));
-        ASSERT_TRUE(fx->SetTexture(("g_Textur" + std::to_string(slot)).c_str(), textures.back().get()));
     }
     const std::uint32_t white = 0xFFFFFFFFu;
     auto whiteTexture = d.createTexture(1, 1, &white);
-    ASSERT_TRUE(fx->SetTexture("g_Textur2", whiteTexture.get()));
-    d.clear(platform::D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
-    const platform::D3DCOLOR halfRed = platform::D3DCOLOR_ARGB(128, 255, 0, 0);
-    draw("Render2D", quad(0, 0, 32, 24, halfRed, 2), kFvf2D);
-    draw("Render2DAlpha", quad(32, 0, 64, 24, halfRed, 2), kFvf2D);
-    EXPECT_TRUE(nearColor(pixel(16, 12), 0xFFFF0000u)) << "opaque: the tinted texture only";
-    EXPECT_TRUE(nearColor(pixel(48, 12), platform::D3DCOLOR_ARGB(255, 128, 0, 127))) << "blended over blue";
-    for (int slot : {0, 5, 7}) {
-        draw("Render2D", quad(0, 24, 64, 48, 0xFFFFFFFFu, static_cast<float>(slot)), kFvf2D);
-        EXPECT_TRUE(nearColor(pixel(32, 36), 0xFF000000u | static_cast<std::uint32_t>(slot * 30) << 16 | 0x00FF00u))
-            << "slot " << slot;
+    // The shipped build samples its one texture whatever slot a vertex
+    // names; the eight-texture build samples the vertex's slot.
+    Vel3D::Effect *eight = spriteEffectWithTexCount("8");
+    ASSERT_NE(eight, nullptr);
+    struct Build {
+        platform::D3DXEffect *effect;
+        int whiteSlot;
+        const char *name;
+    };
+    for (const Build &build : {Build{fx, 0, "shipped"}, Build{eight->getD3DXEffect(), 2, "eight textures"}}) {
+        fx = build.effect;
+        for (int slot = 0; slot < 8; ++slot) {
+            const auto at = static_cast<std::size_t>(slot);
+            ASSERT_TRUE(fx->SetTexture(("g_Textur" + std::to_string(slot)).c_str(),
+                                       slot == build.whiteSlot ? whiteTexture.get() : textures[at].get()));
+        }
+        d.clear(platform::D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+        const platform::D3DCOLOR halfRed = platform::D3DCOLOR_ARGB(128, 255, 0, 0);
+        const auto whiteSlot = static_cast<float>(build.whiteSlot);
+        draw("Render2D", quad(0, 0, 32, 24, halfRed, whiteSlot), kFvf2D);
+        draw("Render2DAlpha", quad(32, 0, 64, 24, halfRed, whiteSlot), kFvf2D);
+        EXPECT_TRUE(nearColor(pixel(16, 12), 0xFFFF0000u)) << build.name << ": opaque, the tinted texture only";
+        EXPECT_TRUE(nearColor(pixel(48, 12), platform::D3DCOLOR_ARGB(255, 128, 0, 127)))
+            << build.name << ": blended over blue";
+        ASSERT_TRUE(fx->SetTexture("g_Textur0", textures[0].get()));
+        for (int slot : {0, 5, 7}) {
+            draw("Render2D", quad(0, 24, 64, 48, 0xFFFFFFFFu, static_cast<float>(slot)), kFvf2D);
+            const auto sampled = static_cast<std::uint32_t>(build.whiteSlot == 0 ? 0 : slot);
+            EXPECT_TRUE(nearColor(pixel(32, 36), 0xFF000000u | sampled * 30 << 16 | 0x00FF00u))
+                << build.name << ": slot " << slot;
+        }
     }
 }
 
