@@ -414,3 +414,41 @@ TEST_F(Decorations, TheHelpTextsFitTheirPanels)
 }
 
 } // namespace
+
+namespace {
+
+// The help screen as a player meets it, in both languages: its first page,
+// a page further on and the credits (pictures for a person to look at).
+TEST_F(Decorations, TheHelpScreenPagesOn)
+{
+    ASSERT_TRUE(engine->startLoop());
+    for (const wchar_t *language : {L"ENG", L"GER"}) {
+        useLanguage(language);
+        Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HILFEMENU", 0.0);
+        int section = 0, page = 0;
+        game->showHelpPage(section, page);
+        for (int shot = 0; shot < 3; ++shot) {
+            for (int i = 0; i < 15; ++i) {
+                clock.advance(100);
+                engine->runPass();
+            }
+            frames.clear();
+            game->render();
+            ASSERT_EQ(frames.size(), 1u);
+            const std::string name = std::string("help_") + (language[0] == L'E' ? "eng_" : "ger_") +
+                                     std::to_string(shot) + ".png";
+            keep(frames.front(), name.c_str());
+            Vel3D::Texture2D *shown = window(L"H_HELP_FENSTER")->getDrawOptions().getBackgroundTexture();
+            if (section == -1)
+                EXPECT_EQ(shown, nullptr) << "the credits show no page";
+            else
+                EXPECT_NE(shown, nullptr) << section << "/" << page;
+            // Two pages on, then to the credits.
+            for (int step = 0; step < (shot == 0 ? 2 : 16) && section != -1; ++step)
+                game->stepHelpPage(section, page, true);
+            game->showHelpPage(section, page);
+        }
+    }
+}
+
+} // namespace
