@@ -39,6 +39,7 @@ namespace Solitaire {
 
 class Achivement;
 class HighscoreEintrag;
+class SolPartikelEmitter;
 class Karte;
 class Profil;
 class KartenObjekt;
@@ -204,6 +205,17 @@ struct GameHud {
                      *timeLabel = nullptr, *comboLabel = nullptr, *starsLabel = nullptr,
                      *overallMedalWindow = nullptr;
     Vel3D::GUIWindow *pointsMedalWindow = nullptr, *comboMedalWindow = nullptr, *starsMedalWindow = nullptr;
+};
+
+// What the mouse started on the screens: the hovered achievement entry's
+// medal particles (one reference, ended and released when the mouse moves
+// on), and the guards of the help texts' fitting, whose own layout calls
+// them again.
+struct GameHover {
+    SolPartikelEmitter *achievementEmitter = nullptr;
+    Achivement *achievement = nullptr;
+    bool fittingHelpText = false;
+    bool fittingHelpLabel = false;
 };
 
 // The windows the table is drawn in and the game screen's frame and

@@ -18,10 +18,6 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onKeyPressed(Vel3D::KeyState &, const unsigned char &) { endMenuTutorialSuppression(); }
-
-void SolitaireGame2::onHoverWindowChanged(Vel3D::GUIWindow *) {}
-
 void SolitaireGame2::onDisplayModeDegraded() {}
 void SolitaireGame2::onModeChangePending() {}
 void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
@@ -34,11 +30,6 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
-// The help texts keep their size with the in-game decorations; until then
-// a new text shows from its start.
-void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
-void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
 
 // The achievements screen and pop-up fill themselves with their screen.
 void SolitaireGame2::buildAchievementsScreen() {}

@@ -6,12 +6,6 @@
 
 namespace Solitaire {
 
-void SolitaireGame2::onTooltipPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onCardTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &text)
-{
-    text = cardTooltip.text;
-}
-
 void SolitaireGame2::onFullscreenSliderChanged(Vel3D::GUISlider &, const float &) {}
 void SolitaireGame2::onFullscreenCheckboxChanged(Vel3D::GUICheckboxButton &) {}
 void SolitaireGame2::onResolutionSliderChanged(Vel3D::GUISlider &, const float &) {}
@@ -28,21 +22,9 @@ void SolitaireGame2::onCardSet1Checked(Vel3D::GUICheckboxButton &) {}
 void SolitaireGame2::onCardSet2Checked(Vel3D::GUICheckboxButton &) {}
 void SolitaireGame2::onTutorialCheckboxChanged(Vel3D::GUICheckboxButton &) {}
 
-void SolitaireGame2::onTipTimerFinished(Vel3D::Interpolation<float, float> *) {}
-void SolitaireGame2::onTipTimerChanged(Vel3D::Interpolation<float, float> *) {}
 void SolitaireGame2::onGodsTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onGodClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onGodBarFull(Vel3D::GUIProgressBar &) {}
-
-void SolitaireGame2::onStatisticsButtonPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onStatisticsHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onStatisticsHoverLeave(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onHelpButtonPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onHelpHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onHelpHoverLeave(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onGameNamePreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onPointsTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
-void SolitaireGame2::onMedalStarPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
 
 void SolitaireGame2::onLevelSelectFrameDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onLevelClicked(Vel3D::GUIWindow &) {}
@@ -53,8 +35,6 @@ void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipPar
 void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}
-void SolitaireGame2::onStoryPictureDrawn(Vel3D::GUIWindow &, const bool &) {}
-void SolitaireGame2::onBorderMenuDrawn(Vel3D::GUIWindow &, const bool &) {}
 
 void SolitaireGame2::onWildcardButtonDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onJokerButtonDrawn(Vel3D::GUIWindow &, const bool &) {}

@@ -476,6 +476,7 @@ SolitaireGame2::~SolitaireGame2()
     if (loadingScreen)
         loadingScreen->release();
     loadingScreen = nullptr;
+    endAchievementParticles();
     // 4, 5. The music.
     for (Vel3DNew::ISoundCue **cue :
          {&music.musicCue, &music.storyCue, &music.ingameCue, &music.menuCue, &music.selectionCue}) {

@@ -307,6 +307,9 @@ public:
     // highscore, outside the campaign, opens its own screen.
     void onProfileEntryClicked(Vel3D::GUIWindow &window);
     void onHighscoreEntryClicked(Vel3D::GUIWindow &window);
+    // The achievements screen's entries (GameWindowHover.cpp).
+    void onAchievementHoverEnter(Vel3D::GUIWindow &window);
+    void onAchievementHoverLeave(Vel3D::GUIWindow &window);
 
     // The screen point of a window point mapped into the table view's
     // virtual rectangle.
@@ -338,6 +341,7 @@ public:
     const GameResults &getResults() const { return results; }
     const GamePopups &getPopups() const { return popups; }
     const GameHud &getHud() const { return hud; }
+    const GameHover &getHover() const { return hover; }
     Vel3D::GUIWindow *getCardTooltipCarrier() const { return cardTooltip.carrier; }
     // The progress values of the loading steps as they were shown.
     const std::vector<float> &getLoadingSteps() const { return loadingSteps; }
@@ -356,6 +360,14 @@ protected:
     void drawFrame(platform::Direct3DDevice *d3d);
     // The first press after a screen hid its tutorials only shows them.
     bool endMenuTutorialSuppression();
+    // The keys' commands (GameKeys.cpp): the back buffer as the next free
+    // "Screenshot_<n>.png" of the working folder, and the table alone,
+    // cropped, as the current variant's preview picture. False when nothing
+    // was written.
+    bool writeScreenshot();
+    bool writePreviewPicture();
+    // The hovered achievement's particles end (GameWindowHover.cpp).
+    void endAchievementParticles();
     // An open pop-up of the game screen takes the press and closes.
     bool closeOpenPopup();
     // The game steps that Solitaire's table runs on every update.
@@ -484,6 +496,10 @@ protected:
     void prepareIngameScreen(bool tutorialStarted);
     // The end-game button blends in (offer) or out.
     void offerEndGame(bool offer);
+    GameHover hover;
+    // The number the next screenshot's name tries first; it only grows
+    // while the game runs.
+    int screenshotCounter = 0;
 };
 
 } // namespace Solitaire

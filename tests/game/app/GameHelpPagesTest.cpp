@@ -12,6 +12,7 @@
 #include "engine/gui/widgets/GUILabel.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -145,6 +146,44 @@ TEST_F(HelpPages, SectionButtonsMarkTheCurrentSection)
     EXPECT_EQ(page(), nullptr);
     EXPECT_EQ(game->getHelp().section, 1);
     EXPECT_EQ(game->getHelp().page, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Paging through the fixture's sections 0 (two pages), 2 and 3 (one page
+// each) and the credits; section 1 is missing, so the sections counted from
+// 0 end at 0.
+TEST_F(HelpPages, StepsThroughPagesSectionsAndCredits)
+{
+    struct Case {
+        int section, page;
+        bool forward;
+        int toSection, toPage;
+    };
+    const Case cases[] = {
+        {0, 0, true, 0, 1},   // the next page of the section
+        {0, 1, true, -1, 0},  // past the last page, without a section 1: the credits
+        {3, 0, true, -1, 0},  // past the last section: the credits
+        {-1, 0, true, 0, 0},  // from the credits to the first page
+        {-1, 0, false, 0, 1}, // back from the credits: the last page of the last section without a gap
+        {0, 1, false, 0, 0},  // the page before
+        {0, 0, false, 0, 0},  // nothing before the first page
+        {3, 0, false, 2, 0},  // the last page of the section before
+        {2, 0, false, 2, 0},  // no section 1 before section 2
+    };
+    for (const Case &c : cases) {
+        int section = c.section, page = c.page;
+        game->stepHelpPage(section, page, c.forward);
+        EXPECT_EQ((std::pair{section, page}), (std::pair{c.toSection, c.toPage}))
+            << c.section << "/" << c.page << (c.forward ? " forward" : " back");
+    }
+    // Without a credits page the last page stays.
+    window(L"H_HELP_CREDITS")->setName(L"H_NO_CREDITS");
+    int section = 3, page = 0;
+    game->stepHelpPage(section, page, true);
+    EXPECT_EQ((std::pair{section, page}), (std::pair{3, 0}));
 }
 
 } // namespace

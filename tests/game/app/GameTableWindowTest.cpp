@@ -101,6 +101,16 @@ TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
                 ++(y < (r.top + r.bottom) / 2 ? faces : lowFaces);
     EXPECT_GT(faces, static_cast<int>((r.right - r.left) * (r.bottom - r.top) / 50)) << "ten columns of cards";
     EXPECT_EQ(lowFaces, 0);
+    // The wooden border fills both sides from the screen's edges up to the
+    // table, without a gap at the table's edge.
+    auto wood = [&](platform::D3DCOLOR c) {
+        const auto [red, green, blue] = channels(c);
+        return red > green && red > blue + 10;
+    };
+    const float middle = (r.top + r.bottom) / 2;
+    for (const float x : {1.0f, r.left / 2, r.left - 1, r.right + 1, (r.right + w) / 2, w - 2.0f})
+        EXPECT_TRUE(wood(pixel(x, middle))) << x << "," << middle << " " << std::hex << pixel(x, middle);
+    EXPECT_TRUE(felt(pixel(r.left + 2, middle))) << "the table starts right after the border";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IngameSpider, ::testing::Values(Size{1024, 768}, Size{1920, 1080}),

@@ -12,6 +12,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "game/app/GameScreenText.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
 
@@ -31,6 +32,7 @@ public:
     using SolitaireGame2::menuTutorialsSuppressed;
     using SolitaireGame2::popups;
     using SolitaireGame2::results;
+    using SolitaireGame2::screenshotCounter;
     using SolitaireGame2::settings;
     using SolitaireGame2::shop;
 };
@@ -41,6 +43,8 @@ protected:
     {
         Game::SetUp();
         Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        if (withPictureFiles)
+            Solitaire::installPictureReaders();
         auto made = std::make_unique<OpenGame>();
         open = made.get();
         game = std::move(made);
@@ -65,6 +69,9 @@ protected:
         return window(name)->getCurrentGoal(goal).getName();
     }
 
+    // Set before SetUp: the game reads the pictures of its card sets and
+    // backgrounds too (slower).
+    bool withPictureFiles = false;
     OpenGame *open = nullptr;
 };
 
