@@ -30,7 +30,6 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
-
 // The achievements screen and pop-up fill themselves with their screen.
 void SolitaireGame2::buildAchievementsScreen() {}
 void SolitaireGame2::hideAchievementPopup()
