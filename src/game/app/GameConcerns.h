@@ -173,6 +173,22 @@ struct GameScreens {
     std::wstring damagedProfileCopy;
 };
 
+// The running game and how it ended: the campaign level it is (the
+// player's records of it are looked up from the active profile whenever
+// they are needed, so a profile removed meanwhile leaves nothing dangling)
+// and what the end decided for the results screen.
+struct GamePlay {
+    int currentChapter = 0;
+    int currentLevel = 0;
+    // The level the results screen offers next was computed at the last
+    // game end.
+    bool nextLevelKnown = false;
+    // The medal criteria the last game missed.
+    bool pointsMissed = false, comboMissed = false, starsMissed = false;
+    // startNextStoryPart refuses to run inside itself.
+    bool startingStoryPart = false;
+};
+
 // The card tooltip: the small window that follows the mouse and carries it.
 struct GameCardTooltip {
     Vel3D::GUIWindow *carrier = nullptr;
