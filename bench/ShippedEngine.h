@@ -1,5 +1,5 @@
-// The engine of the game benchmarks: the off-screen device at 1024 x 768
-// over the shipped data, the players' files in a folder of the
+// The engine of the game benchmarks: the off-screen device (1024 x 768
+// unless asked otherwise) over the shipped data, the players' files in a folder of the
 // benchmark's own, the picture readers installed. False without a device.
 #pragma once
 
@@ -8,10 +8,11 @@
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/ProfileManager.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
-inline bool startShippedEngine(const char *folderName)
+inline bool startShippedEngine(const char *folderName, std::uint32_t width = 1024, std::uint32_t height = 768)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -22,8 +23,8 @@ inline bool startShippedEngine(const char *folderName)
     Solitaire::ProfileManager::getInstance().setFilePath((folder / "profile.prf").wstring());
     Vel3D::Vel3DEngine &engine = Vel3D::Vel3DEngine::getInstance();
     Vel3D::D3DInitParams &d3d = engine.getParams().d3d;
-    d3d.desiredMode.Width = 1024;
-    d3d.desiredMode.Height = 768;
+    d3d.desiredMode.Width = width;
+    d3d.desiredMode.Height = height;
     d3d.presentParams.Windowed = true;
     if (!engine.init())
         return false;

@@ -1,17 +1,14 @@
 // F7 on the game screen of the shipped data at 1920 x 1080, on the off-screen
 // device: from the key to the written "Screenshot_<n>.png".
-#include "engine/core/file/FilePaths.h"
+#include "ShippedEngine.h"
 #include "engine/core/input/InputState.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
-#include "engine/runtime/Vel3DEngine.h"
 #include "game/app/SolitaireGame2.h"
-#include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
 #include "platform/input/DirectInputKeys.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -25,20 +22,9 @@ struct WideGame {
 
     WideGame()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-        Vel3D::setAppFolder(folder.wstring());
-        Vel3D::addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
-        Solitaire::ProfileManager::getInstance().setFilePath((folder / "profile.prf").wstring());
-        Vel3D::Vel3DEngine &engine = Vel3D::Vel3DEngine::getInstance();
-        Vel3D::D3DInitParams &d3d = engine.getParams().d3d;
-        d3d.desiredMode.Width = 1920;
-        d3d.desiredMode.Height = 1080;
-        d3d.presentParams.Windowed = true;
-        if (!engine.init())
+        if (!startShippedEngine("sol_screenshot_bench", 1920, 1080))
             return;
+        std::filesystem::current_path(folder);
         game = std::make_unique<Solitaire::SolitaireGame2>();
         Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", 0.0);
         game->render();

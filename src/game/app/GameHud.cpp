@@ -16,6 +16,7 @@
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/Statistik.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -120,6 +121,13 @@ void SolitaireGame2::updateHud()
         if (Vel3D::GUILabel *label = labelOf(hud.starsLabel))
             fill(*label, next.found, {found, next.found ? next.threshold : found});
         hud.starsMedalWindow->jumpToGoal(next.goal);
+    }
+    // The medal the game as it stands would earn.
+    if (hud.overallMedalWindow && statistic && variant) {
+        const int rated = variant->rateResult(cardTable->getScore(), statistic->time, cardTable->getStarsFound(),
+                                              static_cast<std::uint32_t>(std::max(cardTable->getCardsNotInGoal(), 0)),
+                                              cardTable->getProgress(), statistic);
+        hud.overallMedalWindow->jumpToGoal(rated == 4 ? L"GOLD" : rated == 3 ? L"SILBER" : rated == 2 ? L"BRONZE" : L"NIX");
     }
     // The table's effects aim at the same points.
     ScreenPoints points;

@@ -69,6 +69,7 @@ TEST_F(Hud, TheLabelsShowTheGamesNumbersInEitherLanguage)
     }
     EXPECT_EQ(goalOf(L"I_PointsANI"), L"BRONZE");
     EXPECT_EQ(goalOf(L"I_ComboANI"), L"BRONZE");
+    EXPECT_EQ(goalOf(L"I_GesMed"), L"BRONZE") << "the game as it stands";
 }
 
 // Without thresholds the points show once and the medal windows show no
