@@ -14,6 +14,8 @@
 #include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
 
+#include "ShippedEngine.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -32,21 +34,8 @@ struct ShippedGame {
 
     ShippedGame()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sol_game_frame_bench";
-        std::filesystem::create_directories(folder);
-        Vel3D::setAppFolder(folder.wstring());
-        Vel3D::addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
-        Solitaire::ProfileManager::getInstance().setFilePath((folder / "profile.prf").wstring());
-        Vel3D::Vel3DEngine &engine = Vel3D::Vel3DEngine::getInstance();
-        Vel3D::D3DInitParams &d3d = engine.getParams().d3d;
-        d3d.desiredMode.Width = 1024;
-        d3d.desiredMode.Height = 768;
-        d3d.presentParams.Windowed = true;
-        if (!engine.init())
+        if (!startShippedEngine("sol_game_frame_bench"))
             return;
-        Solitaire::installPictureReaders();
         game = std::make_unique<Solitaire::SolitaireGame2>();
         Vel3D::XMLNode styles;
         if (Vel3D::parseXMLNode(styles, L"data\\Styles.sty"))

@@ -43,6 +43,7 @@ class Karte;
 class Profil;
 class KartenObjekt;
 class Kartenstapel;
+class StoryPart;
 
 // The music: the crossfaded cues of the menu, the game and the selection,
 // the story's cue, and one fade per sound variable.
@@ -111,7 +112,9 @@ struct GameMap {
     Vel3D::GUIWindow *levelSelectWindow = nullptr;
     Vel3D::GUIWindow *levelSelectScore = nullptr;
     float selectedLevelPulse = 0.0f;
-    void *runningStoryPart = nullptr;
+    // The story part that plays (null: none), borrowed from the story
+    // manager; its start and end actions are its START_END_PARAM record.
+    StoryPart *runningStoryPart = nullptr;
 };
 
 // The shop, the god powers and the tip button.
@@ -170,6 +173,22 @@ struct GameScreens {
     std::wstring levelTooltipText;
     // Where a damaged profile file was kept, until the player is told.
     std::wstring damagedProfileCopy;
+};
+
+// The running game and how it ended: the campaign level it is (the
+// player's records of it are looked up from the active profile whenever
+// they are needed, so a profile removed meanwhile leaves nothing dangling)
+// and what the end decided for the results screen.
+struct GamePlay {
+    int currentChapter = 0;
+    int currentLevel = 0;
+    // The level the results screen offers next was computed at the last
+    // game end.
+    bool nextLevelKnown = false;
+    // The medal criteria the last game missed.
+    bool pointsMissed = false, comboMissed = false, starsMissed = false;
+    // startNextStoryPart refuses to run inside itself.
+    bool startingStoryPart = false;
 };
 
 // The card tooltip: the small window that follows the mouse and carries it.

@@ -132,11 +132,7 @@ void SolitaireGame2::update()
     updateResultsSequence(static_cast<float>(realDt));
 
     // 8. The results' count-up.
-    if (isMenuActive(L"AUSWERTUNGMENU") && results.pointsResultLabel) {
-        results.pointsCounter.update(static_cast<float>(realDt));
-        if (results.pointsCounter.progress >= 1.0f)
-            results.pointsResultLabel = nullptr;
-    }
+    updatePointsCountUp(static_cast<float>(realDt));
 
     // 9. The card tooltip's carrier follows the mouse.
     if (cardTooltip.carrier && cardTooltip.shown) {

@@ -16,6 +16,18 @@ const Vel3D::Text *languageText(const Vel3D::LanguageManager &languages, const s
     return languages.getText(id);
 }
 
+const wchar_t *medalGoal(int result)
+{
+    switch (result) {
+    case 1: return L"NEUTRAL";
+    case 2: return L"BRONZE";
+    case 3: return L"SILBER";
+    case 4:
+    case 5: return L"GOLD";
+    default: return nullptr;
+    }
+}
+
 Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window)
 {
     if (auto *label = dynamic_cast<Vel3D::GUILabel *>(window))

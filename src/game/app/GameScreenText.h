@@ -23,6 +23,10 @@ namespace Solitaire {
 // or without such a text.
 const Vel3D::Text *languageText(const Vel3D::LanguageManager &languages, const std::wstring &id);
 
+// The goal of a medal window for a result: 1 "NEUTRAL", 2 "BRONZE",
+// 3 "SILBER", 4 and 5 (perfect) "GOLD"; null for any other value.
+const wchar_t *medalGoal(int result);
+
 // The window itself when it is a label, else a button's label; null
 // otherwise.
 Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window);

@@ -1,15 +1,20 @@
 // The slots whose screens are not wired yet: display modes, tutorials,
-// menus, profiles, mini-games, the card table's events and the campaign
-// map. Each does what it can without its windows; the screens' wiring
+// menus, profiles, mini-games, the god powers and the campaign map. Each does what it can without its windows; the screens' wiring
 // fills them in.
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 
 namespace Solitaire {
 
@@ -48,30 +53,54 @@ void SolitaireGame2::hideAchievementPopup()
 void SolitaireGame2::buildVariantStatisticsScreen() {}
 void SolitaireGame2::showOverallStatistics() {}
 
-// The story and the campaign's levels start with the campaign screens:
-// until then no story part runs and no level starts.
-bool SolitaireGame2::startNextStoryPart() { return false; }
-int SolitaireGame2::startCampaignLevel(int, int, bool) { return 0; }
+bool SolitaireGame2::startNextStoryPart()
+{
+    // Only the outermost call chooses a part; the guard falls on every way
+    // out.
+    if (play.startingStoryPart)
+        return false;
+    struct Guard {
+        bool &busy;
+        ~Guard() { busy = false; }
+    };
+    play.startingStoryPart = true;
+    const Guard guard{play.startingStoryPart};
+    if (map.runningStoryPart)
+        return true;
+    map.runningStoryPart = StoryManager::getInstance().startNextPart(profileManager->getActiveProfil());
+    if (!map.runningStoryPart)
+        return false;
+    const std::wstring &menu = map.runningStoryPart->getStartEndParam().onStartMenu;
+    if (!menu.empty())
+        menuManager->activateMenu(menu, -1.0);
+    SolTutorialManager::getInstance().showTutorial(L"STORY", true);
+    return true;
+}
+
+int SolitaireGame2::startCampaignLevel(int chapter, int level, bool withTutorials)
+{
+    if (!SolitaireManager::getInstance().select(L"KAMPAGNE", L"KAPITEL_" + std::to_wstring(chapter),
+                                                L"LEVEL_" + std::to_wstring(level)))
+        return 0;
+    if (Profil *profile = profileManager->getActiveProfil())
+        profile->settleStars();
+    const int started = startGame(false, true, std::wstring(), withTutorials, true);
+    if (started != 1)
+        return started;
+    music.restart = true;
+    play.currentChapter = screens.nextChapter = chapter;
+    play.currentLevel = screens.nextLevel = level;
+    if (Profil::Level *record = currentLevelRecord())
+        record->starsRunning = 0;
+    updateChapterProgress();
+    return started;
+}
 
 void SolitaireGame2::onMinigameFinished(Minispiel *, const std::int32_t &, const bool &) { finishMinigame(); }
 void SolitaireGame2::onMinigameCancelled(Minispiel *) { finishMinigame(); }
 void SolitaireGame2::finishMinigame() { miniGames->setCurrent(nullptr); }
 
-void SolitaireGame2::onGameEnded(bool const &, float const &, float const &, unsigned long const &,
-                                 unsigned long const &, float const &)
-{
-}
-void SolitaireGame2::onLockedCardsFound(D3DXVECTOR4 const &) {}
-void SolitaireGame2::onCardsUnlocked(D3DXVECTOR4 const &) {}
-void SolitaireGame2::onWildcardFound(Karte &) {}
-void SolitaireGame2::onJokerFound(Karte &) {}
-void SolitaireGame2::onExtraCardFound(Karte &, unsigned long, unsigned long) {}
 void SolitaireGame2::onGodCardFound(Karte &) {}
-void SolitaireGame2::onCardObjectUsed(KartenObjekt &, bool) {}
-void SolitaireGame2::onCombo(unsigned long const &) {}
-void SolitaireGame2::onOfferEndGame() {}
-void SolitaireGame2::onPileOfferEndGame(Kartenstapel &) {}
-void SolitaireGame2::onWithdrawEndGame(Kartenstapel &) {}
 void SolitaireGame2::onClickModeChanged(ClickMode const &) {}
 
 void SolitaireGame2::startTipCooldown()

@@ -30,6 +30,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/SolitaireRenderer.h"
 #include "game/progress/catalogue/CatalogueLinks.h"
+#include "game/progress/profile/Profil.h"
 #include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
@@ -191,10 +192,12 @@ public:
     void onStoryMusicStopped();
     void onStoryPauseMusic();
     void onStoryResumeMusic();
-    // Starts a deal of the catalogue's current variant (an empty game
-    // number: the free-game screen's "FG_SEED" when it started the game,
-    // else one from the clock). Virtual so that a test can watch it.
-    // 0 when the catalogue refused the variant, 1 when the deal started.
+    // Starts a deal of the catalogue's current variant on the in-game screen
+    // (an empty game number: the free-game screen's "FG_SEED" when it
+    // started the game and the player typed there, else one from the
+    // clock). Virtual so that a test can watch it. 0 when the catalogue
+    // refused the variant (nothing changed), 1 when the deal started, 2
+    // when a story part took over first (GameStart.cpp).
     virtual int startGame(bool fromFreeGameScreen, bool campaign, const std::wstring &number, bool withTutorials,
                           bool withStory);
     // A story part due now starts; true while one runs.
@@ -202,6 +205,20 @@ public:
     // Starts a campaign level: 1 started, 2 a story part took over, 0 not
     // started.
     int startCampaignLevel(int chapter, int level, bool withTutorials);
+
+    // The results screen after a game (GameResultsScreen.cpp): result 0 to
+    // 5, whether it becomes the shown medal, whether the game was a free
+    // game (the buttons) and the criteria that were too low.
+    void fillResultsScreen(int result, bool storeResult, bool freeGame, bool pointsTooLow, bool comboTooLow,
+                           bool starsTooLow);
+    // The results' points count up while the results screen shows.
+    void updatePointsCountUp(float realDt);
+    void showCountedPoints();
+    // The window's background shows the card set's star picture, whole
+    // (nothing without one).
+    void showStarPicture(Vel3D::GUIWindow &window);
+    const GamePlay &getPlay() const { return play; }
+    const GameScreens &getScreens() const { return screens; }
 
     // Card-table slots (GameTableEvents.cpp).
     void onGameEnded(bool const &won, float const &score, float const &time, unsigned long const &stars,
@@ -440,6 +457,25 @@ protected:
     GameHud hud;
     GameDecorations decorations;
     GameScreens screens;
+    GamePlay play;
+
+    // The active profile's records of the running campaign level; null in a
+    // free game, without an active profile or without the record.
+    Profil::Kapitel *currentKapitelRecord() const;
+    Profil::Level *currentLevelRecord() const;
+    // A card's target position on the screen, in window coordinates.
+    D3DXVECTOR2 cardScreenPosition(const Karte &card) const;
+    // The first of the four channels' tutorials (prefix + channel) that is
+    // shown, for the channels whose value is not 0.
+    void showChannelTutorial(const D3DXVECTOR4 &channels, const wchar_t *prefix);
+    // Writes "profile.prf" at the end of a game. Virtual so that a benchmark
+    // can leave the file alone.
+    virtual void saveProfiles();
+    // The in-game screen prepared for the game just dealt (startGame's
+    // steps after the deal).
+    void prepareIngameScreen(bool tutorialStarted);
+    // The end-game button blends in (offer) or out.
+    void offerEndGame(bool offer);
 };
 
 } // namespace Solitaire

@@ -6,6 +6,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/model/RenderList.h"
 #include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
@@ -67,6 +68,12 @@ Kartenmanager::~Kartenmanager()
 }
 
 void Kartenmanager::onKartenset(Kartenset *) { m_deal.posesDirty = true; }
+
+Vel3D::BaseTexture *Kartenmanager::getStarTexture() const
+{
+    const Kartenset *set = StyleManager::getInstance().getKartenset();
+    return set ? set->getExtraTexture(m_keys.starType) : nullptr;
+}
 
 void Kartenmanager::onGameStyle(GameStyle *next)
 {

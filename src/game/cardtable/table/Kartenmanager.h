@@ -45,6 +45,7 @@
 #include <vector>
 
 namespace Vel3D {
+class BaseTexture;
 class XMLNode;
 class DataWarningLog;
 }
@@ -205,6 +206,10 @@ public:
     std::int8_t getGameStatus() const { return m_game.status; }
     float getTime() const { return m_game.time; }
     std::uint32_t getStarsFound() const { return m_game.starsFound; }
+    // The picture of the variant's star cards (the current card set's extra
+    // card of STERNETYP); null without a card set or for a rank outside its
+    // table.
+    Vel3D::BaseTexture *getStarTexture() const;
     bool isGameOver() const { return m_game.endSent; }
     // Cards on goal piles / all cards; 0 without cards.
     float getProgress() const;

@@ -18,6 +18,13 @@
 // left (REST_CARDS, all bits set: no limit), the progress ratio to reach
 // (VERH) and the longest combo to reach (COMBO).
 //
+// Medals (Medals.cpp): a game that was not won earns the first of gold,
+// silver and bronze whose six conditions it meets: score at least PUNKTE
+// (a NaN score fails), time strictly below TIME, stars at least
+// EXTRA_CARDS, cards left at most REST_CARDS, progress at least VERH and
+// the game's longest combo at least COMBO (no statistic counts as 0). The
+// thresholds need not be ordered. Pure reads.
+//
 // The variant holds one reference to its preview texture, its statistic and
 // its highscore entries, filled by the start of a variant and the profile.
 #pragma once
@@ -75,6 +82,14 @@ public:
     // the profile); the variant holds a reference to the one set.
     Statistik *getStatistik() const { return m_statistik; }
     void setStatistik(Statistik *statistik);
+
+    // 4 gold, 3 silver, 2 bronze, 1 no medal (never 5: a won level is
+    // perfect by the game's word, not by its thresholds).
+    int rateResult(float score, float time, std::uint32_t stars, std::uint32_t cardsLeft, float progress,
+                   const Statistik *game) const;
+    // Which criteria the thresholds use (any medal's value differs from the
+    // default); all five are written.
+    void getUsedCriteria(bool &points, bool &time, bool &stars, bool &cardsLeft, bool &combo) const;
 
     // The highscore entries, best first; the variant holds a reference to
     // each.

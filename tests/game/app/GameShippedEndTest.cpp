@@ -1,0 +1,101 @@
+// A campaign level on the shipped screens: started, the game screen shows
+// the dealt table; won, the cards fly off and the results screen counts the
+// points up under the gold medal.
+#include "game/app/GameFixture.h"
+
+#include "engine/core/property/XMLNode.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "game/presentation/table/BackgroundPictures.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/profile/Profil.h"
+#include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
+
+namespace {
+
+using gametest::Game;
+
+class ShippedGameEnd : public Game {
+protected:
+    // Runs the engine's passes for the seconds, a tenth at a time.
+    void run(int tenths)
+    {
+        for (int i = 0; i < tenths; ++i) {
+            clock.advance(100);
+            engine->runPass();
+        }
+    }
+    const platform::Image &picture(const char *name)
+    {
+        frames.clear();
+        game->render();
+        EXPECT_EQ(frames.size(), 1u);
+        keep(frames.front(), name);
+        return frames.front();
+    }
+    static Vel3D::GUIWindow *window(const wchar_t *name) { return Vel3D::GUISystem::getInstance().findWindow(name); }
+    static std::wstring heading(const wchar_t *name)
+    {
+        Vel3D::GUIAnimationsGoal goal;
+        return window(name)->getCurrentGoal(goal).NAME;
+    }
+};
+
+TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    Solitaire::installPictureReaders();
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    ASSERT_TRUE(game->isLoadingComplete());
+    auto *player = new Solitaire::Profil(L"Anna");
+    player->setShowTutorials(false);
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    profiles.addProfil(player);
+    profiles.setActiveProfil(player);
+    // Records for the catalogue's chapters and their levels.
+    std::vector<std::vector<Solitaire::SolVariant *>> chapters;
+    for (const Solitaire::SolSolitaire *chapter :
+         Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
+        chapters.push_back(chapter->getVariants());
+    player->syncKampagne(chapters);
+    // The story so far has been told.
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        player->addUnlock(part->getName(), false);
+    ASSERT_NE(player->findKapitel(0)->findLevel(1), nullptr);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, false), 1);
+    ASSERT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+    EXPECT_EQ(heading(L"I_STORY"), L"AN");
+    EXPECT_EQ(heading(L"I_FREIESSPIEL"), L"AUS");
+    ASSERT_TRUE(engine->startLoop());
+    run(20);
+    picture("game_end_dealt.png");
+
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    table.setScore(5230.0f, 0.0f);
+    game->onGameEnded(true, table.getScore(), 200.0f, 0ul, 0ul, 1.0f);
+    EXPECT_EQ(player->findKapitel(0)->findLevel(0)->result, 5);
+    EXPECT_EQ(player->findKapitel(0)->findLevel(1)->result, 1) << "the next level opens";
+    run(10);
+    picture("game_end_flying.png");
+    const float wait = game->getResults().resultCountdown;
+    EXPECT_GT(wait, 0.0f);
+    run(static_cast<int>(wait * 10.0f) + 2);
+    ASSERT_TRUE(game->isMenuActive(L"AUSWERTUNGMENU"));
+    run(60);
+    EXPECT_EQ(game->getResults().pointsResultLabel, nullptr) << "the count-up has ended";
+    const auto *points = dynamic_cast<Vel3D::GUILabel *>(window(L"A_ST_Points"));
+    ASSERT_NE(points, nullptr);
+    EXPECT_NE(points->getText().find(L"5.230"), std::wstring::npos);
+    EXPECT_EQ(heading(L"A_AUSWERTUNG_RESULT"), L"GOLD");
+    EXPECT_EQ(heading(L"A_NEXT"), L"AN") << "the next level is open";
+    picture("game_end_results.png");
+}
+
+} // namespace
