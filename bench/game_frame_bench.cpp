@@ -1,9 +1,15 @@
 // The game on the shipped screens, on the off-screen device: wiring the
-// screens (setupGui), and one fixed-step update and one render of the game
-// screen with a dealt four-suit Spider and a few hundred live particles.
+// screens (setupGui), one fixed-step update and one render of the game
+// screen with a dealt four-suit Spider and a few hundred live particles,
+// and preparing the free-game screen (its panels filled from the shipped
+// catalogue) and a variant's statistics screen with five highscores.
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -11,6 +17,10 @@
 #include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "game/progress/Statistik.h"
+#include "game/progress/catalogue/HighscoreEintrag.h"
+#include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "platform/base/TickSource.h"
 
@@ -20,6 +30,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -114,5 +125,69 @@ void BM_IngameRender(benchmark::State &state)
     state.counters["particles"] = static_cast<double>(s.particles);
 }
 BENCHMARK(BM_IngameRender)->Unit(benchmark::kMicrosecond);
+
+// The windows the screen's lists hold (a scroll panel's entries sit in its
+// content panel).
+double listed(std::initializer_list<const wchar_t *> panels)
+{
+    double count = 0.0;
+    for (const wchar_t *name : panels) {
+        Vel3D::GUIWindow *panel = Vel3D::GUISystem::getInstance().findWindow(name);
+        if (auto *scroll = dynamic_cast<Vel3D::GUIScrollPanel *>(panel))
+            panel = scroll->getContentPanel();
+        if (panel)
+            count += static_cast<double>(panel->getChildList().size());
+    }
+    return count;
+}
+
+// The menu-changed slot for a screen opened over the main menu, by a
+// player whose tutorials are off (so no tutorial screen comes between).
+void menuChange(benchmark::State &state, const wchar_t *name, std::initializer_list<const wchar_t *> panels)
+{
+    ShippedGame &s = shipped();
+    if (!s.game) {
+        state.SkipWithError("no device");
+        return;
+    }
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    if (!profiles.findProfil(L"Bench")) {
+        auto *player = new Solitaire::Profil(L"Bench");
+        player->setShowTutorials(false);
+        profiles.addProfil(player);
+        profiles.setActiveProfil(player);
+    }
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    Vel3D::GUIMenuN *screen = menus.findMenu(name);
+    Vel3D::GUIMenuN *before = menus.findMenu(L"HAUPTMENU");
+    if (!screen || !before) {
+        state.SkipWithError("no such menu");
+        return;
+    }
+    for (auto _ : state)
+        s.game->onMenuChanged(*screen, before);
+    state.counters["entries"] = listed(panels);
+}
+
+void BM_OpenFreeGameScreen(benchmark::State &state) { menuChange(state, L"FREIESSPIELMENU", {L"FG_KategoriePanel", L"FG_GamePanel", L"FG_VariantenPanel"}); }
+BENCHMARK(BM_OpenFreeGameScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenVariantStatistics(benchmark::State &state)
+{
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    for (Solitaire::SolVariant *variant : catalogue.getAllVariants())
+        if (variant->getName() == L"Klondike_1" && variant->getHighscores().empty()) {
+            catalogue.selectVariant(variant);
+            for (int i = 0; i < 5; ++i) {
+                auto *statistik = new Solitaire::Statistik(L"STATS");
+                statistik->won = 1;
+                variant->getHighscores().adopt(
+                    new Solitaire::HighscoreEintrag(L"Bench", 1000.0f * static_cast<float>(5 - i), L"55", statistik));
+                statistik->release();
+            }
+        }
+    menuChange(state, L"STATISTIKENGAMEMENU", {L"STG_HIGHSCORE_SCROLL"});
+}
+BENCHMARK(BM_OpenVariantStatistics)->Unit(benchmark::kMicrosecond);
 
 } // namespace

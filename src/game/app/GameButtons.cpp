@@ -124,22 +124,24 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
     if (name == L"FG_StartButton" || name == L"FG_Preview") {
         startGame(true, false, std::wstring(), true, true);
     } else if (name == L"HSE_COPYSEED") {
-        if (!screens.selectedHighscore)
+        const HighscoreEintrag *chosen = chosenHighscore();
+        if (!chosen)
             return;
         gameNumber.clear();
         if (Vel3D::GUILabel *seed = labelOf(guiSystem->findWindow(L"FG_SEED")))
-            seed->setText(screens.selectedHighscore->gameName);
+            seed->setText(chosen->gameName);
         menuManager->activateMenu(L"STATISTIKENGAMEMENU", kOwnSpeed);
     } else if (name == L"HSE_DELETE") {
-        HighscoreEintrag *entry = screens.selectedHighscore;
+        HighscoreEintrag *entry = chosenHighscore();
         screens.selectedHighscore = nullptr;
-        if (entry && catalogue.getCurrentVariant())
+        if (entry)
             catalogue.getCurrentVariant()->getHighscores().remove(entry);
         menuManager->activateMenu(L"STATISTIKENGAMEMENU", kOwnSpeed);
     } else if (name == L"HSE_SPIELEN") {
-        if (!screens.selectedHighscore)
+        const HighscoreEintrag *chosen = chosenHighscore();
+        if (!chosen)
             return;
-        const std::wstring number = screens.selectedHighscore->gameName;
+        const std::wstring number = chosen->gameName;
         catalogue.endGame(false);
         startGame(false, false, number, true, true);
     } else if (name == L"I_END_GAME") {

@@ -30,6 +30,8 @@
 #include "game/app/FormatNumber.h"
 #include "game/app/GameScreenText.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -57,16 +59,6 @@ std::wstring screenTutorial(const std::wstring &menu, bool campaign)
         if (menu == split)
             return menu + (campaign ? L"_STORY" : L"_FG");
     return menu;
-}
-
-// A scroll panel shown from its start: laid out, updated, scrolled beyond
-// any content, and updated again, which brings the content back in range.
-void resetScrollPanel(Vel3D::GUIScrollPanel &panel)
-{
-    panel.updateLayout();
-    panel.update(0.0);
-    panel.setScrollPosition(100000.0f, 100000.0f);
-    panel.update(0.0);
 }
 
 Vel3D::GUIScrollPanel *findScrollPanel(const Vel3D::GUISystem &gui, const wchar_t *name)
@@ -328,6 +320,8 @@ void SolitaireGame2::selectFirstOpenLevel()
 void SolitaireGame2::onActiveProfileChanged(Profil *previous, Profil *active)
 {
     screens.markedProfileEntry = nullptr;
+    // The old profile takes its highscores back: none of them stays chosen.
+    screens.selectedHighscore = nullptr;
     if (previous) {
         for (std::size_t i = 0; i < shop.godBars.size(); ++i)
             if (shop.godBars[i])
@@ -412,7 +406,7 @@ void SolitaireGame2::onHelpMenuGoalReached(GUIWindow &window, Vel3D::GUIAnimatio
 void SolitaireGame2::onStatisticsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"STG_HIGHSCORE_SCROLL")) {
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
         panel->updateScrollbars();
     }
 }
@@ -420,13 +414,13 @@ void SolitaireGame2::onStatisticsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimati
 void SolitaireGame2::onOptionsFrameGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"O_OptionsPanel"))
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
 }
 
 void SolitaireGame2::onProfileMenuGoalReached(GUIWindow &, Vel3D::GUIAnimationsGoal &)
 {
     if (auto *panel = findScrollPanel(*guiSystem, L"P_ProfilePanel")) {
-        resetScrollPanel(*panel);
+        scrollToStart(*panel);
         panel->scrollToWindow(screens.markedProfileEntry, Vel3D::FRect(0.0f, 0.0f, 1.0f, 1.0f));
     }
 }
@@ -437,7 +431,12 @@ void SolitaireGame2::onCampaignGoalReached(GUIWindow &window, Vel3D::GUIAnimatio
     for (std::size_t i = 0; i < map.campaignWindows.size() && i < map.campaignWindowPulses.size(); ++i)
         if (map.campaignWindows[i] == &window) {
             map.campaignWindowPulses[i] = GameMap::Pulse{6.0f, 6.0f, 0.25f, 6.0f};
-            // The window's "_END" particles start with the particle effects.
+            // The window's own "_END" effect bursts from its centre; a
+            // window without one starts nothing.
+            const Vel3D::FRect r = window.getScreenRect();
+            const D3DXVECTOR2 centre((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+            if (SolPartikelEmitter *effect = PartikelManager::getInstance().spawnAt(window.getName() + L"_END", centre))
+                effect->attachToWindow(&window);
             break;
         }
 }
@@ -449,7 +448,7 @@ void SolitaireGame2::resetHelpScroll()
     for (const wchar_t *name : {L"T_HELP_SCROLL", L"T_SOLITAIREHELP_SCROLL"})
         if (auto *panel = findScrollPanel(*guiSystem, name)) {
             panel->updateScrollbars();
-            resetScrollPanel(*panel);
+            scrollToStart(*panel);
         }
 }
 

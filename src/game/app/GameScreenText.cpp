@@ -1,9 +1,11 @@
 #include "game/app/GameScreenText.h"
 
 #include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
 
 #include <span>
 
@@ -47,6 +49,21 @@ bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &
     pattern->formatArgs(text, std::span<const Vel3D::FormatArg>(args.begin(), args.size()));
     label.setText(text);
     return true;
+}
+
+Vel3D::GUIButton *findButtonTemplate(const Vel3D::GUISystem &gui, const std::wstring &name)
+{
+    if (auto *found = dynamic_cast<Vel3D::GUIButton *>(gui.findTemplate(name)))
+        return found;
+    return dynamic_cast<Vel3D::GUIButton *>(gui.findWindow(name));
+}
+
+void scrollToStart(Vel3D::GUIScrollPanel &panel)
+{
+    panel.updateLayout();
+    panel.update(0.0);
+    panel.setScrollPosition(100000.0f, 100000.0f);
+    panel.update(0.0);
 }
 
 } // namespace Solitaire

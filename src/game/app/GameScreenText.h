@@ -1,5 +1,5 @@
 // Texts of the screens: a label filled from the language text of its own
-// text id used as a printf-style pattern.
+// text id used as a printf-style pattern; and the lists the screens fill.
 //
 // Nothing here fails: a missing window, label or text leaves what it would
 // have changed as it is.
@@ -11,7 +11,10 @@
 #include <string>
 
 namespace Vel3D {
+class GUIButton;
 class GUILabel;
+class GUIScrollPanel;
+class GUISystem;
 class GUIWindow;
 class LanguageManager;
 class Text;
@@ -35,5 +38,14 @@ Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window);
 // false (the label unchanged) when the id has no text.
 bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
                       std::initializer_list<Vel3D::FormatArg> args);
+
+// The button a list copies its entries from: the template of that name,
+// else a window of that name; null when neither is a button.
+Vel3D::GUIButton *findButtonTemplate(const Vel3D::GUISystem &gui, const std::wstring &name);
+
+// The scroll panel shows its content from the start: laid out, updated,
+// scrolled beyond any content and updated again, which brings the content
+// back in range.
+void scrollToStart(Vel3D::GUIScrollPanel &panel);
 
 } // namespace Solitaire

@@ -34,15 +34,13 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
-void SolitaireGame2::onProfilesChanged() {}
 // The help texts keep their size with the in-game decorations; until then
 // a new text shows from its start.
 void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
 void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
 
-// The achievements screen and pop-up, the variant's and the overall
-// statistics fill themselves with their screens.
+// The achievements screen and pop-up fill themselves with their screen.
 void SolitaireGame2::buildAchievementsScreen() {}
 void SolitaireGame2::hideAchievementPopup()
 {
@@ -50,8 +48,6 @@ void SolitaireGame2::hideAchievementPopup()
         popups.achievementPopup->setAnimationGoal(L"AUS", 3.0, false);
     popups.achievementPopupTime = -1.0f;
 }
-void SolitaireGame2::buildVariantStatisticsScreen() {}
-void SolitaireGame2::showOverallStatistics() {}
 
 bool SolitaireGame2::startNextStoryPart()
 {

@@ -302,6 +302,11 @@ public:
     void onBuyWildcardClicked(Vel3D::GUIWindow &window);
     void onBuyJokerClicked(Vel3D::GUIWindow &window);
     void onAchievementMedal(Achivement &achievement, const AchivementMedal &medal);
+    // The entries of the profile and highscore lists (GameProfileScreens.cpp,
+    // GameStatisticsScreens.cpp): the profile becomes the active one; the
+    // highscore, outside the campaign, opens its own screen.
+    void onProfileEntryClicked(Vel3D::GUIWindow &window);
+    void onHighscoreEntryClicked(Vel3D::GUIWindow &window);
 
     // The screen point of a window point mapped into the table view's
     // virtual rectangle.
@@ -368,6 +373,9 @@ protected:
     void hideAchievementPopup();
     void buildVariantStatisticsScreen();
     void showOverallStatistics();
+    // The chosen highscore while the selected variant's list still holds
+    // it; else none (and it is forgotten).
+    HighscoreEintrag *chosenHighscore();
     // onButtonClicked's longer commands (GameButtons.cpp).
     bool saveWallpaper(Vel3D::GUIWindow &window);
     void confirmNewProfile();

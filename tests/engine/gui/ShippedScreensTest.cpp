@@ -236,9 +236,15 @@ const std::vector<Looked> kWindows = {
     {L"T_STORY_BILD", Kind::Window, {}},
     {L"T_STORY_CLICK", Kind::Window, {}},
     {L"T_END_STORY_CLICK", Kind::Button, {}},
+    {L"FG_FreiesSpielFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"FG_KategoriePanel", Kind::ScrollPanel, {}},
+    {L"FG_GamePanel", Kind::ScrollPanel, {}},
+    {L"FG_VariantenPanel", Kind::ScrollPanel, {L"NORMAL", L"AUS"}},
+    {L"FG_Preview", Kind::Window, {L"NORMAL", L"FULL"}},
+    {L"FG_STATISTIKEN_WIN", Kind::Label, {}},
+    {L"FG_STATISTIKEN_STARTED", Kind::Label, {}},
     {L"FG_SEED", Kind::Label, {}},
     {L"FG_StartButton", Kind::Button, {}},
-    {L"FG_Preview", Kind::Button, {}},
     {L"LA_AuswahlFrame", Kind::Window, {L"AN", L"AUS"}},
     {L"LA_LEVELAUSWAHL", Kind::Window, {L"AN", L"AUS"}},
     {L"LA_LEVELAUSWAHL_SCORE", Kind::Label, {}},
@@ -256,6 +262,14 @@ const std::vector<Looked> kWindows = {
 const std::vector<Looked> kTemplates = {
     {L"P_ProfilNameVorlage", Kind::Button, {}},
     {L"STG_HighscoreVorlage", Kind::Button, {}},
+    {L"FG_KategorieVorlage", Kind::Button, {}},
+    {L"FG_KategorieBannerVorlage", Kind::Window, {}},
+    {L"FG_GameVorlage", Kind::Button, {}},
+    {L"FG_GameBannerVorlage", Kind::Window, {}},
+    {L"FG_GameVorlage2", Kind::Button, {}},
+    {L"FG_GameBannerVorlage2", Kind::Window, {}},
+    {L"FG_VarianteVorlage", Kind::Button, {}},
+    {L"FG_VarianteBannerVorlage", Kind::Window, {}},
 };
 
 // Every menu the game activates or tests by name.
@@ -280,10 +294,13 @@ const std::vector<const wchar_t *> kAnimations = {
     L"I_ABSCHLUSS_STERN"};
 
 // Fonts and styles the game gives labels by name.
-const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
+const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont",     L"ProfilFont",  L"ActiveSolKategorieFont",
+                                             L"SolKategorieFont",     L"ActiveSolGameFont", L"SolGameFont",
+                                             L"ActiveSolVariantFont", L"SolVariantFont"};
 const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIVE_PROFIL_MARKED", L"INACTIVE_PROFIL_NORMAL",
                                               L"INACTIVE_PROFIL_MARKED", L"NP_FontStyle_OK",      L"NP_FontStyle_ERR",
-                                              L"HighscoreStyleWon"};
+                                              L"HighscoreStyleWon",      L"ACTIVE_FG_NORMAL",     L"ACTIVE_FG_MARKED",
+                                              L"INACTIVE_FG_NORMAL",     L"INACTIVE_FG_MARKED"};
 
 std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
 
@@ -310,6 +327,8 @@ protected:
         o.language = language;
         o.startMenu = startMenu;
         o.sounds = sounds;
+        o.width = width;
+        o.height = height;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -320,6 +339,7 @@ protected:
     GamedataDir gamedata;
     guiview::Viewer viewer;
     std::vector<std::wstring> warnings;
+    int width = 1024, height = 768;
 };
 
 // Every label that shows text: the label windows and the labels of buttons
@@ -670,6 +690,8 @@ const std::vector<Pattern> kPatterns = {
     {L"S_PRICE_JOKER", "s"},
     {L"S_PRICE_WILDCARD", "s"},
     {L"ACHIVEMENT_UNLOCKED", "s"},
+    {L"FG_STATISTIKEN_WIN", "i"},
+    {L"FG_STATISTIKEN_STARTED", "i"},
 };
 
 // Whether a printf conversion is left in the text (a formatted "%%" is a
@@ -805,3 +827,86 @@ TEST_F(ShippedScreens, TheViewersSoundOptionLoadsTheBankTheClicksPlay)
     EXPECT_EQ(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
     Vel3DNew::OALSound::destroyInstance();
 }
+
+namespace {
+
+bool overlaps(const FRect &a, const FRect &b)
+{
+    return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.top < b.bottom - 0.5f && b.top < a.bottom - 0.5f;
+}
+
+bool inside(const FRect &inner, const FRect &outer)
+{
+    return inner.left >= outer.left - 0.5f && inner.right <= outer.right + 0.5f && inner.top >= outer.top - 0.5f &&
+           inner.bottom <= outer.bottom + 0.5f;
+}
+
+std::string describe(const FRect &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+} // namespace
+
+// The table screen at the screen shapes players have: the table window
+// leaves the margins the table camera expects, everything in the bars stays
+// inside its bar, and the bars' groups neither overlap one another nor the
+// table.
+TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
+{
+    const std::pair<int, int> sizes[] = {{1024, 768}, {1280, 720}, {1920, 1080}, {1280, 1024}};
+    // Windows that share a place on purpose: a button and its hover zone,
+    // the campaign's panel and the free game's (one shows at a time).
+    const std::set<std::pair<std::wstring, std::wstring>> sharing = {
+        {L"I_Help", L"I_Help_TZ"}, {L"I_Statistiken", L"I_Statistiken_TZ"}, {L"I_STORY", L"I_FREIESSPIEL"}};
+    for (const auto &[w, h] : sizes) {
+        width = w;
+        height = h;
+        open(L"ENG", L"INGAMEMENU");
+        const std::string size = std::to_string(w) + "x" + std::to_string(h) + " ";
+        GUISystem &gui = GUISystem::getInstance();
+        const FRect table = gui.findWindow(L"I_DRAW")->getScreenRect();
+        EXPECT_NEAR(table.left, 0.034f * w, 1.0f) << size;
+        EXPECT_NEAR(table.right, w - 0.034f * w, 1.0f) << size;
+        EXPECT_NEAR(table.top, 0.059f * h, 1.0f) << size;
+        EXPECT_NEAR(table.bottom, h - 0.179f * h, 1.0f) << size;
+        for (const wchar_t *barName : {L"I_TopBar", L"I_BottomBar"}) {
+            GUIWindow *bar = gui.findWindow(barName);
+            ASSERT_NE(bar, nullptr);
+            const FRect screen(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+            EXPECT_TRUE(inside(bar->getScreenRect(), screen)) << size << narrow(barName);
+            std::vector<GUIWindow *> all;
+            gui.getAllWindows(all);
+            std::vector<GUIWindow *> groups;
+            for (GUIWindow *window : all) {
+                bool inBar = false;
+                for (GUIWindow *up = window->getParent(); up; up = up->getParent())
+                    inBar = inBar || up == bar;
+                if (!inBar)
+                    continue;
+                const FRect r = window->getScreenRect();
+                EXPECT_TRUE(inside(r, bar->getScreenRect()))
+                    << size << narrow(window->getName()) << " at " << describe(r) << " leaves " << narrow(barName);
+                EXPECT_FALSE(overlaps(r, table)) << size << narrow(window->getName()) << " covers the table";
+                if (window->getParent() == bar)
+                    groups.push_back(window);
+            }
+            // The bar is used across its width: something sits at its
+            // right end.
+            float rightmost = 0.0f;
+            for (GUIWindow *group : groups)
+                rightmost = std::max(rightmost, group->getScreenRect().right);
+            EXPECT_GT(rightmost, bar->getScreenRect().right - 40.0f) << size << narrow(barName) << " is used at its left";
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                for (std::size_t j = i + 1; j < groups.size(); ++j) {
+                    const std::pair<std::wstring, std::wstring> pair{groups[i]->getName(), groups[j]->getName()};
+                    if (sharing.count(pair) || sharing.count({pair.second, pair.first}))
+                        continue;
+                    EXPECT_FALSE(overlaps(groups[i]->getScreenRect(), groups[j]->getScreenRect()))
+                        << size << narrow(pair.first) << " and " << narrow(pair.second) << " overlap";
+                }
+        }
+    }
+}
+

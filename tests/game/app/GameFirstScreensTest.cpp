@@ -3,13 +3,26 @@
 #include "game/app/GameFixture.h"
 
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/text/LanguageManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
+#include "game/progress/Statistik.h"
+#include "game/progress/StatistikManager.h"
+#include "game/progress/catalogue/HighscoreEintrag.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/profile/Profil.h"
+#include "platform/base/Utf.h"
 #include "platform/input/DirectInputKeys.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -49,11 +62,15 @@ protected:
         return menu ? menu->getName() : L"(none)";
     }
     // A left click at the middle of the window, as the mouse gives it.
-    void click(const wchar_t *name)
+    void click(const wchar_t *name) { click(Vel3D::GUISystem::getInstance().findWindow(name)); }
+    void click(Vel3D::GUIWindow *window)
     {
-        Vel3D::GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name);
         ASSERT_NE(window, nullptr) << "no window to click";
-        const Vel3D::FRect r = window->getScreenRect();
+        click(*window);
+    }
+    void click(const Vel3D::GUIWindow &window)
+    {
+        const Vel3D::FRect r = window.getScreenRect();
         Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
         mouse.x = (r.left + r.right) / 2.0f;
         mouse.y = (r.top + r.bottom) / 2.0f;
@@ -151,6 +168,241 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
     ASSERT_NE(profiles.getActiveProfil(), nullptr);
     EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
+}
+
+// The screens of a player who has played: the profile list with three
+// players (a click on a name makes that one active), the overall
+// statistics and Klondike's highscores, whose entry opens the highscore's
+// own screen. The lists stack their entries inside their panels.
+TEST_F(FirstScreens, APlayersScreensShowWhatWasPlayed)
+{
+    start();
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    for (const wchar_t *name : {L"Anna", L"Bea", L"Carl"})
+        profiles.addProfil(new Solitaire::Profil(name));
+    profiles.setActiveProfil(profiles.findProfil(L"Anna"));
+    Solitaire::Statistik &overall = *Solitaire::StatistikManager::getInstance().getDefault();
+    overall.mouseKm = 5234;
+    overall.clicks = 412;
+    overall.dblClicks = 37;
+    overall.failDblClicks = 3;
+    overall.started = 7;
+    overall.won = 5;
+    overall.undos = 11;
+    overall.time = 3725.9f;
+    overall.maxCombo = 9;
+    overall.moved = 388;
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    Solitaire::SolVariant *klondike = nullptr;
+    for (Solitaire::SolVariant *variant : catalogue.getAllVariants())
+        if (variant->getName() == L"Klondike_1")
+            klondike = variant;
+    ASSERT_NE(klondike, nullptr);
+    catalogue.selectVariant(klondike);
+    for (int i = 0; i < 5; ++i) {
+        auto *statistik = new Solitaire::Statistik(L"STATS");
+        statistik->time = 180.0f + 25.0f * static_cast<float>(i);
+        statistik->maxCombo = 8u - static_cast<std::uint32_t>(i);
+        statistik->undos = static_cast<std::uint32_t>(i);
+        statistik->won = i < 2 ? 1u : 0u;
+        klondike->getHighscores().adopt(new Solitaire::HighscoreEintrag(
+            i == 3 ? L"Bea" : L"Anna", 4200.0f - 650.0f * static_cast<float>(i), std::to_wstring(55 + 11 * i),
+            statistik));
+        statistik->release();
+    }
+    auto *played = new Solitaire::Statistik(L"VAR_STATS");
+    played->started = 7;
+    played->won = 5;
+    played->undos = 11;
+    played->time = 1490.0f;
+    played->maxCombo = 9;
+    played->moved = 388;
+    klondike->setStatistik(played);
+    played->release();
+
+    click(L"SM_StartScreen");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+    click(L"HM_Profiles");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"PROFILMENU");
+    auto *panel = dynamic_cast<Vel3D::GUIScrollPanel *>(Vel3D::GUISystem::getInstance().findWindow(L"P_ProfilePanel"));
+    ASSERT_NE(panel, nullptr);
+    const std::vector<Vel3D::GUIWindow *> &entries = panel->getContentPanel()->getChildList();
+    ASSERT_EQ(entries.size(), 3u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Vel3D::FRect r = entries[i]->getScreenRect();
+        EXPECT_GE(r.top, panel->getScreenRect().top - 0.5f) << i;
+        EXPECT_GT(r.bottom - r.top, 10.0f) << i;
+        if (i > 0) {
+            EXPECT_GE(r.top, entries[i - 1]->getScreenRect().bottom - 0.5f) << "stacked, not piled";
+        }
+    }
+    const auto entryOf = [&entries](const wchar_t *name) -> const Vel3D::GUIWindow & {
+        for (const Vel3D::GUIWindow *entry : entries)
+            if (dynamic_cast<const Vel3D::GUIButton *>(entry)->getLabel()->getText() == name)
+                return *entry;
+        ADD_FAILURE() << "no entry";
+        return *entries.front();
+    };
+    click(entryOf(L"Bea"));
+    EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Bea");
+    click(entryOf(L"Anna"));
+    EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
+    EXPECT_EQ(klondike->getHighscores().size(), 5u) << "Anna's highscores came back with her";
+    picture("players_1_profiles.png");
+
+    click(L"P_Back");
+    run(0.5);
+    closeTutorials();
+    click(L"HM_Statistics");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"STATISTIKENMENU");
+    const std::wstring shown =
+        dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"ST_STATISTIKEN"))->getText();
+    EXPECT_NE(shown.find(L"1:02:05"), std::wstring::npos) << "an hour, two minutes and five seconds";
+    picture("players_2_statistics.png");
+
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"STATISTIKENGAMEMENU", -1.0);
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"STATISTIKENGAMEMENU");
+    picture("players_3_highscores.png");
+    auto *scores =
+        dynamic_cast<Vel3D::GUIScrollPanel *>(Vel3D::GUISystem::getInstance().findWindow(L"STG_HIGHSCORE_SCROLL"));
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->getContentPanel()->getChildList().size(), 5u);
+    // The won games' lines are written in gold, the others not.
+    const auto goldPixels = [this](const Vel3D::GUIWindow &entry) {
+        const Vel3D::FRect r = entry.getScreenRect();
+        const platform::Image &image = frames.back();
+        int gold = 0;
+        for (int y = static_cast<int>(r.top); y < static_cast<int>(r.bottom) && y < image.height; ++y)
+            for (int x = static_cast<int>(r.left); x < static_cast<int>(r.right) && x < image.width; ++x)
+                if (testsupport::nearColor(image.pixels[static_cast<std::size_t>(y * image.width + x)], 0xFFF4D98Au,
+                                           24))
+                    ++gold;
+        return gold;
+    };
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(goldPixels(*scores->getContentPanel()->getChildList()[i]) > 20, i < 2) << i;
+    click(*scores->getContentPanel()->getChildList()[2]);
+    run(0.5);
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"HIGHSCOREEDITMENU");
+    picture("players_4_highscore.png");
+}
+
+// The caption a catalogue button shows.
+std::wstring captionOf(Vel3D::GUIWindow *window)
+{
+    auto *button = dynamic_cast<Vel3D::GUIButton *>(window);
+    return button && button->getLabel() ? button->getLabel()->getText() : L"(no label)";
+}
+
+bool overlaps(const Vel3D::FRect &a, const Vel3D::FRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The free-game screen in the player's language: the lists hold the
+// catalogue's categories, the chosen category's games and the chosen
+// game's variants with their texts; a game with one variant hides the
+// variants' list and its preview takes that place; the preview never
+// covers a button or another list.
+TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
+{
+    struct Case {
+        const char *locale;
+        const wchar_t *language;
+        const char *pictures[2];
+    };
+    const Case cases[] = {{"de_DE.UTF-8", L"GER", {"free_game_ger.png", "free_game_ger_one_variant.png"}},
+                          {"en_GB.UTF-8", L"ENG", {"free_game_eng.png", "free_game_eng_one_variant.png"}}};
+    const char *old = std::getenv("LC_ALL");
+    const std::string kept = old ? old : "";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        start();
+        // A player who has seen the tutorials.
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        Solitaire::Profil *player = profiles.findProfil(L"Anna");
+        if (!player) {
+            player = new Solitaire::Profil(L"Anna");
+            profiles.addProfil(player);
+        }
+        player->setShowTutorials(false);
+        profiles.setActiveProfil(player);
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_FreeGame");
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+        Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+        Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+        const Vel3D::LanguageManager &texts = engine->getLanguageManager();
+        EXPECT_EQ(texts.getLanguageName(), c.language);
+
+        std::vector<std::wstring> listed, expected;
+        for (Vel3D::GUIWindow *button : catalogue.getCategorieButtons())
+            listed.push_back(captionOf(button));
+        for (const Solitaire::SolCategorie *category : catalogue.getCategories())
+            if (category->showInAuswahl)
+                expected.push_back(texts.getString(category->textId));
+        EXPECT_EQ(listed, expected);
+        ASSERT_NE(catalogue.getShownCategorie(), nullptr);
+        EXPECT_EQ(catalogue.getGameButtons().size(), catalogue.getShownCategorie()->getSolitaires().size());
+        ASSERT_NE(catalogue.getShownSolitaire(), nullptr);
+        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()), texts.getString(catalogue.getShownSolitaire()->textId));
+        ASSERT_FALSE(catalogue.getVariantButtons().empty());
+        EXPECT_EQ(captionOf(catalogue.getVariantButtons().front()),
+                  texts.getString(catalogue.getShownSolitaire()->getVariants().front()->textId));
+        // A variant never played: both counters say 0.
+        for (const wchar_t *counter : {L"FG_STATISTIKEN_WIN", L"FG_STATISTIKEN_STARTED"}) {
+            auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(counter));
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(label->getText().find(L'0'), std::wstring::npos) << platform::utf16ToUtf8(label->getText());
+        }
+
+        // The first game has several variants; its second game (one
+        // variant) hides them and shows its preview in their place.
+        for (const bool single : {false, true}) {
+            if (single) {
+                const auto &games = catalogue.getShownCategorie()->getSolitaires();
+                const auto one = std::find_if(games.begin(), games.end(), [](const Solitaire::SolSolitaire *g) {
+                    return g->getVariants().size() == 1;
+                });
+                ASSERT_NE(one, games.end());
+                click(catalogue.getGameButtons()[static_cast<std::size_t>(one - games.begin())]);
+                run(0.5);
+                EXPECT_EQ(catalogue.getShownSolitaire(), *one);
+            }
+            const bool variantsShown = gui.findWindow(L"FG_VariantenPanel")->getOptions().VISIBLE;
+            EXPECT_EQ(variantsShown, !single);
+            const Vel3D::FRect preview = gui.findWindow(L"FG_Preview")->getScreenRect();
+            for (const wchar_t *other : {L"FG_StartButton", L"FG_Back", L"FG_SeedField", L"FG_STATISTIKEN_WIN",
+                                         L"FG_STATISTIKEN_STARTED", L"FG_GamePanel", L"FG_KategoriePanel",
+                                         L"FG_VariantenPanel"}) {
+                if (std::wstring(other) == L"FG_VariantenPanel" && !variantsShown)
+                    continue;
+                EXPECT_FALSE(overlaps(preview, gui.findWindow(other)->getScreenRect()))
+                    << "the preview covers " << platform::utf16ToUtf8(other) << (single ? " (one variant)" : "");
+            }
+            picture(c.pictures[single ? 1 : 0]);
+        }
+        game.reset();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Solitaire::SolitaireManager::destroyInstance();
+        Vel3D::GUISystem::destroyInstance();
+    }
+    if (old)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUISlider.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/StatistikManager.h"
 #include "platform/window/Shell.h"
@@ -48,6 +50,9 @@ const wchar_t *kScreen = LR"(<GUI>
  <WINDOW NAME="C_Version" TYPE="LABEL"/>
  <WINDOW NAME="PF_Message" TYPE="LABEL"><LABEL_PARAMS TEXT_ID="PROFILFEHLER"/></WINDOW>
  <WINDOW NAME="AufloesungSlider" TYPE="SLIDER"/>
+ <WINDOW NAME="BUILDING_0"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF="100" Y_OFF="200"/><SIZE X_OFF="40" Y_OFF="20"/>
+  </GUIRECT></WINDOW_PARAMS></WINDOW>
+ <WINDOW NAME="BUILDING_1"/>
 </WINDOW>
 </GUI>)";
 
@@ -254,6 +259,33 @@ TEST_F(Menus, TheWallpaperMenuOpensItsFolder)
     platform::setShellOpener(nullptr);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(opened[0].ends_with("/Wallpapers")) << opened[0];
+}
+
+// A campaign building revealed for the first time pulses and bursts its
+// own effect from its centre, once: the slot leaves the building's signal.
+TEST_F(Menus, ARevealedBuildingBurstsItsOwnEffectOnce)
+{
+    start();
+    Solitaire::PartikelManager::destroyInstance();
+    Solitaire::PartikelManager::getInstance().load(parse(
+        LR"(<PARTIKELDATEI><PARTIKEL_VORLAGE NAME="DOT" LIFETIME="1"/>
+            <EMITTER_VORLAGE NAME="BUILDING_0_END" LIFETIME="1" PPS="10"><PARTIKEL> "|DOT|" </PARTIKEL>
+            </EMITTER_VORLAGE></PARTIKELDATEI>)"));
+    for (const wchar_t *name : {L"BUILDING_0", L"BUILDING_1"}) {
+        GUIWindow &building = *window(name);
+        building.updateLayout();
+        building.signalGoalReached.connect(game.get(), &Solitaire::SolitaireGame2::onCampaignGoalReached);
+        building.jumpToGoal(L"AN");
+        building.jumpToGoal(L"AN");
+        EXPECT_EQ(building.signalGoalReached.connection_count(), 0u) << "once";
+    }
+    const std::vector<Solitaire::SolPartikelEmitter *> &running =
+        Solitaire::PartikelManager::getInstance().getRunningEmitters();
+    ASSERT_EQ(running.size(), 1u) << "only the building with an effect of its own";
+    EXPECT_EQ(running[0]->getAttachedWindow(), window(L"BUILDING_0"));
+    EXPECT_EQ(game->getMap().campaignWindowPulses[0].timeLeft, 6.0f);
+    EXPECT_EQ(game->getMap().campaignWindowPulses[1].timeLeft, 6.0f);
+    Solitaire::PartikelManager::destroyInstance();
 }
 
 } // namespace
