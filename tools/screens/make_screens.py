@@ -1101,6 +1101,11 @@ def tutorial_file():
                    ' RELATIV="0.5"/></TUT_POINTS>' % window)
         out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
+    # The story's: its page shows the story picture, which the playing part
+    # draws itself into; clicks on the picture move the part on.
+    out += ['\t<STRIP NAME="STORY" VORLAGE="SCR_StripT">',
+            '\t\t<PAGE NAME="STORY_1" GUIWINDOW="T_STORY_BILD" BLENDSPEED="4"/>',
+            "\t</STRIP>"]
     out.append("</TUTORIAL>")
     return "\n".join(out) + "\n"
 

@@ -53,7 +53,6 @@ void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipPar
 void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}
-void SolitaireGame2::onStoryPictureDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onBorderMenuDrawn(Vel3D::GUIWindow &, const bool &) {}
 
 void SolitaireGame2::onWildcardButtonDrawn(Vel3D::GUIWindow &, const bool &) {}
