@@ -15,6 +15,7 @@
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
+#include "game/progress/story/StoryPartPart.h"
 
 namespace {
 
@@ -126,13 +127,23 @@ TEST_F(ShippedGameEnd, TheIntroPlaysBeforeTheFirstLevel)
     EXPECT_EQ(intro->currentSwitch, 1) << "the first step's timer has passed";
     run(20);
     const platform::Image &story = picture("story_intro.png");
-    // The story picture is drawn: its middle is not the bare screen.
+    // The scene is drawn into the story picture: a night sky at its top,
+    // and the first text, light on the frame's dark ground.
     const Vel3D::FRect area = window(L"T_STORY_BILD")->getScreenRect();
     ASSERT_GT(area.right - area.left, 100.0f);
-    const int cx = static_cast<int>((area.left + area.right) / 2.0f);
-    const int cy = static_cast<int>((area.top + area.bottom) / 2.0f);
-    ASSERT_LT(cy * story.width + cx, static_cast<int>(story.pixels.size()));
-    EXPECT_NE(story.pixels[static_cast<std::size_t>(cy * story.width + cx)] & 0x00FFFFFFu, 0u);
+    const auto at = [&](float x, float y) {
+        return story.pixels[static_cast<std::size_t>(static_cast<int>(y) * story.width + static_cast<int>(x))];
+    };
+    const std::uint32_t sky = at((area.left + area.right) / 2.0f, area.top + 10.0f);
+    EXPECT_GT(sky & 0xFFu, (sky >> 16) & 0xFFu) << std::hex << sky;
+    const Solitaire::StoryPartPart *text = intro->findPartPart(L"TEXT1");
+    ASSERT_NE(text, nullptr);
+    int light = 0;
+    for (float y = text->screenRect.top; y < text->screenRect.bottom; y += 1.0f)
+        for (float x = text->screenRect.left; x < text->screenRect.right; x += 1.0f)
+            if ((at(x, y) & 0xFFu) > 0xC0u && ((at(x, y) >> 16) & 0xFFu) > 0xC0u)
+                ++light;
+    EXPECT_GT(light, 50) << "the text is drawn over its frame";
     EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU")) << "the level waits";
 
     // Clicks on the picture move the part on; its last step ends it.
@@ -151,6 +162,26 @@ TEST_F(ShippedGameEnd, TheIntroPlaysBeforeTheFirstLevel)
     EXPECT_EQ(game->getPlay().currentLevel, 0);
     EXPECT_GT(Solitaire::Kartenmanager::getInstance().getCardsNotInGoal(), 0) << "the table is dealt";
     picture("story_after_intro.png");
+}
+
+// The skip button ends the intro at once: its unlocks are granted, the
+// standard music it paused comes back and the level is dealt.
+TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
+{
+    Solitaire::Profil *player = loadWithPlayer();
+    ASSERT_NE(player, nullptr);
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+    EXPECT_FALSE(game->getMusic().enabled) << "the intro's first step pauses the standard music";
+    Vel3D::GUIWindow *skip = window(L"T_END_STORY_CLICK");
+    ASSERT_NE(skip, nullptr);
+    game->onButtonClicked(*skip);
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    EXPECT_TRUE(player->isUnlocked(L"GOD0"));
+    EXPECT_TRUE(game->getMusic().enabled);
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
 }
 
 } // namespace
