@@ -912,8 +912,8 @@ def tutorial_screen():
     story = Window("T_STORY_BILD", rect=rect_centred(640, 400, dy=-120), options=' VISIBLE="0"',
                    draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
                        Window("T_STORY_CLICK", rect=rect_full()),
-                       button("T_END_STORY_CLICK", 640 - 160 - MARGIN, 400 - MARGIN - BUTTON_H, "T_END_STORY",
-                              w=160)])
+                       # Top left, clear of the scenes' text frame along the bottom.
+                       button("T_END_STORY_CLICK", MARGIN, MARGIN, "T_END_STORY", w=160)])
     return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
 
 
@@ -1285,6 +1285,11 @@ def tutorial_file():
                    ' RELATIV="0.5"/></TUT_POINTS>' % window)
         out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
+    # The story's: its page shows the story picture, which the playing part
+    # draws itself into; clicks on the picture move the part on.
+    out += ['\t<STRIP NAME="STORY" VORLAGE="SCR_StripT">',
+            '\t\t<PAGE NAME="STORY_1" GUIWINDOW="T_STORY_BILD" BLENDSPEED="4"/>',
+            "\t</STRIP>"]
     out.append("</TUTORIAL>")
     return "\n".join(out) + "\n"
 

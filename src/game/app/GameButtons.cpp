@@ -109,7 +109,7 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
 
     // 2. The running story part, else the shown tutorial.
     if (map.runningStoryPart) {
-        // The story's clicks join with the story's playback.
+        onStoryClicked(name);
     } else if (SolTutorialManager::getInstance().onClick(window)) {
         return;
     }

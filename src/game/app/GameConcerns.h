@@ -116,6 +116,8 @@ struct GameMap {
     // The story part that plays (null: none), borrowed from the story
     // manager; its start and end actions are its START_END_PARAM record.
     StoryPart *runningStoryPart = nullptr;
+    // The mini-game a story part started.
+    int minigameNumber = 0;
 };
 
 // The shop, the god powers and the tip button.

@@ -16,6 +16,7 @@
 #include "game/progress/AchivementManager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/story/StoryPart.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
 
 #include <algorithm>
@@ -151,6 +152,10 @@ void SolitaireGame2::update()
     map.selectedLevelPulse -= static_cast<float>(gameDt);
     if (map.selectedLevelPulse <= -0.8f)
         map.selectedLevelPulse = 0.0f;
+
+    // 12. The story part that plays; its end carries out its actions.
+    if (map.runningStoryPart && map.runningStoryPart->update(static_cast<float>(realDt)))
+        finishStoryPart();
 
     // 13. One pop-up pair moves.
     auto move = [&](D3DXVECTOR2 &pair) {

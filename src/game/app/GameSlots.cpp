@@ -84,7 +84,6 @@ int SolitaireGame2::startCampaignLevel(int chapter, int level, bool withTutorial
 
 void SolitaireGame2::onMinigameFinished(Minispiel *, const std::int32_t &, const bool &) { finishMinigame(); }
 void SolitaireGame2::onMinigameCancelled(Minispiel *) { finishMinigame(); }
-void SolitaireGame2::finishMinigame() { miniGames->setCurrent(nullptr); }
 
 void SolitaireGame2::onGodCardFound(Karte &) {}
 void SolitaireGame2::onClickModeChanged(ClickMode const &) {}

@@ -202,6 +202,12 @@ public:
                           bool withStory);
     // A story part due now starts; true while one runs.
     bool startNextStoryPart();
+    // The story part ends: its unlocks, then the actions of its
+    // START_END_PARAM record (GameStoryPlay.cpp).
+    void finishStoryPart();
+    // A click on the story's windows while a part plays; true when the
+    // window was one of them.
+    bool onStoryClicked(const std::wstring &name);
     // Starts a campaign level: 1 started, 2 a story part took over, 0 not
     // started.
     int startCampaignLevel(int chapter, int level, bool withTutorials);

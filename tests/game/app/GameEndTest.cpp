@@ -532,3 +532,62 @@ TEST_F(GameEnd, AStoryPartComesBeforeTheLevel)
 }
 
 } // namespace
+
+namespace {
+
+// The end of a story part grants its unlocks around closing the story's
+// tutorial, raises its achievements, opens its end menu and carries out its
+// hand-over: a mini-game the game lacks counts as played at once (its
+// unlock name, the next chapter, the level selection), a level starts.
+TEST_F(GameEnd, AStoryPartsEndCarriesOutItsActions)
+{
+    start();
+    menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="STORYMENU" MENU_ID="1"/>
+        <GUIMENU NAME="AFTERMENU" MENU_ID="1"/><GUIMENU NAME="LEVELAUSWAHLMENU" MENU_ID="1"/>
+        </GUIMENUS></GUIMENUFILE>)"));
+    Vel3D::TutorialManager::getInstance().load(parse(LR"(<TUTORIAL><STRIP NAME="STORY"><PAGE NAME="P"/></STRIP></TUTORIAL>)"));
+    Solitaire::StoryManager::getInstance().load(parse(LR"(<STORY>
+        <STORY_PART NAME="FERRY" UNLOCK_POST="CROSSED" UNLOCK_POST_POST="LANDED">
+            <PART_PART NAME="E"/><SWITCH/>
+            <START_END_PARAM ON_START_MENU="STORYMENU" ON_END_MENU="AFTERMENU" START_MINIGAME="1" MINIGAME="0">
+                <ACHIVEMENT ACHIVEMENT="COMBOS" INC_ACHIVEMENT="2.5"/>
+                <ACHIVEMENT ACHIVEMENT="NOBODY" INC_ACHIVEMENT="1"/>
+            </START_END_PARAM></STORY_PART>
+        <STORY_PART NAME="TOWER"><NEEDED_UNLOCKS> "|BRIDGE|" </NEEDED_UNLOCKS>
+            <PART_PART NAME="E"/><SWITCH/><START_END_PARAM START_LEVEL="1" CHAPTER="0" LEVEL="1"/></STORY_PART>
+    </STORY>)"));
+    Profil *player = anna();
+    player->setShowTutorials(false);
+    const float combos = achievement(L"COMBOS");
+
+    ASSERT_EQ(game->startCampaignLevel(0, 0, false), 2);
+    EXPECT_EQ(shownTutorial(), L"STORY");
+    game->finishStoryPart();
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    EXPECT_EQ(shownTutorial(), L"-") << "the story's tutorial closes";
+    EXPECT_TRUE(player->isUnlocked(L"CROSSED"));
+    EXPECT_TRUE(player->isUnlocked(L"LANDED"));
+    EXPECT_FLOAT_EQ(achievement(L"COMBOS"), combos + 2.5f);
+    EXPECT_TRUE(player->isUnlocked(L"MINIGAME_0_FINISHED")) << "a missing mini-game counts as played";
+    EXPECT_GE(player->findKapitel(1)->findLevel(0)->result, 1) << "the next chapter opens";
+    const std::vector<Vel3D::GUIMenuN *> &history = menus().getHistory();
+    ASSERT_GE(history.size(), 2u);
+    EXPECT_EQ(history[history.size() - 2]->getName(), L"AFTERMENU");
+    EXPECT_TRUE(game->isMenuActive(L"LEVELAUSWAHLMENU"));
+    EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU")) << "no level was asked for";
+
+    // The next part starts a level of its own when it ends.
+    player->addUnlock(L"BRIDGE", false);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, false), 2);
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"TOWER");
+    game->finishStoryPart();
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+    EXPECT_EQ(game->getPlay().currentLevel, 1);
+    EXPECT_EQ(catalogue().getCurrentVariant()->getName(), L"LEVEL_1");
+
+    // Without a part the end only closes what is shown.
+    game->finishStoryPart();
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
+#include "game/progress/story/StoryPartPart.h"
 
 namespace {
 
@@ -38,6 +39,28 @@ protected:
         keep(frames.front(), name);
         return frames.front();
     }
+    // The game on the shipped data with Anna active, her tutorials off and
+    // records for every chapter and level of the campaign; null when the
+    // game did not load.
+    Solitaire::Profil *loadWithPlayer()
+    {
+        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        Solitaire::installPictureReaders();
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        if (!game->isLoadingComplete())
+            return nullptr;
+        auto *player = new Solitaire::Profil(L"Anna");
+        player->setShowTutorials(false);
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        profiles.addProfil(player);
+        profiles.setActiveProfil(player);
+        std::vector<std::vector<Solitaire::SolVariant *>> chapters;
+        for (const Solitaire::SolSolitaire *chapter :
+             Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
+            chapters.push_back(chapter->getVariants());
+        player->syncKampagne(chapters);
+        return player;
+    }
     static Vel3D::GUIWindow *window(const wchar_t *name) { return Vel3D::GUISystem::getInstance().findWindow(name); }
     static std::wstring heading(const wchar_t *name)
     {
@@ -48,21 +71,8 @@ protected:
 
 TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
 {
-    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-    Solitaire::installPictureReaders();
-    game = std::make_unique<Solitaire::SolitaireGame2>();
-    ASSERT_TRUE(game->isLoadingComplete());
-    auto *player = new Solitaire::Profil(L"Anna");
-    player->setShowTutorials(false);
-    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-    profiles.addProfil(player);
-    profiles.setActiveProfil(player);
-    // Records for the catalogue's chapters and their levels.
-    std::vector<std::vector<Solitaire::SolVariant *>> chapters;
-    for (const Solitaire::SolSolitaire *chapter :
-         Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
-        chapters.push_back(chapter->getVariants());
-    player->syncKampagne(chapters);
+    Solitaire::Profil *player = loadWithPlayer();
+    ASSERT_NE(player, nullptr);
     // The story so far has been told.
     for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
         player->addUnlock(part->getName(), false);
@@ -96,6 +106,82 @@ TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
     EXPECT_EQ(heading(L"A_AUSWERTUNG_RESULT"), L"GOLD");
     EXPECT_EQ(heading(L"A_NEXT"), L"AN") << "the next level is open";
     picture("game_end_results.png");
+}
+
+// A new player's first level: the intro plays on the story screen, its
+// timers and the player's clicks move it on to its end, its unlocks are
+// granted and the level it waited for is dealt.
+TEST_F(ShippedGameEnd, TheIntroPlaysBeforeTheFirstLevel)
+{
+    Solitaire::Profil *player = loadWithPlayer();
+    ASSERT_NE(player, nullptr);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
+    const Solitaire::StoryPart *intro = game->getMap().runningStoryPart;
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->getName(), L"STORY_INTRO");
+    ASSERT_TRUE(game->isMenuActive(L"TUTORIALMENU"));
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+    EXPECT_EQ(intro->currentSwitch, 1) << "the first step's timer has passed";
+    run(20);
+    const platform::Image &story = picture("story_intro.png");
+    // The scene is drawn into the story picture: a night sky at its top,
+    // and the first text, light on the frame's dark ground.
+    const Vel3D::FRect area = window(L"T_STORY_BILD")->getScreenRect();
+    ASSERT_GT(area.right - area.left, 100.0f);
+    const auto at = [&](float x, float y) {
+        return story.pixels[static_cast<std::size_t>(static_cast<int>(y) * story.width + static_cast<int>(x))];
+    };
+    const std::uint32_t sky = at((area.left + area.right) / 2.0f, area.top + 10.0f);
+    EXPECT_GT(sky & 0xFFu, (sky >> 16) & 0xFFu) << std::hex << sky;
+    const Solitaire::StoryPartPart *text = intro->findPartPart(L"TEXT1");
+    ASSERT_NE(text, nullptr);
+    int light = 0;
+    for (float y = text->screenRect.top; y < text->screenRect.bottom; y += 1.0f)
+        for (float x = text->screenRect.left; x < text->screenRect.right; x += 1.0f)
+            if ((at(x, y) & 0xFFu) > 0xC0u && ((at(x, y) >> 16) & 0xFFu) > 0xC0u)
+                ++light;
+    EXPECT_GT(light, 50) << "the text is drawn over its frame";
+    EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU")) << "the level waits";
+
+    // Clicks on the picture move the part on; its last step ends it.
+    Vel3D::GUIWindow *click = window(L"T_STORY_CLICK");
+    ASSERT_NE(click, nullptr);
+    for (int i = 0; i < 8 && game->getMap().runningStoryPart; ++i) {
+        game->onButtonClicked(*click);
+        run(5);
+    }
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    EXPECT_TRUE(player->isUnlocked(L"GOD0"));
+    run(20);
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU")) << "the waiting level is dealt";
+    EXPECT_FALSE(game->isMenuActive(L"TUTORIALMENU"));
+    EXPECT_EQ(game->getPlay().currentChapter, 0);
+    EXPECT_EQ(game->getPlay().currentLevel, 0);
+    EXPECT_GT(Solitaire::Kartenmanager::getInstance().getCardsNotInGoal(), 0) << "the table is dealt";
+    picture("story_after_intro.png");
+}
+
+// The skip button ends the intro at once: its unlocks are granted, the
+// standard music it paused comes back and the level is dealt.
+TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
+{
+    Solitaire::Profil *player = loadWithPlayer();
+    ASSERT_NE(player, nullptr);
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+    EXPECT_FALSE(game->getMusic().enabled) << "the intro's first step pauses the standard music";
+    Vel3D::GUIWindow *skip = window(L"T_END_STORY_CLICK");
+    ASSERT_NE(skip, nullptr);
+    game->onButtonClicked(*skip);
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    EXPECT_TRUE(player->isUnlocked(L"GOD0"));
+    EXPECT_TRUE(game->getMusic().enabled);
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
 }
 
 } // namespace

@@ -62,10 +62,15 @@ public:
     void drawText(const std::wstring &fontName, const std::wstring &textId, const platform::RECT &rect,
                   const Vel3D::FontStyle &style) override
     {
+        // Drawn as the GUI's labels are: the pictures batched so far go out
+        // first, so the text lies on top of the elements before it.
+        Vel3D::D3DXFontInterface &fonts = Vel3D::D3DXFontInterface::getInstance();
+        Vel3D::Font *font = fonts.findFont(fontName);
+        if (!font)
+            return;
         platform::RECT r = rect;
-        Vel3D::D3DXFontInterface::getInstance().drawTextStyled(
-            fontName, Vel3D::guiLanguageText(textId), r, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_WORDBREAK,
-            style);
+        fonts.drawTextWithFont(font, Vel3D::guiLanguageText(textId), r,
+                               platform::DT_CENTER | platform::DT_VCENTER | platform::DT_WORDBREAK, style);
     }
 };
 
