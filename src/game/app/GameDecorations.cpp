@@ -178,7 +178,4 @@ void SolitaireGame2::onBorderMenuDrawn(GUIWindow &window, const bool &drawn)
             sprite->drawTextureInRect(texture, nullptr, strips[i].extent, strips[i].xType, strips[i].yType, argb);
 }
 
-// The story picture is drawn by the story part that plays; none plays yet.
-void SolitaireGame2::onStoryPictureDrawn(GUIWindow &, const bool &) {}
-
 } // namespace Solitaire
