@@ -8,8 +8,16 @@ Output (below gamedata/data/):
   GUI/Screens/common.gui   the shared templates and the screens' textures
   GUI/Screens/<Menu>.gui   one file per screen
   GUI/Screens/screens.tex  the screens' picture names (pictures: tools/guiart)
+  GUI/Screens/achievements.ani  the achievements' medal pictures
   texte.lng                every text of tools/screens/texts.tsv in German
                            and English (UTF-16LE with its byte-order mark)
+
+The families of windows grow from the files the game reads: the campaign's
+map from the category KAMPAGNE of data/Level/Level.dat (a building per
+chapter, a window per level), the achievements' entries from
+data/achivement.acv, the options' card-set choices from the groups of the
+card sets data/Styles.sty names (the build draws those card sets: target
+generate_cards).
 
 GUI, menu and texture files are plain 8-bit text, one element a line,
 values quoted "|...|". Every screen is laid out on a 1024 x 768 grid: a
@@ -28,6 +36,7 @@ script or texts.tsv. Running it twice writes identical files.
 """
 import csv
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "..", "gamedata", "data")
@@ -38,6 +47,7 @@ REF_W, REF_H = 1024, 768
 BUTTON_W, BUTTON_H = 280, 40
 GAP = 8
 MARGIN = 24
+SCROLL_BAR = 18
 # ARGB colours laid over the white picture.
 DIM = "B0000000"
 PANEL_TINT = "FFFFFFFF"
@@ -183,11 +193,14 @@ def checkbox(name, x, y, w, text_id, checked=True):
         '</CHECKBOX_PARAMS>'])
 
 
-def scroll_panel(name, x, y, w, h, children=()):
+def scroll_panel(name, x, y, w, h, children=(), layout=False):
     """A list that scrolls upright by its buttons, its thumb and the wheel;
-    its bar shows only while the content is taller than the view."""
+    its bar shows only while the content is taller than the view. With
+    `layout` the list stacks its entries from the top."""
+    stack = ' USE_LAYOUTMANAGER="1" LAYOUTMANAGER="DEFAULT_USEOFFEST" LAYOUTMANAGER_PARAMS="TOP"' if layout else ""
     return Window(name, "SCROLL_PANEL", rect=rect_px(x, y, w, h), children=list(children), params=[
-        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="18">',
+        '<SCROLL_PANEL_PARAMS VERTICAL_SCROLL="1" AUTO_SCROLL="1" SCROLL_SPEED="10" SIZE_ABSOLUT="%d"%s>' % (
+            SCROLL_BAR, stack),
         '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
         '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
         '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
@@ -263,9 +276,11 @@ def panel(name, rect, children, comment=None):
 
 
 # ---- the files ----
-def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False):
+def gui_file(windows, comment, templates=None, texture_files=(), quality_stencil=False, animation_files=()):
     out = ["<GUI%s>" % (' USE_QUALITY_STENCIL="1"' if quality_stencil else "")]
     out.append("\t<!-- %s -->" % comment)
+    for f in animation_files:
+        out.append('\t<ANIMATION FILE="%s"/>' % f)
     if texture_files:
         out.append("\t<TEXTURE_2DFILES>")
         for f in texture_files:
@@ -463,7 +478,12 @@ def options_screen():
     control_w = inner_w - control_x - 8
     rows = [
         ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1)),
-        ("O_FULLSCREEN", lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX", checked=False)),
+        # The full-screen choice as a two-step slider whose label says on or
+        # off, and as a box.
+        ("O_FULLSCREEN", lambda y: slider("FullscreenSlider", control_x, y, control_w, 0, 1, 1,
+                                          label_id="O_FULLSCREEN_SLIDER")),
+        (None, lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX",
+                                                        checked=False)),
         ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5)),
         ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5)),
         ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5)),
@@ -472,21 +492,29 @@ def options_screen():
     content = []
     y = 8
     for caption, control in rows:
-        content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
+        if caption:
+            content.append(label(caption + "_CAPTION", rect_px(8, y, caption_w, 32), caption, flags="LEFT VCENTER"))
         content.append(control(y))
         y += 44
-    # The cursor choice: four buttons that show the cursor pictures.
+    # The cursor choice: four buttons that show the cursor pictures, each
+    # with a button under it that names it (either chooses it).
     content.append(label("O_CURSOR_CAPTION", rect_px(8, y, caption_w, 40), "O_CURSOR", flags="LEFT VCENTER"))
     for n in range(4):
-        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(control_x + n * 52, y, 44, 40),
+        x = control_x + n * 80
+        content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(x + 14, y, 44, 40),
                               draw=' TEX_NORMAL="SCR_BUTTON_NORMAL" TEX_MARK="SCR_BUTTON_MARK"'
                                    ' TEX_PRESS="SCR_BUTTON_PRESS" TEX_PRESS_MARK="SCR_BUTTON_PRESS_MARK"'))
-    y += 52
-    # One choice per card-set group, one group of checkboxes.
+        content.append(small_button("O_C%d" % n, x, y + 44, 72, "O_CURSOR_%d" % n, h=24))
+    y += 76
+    # One choice per card-set group of the styles' card sets (at most three
+    # groups), one group of checkboxes captioned "O_CARDSET_" + the group.
+    groups_of_sets = card_set_groups()
+    if len(groups_of_sets) > 3:
+        raise SystemExit("make_screens.py: the options offer three card-set groups, not %d" % len(groups_of_sets))
     content.append(label("O_CARDSET_CAPTION", rect_px(8, y, caption_w, 32), "O_CARDSET", flags="LEFT VCENTER"))
-    groups = ["O_CARDSETSET%d" % i for i in range(len(CARD_SET_GROUPS))]
-    for i, text_id in enumerate(CARD_SET_GROUPS):
-        box = checkbox(groups[i], control_x, y, control_w, text_id, checked=(i == 0))
+    groups = ["O_CARDSETSET%d" % i for i in range(len(groups_of_sets))]
+    for i, group in enumerate(groups_of_sets):
+        box = checkbox(groups[i], control_x, y, control_w, "O_CARDSET_" + group, checked=(i == 0))
         box.params.insert(2, '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join(
             '"|%s_BUTTON|"' % g for g in groups if g != groups[i]))
         content.append(box)
@@ -504,10 +532,6 @@ def options_screen():
             button("O_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
     return dialog("O_OptionenFrame", w, h, "O_TITLE", kids,
                   comment="The options, in a list that scrolls when it is taller than its view.")
-
-
-# The card-set groups offered (at most three): caption text ids.
-CARD_SET_GROUPS = ["O_CARDSET_CLASSIC", "O_CARDSET_LARGE", "O_CARDSET_FANCY"]
 
 
 def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=None):
@@ -621,6 +645,30 @@ def small_button(name, x, y, w, text_id, h=36, goal_names=()):
     return b
 
 
+# The bars' contents are laid out on the 1024-wide reference in three
+# groups, each held to its edge of the bar: the left group to the left
+# edge, the middle one to the centre, the right one to the right edge, all
+# centred upright in the bar. So they keep their sizes and stay apart on a
+# wider screen, and fit the bar's height from 720 lines up.
+BAR_ANCHORS = {"L": (0, 0), "C": (0.5, REF_W / 2), "R": (1, REF_W)}
+
+
+def bar_rect(anchor, x, y, w, h, block_h):
+    """A rectangle given in pixels of the reference bar's group (its top
+    block_h pixels high), held to the anchor's edge and the bar's middle."""
+    rel, origin = BAR_ANCHORS[anchor]
+    return ('<GUIRECT><POS_TL X_REL="%s" X_OFF="%s" Y_REL="0.5" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (num(rel), num(x - origin), num(y - block_h / 2), num(w), num(h)))
+
+
+def in_bar(window, anchor, x, y, w, h, block_h):
+    """The window placed in a bar by bar_rect (what follows its rectangle,
+    a tooltip, stays)."""
+    end = "</GUIRECT>"
+    window.rect = bar_rect(anchor, x, y, w, h, block_h) + window.rect[window.rect.index(end) + len(end):]
+    return window
+
+
 def ingame_screen():
     """The table screen: the table in the middle ("I_DRAW", leaving the
     margins the table camera expects), a top bar and a bottom bar."""
@@ -628,43 +676,62 @@ def ingame_screen():
     # bottom.
     left, top, bottom = 0.034, 0.059, 0.179
     hud = "SCR_WHITE"
+    # The top bar (42 pixels high at 720 lines): the level's name at the
+    # left, points, coins and time in the middle, multiplier and combo at
+    # the right.
+    top_h = 36
+
+    def top_label(name, anchor, x, w, text_id, goal_names=()):
+        return in_bar(Window(name, "LABEL", rect=rect_px(0, 0, 0, 0), goals=goals(*goal_names) if goal_names else None,
+                             params=['<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+                                     ' FLAGS="%s"/>' % (text_id, "LEFT VCENTER" if anchor == "L" else "CENTER VCENTER")]),
+                      anchor, x, 0, w, top_h, top_h)
+
+    points = top_label("I_Points", "C", 400, 150, "I_POINTS")
+    # The points label's tooltip.
+    points.rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_POINTS_TIP"/>'
     top_bar = Window("I_TopBar", rect=rel_rect(0, 0, 1, top), draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud,
                      children=[
-        label("I_LevelName", rect_px(12, 4, 380, 36), "INGAME_LEVELNAME_FG", flags="LEFT VCENTER"),
-        Window("I_Points", "LABEL", rect=rect_px(400, 4, 150, 36), params=[
-            '<LABEL_PARAMS TEXT_ID="I_POINTS" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="CENTER VCENTER"/>'],
-            ),
-        label("I_Points2", rect_px(556, 4, 110, 36), "I_CREDIT"),
-        label("I_Time", rect_px(672, 4, 110, 36), "I_TIME"),
-        Window("I_Multiplier", "LABEL", rect=rect_px(788, 4, 70, 36), goals=goals("ST", "FG"), params=[
-            '<LABEL_PARAMS TEXT_ID="I_MULTIPLIER" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
-            ' FLAGS="CENTER VCENTER"/>']),
-        label("I_Combo", rect_px(864, 4, 150, 36), "I_COMBO"),
-    ])
-    # The points label's tooltip.
-    top_bar.children[1].rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_POINTS_TIP"/>'
+                         top_label("I_LevelName", "L", 12, 380, "INGAME_LEVELNAME_FG"),
+                         points,
+                         top_label("I_Points2", "C", 556, 110, "I_CREDIT"),
+                         top_label("I_Time", "C", 672, 110, "I_TIME"),
+                         top_label("I_Multiplier", "R", 788, 70, "I_MULTIPLIER", goal_names=("ST", "FG")),
+                         top_label("I_Combo", "R", 864, 150, "I_COMBO"),
+                     ])
+    # The bottom bar (129 pixels high at 720 lines) holds a block 120 high:
+    # at the left the tools, the tip, help, statistics, info and end; at the
+    # right the game's name over the campaign's gods, shop and stars or the
+    # free game's medals.
+    block = 120
+    row_h = 34
+    rows = [0, 42, 84]
     tools = [("I_Undo_Start", "I_UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP"), ("I_Redo_Step", "I_REDO_STEP"),
              ("I_Redo_End", "I_REDO_END"), ("I_Shuffle", "I_SHUFFLE"), ("I_Load", "I_LOAD"), ("I_Save", "I_SAVE")]
     bar_kids = []
     x = 12
     for name, text in tools:
-        bar_kids.append(small_button(name, x, 8, 62, text, goal_names=("ST", "FG")))
+        bar_kids.append(in_bar(small_button(name, 0, 0, 62, text, goal_names=("ST", "FG")), "L", x, rows[0], 62, row_h,
+                               block))
         x += 68
     bar_kids += [
-        Window("I_TIPP", "PROGRESSBAR", rect=rect_px(12, 52, 130, 36), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
-               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
-                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
-                       '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
-                       ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']),
-        small_button("I_Help", 150, 52, 320, "I_HELP", goal_names=("AN", "AUS", "CENTER")),
-        Window("I_Help_TZ", rect=rect_px(150, 52, 320, 36)),
-        small_button("I_Statistiken", 12, 94, 130, "I_STATISTICS", goal_names=("AN", "AUS")),
-        Window("I_Statistiken_TZ", rect=rect_px(12, 94, 130, 36)),
-        small_button("I_Info", 150, 94, 100, "I_INFO"),
-        small_button("I_END_GAME", 258, 94, 212, "I_END", goal_names=("AN", "AUS")),
-        Window("I_GameName", "LABEL", rect=rect_px(486, 8, 400, 36), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
-               params=['<LABEL_PARAMS TEXT_ID="INGAME_GAMENAME" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenHint"'
-                       ' FLAGS="LEFT VCENTER"/>']),
+        in_bar(Window("I_TIPP", "PROGRESSBAR", rect=rect_px(0, 0, 0, 0), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
+                      params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
+                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
+                              '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                              ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']), "L", 12, rows[1], 130, row_h, block),
+        in_bar(small_button("I_Help", 0, 0, 320, "I_HELP", goal_names=("AN", "AUS", "CENTER")), "L", 150, rows[1], 320,
+               row_h, block),
+        in_bar(Window("I_Help_TZ", rect=rect_px(0, 0, 0, 0)), "L", 150, rows[1], 320, row_h, block),
+        in_bar(small_button("I_Statistiken", 0, 0, 130, "I_STATISTICS", goal_names=("AN", "AUS")), "L", 12, rows[2], 130,
+               row_h, block),
+        in_bar(Window("I_Statistiken_TZ", rect=rect_px(0, 0, 0, 0)), "L", 12, rows[2], 130, row_h, block),
+        in_bar(small_button("I_Info", 0, 0, 100, "I_INFO"), "L", 150, rows[2], 100, row_h, block),
+        in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
+               block),
+        in_bar(Window("I_GameName", "LABEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+                      params=['<LABEL_PARAMS TEXT_ID="INGAME_GAMENAME" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenHint"'
+                              ' FLAGS="LEFT VCENTER"/>']), "R", 486, rows[0], 400, row_h, block),
     ]
     gods = [Window("I_GODS_%d" % (i + 1), "PROGRESSBAR", rect=rect_px(i * 52, 0, 44, 44),
                    draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=goals("AN", "AUS"),
@@ -673,7 +740,10 @@ def ingame_screen():
             for i in range(GOD_COUNT)]
     for god in gods:
         god.rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_GOD_TIP"/>'
-    story = Window("I_STORY", rect=rect_px(486, 48, 520, 84), goals=goals("AN", "AUS"), children=[
+    # The campaign's panel and the free game's, in one place below the
+    # game's name.
+    panel_y, panel_h = 40, 80
+    story = in_bar(Window("I_STORY", rect=rect_px(0, 0, 0, 0), goals=goals("AN", "AUS"), children=[
         Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
         small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
         Window("I_Item", rect=rect_px(326, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"'),
@@ -684,16 +754,16 @@ def ingame_screen():
                draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
                params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
                        '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>']),
-    ])
-    free = Window("I_FREIESSPIEL", rect=rect_px(486, 48, 520, 84), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
-                  children=[
+    ]), "R", 486, panel_y, 520, panel_h, block)
+    free = in_bar(Window("I_FREIESSPIEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
+                         children=[
         Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                goals=picture_goals(MEDAL_GOALS)),
         Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                goals=picture_goals(MEDAL_GOALS)),
         Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                goals=picture_goals(MEDAL_GOALS)),
-    ])
+    ]), "R", 486, panel_y, 520, panel_h, block)
     bottom_bar = Window("I_BottomBar", rect=rel_rect(0, 1 - bottom, 1, bottom),
                         draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud, children=bar_kids + [story, free])
     banners = []
@@ -841,42 +911,287 @@ def tutorial_screen():
     return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
 
 
+# The free game's screen: three lists side by side (categories, the chosen
+# category's games, the chosen game's variants), the preview of the choice
+# to their right and its two counters below it; a game with a single
+# variant hides the variants' list ("AUS") and its preview grows over that
+# place ("FULL"). The catalogue fills the lists from the templates below.
+FG_W, FG_H = 976, 680
+FG_LIST_W, FG_LIST_H, FG_LIST_Y = 220, 400, 84
+FG_ENTRY_W = FG_LIST_W - SCROLL_BAR - 4
+FG_COLUMNS = [MARGIN + i * (FG_LIST_W + 12) for i in range(4)]
+FG_PREVIEW_W = FG_W - MARGIN - FG_COLUMNS[3]
+FG_PREVIEW = (FG_COLUMNS[3], FG_LIST_Y, FG_PREVIEW_W, FG_PREVIEW_W * 3 / 4)
+FG_PREVIEW_FULL = (FG_COLUMNS[2], FG_LIST_Y, FG_W - MARGIN - FG_COLUMNS[2], (FG_W - MARGIN - FG_COLUMNS[2]) * 3 / 4)
+
+
+def rect_goal(name, rect, extra=""):
+    """A goal that moves the window to a rectangle of pixels."""
+    return '<ANIMATION_GOAL NAME="%s">%s%s</ANIMATION_GOAL>' % (name, rect_px(*rect), extra)
+
+
+def free_game_templates():
+    """The entries the catalogue copies into the lists: a button per
+    category, game and variant (the chosen one's caption is bold and gold),
+    each game inside a banner the list stacks, and the ribbons of a new
+    entry."""
+    states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
+
+    def entry(name, font, rect, comment=None, flags="LEFT VCENTER"):
+        return Window(name, "BUTTON", rect=rect, draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+                      params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 2"/><LABEL_PARAMS FONT_NAME="%s"'
+                              ' FONT_STYLENAME="INACTIVE_FG_NORMAL" FONT_STYLENAME_MARK="INACTIVE_FG_MARKED"'
+                              ' FLAGS="%s"/></BUTTON_PARAMS>' % (font, flags)], comment=comment)
+
+    def ribbon(name, rect, tint, flags="CENTER VCENTER"):
+        return Window(name, "LABEL", rect=rect, draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"' % tint,
+                      options=' INPUT_IGNORE="3"',
+                      params=['<LABEL_PARAMS TEXT_ID="FG_NEU" FONT_NAME="ScreenSmall" FONT_STYLENAME="FG_BANNER"'
+                              ' FLAGS="%s"/>' % flags])
+
+    corner = '<GUIRECT><POS_TL X_REL="1" X_OFF="-50" Y_OFF="3"/><SIZE X_OFF="44" Y_OFF="16"/></GUIRECT>'
+    return [
+        entry("FG_KategorieVorlage", "SolKategorieFont", rect_px(0, 0, FG_ENTRY_W, 40),
+              comment="A category; the catalogue marks the chosen one."),
+        ribbon("FG_KategorieBannerVorlage", corner, "FFD83A2C"),
+        entry("FG_GameVorlage", "SolGameFont", rect_full(), comment="A game: the button fills its banner."),
+        Window("FG_GameBannerVorlage", rect=rect_px(0, 0, FG_ENTRY_W, 38), options=' LAYOUT_PARAM="TOP"',
+               comment="The banner the list stacks, one per game."),
+        entry("FG_GameVorlage2", "SolGameFont",
+              '<GUIRECT><POS_TL Y_OFF="18"/><SIZE X_REL="1" Y_REL="1" Y_OFF="-18"/></GUIRECT>',
+              comment="A game with an extra banner: its button below a band that says it is new."),
+        ribbon("FG_GameBannerVorlage2", rect_px(0, 0, FG_ENTRY_W, 56), "D0B88A28", flags="RIGHT TOP"),
+        entry("FG_VarianteVorlage", "SolVariantFont", rect_px(0, 0, FG_ENTRY_W, 46), flags="LEFT VCENTER WORDBREAK",
+              comment="A variant; a long name takes two lines."),
+        ribbon("FG_VarianteBannerVorlage", corner, "FFD83A2C"),
+    ]
+
+
 def free_game_screen():
-    """The free game's choice (the catalogue's own panels come with the
-    catalogue): the game number and the start buttons."""
-    w, h = 560, 320
-    kids = [
-        label("FG_SeedCaption", rect_px(MARGIN, 84, w - 2 * MARGIN, 28), "FG_SEED_CAPTION", flags="LEFT VCENTER"),
-        text_field("FG_SeedField", "FG_SEED", 116, w, "FG_SEED"),
-        button("FG_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
-    ] + button_pair(("FG_StartButton", "FG_START"), ("FG_Preview", "FG_PREVIEW"), 180, w)
-    return dialog("FG_FreeGame", w, h, "FG_TITLE", kids, comment="A free game by its number.")
+    """The free game's choice, its preview (a click on it starts the game
+    as the start button does), its counters and the game number."""
+    w, h = FG_W, FG_H
+    # The variants' list goes without a caption: its place may hold the
+    # preview.
+    lists = [label(caption, rect_px(FG_COLUMNS[column], FG_LIST_Y - 30, FG_LIST_W, 28), text_id, style="ScreenHint",
+                   flags="LEFT VCENTER")
+             for column, (caption, text_id) in enumerate((("FG_KategorieCaption", "FG_CATEGORIES"),
+                                                          ("FG_GameCaption", "FG_GAMES")))]
+    lists += [scroll_panel(name, FG_COLUMNS[column], FG_LIST_Y, FG_LIST_W, FG_LIST_H, layout=True)
+              for column, name in enumerate(("FG_KategoriePanel", "FG_GamePanel", "FG_VariantenPanel"))]
+    variants = lists[-1]
+    variants.goals = ['<ANIMATION_GOAL NAME="NORMAL" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/></ANIMATION_GOAL>',
+                      '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"/></ANIMATION_GOAL>']
+    variants.comment = 'Hidden ("AUS") while the chosen game has a single variant.'
+    preview = Window("FG_Preview", rect=rect_px(*FG_PREVIEW),
+                     goals=[rect_goal("NORMAL", FG_PREVIEW), rect_goal("FULL", FG_PREVIEW_FULL)],
+                     comment='The preview of the choice: beside the variants ("NORMAL") or in their place ("FULL").')
+    counters_y = FG_LIST_Y + FG_LIST_H + GAP
+    half = (w - MARGIN - FG_COLUMNS[2] - GAP) / 2
+    counters = [label("FG_STATISTIKEN_WIN", rect_px(FG_COLUMNS[2], counters_y, half, 28), "FG_STATISTIKEN_WIN",
+                      flags="LEFT VCENTER"),
+                label("FG_STATISTIKEN_STARTED", rect_px(FG_COLUMNS[2] + half + GAP, counters_y, half, 28),
+                      "FG_STATISTIKEN_STARTED", flags="LEFT VCENTER")]
+    seed_y = counters_y + 28 + 2 * GAP
+    seed_w = FG_COLUMNS[2] - MARGIN - 12
+    seed = [label("FG_SeedCaption", rect_px(MARGIN, seed_y, seed_w, 28), "FG_SEED_CAPTION", flags="LEFT VCENTER"),
+            Window("FG_SeedField", rect=rect_px(MARGIN, seed_y + 30, seed_w, 44),
+                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="C0000000"', children=[
+                       Window("FG_SEED", "LABEL", rect=rect_px(12, 0, seed_w - 24, 44), params=[
+                           '<LABEL_PARAMS TEXT_ID="FG_SEED" FONT_NAME="ScreenButton" FONT_STYLENAME="NP_FontStyle_OK"'
+                           ' FONT_STYLENAME_MARK="NP_FontStyle_OK" FLAGS="LEFT VCENTER"/>'])])]
+    bottom = h - MARGIN - BUTTON_H
+    kids = lists + [preview] + counters + seed + [
+        button("FG_Back", MARGIN, bottom, "SCR_BACK"),
+        button("FG_StartButton", w - MARGIN - BUTTON_W, bottom, "FG_START"),
+    ]
+    return dialog("FG_FreiesSpielFrame", w, h, "FG_TITLE", kids,
+                  comment="The free game: whenever this frame reaches a goal the lists scroll to the choice.")
+
+
+# Templates a screen's file holds for the game to copy, and the animation
+# files it loads.
+SCREEN_TEMPLATES = {"FreeGame": free_game_templates}
+SCREEN_ANIMATIONS = {"Achievements": ["data\\GUI\\Screens\\achievements.ani"]}
+
+
+# ---- the families the game's own files define ----
+def read_data_text(relative):
+    """A data file below gamedata as text (UTF-16 with its byte-order mark,
+    or 8-bit); a file the generator needs and cannot find stops it."""
+    path = os.path.join(DATA, "..", *relative.split("\\"))
+    if not os.path.exists(path):
+        raise SystemExit("make_screens.py: %s is missing%s" % (
+            relative, " (the build's generate_cards target draws it)" if relative.endswith(".kst") else ""))
+    with open(path, "rb") as f:
+        data = f.read()
+    return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("latin-1")
+
+
+def campaign_chapters():
+    """The campaign's chapters from data\\Level\\Level.dat: per game of the
+    category "KAMPAGNE", in the catalogue's order, the number of its levels."""
+    text = read_data_text("data\\Level\\Level.dat")
+    block = re.search(r'<KATEGORIE NAME="KAMPAGNE".*?</KATEGORIE>', text, re.S)
+    if not block:
+        raise SystemExit("make_screens.py: data\\Level\\Level.dat has no category KAMPAGNE")
+    games = re.findall(r"<GAME\b(?:[^>]*/>|.*?</GAME>)", block.group(0), re.S)
+    return [len(re.findall(r"<VARIANTE\b", game)) for game in games]
+
+
+def achievement_names():
+    """The achievements of data\\achivement.acv, in the file's order."""
+    return re.findall(r'<ACHIVEMENT NAME="([^"]+)"', read_data_text("data\\achivement.acv"))
+
+
+def card_set_groups():
+    """The card-set groups in the order the style manager files them: per
+    card set of data\\Styles.sty, the groups its KARTENSET_SETS name (pairs
+    of group and entry; "DEFAULT" when it names none)."""
+    groups = []
+    for file in re.findall(r'<KARTENSET FILE="([^"]+)"', read_data_text("data\\Styles.sty")):
+        named = re.search(r"<KARTENSET_SETS>(.*?)</KARTENSET_SETS>", read_data_text(file), re.S)
+        pairs = re.findall(r'"\|([^|]*)\|"', named.group(1)) if named else []
+        for group in pairs[0::2] or ["DEFAULT"]:
+            if group not in groups:
+                groups.append(group)
+    return groups
+
+
+# ---- the campaign's map ----
+# Per chapter a building (named so that the names sort in chapter order)
+# with its flag and its chapter's name, and below it one window per level
+# (the level number zero-padded, the chapter plain: both are ordered by
+# name) with the level's number; the game sends the buildings "AN" and
+# "AUS", the flags and the levels their medal goals.
+LA_W, LA_H = 976, 680
+LA_MAP_H = 352
+LEVEL_GOALS = [("LOCKED", "FF404440"), ("UNLOCKED", "FF2E6B48"), ("BRONZE", "FFB07038"), ("SILBER", "FFB8BCC4"),
+               ("GOLD", "FFE0B030")]
+FLAG_GOALS = [("UNLOCKED", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
+              ("GOLD", "SCR_MEDAL_GOLD")]
+
+
+def colour_goals(colour_by_goal):
+    """Goals that show the window in a colour; "AUS" hides it."""
+    return goals("AUS") + ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/>'
+                           '<DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"/></ANIMATION_GOAL>' % (goal, colour)
+                           for goal, colour in colour_by_goal]
+
+
+def shown_picture_goals(texture_by_goal):
+    """Picture goals that also show the window; "AUS" hides it."""
+    return goals("AUS") + ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
+                           '<OPTIONS VISIBLE="1"/><DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, texture)
+                           for goal, texture in texture_by_goal]
+
+
+def campaign_map(chapters, w):
+    if not chapters or max(chapters) > 6 or len(chapters) > 6:
+        raise SystemExit("make_screens.py: the map holds one to six chapters of at most six levels, not %r" % chapters)
+    column = w / len(chapters)
+    windows = []
+    for c, levels in enumerate(chapters):
+        x = c * column + 8
+        cell = column - 16
+        building = Window("BUILDING_%02d" % c, rect=rect_px(x, 8, cell, 64), goals=show_hide_goals(),
+                          draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF5A3E28"', children=[
+                              label("LA_KAPITEL_%d_LABEL" % c, rect_px(8, 0, cell - 56, 64), "LA_CHAPTER_%d" % c,
+                                    font="ScreenButton", style="ScreenButton", flags="LEFT VCENTER"),
+                              Window("LA_FLAGGE", rect=rect_px(cell - 44, 14, 36, 36), options=' VISIBLE="0"',
+                                     draw=' TEX_NORMAL="SCR_MEDAL_NIX"', goals=shown_picture_goals(FLAG_GOALS))])
+        building.children[0].options = ' INPUT_IGNORE="3"'
+        building.rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
+        building.children[1].rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
+        windows.append(building)
+        for l in range(levels):
+            level = Window("LA_KAP_%d_LEVEL_%02d" % (c, l), rect=rect_px(x, 80 + l * 44, cell, 38),
+                           draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"' % LEVEL_GOALS[1][1],
+                           goals=colour_goals(LEVEL_GOALS), children=[
+                               label("LA_KAP_%d_LEVEL_%02d_LABEL" % (c, l), rect_px(12, 0, cell - 24, 38),
+                                     "LA_LEVEL_%d" % l, flags="LEFT VCENTER")])
+            level.children[0].options = ' INPUT_IGNORE="3"'
+            level.rect += '<TOOLTIP NAME="LEVEL_TOOLTIP" TEXT=" "/>'
+            windows.append(level)
+    # The particles of the map draw over it.
+    windows.append(Window("LA_PARTIKEL_EBENE", rect=rect_full(), options=' INPUT_IGNORE="3"'))
+    return windows
 
 
 def level_select_screen():
-    """The campaign's frame (the map of chapters and levels comes with the
-    campaign's data)."""
-    w, h = 800, 560
+    """The campaign's map, the information on the chapter or level under
+    the mouse and the back button."""
+    w, h = LA_W, LA_H
+    inner = w - 2 * MARGIN
     kids = [
-        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, w - 2 * MARGIN, 340), goals=show_hide_goals(), children=[
-            label("LA_INFO", rect_px(12, 12, w - 2 * MARGIN - 24, 200), "LA_INFO", flags="LEFT TOP WORDBREAK"),
-            label("LA_LEVELAUSWAHL_SCORE", rect_px(12, 220, w - 2 * MARGIN - 24, 32), "LA_SCORE")]),
+        Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, inner, h - 84 - 2 * MARGIN - BUTTON_H - GAP),
+               goals=show_hide_goals(), children=[
+                   Window("LA_MAP", rect=rect_px(0, 0, inner, LA_MAP_H), children=campaign_map(campaign_chapters(), inner)),
+                   label("LA_INFO", rect_px(12, LA_MAP_H + GAP, inner - 24, 96), "LA_INFO", flags="LEFT TOP WORDBREAK"),
+                   label("LA_LEVELAUSWAHL_SCORE", rect_px(12, LA_MAP_H + GAP + 104, inner - 24, 32), "LA_SCORE")]),
         button("LA_CLOSE", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK"),
     ]
-    root = dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's level choice.")
-    return root
+    return dialog("LA_AuswahlFrame", w, h, "LA_TITLE", kids, comment="The campaign's map.")
+
+
+# ---- the achievements ----
+# Per achievement of data\achivement.acv a window named like it (the game
+# gives it the medal's picture and a tooltip from "ACH_" + its name), its
+# progress label "TEXT_" + name and a "PARTIKEL_MASK"; the bar
+# "ACH_CUP_TOTAL" shows the progress over all of them.
+ACH_COLUMNS = 3
+
+
+def achievement_animations(names):
+    """The achievements' medal pictures: "NIX_", "BRONZE_", "SILBER_" and
+    "GOLD_" + name, each the medal's one picture (tools/guiart)."""
+    out = ["<ANIMATIONS>", "\t<!-- The achievements' medal pictures (written from data\\achivement.acv). -->",
+           "\t<TEXTURES>"]
+    medals = ["NIX", "BRONZE", "SILBER", "GOLD"]
+    for medal in medals:
+        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\medal_%s.png"/></TEXTUR2D>' % (
+            medal, medal.lower()))
+    out.append("\t</TEXTURES>")
+    for name in names:
+        for medal in medals:
+            out.append('\t<ANIMATION_2D NAME="%s_%s" ANIMSPEED="1" PLAY="0"><FRAMES TEXTUR="ACH_%s_SHEET">'
+                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1"/></FRAMES></ANIMATION_2D>' % (medal, name, medal))
+    out.append("</ANIMATIONS>")
+    return "\n".join(out) + "\n"
 
 
 def achievements_screen():
     w, h = 700, 560
+    # The list shows five whole rows (a row partly in view would draw
+    # whole over what lies below).
+    list_w, list_h = w - 2 * MARGIN, 5 * 56 + 4
+    cell_w = (list_w - SCROLL_BAR - 8) / ACH_COLUMNS
+    entries = []
+    names = achievement_names()
+    for i, name in enumerate(names):
+        x, y = (i % ACH_COLUMNS) * cell_w + 8, (i // ACH_COLUMNS) * 56 + 4
+        entry = Window(name, rect=rect_px(x, y, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+                       children=[Window("PARTIKEL_MASK", rect=rect_full(), options=' INPUT_IGNORE="3"')])
+        entry.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_%s"/>' % name
+        entries += [entry, label("TEXT_" + name, rect_px(x + 56, y, cell_w - 64, 48), "ACH_PROGRESS",
+                                 flags="LEFT VCENTER")]
+    body = Window("ACH_ListContent", rect=rect_px(0, 0, list_w - SCROLL_BAR, ((len(names) + ACH_COLUMNS - 1) //
+                                                                           ACH_COLUMNS) * 56 + 8), children=entries)
+    body.max_size = True
+    cup = Window("ACH_CUP_TOTAL", "PROGRESSBAR", rect=rect_px(MARGIN, 84 + list_h + GAP, list_w, 20),
+                 draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
+                 params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="100" AKT_WERT="0">'
+                         '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    cup.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_CUP"/>'
     kids = [
-        scroll_panel("ACH_LIST", MARGIN, 84, w - 2 * MARGIN, 320),
-        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 414, w - 2 * MARGIN, 56), "ACHIVE_TEXT_BOX",
+        scroll_panel("ACH_LIST", MARGIN, 84, list_w, list_h, [body]),
+        cup,
+        label("ACHIVE_TEXT_BOX", rect_px(MARGIN, 84 + list_h + GAP + 28, list_w, 56), "ACHIVE_TEXT_BOX",
               flags="LEFT TOP WORDBREAK"),
         button("ACH_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
     ]
     return dialog("ACH_Achievements", w, h, "ACH_TITLE", kids,
-                  comment="The achievements (each entry comes with the achievements' file).")
+                  comment="The achievements, one entry per achievement of data\\achivement.acv.")
 
 
 def minigame_screen():
@@ -921,7 +1236,7 @@ SCREEN_TUTORIALS = [
     ("NEUESPROFIL", "NP_NameField"),
     ("PROFILMENU", "P_ProfilePanel"),
     ("HAUPTMENU", "HM_FreeGame"),
-    ("FREIESSPIELMENU", "FG_SeedField"),
+    ("FREIESSPIELMENU", "FG_KategoriePanel"),
     ("LEVELAUSWAHLMENU", "LA_LEVELAUSWAHL"),
     ("ACHIVEMENTS_MENU", "ACH_LIST"),
     ("OPTIONENMENU", "O_OptionsPanel"),
@@ -1058,6 +1373,12 @@ def link(name, kind=None, clicks=(), keys=(), activate=(), extra="", inner=()):
     return [head + ">"] + ["\t" + b for b in body] + ["</GUIMENULINK>"]
 
 
+# A typed name or number: at most sixteen characters, the first key
+# replaces the hint, a cursor shows, and keys that only change others
+# (Shift, Alt and the like) type nothing.
+EDIT_NAME_LIMITS = (' MAX_LENGTH="16" FIRST_CLEAR="1" RESET_CLEAR="1" SHOW_CURSOR="1" IGNORE_ATT_CHARS="1"'
+                    ' IGNORE_PROP_CHARS="1"')
+
 # Keys that leave the title screen.
 START_KEYS = ["DIK_RETURN", "DIK_SPACE", "DIK_ESCAPE", "DIK_NUMPADENTER"]
 
@@ -1067,9 +1388,7 @@ def menus():
                  extra=' ON_ACTIVATE_LINK="SM_LINK_TIMEOUT"')
     new_profile = menu("NEUESPROFIL", ["NP_NewProfile"], [
         # Every typed key edits the name; the first replaces the hint.
-        link("NP_LINK_NAME", kind="EDIT_LABEL",
-             extra=' MAX_LENGTH="16" FIRST_CLEAR="1" RESET_CLEAR="1" SHOW_CURSOR="1" IGNORE_ATT_CHARS="1"'
-                   ' IGNORE_PROP_CHARS="1"',
+        link("NP_LINK_NAME", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS,
              inner=['<LABELS> "|NP_ProfilName_LABEL|" </LABELS>']),
     ] + key_clicks("NP", {"DIK_RETURN": "NP_OKButton", "DIK_ESCAPE": "NP_CancelButton"}))
     profiles = menu("PROFILMENU", ["P_ProfileMenue"], key_clicks("P", {"DIK_ESCAPE": "P_Back"}))
@@ -1105,7 +1424,10 @@ def menus():
     shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
     # Escape closes the tutorial too: the game closes it when its menu goes.
     tutorial = menu("TUTORIALMENU", ["T_Tutorial"], [back_link("T", [])])
-    free_game = menu("FREIESSPIELMENU", ["FG_FreeGame"], [back_link("FG", ["FG_Back"])])
+    free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
+        # Typing edits the game number; the first key replaces the hint.
+        link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),
+        back_link("FG", ["FG_Back"])])
     level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame"], [
         link("LA_LINK_BACK", clicks=["LA_CLOSE"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
     achievements = menu("ACHIVEMENTS_MENU", ["ACH_Achievements"], [back_link("ACH", ["ACH_Back"])])
@@ -1156,6 +1478,21 @@ CLICKING_BUTTONS = ["STG_RESET", "STG_Back", "HSE_SPIELEN", "HSE_COPYSEED", "HSE
 
 
 # ---- the texts ----
+def numbered_texts(rows, counts):
+    """A row whose id ends in "#" stands for one text per number: id with
+    0, 1, ... and "#" in the texts replaced by 1, 2, ... (counts: how many
+    of each such id)."""
+    out = []
+    for row in rows:
+        if not row[0].endswith("#"):
+            out.append(row)
+            continue
+        if row[0] not in counts:
+            raise SystemExit("texts.tsv: nothing counts the texts %s" % row[0])
+        out.extend([row[0][:-1] + str(n)] + [t.replace("#", str(n + 1)) for t in row[1:]] for n in range(counts[row[0]]))
+    return out
+
+
 def read_texts():
     rows = []
     with open(TEXTS, encoding="utf-8", newline="") as f:
@@ -1241,14 +1578,19 @@ def main():
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]
     for file, roots, comment in screens:
-        write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment))
+        write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment,
+                                                      templates=SCREEN_TEMPLATES.get(file, lambda: None)(),
+                                                      animation_files=SCREEN_ANIMATIONS.get(file, ())))
         files.append("data\\GUI\\Screens\\%s.gui" % file)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
-    write("texte.lng", language_file(read_texts()))
+    chapters = campaign_chapters()
+    write("texte.lng", language_file(numbered_texts(read_texts(), {"LA_CHAPTER_#": len(chapters),
+                                                                    "LA_LEVEL_#": max(chapters)})))
     write("Menu\\mouse.ani", mouse_animations())
     write("tutorial.tut", tutorial_file())
     write("loctutorials.tut", loctutorials_file())
     write("Menu\\dot.tex", dot_textures())
+    write("GUI\\Screens\\achievements.ani", achievement_animations(achievement_names()))
 
 
 if __name__ == "__main__":

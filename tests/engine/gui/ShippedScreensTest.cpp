@@ -103,6 +103,7 @@ const std::vector<Looked> kWindows = {
     {L"O_OptionenFrame", Kind::Window, {L"AN", L"AUS"}},
     {L"O_OptionsPanel", Kind::ScrollPanel, {}},
     {L"AufloesungSlider", Kind::Slider, {}},
+    {L"FullscreenSlider", Kind::Slider, {}},
     {L"O_Fullscreen", Kind::Checkbox, {}},
     {L"SoundSlider", Kind::Slider, {}},
     {L"MusicSlider", Kind::Slider, {}},
@@ -112,9 +113,11 @@ const std::vector<Looked> kWindows = {
     {L"O_Cursor1", Kind::Button, {}},
     {L"O_Cursor2", Kind::Button, {}},
     {L"O_Cursor3", Kind::Button, {}},
+    {L"O_C0", Kind::Button, {}},
+    {L"O_C1", Kind::Button, {}},
+    {L"O_C2", Kind::Button, {}},
+    {L"O_C3", Kind::Button, {}},
     {L"O_CARDSETSET0", Kind::Checkbox, {}},
-    {L"O_CARDSETSET1", Kind::Checkbox, {}},
-    {L"O_CARDSETSET2", Kind::Checkbox, {}},
     {L"O_LANGUAGE_GER", Kind::Checkbox, {}},
     {L"O_LANGUAGE_ENG", Kind::Checkbox, {}},
     {L"O_Back", Kind::Button, {}},
@@ -236,14 +239,25 @@ const std::vector<Looked> kWindows = {
     {L"T_STORY_BILD", Kind::Window, {}},
     {L"T_STORY_CLICK", Kind::Window, {}},
     {L"T_END_STORY_CLICK", Kind::Button, {}},
+    {L"FG_FreiesSpielFrame", Kind::Window, {L"AN", L"AUS"}},
+    {L"FG_KategoriePanel", Kind::ScrollPanel, {}},
+    {L"FG_GamePanel", Kind::ScrollPanel, {}},
+    {L"FG_VariantenPanel", Kind::ScrollPanel, {L"NORMAL", L"AUS"}},
+    {L"FG_Preview", Kind::Window, {L"NORMAL", L"FULL"}},
+    {L"FG_STATISTIKEN_WIN", Kind::Label, {}},
+    {L"FG_STATISTIKEN_STARTED", Kind::Label, {}},
     {L"FG_SEED", Kind::Label, {}},
     {L"FG_StartButton", Kind::Button, {}},
-    {L"FG_Preview", Kind::Button, {}},
     {L"LA_AuswahlFrame", Kind::Window, {L"AN", L"AUS"}},
     {L"LA_LEVELAUSWAHL", Kind::Window, {L"AN", L"AUS"}},
     {L"LA_LEVELAUSWAHL_SCORE", Kind::Label, {}},
     {L"LA_INFO", Kind::Label, {}},
     {L"LA_CLOSE", Kind::Button, {}},
+    {L"LA_PARTIKEL_EBENE", Kind::Window, {}},
+    {L"BUILDING_00", Kind::Window, {L"AN", L"AUS"}},
+    {L"LA_FLAGGE", Kind::Window, {L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"LA_KAP_0_LEVEL_00", Kind::Window, {L"AUS", L"LOCKED", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"}},
+    {L"ACH_CUP_TOTAL", Kind::ProgressBar, {}},
     {L"ACHIVE_TEXT_BOX", Kind::Label, {}},
     {L"TMPWINDOW", Kind::Window, {}},
     {L"TOOLTIP", Kind::Window, {L"AN", L"AUS"}},
@@ -256,6 +270,14 @@ const std::vector<Looked> kWindows = {
 const std::vector<Looked> kTemplates = {
     {L"P_ProfilNameVorlage", Kind::Button, {}},
     {L"STG_HighscoreVorlage", Kind::Button, {}},
+    {L"FG_KategorieVorlage", Kind::Button, {}},
+    {L"FG_KategorieBannerVorlage", Kind::Window, {}},
+    {L"FG_GameVorlage", Kind::Button, {}},
+    {L"FG_GameBannerVorlage", Kind::Window, {}},
+    {L"FG_GameVorlage2", Kind::Button, {}},
+    {L"FG_GameBannerVorlage2", Kind::Window, {}},
+    {L"FG_VarianteVorlage", Kind::Button, {}},
+    {L"FG_VarianteBannerVorlage", Kind::Window, {}},
 };
 
 // Every menu the game activates or tests by name.
@@ -280,10 +302,13 @@ const std::vector<const wchar_t *> kAnimations = {
     L"I_ABSCHLUSS_STERN"};
 
 // Fonts and styles the game gives labels by name.
-const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont", L"ProfilFont"};
+const std::vector<const wchar_t *> kFonts = {L"ActiveProfilFont",     L"ProfilFont",  L"ActiveSolKategorieFont",
+                                             L"SolKategorieFont",     L"ActiveSolGameFont", L"SolGameFont",
+                                             L"ActiveSolVariantFont", L"SolVariantFont"};
 const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIVE_PROFIL_MARKED", L"INACTIVE_PROFIL_NORMAL",
                                               L"INACTIVE_PROFIL_MARKED", L"NP_FontStyle_OK",      L"NP_FontStyle_ERR",
-                                              L"HighscoreStyleWon"};
+                                              L"HighscoreStyleWon",      L"ACTIVE_FG_NORMAL",     L"ACTIVE_FG_MARKED",
+                                              L"INACTIVE_FG_NORMAL",     L"INACTIVE_FG_MARKED"};
 
 std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
 
@@ -310,6 +335,8 @@ protected:
         o.language = language;
         o.startMenu = startMenu;
         o.sounds = sounds;
+        o.width = width;
+        o.height = height;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -320,6 +347,7 @@ protected:
     GamedataDir gamedata;
     guiview::Viewer viewer;
     std::vector<std::wstring> warnings;
+    int width = 1024, height = 768;
 };
 
 // Every label that shows text: the label windows and the labels of buttons
@@ -670,6 +698,11 @@ const std::vector<Pattern> kPatterns = {
     {L"S_PRICE_JOKER", "s"},
     {L"S_PRICE_WILDCARD", "s"},
     {L"ACHIVEMENT_UNLOCKED", "s"},
+    {L"FG_STATISTIKEN_WIN", "i"},
+    {L"FG_STATISTIKEN_STARTED", "i"},
+    {L"LA_INFO", "ss"},
+    {L"ACH_PROGRESS", "f"},
+    {L"ACH_CUP", "f"},
 };
 
 // Whether a printf conversion is left in the text (a formatted "%%" is a
@@ -805,3 +838,148 @@ TEST_F(ShippedScreens, TheViewersSoundOptionLoadsTheBankTheClicksPlay)
     EXPECT_EQ(Vel3DNew::OALSound::getInstance().getWavebank(L"GUI"), nullptr);
     Vel3DNew::OALSound::destroyInstance();
 }
+
+namespace {
+
+bool overlaps(const FRect &a, const FRect &b)
+{
+    return a.left < b.right - 0.5f && b.left < a.right - 0.5f && a.top < b.bottom - 0.5f && b.top < a.bottom - 0.5f;
+}
+
+bool inside(const FRect &inner, const FRect &outer)
+{
+    return inner.left >= outer.left - 0.5f && inner.right <= outer.right + 0.5f && inner.top >= outer.top - 0.5f &&
+           inner.bottom <= outer.bottom + 0.5f;
+}
+
+std::string describe(const FRect &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+} // namespace
+
+// The table screen at the screen shapes players have: the table window
+// leaves the margins the table camera expects, everything in the bars stays
+// inside its bar, and the bars' groups neither overlap one another nor the
+// table.
+TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
+{
+    const std::pair<int, int> sizes[] = {{1024, 768}, {1280, 720}, {1920, 1080}, {1280, 1024}};
+    // Windows that share a place on purpose: a button and its hover zone,
+    // the campaign's panel and the free game's (one shows at a time).
+    const std::set<std::pair<std::wstring, std::wstring>> sharing = {
+        {L"I_Help", L"I_Help_TZ"}, {L"I_Statistiken", L"I_Statistiken_TZ"}, {L"I_STORY", L"I_FREIESSPIEL"}};
+    for (const auto &[w, h] : sizes) {
+        width = w;
+        height = h;
+        open(L"ENG", L"INGAMEMENU");
+        const std::string size = std::to_string(w) + "x" + std::to_string(h) + " ";
+        GUISystem &gui = GUISystem::getInstance();
+        const FRect table = gui.findWindow(L"I_DRAW")->getScreenRect();
+        EXPECT_NEAR(table.left, 0.034f * w, 1.0f) << size;
+        EXPECT_NEAR(table.right, w - 0.034f * w, 1.0f) << size;
+        EXPECT_NEAR(table.top, 0.059f * h, 1.0f) << size;
+        EXPECT_NEAR(table.bottom, h - 0.179f * h, 1.0f) << size;
+        for (const wchar_t *barName : {L"I_TopBar", L"I_BottomBar"}) {
+            GUIWindow *bar = gui.findWindow(barName);
+            ASSERT_NE(bar, nullptr);
+            const FRect screen(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+            EXPECT_TRUE(inside(bar->getScreenRect(), screen)) << size << narrow(barName);
+            std::vector<GUIWindow *> all;
+            gui.getAllWindows(all);
+            std::vector<GUIWindow *> groups;
+            for (GUIWindow *window : all) {
+                bool inBar = false;
+                for (GUIWindow *up = window->getParent(); up; up = up->getParent())
+                    inBar = inBar || up == bar;
+                if (!inBar)
+                    continue;
+                const FRect r = window->getScreenRect();
+                EXPECT_TRUE(inside(r, bar->getScreenRect()))
+                    << size << narrow(window->getName()) << " at " << describe(r) << " leaves " << narrow(barName);
+                EXPECT_FALSE(overlaps(r, table)) << size << narrow(window->getName()) << " covers the table";
+                if (window->getParent() == bar)
+                    groups.push_back(window);
+            }
+            // The bar is used across its width: something sits at its
+            // right end.
+            float rightmost = 0.0f;
+            for (GUIWindow *group : groups)
+                rightmost = std::max(rightmost, group->getScreenRect().right);
+            EXPECT_GT(rightmost, bar->getScreenRect().right - 40.0f)
+                << size << narrow(barName) << " is used at its left";
+            for (std::size_t i = 0; i < groups.size(); ++i)
+                for (std::size_t j = i + 1; j < groups.size(); ++j) {
+                    const std::pair<std::wstring, std::wstring> pair{groups[i]->getName(), groups[j]->getName()};
+                    if (sharing.count(pair) || sharing.count({pair.second, pair.first}))
+                        continue;
+                    EXPECT_FALSE(overlaps(groups[i]->getScreenRect(), groups[j]->getScreenRect()))
+                        << size << narrow(pair.first) << " and " << narrow(pair.second) << " overlap";
+                }
+        }
+    }
+}
+
+namespace {
+
+// A picture the viewer wrote.
+bool readPicture(const std::filesystem::path &file, platform::Image &image)
+{
+    const std::string bytes = testsupport::readBytes(file);
+    return !bytes.empty() && platform::decodeImage(bytes.data(), bytes.size(), image);
+}
+
+// Whether some pixel of row y has the colour.
+bool rowHolds(const platform::Image &image, int y, std::uint32_t colour)
+{
+    for (int x = 0; x < image.width; ++x)
+        if (testsupport::nearColor(image.pixels[static_cast<std::size_t>(y * image.width + x)], colour, 40))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The viewer's program writes a picture of every menu of the shipped menu
+// file in either language, as a maintainer runs it: each screen with a
+// panel shows the panel's gold rim across the screen's middle row, the
+// others do not, and the languages' pictures differ wherever a panel
+// carries text.
+TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
+{
+    const std::set<std::wstring> withoutPanel = {L"STARTMENU", L"INGAMEMENU", L"TUTORIALMENU", L"MINIGAMEMENU"};
+    constexpr std::uint32_t kRim = 0xFFD6B25Cu;
+    open(L"");
+    std::vector<std::wstring> menus;
+    for (const GUIMenuN *menu : GUIMenuManagerN::getInstance().getMenus())
+        menus.push_back(menu->getName());
+    viewer.close();
+    ASSERT_FALSE(menus.empty());
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shipped_all_menus";
+    std::filesystem::remove_all(folder);
+    for (const char *language : {"GER", "ENG"}) {
+        const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
+                                    SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
+                                    "'data\\GUI\\menus.mnu' --lang " + language +
+                                    " --frames 10 --dt 0.05 --all-menus '" +
+                                    (folder / language).string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    for (const std::wstring &menu : menus) {
+        const std::string name = narrow(menu);
+        platform::Image german, english;
+        ASSERT_TRUE(readPicture(folder / "GER" / (name + ".png"), german)) << "no picture of " << name;
+        ASSERT_TRUE(readPicture(folder / "ENG" / (name + ".png"), english)) << "no picture of " << name;
+        ASSERT_EQ(german.width, 1024);
+        ASSERT_EQ(german.height, 768);
+        const bool panel = !withoutPanel.count(menu);
+        EXPECT_EQ(rowHolds(german, 384, kRim), panel) << name << (panel ? " shows no panel" : " shows a panel");
+        if (panel) {
+            EXPECT_NE(german.pixels, english.pixels) << name << " looks the same in German and English";
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+

@@ -7,9 +7,18 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/profile/Profil.h"
+#include "platform/base/Utf.h"
 #include "platform/input/DirectInputKeys.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -49,9 +58,9 @@ protected:
         return menu ? menu->getName() : L"(none)";
     }
     // A left click at the middle of the window, as the mouse gives it.
-    void click(const wchar_t *name)
+    void click(const wchar_t *name) { click(Vel3D::GUISystem::getInstance().findWindow(name)); }
+    void click(Vel3D::GUIWindow *window)
     {
-        Vel3D::GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name);
         ASSERT_NE(window, nullptr) << "no window to click";
         const Vel3D::FRect r = window->getScreenRect();
         Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
@@ -81,6 +90,18 @@ protected:
             click(L"T_WEITER");
             run(0.5);
         }
+    }
+    // The active player "Anna", who has turned the tutorials off.
+    void playerWithoutTutorials()
+    {
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        Solitaire::Profil *player = profiles.findProfil(L"Anna");
+        if (!player) {
+            player = new Solitaire::Profil(L"Anna");
+            profiles.addProfil(player);
+        }
+        player->setShowTutorials(false);
+        profiles.setActiveProfil(player);
     }
     void picture(const char *name)
     {
@@ -153,4 +174,133 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
 }
 
+// The caption a catalogue button shows.
+std::wstring captionOf(Vel3D::GUIWindow *window)
+{
+    auto *button = dynamic_cast<Vel3D::GUIButton *>(window);
+    return button && button->getLabel() ? button->getLabel()->getText() : L"(no label)";
+}
+
+bool overlaps(const Vel3D::FRect &a, const Vel3D::FRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The free-game screen in the player's language: the lists hold the
+// catalogue's categories, the chosen category's games and the chosen
+// game's variants with their texts; a game with one variant hides the
+// variants' list and its preview takes that place; the preview never
+// covers a button or another list.
+TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
+{
+    struct Case {
+        const char *locale;
+        const wchar_t *language;
+        const char *pictures[2];
+    };
+    const Case cases[] = {{"de_DE.UTF-8", L"GER", {"free_game_ger.png", "free_game_ger_one_variant.png"}},
+                          {"en_GB.UTF-8", L"ENG", {"free_game_eng.png", "free_game_eng_one_variant.png"}}};
+    const char *old = std::getenv("LC_ALL");
+    const std::string kept = old ? old : "";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        setenv("LC_ALL", c.locale, 1);
+        start();
+        playerWithoutTutorials();
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_FreeGame");
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+        Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+        Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+        const Vel3D::LanguageManager &texts = engine->getLanguageManager();
+        EXPECT_EQ(texts.getLanguageName(), c.language);
+
+        std::vector<std::wstring> listed, expected;
+        for (Vel3D::GUIWindow *button : catalogue.getCategorieButtons())
+            listed.push_back(captionOf(button));
+        for (const Solitaire::SolCategorie *category : catalogue.getCategories())
+            if (category->showInAuswahl)
+                expected.push_back(texts.getString(category->textId));
+        EXPECT_EQ(listed, expected);
+        ASSERT_NE(catalogue.getShownCategorie(), nullptr);
+        EXPECT_EQ(catalogue.getGameButtons().size(), catalogue.getShownCategorie()->getSolitaires().size());
+        ASSERT_NE(catalogue.getShownSolitaire(), nullptr);
+        EXPECT_EQ(captionOf(catalogue.getGameButtons().front()),
+                  texts.getString(catalogue.getShownSolitaire()->textId));
+        ASSERT_FALSE(catalogue.getVariantButtons().empty());
+        EXPECT_EQ(captionOf(catalogue.getVariantButtons().front()),
+                  texts.getString(catalogue.getShownSolitaire()->getVariants().front()->textId));
+        // A variant never played: both counters say 0.
+        for (const wchar_t *counter : {L"FG_STATISTIKEN_WIN", L"FG_STATISTIKEN_STARTED"}) {
+            auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(counter));
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(label->getText().find(L'0'), std::wstring::npos) << platform::utf16ToUtf8(label->getText());
+        }
+
+        // The first game has several variants; its second game (one
+        // variant) hides them and shows its preview in their place.
+        for (const bool single : {false, true}) {
+            if (single) {
+                const auto &games = catalogue.getShownCategorie()->getSolitaires();
+                const auto one = std::find_if(games.begin(), games.end(), [](const Solitaire::SolSolitaire *g) {
+                    return g->getVariants().size() == 1;
+                });
+                ASSERT_NE(one, games.end());
+                click(catalogue.getGameButtons()[static_cast<std::size_t>(one - games.begin())]);
+                run(0.5);
+                EXPECT_EQ(catalogue.getShownSolitaire(), *one);
+            }
+            const bool variantsShown = gui.findWindow(L"FG_VariantenPanel")->getOptions().VISIBLE;
+            EXPECT_EQ(variantsShown, !single);
+            const Vel3D::FRect preview = gui.findWindow(L"FG_Preview")->getScreenRect();
+            for (const wchar_t *other : {L"FG_StartButton", L"FG_Back", L"FG_SeedField", L"FG_STATISTIKEN_WIN",
+                                         L"FG_STATISTIKEN_STARTED", L"FG_GamePanel", L"FG_KategoriePanel",
+                                         L"FG_VariantenPanel"}) {
+                if (std::wstring(other) == L"FG_VariantenPanel" && !variantsShown)
+                    continue;
+                EXPECT_FALSE(overlaps(preview, gui.findWindow(other)->getScreenRect()))
+                    << "the preview covers " << platform::utf16ToUtf8(other) << (single ? " (one variant)" : "");
+            }
+            picture(c.pictures[single ? 1 : 0]);
+        }
+        game.reset();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Solitaire::SolitaireManager::destroyInstance();
+        Vel3D::GUISystem::destroyInstance();
+    }
+    if (old)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+}
+
+// The campaign's map as a player opens it from the main menu: every
+// chapter's level windows lie on the map.
+TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
+{
+    start();
+    playerWithoutTutorials();
+    click(L"SM_StartScreen");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+
+    click(L"HM_Campaign");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_FALSE(map.chapterLevelWindows.empty());
+    const Vel3D::FRect frame = Vel3D::GUISystem::getInstance().findWindow(L"LA_LEVELAUSWAHL")->getScreenRect();
+    for (const auto &levels : map.chapterLevelWindows)
+        for (const Vel3D::GUIWindow *level : levels) {
+            const Vel3D::FRect r = level->getScreenRect();
+            EXPECT_TRUE(r.left >= frame.left && r.right <= frame.right && r.top >= frame.top &&
+                        r.bottom <= frame.bottom)
+                << platform::utf16ToUtf8(level->getName()) << " lies outside the map";
+        }
+    picture("campaign_map.png");
+}
+
 } // namespace
+

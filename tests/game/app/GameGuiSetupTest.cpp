@@ -8,11 +8,16 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
+#include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUISlider.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/progress/Achivement.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -299,6 +304,40 @@ TEST_F(Game, TheShippedScreensAreFound)
     EXPECT_EQ(gui.findWindow(L"TMPWINDOW")->findTooltip(L"KARTEN_TOOLTIP")->signalGetText.connection_count(), 1u);
     EXPECT_TRUE(decorations.tutorialCheckboxes[2]->getButton()->isChecked());
     EXPECT_FALSE(dynamic_cast<Vel3D::GUICheckbox *>(gui.findWindow(L"O_Fullscreen"))->getButton()->isChecked());
+
+    // The families grown from the game's own files: a building with its
+    // flag per chapter of the campaign and a level window per level, in the
+    // order of their names; an entry with its progress label per
+    // achievement; a card-set choice per group of the styles' card sets.
+    const Solitaire::SolCategorie *campaign = Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE");
+    ASSERT_NE(campaign, nullptr);
+    const auto &chapters = campaign->getSolitaires();
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_EQ(map.campaignWindows.size(), chapters.size());
+    ASSERT_EQ(map.chapterLevelWindows.size(), chapters.size());
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        char name[40];
+        std::snprintf(name, sizeof name, "BUILDING_%02zu", c);
+        EXPECT_EQ(map.campaignWindows[c]->getName(), std::wstring(name, name + std::strlen(name)));
+        EXPECT_NE(map.chapterFlags[c].first, nullptr) << name << " has no flag";
+        ASSERT_EQ(map.chapterLevelWindows[c].size(), chapters[c]->getVariants().size()) << "chapter " << c;
+        for (std::size_t l = 0; l < map.chapterLevelWindows[c].size(); ++l) {
+            std::snprintf(name, sizeof name, "LA_KAP_%zu_LEVEL_%02zu", c, l);
+            EXPECT_EQ(map.chapterLevelWindows[c][l]->getName(), std::wstring(name, name + std::strlen(name)));
+        }
+    }
+    const std::vector<Solitaire::Achivement *> all = Solitaire::AchivementManager::getInstance().getAll();
+    EXPECT_FALSE(all.empty());
+    for (const Solitaire::Achivement *achievement : all) {
+        EXPECT_NE(gui.findWindow(achievement->getName()), nullptr) << "no entry for an achievement";
+        const std::wstring progress = std::wstring(L"TEXT_") + achievement->getName();
+        EXPECT_NE(dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(progress)), nullptr);
+    }
+    const std::size_t groups = Solitaire::StyleManager::getInstance().getKartensetSetCount();
+    EXPECT_GT(groups, 1u);
+    for (std::size_t n = 0; n <= groups; ++n)
+        EXPECT_EQ(gui.findWindow(std::wstring(L"O_CARDSETSET") + std::to_wstring(n)) != nullptr, n < groups)
+            << "card-set choice " << n;
 }
 
 } // namespace
