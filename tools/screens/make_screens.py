@@ -97,6 +97,10 @@ def rect_fit_aspect(aw, ah):
 
 
 # ---- windows ----
+# Goals with this blend show their own pictures from half-way on.
+PICTURE_BLEND = ' INTERPOLATE_TEXTURES="START_GOAL START_GOAL"'
+
+
 class Window:
     """One WINDOW element: its name, kind, the lines inside WINDOW_PARAMS,
     the lines after them (the kind's own parameters) and its children."""
@@ -141,7 +145,13 @@ class Window:
             return out
         out.append(tab + head + ">")
         if inner or self.goals:
-            out.append(tab + "\t<WINDOW_PARAMS>")
+            # A blend takes its picture modes from the state it starts at,
+            # which is first the window's own: a window whose goals swap
+            # pictures swaps them from its loaded state too.
+            state = ""
+            if any(PICTURE_BLEND in goal for goal in self.goals):
+                state = PICTURE_BLEND
+            out.append(tab + "\t<WINDOW_PARAMS%s>" % state)
             out.extend(tab + "\t\t" + line for line in inner)
             for goal in self.goals:
                 out.append(tab + "\t\t" + goal)

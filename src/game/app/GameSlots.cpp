@@ -41,9 +41,8 @@ void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
 void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
 
-// The achievements screen and pop-up, the variant's and the overall
-// statistics fill themselves with their screens.
-void SolitaireGame2::buildAchievementsScreen() {}
+// The achievement pop-up, the variant's and the overall statistics fill
+// themselves with their screens.
 void SolitaireGame2::hideAchievementPopup()
 {
     if (popups.achievementPopup)
@@ -126,6 +125,5 @@ void SolitaireGame2::applyChapterFlagGoals()
 }
 
 void SolitaireGame2::refreshLevelSelect() {}
-void SolitaireGame2::updateLevelInfo(int &, int &) {}
 
 } // namespace Solitaire

@@ -45,11 +45,7 @@ void SolitaireGame2::onPointsTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipPa
 void SolitaireGame2::onMedalStarPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
 
 void SolitaireGame2::onLevelSelectFrameDrawn(Vel3D::GUIWindow &, const bool &) {}
-void SolitaireGame2::onLevelClicked(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onLevelHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onLevelHoverLeave(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onLevelPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}

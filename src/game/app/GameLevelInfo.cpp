@@ -1,0 +1,146 @@
+// The campaign map's levels: the info label with the chapter and the level
+// under the mouse or last chosen, the level's tooltip with its medal and
+// what the medals ask for, and the click that starts a level.
+//
+// A level window without its catalogue entry or profile record shows no
+// information; nothing here fails.
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/app/GameScreenText.h"
+#include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolSolitaire.h"
+#include "game/progress/catalogue/SolVariant.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/profile/ProfileManager.h"
+
+namespace Solitaire {
+
+namespace {
+
+const SolSolitaire *campaignChapter(int chapter)
+{
+    const SolCategorie *campaign = SolitaireManager::getInstance().findCategorie(L"KAMPAGNE");
+    if (chapter < 0 || !campaign)
+        return nullptr;
+    return campaign->findSolitaire(L"KAPITEL_" + std::to_wstring(chapter));
+}
+
+// The text id of the word for a level's medal result; null for none.
+const wchar_t *levelMedalWord(int result)
+{
+    static constexpr const wchar_t *kWords[] = {L"LA_LOCKED", L"LA_UNLOCKED", L"LA_BRONZE", L"LA_SILBER", L"LA_GOLD",
+                                                L"LA_GOLD"};
+    return result >= 0 && result <= 5 ? kWords[result] : nullptr;
+}
+
+} // namespace
+
+void SolitaireGame2::updateLevelInfo(int &chapter, int &level)
+{
+    if (!map.levelInfoLabel)
+        return;
+    const Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    std::wstring chapterName, levelName;
+    if (const SolSolitaire *game = campaignChapter(chapter)) {
+        chapterName = languages.getString(game->textId);
+        if (level >= 0)
+            if (const SolVariant *variant = game->findVariant(L"LEVEL_" + std::to_wstring(level)))
+                levelName = languages.getString(variant->textId);
+    }
+    fillLabelPattern(languages, *map.levelInfoLabel, {chapterName.c_str(), levelName.c_str()});
+}
+
+bool SolitaireGame2::findLevelWindow(const Vel3D::GUIWindow &window, int &chapter, int &level) const
+{
+    const auto &chapters = map.chapterLevelWindows;
+    for (std::size_t c = 0; c < chapters.size(); ++c)
+        for (std::size_t l = 0; l < chapters[c].size(); ++l)
+            if (chapters[c][l] == &window) {
+                chapter = static_cast<int>(c);
+                level = static_cast<int>(l);
+                return true;
+            }
+    chapter = level = -1;
+    return false;
+}
+
+void SolitaireGame2::onLevelClicked(Vel3D::GUIWindow &window)
+{
+    int chapter = -1, level = -1;
+    const bool found = findLevelWindow(window, chapter, level);
+    play.currentChapter = screens.nextChapter = chapter;
+    play.currentLevel = screens.nextLevel = level;
+    if (!found)
+        return;
+    updateLevelInfo(chapter, level);
+    if (startCampaignLevel(chapter, level, true) != 0 && map.levelSelectWindow)
+        map.levelSelectWindow->setAnimationGoal(L"AUS", 1.0, false);
+}
+
+void SolitaireGame2::onLevelHoverEnter(Vel3D::GUIWindow &window)
+{
+    int chapter = -1, level = -1;
+    findLevelWindow(window, chapter, level);
+    screens.levelTooltipText.clear();
+    Profil *profile = profileManager->getActiveProfil();
+    Profil::Kapitel *chapterRecord = profile && chapter >= 0 ? profile->findKapitel(chapter) : nullptr;
+    const SolSolitaire *game = chapterRecord ? campaignChapter(chapter) : nullptr;
+    const Profil::Level *levelRecord = game ? chapterRecord->findLevel(level) : nullptr;
+    const SolVariant *variant = levelRecord ? game->findVariant(L"LEVEL_" + std::to_wstring(level)) : nullptr;
+    if (variant)
+        screens.levelTooltipText = levelInformation(*game, *variant, *levelRecord);
+    updateLevelInfo(chapter, level);
+}
+
+std::wstring SolitaireGame2::levelInformation(const SolSolitaire &game, const SolVariant &variant,
+                                              const Profil::Level &record) const
+{
+    const Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    const std::wstring gameName = languages.getString(game.textId);
+    const std::wstring levelName = languages.getString(variant.textId);
+    const wchar_t *wordId = levelMedalWord(record.result);
+    const std::wstring word = wordId ? languages.getString(wordId) : std::wstring();
+    std::wstring text;
+    if (record.result <= 0) {
+        if (const Vel3D::Text *pattern = languageText(languages, L"LA_LEVEL_INFO_LOCKED"))
+            pattern->format(text, 3, gameName.c_str(), levelName.c_str(), word.c_str());
+        return text;
+    }
+    bool points = false, time = false, stars = false, cardsLeft = false, combo = false;
+    variant.getUsedCriteria(points, time, stars, cardsLeft, combo);
+    if (!points)
+        return text;
+    const wchar_t *templateId = stars ? (combo ? L"LA_LEVEL_INFO_P_C_I" : L"LA_LEVEL_INFO_P_I")
+                                      : (combo ? L"LA_LEVEL_INFO_P_C" : L"LA_LEVEL_INFO_P");
+    const Vel3D::Text *pattern = languageText(languages, templateId);
+    if (!pattern)
+        return text;
+    std::vector<Vel3D::FormatArg> args{gameName.c_str(), levelName.c_str(), word.c_str(), record.starsFound,
+                                       variant.starsInLevel};
+    const VariantThresholds &limits = variant.thresholds;
+    for (int medal : {MEDAL_GOLD, MEDAL_SILVER, MEDAL_BRONZE}) {
+        args.emplace_back(static_cast<double>(limits.points[medal]));
+        if (combo)
+            args.emplace_back(limits.combo[medal]);
+        if (stars)
+            args.emplace_back(limits.stars[medal]);
+    }
+    return pattern->formatArgs(text, args);
+}
+
+void SolitaireGame2::onLevelHoverLeave(Vel3D::GUIWindow &)
+{
+    int level = -1;
+    updateLevelInfo(play.currentChapter, level);
+}
+
+void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &text)
+{
+    text = screens.levelTooltipText;
+}
+
+} // namespace Solitaire
