@@ -1,13 +1,19 @@
 // A campaign level on the shipped screens: started, the game screen shows
 // the dealt table; won, the cards fly off and the results screen counts the
-// points up under the gold medal.
+// points up under the gold medal. The map and the achievements screen show
+// their texts filled in.
 #include "game/app/GameFixture.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "game/progress/AchivementManager.h"
+#include "game/progress/Achivement.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
@@ -44,28 +50,72 @@ protected:
         Vel3D::GUIAnimationsGoal goal;
         return window(name)->getCurrentGoal(goal).NAME;
     }
+
+    // The game on the shipped data with a player who knows the story so
+    // far and holds records of every campaign level.
+    Solitaire::Profil &startWithPlayer()
+    {
+        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        Solitaire::installPictureReaders();
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        EXPECT_TRUE(game->isLoadingComplete());
+        auto *player = new Solitaire::Profil(L"Anna");
+        player->setShowTutorials(false);
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        profiles.addProfil(player);
+        profiles.setActiveProfil(player);
+        std::vector<std::vector<Solitaire::SolVariant *>> chapters;
+        for (const Solitaire::SolSolitaire *chapter :
+             Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
+            chapters.push_back(chapter->getVariants());
+        player->syncKampagne(chapters);
+        for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+            player->addUnlock(part->getName(), false);
+        return *player;
+    }
+    static std::wstring text(const wchar_t *name) { return dynamic_cast<Vel3D::GUILabel &>(*window(name)).getText(); }
 };
+
+TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
+{
+    Solitaire::Profil &player = startWithPlayer();
+    ASSERT_NE(player.findKapitel(0), nullptr);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    menus.activateMenu(L"LEVELAUSWAHLMENU", 0.0);
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+    EXPECT_EQ(text(L"LA_INFO").find(L'%'), std::wstring::npos) << "the map names the chapter on opening";
+    Vel3D::GUIWindow &level = *window(L"LA_KAP_0_LEVEL_01");
+    level.signalMouseEnter(level);
+    run(2);
+    const std::wstring info = text(L"LA_INFO");
+    const Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    EXPECT_NE(info.find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos) << info;
+    picture("map_level_info.png");
+    level.signalMouseLeave(level);
+    EXPECT_EQ(text(L"LA_INFO").find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos);
+
+    // Undos at silver (100 of 10/100/500), tips towards bronze.
+    Solitaire::AchivementManager &achievements = Solitaire::AchivementManager::getInstance();
+    achievements.find(L"UNDO_USED")->setValue(100.0f);
+    achievements.find(L"TIPP_USED")->setValue(5.0f);
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    menus.activateMenu(L"ACHIVEMENTS_MENU", 0.0);
+    run(10);
+    EXPECT_EQ(text(L"TEXT_UNDO_USED"), L"20 %");
+    EXPECT_EQ(text(L"TEXT_TIPP_USED"), L"50 %");
+    EXPECT_EQ(window(L"UNDO_USED")->getDrawOptions().getBackgroundAnimation(),
+              Vel3D::TextureManager::getInstance().findAnimation(L"SILBER_UNDO_USED"));
+    const auto &cup = dynamic_cast<Vel3D::GUIProgressBar &>(*window(L"ACH_CUP_TOTAL"));
+    EXPECT_GT(cup.getValue(), 0.0f);
+    EXPECT_LT(cup.getValue(), 10.0f);
+    picture("achievements_screen.png");
+}
 
 TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
 {
-    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-    Solitaire::installPictureReaders();
-    game = std::make_unique<Solitaire::SolitaireGame2>();
-    ASSERT_TRUE(game->isLoadingComplete());
-    auto *player = new Solitaire::Profil(L"Anna");
-    player->setShowTutorials(false);
-    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-    profiles.addProfil(player);
-    profiles.setActiveProfil(player);
-    // Records for the catalogue's chapters and their levels.
-    std::vector<std::vector<Solitaire::SolVariant *>> chapters;
-    for (const Solitaire::SolSolitaire *chapter :
-         Solitaire::SolitaireManager::getInstance().findCategorie(L"KAMPAGNE")->getSolitaires())
-        chapters.push_back(chapter->getVariants());
-    player->syncKampagne(chapters);
-    // The story so far has been told.
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        player->addUnlock(part->getName(), false);
+    Solitaire::Profil *player = &startWithPlayer();
     ASSERT_NE(player->findKapitel(0)->findLevel(1), nullptr);
     Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
     menus.activateMenu(L"HAUPTMENU", 0.0);
