@@ -1,6 +1,7 @@
 // The achievements screen: every achievement's medal picture, its progress
-// towards the next medal, its tooltip, and the overall progress bars; and
-// the shared text box that shows the entry under the mouse.
+// towards the next medal, its tooltip, and the overall progress bars; the
+// shared text box that shows the entry under the mouse; and the pop-up that
+// announces each new medal in turn, with its sound and sparkle.
 //
 // Nothing here fails: a missing window, label, tooltip, text or picture
 // leaves what it would have changed as it is.
@@ -15,6 +16,9 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/app/GameScreenText.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
+#include "game/progress/story/PlayNamedSound.h"
 #include "game/progress/Achivement.h"
 #include "game/progress/AchivementManager.h"
 
@@ -29,17 +33,31 @@ namespace {
 // prefix and suffix texts, and the goal the progress counts towards.
 struct MedalLook {
     const wchar_t *picture;
+    const wchar_t *sparkle; // the pop-up's emitter; null for none
     const wchar_t *prefix;
     const wchar_t *suffix;
     int nextGoal;
 };
 
 constexpr MedalLook kMedalLooks[] = {
-    {L"NIX_", L"ACHIVEMENTS_PRE_NIX", L"ACHIVEMENTS_POST_NIX", 1},
-    {L"BRONZE_", L"ACHIVEMENTS_PRE_BRONZE", L"ACHIVEMENTS_POST_BRONZE", 2},
-    {L"SILBER_", L"ACHIVEMENTS_PRE_SILBER", L"ACHIVEMENTS_POST_SILBER", 3},
-    {L"GOLD_", L"ACHIVEMENTS_PRE_GOLD", L"ACHIVEMENTS_POST_GOLD", 3},
+    {L"NIX_", nullptr, L"ACHIVEMENTS_PRE_NIX", L"ACHIVEMENTS_POST_NIX", 1},
+    {L"BRONZE_", L"SOLITAIRE_ACHIVE_PARTIKEL_BRONZE", L"ACHIVEMENTS_PRE_BRONZE", L"ACHIVEMENTS_POST_BRONZE", 2},
+    {L"SILBER_", L"SOLITAIRE_ACHIVE_PARTIKEL_SILBER", L"ACHIVEMENTS_PRE_SILBER", L"ACHIVEMENTS_POST_SILBER", 3},
+    {L"GOLD_", L"SOLITAIRE_ACHIVE_PARTIKEL_GOLD", L"ACHIVEMENTS_PRE_GOLD", L"ACHIVEMENTS_POST_GOLD", 3},
 };
+
+// How long a pop-up stays, and its blends in and out.
+constexpr float kPopupSeconds = 3.0f;
+
+// Ends a held emitter now and lets go of it.
+void endEmitter(SolPartikelEmitter *&emitter)
+{
+    if (!emitter)
+        return;
+    emitter->setFinishOverride(1);
+    emitter->release();
+    emitter = nullptr;
+}
 
 // value / goal as a percentage within 0..100; 0 for a goal of 0.
 double percentOf(float value, float goal)
@@ -145,6 +163,80 @@ void SolitaireGame2::onAchievementHoverLeave(Vel3D::GUIWindow &)
 {
     if (Vel3D::GUILabel *textBox = labelOf(guiSystem->findWindow(L"ACHIVE_TEXT_BOX")))
         textBox->setTextId(textBox->getTextId());
+}
+
+void SolitaireGame2::onAchievementMedal(Achivement &achievement, const AchivementMedal &)
+{
+    // Without the pop-up nothing would ever take an entry off the queue.
+    if (popups.achievementPopup)
+        popups.achievementQueue.push_back(&achievement);
+}
+
+bool SolitaireGame2::canShowAchievementPopup(const Achivement &) const
+{
+    if (!popups.achievementPopup || popups.achievementPopup->isAnimating())
+        return false;
+    for (const wchar_t *menu :
+         {L"ACHIVEMENTS_MENU", L"ACHIVEMENTS_MENU2", L"TUTORIALMENU", L"USE_SETTINGS_MENU", L"MINIGAMEMENU"})
+        if (isMenuActive(menu))
+            return false;
+    return true;
+}
+
+bool SolitaireGame2::showAchievementPopup(const Achivement &achievement)
+{
+    const int medal = static_cast<int>(achievement.getMedal());
+    if (medal < 0 || medal > 3 || !popups.achievementPopup)
+        return false;
+    const MedalLook &look = kMedalLooks[medal];
+    Vel3D::Texture2DAnimation *picture =
+        Vel3D::TextureManager::getInstance().findAnimation(std::wstring(look.picture) + achievement.getName());
+    if (!picture)
+        return false;
+    Vel3D::GUIWindow *pictureWindow = popups.achievementPopup->findChild(L"SOLITAIRE_ACHIVEMENT_PIC");
+    (pictureWindow ? pictureWindow : popups.achievementPopup)->getDrawOptions().setBackgroundAnimation(picture);
+    popups.achievementPopup->setAnimationGoal(L"AN", kPopupSeconds, false);
+    popups.achievementPopupTime = kPopupSeconds;
+    playNamedSound(L"ACHIVEMENT_UNLOCKED", true);
+    if (Vel3D::GUIWindow *anchor = popups.achievementParticleAnchor) {
+        endEmitter(popups.achievementEmitter);
+        if (look.sparkle) {
+            const Vel3D::FRect area = anchor->getScreenRect();
+            const D3DXVECTOR2 centre((area.left + area.right) * 0.5f, (area.top + area.bottom) * 0.5f);
+            if (SolPartikelEmitter *emitter = PartikelManager::getInstance().spawnAt(look.sparkle, centre)) {
+                emitter->addRef();
+                emitter->attachToWindow(anchor);
+                emitter->setFinishOverride(-1);
+                popups.achievementEmitter = emitter;
+            }
+        }
+    }
+    return true;
+}
+
+void SolitaireGame2::hideAchievementPopup()
+{
+    if (popups.achievementPopup)
+        popups.achievementPopup->setAnimationGoal(L"AUS", kPopupSeconds, false);
+    endEmitter(popups.achievementEmitter);
+    popups.achievementPopupTime = -1.0f;
+}
+
+void SolitaireGame2::updateAchievementPopup(float step)
+{
+    if (!popups.achievementPopup)
+        return;
+    if (popups.achievementPopupTime > 0.0f) {
+        popups.achievementPopupTime -= step;
+        if (popups.achievementPopupTime <= 0.0f)
+            hideAchievementPopup();
+        return;
+    }
+    if (popups.achievementQueue.empty() || !canShowAchievementPopup(*popups.achievementQueue.front()))
+        return;
+    Achivement *first = popups.achievementQueue.front();
+    popups.achievementQueue.erase(popups.achievementQueue.begin());
+    showAchievementPopup(*first);
 }
 
 } // namespace Solitaire

@@ -43,6 +43,7 @@ class Karte;
 class Profil;
 class KartenObjekt;
 class Kartenstapel;
+class SolPartikelEmitter;
 class StoryPart;
 
 // The music: the crossfaded cues of the menu, the game and the selection,
@@ -140,6 +141,8 @@ struct GamePopups {
     std::vector<Achivement *> achievementQueue;
     Achivement *playTimeAchievement = nullptr;
     Vel3D::GUIWindow *achievementParticleAnchor = nullptr;
+    // The sparkle of the shown pop-up, held (one reference) until it ends.
+    SolPartikelEmitter *achievementEmitter = nullptr;
     Vel3D::Texture2DAnimation *medalStarAnimation = nullptr;
     Vel3D::Texture2DAnimation *tutorialArrowAnimation = nullptr;
 };

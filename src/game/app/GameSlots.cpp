@@ -41,14 +41,8 @@ void SolitaireGame2::onHelpTextResized(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onHelpTextChanged(Vel3D::GUILabel &) { resetHelpScroll(); }
 void SolitaireGame2::onHelpLabelResized(Vel3D::GUIWindow &) {}
 
-// The achievement pop-up, the variant's and the overall statistics fill
-// themselves with their screens.
-void SolitaireGame2::hideAchievementPopup()
-{
-    if (popups.achievementPopup)
-        popups.achievementPopup->setAnimationGoal(L"AUS", 3.0, false);
-    popups.achievementPopupTime = -1.0f;
-}
+// The variant's and the overall statistics fill themselves with their
+// screens.
 void SolitaireGame2::buildVariantStatisticsScreen() {}
 void SolitaireGame2::showOverallStatistics() {}
 

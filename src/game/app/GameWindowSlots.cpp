@@ -59,6 +59,5 @@ void SolitaireGame2::onWildcardPrevClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onBuyWildcardClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onBuyJokerClicked(Vel3D::GUIWindow &) {}
 
-void SolitaireGame2::onAchievementMedal(Achivement &, const AchivementMedal &) {}
 
 } // namespace Solitaire

@@ -367,6 +367,12 @@ protected:
     // The screens that fill themselves from the player's data.
     void buildAchievementsScreen();
     void hideAchievementPopup();
+    // The pop-up that announces a new medal: may it show now, show it (false
+    // when it could not), and the frame's step that counts it down and
+    // shows the next one waiting.
+    bool canShowAchievementPopup(const Achivement &achievement) const;
+    bool showAchievementPopup(const Achivement &achievement);
+    void updateAchievementPopup(float step);
     void buildVariantStatisticsScreen();
     void showOverallStatistics();
     // onButtonClicked's longer commands (GameButtons.cpp).

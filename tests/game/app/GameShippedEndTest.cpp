@@ -113,6 +113,44 @@ TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
     picture("achievements_screen.png");
 }
 
+TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchievementsScreen)
+{
+    startWithPlayer();
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_TRUE(engine->startLoop());
+    run(2);
+    Solitaire::AchivementManager &achievements = Solitaire::AchivementManager::getInstance();
+    const auto shown = [] {
+        return window(L"SOLITAIRE_ACHIVEMENT_PIC")->getDrawOptions().getBackgroundAnimation();
+    };
+    const auto picture = [](const wchar_t *name) { return Vel3D::TextureManager::getInstance().findAnimation(name); };
+    ASSERT_NE(picture(L"BRONZE_UNDO_USED"), nullptr);
+    // Two medals in one move.
+    achievements.find(L"UNDO_USED")->setValue(10.0f);
+    achievements.find(L"TIPP_USED")->setValue(10.0f);
+    run(1);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
+    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED"));
+    run(15);
+    this->picture("achievement_popup.png");
+    run(16);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AUS") << "each stays three seconds";
+    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED")) << "the next waits for the blend out";
+    run(31);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
+    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED"));
+    run(62);
+
+    menus.activateMenu(L"ACHIVEMENTS_MENU", 0.0);
+    achievements.find(L"KARTEN_MOVED")->setValue(100.0f);
+    run(10);
+    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED")) << "the achievements screen is never covered";
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    run(2);
+    EXPECT_EQ(shown(), picture(L"BRONZE_KARTEN_MOVED"));
+}
+
 TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
 {
     Solitaire::Profil *player = &startWithPlayer();
