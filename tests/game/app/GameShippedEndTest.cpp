@@ -10,6 +10,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUITooltipParam.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "game/progress/AchivementManager.h"
@@ -105,6 +106,9 @@ TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
     run(10);
     EXPECT_EQ(text(L"TEXT_UNDO_USED"), L"20 %");
     EXPECT_EQ(text(L"TEXT_TIPP_USED"), L"50 %");
+    std::wstring description;
+    EXPECT_EQ(window(L"UNDO_USED")->getFirstTooltip()->getText(description),
+              L"Silver! 100 of 500 moves taken back \u2013 on to gold.");
     EXPECT_EQ(window(L"UNDO_USED")->getDrawOptions().getBackgroundAnimation(),
               Vel3D::TextureManager::getInstance().findAnimation(L"SILBER_UNDO_USED"));
     const auto &cup = dynamic_cast<Vel3D::GUIProgressBar &>(*window(L"ACH_CUP_TOTAL"));
