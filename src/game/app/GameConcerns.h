@@ -174,6 +174,7 @@ struct GameScreens {
     int nextLevel = 0;
     Vel3D::GUIWindow *selectedLevelWindow = nullptr;
     std::wstring levelTooltipText;
+    std::wstring chapterTooltipText;
     // Where a damaged profile file was kept, until the player is told.
     std::wstring damagedProfileCopy;
 };

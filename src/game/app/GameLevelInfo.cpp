@@ -1,6 +1,7 @@
 // The campaign map's levels: the info label with the chapter and the level
 // under the mouse or last chosen, the level's tooltip with its medal and
-// what the medals ask for, and the click that starts a level.
+// what the medals ask for, the chapter's tooltip with what it lacks for its
+// next medal, and the click that starts a level.
 //
 // A level window without its catalogue entry or profile record shows no
 // information; nothing here fails.
@@ -16,6 +17,9 @@
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/ProfileManager.h"
+
+#include <algorithm>
+#include <span>
 
 namespace Solitaire {
 
@@ -130,6 +134,49 @@ std::wstring SolitaireGame2::levelInformation(const SolSolitaire &game, const So
             args.emplace_back(limits.stars[medal]);
     }
     return pattern->formatArgs(text, args);
+}
+
+void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &window)
+{
+    int chapter = -1;
+    const auto &buildings = map.campaignWindows;
+    if (auto at = std::find(buildings.begin(), buildings.end(), &window); at != buildings.end())
+        chapter = static_cast<int>(at - buildings.begin());
+    for (std::size_t i = 0; i < map.chapterFlags.size(); ++i)
+        if (map.chapterFlags[i].first == &window)
+            chapter = static_cast<int>(i);
+    screens.chapterTooltipText.clear();
+    Profil *profile = profileManager->getActiveProfil();
+    Profil::Kapitel *record = profile && chapter >= 0 ? profile->findKapitel(chapter) : nullptr;
+    const SolSolitaire *game = record ? campaignChapter(chapter) : nullptr;
+    if (!game)
+        return;
+    const Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    SolSolitaire::MedalProgress progress;
+    progress.wanted = std::min(record->result + 1, 4);
+    const int answer = game->getMissingForMedal(*record, progress, true);
+    const std::wstring name = languages.getString(game->textId);
+    const wchar_t *wordId = record->result == 5 ? nullptr : levelMedalWord(record->result);
+    const std::wstring word = wordId ? languages.getString(wordId) : std::wstring();
+    const auto &p = progress;
+    const auto fill = [&](const wchar_t *id, std::initializer_list<Vel3D::FormatArg> args) {
+        if (const Vel3D::Text *pattern = languageText(languages, id))
+            pattern->formatArgs(screens.chapterTooltipText, std::span<const Vel3D::FormatArg>(args.begin(), args.size()));
+    };
+    if (answer == 0)
+        fill(L"LA_KAPITEL_INFO", {name.c_str(), word.c_str(), p.starsAvailable, p.starsFound, p.missingStars,
+                                  p.goldLevels, p.missingGold, p.silverLevels, p.missingSilver, p.bronzeLevels,
+                                  p.missingBronze});
+    else if (answer == 1)
+        fill(L"LA_KAPITEL_INFO_LOCKED", {name.c_str(), word.c_str()});
+    else if (answer == 2)
+        fill(L"LA_KAPITEL_INFO_GOLD", {name.c_str(), word.c_str(), p.starsAvailable, p.starsFound, p.goldLevels,
+                                       p.silverLevels, p.bronzeLevels});
+}
+
+void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &text)
+{
+    text = screens.chapterTooltipText;
 }
 
 void SolitaireGame2::onLevelHoverLeave(Vel3D::GUIWindow &)

@@ -46,8 +46,6 @@ void SolitaireGame2::onMedalStarPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool
 
 void SolitaireGame2::onLevelSelectFrameDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onLevelPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onStoryPictureDrawn(Vel3D::GUIWindow &, const bool &) {}
 void SolitaireGame2::onBorderMenuDrawn(Vel3D::GUIWindow &, const bool &) {}

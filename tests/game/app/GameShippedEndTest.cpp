@@ -94,6 +94,15 @@ TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
     const Vel3D::LanguageManager &languages = engine->getLanguageManager();
     EXPECT_NE(info.find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos) << info;
     picture("map_level_info.png");
+    // The tooltips say what the medals ask for.
+    std::wstring levelTip, chapterTip;
+    window(L"LA_KAP_0_LEVEL_00")->signalMouseEnter(*window(L"LA_KAP_0_LEVEL_00"));
+    window(L"LA_KAP_0_LEVEL_00")->findTooltip(L"LEVEL_TOOLTIP")->getText(levelTip);
+    EXPECT_NE(levelTip.find(L"Gold: 5200 points, combo 10"), std::wstring::npos) << levelTip;
+    window(L"BUILDING_00")->signalMouseEnter(*window(L"BUILDING_00"));
+    window(L"BUILDING_00")->findTooltip(L"KAPITEL_TOOLTIP")->getText(chapterTip);
+    EXPECT_NE(chapterTip.find(languages.getString(L"GAME_KAPITEL_0")), std::wstring::npos) << chapterTip;
+    EXPECT_EQ(chapterTip.find(L'%'), std::wstring::npos) << chapterTip;
     level.signalMouseLeave(level);
     EXPECT_EQ(text(L"LA_INFO").find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos);
 
