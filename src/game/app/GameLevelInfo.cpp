@@ -25,12 +25,20 @@ namespace Solitaire {
 
 namespace {
 
+// The name followed by the number in decimal.
+std::wstring numbered(const wchar_t *name, int number)
+{
+    std::wstring text(name);
+    text += std::to_wstring(number);
+    return text;
+}
+
 const SolSolitaire *campaignChapter(int chapter)
 {
     const SolCategorie *campaign = SolitaireManager::getInstance().findCategorie(L"KAMPAGNE");
     if (chapter < 0 || !campaign)
         return nullptr;
-    return campaign->findSolitaire(L"KAPITEL_" + std::to_wstring(chapter));
+    return campaign->findSolitaire(numbered(L"KAPITEL_", chapter));
 }
 
 // The text id of the word for a level's medal result; null for none.
@@ -52,7 +60,7 @@ void SolitaireGame2::updateLevelInfo(int &chapter, int &level)
     if (const SolSolitaire *game = campaignChapter(chapter)) {
         chapterName = languages.getString(game->textId);
         if (level >= 0)
-            if (const SolVariant *variant = game->findVariant(L"LEVEL_" + std::to_wstring(level)))
+            if (const SolVariant *variant = game->findVariant(numbered(L"LEVEL_", level)))
                 levelName = languages.getString(variant->textId);
     }
     fillLabelPattern(languages, *map.levelInfoLabel, {chapterName.c_str(), levelName.c_str()});
@@ -94,7 +102,7 @@ void SolitaireGame2::onLevelHoverEnter(Vel3D::GUIWindow &window)
     Profil::Kapitel *chapterRecord = profile && chapter >= 0 ? profile->findKapitel(chapter) : nullptr;
     const SolSolitaire *game = chapterRecord ? campaignChapter(chapter) : nullptr;
     const Profil::Level *levelRecord = game ? chapterRecord->findLevel(level) : nullptr;
-    const SolVariant *variant = levelRecord ? game->findVariant(L"LEVEL_" + std::to_wstring(level)) : nullptr;
+    const SolVariant *variant = levelRecord ? game->findVariant(numbered(L"LEVEL_", level)) : nullptr;
     if (variant)
         screens.levelTooltipText = levelInformation(*game, *variant, *levelRecord);
     updateLevelInfo(chapter, level);
