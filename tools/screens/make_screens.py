@@ -97,13 +97,20 @@ def rect_fit_aspect(aw, ah):
 
 
 # ---- windows ----
+# The state of a window whose goals swap its pictures: a blend takes its
+# picture modes from the state it starts at, which is first the window's
+# own, so without it the first jump keeps the loaded picture.
+PICTURE_STATE = ' INTERPOLATE_TEXTURES="START_GOAL START_GOAL"'
+
+
 class Window:
     """One WINDOW element: its name, kind, the lines inside WINDOW_PARAMS,
     the lines after them (the kind's own parameters) and its children."""
 
     def __init__(self, name, kind=None, rect=None, draw=None, options=None, goals=None, params=None,
-                 children=None, pre=None, comment=None, vorlage_for=None, draw_types=None):
+                 children=None, pre=None, comment=None, vorlage_for=None, draw_types=None, state=None):
         self.name = name
+        self.state = state
         self.vorlage_for = vorlage_for
         self.draw_types = draw_types
         self.kind = kind
@@ -141,7 +148,7 @@ class Window:
             return out
         out.append(tab + head + ">")
         if inner or self.goals:
-            out.append(tab + "\t<WINDOW_PARAMS>")
+            out.append(tab + "\t<WINDOW_PARAMS%s>" % (self.state or ""))
             out.extend(tab + "\t\t" + line for line in inner)
             for goal in self.goals:
                 out.append(tab + "\t\t" + goal)
@@ -753,7 +760,7 @@ def ingame_screen():
         Window("I_Item", rect=rect_px(326, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"'),
         label("I_ItemCount", rect_px(372, 0, 60, 44), "I_ITEMS"),
         Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS)),
+               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
         Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(0, 56, 400, 16),
                draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
                params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
@@ -762,11 +769,11 @@ def ingame_screen():
     free = in_bar(Window("I_FREIESSPIEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
                          children=[
         Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS)),
+               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
         Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS)),
+               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
         Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS)),
+               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
     ]), "R", 486, panel_y, 520, panel_h, block)
     bottom_bar = Window("I_BottomBar", rect=rel_rect(0, 1 - bottom, 1, bottom),
                         draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud, children=bar_kids + [story, free])
@@ -832,7 +839,7 @@ def results_screen():
     bw = (w - 4 * MARGIN) / 3
     kids = [
         Window("A_AUSWERTUNG_RESULT", rect=rect_px(w - MARGIN - 64, 16, 64, 64), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
+               state=PICTURE_STATE, goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
                                     ("SILBER", "SCR_MEDAL_SILBER"), ("GOLD", "SCR_MEDAL_GOLD")])),
         Window("A_STORY", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), goals=goals("AN", "AUS"),
                children=story_kids),
@@ -1105,7 +1112,8 @@ def campaign_map(chapters, w):
                               label("LA_KAPITEL_%d_LABEL" % c, rect_px(8, 0, cell - 56, 64), "LA_CHAPTER_%d" % c,
                                     font="ScreenButton", style="ScreenButton", flags="LEFT VCENTER"),
                               Window("LA_FLAGGE", rect=rect_px(cell - 44, 14, 36, 36), options=' VISIBLE="0"',
-                                     draw=' TEX_NORMAL="SCR_MEDAL_NIX"', goals=shown_picture_goals(FLAG_GOALS))])
+                                     draw=' TEX_NORMAL="SCR_MEDAL_NIX"', goals=shown_picture_goals(FLAG_GOALS),
+                                     state=PICTURE_STATE)])
         building.children[0].options = ' INPUT_IGNORE="3"'
         building.rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
         building.children[1].rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'

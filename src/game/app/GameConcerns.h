@@ -44,6 +44,7 @@ class Karte;
 class Profil;
 class KartenObjekt;
 class Kartenstapel;
+class SolPartikelEmitter;
 class StoryPart;
 
 // The music: the crossfaded cues of the menu, the game and the selection,
@@ -143,6 +144,8 @@ struct GamePopups {
     std::vector<Achivement *> achievementQueue;
     Achivement *playTimeAchievement = nullptr;
     Vel3D::GUIWindow *achievementParticleAnchor = nullptr;
+    // The sparkle of the shown pop-up, held (one reference) until it ends.
+    SolPartikelEmitter *achievementEmitter = nullptr;
     Vel3D::Texture2DAnimation *medalStarAnimation = nullptr;
     Vel3D::Texture2DAnimation *tutorialArrowAnimation = nullptr;
 };
@@ -174,6 +177,7 @@ struct GameScreens {
     int nextLevel = 0;
     Vel3D::GUIWindow *selectedLevelWindow = nullptr;
     std::wstring levelTooltipText;
+    std::wstring chapterTooltipText;
     // Where a damaged profile file was kept, until the player is told.
     std::wstring damagedProfileCopy;
 };

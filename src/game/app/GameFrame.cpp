@@ -185,6 +185,9 @@ void SolitaireGame2::update()
     for (Vel3D::Texture2DAnimation *animation : {popups.tutorialArrowAnimation, popups.medalStarAnimation})
         if (animation)
             animation->update(realDt);
+
+    // 16. The achievement pop-up.
+    updateAchievementPopup(static_cast<float>(realDt));
 }
 
 void SolitaireGame2::fixedStepUpdate(double dt, double realDt)

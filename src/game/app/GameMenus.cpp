@@ -264,6 +264,10 @@ void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring 
         refreshLevelSelect();
         applyChapterFlagGoals();
         selectFirstOpenLevel();
+        // The info label names the chapter last played until a level is
+        // pointed at.
+        int noLevel = -1;
+        updateLevelInfo(play.currentChapter, noLevel);
         if (!startNextStoryPart() && (!hasPrevious || before == L"TUTORIALMENU"))
             refreshCampaignWindows();
     }

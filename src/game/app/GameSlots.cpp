@@ -30,15 +30,6 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
-// The achievements screen and pop-up fill themselves with their screen.
-void SolitaireGame2::buildAchievementsScreen() {}
-void SolitaireGame2::hideAchievementPopup()
-{
-    if (popups.achievementPopup)
-        popups.achievementPopup->setAnimationGoal(L"AUS", 3.0, false);
-    popups.achievementPopupTime = -1.0f;
-}
-
 bool SolitaireGame2::startNextStoryPart()
 {
     // Only the outermost call chooses a part; the guard falls on every way
@@ -111,6 +102,5 @@ void SolitaireGame2::applyChapterFlagGoals()
 }
 
 void SolitaireGame2::refreshLevelSelect() {}
-void SolitaireGame2::updateLevelInfo(int &, int &) {}
 
 } // namespace Solitaire

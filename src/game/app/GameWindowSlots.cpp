@@ -27,13 +27,7 @@ void SolitaireGame2::onGodClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onGodBarFull(Vel3D::GUIProgressBar &) {}
 
 void SolitaireGame2::onLevelSelectFrameDrawn(Vel3D::GUIWindow &, const bool &) {}
-void SolitaireGame2::onLevelClicked(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onLevelHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onLevelHoverLeave(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onLevelPreDraw(Vel3D::GUIWindow &, bool &, bool &, bool &) {}
-void SolitaireGame2::onLevelTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
-void SolitaireGame2::onChapterHoverEnter(Vel3D::GUIWindow &) {}
-void SolitaireGame2::onChapterTooltipText(Vel3D::GUIWindow *, Vel3D::GUITooltipParam *, std::wstring &) {}
 void SolitaireGame2::onLevelParticlesDrawn(Vel3D::GUIWindow &, const bool &) {}
 
 void SolitaireGame2::onWildcardButtonDrawn(Vel3D::GUIWindow &, const bool &) {}
@@ -43,6 +37,5 @@ void SolitaireGame2::onWildcardPrevClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onBuyWildcardClicked(Vel3D::GUIWindow &) {}
 void SolitaireGame2::onBuyJokerClicked(Vel3D::GUIWindow &) {}
 
-void SolitaireGame2::onAchievementMedal(Achivement &, const AchivementMedal &) {}
 
 } // namespace Solitaire

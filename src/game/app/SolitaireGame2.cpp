@@ -33,6 +33,7 @@
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
@@ -477,6 +478,9 @@ SolitaireGame2::~SolitaireGame2()
         loadingScreen->release();
     loadingScreen = nullptr;
     endAchievementParticles();
+    if (popups.achievementEmitter)
+        popups.achievementEmitter->release();
+    popups.achievementEmitter = nullptr;
     // 4, 5. The music.
     for (Vel3DNew::ISoundCue **cue :
          {&music.musicCue, &music.storyCue, &music.ingameCue, &music.menuCue, &music.selectionCue}) {

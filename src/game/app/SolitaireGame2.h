@@ -72,6 +72,7 @@ class Kartenmanager;
 class MinispielManager;
 class Profil;
 class ProfileManager;
+class SolSolitaire;
 class SolVariant;
 class Minispiel;
 class VelGlobals;
@@ -123,6 +124,12 @@ public:
     void applyChapterFlagGoals();
     void refreshLevelSelect();
     void updateLevelInfo(int &chapter, int &level);
+    // The chapter and level numbers of a level window of the map; false
+    // (both -1) for any other window.
+    bool findLevelWindow(const Vel3D::GUIWindow &window, int &chapter, int &level) const;
+    // A level's tooltip: its medal and what the medals ask for, or its lock.
+    std::wstring levelInformation(const SolSolitaire &game, const SolVariant &variant,
+                                  const Profil::Level &record) const;
     void updateChapterProgress();
 
     // Input and activity slots.
@@ -297,6 +304,8 @@ public:
     void onLevelPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
     void onLevelTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
     void onChapterHoverEnter(Vel3D::GUIWindow &window);
+    void onAchievementHoverEnter(Vel3D::GUIWindow &window);
+    void onAchievementHoverLeave(Vel3D::GUIWindow &window);
     void onChapterTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
     void onLevelParticlesDrawn(Vel3D::GUIWindow &window, const bool &drawn);
     void onStoryPictureDrawn(Vel3D::GUIWindow &window, const bool &drawn);
@@ -389,6 +398,12 @@ protected:
     // The screens that fill themselves from the player's data.
     void buildAchievementsScreen();
     void hideAchievementPopup();
+    // The pop-up that announces a new medal: may it show now, show it (false
+    // when it could not), and the frame's step that counts it down and
+    // shows the next one waiting.
+    bool canShowAchievementPopup(const Achivement &achievement) const;
+    bool showAchievementPopup(const Achivement &achievement);
+    void updateAchievementPopup(float step);
     void buildVariantStatisticsScreen();
     void showOverallStatistics();
     // The chosen highscore while the selected variant's list still holds

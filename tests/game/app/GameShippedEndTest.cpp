@@ -1,13 +1,20 @@
 // A campaign level on the shipped screens: started, the game screen shows
 // the dealt table; won, the cards fly off and the results screen counts the
-// points up under the gold medal.
+// points up under the gold medal. The map and the achievements screen show
+// their texts filled in.
 #include "game/app/GameFixture.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUITooltipParam.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "game/progress/AchivementManager.h"
+#include "game/progress/Achivement.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
@@ -67,7 +74,106 @@ protected:
         Vel3D::GUIAnimationsGoal goal;
         return window(name)->getCurrentGoal(goal).NAME;
     }
+
+    // The game on the shipped data with a player who knows the story so
+    // far and holds records of every campaign level.
+    Solitaire::Profil &startWithPlayer()
+    {
+        Solitaire::Profil *player = loadWithPlayer();
+        EXPECT_NE(player, nullptr);
+        for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+            player->addUnlock(part->getName(), false);
+        return *player;
+    }
+    static std::wstring text(const wchar_t *name) { return dynamic_cast<Vel3D::GUILabel &>(*window(name)).getText(); }
 };
+
+TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
+{
+    Solitaire::Profil &player = startWithPlayer();
+    ASSERT_NE(player.findKapitel(0), nullptr);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    menus.activateMenu(L"LEVELAUSWAHLMENU", 0.0);
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+    EXPECT_EQ(text(L"LA_INFO").find(L'%'), std::wstring::npos) << "the map names the chapter on opening";
+    Vel3D::GUIWindow &level = *window(L"LA_KAP_0_LEVEL_01");
+    level.signalMouseEnter(level);
+    run(2);
+    const std::wstring info = text(L"LA_INFO");
+    const Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    EXPECT_NE(info.find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos) << info;
+    picture("map_level_info.png");
+    // The tooltips say what the medals ask for.
+    std::wstring levelTip, chapterTip;
+    window(L"LA_KAP_0_LEVEL_00")->signalMouseEnter(*window(L"LA_KAP_0_LEVEL_00"));
+    window(L"LA_KAP_0_LEVEL_00")->findTooltip(L"LEVEL_TOOLTIP")->getText(levelTip);
+    EXPECT_NE(levelTip.find(L"Gold: 5200 points, combo 10"), std::wstring::npos) << levelTip;
+    window(L"BUILDING_00")->signalMouseEnter(*window(L"BUILDING_00"));
+    window(L"BUILDING_00")->findTooltip(L"KAPITEL_TOOLTIP")->getText(chapterTip);
+    EXPECT_NE(chapterTip.find(languages.getString(L"GAME_KAPITEL_0")), std::wstring::npos) << chapterTip;
+    EXPECT_EQ(chapterTip.find(L'%'), std::wstring::npos) << chapterTip;
+    level.signalMouseLeave(level);
+    EXPECT_EQ(text(L"LA_INFO").find(languages.getString(L"VAR_KAPITEL_0_LEVEL_1")), std::wstring::npos);
+
+    // Undos at silver (100 of 10/100/500), tips towards bronze.
+    Solitaire::AchivementManager &achievements = Solitaire::AchivementManager::getInstance();
+    achievements.find(L"UNDO_USED")->setValue(100.0f);
+    achievements.find(L"TIPP_USED")->setValue(5.0f);
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    menus.activateMenu(L"ACHIVEMENTS_MENU", 0.0);
+    run(10);
+    EXPECT_EQ(text(L"TEXT_UNDO_USED"), L"20 %");
+    EXPECT_EQ(text(L"TEXT_TIPP_USED"), L"50 %");
+    std::wstring description;
+    EXPECT_EQ(window(L"UNDO_USED")->getFirstTooltip()->getText(description),
+              L"Silver! 100 of 500 moves taken back \u2013 on to gold.");
+    EXPECT_EQ(window(L"UNDO_USED")->getDrawOptions().getBackgroundAnimation(),
+              Vel3D::TextureManager::getInstance().findAnimation(L"SILBER_UNDO_USED"));
+    const auto &cup = dynamic_cast<Vel3D::GUIProgressBar &>(*window(L"ACH_CUP_TOTAL"));
+    EXPECT_GT(cup.getValue(), 0.0f);
+    EXPECT_LT(cup.getValue(), 10.0f);
+    picture("achievements_screen.png");
+}
+
+TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchievementsScreen)
+{
+    startWithPlayer();
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_TRUE(engine->startLoop());
+    run(2);
+    Solitaire::AchivementManager &achievements = Solitaire::AchivementManager::getInstance();
+    const auto shown = [] {
+        return window(L"SOLITAIRE_ACHIVEMENT_PIC")->getDrawOptions().getBackgroundAnimation();
+    };
+    const auto picture = [](const wchar_t *name) { return Vel3D::TextureManager::getInstance().findAnimation(name); };
+    ASSERT_NE(picture(L"BRONZE_UNDO_USED"), nullptr);
+    // Two medals in one move.
+    achievements.find(L"UNDO_USED")->setValue(10.0f);
+    achievements.find(L"TIPP_USED")->setValue(10.0f);
+    run(1);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
+    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED"));
+    run(15);
+    this->picture("achievement_popup.png");
+    run(16);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AUS") << "each stays three seconds";
+    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED")) << "the next waits for the blend out";
+    run(31);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
+    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED"));
+    run(62);
+
+    menus.activateMenu(L"ACHIVEMENTS_MENU", 0.0);
+    achievements.find(L"KARTEN_MOVED")->setValue(100.0f);
+    run(10);
+    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED")) << "the achievements screen is never covered";
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    run(2);
+    EXPECT_EQ(shown(), picture(L"BRONZE_KARTEN_MOVED"));
+}
 
 TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
 {
@@ -105,7 +211,15 @@ TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
     EXPECT_NE(points->getText().find(L"5.230"), std::wstring::npos);
     EXPECT_EQ(heading(L"A_AUSWERTUNG_RESULT"), L"GOLD");
     EXPECT_EQ(heading(L"A_NEXT"), L"AN") << "the next level is open";
-    picture("game_end_results.png");
+    const platform::Image &results = picture("game_end_results.png");
+    // The medal shows gold, not its grey start picture.
+    const Vel3D::FRect medal = window(L"A_AUSWERTUNG_RESULT")->getScreenRect();
+    const int x = static_cast<int>((medal.left + medal.right) / 2), y = static_cast<int>((medal.top + medal.bottom) / 2);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < results.width && y < results.height);
+    const std::uint32_t centre = results.pixels[static_cast<std::size_t>(y * results.width + x)];
+    const int red = (centre >> 16) & 0xFF, green = (centre >> 8) & 0xFF, blue = centre & 0xFF;
+    EXPECT_GT(red - blue, 60) << std::hex << centre;
+    EXPECT_GT(green - blue, 40) << std::hex << centre;
 }
 
 // A new player's first level: the intro plays on the story screen, its
