@@ -304,8 +304,6 @@ public:
     void onLevelPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
     void onLevelTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
     void onChapterHoverEnter(Vel3D::GUIWindow &window);
-    void onAchievementHoverEnter(Vel3D::GUIWindow &window);
-    void onAchievementHoverLeave(Vel3D::GUIWindow &window);
     void onChapterTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
     void onLevelParticlesDrawn(Vel3D::GUIWindow &window, const bool &drawn);
     void onStoryPictureDrawn(Vel3D::GUIWindow &window, const bool &drawn);
