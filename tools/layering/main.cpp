@@ -295,6 +295,11 @@ int main(int argc, char **argv)
         }
         std::string program = "test_" + folder;
         std::replace(program.begin(), program.end(), '/', '_');
+        // A folder of tests for libraries outside src/ (the tools' own)
+        // tests the libraries its program names.
+        if (tested.empty())
+            if (const Target *own = model.find(program))
+                tested.assign(own->links.begin(), own->links.end());
         std::set<std::string> system = systemOf(model, tested);
         for (const std::string &own : systemOf(model, {program}))
             system.insert(own);

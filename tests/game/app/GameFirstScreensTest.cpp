@@ -18,6 +18,8 @@
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/profile/Profil.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
 #include "platform/base/Utf.h"
 #include "platform/input/DirectInputKeys.h"
 
@@ -416,6 +418,10 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 {
     start();
     playerWithoutTutorials();
+    // A player who has heard the story so far (a new one hears the intro
+    // before the map).
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
     click(L"SM_StartScreen");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"HAUPTMENU");
