@@ -316,7 +316,7 @@ TEST_F(Game, TheShippedScreensAreFound)
     ASSERT_EQ(map.campaignWindows.size(), chapters.size());
     ASSERT_EQ(map.chapterLevelWindows.size(), chapters.size());
     for (std::size_t c = 0; c < chapters.size(); ++c) {
-        char name[40];
+        char name[64]; // room for any two numbers
         std::snprintf(name, sizeof name, "BUILDING_%02zu", c);
         EXPECT_EQ(map.campaignWindows[c]->getName(), std::wstring(name, name + std::strlen(name)));
         EXPECT_NE(map.chapterFlags[c].first, nullptr) << name << " has no flag";
