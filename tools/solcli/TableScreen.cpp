@@ -17,17 +17,19 @@ namespace solcli {
 
 namespace {
 
-// Draws the pause dimmer while the overlay window draws.
+// Draws the pause dimmer while the overlay window draws, when asked.
 struct PauseDimmer : sigslot::has_slots<> {
+    explicit PauseDimmer(const bool &on) : on(on) {}
     void onDrawn(Vel3D::GUIWindow &window, const bool &drawn)
     {
-        if (!drawn)
+        if (!drawn || !on)
             return;
         const Vel3D::FRect r = window.getScreenRect();
         settings.drawFrame(platform::RECT{static_cast<int>(r.left), static_cast<int>(r.top),
                                           static_cast<int>(r.right), static_cast<int>(r.bottom)},
                            0, 0xA0000000u, 0, 0, 0, 0, 0, 0);
     }
+    const bool &on;
     Solitaire::VelGlobals settings;
 };
 
@@ -62,7 +64,7 @@ void placeCamera(Solitaire::SolitaireCamera &camera, Solitaire::Kartenmanager &t
     table.placeDynamicPiles();
 }
 
-bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, const TableScreen &screen,
+bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, TableScreen &screen,
           guiview::Viewer &viewer, std::string &error)
 {
     guiview::Options options;
@@ -99,21 +101,31 @@ bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, c
     renderer.setVirtualRect(area, screen.renderToTexture);
     if (screen.renderToTexture && !renderer.isRenderToTexture())
         std::fputs("solcli: the table's texture cannot be made; the table is drawn directly\n", stderr);
-    PauseDimmer dimmer;
-    if (screen.pause) {
+    PauseDimmer dimmer(screen.pause);
+    if (screen.pause || screen.drive) {
         Vel3D::VelEngineParams params(nullptr);
         dimmer.settings.afterInit(params);
         if (Vel3D::GUIWindow *overlay = gui.findWindow(L"I_RenderWindowOverlay"))
             overlay->signalSelfDrawn.connect(&dimmer, &PauseDimmer::onDrawn);
     }
     renderer.setRenderFlags(-1);
+    if (screen.drive) {
+        const TableScreen::Snapshot snapshot = [&](const std::string &file, std::string &why) {
+            renderer.setRenderFlags(-1);
+            viewer.drawFrame();
+            return viewer.writePng(file, why);
+        };
+        if (!screen.drive(snapshot, error))
+            return false;
+        renderer.setRenderFlags(-1);
+    }
     viewer.drawFrame();
     return viewer.writePng(screen.png, error);
 }
 
 } // namespace
 
-bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, const TableScreen &screen,
+bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, TableScreen &screen,
                      std::string &error)
 {
     guiview::Viewer viewer;

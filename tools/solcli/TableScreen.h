@@ -8,6 +8,10 @@
 // render-to-texture the table is drawn into a texture of the table window's
 // size, which the window then shows. `pause` puts the game's pause dimmer
 // (the settings' frame, corner 0, black of alpha 160) over the screen.
+//
+// `drive` runs once the camera is placed, before the picture is drawn (a
+// script of the table's and the camera's input); it may draw the screen as
+// it is then into a file with `snapshot` and may set `pause`.
 #pragma once
 
 #include "TablePicture.h"
@@ -15,6 +19,7 @@
 #include "platform/base/D3DXMath.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace solcli {
@@ -29,11 +34,13 @@ struct TableScreen {
     float zoom = 1.0f;
     D3DXVECTOR2 pan{0.0f, 0.0f};
     bool pause = false;
+    using Snapshot = std::function<bool(const std::string &file, std::string &error)>;
+    std::function<bool(const Snapshot &snapshot, std::string &error)> drive;
 };
 
 // False with `error` set when the screen, its table window or the device
 // cannot be had or the picture cannot be written.
-bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, const TableScreen &screen,
+bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, TableScreen &screen,
                      std::string &error);
 
 } // namespace solcli

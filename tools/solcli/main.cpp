@@ -80,6 +80,18 @@
 //                                style's win flight is WIN_ARC, its loss
 //                                flight LOSE_DROP); from then on wait also
 //                                runs the table in frames of 1/60 s
+//   zoom Z, pan X,Y              the camera zoomed by Z about the view's
+//                                centre or moved by X, Y pixels, at once
+//   wheel X,Y,STEPS              wheel notches with the pointer at X,Y (the
+//                                camera's screen pixels; the game zooms
+//                                while the right button is held, which the
+//                                line does), negative STEPS zoom out
+//   drag-edge X,Y,SECONDS        a card held at X,Y near an edge of the
+//                                view, which scrolls the table as in the
+//                                game; wait lets the camera's moves finish
+//   pause                        the pause dimmer (only with --gui)
+// With --gui the script runs in the screen, once its camera is placed, and
+// png draws the whole screen.
 // With a script the output ends with one line giving the outcome as the
 // table judges it ("won", "lost" or "open" after the moves that stand, with
 // the score); the exit code does not depend on it.
@@ -130,6 +142,7 @@
 // when the definition cannot be read,
 // the arguments are wrong, a move cannot be applied or a script line is not
 // understood.
+#include "CameraScript.h"
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
 #include "ScreenCheck.h"
@@ -634,8 +647,21 @@ int main(int argc, char **argv)
     };
     Solitaire::TableScriptHooks hooks;
     hooks.png = paint;
-    if (effects)
-        hooks.elapsed = [&](float seconds) { effects->advance(seconds); };
+    std::unique_ptr<solcli::CameraScript> cameraScript;
+    if (!scriptFile.empty()) {
+        cameraScript = std::make_unique<solcli::CameraScript>(camera, gui);
+        hooks.other = [&](const std::string &line, std::string &error) {
+            const bool ran = cameraScript->run(line, error);
+            screen.pause = screen.pause || cameraScript->pauseAsked();
+            return ran;
+        };
+    }
+    hooks.elapsed = [&](float seconds) {
+        if (effects)
+            effects->advance(seconds);
+        if (cameraScript)
+            cameraScript->advance(seconds);
+    };
     // The script forms start with comments only, so what they print replays.
     const char *comment = mouseScript || moveScript ? "# " : "";
     std::printf("%s%s game %s seed %u cards %zu\n", comment, platform::utf16ToUtf8(table.getKeys().gameName).c_str(),
@@ -653,25 +679,28 @@ int main(int argc, char **argv)
         }
         std::printf("applied %d: %s\n", applyList[step], text.c_str());
     }
-    if (status == 0 && !scriptFile.empty()) {
+    // False with the message printed when the script cannot be read or
+    // stops at a line.
+    const auto runScript = [&](const Solitaire::TableScriptHooks &with) {
         std::ifstream file;
         if (scriptFile != "-")
             file.open(scriptFile);
         std::istream &in = scriptFile == "-" ? std::cin : file;
         if (!in) {
             std::fprintf(stderr, "solcli: cannot read %s\n", scriptFile.c_str());
-            status = 1;
-        } else {
-            std::string output, error;
-            const bool ran = Solitaire::runTableScript(in, table, mouse, output, error, &hooks);
-            std::fputs(output.c_str(), stdout);
-            if (!ran) {
-                std::fprintf(stderr, "solcli: %s\n", error.c_str());
-                status = 1;
-            }
-
+            return false;
         }
-    }
+        std::string output, error;
+        const bool ran = Solitaire::runTableScript(in, table, mouse, output, error, &with);
+        std::fputs(output.c_str(), stdout);
+        if (!ran)
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+        return ran;
+    };
+    // Inside the GUI screen the script runs once the screen's camera is placed.
+    const bool scriptInScreen = gui && !pngFile.empty() && frameTimes.empty();
+    if (status == 0 && !scriptFile.empty() && !scriptInScreen && !runScript(hooks))
+        status = 1;
     if (mousePlay) {
         const Solitaire::MousePlayResult result = Solitaire::playThroughMouse(table, mouse);
         mouse.settle();
@@ -731,6 +760,19 @@ int main(int argc, char **argv)
             screen.cardSetFile = Solitaire::StyleManager::getInstance().getKartenset()->fileName;
         if (screen.cardSetFile.empty())
             screen.cardSetFile = L"data\\Kartensets\\Standard.kst";
+        if (status == 0 && !scriptFile.empty())
+            screen.drive = [&](const solcli::TableScreen::Snapshot &snapshot, std::string &error) {
+                Solitaire::TableScriptHooks inScreen = hooks;
+                inScreen.png = [&](const std::string &file, std::string &why) {
+                    const std::filesystem::path asGiven(file);
+                    return snapshot((asGiven.is_absolute() ? asGiven : startFolder / asGiven).string(), why);
+                };
+                if (runScript(inScreen))
+                    return true;
+                status = 1;
+                error = "the script stopped";
+                return false;
+            };
         std::string error;
         if (!solcli::showTableScreen(table, camera, screen, error)) {
             std::fprintf(stderr, "solcli: %s\n", error.c_str());

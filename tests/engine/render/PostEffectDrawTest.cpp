@@ -387,6 +387,43 @@ TEST_F(PostDraw, ExtraTargetsAreDrawnForActiveUsersAndReachLaterEffects)
     EXPECT_EQ(pass->getRenderRefCount(), 0u);
 }
 
+TEST_F(PostDraw, DeferredFramesAndTheHDRBitRebuildTheTargets)
+{
+    makeManager(4, 4);
+    activate(L"<POSTEFFECT NAME=\"F\" EFFECT=\"PostInvert\" PRIORITY=\"1\"><EXTRA_PASS NAME=\"FWD\" "
+             L"USE_TYPE=\"FORWARD\"/><EXTRA_PASS NAME=\"DEF\" USE_TYPE=\"DEFERRED\"/><EXTRA_PASS NAME=\"ANY\"/>"
+             L"</POSTEFFECT>");
+    auto textures = [&] {
+        std::wstring held;
+        for (const wchar_t *name : {L"FWD", L"DEF", L"ANY"}) {
+            const PostEffectTarget *target = renderer().findTarget(name);
+            if (target && target->texture)
+                held += std::wstring(name) + L' ';
+        }
+        return held;
+    };
+    auto pingPongFormat = [&] {
+        platform::D3DSURFACE_DESC desc{};
+        EXPECT_TRUE(renderer().getSourceSurface() && renderer().getSourceSurface()->GetDesc(&desc));
+        return desc.Format;
+    };
+    EXPECT_EQ(textures(), L"FWD ANY ");
+    renderer().setDeferred(true);
+    EXPECT_EQ(textures(), L"DEF ANY ") << "a forward-only extra pass has no texture in deferred frames";
+    renderer().setDeferred(false);
+    EXPECT_EQ(textures(), L"FWD ANY ");
+
+    renderer().setHDRMode(4 | 1);
+    EXPECT_EQ(pingPongFormat(), platform::format::A16B16G16R16F);
+    renderer().setHDRMode(1);
+    EXPECT_EQ(pingPongFormat(), platform::D3DFMT_A8R8G8B8) << "clearing the bit makes 8-bit targets again";
+    EXPECT_EQ(textures(), L"FWD ANY ");
+    Picture &picture = pattern();
+    frame(picture);
+    EXPECT_TRUE(nearColor(picture.at(3, 2), 0xff000000u | (~patternAt(3, 2) & 0xffffffu), 2))
+        << "the rebuilt targets draw: " << std::hex << picture.at(3, 2);
+}
+
 TEST_F(PostDraw, MissingEffectIsReportedOnceAndDrawsNothing)
 {
     makeManager(4, 4);

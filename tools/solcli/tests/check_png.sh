@@ -35,6 +35,23 @@ for options in '' '--zoom 1.5 --pan 40,20' '--rtt' '--pause'; do
     is_png "$out/screen.png" 512 384 20000
 done
 
+# The camera's script lines inside the screen: the wheel zooms (the picture
+# of the screen changes), a pan and an edge drag move the view, pause dims;
+# a camera line with wrong numbers stops the script with its line number.
+rm -f "$out/wheel0.png" "$out/wheel1.png" "$out/edge.png"
+(cd "$out" && printf 'png wheel0.png\nwheel 512,384,2\nwait 2000\npng wheel1.png\npan 30,0\ndrag-edge 120,384,0.5\nwait 1000\npng edge.png\npause\n' |
+    "$solcli" --root "$gamedata" --gui --script - --png "$out/paused.png" 'data\Level\Spider\Spider_2.def' 13 > camera.txt)
+for picture in wheel0 wheel1 edge paused; do is_png "$out/$picture.png" 1024 768 20000; done
+cmp -s "$out/wheel0.png" "$out/wheel1.png" && { echo "the wheel did not zoom"; exit 1; }
+cmp -s "$out/wheel1.png" "$out/edge.png" && { echo "pan and edge drag did not move the view"; exit 1; }
+[ "$(wc -c < "$out/paused.png")" -ne "$(wc -c < "$out/edge.png")" ] || { echo "pause changed nothing"; exit 1; }
+if printf 'wheel 1,2\n' | "$solcli" --root "$gamedata" --size 320x240 --gui --script - --png "$out/bad.png" \
+    'data\Level\Klondike\Klondike_1.def' 7 > /dev/null 2> "$out/error.txt"; then
+    echo "a wheel line without steps is accepted"
+    exit 1
+fi
+grep -q 'line 1: wheel needs X,Y,STEPS' "$out/error.txt" || { echo "no message for a wrong wheel line"; exit 1; }
+
 # A script's pictures: relative names from the folder solcli starts in.
 rm -f "$out/before.png" "$out/flying.png"
 (cd "$out" && printf 'png before.png\nfly WIN_ARC\nwait 1000\npng flying.png\n' |

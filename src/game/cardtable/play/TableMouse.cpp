@@ -437,7 +437,13 @@ bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, s
             table.shuffle();
         else if (verb == "print")
             output += stateText(table);
-        else {
+        else if (hooks && hooks->other) {
+            std::string reason;
+            if (!hooks->other(line, reason)) {
+                error = "line " + std::to_string(lineNumber) + ": " + reason;
+                return false;
+            }
+        } else {
             error = "line " + std::to_string(lineNumber) + " not understood: " + line;
             return false;
         }

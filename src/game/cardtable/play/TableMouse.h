@@ -130,9 +130,12 @@ void showWholeTable(SolitaireCamera &camera, Kartenmanager &table);
 // frames of at most 1/60 s. "png FILE" hands the file to hooks->png (an error
 // without one, or when it fails with its message); "wait MS" hands the
 // seconds to hooks->elapsed (what runs beside the table, such as effects).
+// A line the table does not know goes to hooks->other, which answers false
+// with the reason when it does not know it either.
 struct TableScriptHooks {
     std::function<bool(const std::string &file, std::string &error)> png;
     std::function<void(float seconds)> elapsed;
+    std::function<bool(const std::string &line, std::string &error)> other;
 };
 bool runTableScript(std::istream &in, Kartenmanager &table, TableMouse &mouse, std::string &output,
                     std::string &error, const TableScriptHooks *hooks = nullptr);
