@@ -1,7 +1,7 @@
 // Small data files that once cost gigabytes or minutes, each loaded (or
 // refused) as the game would load it. Every case runs in a process of its
 // own, so that its time and its peak memory are its own: the time of the
-// load alone, and "peak_MiB", the child's largest resident size (device and
+// load alone (wall clock, and "cpu_ms" the processor time it took), and "peak_MiB", the child's largest resident size (device and
 // libraries included). The budget each case must keep is 1 s and 256 MiB
 // beyond what the program needs anyway ("base" shows that need: a device,
 // fonts and the same code, loading nothing).
@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,6 +90,15 @@ struct Case {
     std::function<void()> load;
 };
 
+// The processor time of the whole process (the device's threads included),
+// which a loaded machine does not stretch as it does the wall clock.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Runs the case in a child process: the load's seconds come back through a
 // pipe, the peak resident size from the child's resource use.
 void runInChild(benchmark::State &state, const Case &c)
@@ -107,14 +117,17 @@ void runInChild(benchmark::State &state, const Case &c)
             if (c.prepare)
                 c.prepare();
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
             c.load();
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            [[maybe_unused]] const ssize_t written = write(fds[1], &seconds, sizeof seconds);
+            const double times[2] = {
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                processCpuSeconds() - cpuStart};
+            [[maybe_unused]] const ssize_t written = write(fds[1], times, sizeof times);
             _exit(0);
         }
         close(fds[1]);
-        double seconds = -1.0;
-        const bool read = ::read(fds[0], &seconds, sizeof seconds) == static_cast<ssize_t>(sizeof seconds);
+        double times[2] = {-1.0, -1.0};
+        const bool read = ::read(fds[0], times, sizeof times) == static_cast<ssize_t>(sizeof times);
         close(fds[0]);
         int status = 0;
         rusage usage{};
@@ -123,7 +136,8 @@ void runInChild(benchmark::State &state, const Case &c)
             state.SkipWithError("the case did not finish");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(times[0]);
+        state.counters["cpu_ms"] = times[1] * 1000.0;
         state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
 }

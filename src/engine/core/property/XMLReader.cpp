@@ -357,6 +357,15 @@ bool holdsAttributeName(std::wstring_view value)
 void addTag(TreeBuilder &builder, std::wstring_view tag, std::size_t offset)
 {
     const std::size_t blank = tag.find(L' ');
+    // Only a blank ends an element's name: a tab or line break before it is
+    // read into the name, and the element under its real name is lost (with
+    // its end tag, which is not named again).
+    const std::size_t otherBlank = tag.substr(0, blank).find_first_of(L"\t\r\n");
+    if (otherBlank != std::wstring_view::npos && !tag.starts_with(L'/') && !builder.tagReported()) {
+        builder.warnMisread(offset + otherBlank, L"the tag \"<" + std::wstring(tagStart(tag)) +
+                                                     L"\" has a tab or line break after its name: only a blank ends "
+                                                     L"an element's name, so the element is read under another name");
+    }
     std::size_t last = tag.find_last_not_of(L" \t");
     const bool selfClosing = last != std::wstring_view::npos && tag[last] == L'/';
     const XMLToken::Kind kind = selfClosing ? XMLToken::Kind::SelfClosingStart : XMLToken::Kind::ElementStart;

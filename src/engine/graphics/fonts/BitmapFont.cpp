@@ -160,9 +160,13 @@ void BitmapFont::createBitmapFontData()
         style = FontStyle(*styleNode);
     std::vector<std::int32_t> sizes;
     if (readInts(m_createParams, L"SIZE_TABLES", sizes) && !sizes.empty()) {
-        pageWidth = pageHeight = std::clamp(sizes[0], 1, 4096);
+        pageWidth = pageHeight = std::clamp(sizes[0], 1, kMaxAtlasPageSize);
         if (sizes.size() > 1)
-            pageHeight = std::clamp(sizes[1], 1, 4096);
+            pageHeight = std::clamp(sizes[1], 1, kMaxAtlasPageSize);
+        if (*std::max_element(sizes.begin(), sizes.begin() + std::min<std::size_t>(sizes.size(), 2)) > kMaxAtlasPageSize)
+            reportDataWarning(m_place, L"SIZE_TABLES asks for pages larger than " + intToText(kMaxAtlasPageSize) +
+                                           L" pixels: the generated atlas's pages are " + intToText(pageWidth) +
+                                           L" x " + intToText(pageHeight));
     }
     readInt(m_createParams, L"SPACE", spacing, 0, 256);
     readRanges(m_createParams, records);
@@ -216,11 +220,12 @@ void BitmapFont::createBitmapFontData()
         if (!info.present || !info.wanted)
             continue;
         ++wanted;
-        if (laidOut >= kMaxAtlasGlyphs) {
+        const float w = cellWidth(code);
+        // A character whose cell is larger than a page fits no page.
+        if (laidOut >= kMaxAtlasGlyphs || cellHeight > pageHeight || !(w <= static_cast<float>(pageWidth))) {
             info.wanted = false;
             continue;
         }
-        const float w = cellWidth(code);
         pen.right = static_cast<int>(static_cast<float>(pen.left) + w);
         if (pen.right > pageWidth) {
             pen.left = 0;

@@ -60,11 +60,14 @@ struct GlyphInfo {
 
 inline constexpr std::uint32_t kGeneratedCodeLimit = 0x4FFF;
 
-// What one generated atlas may cost: the characters drawn into it and the
-// pixels of all its pages (16 Mi: 64 MiB of A8R8G8B8, sixteen 1024 x 1024
-// pages). Characters beyond either are left out and reported.
+// What one generated atlas may cost: the characters drawn into it, the
+// pixels of all its pages (8 Mi: 32 MiB of A8R8G8B8, eight 1024 x 1024
+// pages) and the side of one page, the largest a computed page size takes
+// (its render target, read-back and texture are made at once). Characters
+// beyond these are left out and reported.
 inline constexpr std::uint32_t kMaxAtlasGlyphs = 4096;
-inline constexpr std::uint64_t kMaxAtlasPixels = 16u << 20;
+inline constexpr std::uint64_t kMaxAtlasPixels = 8u << 20;
+inline constexpr int kMaxAtlasPageSize = 1024;
 
 class BitmapFontData : public NamedObject {
 public:

@@ -8,43 +8,69 @@
 #include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <utility>
 
 namespace Solitaire {
 
-Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::int32_t maxAbove)
-{
-    Run result{{this, 0}};
-    std::uint32_t belowLeft = static_cast<std::uint32_t>(maxBelow);
-    std::uint32_t aboveLeft = static_cast<std::uint32_t>(maxAbove);
-    // Where each card stands in the result: searched while the run is short,
-    // looked up once it is long (a face-up pile of thousands of cards is one
-    // run).
-    constexpr std::size_t kShortRun = 32;
-    std::unordered_map<const Karte *, std::size_t> where;
-    auto reach = [&result, &where](Karte *card, std::int32_t distance, std::uint32_t &left) {
-        std::size_t at = result.size();
-        if (result.size() <= kShortRun) {
-            for (std::size_t i = 0; i < result.size() && at == result.size(); ++i)
-                if (result[i].first == card)
-                    at = i;
-        } else {
-            if (where.empty())
-                for (std::size_t i = 0; i < result.size(); ++i)
-                    where.emplace(result[i].first, i);
-            if (const auto found = where.find(card); found != where.end())
-                at = found->second;
-        }
-        if (at < result.size()) {
-            result[at].second = std::min(result[at].second, distance);
+namespace {
+
+// The run being collected, each card once with its least distance. Where
+// each card stands is searched while the run is short and looked up once it
+// is long (a face-up pile of thousands of cards is one run).
+class RunCollector {
+public:
+    explicit RunCollector(Karte *start) : m_run{{start, 0}} {}
+
+    // Adds the card at that distance unless it is there already (then its
+    // distance is the lesser one) or `left` is used up; true when added.
+    bool reach(Karte *card, std::int32_t distance, std::uint32_t &left)
+    {
+        const std::size_t at = find(card);
+        if (at < m_run.size()) {
+            m_run[at].second = std::min(m_run[at].second, distance);
             return false;
         }
         if (left == 0)
             return false;
-        result.emplace_back(card, distance);
-        if (!where.empty())
-            where.emplace(card, result.size() - 1);
+        m_run.emplace_back(card, distance);
+        if (!m_where.empty())
+            m_where.emplace(card, m_run.size() - 1);
         --left;
         return true;
+    }
+    Karte::Run &run() { return m_run; }
+
+private:
+    std::size_t find(const Karte *card)
+    {
+        constexpr std::size_t kShortRun = 32;
+        if (m_run.size() <= kShortRun) {
+            for (std::size_t i = 0; i < m_run.size(); ++i)
+                if (m_run[i].first == card)
+                    return i;
+            return m_run.size();
+        }
+        if (m_where.empty())
+            for (std::size_t i = 0; i < m_run.size(); ++i)
+                m_where.emplace(m_run[i].first, i);
+        const auto found = m_where.find(card);
+        return found != m_where.end() ? found->second : m_run.size();
+    }
+
+    Karte::Run m_run;
+    std::unordered_map<const Karte *, std::size_t> m_where;
+};
+
+} // namespace
+
+Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::int32_t maxAbove)
+{
+    RunCollector collector(this);
+    Run &result = collector.run();
+    std::uint32_t belowLeft = static_cast<std::uint32_t>(maxBelow);
+    std::uint32_t aboveLeft = static_cast<std::uint32_t>(maxAbove);
+    auto reach = [&collector](Karte *card, std::int32_t distance, std::uint32_t &left) {
+        return collector.reach(card, distance, left);
     };
     if (breadthMode) {
         for (std::size_t i = 0; i < result.size(); ++i) {
@@ -57,7 +83,7 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
                 for (Karte *above : std::vector<Karte *>(card->cardsAbove))
                     reach(above, distance, aboveLeft);
         }
-        return result;
+        return std::move(result);
     }
     // One queue per direction, taking turns: above first, then below.
     using Queue = std::deque<std::pair<Karte *, std::int32_t>>;
@@ -76,7 +102,7 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
         step(aboveQueue, &Karte::cardsAbove, maxAbove, aboveLeft);
         step(belowQueue, &Karte::cardsBelow, maxBelow, belowLeft);
     }
-    return result;
+    return std::move(result);
 }
 
 void Karte::detach(bool bridge, bool below, bool above)

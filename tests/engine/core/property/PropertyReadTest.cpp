@@ -118,6 +118,17 @@ TEST(XMLReader, ReportsTagsAndValuesItCannotClose)
         {L"<A>\n<B>\n<C/>\n", {L"f.def:2: A/B: the element <B> is not closed before the end of the text (nor is "
                                L"the element around it)"}},
         {L"<A>\n<B/>\n", {L"f.def:1: A: the element <A> is not closed before the end of the text"}},
+        // Only a blank ends an element's name: a tab or a line break after
+        // it is said once, in start tags (an end tag is said as stray).
+        {L"<A>\n<B\tx=\"1\"/>\n</A>", {L"f.def:2: A: the tag \"<B\" has a tab or line break after its name: "
+                                         L"only a blank ends an element's name, so the element is read under "
+                                         L"another name"}},
+        {L"<A>\n<B\n x=\"1\">\n</B>\n</A>",
+         {L"f.def:2: A: the tag \"<B\" has a tab or line break after its name: only a blank ends an element's "
+          L"name, so the element is read under another name"}},
+        {L"<A>\n<B x=\"1\"\ty=\"2\"/>\n</A\t>\n",
+         {L"f.def:3: A: the end tag \"</A\t>\" ends no open element and is skipped",
+          L"f.def:1: A: the element <A> is not closed before the end of the text"}},
         // A tag or a value that runs on is the one fault named: the end
         // tags it swallowed leave others stray and elements open.
         {L"<A>\n<B>\n<C x=\"1\"\n</B>\n<D/>\n</A>",

@@ -7,7 +7,10 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/textures/Texture2D.h"
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 using fonttest::fontNode;
 using fonttest::FontDevice;
@@ -290,20 +293,26 @@ TEST_F(FontDevice, GeneratedAtlasHoldsTheWantedCharactersWithTheStyleBakedIn)
 
 TEST_F(FontDevice, AGeneratedAtlasStaysWithinItsPixelsAndSaysWhatItLeftOut)
 {
-    // Characters 700 pixels high on pages of 2048 x 2048: four pages make
+    // Characters 700 pixels high on pages of 1024 x 1024: eight pages make
     // the budget, and they hold far fewer than the 95 characters asked for.
     Vel3D::DataWarningLog log;
-    fonts->loadFonts(fontNode(L"<FONTS>\n<BITMAPFONT NAME=\"Tall\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"700\" "
-                              L"SCALE_WITH_SCREEN=\"0\" CREATE_BITMAP_FONT_DATA=\"1\"><CREATE_PARAMS "
-                              L"SIZE_TABLES=\"2048\"><RANGE START=\"32\" END=\"126\"/></CREATE_PARAMS>"
-                              L"</BITMAPFONT></FONTS>"));
-    auto *tall = dynamic_cast<BitmapFont *>(fonts->findFont(L"Tall"));
+    // A generated font of the height on pages of the size, with the range
+    // of characters.
+    const auto generate = [this](const std::wstring &name, const wchar_t *height, const wchar_t *sizes,
+                                 const wchar_t *range) {
+        fonts->loadFonts(fontNode(L"<FONTS>\n<BITMAPFONT NAME=\"" + name + L"\" FONT_NAME=\"DejaVu Sans\" HEIGHT=\"" +
+                                  height + L"\" SCALE_WITH_SCREEN=\"0\" CREATE_BITMAP_FONT_DATA=\"1\"><CREATE_PARAMS "
+                                  L"SIZE_TABLES=\"" + sizes + L"\"><RANGE " + range + L"/></CREATE_PARAMS>"
+                                  L"</BITMAPFONT></FONTS>"));
+        return dynamic_cast<BitmapFont *>(fonts->findFont(name));
+    };
+    auto *tall = generate(L"Tall", L"700", L"1024", L"START=\"32\" END=\"126\"");
     ASSERT_TRUE(tall && tall->getData());
     const BitmapFontData &data = *tall->getData();
     std::uint64_t pixels = 0;
     for (Vel3D::Texture2D *page : data.textures.getTextures2D())
         pixels += std::uint64_t(page->getWidth()) * page->getHeight();
-    EXPECT_EQ(data.textures.getTextures2D().size(), Vel3D::kMaxAtlasPixels / (2048 * 2048));
+    EXPECT_EQ(data.textures.getTextures2D().size(), Vel3D::kMaxAtlasPixels / (1024 * 1024));
     EXPECT_LE(pixels, Vel3D::kMaxAtlasPixels);
     EXPECT_GT(data.letters.size(), 4u);
     EXPECT_LT(data.letters.size(), 95u);
@@ -313,6 +322,34 @@ TEST_F(FontDevice, AGeneratedAtlasStaysWithinItsPixelsAndSaysWhatItLeftOut)
                                 text.find(L"the generated atlas holds " + std::to_wstring(data.letters.size()) +
                                           L" of the 95 characters asked for") != std::wstring::npos);
     EXPECT_TRUE(reported);
+
+    // A character taller than a page fits no page, and neither is drawn
+    // into one nor listed.
+    auto *giant = generate(L"Giant", L"1100", L"1024", L"START=\"65\" END=\"66\"");
+    ASSERT_TRUE(giant && giant->getData());
+    EXPECT_TRUE(giant->getData()->letters.empty());
+    EXPECT_EQ(giant->getData()->textures.getTextures2D().size(), 1u);
+    const std::vector<std::wstring> giantTexts = log.texts();
+    EXPECT_EQ(std::count_if(giantTexts.begin(), giantTexts.end(),
+                            [](const std::wstring &text) {
+                                return text.find(L"[Giant]: the generated atlas holds 0 of the 2 characters") !=
+                                       std::wstring::npos;
+                            }),
+              1);
+
+    // A page larger than a page may be is made as large as it may be, and
+    // said.
+    auto *wide = generate(L"Wide", L"20", L"16384 64", L"START=\"65\" END=\"70\"");
+    ASSERT_TRUE(wide && wide->getData());
+    ASSERT_EQ(wide->getData()->textures.getTextures2D().size(), 1u);
+    EXPECT_EQ(wide->getData()->textures.getTextures2D()[0]->getWidth(), unsigned(Vel3D::kMaxAtlasPageSize));
+    EXPECT_EQ(wide->getData()->textures.getTextures2D()[0]->getHeight(), 64u);
+    EXPECT_EQ(wide->getData()->letters.size(), 6u);
+    const std::vector<std::wstring> texts = log.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        L"test.fnt:2: FONTS/BITMAPFONT[Wide]: SIZE_TABLES asks for pages larger than 1024 pixels: the "
+                        L"generated atlas's pages are 1024 x 64"),
+              texts.end());
 }
 
 TEST_F(FontDevice, TextMatchesGoldenPictures)
