@@ -7,8 +7,11 @@
 #include "engine/core/text/TextConvert.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/device/FormatNames.h"
+#include "engine/render/TargetObjects.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RenderPassDepthLinear.h"
+#include "engine/render/RenderPassToTexture.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/gl/Direct3DSurface.h"
 
@@ -19,17 +22,9 @@ namespace Vel3D {
 
 namespace {
 
-template <class T>
-void releaseAndClear(T *&object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
-// The TYPE words of the two factories. The shadow, water, reflection,
-// linear-depth, cube-map and to-texture passes and the combined effect
-// kinds are drawn as the plain class until their own classes exist.
+// The TYPE words of the two factories. The shadow, water, reflection and
+// cube-map passes and the combined effect kinds are drawn as the plain
+// class until their own classes exist.
 template <class Made, class... Args>
 struct Kind {
     const wchar_t *type;
@@ -37,6 +32,12 @@ struct Kind {
 };
 
 RenderPass *makePlainPass(const XMLNode &element, RenderManager &manager) { return new RenderPass(element, &manager); }
+
+template <class Pass>
+RenderPass *makePass(const XMLNode &element, RenderManager &manager)
+{
+    return new Pass(element, &manager);
+}
 
 PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer, DeferredRenderer &deferred)
 {
@@ -46,8 +47,8 @@ PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
     {L"SHADOW", makePlainPass},     {L"SHADOW_MAP", makePlainPass}, {L"WATER", makePlainPass},
-    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePlainPass}, {L"CUBE_MAP", makePlainPass},
-    {L"TO_TEXTURE", makePlainPass},
+    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
+    {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
 using EffectKind = Kind<PostEffect, PostEffectRenderer &, DeferredRenderer &>;
@@ -301,8 +302,11 @@ void RenderManager::loadQualities(const XMLNode &element)
 
 RenderPassZBuffer *RenderManager::getZBufferPass()
 {
-    if (!m_zBufferPass)
-        m_zBufferPass = std::make_unique<RenderPassZBuffer>();
+    if (!m_zBufferPass) {
+        m_zBufferPass = std::make_unique<RenderPassZBuffer>(this);
+        m_zBufferPass->setSceneGraph(m_sceneGraph);
+        m_zBufferPass->addRenderRef();
+    }
     return m_zBufferPass.get();
 }
 
@@ -427,6 +431,9 @@ void RenderManager::setSceneGraph(SceneGraph *sceneGraph)
     m_sceneGraph = sceneGraph;
     for (RenderPass *pass : m_renderPasses)
         pass->setSceneGraph(sceneGraph);
+    // A depth pass made before the scene graph draws the new one.
+    if (m_zBufferPass)
+        m_zBufferPass->setSceneGraph(sceneGraph);
     for (PostEffect *effect : m_postEffectRenderer.activeEffects)
         effect->initEffect();
     m_forwardRenderer.setSceneGraph(sceneGraph);

@@ -1,7 +1,10 @@
 #include "platform/DeviceFixture.h"
 
+#include "platform/base/PixelFormat.h"
 #include "platform/gl/D3DXEffect.h"
+#include "platform/gl/Direct3DSurface.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -538,4 +541,53 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     }
     skyFirst.effect->Release();
     pictureFirst.effect->Release();
+}
+
+TEST_F(EffectDevice, OneChannelTargetsReadBackAtTheirOwnPrecision)
+{
+    const std::string source = R"(
+uniform float g_Value = 0.0;
+vertex VS { void main() { gl_Position = fxPixelToClip(fx_Position); } }
+fragment FS { out vec4 c; void main() { c = vec4(g_Value, 0.0, 0.0, 1.0); } }
+technique T { pass { VertexShader = VS; PixelShader = FS; AlphaBlendEnable = FALSE; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    const float value = 0.123456f;
+    ASSERT_TRUE(made.effect->SetFloat("g_Value", value));
+    struct Case {
+        D3DFORMAT format;
+        float expected; // what the copy decodes to
+    } cases[] = {
+        {format::L16, std::round(value * 65535.0f) / 65535.0f}, // 8 bits would give 31 / 255
+        {format::R32F, value},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        Direct3DTexture *target = nullptr, *copy = nullptr;
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &target));
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &copy));
+        Direct3DSurface *targetSurface = nullptr, *copySurface = nullptr, *backBuffer = nullptr;
+        ASSERT_TRUE(target->GetSurfaceLevel(0, &targetSurface));
+        ASSERT_TRUE(copy->GetSurfaceLevel(0, &copySurface));
+        ASSERT_TRUE(device->getRenderTarget(0, &backBuffer));
+        ASSERT_TRUE(device->setRenderTarget(0, targetSurface));
+        ASSERT_TRUE(made.effect->Begin(nullptr, 0));
+        ASSERT_TRUE(made.effect->BeginPass(0));
+        const ColourVertex quad[4] = {{0, 0, 0, 1, 0}, {4, 0, 0, 1, 0}, {0, 4, 0, 1, 0}, {4, 4, 0, 1, 0}};
+        ASSERT_TRUE(device->setFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
+        ASSERT_TRUE(device->drawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColourVertex)));
+        made.effect->EndPass();
+        made.effect->End();
+        device->setRenderTarget(0, backBuffer);
+        EXPECT_TRUE(device->getRenderTargetData(targetSurface, copySurface));
+        float rgba[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(decodeAnyPixel(c.format, copy->levelData().data() + 5 * bytesPerPixel(c.format), rgba));
+        EXPECT_EQ(rgba[0], c.expected);
+        for (Direct3DSurface *s : {targetSurface, copySurface, backBuffer})
+            s->Release();
+        target->Release();
+        copy->Release();
+    }
+    made.effect->Release();
 }
