@@ -243,6 +243,9 @@ bool Direct3DDevice::setRenderTarget(DWORD index, Direct3DSurface *surface)
         return false;
     }
     if (surface != m_renderTarget) {
+        // Drawing into a target with an automatic mip chain ends here.
+        if (m_renderTarget && m_renderTarget->texture())
+            m_renderTarget->texture()->rebuildMipChain();
         hold(m_renderTarget, surface);
         m_targetDirty = true;
     }

@@ -591,3 +591,86 @@ technique T { pass { VertexShader = VS; PixelShader = FS; AlphaBlendEnable = FAL
     }
     made.effect->Release();
 }
+
+TEST_F(EffectDevice, UserClipPlanesCutOnlyProgramsThatAskForThem)
+{
+    // The same quad over the whole back buffer, once through a stage that
+    // calls fxClip and once through one that does not.
+    const std::string source = R"(
+vertex Clipped { out vec4 colour; void main() { vec4 c = fxPixelToClip(fx_Position); fxClip(vec4(c.x, -c.y, c.z, c.w)); gl_Position = c; colour = fx_Color; } }
+vertex Whole { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment FS { in vec4 colour; out vec4 c; void main() { c = colour; } }
+technique Clipped { pass { VertexShader = Clipped; PixelShader = FS; } }
+technique Whole { pass { VertexShader = Whole; PixelShader = FS; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    // Keeps the left half: -x >= 0 in clip space.
+    ASSERT_TRUE(device->setClipPlane(0, D3DXPLANE(-1, 0, 0, 0)));
+    ASSERT_TRUE(device->setRenderState(D3DRS_CLIPPING, 1));
+    ASSERT_TRUE(device->setRenderState(D3DRS_CLIPPLANEENABLE, 1));
+    device->setRenderState(D3DRS_CLIPPING, 0);
+    drawWith(*made.effect, "Clipped", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(60, 30), 0xFFFFFFFFu)) << "clipping off";
+    device->setRenderState(D3DRS_CLIPPING, 1);
+    EXPECT_FALSE(device->setClipPlane(6, D3DXPLANE(1, 0, 0, 0)));
+
+    // A state block keeps the plane: one taken now brings it back.
+    std::unique_ptr<Direct3DStateBlock> block = device->createStateBlock(D3DSBT_ALL);
+    ASSERT_TRUE(device->setClipPlane(0, D3DXPLANE(1, 0, 0, 0)));
+    ASSERT_TRUE(block->apply());
+    D3DXPLANE plane;
+    ASSERT_TRUE(device->getClipPlane(0, plane));
+    EXPECT_EQ(plane, D3DXPLANE(-1, 0, 0, 0));
+
+    struct Case {
+        const char *technique;
+        DWORD enable;
+        bool rightDrawn;
+    } cases[] = {
+        {"Clipped", 1, false},
+        {"Whole", 1, true},
+        {"Clipped", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.technique + std::string(" enable ") + std::to_string(c.enable));
+        device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->setRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
+        drawWith(*made.effect, c.technique, 0, 0, 80, 60, 0xFFFFFFFFu);
+        EXPECT_TRUE(near(pixel(20, 30), 0xFFFFFFFFu));
+        EXPECT_TRUE(near(pixel(60, 30), c.rightDrawn ? 0xFFFFFFFFu : 0xFF000000u));
+    }
+    made.effect->Release();
+}
+
+TEST_F(EffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTarget)
+{
+    const std::string source = R"(
+uniform sampler2D g_Pic;
+sampler g_Pic { MagFilter = POINT; MinFilter = LINEAR; MipFilter = POINT; }
+vertex VS { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment Fill { in vec4 colour; out vec4 c; void main() { c = colour; } }
+fragment Smallest { out vec4 c; void main() { c = textureLod(g_Pic, vec2(0.5, 0.5), 2.0); } }
+technique Fill { pass { VertexShader = VS; PixelShader = Fill; } }
+technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    Direct3DTexture *target = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP,
+                                  D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
+    Direct3DSurface *surface = nullptr, *backBuffer = nullptr;
+    ASSERT_TRUE(target->GetSurfaceLevel(0, &surface));
+    ASSERT_TRUE(device->getRenderTarget(0, &backBuffer));
+    ASSERT_TRUE(device->setRenderTarget(0, surface));
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    drawWith(*made.effect, "Fill", 2, 0, 4, 4, 0xFFFFFFFFu); // the right half white
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    ASSERT_TRUE(made.effect->SetTexture("g_Pic", target));
+    drawWith(*made.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 30), D3DCOLOR_ARGB(255, 128, 128, 128))) << "the 1 x 1 level: half black, half white";
+    surface->Release();
+    backBuffer->Release();
+    target->Release();
+    made.effect->Release();
+}
