@@ -13,6 +13,7 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/base/Image.h"
 #include "platform/base/PixelFormat.h"
@@ -318,12 +319,16 @@ int run(const Options &options)
             s.manager->getForwardRenderer().getOutput(texture, surface);
         } else if (options.target == L"ZBUFFER") {
             surface = s.manager->getZBufferPass()->getDepthSurface();
+        } else if (options.target == L"PASS:shadow") {
+            for (RenderPass *pass : s.manager->getRenderPasses())
+                if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass); shadow && !surface)
+                    surface = shadow->getShadowSurface();
         } else if (PostEffectTarget *target = s.manager->getPostEffectRenderer().findTarget(options.target)) {
             surface = target->surface;
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, ZBUFFER, or an extra target of an active post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, or an extra target of an active post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);

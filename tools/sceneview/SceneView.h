@@ -13,7 +13,8 @@
 // draws N frames (1), moving the post effects and the clock on by the step
 // (1/60 s), and writes the back buffer, or with --target the picture of a
 // named target: "FORWARD" (the forward stage's target), "ZBUFFER" (the
-// render manager's depth pass) or a post effect's extra target; one-channel
+// render manager's depth pass), "PASS:shadow" (the first shadow pass's map
+// of its nearest slice) or a post effect's extra target; one-channel
 // float and luminance formats as grey. --pick prints the world point the
 // depth pass finds under a screen point (fractions from the top-left) as
 // "pick U,V: X,Y,Z", or "pick U,V: nothing".
