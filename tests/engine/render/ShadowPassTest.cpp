@@ -4,6 +4,7 @@
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/scene/RenderPassTechnique.h"
 
@@ -207,4 +208,34 @@ TEST_F(ShadowScene, PillarShadesTheGroundInEverySliceWithoutASeam)
     ASSERT_TRUE(px >= 0 && px < kWidth && py >= 3 && py + 3 < kHeight) << px << ", " << py;
     for (int dy : {-3, -1, 0, 1, 3})
         EXPECT_TRUE(rendertest::nearRgb(at(shadowed, px, py + dy), at(lit, px, py + dy))) << "row " << py + dy;
+}
+
+TEST_F(ShadowScene, ManagersShadowQualityRemakesTheMapsOfItsShadowPasses)
+{
+    loadEffectList();
+    DemoScene scene;
+    RenderManager manager(160, 120);
+    XMLNode config;
+    ASSERT_TRUE(parseXMLNode(config, L"data\\Render\\Demo\\shadow.rp"));
+    manager.load(config);
+    manager.setSceneGraph(&scene.graph());
+    auto *pass = dynamic_cast<RenderPassShadow *>(manager.findRenderPass(L"DEFAULT"));
+    ASSERT_NE(pass, nullptr) << "TYPE \"SHADOW\" makes a shadow pass";
+    ASSERT_NE(pass->getShadowSurface(), nullptr) << "in use by the forward renderer";
+    struct Case {
+        VelQuality quality;
+        std::uint32_t edge;
+    } cases[] = {{VQ_MEDIUM, 2048}, {VQ_LOW, 1024}, {VQ_OFF, 0}};
+    for (const Case &c : cases) {
+        manager.setShadowQuality(c.quality);
+        EXPECT_EQ(pass->getQuality(), c.quality);
+        platform::D3DSURFACE_DESC desc{};
+        if (c.edge == 0) {
+            EXPECT_EQ(pass->getShadowSurface(), nullptr);
+            continue;
+        }
+        ASSERT_NE(pass->getShadowSurface(), nullptr);
+        ASSERT_TRUE(pass->getShadowSurface()->GetDesc(&desc));
+        EXPECT_EQ(desc.Width, c.edge);
+    }
 }
