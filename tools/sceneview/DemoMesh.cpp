@@ -184,11 +184,21 @@ DemoMeshObjekt::~DemoMeshObjekt()
 
 void DemoMeshObjekt::selectTechnique(const int &technique, const int &)
 {
-    static const std::wstring diffuse = L"DIFFUSE", normal = L"NORMAL";
+    static const std::wstring diffuse = L"DIFFUSE", normal = L"NORMAL", depthLinear = L"DEPTH_LINEAR",
+                              depth = L"DEPTH", shadow = L"SHADOW";
     if (getEffect() && getPassTechnique() == technique)
         return;
-    const std::wstring *wanted = technique == Vel3D::T_DIFFUSE ? &diffuse : technique == Vel3D::T_NORMAL ? &normal
-                                                                                                          : nullptr;
+    const std::wstring *wanted = nullptr;
+    if (technique == Vel3D::T_DIFFUSE)
+        wanted = &diffuse;
+    else if (technique == Vel3D::T_NORMAL)
+        wanted = &normal;
+    else if (technique == Vel3D::T_DEPTH_LINEAR)
+        wanted = &depthLinear;
+    else if (technique == Vel3D::T_DEPTH)
+        wanted = &depth;
+    else if (technique == Vel3D::T_SHADOW)
+        wanted = &shadow;
     if (!(wanted && selectPermutation(*wanted)))
         selectPermutation(diffuse);
     setPassTechnique(technique);
@@ -203,6 +213,9 @@ void DemoMeshObjekt::renderInPass(Vel3D::Camera &camera)
         return;
     fx->SetMatrix("g_World", &getWorldMatrix());
     fx->SetMatrix("g_ViewProjection", &camera.getViewProjection());
+    fx->SetMatrix("g_View", &camera.getView());
+    const D3DXVECTOR3 eye = camera.getEyePosition();
+    fx->SetValue("g_EyePosition", &eye, sizeof eye);
     fx->CommitChanges();
     if (Vel3D::currentVertexDeclaration != kMeshFvf) {
         device->setFVF(kMeshFvf);

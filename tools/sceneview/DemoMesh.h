@@ -7,9 +7,11 @@
 // into a vertex and an index buffer of the device interface's device (none
 // without a device: it then draws nothing) and draws it with its effect
 // bundle's permutation for the pass technique: "DIFFUSE" for T_DIFFUSE,
-// "NORMAL" for T_NORMAL, and "DIFFUSE" for every technique whose
-// permutation the bundle lacks. The effect gets "g_World" and
-// "g_ViewProjection" from the object and its camera.
+// "NORMAL" for T_NORMAL, "DEPTH_LINEAR" for T_DEPTH_LINEAR, "DEPTH" for
+// T_DEPTH, "SHADOW" for T_SHADOW, and "DIFFUSE" for every technique whose
+// permutation the bundle lacks. The effect gets "g_World",
+// "g_ViewProjection", "g_View" and "g_EyePosition" from the object and its
+// camera.
 #pragma once
 
 #include "engine/graphics/cameras/BoundingBox.h"

@@ -13,6 +13,8 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassShadow.h"
+#include "engine/render/RenderPassZBuffer.h"
 #include "platform/base/Image.h"
 #include "platform/base/PixelFormat.h"
 #include "platform/base/TickSource.h"
@@ -48,16 +50,24 @@ bool toDouble(const std::string &text, double &out)
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
-bool toVector(const std::string &text, D3DXVECTOR3 &out)
+// n numbers separated by commas.
+bool toNumbers(const std::string &text, double *v, int n)
 {
-    double v[3] = {0, 0, 0};
     std::size_t start = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t comma = i < 2 ? text.find(',', start) : text.size();
+    for (int i = 0; i < n; ++i) {
+        const std::size_t comma = i < n - 1 ? text.find(',', start) : text.size();
         if (comma == std::string::npos || !toDouble(text.substr(start, comma - start), v[i]))
             return false;
         start = comma + 1;
     }
+    return true;
+}
+
+bool toVector(const std::string &text, D3DXVECTOR3 &out)
+{
+    double v[3] = {0, 0, 0};
+    if (!toNumbers(text, v, 3))
+        return false;
     out = D3DXVECTOR3(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
     return true;
 }
@@ -150,7 +160,7 @@ void runWindow(Session &s, platform::Direct3DDevice &device)
 std::string usage()
 {
     return "usage: sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z] [--look X,Y,Z] [--frames N]\n"
-           "                 [--dt S] [--console LINE]... [--target NAME] (--png OUT.png | --window)\n";
+           "                 [--dt S] [--console LINE]... [--target NAME] [--pick U,V] (--png OUT.png | --window)\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -187,6 +197,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             out.console.push_back(platform::utf8ToUtf16(v));
         } else if (a == "--target") {
             out.target = platform::utf8ToUtf16(v);
+        } else if (a == "--pick") {
+            double uv[2] = {0, 0};
+            ok = toNumbers(v, uv, 2);
+            out.pick = D3DXVECTOR2(static_cast<float>(uv[0]), static_cast<float>(uv[1]));
         } else if (a == "--png") {
             out.png = v;
         } else {
@@ -275,6 +289,9 @@ int run(const Options &options)
         return 0;
     }
 
+    // The depth pass draws in the frames once it exists.
+    if (options.target == L"ZBUFFER" || options.pick)
+        s.manager->getZBufferPass();
     for (int frame = 0; frame < options.frames; ++frame) {
         if (frame > 0) {
             s.manager->updatePostEffects(options.dt);
@@ -283,6 +300,14 @@ int run(const Options &options)
         s.manager->render(camera, nullptr);
     }
 
+    if (options.pick) {
+        D3DXVECTOR3 point;
+        if (s.manager->getZBufferPass()->pickPoint(point, camera, *options.pick, 1))
+            std::cout << "pick " << options.pick->x << "," << options.pick->y << ": " << point.x << "," << point.y
+                      << "," << point.z << "\n";
+        else
+            std::cout << "pick " << options.pick->x << "," << options.pick->y << ": nothing\n";
+    }
     platform::Image image;
     bool read = false;
     if (options.target.empty()) {
@@ -292,12 +317,18 @@ int run(const Options &options)
         if (options.target == L"FORWARD") {
             platform::Direct3DTexture *texture = nullptr;
             s.manager->getForwardRenderer().getOutput(texture, surface);
+        } else if (options.target == L"ZBUFFER") {
+            surface = s.manager->getZBufferPass()->getDepthSurface();
+        } else if (options.target == L"PASS:shadow") {
+            for (RenderPass *pass : s.manager->getRenderPasses())
+                if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass); shadow && !surface)
+                    surface = shadow->getShadowSurface();
         } else if (PostEffectTarget *target = s.manager->getPostEffectRenderer().findTarget(options.target)) {
             surface = target->surface;
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, or an extra target of an active post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, or an extra target of an active post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);

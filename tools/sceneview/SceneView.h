@@ -3,7 +3,7 @@
 //
 //   sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z]
 //             [--look X,Y,Z] [--frames N] [--dt S] [--console LINE]...
-//             [--target NAME] (--png OUT.png | --window)
+//             [--target NAME] [--pick U,V] (--png OUT.png | --window)
 //
 // It opens the device at the size (off-screen when there is no display),
 // reads the effect list "data\FX\effecte.fxf" and the configuration (a data
@@ -12,8 +12,12 @@
 // lines (RP_, FX_, CAM_; each line and its answer go to stdout), then
 // draws N frames (1), moving the post effects and the clock on by the step
 // (1/60 s), and writes the back buffer, or with --target the picture of a
-// named target: "FORWARD" (the forward stage's target) or a post effect's
-// extra target; one-channel float and luminance formats as grey.
+// named target: "FORWARD" (the forward stage's target), "ZBUFFER" (the
+// render manager's depth pass), "PASS:shadow" (the first shadow pass's map
+// of its nearest slice) or a post effect's extra target; one-channel
+// float and luminance formats as grey. --pick prints the world point the
+// depth pass finds under a screen point (fractions from the top-left) as
+// "pick U,V: X,Y,Z", or "pick U,V: nothing".
 //
 // Exit codes: 0 done; 1 no configuration, no device, no such target or the
 // PNG not written (a message on stderr); 2 bad arguments. A damaged
@@ -41,6 +45,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     std::vector<std::wstring> console;
     std::wstring target;
+    std::optional<D3DXVECTOR2> pick;
     std::filesystem::path png;
     bool window = false;
 };

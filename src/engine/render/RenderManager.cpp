@@ -7,8 +7,12 @@
 #include "engine/core/text/TextConvert.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/device/FormatNames.h"
+#include "engine/render/TargetObjects.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RenderPassDepthLinear.h"
+#include "engine/render/RenderPassShadow.h"
+#include "engine/render/RenderPassToTexture.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/gl/Direct3DSurface.h"
 
@@ -19,17 +23,9 @@ namespace Vel3D {
 
 namespace {
 
-template <class T>
-void releaseAndClear(T *&object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
-
-// The TYPE words of the two factories. The shadow, water, reflection,
-// linear-depth, cube-map and to-texture passes and the combined effect
-// kinds are drawn as the plain class until their own classes exist.
+// The TYPE words of the two factories. The parallel-split shadow-map,
+// water, reflection and cube-map passes and the combined effect kinds are drawn as the plain
+// class until their own classes exist.
 template <class Made, class... Args>
 struct Kind {
     const wchar_t *type;
@@ -38,6 +34,12 @@ struct Kind {
 
 RenderPass *makePlainPass(const XMLNode &element, RenderManager &manager) { return new RenderPass(element, &manager); }
 
+template <class Pass>
+RenderPass *makePass(const XMLNode &element, RenderManager &manager)
+{
+    return new Pass(element, &manager);
+}
+
 PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer, DeferredRenderer &deferred)
 {
     return new PostEffect(element, &renderer, &deferred);
@@ -45,9 +47,9 @@ PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer
 
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
-    {L"SHADOW", makePlainPass},     {L"SHADOW_MAP", makePlainPass}, {L"WATER", makePlainPass},
-    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePlainPass}, {L"CUBE_MAP", makePlainPass},
-    {L"TO_TEXTURE", makePlainPass},
+    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePlainPass}, {L"WATER", makePlainPass},
+    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
+    {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
 using EffectKind = Kind<PostEffect, PostEffectRenderer &, DeferredRenderer &>;
@@ -301,8 +303,11 @@ void RenderManager::loadQualities(const XMLNode &element)
 
 RenderPassZBuffer *RenderManager::getZBufferPass()
 {
-    if (!m_zBufferPass)
-        m_zBufferPass = std::make_unique<RenderPassZBuffer>();
+    if (!m_zBufferPass) {
+        m_zBufferPass = std::make_unique<RenderPassZBuffer>(this);
+        m_zBufferPass->setSceneGraph(m_sceneGraph);
+        m_zBufferPass->addRenderRef();
+    }
     return m_zBufferPass.get();
 }
 
@@ -405,8 +410,10 @@ void RenderManager::updatePostEffects(const double &elapsed)
 
 void RenderManager::setShadowQuality(const VelQuality &quality)
 {
-    // The shadow passes take the quality with their own classes.
     setGlobalQuality(quality);
+    for (RenderPass *pass : m_renderPasses)
+        if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass))
+            shadow->setQuality(quality);
     const VelQuality previous = m_shadowQuality;
     m_shadowQuality = quality;
     if (quality != previous)
@@ -427,6 +434,9 @@ void RenderManager::setSceneGraph(SceneGraph *sceneGraph)
     m_sceneGraph = sceneGraph;
     for (RenderPass *pass : m_renderPasses)
         pass->setSceneGraph(sceneGraph);
+    // A depth pass made before the scene graph draws the new one.
+    if (m_zBufferPass)
+        m_zBufferPass->setSceneGraph(sceneGraph);
     for (PostEffect *effect : m_postEffectRenderer.activeEffects)
         effect->initEffect();
     m_forwardRenderer.setSceneGraph(sceneGraph);

@@ -32,7 +32,9 @@ void RenderManager::render(Camera &camera, platform::Direct3DTexture *source)
     ++m_frameCounter;
 
     // The depth pass draws into its own target before the targets are set
-    // up; the existing depth pass draws with the camera's focus instead.
+    // up.
+    if (m_zBufferPass && m_zBufferPass->isDue(m_frameCounter))
+        m_zBufferPass->render(camera);
 
     device->beginEvent(kTargetsColour, L"Setting Up RenderTargets");
     platform::Direct3DSurface *previousTarget = nullptr;

@@ -89,6 +89,9 @@ public:
     RenderManager *getManager() const { return m_manager; }
     // The names under which objects take part: the pass's name first.
     const std::vector<std::wstring> &getGroups() const { return m_groups; }
+    // For passes made in code (the inner passes of the passes built on this
+    // one).
+    void setGroups(std::vector<std::wstring> groups) { m_groups = std::move(groups); }
     std::int32_t getEveryFrame() const { return m_everyFrame; }
     std::int32_t getEveryTick() const { return m_everyTick; }
     std::int32_t getTechnique() const { return m_technique; }

@@ -19,11 +19,16 @@ std::uint32_t targetEdgeForQuality(const int &screenWidth, const int &screenHeig
         edge = larger / 2;
     else if (quality == VQ_HIGH)
         edge = larger;
-    if (edge < 1)
+    return powerOfTwoAtLeast(edge < 1 ? 1u : static_cast<std::uint32_t>(edge));
+}
+
+std::uint32_t powerOfTwoAtLeast(const std::uint32_t &side)
+{
+    if (side <= 1)
         return 1;
-    const double exponent = std::log2(static_cast<double>(edge));
+    const double exponent = std::log2(static_cast<double>(side));
     if (exponent == std::floor(exponent))
-        return static_cast<std::uint32_t>(edge);
+        return side;
     return 1u << (static_cast<unsigned>(exponent) + 1);
 }
 

@@ -65,7 +65,7 @@ bool D3DXEffect::BeginPass(UINT pass)
         return false;
     e.inPass = true;
     e.pass = pass;
-    e.device->setShaderProgram(p.program->program);
+    e.device->setShaderProgram(p.program->program, p.program->clips);
     for (const StateSetting &s : p.states)
         e.device->setRenderState(s.state, s.value);
     for (std::size_t i = 0; i < e.parameters.size(); ++i) {

@@ -135,7 +135,8 @@ bool Direct3DDevice::prepareDraw()
         return false;
     applyStates();
     // fx_DeviceState (std140): vec4 fx_Viewport; vec2 fx_ViewportSize;
-    // float fx_AlphaRef; int fx_AlphaFunc.
+    // float fx_AlphaRef; int fx_AlphaFunc; vec4 fx_ClipPlanes[6];
+    // int fx_ClipMask.
     const D3DVIEWPORT9 &v = m_state.viewport;
     const float floats[7] = {static_cast<float>(v.X),
                              static_cast<float>(v.Y),
@@ -144,9 +145,17 @@ bool Direct3DDevice::prepareDraw()
                              static_cast<float>(renderTargetWidth()),
                              static_cast<float>(renderTargetHeight()),
                              static_cast<float>(m_state.render[D3DRS_ALPHAREF] & 0xFFu)};
-    std::array<std::uint32_t, 8> block{};
+    std::array<std::uint32_t, 36> block{};
     std::memcpy(block.data(), floats, sizeof floats);
     block[7] = m_state.render[D3DRS_ALPHATESTENABLE] ? m_state.render[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS;
+    static_assert(sizeof m_state.clipPlanes == 24 * sizeof(float));
+    std::memcpy(block.data() + 8, m_state.clipPlanes.data(), sizeof m_state.clipPlanes);
+    // The planes switched on; GL's clip distances only for programs that
+    // write them (some drivers clip by every distance written, so fxClip
+    // also writes "keep" for the planes switched off).
+    const std::uint32_t clipMask = m_state.render[D3DRS_CLIPPING] ? m_state.render[D3DRS_CLIPPLANEENABLE] & 0x3Fu : 0u;
+    block[32] = clipMask;
+    useClipDistances(m_programClips ? clipMask : 0u);
     if (!m_stateUniforms) {
         glGenBuffers(1, &m_stateUniforms);
         glBindBuffer(GL_UNIFORM_BUFFER, m_stateUniforms);
@@ -162,6 +171,19 @@ bool Direct3DDevice::prepareDraw()
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, m_stateUniforms);
     glUseProgram(m_program);
     return true;
+}
+
+void Direct3DDevice::useClipDistances(std::uint32_t mask)
+{
+    mask &= 0x3Fu;
+    if (mask == m_appliedClipMask)
+        return;
+    for (unsigned i = 0; i < 6; ++i)
+        if (mask & (1u << i))
+            glEnable(GL_CLIP_DISTANCE0 + i);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + i);
+    m_appliedClipMask = mask;
 }
 
 bool Direct3DDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void *vertices, UINT stride)
@@ -201,6 +223,7 @@ void Direct3DDevice::releaseDrawObjects(bool current)
     }
     m_drawVertexArray = m_drawBuffer = m_stateUniforms = m_bufferVertexArray = 0;
     m_program = 0;
+    m_appliedClipMask = 0; // a new context starts with them off
 }
 
 } // namespace platform

@@ -100,6 +100,22 @@ bool Direct3DDevice::getScissorRect(RECT &rect) const
     return true;
 }
 
+bool Direct3DDevice::setClipPlane(DWORD index, const D3DXPLANE &plane)
+{
+    if (index >= m_state.clipPlanes.size())
+        return false;
+    m_state.clipPlanes[index] = plane;
+    return true;
+}
+
+bool Direct3DDevice::getClipPlane(DWORD index, D3DXPLANE &plane) const
+{
+    if (index >= m_state.clipPlanes.size())
+        return false;
+    plane = m_state.clipPlanes[index];
+    return true;
+}
+
 bool Direct3DDevice::setTexture(DWORD sampler, const DeviceTexture *texture)
 {
     if (texture && texture->m_device != this)

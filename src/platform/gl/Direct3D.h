@@ -137,6 +137,7 @@ struct DeviceStateValues {
     D3DXMATRIX view, projection, world;
     D3DVIEWPORT9 viewport;
     RECT scissor;
+    std::array<D3DXPLANE, 6> clipPlanes{};
     bool operator==(const DeviceStateValues &) const = default;
 };
 
@@ -263,6 +264,16 @@ public:
     bool getViewport(D3DVIEWPORT9 &viewport) const;
     bool setScissorRect(const RECT &rect);
     bool getScissorRect(RECT &rect) const;
+    // User clip plane 0 to 5, (a, b, c, d) in the clip space the vertex
+    // stages draw in: a point p is kept where a p.x + b p.y + c p.z + d p.w
+    // >= 0. A plane applies while D3DRS_CLIPPING is set and its bit of
+    // D3DRS_CLIPPLANEENABLE is, and only to programs whose vertex stage
+    // calls fxClip. False for another index.
+    bool setClipPlane(DWORD index, const D3DXPLANE &plane);
+    bool getClipPlane(DWORD index, D3DXPLANE &plane) const;
+    // Switches GL's clip distances to the low six bits of the mask; the
+    // device's own drawers (sprites, presentation, probes) draw with 0.
+    void useClipDistances(std::uint32_t mask);
     // The texture a sampler reads (null: none); bound at the next draw. A
     // texture of Direct3DTexture.h is bound to its own target (2D, cube or
     // volume); false for a texture of another device.
@@ -280,7 +291,13 @@ public:
     bool setFVF(DWORD fvf);
     DWORD getFVF() const { return m_fvf; }
     // The GL program draws run (0: none; draws then fail).
-    void setShaderProgram(unsigned program) { m_program = program; }
+    // clips: the program's vertex stage calls fxClip, so the enabled user
+    // clip planes apply to what it draws.
+    void setShaderProgram(unsigned program, bool clips = false)
+    {
+        m_program = program;
+        m_programClips = clips;
+    }
     unsigned shaderProgram() const { return m_program; }
     // Draws primitives whose vertices lie in memory, `stride` bytes apart,
     // in the layout of the format in force; false without a program, a
@@ -499,12 +516,14 @@ private:
     std::set<DeviceResource *> m_resources;   // likewise
     std::unique_ptr<internal::ProgramCache> m_programs;
     unsigned m_program = 0;
+    bool m_programClips = false;
+    std::uint32_t m_appliedClipMask = 0; // the GL clip distances switched on
     DWORD m_fvf = 0;
     VertexLayout m_layout;
     unsigned m_drawVertexArray = 0;
     unsigned m_drawBuffer = 0;
     unsigned m_stateUniforms = 0; // the buffer of "fx_DeviceState"
-    std::array<std::uint32_t, 8> m_sentUniforms{};
+    std::array<std::uint32_t, 36> m_sentUniforms{};
     bool m_uniformsSent = false;
     Direct3DSurface *m_backBufferSurface = nullptr;      // held
     Direct3DSurface *m_backBufferDepthSurface = nullptr; // held

@@ -314,6 +314,15 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
     return glGetError() == GL_NO_ERROR;
 }
 
+void Direct3DBaseTexture::rebuildMipChain()
+{
+    if (!m_glName || m_glLevels < 2 || !(m_usage & D3DUSAGE_AUTOGENMIPMAP) || !m_device || !m_device->makeCurrent())
+        return;
+    const GLenum target = glTarget();
+    BindScope bind(target, m_glName);
+    glGenerateMipmap(target);
+}
+
 void Direct3DBaseTexture::uploadChain(unsigned imageTarget, unsigned format, unsigned type,
                                       const std::uint32_t *level0)
 {

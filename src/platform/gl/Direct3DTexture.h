@@ -147,6 +147,9 @@ public:
     // Uploads level 0 of a face again from the processor copy (or from
     // `bytes` for a default-pool texture) and rebuilds the mip levels.
     bool upload(unsigned face, const std::uint8_t *bytes = nullptr);
+    // Builds the mip levels of a D3DUSAGE_AUTOGENMIPMAP texture again from
+    // level 0 on the device (after drawing into it); nothing for others.
+    void rebuildMipChain();
 
     void onDeviceDestroyed() override;
 

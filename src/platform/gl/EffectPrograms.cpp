@@ -74,6 +74,8 @@ const char *const kDeviceBlock = R"(layout(std140) uniform fx_DeviceState {
     vec2 fx_ViewportSize;
     float fx_AlphaRef;
     int fx_AlphaFunc;
+    vec4 fx_ClipPlanes[6];
+    int fx_ClipMask;
 };
 )";
 
@@ -97,7 +99,30 @@ vec4 fxClipFromD3D(vec4 c)
 {
     return vec4(c.x, -c.y, 2.0 * c.z - c.w, c.w);
 }
+float fxClipDistance(int i, vec4 c)
+{
+    return (fx_ClipMask & (1 << i)) != 0 ? dot(fx_ClipPlanes[i], c) : 1.0;
+}
+void fxClip(vec4 c)
+{
+    gl_ClipDistance[0] = fxClipDistance(0, c);
+    gl_ClipDistance[1] = fxClipDistance(1, c);
+    gl_ClipDistance[2] = fxClipDistance(2, c);
+    gl_ClipDistance[3] = fxClipDistance(3, c);
+    gl_ClipDistance[4] = fxClipDistance(4, c);
+    gl_ClipDistance[5] = fxClipDistance(5, c);
+}
 )";
+
+// Whether a vertex stage's text calls fxClip (beside the prelude's own
+// definition).
+bool callsClip(const std::string &text)
+{
+    std::size_t calls = 0;
+    for (std::size_t at = text.find("fxClip("); at != std::string::npos; at = text.find("fxClip(", at + 1))
+        ++calls;
+    return calls > 1;
+}
 
 const char *const kFragmentPrelude = R"(void fxAlphaTest(float alpha)
 {
@@ -322,6 +347,7 @@ LinkedProgram *linkProgram(Direct3DDevice &device, const std::string &vertexText
     }
     auto linkedProgram = std::make_unique<LinkedProgram>();
     linkedProgram->program = program;
+    linkedProgram->clips = callsClip(vertexText);
     const GLuint block = glGetUniformBlockIndex(program, "fx_DeviceState");
     if (block != GL_INVALID_INDEX)
         glUniformBlockBinding(program, block, 0);

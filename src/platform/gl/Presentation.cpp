@@ -106,6 +106,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
                                                  {right, y(r.bottom), 1.0f, 1.0f, kWhite}};
         // X8R8G8B8 has no alpha: the target keeps the cleared 1.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        useClipDistances(0);
         glUseProgram(m_quad->program);
         glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(m_quad->alphaFunc, 8);

@@ -348,6 +348,7 @@ bool Direct3DDevice::getRenderState(D3DRENDERSTATETYPE state, DWORD &value) cons
 void Direct3DDevice::setReapplyAllStates(bool on)
 {
     m_reapplyAll = on;
+    m_appliedClipMask = ~0u; // unknown: set again at the next draw
     m_dirty = kGroupAll;
     m_dirtySamplers = m_dirtyTextures = (1u << kSamplerCount) - 1;
 }
@@ -504,6 +505,8 @@ bool Direct3DStateBlock::apply()
         // longer fits; the one in force then stays.
         d.setViewport(m_values.viewport);
         d.setScissorRect(m_values.scissor);
+        for (DWORD i = 0; i < m_values.clipPlanes.size(); ++i)
+            d.setClipPlane(i, m_values.clipPlanes[i]);
     }
     return true;
 }

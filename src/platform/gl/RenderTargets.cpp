@@ -243,6 +243,9 @@ bool Direct3DDevice::setRenderTarget(DWORD index, Direct3DSurface *surface)
         return false;
     }
     if (surface != m_renderTarget) {
+        // Drawing into a target with an automatic mip chain ends here.
+        if (m_renderTarget && m_renderTarget->texture())
+            m_renderTarget->texture()->rebuildMipChain();
         hold(m_renderTarget, surface);
         m_targetDirty = true;
     }
@@ -314,14 +317,27 @@ bool Direct3DDevice::getRenderTargetData(Direct3DSurface *renderTarget, Direct3D
         destination->texture()->pool() != D3DPOOL_SYSTEMMEM || destination->width() != renderTarget->width() ||
         destination->height() != renderTarget->height())
         return false;
-    Image image;
-    if (!readRenderTarget(renderTarget, image))
-        return false;
     Direct3DTexture &texture = *destination->texture();
     const D3DFORMAT format = texture.format();
     const unsigned bytes = bytesPerPixel(format);
     std::vector<std::uint8_t> &level = texture.levelData(0);
-    if (bytes == 0 || level.size() < image.pixels.size() * bytes)
+    const std::size_t count = std::size_t(destination->width()) * destination->height();
+    if (bytes == 0 || level.size() < count * bytes)
+        return false;
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) {
+        // Read at the target's own precision: a 16-bit or float target keeps
+        // every step (a depth target read as 8-bit colour would have 256).
+        std::vector<float> rgba;
+        if (!readRenderTarget(renderTarget, rgba) || rgba.size() < count * 4)
+            return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!encodeAnyPixel(format, level.data() + bytes * i, rgba.data() + 4 * i))
+                return false;
+        texture.upload(0);
+        return true;
+    }
+    Image image;
+    if (!readRenderTarget(renderTarget, image))
         return false;
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         const std::uint32_t p = image.pixels[i];

@@ -266,6 +266,7 @@ bool D3DXSpriteBatch::flush()
         }
     }
     m_device.applyStates();
+    m_device.useClipDistances(0);
     const DeviceStateValues &state = m_device.stateValues();
     glUseProgram(m_program);
     const D3DVIEWPORT9 &v = state.viewport;

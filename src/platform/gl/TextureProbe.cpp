@@ -81,6 +81,7 @@ bool probeTexture(Direct3DDevice &device, Direct3DBaseTexture &texture, const fl
         glSamplerParameteri(nearest, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         glBindSampler(0, nearest);
         glBindTexture(target, name);
+        device.useClipDistances(0);
         glUseProgram(probe);
         glUniform1i(glGetUniformLocation(probe, "picture"), 0);
         glUniform3f(glGetUniformLocation(probe, "coordinates"), coordinates[0], coordinates[1], coordinates[2]);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,15 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-// Runs sceneview in the game data folder; its exit code.
-int runSceneview(const std::string &arguments, const std::filesystem::path &errors)
+// Runs sceneview in the game data folder; its exit code. What it prints
+// goes to `output` when given.
+int runSceneview(const std::string &arguments, const std::filesystem::path &errors,
+                 const std::filesystem::path &output = "/dev/null")
 {
     const std::string command = "cd '" + (testsupport::sourceDir() / "gamedata").string() + "' && '" +
                                 SOL_SCENEVIEW + "' --size " + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + " " + arguments + " >/dev/null 2>'" + errors.string() + "'";
+                                std::to_string(kHeight) + " " + arguments + " >'" + output.string() + "' 2>'" +
+                                errors.string() + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -101,4 +105,32 @@ TEST(SceneView, MissingConfigurationFailsAndADamagedOneStillDraws)
     EXPECT_EQ(runSceneview("--config 'data\\Render\\Demo\\post.rp' --target NOTHING --png '" + png + "'", errors), 1);
     EXPECT_NE(testsupport::readBytes(errors).find("no target \"NOTHING\""), std::string::npos);
     EXPECT_EQ(runSceneview("--config 'data\\Render\\Demo\\forward.rp' --target FORWARD --png '" + png + "'", errors), 0);
+}
+
+TEST(SceneView, DepthConfigurationShadesByDistanceAndPicksFindTheGround)
+{
+    testsupport::TempDir out;
+    const std::filesystem::path errors = out.path() / "errors.txt", said = out.path() / "said.txt";
+    const std::string png = (out.path() / "depth.png").string();
+    ASSERT_EQ(runSceneview("--config 'data\\Render\\Demo\\depth.rp' --pick 0.5,0.5 --png '" + png + "'", errors, said),
+              0)
+        << testsupport::readBytes(errors);
+    EXPECT_EQ(testsupport::readBytes(errors).find(".rp:"), std::string::npos) << testsupport::readBytes(errors);
+    const platform::Image depth = load(png);
+    ASSERT_EQ(depth.width, kWidth);
+    const auto grey = [&depth](int x, int y) {
+        return brightness(depth.pixels[static_cast<std::size_t>(y * depth.width + x)]);
+    };
+    EXPECT_LT(grey(kWidth / 2, kHeight - 4) + 60, grey(kWidth / 2, kHeight / 2 - 20))
+        << "the near ground darker than the far";
+    EXPECT_EQ(grey(kWidth / 2, 4), 3 * 255) << "the sky: the clear colour";
+
+    // The view's centre ray meets the ground where the eye (0, 4.5, -11)
+    // looking at (0, 1, 0) reaches y = 0: z = -11 + 11 x 4.5 / 3.5.
+    const std::string text = testsupport::readBytes(said);
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(text.c_str(), "pick 0.5,0.5: %f,%f,%f", &x, &y, &z), 3) << text;
+    EXPECT_NEAR(x, 0.0f, 0.05f);
+    EXPECT_NEAR(y, 0.0f, 0.05f);
+    EXPECT_NEAR(z, -11.0f + 11.0f * 4.5f / 3.5f, 0.1f);
 }

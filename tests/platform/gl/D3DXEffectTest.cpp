@@ -1,7 +1,10 @@
 #include "platform/DeviceFixture.h"
 
+#include "platform/base/PixelFormat.h"
 #include "platform/gl/D3DXEffect.h"
+#include "platform/gl/Direct3DSurface.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -538,4 +541,136 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     }
     skyFirst.effect->Release();
     pictureFirst.effect->Release();
+}
+
+TEST_F(EffectDevice, OneChannelTargetsReadBackAtTheirOwnPrecision)
+{
+    const std::string source = R"(
+uniform float g_Value = 0.0;
+vertex VS { void main() { gl_Position = fxPixelToClip(fx_Position); } }
+fragment FS { out vec4 c; void main() { c = vec4(g_Value, 0.0, 0.0, 1.0); } }
+technique T { pass { VertexShader = VS; PixelShader = FS; AlphaBlendEnable = FALSE; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    const float value = 0.123456f;
+    ASSERT_TRUE(made.effect->SetFloat("g_Value", value));
+    struct Case {
+        D3DFORMAT format;
+        float expected; // what the copy decodes to
+    } cases[] = {
+        {format::L16, std::round(value * 65535.0f) / 65535.0f}, // 8 bits would give 31 / 255
+        {format::R32F, value},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        Direct3DTexture *target = nullptr, *copy = nullptr;
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, D3DUSAGE_RENDERTARGET, c.format, D3DPOOL_DEFAULT, &target));
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, 0, c.format, D3DPOOL_SYSTEMMEM, &copy));
+        Direct3DSurface *targetSurface = nullptr, *copySurface = nullptr, *backBuffer = nullptr;
+        ASSERT_TRUE(target->GetSurfaceLevel(0, &targetSurface));
+        ASSERT_TRUE(copy->GetSurfaceLevel(0, &copySurface));
+        ASSERT_TRUE(device->getRenderTarget(0, &backBuffer));
+        ASSERT_TRUE(device->setRenderTarget(0, targetSurface));
+        ASSERT_TRUE(made.effect->Begin(nullptr, 0));
+        ASSERT_TRUE(made.effect->BeginPass(0));
+        const ColourVertex quad[4] = {{0, 0, 0, 1, 0}, {4, 0, 0, 1, 0}, {0, 4, 0, 1, 0}, {4, 4, 0, 1, 0}};
+        ASSERT_TRUE(device->setFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE));
+        ASSERT_TRUE(device->drawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ColourVertex)));
+        made.effect->EndPass();
+        made.effect->End();
+        device->setRenderTarget(0, backBuffer);
+        EXPECT_TRUE(device->getRenderTargetData(targetSurface, copySurface));
+        float rgba[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(decodeAnyPixel(c.format, copy->levelData().data() + 5 * bytesPerPixel(c.format), rgba));
+        EXPECT_EQ(rgba[0], c.expected);
+        for (Direct3DSurface *s : {targetSurface, copySurface, backBuffer})
+            s->Release();
+        target->Release();
+        copy->Release();
+    }
+    made.effect->Release();
+}
+
+TEST_F(EffectDevice, UserClipPlanesCutOnlyProgramsThatAskForThem)
+{
+    // The same quad over the whole back buffer, once through a stage that
+    // calls fxClip and once through one that does not.
+    const std::string source = R"(
+vertex Clipped { out vec4 colour; void main() { vec4 c = fxPixelToClip(fx_Position); fxClip(vec4(c.x, -c.y, c.z, c.w)); gl_Position = c; colour = fx_Color; } }
+vertex Whole { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment FS { in vec4 colour; out vec4 c; void main() { c = colour; } }
+technique Clipped { pass { VertexShader = Clipped; PixelShader = FS; } }
+technique Whole { pass { VertexShader = Whole; PixelShader = FS; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    // Keeps the left half: -x >= 0 in clip space.
+    ASSERT_TRUE(device->setClipPlane(0, D3DXPLANE(-1, 0, 0, 0)));
+    ASSERT_TRUE(device->setRenderState(D3DRS_CLIPPING, 1));
+    ASSERT_TRUE(device->setRenderState(D3DRS_CLIPPLANEENABLE, 1));
+    device->setRenderState(D3DRS_CLIPPING, 0);
+    drawWith(*made.effect, "Clipped", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(60, 30), 0xFFFFFFFFu)) << "clipping off";
+    device->setRenderState(D3DRS_CLIPPING, 1);
+    EXPECT_FALSE(device->setClipPlane(6, D3DXPLANE(1, 0, 0, 0)));
+
+    // A state block keeps the plane: one taken now brings it back.
+    std::unique_ptr<Direct3DStateBlock> block = device->createStateBlock(D3DSBT_ALL);
+    ASSERT_TRUE(device->setClipPlane(0, D3DXPLANE(1, 0, 0, 0)));
+    ASSERT_TRUE(block->apply());
+    D3DXPLANE plane;
+    ASSERT_TRUE(device->getClipPlane(0, plane));
+    EXPECT_EQ(plane, D3DXPLANE(-1, 0, 0, 0));
+
+    struct Case {
+        const char *technique;
+        DWORD enable;
+        bool rightDrawn;
+    } cases[] = {
+        {"Clipped", 1, false},
+        {"Whole", 1, true},
+        {"Clipped", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.technique + std::string(" enable ") + std::to_string(c.enable));
+        device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->setRenderState(D3DRS_CLIPPLANEENABLE, c.enable);
+        drawWith(*made.effect, c.technique, 0, 0, 80, 60, 0xFFFFFFFFu);
+        EXPECT_TRUE(near(pixel(20, 30), 0xFFFFFFFFu));
+        EXPECT_TRUE(near(pixel(60, 30), c.rightDrawn ? 0xFFFFFFFFu : 0xFF000000u));
+    }
+    made.effect->Release();
+}
+
+TEST_F(EffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTarget)
+{
+    const std::string source = R"(
+uniform sampler2D g_Pic;
+sampler g_Pic { MagFilter = POINT; MinFilter = LINEAR; MipFilter = POINT; }
+vertex VS { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment Fill { in vec4 colour; out vec4 c; void main() { c = colour; } }
+fragment Smallest { out vec4 c; void main() { c = textureLod(g_Pic, vec2(0.5, 0.5), 2.0); } }
+technique Fill { pass { VertexShader = VS; PixelShader = Fill; } }
+technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    Direct3DTexture *target = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP,
+                                  D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target));
+    Direct3DSurface *surface = nullptr, *backBuffer = nullptr;
+    ASSERT_TRUE(target->GetSurfaceLevel(0, &surface));
+    ASSERT_TRUE(device->getRenderTarget(0, &backBuffer));
+    ASSERT_TRUE(device->setRenderTarget(0, surface));
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    drawWith(*made.effect, "Fill", 2, 0, 4, 4, 0xFFFFFFFFu); // the right half white
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    ASSERT_TRUE(made.effect->SetTexture("g_Pic", target));
+    drawWith(*made.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 30), D3DCOLOR_ARGB(255, 128, 128, 128))) << "the 1 x 1 level: half black, half white";
+    surface->Release();
+    backBuffer->Release();
+    target->Release();
+    made.effect->Release();
 }

@@ -26,6 +26,8 @@ struct ProgramSlot {
 struct LinkedProgram {
     const std::string *key = nullptr; // its key in the cache
     unsigned program = 0;
+    // The vertex stage calls fxClip: the enabled user clip planes apply.
+    bool clips = false;
     std::vector<ProgramSlot> slots;
     int users = 0;
 };
