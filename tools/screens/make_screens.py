@@ -322,7 +322,7 @@ def screen_textures():
         tex.append(("SCR_" + picture, picture.lower() + ".png", None))
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
-            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d.png" % section, None))
+            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d_%d.png" % (section, page), None))
     for medal in ("NIX", "BRONZE", "SILBER", "GOLD"):
         tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
     for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):

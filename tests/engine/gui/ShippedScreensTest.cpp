@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -983,3 +985,25 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
     std::filesystem::remove_all(folder);
 }
 
+
+// Every picture the screens and the mouse name is the game's own: guiart's
+// list of pictures it still draws as placeholders holds no name, and each
+// picture file of the screens' textures and the mouse animations exists.
+TEST(ShippedPictures, NoPlaceholderIsLeft)
+{
+    std::ifstream list(testsupport::sourceDir() / "tools/guiart/placeholders.txt");
+    ASSERT_TRUE(list) << "tools/guiart/placeholders.txt";
+    std::string line;
+    while (std::getline(list, line))
+        EXPECT_TRUE(line.empty() || line[0] == '#') << "still a placeholder: " << line;
+    for (const char *file : {"data/GUI/Screens/screens.tex", "data/GUI/Screens/loading.tex", "data/Menu/mouse.ani"}) {
+        std::ifstream in(testsupport::sourceDir() / "gamedata" / file);
+        ASSERT_TRUE(in) << file;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find("FILENAME=\""); at != std::string::npos; at = text.find("FILENAME=\"", at + 1)) {
+            std::string name = text.substr(at + 10, text.find('"', at + 10) - at - 10);
+            std::replace(name.begin(), name.end(), '\\', '/');
+            EXPECT_TRUE(std::filesystem::exists(testsupport::sourceDir() / "gamedata" / name)) << file << " names " << name;
+        }
+    }
+}
