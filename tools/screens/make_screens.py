@@ -185,13 +185,18 @@ def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
+def check_timer(checked):
+    """A box loaded checked fades into its state; one loaded unchecked would
+    first draw checked and fade out, so it changes at once (timer 0)."""
+    return "0.2" if checked else "0"
+
+
 def checkbox(name, x, y, w, text_id, checked=True):
     """A box at the left with its caption beside it; a press on the caption
-    toggles it too. Loaded checked (a box loaded unchecked would first draw
-    checked)."""
+    toggles it too."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="0.2">' % (1 if checked else 0),
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
         '\t\t<CHECKBOX_SIZE OFF="32"/>',
         '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
         ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
@@ -242,7 +247,7 @@ def toggle(name, x, y, w, text, group):
     a literal caption."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="0.2">',
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
         '\t\t<CHECKBOX_SIZE OFF="32"/>',
         '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
         ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',

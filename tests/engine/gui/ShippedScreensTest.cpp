@@ -1007,3 +1007,35 @@ TEST(ShippedPictures, NoPlaceholderIsLeft)
         }
     }
 }
+
+// A checkbox button loaded unchecked starts its check blend full, so with a
+// timer it first draws checked and fades out: the shipped screens load such
+// buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
+TEST(ShippedPictures, NoCheckboxLoadedUncheckedFadesOut)
+{
+    std::size_t buttons = 0;
+    const std::filesystem::path screens = testsupport::sourceDir() / "gamedata/data/GUI/Screens";
+    for (const auto &entry : std::filesystem::directory_iterator(screens)) {
+        if (entry.path().extension() != ".gui")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto value = [](const std::string &tag, const std::string &key) -> std::string {
+            const std::size_t at = tag.find(" " + key + "=\"");
+            if (at == std::string::npos)
+                return std::string();
+            const std::size_t from = at + key.size() + 3;
+            return tag.substr(from, tag.find('"', from) - from);
+        };
+        for (std::size_t at = text.find("<CHECKBOX_BUTTON_PARAMS"); at != std::string::npos;
+             at = text.find("<CHECKBOX_BUTTON_PARAMS", at + 1)) {
+            const std::string tag = text.substr(at, text.find('>', at) - at);
+            ++buttons;
+            const std::string enabled = value(tag, "ENABLED"), timer = value(tag, "ENABLE_TIMER");
+            if (enabled.empty() || enabled == "0") {
+                EXPECT_EQ(timer, "0") << entry.path().filename().string() << ": " << tag;
+            }
+        }
+    }
+    EXPECT_GT(buttons, 0u);
+}
