@@ -243,7 +243,9 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     EXPECT_GT(flyingFaces, 200) << "cards below the columns, on their way off";
     EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
 
-    // The same game in German: the same table, pixel for pixel.
+    // The same game in German: the same table, pixel for pixel but for the
+    // court cards' letters (German deals the B, D, K cards): a few thousand
+    // pixels of the table's 580 000.
     for (const char *name : {"dealt.png", "twenty.png", "flying.png"}) {
         const Picture a(english.file(name)), b(german.file(name));
         ASSERT_EQ(a.image.pixels.size(), b.image.pixels.size()) << name;
@@ -254,7 +256,7 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
                 const bool popup = x >= 640 && y < 132;
                 differing += !popup && a.at(x, y) != b.at(x, y) ? 1 : 0;
             }
-        EXPECT_EQ(differing, 0) << name;
+        EXPECT_LT(differing, 12000) << name;
     }
 
     // Anna with one won Klondike game and its highscore, in "profile.prf".

@@ -43,13 +43,14 @@ void Canvas::blendOpaque(int x, int y, Pixel argb, float coverage)
     dst = 0xFF000000u | mix(dst, argb, 16) | mix(dst, argb, 8) | mix(dst, argb, 0);
 }
 
-bool Canvas::writePng(const std::filesystem::path &file) const
+bool Canvas::writePng(const std::filesystem::path &file, bool dropOpaqueAlpha) const
 {
     platform::Image image;
     image.width = m_width;
     image.height = m_height;
     image.pixels = m_pixels;
-    return platform::writePngFile(image, file);
+    return platform::writePngFile(image, file, dropOpaqueAlpha ? platform::PngAlpha::DropWhenOpaque
+                                                               : platform::PngAlpha::Keep);
 }
 
 void Canvas::blend(int x, int y, const Colour &colour, double coverage)

@@ -53,9 +53,10 @@ public:
     // turned by half a turn when asked.
     void draw(const Canvas &other, int x, int y, bool turned = false);
 
-    // The picture as a PNG file; false (with nothing said) when it cannot
-    // be written.
-    bool writePng(const std::filesystem::path &file) const;
+    // The picture as a PNG file (without an alpha channel when asked and
+    // every pixel is opaque); false (with nothing said) when it cannot be
+    // written.
+    bool writePng(const std::filesystem::path &file, bool dropOpaqueAlpha = false) const;
 
 private:
     int m_width, m_height;

@@ -13,7 +13,7 @@ const char *const kSuitWords[4] = {"KREUZ", "KARO", "PIK", "HERZ"};
 const char *const kValueWords[13] = {"ASS", "2", "3", "4", "5", "6", "7", "8", "9", "10", "BUBE", "DAME", "KOENIG"};
 const char *const kGermanIndices[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "B", "D", "K"};
 const char *const kEnglishIndices[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
-const char *const *kIndices = kGermanIndices;
+const char *const *kIndices = kEnglishIndices;
 const char *const kPileWords[7] = {"VORRAT", "MUELL", "BASIS", "TABLEAU", "FAECHER", "ABLAGE", "RESERVE"};
 constexpr unsigned kStandardBacks[4] = {0x1F4FA0, 0xA02030, 0x1F7A3A, 0x5A2F8A};
 constexpr unsigned kOtherBacks[4] = {0x2A2A2A, 0xB8661A, 0x127A7A, 0x7A1A4A};
@@ -57,20 +57,24 @@ int suitOf(const std::string &name)
     return -1;
 }
 
-// The index (value and a small pip) at the top left and turned at the bottom
-// right.
+// The index a player reads in a fanned column: the value large at the top
+// left (about a sixth of the card's height) and the suit as large at the top
+// right, in the band a covering card leaves open; the same band turned at
+// the bottom.
+constexpr int kIndexBand = 56;
+
 void drawIndex(Canvas &card, const Glyphs &glyphs, const std::string &index, int suit)
 {
-    Canvas corner(34, 62);
-    glyphs.drawCentred(corner, index, 17, 16, index.size() > 1 ? 19 : 22, suitColour(suit));
-    drawPip(corner, suit, 17, 42, 15, suitColour(suit));
-    card.draw(corner, 2, 4);
-    card.draw(corner, kCardWidth - 2 - 34, kCardHeight - 4 - 62, true);
+    Canvas band(kCardWidth, kIndexBand);
+    glyphs.drawCentred(band, index, 27, 28, 50, suitColour(suit), index.size() > 1 ? 0.62 : 1.0);
+    drawPip(band, suit, 132, 28, 34, suitColour(suit));
+    card.draw(band, 0, 0);
+    card.draw(band, 0, kCardHeight - kIndexBand, true);
 }
 
 void drawNumberPips(Canvas &card, int suit, int count)
 {
-    constexpr double kLeft = 56, kCentre = 80, kRight = 104, kTop = 44, kBottom = 180, kSize = 26;
+    constexpr double kLeft = 48, kCentre = 80, kRight = 112, kTop = 70, kBottom = 154, kSize = 24;
     struct Spot {
         double x, row;
     };
@@ -98,26 +102,26 @@ void drawNumberPips(Canvas &card, int suit, int count)
         drawPip(card, suit, spot.x, kTop + (kBottom - kTop) * spot.row, kSize, suitColour(suit), spot.row > 0.5);
 }
 
-// B, D and K: a framed panel with the big letter, the suit above and below
-// and an emblem behind the letter.
+// Jack, queen and king: a framed panel between the index bands with the big
+// letter, the suit in two of its corners and an emblem behind the letter.
 void drawCourt(Canvas &card, const Glyphs &glyphs, int suit, int value)
 {
     const Colour ink = suitColour(suit);
     const Colour pale = isRed(suit) ? rgb(0xF6E2E2) : rgb(0xE6E8EE);
-    const Box panel{34, 30, 126, 194};
-    card.fill(panel, roundedRect(34, 30, 126, 194, 6), ink);
-    card.fill(panel, roundedRect(37, 33, 123, 191, 4), pale);
+    const Box panel{30, 58, 130, 166};
+    card.fill(panel, roundedRect(30, 58, 130, 166, 6), ink);
+    card.fill(panel, roundedRect(33, 61, 127, 163, 4), pale);
     Colour emblem = ink;
     emblem.a = 0.22;
     if (value == 10) // a lozenge
-        card.fill(panel, polygon({80, 78, 112, 112, 80, 146, 48, 112}), emblem);
+        card.fill(panel, polygon({80, 80, 110, 112, 80, 144, 50, 112}), emblem);
     else if (value == 11) // a ring
-        card.fill(panel, subtract(circle(80, 112, 34), circle(80, 112, 24)), emblem);
+        card.fill(panel, subtract(circle(80, 112, 32), circle(80, 112, 23)), emblem);
     else // a crown
-        card.fill(panel, polygon({46, 142, 46, 84, 63, 108, 80, 78, 97, 108, 114, 84, 114, 142}), emblem);
-    glyphs.drawCentred(card, kIndices[value], 80, 112, 54, ink);
-    drawPip(card, suit, 80, 55, 24, ink);
-    drawPip(card, suit, 80, 169, 24, ink, true);
+        card.fill(panel, polygon({48, 138, 48, 88, 64, 110, 80, 82, 96, 110, 112, 88, 112, 138}), emblem);
+    glyphs.drawCentred(card, kIndices[value], 80, 112, 56, ink);
+    drawPip(card, suit, 46, 74, 18, ink);
+    drawPip(card, suit, 114, 150, 18, ink, true);
 }
 
 Canvas face(const Glyphs &glyphs, int suit, int value)
@@ -125,7 +129,7 @@ Canvas face(const Glyphs &glyphs, int suit, int value)
     Canvas card = blankCard();
     drawIndex(card, glyphs, kIndices[value], suit);
     if (value == 0)
-        drawPip(card, suit, 80, 112, 72, suitColour(suit));
+        drawPip(card, suit, 80, 112, 64, suitColour(suit));
     else if (value < 10)
         drawNumberPips(card, suit, value + 1);
     else
@@ -265,21 +269,20 @@ Canvas pilePicture()
     return pile;
 }
 
+// What an empty pile takes, as one sign each: the value as a large letter
+// above the middle, the suit as a sign below it, so that a pile asking for
+// both shows them apart. "Any suit" and "any value" draw nothing (an empty
+// pile that takes anything shows the plain pile).
 Canvas acceptIcon(const Glyphs &glyphs, const std::string &what)
 {
     Canvas icon(kPileWidth, kPileHeight);
     const Colour white = rgb(0xFFFFFF);
     for (int v = 0; v < 13; ++v)
         if (what == kValueWords[v])
-            glyphs.drawCentred(icon, kIndices[v], 40, 56, 40, white);
+            glyphs.drawCentred(icon, kIndices[v], 40, 50, 44, white, v == 9 ? 0.7 : 1.0);
     for (int s = 0; s < 4; ++s)
         if (what == kSuitWords[s])
-            drawPip(icon, s, 40, 56, 40, white);
-    if (what == "ALL_W")
-        glyphs.drawCentred(icon, "A-K", 40, 56, 26, white);
-    if (what == "ALL_F")
-        for (int s = 0; s < 4; ++s)
-            drawPip(icon, s, 28 + 24 * (s % 2), 44 + 24 * (s / 2), 18, white);
+            drawPip(icon, s, 40, 88, 22, white);
     return icon;
 }
 
@@ -288,7 +291,7 @@ Canvas acceptIcon(const Glyphs &glyphs, const std::string &what)
 void setDeckLook(const DeckLook &look)
 {
     setFourColour(look.fourColour);
-    kIndices = look.englishLetters ? kEnglishIndices : kGermanIndices;
+    kIndices = look.germanLetters ? kGermanIndices : kEnglishIndices;
     kBackColours = look.otherBacks ? kOtherBacks : kStandardBacks;
 }
 

@@ -17,12 +17,12 @@ namespace cardgen {
 inline constexpr int kCardWidth = 160, kCardHeight = 224;
 inline constexpr int kPileWidth = 80, kPileHeight = 112;
 
-// Which deck is drawn: Standard (red and black, the court letters B, D, K
-// and blue-red-green-violet backs) or Vierfarben (four suit colours, the
-// letters J, Q, K, backs in other colours).
+// Which deck is drawn: Standard (red and black, the court letters J, Q, K
+// and blue-red-green-violet backs), Vierfarben (four suit colours, backs in
+// other colours) or Deutsch (Standard with the German letters B, D, K).
 struct DeckLook {
     bool fourColour = false;
-    bool englishLetters = false;
+    bool germanLetters = false;
     bool otherBacks = false;
 };
 void setDeckLook(const DeckLook &look);

@@ -36,10 +36,12 @@ Glyphs::~Glyphs()
 }
 
 void Glyphs::drawCentred(Canvas &canvas, const std::string &text, double cx, double cy, int height,
-                         const Colour &colour) const
+                         const Colour &colour, double narrow) const
 {
     auto face = static_cast<FT_Face>(m_face);
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(height));
+    FT_Matrix squeeze{static_cast<FT_Fixed>(std::lround(narrow * 0x10000)), 0, 0, 0x10000};
+    FT_Set_Transform(face, &squeeze, nullptr);
     // Two passes: the ink box of the whole text, then the drawing.
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (int pass = 0; pass < 2; ++pass) {

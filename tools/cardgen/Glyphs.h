@@ -15,9 +15,10 @@ public:
     ~Glyphs();
 
     // Draws the text with its ink box centred on (cx, cy); `height` is the
-    // pixel size of the font.
+    // pixel size of the font, `narrow` the glyphs' width against their
+    // natural width (for "10" in a corner as narrow as the other indices).
     void drawCentred(Canvas &canvas, const std::string &text, double cx, double cy, int height,
-                     const Colour &colour) const;
+                     const Colour &colour, double narrow = 1.0) const;
 
 private:
     void *m_library = nullptr;

@@ -1,15 +1,16 @@
 // cardgen: draws a card set and writes its card-set file.
 //
-//   cardgen [--set Standard|Vierfarben] <card-set file> <picture folder> [font file]
+//   cardgen [--set Standard|Vierfarben|Deutsch] <card-set file> <picture folder> [font file]
 //
 // Writes one RGBA PNG per texture name into the picture folder and then the
 // card-set file (UTF-16LE property file) naming them as
 // "data\Kartensets\<set>\<name>.png" and filing the set under the entry
-// "STANDARD" of its card-set group (KLASSISCH or VIERFARBEN). Standard is
-// red and black with the letters B, D, K; Vierfarben has four suit colours,
-// the letters J, Q, K and other backs. The font defaults to DejaVu Sans
-// Bold of fonts-dejavu-core. Nothing depends on the time or on chance: every
-// run writes the same bytes.
+// "STANDARD" of its card-set group (KLASSISCH, VIERFARBEN or DEUTSCH).
+// Standard is red and black with the court letters J, Q, K; Vierfarben has
+// four suit colours and other backs; Deutsch is Standard with the German
+// letters B, D, K. The font defaults to DejaVu Sans Bold of
+// fonts-dejavu-core. Nothing depends on the time or on chance: every run
+// writes the same bytes.
 #include "Cards.h"
 
 #include <cstdio>
@@ -69,10 +70,14 @@ int main(int argc, char **argv)
     }
     if (set == "Vierfarben") {
         group = "VIERFARBEN";
-        cardgen::setDeckLook({true, true, true});
+        cardgen::setDeckLook({true, false, true});
+    } else if (set == "Deutsch") {
+        group = "DEUTSCH";
+        cardgen::setDeckLook({false, true, false});
     }
-    if (argc < 3 || argc > 4 || (set != "Standard" && set != "Vierfarben")) {
-        std::fprintf(stderr, "usage: cardgen [--set Standard|Vierfarben] <card-set file> <picture folder> [font file]\n");
+    if (argc < 3 || argc > 4 || (set != "Standard" && set != "Vierfarben" && set != "Deutsch")) {
+        std::fprintf(stderr, "usage: cardgen [--set Standard|Vierfarben|Deutsch] <card-set file> <picture folder> "
+                             "[font file]\n");
         return 2;
     }
     const std::filesystem::path cardSetFile = argv[1], folder = argv[2];

@@ -45,38 +45,30 @@
 //                      columns: a warm glow whose radius grows from cell 0 to
 //                      cell 7, transparent ground
 //
-// <data folder>/GUI/Screens/, placeholder pictures of the game's screens
-// (their names are listed in placeholders.txt beside this file):
+// <data folder>/GUI/Screens/, the pictures of the game's screens (drawn by
+// ScreenArt.cpp in one look: deep green, gold rims, cream signs):
 //   white.png          4 x 4 opaque white, tinted by the windows that use it
-//   backdrop.png       64 x 256 gradient, deep green at the top to almost
-//                      black at the bottom: the ground behind every screen
-//   panel.png          96 x 96, nine 32 x 32 cells of a rounded frame: a
-//                      gold ring, a dark green-grey inside
+//   backdrop.png       256 x 256 green glow fading to almost black: the
+//                      ground behind every screen
+//   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
 //   button_normal.png, button_mark.png, button_press.png,
 //   button_press_mark.png, button_disabled.png
-//                      280 x 40 (the screens' button size) boxes with
-//                      corners of radius 6: green, lighter green, dark
-//                      green, gold-green and grey, each with a lighter rim
-//   progress_well.png  64 x 16 dark groove; progress_fill.png 64 x 16 gold,
-//                      lighter at the top
-//   check_off.png, check_on.png, scroll_up.png, scroll_down.png
-//   slider_track.png, slider_thumb.png
-//                      the demonstration screen's boxes, arrows and slider
-//   help_page_0.png ... help_page_3.png
-//                      256 x 192 help pages: a pale ground, a coloured
-//                      title bar (one colour per section) and grey lines
-//   wallpaper.png      256 x 192 wallpaper: green and gold diagonal bands
+//                      280 x 40 (the screens' button size) lit green boxes
+//                      with gold rims
+//   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
+//   check_off.png, check_on.png, scroll_up.png, scroll_down.png,
+//   slider_track.png, slider_thumb.png    the controls
+//   help_page_<section>_<page>.png
+//                      256 x 192 wordless diagrams of the help pages
+//   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
 //   medal_nix.png, medal_bronze.png, medal_silber.png, medal_gold.png
-//                      48 x 48 discs: grey, bronze, silver, gold, each with
-//                      a darker rim
+//                      64 x 64 medals (none is a grey ring)
 //   border_upright.png, border_level.png
-//                      16 x 64 and 64 x 16 strips of dark wood that frame
-//                      the table
+//                      16 x 64 and 64 x 16 wooden strips that frame the table
 //
-// <data folder>/Menu/, the mouse pictures of mouse.ani (placeholders too):
-//   pfeil_<col><row>.png  32 x 32 edge-scroll arrows, one per direction
-//                      (col l, c, r; row t, c, b), pointing from the middle
-//                      towards the edge; pfeil_cc.png a plain ring
+// <data folder>/Menu/, the mouse pictures of mouse.ani:
+//   pfeil_<col><row>.png  32 x 32 gold edge-scroll arrows, one per direction
+//                      (col l, c, r; row t, c, b); pfeil_cc.png a ring
 //   mouse_cursor1.png ... mouse_cursor4.png
 //                      32 x 32 pointers: white, gold, green and blue
 //   mouse_god0.png ... mouse_god3.png
@@ -84,11 +76,12 @@
 //                      colour (red, blue, green, violet)
 //   t_pfeil_ani.png    32 x 32 the tutorial arrow (pointing right)
 //   i_abschluss_stern.png
-//                      128 x 32, four frames of a twinkling gold star
+//                      128 x 32, four frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
 // Everything is computed, nothing is read.
 #include "Canvas.h"
+#include "ScreenArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -360,144 +353,12 @@ Canvas glowSheet()
     return c;
 }
 
-// The screens' buttons: normal, mark, press, press mark, disabled.
-constexpr Pixel kScreenButtonColours[5] = {0xFF2E6B45u, 0xFF3F8F5Cu, 0xFF1E4A30u, 0xFF7A8F3Cu, 0xFF5A5F5Cu};
-constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
-                                               "button_press_mark.png", "button_disabled.png"};
-
-// A 280 x 40 box with corners of radius 6, a 2-pixel rim lighter than its
-// colour, antialiased on a transparent ground.
-Canvas roundedButton(Pixel colour)
-{
-    constexpr float kHalfW = 140.0f, kHalfH = 20.0f, kRadius = 6.0f;
-    Canvas c(280, 40);
-    const Pixel rim = 0xFF000000u | (((colour >> 16 & 0xFF) + 255) / 2 << 16) | (((colour >> 8 & 0xFF) + 255) / 2 << 8) |
-                      (((colour & 0xFF) + 255) / 2);
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x) {
-            const float d = roundedBoxDistance(x, y, kHalfW, kHalfH, kHalfW, kHalfH, kRadius);
-            const float coverage = std::clamp(0.5f - d, 0.0f, 1.0f);
-            if (coverage <= 0)
-                continue;
-            const Pixel rgb = (d > -2.5f ? rim : colour) & 0xFFFFFFu;
-            c.set(x, y, (channel(coverage * 255.0f) << 24) | rgb);
-        }
-    return c;
-}
-
-Canvas screenBackdrop()
-{
-    const float top[3] = {16, 70, 44}, bottom[3] = {6, 12, 8};
-    return verticalGradient(64, 256, top, bottom);
-}
-
-Canvas screenProgressFill()
-{
-    const float top[3] = {250, 214, 90}, bottom[3] = {210, 144, 30};
-    return verticalGradient(64, 16, top, bottom);
-}
-
-Canvas helpPage(Pixel accent)
-{
-    Canvas c(256, 192, 0xFFF0ECE0u);
-    c.fill(0, 0, c.width(), 28, accent);
-    for (int line = 0; line < 8; ++line)
-        c.fill(16, 44 + line * 17, line % 3 == 2 ? 150 : 236, 50 + line * 17, 0xFFA0A098u);
-    return c;
-}
-
-Canvas wallpaper()
-{
-    Canvas c(256, 192);
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x)
-            c.set(x, y, ((x + 2 * y) / 24) % 2 == 0 ? 0xFF1E5A3Au : 0xFFC8A050u);
-    return c;
-}
-
-Canvas medal(Pixel colour)
-{
-    Canvas c(48, 48);
-    disc(c, 24.0f, 24.0f, 23.5f, darker(colour));
-    disc(c, 24.0f, 24.0f, 19.5f, colour);
-    return c;
-}
-
-// `upright`: the strip runs along y.
-Canvas borderStrip(bool upright)
-{
-    Canvas c(upright ? 16 : 64, upright ? 64 : 16, 0xFF3A2414u);
-    for (int i = 0; i < 64; i += 8)
-        upright ? c.fill(2, i, 14, i + 2, 0xFF52341Eu) : c.fill(i, 2, i + 2, 14, 0xFF52341Eu);
-    return c;
-}
-
-// A pointer: the classic arrow with its tip at the top-left corner, drawn
-// in the colour with a dark outline.
-Canvas pointer(Pixel colour)
-{
-    Canvas c(32, 32);
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x <= y * 6 / 10; ++x)
-            c.set(x, y, x == 0 || x == y * 6 / 10 || y == 21 ? 0xFF101010u : colour);
-    for (int y = 14; y < 28; ++y)
-        c.fill(6 + (y - 14) / 3, y, 9 + (y - 14) / 3, y + 1, y == 27 ? 0xFF101010u : colour);
-    return c;
-}
-
-// An arrow from the middle towards the edge of (dx, dy), each -1, 0 or 1;
-// (0, 0) gives a ring.
-Canvas edgeArrow(int dx, int dy)
-{
-    Canvas c(32, 32);
-    if (dx == 0 && dy == 0) {
-        disc(c, 16.0f, 16.0f, 10.0f, 0xFFFFFFFFu);
-        disc(c, 16.0f, 16.0f, 6.0f, 0x00000000u);
-        return c;
-    }
-    const float len = std::hypot(static_cast<float>(dx), static_cast<float>(dy));
-    const float ux = static_cast<float>(dx) / len, uy = static_cast<float>(dy) / len;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const float px = static_cast<float>(x) + 0.5f - 16.0f, py = static_cast<float>(y) + 0.5f - 16.0f;
-            const float along = px * ux + py * uy, across = std::fabs(-px * uy + py * ux);
-            const bool shaft = along > -12.0f && along < 2.0f && across < 2.5f;
-            const bool head = along >= 2.0f && along < 14.0f && across < (14.0f - along) * 0.8f;
-            if (shaft || head)
-                c.set(x, y, 0xFFFFFFFFu);
-        }
-    return c;
-}
-
-Canvas godPointer(Pixel ring)
-{
-    Canvas c(32, 32);
-    disc(c, 20.0f, 20.0f, 11.5f, ring);
-    disc(c, 20.0f, 20.0f, 8.5f, 0x00000000u);
-    const Canvas p = pointer(0xFFFFFFFFu);
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x)
-            if (p.at(x, y) >> 24)
-                c.set(x, y, p.at(x, y));
-    return c;
-}
-
-Canvas starSheet()
-{
-    Canvas c(128, 32);
-    for (int frame = 0; frame < 4; ++frame) {
-        Canvas cell(32, 32);
-        disc(cell, 16.0f, 16.0f, 7.0f + 2.0f * static_cast<float>(frame % 2 == 0 ? frame : 4 - frame), 0xFFFFD040u);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                c.set(frame * 32 + x, y, cell.at(x, y));
-    }
-    return c;
-}
-
+// The game's own pictures (screens and mouse) drop the alpha channel where
+// nothing is transparent; the demonstration's stay as they were written.
 bool write(const std::filesystem::path &path, const Canvas &c)
 {
-    if (c.writePng(path))
+    const bool game = path.parent_path().filename() != "Demo" && path.filename() != "rects.png";
+    if (c.writePng(path, game))
         return true;
     std::fprintf(stderr, "guiart: cannot write %s\n", path.string().c_str());
     return false;
@@ -545,44 +406,48 @@ int main(int argc, char **argv)
     const std::filesystem::path screens = data / "GUI" / "Screens";
     std::filesystem::create_directories(screens, error);
     ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
-    ok = write(screens / "backdrop.png", screenBackdrop()) && ok;
-    ok = write(screens / "panel.png", roundedFrame({96, 1.0f, 20.0f, 3.0f, {214, 178, 92}, {22, 40, 34}})) && ok;
+    ok = write(screens / "backdrop.png", guiart::screenBackdrop()) && ok;
+    ok = write(screens / "panel.png", guiart::screenPanel()) && ok;
+    constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
+                                                   "button_press_mark.png", "button_disabled.png"};
     for (int i = 0; i < 5; ++i)
-        ok = write(screens / kScreenButtonFiles[i], roundedButton(kScreenButtonColours[i])) && ok;
-    ok = write(screens / "progress_well.png", progressWell()) && ok;
-    ok = write(screens / "progress_fill.png", screenProgressFill()) && ok;
-    ok = write(screens / "check_off.png", checkBox(false)) && ok;
-    ok = write(screens / "check_on.png", checkBox(true)) && ok;
-    ok = write(screens / "scroll_up.png", scrollArrow(true)) && ok;
-    ok = write(screens / "scroll_down.png", scrollArrow(false)) && ok;
-    ok = write(screens / "slider_track.png", sliderTrack(false)) && ok;
-    ok = write(screens / "slider_thumb.png", sliderThumb(false)) && ok;
-    constexpr Pixel kSectionColours[4] = {0xFF2E6B45u, 0xFF2E4F8Au, 0xFF8A6A2Eu, 0xFF7A2E4Fu};
+        ok = write(screens / kScreenButtonFiles[i], guiart::screenButton(i)) && ok;
+    ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
+    ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
+    ok = write(screens / "check_off.png", guiart::checkBox(false)) && ok;
+    ok = write(screens / "check_on.png", guiart::checkBox(true)) && ok;
+    ok = write(screens / "scroll_up.png", guiart::scrollButton(true)) && ok;
+    ok = write(screens / "scroll_down.png", guiart::scrollButton(false)) && ok;
+    ok = write(screens / "slider_track.png", guiart::sliderGroove()) && ok;
+    ok = write(screens / "slider_thumb.png", guiart::sliderKnob()) && ok;
+    constexpr int kHelpPages[4] = {2, 1, 1, 1};
     for (int section = 0; section < 4; ++section)
-        ok = write(screens / ("help_page_" + std::to_string(section) + ".png"), helpPage(kSectionColours[section])) &&
-             ok;
-    ok = write(screens / "wallpaper.png", wallpaper()) && ok;
-    ok = write(screens / "medal_nix.png", medal(0xFF8A908Au)) && ok;
-    ok = write(screens / "medal_bronze.png", medal(0xFFB8733Au)) && ok;
-    ok = write(screens / "medal_silber.png", medal(0xFFC8CCD0u)) && ok;
-    ok = write(screens / "medal_gold.png", medal(0xFFE8C040u)) && ok;
-    ok = write(screens / "border_upright.png", borderStrip(true)) && ok;
-    ok = write(screens / "border_level.png", borderStrip(false)) && ok;
+        for (int page = 0; page < kHelpPages[section]; ++page)
+            ok = write(screens / ("help_page_" + std::to_string(section) + "_" + std::to_string(page) + ".png"),
+                       guiart::helpPage(section, page)) &&
+                 ok;
+    ok = write(screens / "wallpaper.png", guiart::wallpaper()) && ok;
+    constexpr const char *kMedals[4] = {"nix", "bronze", "silber", "gold"};
+    for (int kind = 0; kind < 4; ++kind)
+        ok = write(screens / ("medal_" + std::string(kMedals[kind]) + ".png"), guiart::medal(kind)) && ok;
+    ok = write(screens / "border_upright.png", guiart::borderStrip(true)) && ok;
+    ok = write(screens / "border_level.png", guiart::borderStrip(false)) && ok;
 
     const std::filesystem::path menu = data / "Menu";
     const char *columns = "lcr", *rows = "tcb";
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            ok = write(menu / (std::string("pfeil_") + columns[col] + rows[row] + ".png"), edgeArrow(col - 1, row - 1)) &&
+            ok = write(menu / (std::string("pfeil_") + columns[col] + rows[row] + ".png"),
+                       guiart::edgeArrow(col - 1, row - 1)) &&
                  ok;
     constexpr Pixel kPointers[4] = {0xFFFFFFFFu, 0xFFF0C040u, 0xFF60D070u, 0xFF60A0F0u};
     constexpr Pixel kGods[4] = {0xFFE04040u, 0xFF4060E0u, 0xFF40B050u, 0xFFA050D0u};
     for (int n = 0; n < 4; ++n) {
-        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), pointer(kPointers[n])) && ok;
-        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), godPointer(kGods[n])) && ok;
+        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), guiart::pointer(kPointers[n])) && ok;
+        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), guiart::godPointer(kGods[n])) && ok;
     }
-    ok = write(menu / "t_pfeil_ani.png", arrow()) && ok;
-    ok = write(menu / "i_abschluss_stern.png", starSheet()) && ok;
+    ok = write(menu / "t_pfeil_ani.png", guiart::tutorialArrow()) && ok;
+    ok = write(menu / "i_abschluss_stern.png", guiart::starSheet()) && ok;
     Canvas dot(8, 8);
     disc(dot, 4.0f, 4.0f, 3.5f, 0xFFFFFFFFu);
     ok = write(menu / "dot.png", dot) && ok;

@@ -188,13 +188,18 @@ def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
+def check_timer(checked):
+    """A box loaded checked fades into its state; one loaded unchecked would
+    first draw checked and fade out, so it changes at once (timer 0)."""
+    return "0.2" if checked else "0"
+
+
 def checkbox(name, x, y, w, text_id, checked=True):
     """A box at the left with its caption beside it; a press on the caption
-    toggles it too. Loaded checked (a box loaded unchecked would first draw
-    checked)."""
+    toggles it too."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="0.2">' % (1 if checked else 0),
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
         '\t\t<CHECKBOX_SIZE OFF="32"/>',
         '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
         ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
@@ -245,7 +250,7 @@ def toggle(name, x, y, w, text, group):
     a literal caption."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="0.2">',
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
         '\t\t<CHECKBOX_SIZE OFF="32"/>',
         '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
         ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
@@ -325,7 +330,7 @@ def screen_textures():
         tex.append(("SCR_" + picture, picture.lower() + ".png", None))
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
-            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d.png" % section, None))
+            tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d_%d.png" % (section, page), None))
     for medal in ("NIX", "BRONZE", "SILBER", "GOLD"):
         tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
     for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):

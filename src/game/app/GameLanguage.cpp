@@ -3,6 +3,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/XMLProperty.h"
 #include "engine/core/text/LanguageManager.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <cstdlib>
 
@@ -36,6 +37,15 @@ std::wstring applyStartLanguage(Vel3D::LanguageManager &languages, const std::ws
     choice.addAttribute(new Vel3D::XMLAttribute(L"DEF_LANGUAGE", chosen));
     languages.load(choice);
     return chosen;
+}
+
+void selectLanguageCardSetGroup(const std::wstring &language, const Vel3D::XMLNode *saved)
+{
+    if ((saved && saved->getAttribute(L"ACTUAL_CARDSET_SET")) || language != L"GER")
+        return;
+    StyleManager &styles = StyleManager::getInstance();
+    if (styles.findKartensetSet(L"DEUTSCH"))
+        styles.selectKartensetSet(L"DEUTSCH");
 }
 
 const char *processEnvironment(const char *name) { return std::getenv(name); }

@@ -12,6 +12,7 @@
 
 namespace Vel3D {
 class LanguageManager;
+class XMLNode;
 }
 
 namespace Solitaire {
@@ -31,6 +32,12 @@ std::wstring chooseLanguage(const Vel3D::LanguageManager &languages, const std::
 // (a node naming it as DEF_LANGUAGE); returns its name.
 std::wstring applyStartLanguage(Vel3D::LanguageManager &languages, const std::wstring &stored,
                                 const EnvironmentReader &environment);
+
+// The card-set group a language deals with when the player has chosen none
+// (`saved`, the player's SOLITAIRE element, names no ACTUAL_CARDSET_SET):
+// German shows the court letters B, D, K of the group "DEUTSCH" when the
+// styles hold it. The player's own choice always stands.
+void selectLanguageCardSetGroup(const std::wstring &language, const Vel3D::XMLNode *saved);
 
 // The process environment.
 const char *processEnvironment(const char *name);

@@ -251,7 +251,8 @@ bool SolitaireGame2::loadData()
     if (!step(0.1f))
         return false;
     languages.load(readInto(node, L"data\\texte.lng"));
-    applyStartLanguage(languages, settings ? settings->getLanguage() : std::wstring(), processEnvironment);
+    const std::wstring startLanguage =
+        applyStartLanguage(languages, settings ? settings->getLanguage() : std::wstring(), processEnvironment);
     Vel3D::setGUILanguageManager(&languages);
     // The atlases hold every letter of every language text read so far.
     fonts.setLanguageCharacters(languages.getCharacterSet());
@@ -293,6 +294,7 @@ bool SolitaireGame2::loadData()
     StyleManager::getInstance().load(readInto(node, L"data\\Styles.sty"));
     if (settings)
         StyleManager::getInstance().load(settings->getSolitaireNode());
+    selectLanguageCardSetGroup(startLanguage, settings ? &settings->getSolitaireNode() : nullptr);
     styleLoaded = true;
 
     if (!step(0.7f))

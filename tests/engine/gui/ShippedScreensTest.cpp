@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -983,3 +985,57 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
     std::filesystem::remove_all(folder);
 }
 
+
+// Every picture the screens and the mouse name is the game's own: guiart's
+// list of pictures it still draws as placeholders holds no name, and each
+// picture file of the screens' textures and the mouse animations exists.
+TEST(ShippedPictures, NoPlaceholderIsLeft)
+{
+    std::ifstream list(testsupport::sourceDir() / "tools/guiart/placeholders.txt");
+    ASSERT_TRUE(list) << "tools/guiart/placeholders.txt";
+    std::string line;
+    while (std::getline(list, line))
+        EXPECT_TRUE(line.empty() || line[0] == '#') << "still a placeholder: " << line;
+    for (const char *file : {"data/GUI/Screens/screens.tex", "data/GUI/Screens/loading.tex", "data/Menu/mouse.ani"}) {
+        std::ifstream in(testsupport::sourceDir() / "gamedata" / file);
+        ASSERT_TRUE(in) << file;
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = text.find("FILENAME=\""); at != std::string::npos; at = text.find("FILENAME=\"", at + 1)) {
+            std::string name = text.substr(at + 10, text.find('"', at + 10) - at - 10);
+            std::replace(name.begin(), name.end(), '\\', '/');
+            EXPECT_TRUE(std::filesystem::exists(testsupport::sourceDir() / "gamedata" / name)) << file << " names " << name;
+        }
+    }
+}
+
+// A checkbox button loaded unchecked starts its check blend full, so with a
+// timer it first draws checked and fades out: the shipped screens load such
+// buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
+TEST(ShippedPictures, NoCheckboxLoadedUncheckedFadesOut)
+{
+    std::size_t buttons = 0;
+    const std::filesystem::path screens = testsupport::sourceDir() / "gamedata/data/GUI/Screens";
+    for (const auto &entry : std::filesystem::directory_iterator(screens)) {
+        if (entry.path().extension() != ".gui")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto value = [](const std::string &tag, const std::string &key) -> std::string {
+            const std::size_t at = tag.find(" " + key + "=\"");
+            if (at == std::string::npos)
+                return std::string();
+            const std::size_t from = at + key.size() + 3;
+            return tag.substr(from, tag.find('"', from) - from);
+        };
+        for (std::size_t at = text.find("<CHECKBOX_BUTTON_PARAMS"); at != std::string::npos;
+             at = text.find("<CHECKBOX_BUTTON_PARAMS", at + 1)) {
+            const std::string tag = text.substr(at, text.find('>', at) - at);
+            ++buttons;
+            const std::string enabled = value(tag, "ENABLED"), timer = value(tag, "ENABLE_TIMER");
+            if (enabled.empty() || enabled == "0") {
+                EXPECT_EQ(timer, "0") << entry.path().filename().string() << ": " << tag;
+            }
+        }
+    }
+    EXPECT_GT(buttons, 0u);
+}

@@ -5,6 +5,8 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/property/XMLProperty.h"
 #include "engine/core/text/LanguageManager.h"
+#include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/StyleManager.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,45 @@ TEST(GameLanguage, StoredChoiceThenLocaleDecide)
         EXPECT_EQ(languages.getLanguageName(), c.expected) << c.what;
         EXPECT_EQ(languages.getString(L"PAUSE"), c.expected == L"GER" ? L"Pause" : L"Paused") << c.what;
     }
+}
+
+TEST(GameLanguage, GermanDealsTheGermanLettersUnlessThePlayerChose)
+{
+    using Solitaire::StyleManager;
+    struct Case {
+        const char *what;
+        std::wstring language;
+        bool withGermanGroup;
+        const wchar_t *saved; // the player's ACTUAL_CARDSET_SET, or none
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {"German without a choice", L"GER", true, nullptr, L"DEUTSCH"},
+        {"English without a choice", L"ENG", true, nullptr, L"KLASSISCH"},
+        {"the player's choice stands", L"GER", true, L"KLASSISCH", L"KLASSISCH"},
+        {"styles without the German group", L"GER", false, nullptr, L"KLASSISCH"},
+    };
+    for (const Case &c : cases) {
+        StyleManager::resetInstance();
+        StyleManager &styles = StyleManager::getInstance();
+        for (const wchar_t *name : {L"KLASSISCH", L"DEUTSCH"}) {
+            if (std::wstring(name) == L"DEUTSCH" && !c.withGermanGroup)
+                continue;
+            auto group = std::make_unique<Solitaire::KartensetSet>(name);
+            auto *set = new Solitaire::Kartenset(name);
+            group->add(set, L"STANDARD");
+            set->release();
+            styles.addKartensetSet(std::move(group));
+        }
+        styles.selectKartensetSet(L"KLASSISCH");
+        Vel3D::XMLNode saved(L"SOLITAIRE");
+        if (c.saved)
+            saved.addAttribute(new Vel3D::XMLAttribute(L"ACTUAL_CARDSET_SET", c.saved));
+        Solitaire::selectLanguageCardSetGroup(c.language, &saved);
+        ASSERT_NE(styles.getKartensetSet(), nullptr) << c.what;
+        EXPECT_EQ(styles.getKartensetSet()->getName(), c.expected) << c.what;
+    }
+    StyleManager::resetInstance();
 }
 
 TEST(FormatNumber, GroupsDigitsByLanguage)

@@ -161,6 +161,10 @@ void Kartenmanager::createDeck()
     };
     const auto target = static_cast<std::size_t>(std::max(m_keys.cardCount, 0));
     std::int32_t back = chosenBack;
+    // A deck of one or two suits (one-suit Spider) is one deck to the eye:
+    // only a pass that held every suit hands the next pass another back.
+    const bool wholeDecks = isSuitInDeck(FARBE_KREUZ) && isSuitInDeck(FARBE_KARO) && isSuitInDeck(FARBE_PIK) &&
+                            isSuitInDeck(FARBE_HERZ);
     while (cards.size() < target) {
         const std::size_t before = cards.size();
         for (std::int32_t outer = 0; outer < (m_keys.alternateCardCreation ? 13 : 4) && cards.size() < target; ++outer)
@@ -172,7 +176,7 @@ void Kartenmanager::createDeck()
             }
         if (cards.size() == before)
             break; // the deck rules allow no card at all
-        if (!oneBack)
+        if (!oneBack && wholeDecks)
             back = (back + 1) % 4;
     }
     back = chosenBack;

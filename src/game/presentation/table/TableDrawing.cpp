@@ -236,8 +236,9 @@ void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effec
 {
     sprite.Begin(platform::D3DXSPRITE_ALPHABLEND, effect);
     RenderContext context(&sprite, camera);
+    // The background covers the whole screen, not only the table's view.
     if (camera)
-        context.view = Vel3D::FRect(camera->getViewRect());
+        context.view = Vel3D::FRect(camera->getVirtualRect());
     context.flags = passFlags;
     context.group = 0;
     drawTableItems(table, context, particles);

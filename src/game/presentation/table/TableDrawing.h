@@ -49,7 +49,8 @@ void drawTableItems(Kartenmanager &table, const RenderContext &context, Particle
 
 // One table pass into the drawer: Begin (alpha blending; `effect` for the
 // own batcher, null for the D3DX drawer), drawTableItems with the camera's
-// view rectangle as the view and particle group 0, End. The caller clears
+// virtual rectangle (the whole screen, which the background covers) as the
+// view and particle group 0, End. The caller clears
 // the target and brackets the pass with the device's scene.
 void drawTablePass(Kartenmanager &table, Vel3D::BaseSprite &sprite, Vel3D::Effect *effect,
                    const SolitaireCamera *camera,

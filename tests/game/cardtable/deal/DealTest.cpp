@@ -125,6 +125,13 @@ TEST_F(CardTableTest, DeckOrderFollowsCreationRules)
     EXPECT_EQ(cards[103]->getId(), 103);
 
     Kartenmanager::resetInstance();
+    loadText(L"<SPIEL ANZAHL_KARTEN=\"104\" KARTEN_FARBE=\"SCHWARZ\"/>");
+    table().createDeck();
+    ASSERT_EQ(table().getCards().size(), 104u);
+    for (const Karte *card : table().getCards())
+        ASSERT_EQ(card->getBackNumber(), 0) << "a two-suit deck shows one back, card " << card->getId();
+
+    Kartenmanager::resetInstance();
     loadText(L"<SPIEL ALTERNATE_CARD_CREATION=\"1\" KARTEN_FARBE=\"ROT\" KARTEN_WERT=\"FIGUREN\" ANZAHL_KARTEN=\"6\" "
              L"ANZAHL_STERNE=\"2\" STERNETYP=\"3\"/>");
     table().createDeck();

@@ -1,7 +1,7 @@
 // A dealt table drawn on the off-screen device through both sprite drawers:
 // golden pictures of a dealt Klondike (the two drawers agreeing) and of a
-// Spider table with a run held by the mouse, and the table emptied by the
-// end-of-game flight.
+// Spider table with a run held by the mouse, the table emptied by the
+// end-of-game flight and the background under the whole screen.
 #include "../GamedataDir.h"
 #include "engine/graphics/GraphicsFixture.h"
 
@@ -12,6 +12,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/TableDrawing.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/FlySpline.h"
@@ -45,10 +46,12 @@ protected:
         Vel3D::EffectManager::getInstance().loadEffectList(list);
         effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite");
         ASSERT_NE(effect, nullptr);
-        installPlainTableStyles(L"PICTURE", true);
-        Kartenset *set = loadKartensetFile(L"data\\Kartensets\\Standard.kst");
-        StyleManager::getInstance().setKartenset(set);
-        set->release();
+        // The shipped styles: "STANDARD" with the classic cards on felt.
+        installPictureReaders();
+        Vel3D::XMLNode styles;
+        ASSERT_TRUE(Vel3D::parseXMLNode(styles, L"data\\Styles.sty"));
+        StyleManager::getInstance().load(styles);
+        ASSERT_NE(StyleManager::getInstance().getBackground(), nullptr);
     }
     // Deals a shipped layout as solcli does: the camera of the game's table
     // screen fitted to the picture, zoomed out when the table is larger.
@@ -72,10 +75,11 @@ protected:
 
     // The table through the own batcher (with the "Sprite" effect) or the
     // D3DX drawer, read back.
-    platform::Image draw(bool own, std::uint32_t passes = RenderContext::PASS_CARDS | RenderContext::PASS_PILES)
+    platform::Image draw(bool own, std::uint32_t passes = RenderContext::PASS_CARDS | RenderContext::PASS_PILES,
+                         platform::D3DCOLOR clear = kFelt)
     {
         platform::Direct3DDevice *d = device->getDevice();
-        d->clear(platform::D3DCLEAR_TARGET, kFelt, 1.0f, 0);
+        d->clear(platform::D3DCLEAR_TARGET, clear, 1.0f, 0);
         d->beginScene();
         Vel3D::SpritePair *pair = device->getSprites();
         if (own)
@@ -162,4 +166,21 @@ TEST_F(TablePicture, AfterTheWinFlightOnlyTheFeltIsLeft)
         table.frameUpdate(frame, frame, nullptr);
     EXPECT_EQ(covered(draw(true, RenderContext::PASS_CARDS)), 0u)
         << "no card is left in the view: the table reads the clear colour";
+}
+
+TEST_F(TablePicture, TheBackgroundCoversTheWholeScreen)
+{
+    deal(L"data\\Level\\Klondike\\Klondike_1.def", L"7");
+    constexpr platform::D3DCOLOR kClear = 0xFFFF00FFu;
+    const platform::Image picture =
+        draw(true, RenderContext::PASS_BACKGROUND | RenderContext::PASS_CARDS | RenderContext::PASS_PILES, kClear);
+    // The corners lie outside the table's view (the head-up bars' place);
+    // the felt is there too, as under the table's middle.
+    const int probes[][2] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {kWidth / 2, 300}};
+    for (const auto &p : probes) {
+        const std::uint32_t pixel = picture.pixels[static_cast<std::size_t>(p[1] * kWidth + p[0])];
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        EXPECT_NE(pixel, kClear) << p[0] << "," << p[1];
+        EXPECT_TRUE(g > r && g > b) << "green felt at " << p[0] << "," << p[1] << ": " << std::hex << pixel;
+    }
 }

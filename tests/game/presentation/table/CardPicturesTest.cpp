@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,4 +154,59 @@ TEST_F(CardPicturesTest, TheGeneratedStandardSet)
     EXPECT_EQ(pixel(face, 80, 6) >> 24, 255u);
     EXPECT_EQ(pixel(face, 2, 112) >> 24, 255u) << "the border";
     set->release();
+}
+
+// The index a player reads in a fanned column: in the band at the top left
+// that a covering card leaves open, at least 0.15 of the card's height tall
+// (18 pixels of a Klondike card at 1024 x 768); the court letters are the
+// English ones in Standard and Vierfarben, the German ones in Deutsch.
+TEST_F(CardPicturesTest, TheIndicesReadAtTheTable)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    struct Band {
+        std::vector<std::uint32_t> pixels;
+        bool operator==(const Band &) const = default;
+    };
+    // The top-left corner of the face, where the value stands.
+    const auto band = [](Vel3D::BaseTexture *face) {
+        Band b;
+        for (unsigned y = 0; y < 56; ++y)
+            for (unsigned x = 0; x < 54; ++x)
+                b.pixels.push_back(pixel(face, x, y));
+        return b;
+    };
+    const auto inkHeight = [](Vel3D::BaseTexture *face) {
+        int top = -1, bottom = -1;
+        for (unsigned y = 4; y < 60; ++y)
+            for (unsigned x = 4; x < 54; ++x) {
+                const std::uint32_t p = pixel(face, x, y);
+                const int darkest = std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+                if (darkest < 128) {
+                    top = top < 0 ? static_cast<int>(y) : top;
+                    bottom = static_cast<int>(y);
+                }
+            }
+        return top < 0 ? 0 : bottom - top + 1;
+    };
+    std::vector<Kartenset *> sets;
+    for (const wchar_t *file : {L"data\\Kartensets\\Standard.kst", L"data\\Kartensets\\Vierfarben.kst",
+                                L"data\\Kartensets\\Deutsch.kst"})
+        sets.push_back(loadKartensetFile(file));
+    for (Kartenset *set : sets)
+        for (int value = 0; value < 13; ++value)
+            for (int suit = 0; suit < 4; ++suit) {
+                auto *face = dynamic_cast<Vel3D::Texture2D *>(set->getFaceTexture(suit, value));
+                ASSERT_NE(face, nullptr);
+                EXPECT_GE(inkHeight(face), static_cast<int>(0.15 * face->getHeight()))
+                    << std::string(set->getName().begin(), set->getName().end()) << " " << suit << "/" << value;
+            }
+    constexpr int kSpades = 2;
+    for (int value = 0; value < 13; ++value) {
+        const Band standard = band(sets[0]->getFaceTexture(kSpades, value));
+        EXPECT_TRUE(standard == band(sets[1]->getFaceTexture(kSpades, value))) << "the same letters, value " << value;
+        EXPECT_EQ(standard == band(sets[2]->getFaceTexture(kSpades, value)), value < 10 || value == 12)
+            << "J and Q become B and D, the rest stays, value " << value;
+    }
+    for (Kartenset *set : sets)
+        set->release();
 }

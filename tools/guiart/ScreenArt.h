@@ -1,0 +1,55 @@
+// The pictures of the game's screens and cursors, in one look: deep green
+// grounds, gold rims and cream signs, lit from above. Each function draws
+// one picture from nothing but its arguments, so every run gives the same
+// bytes.
+#pragma once
+
+#include "Canvas.h"
+
+namespace guiart {
+
+using toolcanvas::Canvas;
+using toolcanvas::Pixel;
+
+// The screens' buttons by state: 0 normal, 1 mark, 2 press, 3 press mark,
+// 4 disabled; 280 x 40.
+Canvas screenButton(int state);
+// The nine-cell panel frame, 96 x 96 (cells of 32): a gold rim lit from
+// above around a dark green inside.
+Canvas screenPanel();
+// The ground behind every screen, 256 x 256, stretched over the screen: a
+// green glow in the upper middle fading to almost black at the edges.
+Canvas screenBackdrop();
+// The loading bar: the groove (64 x 16) and its gold fill (64 x 16).
+Canvas progressGroove();
+Canvas progressGold();
+// 24 x 24 boxes, the second with a gold tick.
+Canvas checkBox(bool ticked);
+// 16 x 16 buttons with a cream triangle pointing up or down.
+Canvas scrollButton(bool up);
+// The slider's groove (128 x 8) and its knob (16 x 24).
+Canvas sliderGroove();
+Canvas sliderKnob();
+// A help page of the section (0 to 3) and page: a wordless diagram, 256 x 192.
+Canvas helpPage(int section, int page);
+// A wallpaper of 1920 x 1080: suit signs in gold over a dark green glow.
+Canvas wallpaper();
+// The medals, 64 x 64: 0 none (a grey ring), 1 bronze, 2 silver, 3 gold.
+Canvas medal(int kind);
+// The table's wooden frame strips: upright 16 x 64 or level 64 x 16, the
+// gold edge towards the table (right of the upright strip, below the level
+// one; the game turns them for the other sides by its own choice).
+Canvas borderStrip(bool upright);
+// A pointer with its tip at the top-left corner, 32 x 32, in the colour.
+Canvas pointer(Pixel colour);
+// The edge-scroll arrow towards (dx, dy), each -1, 0 or 1 (0, 0: a ring).
+Canvas edgeArrow(int dx, int dy);
+// A pointer inside a ring of the god's colour.
+Canvas godPointer(Pixel ring);
+// The tutorial's arrow pointing right, 32 x 32.
+Canvas tutorialArrow();
+// The result banners' star: four frames of 32 x 32 side by side, the star
+// turning and its glow swelling and ebbing.
+Canvas starSheet();
+
+} // namespace guiart
