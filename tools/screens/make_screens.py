@@ -329,7 +329,7 @@ def screen_textures():
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
     tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
     # The wallpapers the extras screen saves.
-    tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
+    tex.append(("EX_WALLPAPER_1", "data\\Menu\\splash.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
     tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
                                           for p, x, y in FRAME_PIECES]))
@@ -397,7 +397,7 @@ def loading_screen():
     root = Window("LoadingScreens", rect=rect_full(), children=[splash], options=' INPUT_IGNORE="3"',
                   comment="Draws nothing itself and takes no input; no text, since the fonts load after its"
                           " first frames.")
-    tex = [("LS_SPLASH", "branding\\splash.png", None)] + loading_textures()
+    tex = [("LS_SPLASH", "data\\Menu\\splash.png", None)] + loading_textures()
     return root, tex
 
 

@@ -374,6 +374,9 @@ bool SolitaireGame2::loadData()
 bool SolitaireGame2::showLoadingProgress(float &progress, bool draw)
 {
     loadingSteps.push_back(progress);
+    // Each step's time in the start-up log, numbered (steps may repeat a
+    // progress value).
+    engine->getStartUpLog().mark(L"step " + std::to_wstring(loadingSteps.size()));
     if (!loadingScreen)
         return !quitDuringLoading;
     if (auto *bar = dynamic_cast<Vel3D::GUIProgressBar *>(loadingScreen->findChild(L"LS_SplashProgress")))
