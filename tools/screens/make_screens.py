@@ -921,7 +921,10 @@ def tutorial_screen():
                        Window("T_STORY_CLICK", rect=rect_full()),
                        # Top left, clear of the scenes' text frame along the bottom.
                        button("T_END_STORY_CLICK", MARGIN, MARGIN, "T_END_STORY", w=160)])
-    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
+    # The screen itself takes no click (its story picture does): a press on
+    # it while it fades would raise it over the frame and its next button.
+    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.",
+                          options=' INPUT_IGNORE="1"')]
 
 
 # The free game's screen: three lists side by side (categories, the chosen
@@ -1442,7 +1445,10 @@ def menus():
     highscore_edit = menu("HIGHSCOREEDITMENU", ["HSE_HighscoreEdit"], [back_link("HSE", ["HSE_Back"])])
     shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
     # Escape closes the tutorial too: the game closes it when its menu goes.
-    tutorial = menu("TUTORIALMENU", ["T_Tutorial"], [back_link("T", [])])
+    # The game screen stays under it, so a tutorial's arrows point at the
+    # dealt table.
+    tutorial = menu("TUTORIALMENU", ["T_Tutorial"],
+                    [['<IGNORE_STATE> "|INGAMEMENU|" </IGNORE_STATE>'], back_link("T", [])])
     free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
         # Typing edits the game number; the first key replaces the hint.
         link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),

@@ -302,6 +302,11 @@ bool SolitaireGame2::loadData()
     // With the catalogue read, the players' saved games and highscores go
     // to their variants (before it, they would be dropped unread).
     profileManager->setLinks(&catalogueLinks);
+    // A variant's start reads its tutorial file into the game's tutorials
+    // and shows its pile tutorial through them.
+    SolitaireManager::getInstance().setTutorialHooks(
+        [](const Vel3D::XMLNode &root) { SolTutorialManager::getInstance().loadUserTutorials(root); },
+        [](const std::wstring &name, bool force) { return SolTutorialManager::getInstance().showTutorial(name, force); });
 
     if (!step(0.75f))
         return false;
@@ -470,6 +475,7 @@ SolitaireGame2::~SolitaireGame2()
     setParticleSpawner(nullptr);
     if (profileManager)
         profileManager->setLinks(nullptr);
+    SolitaireManager::getInstance().setTutorialHooks(nullptr, nullptr);
     // 3. What the object holds.
     if (screens.pendingProfile)
         screens.pendingProfile->release();
