@@ -53,20 +53,6 @@ protected:
         run(1.0);
     }
     bool loopStarted = false;
-    // The frames of that many seconds, twenty a second (the screens blend
-    // in a third of a second).
-    void run(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += 0.05) {
-            clock.advance(50);
-            engine->runPass();
-        }
-    }
-    static std::wstring activeMenu()
-    {
-        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
-        return menu ? menu->getName() : L"(none)";
-    }
     // A left click at the middle of the window, as the mouse gives it.
     void click(const wchar_t *name) { click(Vel3D::GUISystem::getInstance().findWindow(name)); }
     void click(Vel3D::GUIWindow *window)

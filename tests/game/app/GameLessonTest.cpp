@@ -43,18 +43,6 @@ protected:
         profiles.setActiveProfil(player);
         run(0.5);
     }
-    void run(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += 0.05) {
-            clock.advance(50);
-            engine->runPass();
-        }
-    }
-    static std::wstring activeMenu()
-    {
-        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
-        return menu ? menu->getName() : L"(none)";
-    }
     static std::wstring page()
     {
         const Solitaire::ExtendedTutorial *running = scripted().getRunning();
