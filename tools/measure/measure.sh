@@ -6,7 +6,7 @@
 # once), so the driver's own floor shows and our cost is the difference.
 #
 #   tools/measure/measure.sh [--runs N] [--xvfb | --display :N] [--build DIR]
-#                            [--game PROGRAM] [--quiet MS] [--idle MS]
+#                            [--game PROGRAM] [--quiet MS] [--idle MS] [--peer]
 #                            [-- GAME ARGS...]
 #
 # --xvfb starts an Xvfb of its own (1280 x 1024, black root, no GPU: Mesa's
@@ -20,8 +20,15 @@
 # line (gamedata/logs/logfile.log; the folder is created for the runs when
 # missing) gives its first present beside it, counted from the program's own
 # start (a reading before main), so it leaves out the exec and the loading
-# of the program's libraries that the polled time includes. Each run's
+# of the program's libraries that the polled time includes. The log's second
+# line marks the start menu ready for input (its first picture after loading
+# presented, input polled) with each loading step before it. Each run's
 # figures go to stderr; the table to stdout.
+#
+# --peer measures AisleRiot (the program sol of the Debian package aisleriot,
+# no dependency of the game) on its Klondike table in the same sitting with
+# the same probe, as a third column with our ratios to it; without it
+# installed --peer says how to install it and the rest runs.
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
@@ -36,6 +43,7 @@ quiet=2500
 idle=5000
 game_args=()
 game=""
+peer=0
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -45,8 +53,9 @@ while [[ $# -gt 0 ]]; do
     --game) game="$(realpath -m "$2")"; shift 2 ;;
     --quiet) quiet="$2"; shift 2 ;;
     --idle) idle="$2"; shift 2 ;;
+    --peer) peer=1; shift ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -120,12 +129,29 @@ measure_runs() {
             if [[ -n "$present" ]]; then
                 echo "$name logged $present" >>"$scratch/figures"
             fi
+            local ready_line ready
+            ready_line="$(grep -a -o 'start menu ready (ms since launch):.*' "$root/gamedata/logs/logfile.log" | head -n 1 || true)"
+            ready="$(sed -n 's/.*menu ready \([0-9]*\).*/\1/p' <<<"$ready_line")"
+            if [[ -n "$ready" ]]; then
+                echo "  $ready_line" >&2
+                echo "$name ready $ready" >>"$scratch/figures"
+            fi
         fi
     done
 }
 
 measure_runs ours "$game" "${game_args[@]}"
 measure_runs floor "$floor"
+peer_program=""
+if [[ $peer == 1 ]]; then
+    peer_program="$(PATH="$PATH:/usr/games" command -v sol || true)"
+    if [[ -z "$peer_program" ]]; then
+        echo "measure.sh: --peer needs AisleRiot (apt-get install aisleriot); measured without it" >&2
+    else
+        # Its Klondike table.
+        measure_runs peer "$peer_program" --variation=klondike
+    fi
+fi
 
 # figures_of NAME FIGURE: "min median" of the figure's values.
 figures_of() {
@@ -136,8 +162,13 @@ figures_of() {
             printf "%g %g\n", v[1], m }'
 }
 
-echo "$runs runs on $DISPLAY ($(uname -n), load $(cut -d' ' -f1-3 /proc/loadavg))"
-printf '%-34s %18s %18s %12s\n' "figure" "ours min/median" "glfloor min/median" "difference"
+echo "$runs runs on $DISPLAY ($(uname -n), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
+if [[ -n "$peer_program" ]]; then
+    printf '%-34s %18s %18s %12s %18s %10s\n' "figure" "ours min/median" "glfloor min/median" "difference" \
+        "AisleRiot min/med" "ours/it"
+else
+    printf '%-34s %18s %18s %12s\n' "figure" "ours min/median" "glfloor min/median" "difference"
+fi
 row() {
     local label="$1" figure="$2" a b
     read -r a_min a_med <<<"$(figures_of ours "$figure")"
@@ -146,11 +177,27 @@ row() {
     b="$b_min / $b_med"
     local diff="-"
     [[ $b_med == - || $a_med == - ]] || diff="$(awk -v x="$a_med" -v y="$b_med" 'BEGIN { printf "%+.2f", x - y }')"
-    printf '%-34s %18s %18s %12s\n' "$label" "$a" "$b" "$diff"
+    if [[ -n "$peer_program" ]]; then
+        local p_min p_med ratio="-"
+        read -r p_min p_med <<<"$(figures_of peer "$figure")"
+        [[ $p_med == - || $a_med == - ]] ||
+            ratio="$(awk -v x="$a_med" -v y="$p_med" 'BEGIN { if (y > 0) printf "%.2f", x / y; else print "-" }')"
+        printf '%-34s %18s %18s %12s %18s %10s\n' "$label" "$a" "$b" "$diff" "$p_min / $p_med" "$ratio"
+    else
+        printf '%-34s %18s %18s %12s\n' "$label" "$a" "$b" "$diff"
+    fi
 }
 row "first picture, pixels (ms)" picture
 row "resident memory, settled (MiB)" rss
 row "idle CPU (% of one core)" cpu
 read -r l_min l_med <<<"$(figures_of ours logged)"
 printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
+read -r r_min r_med <<<"$(figures_of ours ready)"
+printf '%-34s %18s\n' "start menu ready, own log (ms)" "$r_min / $r_med"
+awk -v x="$(figures_of ours picture | cut -d' ' -f2)" -v y="$(figures_of floor picture | cut -d' ' -f2)" \
+    'BEGIN { if (y > 0) printf "first picture / glfloor'"'"'s (medians): %.2f\n", x / y }'
+if [[ -n "$peer_program" ]]; then
+    awk -v x="$r_med" -v y="$(figures_of peer picture | cut -d' ' -f2)" \
+        'BEGIN { if (x != "-" && y > 0) printf "start menu ready / AisleRiot'"'"'s table (medians): %.2f\n", x / y }'
+fi
 echo "(the polled times count from just before the launch, the log's from the program's own start before main)"

@@ -337,7 +337,7 @@ def screen_textures():
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
     tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
     # The wallpapers the extras screen saves.
-    tex.append(("EX_WALLPAPER_1", "branding\\splash.png", None))
+    tex.append(("EX_WALLPAPER_1", "data\\Menu\\splash.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
     tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
                                           for p, x, y in FRAME_PIECES]))
@@ -405,7 +405,7 @@ def loading_screen():
     root = Window("LoadingScreens", rect=rect_full(), children=[splash], options=' INPUT_IGNORE="3"',
                   comment="Draws nothing itself and takes no input; no text, since the fonts load after its"
                           " first frames.")
-    tex = [("LS_SPLASH", "branding\\splash.png", None)] + loading_textures()
+    tex = [("LS_SPLASH", "data\\Menu\\splash.png", None)] + loading_textures()
     return root, tex
 
 
@@ -929,7 +929,10 @@ def tutorial_screen():
                        Window("T_STORY_CLICK", rect=rect_full()),
                        # Top left, clear of the scenes' text frame along the bottom.
                        button("T_END_STORY_CLICK", MARGIN, MARGIN, "T_END_STORY", w=160)])
-    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.")]
+    # The screen itself takes no click (its story picture does): a press on
+    # it while it fades would raise it over the frame and its next button.
+    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.",
+                          options=' INPUT_IGNORE="1"')]
 
 
 # The free game's screen: three lists side by side (categories, the chosen
@@ -1450,7 +1453,10 @@ def menus():
     highscore_edit = menu("HIGHSCOREEDITMENU", ["HSE_HighscoreEdit"], [back_link("HSE", ["HSE_Back"])])
     shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
     # Escape closes the tutorial too: the game closes it when its menu goes.
-    tutorial = menu("TUTORIALMENU", ["T_Tutorial"], [back_link("T", [])])
+    # The game screen stays under it, so a tutorial's arrows point at the
+    # dealt table.
+    tutorial = menu("TUTORIALMENU", ["T_Tutorial"],
+                    [['<IGNORE_STATE> "|INGAMEMENU|" </IGNORE_STATE>'], back_link("T", [])])
     free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
         # Typing edits the game number; the first key replaces the hint.
         link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),

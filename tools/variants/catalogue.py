@@ -44,11 +44,14 @@ class Game:
 class Variant:
     """name: the catalogue's name (unique); file: the definition below
     gamedata; cards: the cards dealt (for the campaign's thresholds); the
-    button's and the table's names in German and English."""
+    button's and the table's names in German and English; start_tutorial:
+    the pile tutorial its tutorial file holds, shown at its first start;
+    extended_tutorial: the scripted tutorial its start runs instead."""
 
-    def __init__(self, name, file, cards, button, shown):
+    def __init__(self, name, file, cards, button, shown, start_tutorial=None, extended_tutorial=None):
         self.name, self.file, self.cards = name, file, cards
         self.button, self.shown = button, shown  # (ger, eng) each
+        self.start_tutorial, self.extended_tutorial = start_tutorial, extended_tutorial
 
 
 # The campaign plays these definitions, easiest first.
@@ -124,12 +127,17 @@ def level_file(families):
     by_name = {v.name: v for f in families for v in f.variants()}
     # The story's texts are the campaign's as well.
     lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>', '\t<TEXT_FILE FILE="data\\Story\\Story.lng"/>']
+    # The pile tutorials' texts.
+    lines.append('\t<TEXT_FILE FILE="data\\Tutorial\\Tutorial.lng"/>')
     for family in families:
         lines.append("\t<KATEGORIE%s>" % attrs([("NAME", family.name)]))
         for g in family.games:
             lines.append("\t\t<GAME%s>" % attrs([("NAME", g.name)] + ([("SHOW_EXTRA_BANNER", "1")] if g.banner else [])))
             for v in g.variants:
-                lines.append("\t\t\t<VARIANTE%s/>" % attrs([("NAME", v.name), ("FILE", v.file)]))
+                tutorial = [("START_TUTORIAL", v.start_tutorial)] if v.start_tutorial else []
+                if v.extended_tutorial:
+                    tutorial.append(("SHOW_EXTENDEDTUTORIAL", v.extended_tutorial))
+                lines.append("\t\t\t<VARIANTE%s/>" % attrs([("NAME", v.name), ("FILE", v.file)] + tutorial))
             lines.append("\t\t</GAME>")
         lines.append("\t</KATEGORIE>")
     lines.append("\t<KATEGORIE%s>" % attrs([("NAME", "KAMPAGNE"), ("IS_STORY", "1"), ("SHOW_IN_AUSWAHL", "0"),

@@ -1384,6 +1384,7 @@ FAMILIES = {
     "Castles": ("CASTLES", "Burgen", "Castles"),
     "Fans": ("FANS", "F\u00e4cher", "Fans"),
     "Others": ("OTHERS", "Weitere", "Others"),
+    "Lernen": ("LERNEN", "Lernen", "Learn"),
 }
 # A game of several variants is named in German by its first variant's name
 # without the words in brackets, unless it is named here.
@@ -1417,7 +1418,8 @@ def catalogue_families():
         cards = int(dict(v.root.attrs).get("ANZAHL_KARTEN", 52))
         stem = os.path.splitext(v.path.split("\\")[-1])[0]
         game_entry.variants.append(catalogue.Variant(stem, "data\\Level\\" + v.path, cards, (v.de, v.en),
-                                                     (v.de, v.en)))
+                                                     (v.de, v.en), tutorial_name(v.path),
+                                                     LEARN_TUTORIAL if v.family == "Lernen" else None))
     names = [v.name for f in families.values() for v in f.variants()]
     assert len(set(names)) == len(names), "two variants share a file name"
     return list(families.values())
@@ -1524,6 +1526,133 @@ def tutorial_texts():
     return root
 
 
+# ---- learning Klondike: a prepared deal and its scripted tutorial ----
+# Klondike (draw one) whose cards the tutorial talks about are placed by
+# wishes and named, and whose columns leave a face-down top card to be
+# turned by a click. data\exttutorial.tut walks a new player through it.
+LEARN_TUTORIAL = "LERNEN_KLONDIKE"
+# pile: its user name and its wishes (place from the bottom, suit, value,
+# the card's user name or None).
+LEARN_PILES = {
+    "STOCK": ("L_VORRAT", [(23, "ALLES", "ALLES", "L_VORRAT_KARTE")]),
+    "F1": ("L_BASIS", []), "F2": ("L_BASIS", []), "F3": ("L_BASIS", []), "F4": ("L_BASIS", []),
+    "T1": ("L_T1", [(0, "PIK", "K\u00d6NIG", None)]),
+    "T2": ("L_T2", [(0, "KARO", "ASS", "L_KARO_ASS"), (1, "HERZ", "7", "L_HERZ7")]),
+    "T3": ("L_T3", [(1, "HERZ", "BUBE", None), (2, "KREUZ", "6", "L_KREUZ6")]),
+    "T4": ("L_T4", [(3, "PIK", "8", "L_PIK8")]),
+    "T5": ("L_T5", [(4, "HERZ", "2", None)]),
+    "T6": ("L_T6", [(5, "KREUZ", "DAME", None)]),
+    "T7": ("L_T7", [(6, "KARO", "10", None)]),
+}
+
+
+@variant("Lernen", "Learn Klondike", "", "Lernen\\Klondike_Lernen.def", "Klondike lernen", "Learn Klondike",
+         "Klondike (draw one) with a prepared deal that the scripted tutorial walks through; face-down cards are turned by a click.")
+def _():
+    root, layout = klondike_like("KLONDIKE_LERNEN", 7, staircase(7), [1] * 7)
+    for node in root.children:
+        name = dict(node.attrs).get("NAME")
+        if node.name != "STAPEL" or name not in LEARN_PILES:
+            continue
+        user, wishes = LEARN_PILES[name]
+        node.attrs.append(("USERNAME", user))
+        if name.startswith("T"):
+            node.attrs.append(("DECKE_TOPKARTE_AUF", "0"))
+        if wishes:
+            slot = next(c for c in node.children if c.name == "ANORDNUNG")
+            listed = slot.add(Node("WUENSCHE"))
+            for place, suit, value, card in wishes:
+                keys = {"POSITION": str(place), "FARBE": suit, "WERT": value}
+                if card:
+                    keys["USERNAME"] = card
+                listed.add(Node("WUNSCH", keys))
+    return root, layout
+
+
+# The in-game buttons a lesson keeps out until its last page.
+LEARN_LOCKED_BUTTONS = ["I_Help", "I_Info", "I_Statistiken", "I_Shop", "I_END_GAME", "I_Undo_Step", "I_Undo_Start",
+                        "I_Redo_Step", "I_Redo_End", "I_Shuffle", "I_Load", "I_Save"]
+# The pages: name, the cards and piles it allows, where a successful and a
+# failed action on a name lead, what its arrows point at, its text id.
+LEARN_PAGES = [
+    ("ZIEHEN", ["L_KREUZ6"], ["L_T3"], {"L_KREUZ6": "FOLGE"}, {}, ["L_KREUZ6", "L_HERZ7"], "LERN_ZIEHEN"),
+    ("FOLGE", ["L_HERZ7", "L_KREUZ6"], ["L_T2"], {"L_HERZ7": "AUFDECKEN"}, {"L_KREUZ6": "FOLGE_HINWEIS"},
+     ["L_HERZ7", "L_PIK8"], "LERN_FOLGE"),
+    ("FOLGE_HINWEIS", ["L_HERZ7", "L_KREUZ6"], ["L_T2"], {"L_HERZ7": "AUFDECKEN"}, {}, ["L_HERZ7", "L_PIK8"],
+     "LERN_FOLGE_HINWEIS"),
+    ("AUFDECKEN", ["L_KARO_ASS"], ["L_T2"], {"L_KARO_ASS": "BASIS"}, {}, ["L_KARO_ASS"], "LERN_AUFDECKEN"),
+    ("BASIS", ["L_KARO_ASS"], ["L_T2"], {"L_KARO_ASS": "VORRAT"}, {}, ["L_KARO_ASS", "L_BASIS"], "LERN_BASIS"),
+    ("VORRAT", ["L_VORRAT_KARTE"], ["L_VORRAT"], {"L_VORRAT": "FREI"}, {}, ["L_VORRAT"], "LERN_VORRAT"),
+]
+EXTTUTORIAL = os.path.join(HERE, "..", "..", "gamedata", "data", "exttutorial.tut")
+
+
+def learn_tutorial():
+    """data\\exttutorial.tut: the lesson over Klondike_Lernen. Every page
+    narrows the allowed cards and piles to what it talks about, and every
+    page's end clears both lists again, so whichever page the lesson ends
+    on, nothing stays restricted; the last page lets the player play freely
+    and ends with the tutorial's next button."""
+    root = Node("EXTTUTORIALS")
+    tutorial = root.add(Node("EXTENDED_TUTORIAL", {"NAME": LEARN_TUTORIAL, "START_PAGE": LEARN_PAGES[0][0]}))
+    tutorial.add(names("STOP_CANCEL_TUTORIALS", ["INGAMEMENU_FG", tutorial_name("Lernen\\Klondike_Lernen.def")]))
+
+    def page(name, cards, piles, timer="0.5", clear="1"):
+        node = tutorial.add(Node("EXTENDED_TUTORIALPAGE", {
+            "NAME": name, "SHOW_TIMER": timer, "CLEAR_CARDS": clear, "CLEAR_STAPEL": clear, "END_ON_NF": "0",
+            "CLEAR_CARDS_POST": "1", "CLEAR_STAPEL_POST": "1", "END_ON_NF_FAIL": "0", "STRIP_VORLAGE": "SCR_StripT"}))
+        if cards:
+            node.add(names("CARD_TO_ADD", cards))
+        if piles:
+            node.add(names("STAPEL_TO_ADD", piles))
+        return node
+
+    def text(node, text_id, arrows=(), windows=()):
+        entry = node.add(Node("TUTORIAL_PAGE", {"PAGE_VORLAGE": "SCR_PageT", "TEXT_ID": text_id,
+                                                "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_END": "SCR_Goal"}))
+        if arrows:
+            entry.add(names("PFEIL_KO", arrows))
+        if windows:
+            entry.add(names("GUI", windows))
+
+    for name, cards, piles, on_success, on_failure, arrows, text_id in LEARN_PAGES:
+        node = page(name, cards, piles, timer="0.1" if name.endswith("_HINWEIS") else "0.5")
+        node.add(names("DO_NOT_CLICK_BUTTONS", LEARN_LOCKED_BUTTONS))
+        for card, target in on_success.items():
+            node.add(Node("NEXT", {"KARTE": card, "NEXT": target}))
+        for card, target in on_failure.items():
+            node.add(Node("NEXT_FAIL", {"KARTE": card, "NEXT": target}))
+        text(node, text_id, arrows)
+    free = page("FREI", [], [])
+    # The next button's click names no page: the lesson ends there.
+    free.add(Node("NEXT_GUI", {"GUI": "T_WEITER", "NEXT": "ENDE"}))
+    text(free, "LERN_FREI")
+    return root
+
+
+LEARN_TEXTS = {
+    "LERN_ZIEHEN": ("Doppelklicke die schwarze Sechs: Sie zieht auf die rote Sieben. Auf eine Karte passt eine der "
+                    "anderen Farbe, die um eins niedriger ist.",
+                    "Double-click the black six: it moves onto the red seven. A card takes one of the other colour "
+                    "that is one lower."),
+    "LERN_FOLGE": ("Eine Folge zieht als Ganzes: Doppelklicke die rote Sieben, dann geht die Sechs mit auf die "
+                   "schwarze Acht.",
+                   "A run moves as a whole: double-click the red seven, and the six goes with it onto the black "
+                   "eight."),
+    "LERN_FOLGE_HINWEIS": ("Die Sechs allein passt nirgends hin. Doppelklicke die Sieben: Sie nimmt die Sechs mit.",
+                           "The six alone fits nowhere. Double-click the seven: it takes the six along."),
+    "LERN_AUFDECKEN": ("Eine verdeckte Karte wird mit einem Klick aufgedeckt. Klicke sie an.",
+                       "A face-down card is turned with a click. Click it."),
+    "LERN_BASIS": ("Ein Ass beginnt einen Zielstapel. Doppelklicke das Ass, um es dorthin zu schicken.",
+                   "An ace starts a foundation. Double-click the ace to send it there."),
+    "LERN_VORRAT": ("Geht kein Zug mehr, klicke den Vorrat an: Er deckt eine neue Karte auf.",
+                    "When no move is left, click the stock: it turns up a new card."),
+    "LERN_FREI": ("Jetzt spielst du allein weiter: Bringe alle Karten auf die Zielstapel.",
+                  "Now play on your own: bring every card to the foundations."),
+}
+TUTORIAL_TEXTS.update(LEARN_TEXTS)
+
+
 def main():
     for v in VARIANTS:
         v.root, v.layout = v.root()
@@ -1534,6 +1663,8 @@ def main():
     for v in VARIANTS:
         save(v.path, v.root)
         save(os.path.splitext(v.path)[0] + ".tut", pile_tutorial(v, templates_by_name))
+    with open(EXTTUTORIAL, "wb") as f:
+        f.write(b"\xff\xfe" + learn_tutorial().write().encode("utf-16-le"))
     os.makedirs(os.path.dirname(TUTORIAL_LNG), exist_ok=True)
     with open(TUTORIAL_LNG, "wb") as f:
         f.write(b"\xff\xfe" + tutorial_texts().write().encode("utf-16-le"))

@@ -41,9 +41,25 @@ void StartUpLog::finish()
         logger.log(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
 }
 
-std::wstring StartUpLog::line() const
+void StartUpLog::noteReady()
 {
-    std::wstring text = L"start-up (ms since launch):";
+    if (m_readyWritten)
+        return;
+    mark(L"menu ready");
+    finish();
+    m_readyWritten = true;
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    const std::wstring text = line(L"start menu ready") + L"\n";
+    if (m_told)
+        logger.logAndTell(kStartUpLogPriority, VelLogger_buff::Info, text);
+    else
+        logger.log(kStartUpLogPriority, VelLogger_buff::Info, text);
+}
+
+std::wstring StartUpLog::line(const wchar_t *heading) const
+{
+    std::wstring text = heading;
+    text += L" (ms since launch):";
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         text += i == 0 ? L" " : L", ";
         text += m_steps[i].first + L" " + unsignedToText(m_steps[i].second);

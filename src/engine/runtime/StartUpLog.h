@@ -8,7 +8,11 @@
 //   start-up (ms since launch): window 62, device 181, input 182, sound 230,
 //   fonts 231, splash picture 240, first present 246
 // (on one line); finish writes it without a present when the start ended
-// before one. A step marked again keeps its first time. The line goes to the
+// before one. noteReady marks "menu ready" once the program takes input
+// (its first screen after loading presented, input polled) and writes a
+// second line with every step marked until then:
+//   start menu ready (ms since launch): window 62, ..., loading 0.1 250,
+//   ..., loaded 700, menu ready 712 A step marked again keeps its first time. The line goes to the
 // logger's information at priority 200, so it passes the default threshold,
 // and with setTold to stderr as well (the command line's -VERBOSE, or
 // SOL_VERBOSE in the environment). The engine owns one, created with it.
@@ -30,11 +34,15 @@ public:
     void notePresent();
     // Writes the line unless written already.
     void finish();
+    // Marks "menu ready" and writes the ready line, once.
+    void noteReady();
+    bool isReadyWritten() const { return m_readyWritten; }
     bool isWritten() const { return m_written; }
     // The line goes to stderr too.
     void setTold(bool told) { m_told = told; }
     bool isTold() const { return m_told; }
-    std::wstring line() const;
+    // The steps after the heading.
+    std::wstring line(const wchar_t *heading = L"start-up") const;
     // The milliseconds of a marked step since launch; -1 when not marked.
     long long timeOf(const std::wstring &step) const;
 
@@ -42,6 +50,7 @@ private:
     std::uint32_t m_launch;
     std::vector<std::pair<std::wstring, std::uint32_t>> m_steps;
     bool m_written = false;
+    bool m_readyWritten = false;
     bool m_told = false;
 };
 

@@ -318,6 +318,9 @@ void Vel3DEngine::releaseAfterFirstFrame()
         return;
     m_loopStartPresents = -1;
     platform::releaseFreeMemory();
+    // The loop's first picture is presented and its input was polled on the
+    // tick before it: the program takes input.
+    m_startUpLog.noteReady();
 }
 
 std::uint32_t Vel3DEngine::finishLoop()

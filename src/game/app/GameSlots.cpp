@@ -5,7 +5,10 @@
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/core/GUISystem.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -23,7 +26,17 @@ void SolitaireGame2::onModeChangePending() {}
 void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
 void SolitaireGame2::onModeChangeSecondsLeft(const float &) {}
 
-void SolitaireGame2::onTutorialShown() { engine->getTimer().setPaused(7, true); }
+void SolitaireGame2::onTutorialShown()
+{
+    engine->getTimer().setPaused(7, true);
+    // The screen under the tutorial may have come to the front since the
+    // last one (a press raises its window): the page's frame goes over it,
+    // so its next button takes the clicks.
+    if (const Vel3D::TutorialStrip *strip = SolTutorialManager::getInstance().getShownStrip())
+        for (const Vel3D::TutorialPage *page : strip->getPages())
+            if (Vel3D::GUIWindow *frame = guiSystem->findWindow(page->settings().windowName))
+                frame->bringToFront();
+}
 void SolitaireGame2::onTutorialHidden() { engine->getTimer().setPaused(7, false); }
 void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 {

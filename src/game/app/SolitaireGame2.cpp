@@ -304,6 +304,11 @@ bool SolitaireGame2::loadData()
     // With the catalogue read, the players' saved games and highscores go
     // to their variants (before it, they would be dropped unread).
     profileManager->setLinks(&catalogueLinks);
+    // A variant's start reads its tutorial file into the game's tutorials
+    // and shows its pile tutorial through them.
+    SolitaireManager::getInstance().setTutorialHooks(
+        [](const Vel3D::XMLNode &root) { SolTutorialManager::getInstance().loadUserTutorials(root); },
+        [](const std::wstring &name, bool force) { return SolTutorialManager::getInstance().showTutorial(name, force); });
 
     if (!step(0.75f))
         return false;
@@ -376,6 +381,9 @@ bool SolitaireGame2::loadData()
 bool SolitaireGame2::showLoadingProgress(float &progress, bool draw)
 {
     loadingSteps.push_back(progress);
+    // Each step's time in the start-up log, numbered (steps may repeat a
+    // progress value).
+    engine->getStartUpLog().mark(L"step " + std::to_wstring(loadingSteps.size()));
     if (!loadingScreen)
         return !quitDuringLoading;
     if (auto *bar = dynamic_cast<Vel3D::GUIProgressBar *>(loadingScreen->findChild(L"LS_SplashProgress")))
@@ -469,6 +477,7 @@ SolitaireGame2::~SolitaireGame2()
     setParticleSpawner(nullptr);
     if (profileManager)
         profileManager->setLinks(nullptr);
+    SolitaireManager::getInstance().setTutorialHooks(nullptr, nullptr);
     // 3. What the object holds.
     if (screens.pendingProfile)
         screens.pendingProfile->release();

@@ -60,6 +60,11 @@ TEST_F(EngineTest, StartUpLogHasTheDeviceStepsAndEndsAtTheFirstPresent)
     engine->runPass();
     const Vel3D::StartUpLog &log = engine->getStartUpLog();
     ASSERT_TRUE(log.isWritten());
-    EXPECT_EQ(log.line(),
-              L"start-up (ms since launch): device 30, input 30, sound 30, fonts 30, first present 70");
+    // The loop's first picture is also the moment the program takes input.
+    EXPECT_TRUE(log.isReadyWritten());
+    EXPECT_EQ(log.line(L"start menu ready"), L"start menu ready (ms since launch): device 30, input 30, sound 30, "
+                                             L"fonts 30, first present 70, menu ready 70");
+    clock.advance(40);
+    engine->runPass();
+    EXPECT_EQ(log.timeOf(L"menu ready"), 70) << "noted once";
 }

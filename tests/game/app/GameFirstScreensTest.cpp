@@ -1,6 +1,7 @@
 // A new player's first screens on the shipped data, as a player reaches
 // them: clicks and typed keys through the game's own input slots.
 #include "game/app/GameFixture.h"
+#include "game/app/GameScreenText.h"
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/text/LanguageManager.h"
@@ -8,6 +9,8 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
@@ -20,6 +23,7 @@
 #include "game/progress/profile/Profil.h"
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
 #include "platform/input/DirectInputKeys.h"
 
@@ -49,20 +53,6 @@ protected:
         run(1.0);
     }
     bool loopStarted = false;
-    // The frames of that many seconds, twenty a second (the screens blend
-    // in a third of a second).
-    void run(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += 0.05) {
-            clock.advance(50);
-            engine->runPass();
-        }
-    }
-    static std::wstring activeMenu()
-    {
-        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
-        return menu ? menu->getName() : L"(none)";
-    }
     // A left click at the middle of the window, as the mouse gives it.
     void click(const wchar_t *name) { click(Vel3D::GUISystem::getInstance().findWindow(name)); }
     void click(Vel3D::GUIWindow *window)
@@ -351,6 +341,75 @@ TEST_F(FirstScreens, APlayersScreensShowWhatWasPlayed)
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"HIGHSCOREEDITMENU");
     picture("players_4_highscore.png");
+}
+
+// A variant's first start explains its piles: the free game's start shows
+// the variant's pile tutorial over the dealt table, a page per pile type
+// with an arrow at every pile of that type (Klondike: one stock, one waste,
+// four foundations, seven columns), and the help button carries its short
+// text. Once seen it does not come back at the next start; the help button
+// shows it again on demand.
+TEST_F(FirstScreens, AVariantsFirstStartExplainsItsPiles)
+{
+    start();
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    auto *player = new Solitaire::Profil(L"Anna");
+    profiles.addProfil(player);
+    profiles.setActiveProfil(player);
+    ASSERT_TRUE(player->shouldShowTutorial(L"KLONDIKE_1_START"));
+    click(L"SM_StartScreen");
+    run(0.5);
+    closeTutorials();
+    click(L"HM_FreeGame");
+    run(0.5);
+    closeTutorials();
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    Solitaire::SolVariant *klondike = nullptr;
+    for (Solitaire::SolVariant *variant : catalogue.getAllVariants())
+        if (variant->getName() == L"Klondike_1")
+            klondike = variant;
+    ASSERT_NE(klondike, nullptr);
+    catalogue.selectVariant(klondike);
+
+    click(L"FG_StartButton");
+    run(0.5);
+    // The game screen's own tutorial comes first, the pile tutorial waits.
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
+    ASSERT_EQ(tutorials.getQueue().size(), 1u);
+    EXPECT_EQ(tutorials.getQueue().front().name, L"KLONDIKE_1_START");
+    click(L"T_WEITER");
+    run(0.5);
+    ASSERT_NE(tutorials.getShownStrip(), nullptr);
+    EXPECT_EQ(tutorials.getShownStrip()->getName(), L"KLONDIKE_1_START");
+    std::vector<std::size_t> arrows;
+    for (const Vel3D::TutorialPage *page : tutorials.getShownStrip()->getPages())
+        arrows.push_back(page->getTutPoints().size());
+    EXPECT_EQ(arrows, (std::vector<std::size_t>{1, 1, 4, 7})) << "stock, waste, foundations, columns";
+    EXPECT_FALSE(player->shouldShowTutorial(L"KLONDIKE_1_START"));
+    picture("pile_tutorial_first_page.png");
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
+    picture("pile_tutorial_closed.png");
+    Vel3D::GUILabel *help = Solitaire::labelOf(Vel3D::GUISystem::getInstance().findWindow(L"I_Help"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_NE(help->getText().find(L"The arrows show this game's piles."), std::wstring::npos)
+        << platform::utf16ToUtf8(help->getText());
+
+    // The next start deals without it; the help button brings it back.
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"FREIESSPIELMENU", -1.0);
+    run(0.5);
+    click(L"FG_StartButton");
+    run(0.5);
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
+    // The press on the help raised the game screen; the tutorial's next
+    // button still takes the clicks.
+    click(L"I_Info");
+    run(0.5);
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
 }
 
 // The caption a catalogue button shows.

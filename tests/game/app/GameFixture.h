@@ -9,6 +9,7 @@
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -73,6 +74,20 @@ protected:
     }
     // Runs before the engine starts: a test may offer other display modes.
     virtual void prepareDisplay() {}
+    // The main loop's frames of that many seconds, twenty a second (the
+    // screens blend in a third of a second).
+    void run(double seconds)
+    {
+        for (double t = 0.0; t < seconds; t += 0.05) {
+            clock.advance(50);
+            engine->runPass();
+        }
+    }
+    static std::wstring activeMenu()
+    {
+        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu ? menu->getName() : L"(none)";
+    }
     void TearDown() override
     {
         game.reset();

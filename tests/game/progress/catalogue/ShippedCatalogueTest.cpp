@@ -183,9 +183,11 @@ TEST_F(ShippedCatalogue, AMisspeltKeyInACopyIsReportedWithItsPlace)
     testsupport::TempDir copy;
     std::filesystem::create_directories(copy.path() / "data");
     std::filesystem::copy(gamedata() / "data/Level", copy.path() / "data/Level", std::filesystem::copy_options::recursive);
-    // The story's texts, which the catalogue names too.
-    std::filesystem::create_directories(copy.path() / "data/Story");
-    std::filesystem::copy(gamedata() / "data/Story/Story.lng", copy.path() / "data/Story/Story.lng");
+    // The story's and the tutorials' texts, which the catalogue names too.
+    for (const char *texts : {"data/Story/Story.lng", "data/Tutorial/Tutorial.lng"}) {
+        std::filesystem::create_directories((copy.path() / texts).parent_path());
+        std::filesystem::copy(gamedata() / texts, copy.path() / texts);
+    }
     std::filesystem::copy(gamedata() / "data/achivement.acv", copy.path() / "data/achivement.acv");
     std::filesystem::current_path(copy.path());
     replaceOnce("data/Level/Level.dat", "SHOW_EXTRA_BANNER=", "SHOW_EXTRA_BANER=");
