@@ -9,6 +9,15 @@
 //          [--budget NODES] [--out FILE]
 //   solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]]
 //          [--language GER|ENG] [--size WxH] --png FILE
+//   solcli [--root DIR] --story [NAME] [--profile UNLOCK,...] [--script FILE]
+//          [--step-pngs PREFIX] [--png FILE] [--size WxH]
+//
+// --story plays a part of the story "data\Story\Story.str" in the story
+// picture of "data\GUI\Demo\story.gui": the part the story would start
+// next for a profile holding the --profile unlock names, or the part NAME;
+// the script's lines "click X,Y" (fractions of the picture), "wait SECONDS"
+// and "png FILE" feed it, --step-pngs writes PREFIX_<step>.png for every
+// step it enters, --png the screen after the script (see StoryScreen.h).
 //
 // --catalogue loads the catalogue "data\Level\Level.dat" onto the free-game
 // screen of "data\GUI\Demo\freegame.gui", chooses the entries named by
@@ -148,6 +157,7 @@
 #include "ScreenCheck.h"
 #include "TableEffects.h"
 #include "TablePicture.h"
+#include "StoryScreen.h"
 #include "TableScreen.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
@@ -198,6 +208,8 @@ int usage(std::FILE *to = stderr)
                "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
                "       solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]] [--language GER|ENG] "
                "[--size WxH] --png FILE\n"
+               "       solcli [--root DIR] --story [NAME] [--profile UNLOCK,...] [--script FILE] "
+               "[--step-pngs PREFIX] [--png FILE] [--size WxH]\n"
                "       (--help anywhere: this, once the other arguments have been checked)\n",
                to);
     return to == stderr ? 1 : 0;
@@ -464,8 +476,9 @@ int main(int argc, char **argv)
     int pngWidth = 1024, pngHeight = 768;
     solcli::Drawer drawer = solcli::Drawer::Own;
     bool positions = false, moves = false, greedy = false, mousePlay = false, mouseScript = false;
-    bool moveScript = false, catalogue = false, gui = false;
+    bool moveScript = false, catalogue = false, gui = false, story = false;
     solcli::TableScreen screen;
+    solcli::StoryScreen storyScreen;
     std::string choice, language;
     std::vector<int> applyList;
     std::vector<std::string> effectList;
@@ -491,6 +504,17 @@ int main(int argc, char **argv)
         }
         else if (arg == "--catalogue")
             catalogue = true;
+        else if (arg == "--story") {
+            story = true;
+            if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
+                storyScreen.partName = platform::utf8ToUtf16(argv[++i]);
+        } else if (arg == "--profile" && i + 1 < argc) {
+            std::istringstream names(argv[++i]);
+            for (std::string name; std::getline(names, name, ',');)
+                if (!name.empty())
+                    storyScreen.unlocks.push_back(platform::utf8ToUtf16(name));
+        } else if (arg == "--step-pngs" && i + 1 < argc)
+            storyScreen.stepPrefix = argv[++i];
         else if (arg == "--gui")
             gui = true;
         else if (arg == "--screen" && i + 1 < argc)
@@ -582,6 +606,23 @@ int main(int argc, char **argv)
     }
     if (help)
         return usage(stdout);
+    if (story) {
+        if (plain != 0 || catalogue || gui)
+            return usage();
+        storyScreen.scriptFile = scriptFile;
+        storyScreen.png = pngFile;
+        storyScreen.width = pngWidth;
+        storyScreen.height = pngHeight;
+        storyScreen.baseFolder = std::filesystem::current_path();
+        if (!enterRoot(root))
+            return 1;
+        std::string error;
+        if (!solcli::playStoryScreen(storyScreen, error)) {
+            std::fprintf(stderr, "solcli: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (catalogue) {
         if (plain != 0 || pngFile.empty())
             return usage();
