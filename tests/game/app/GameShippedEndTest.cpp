@@ -92,6 +92,17 @@ protected:
         return *player;
     }
     static std::wstring text(const wchar_t *name) { return dynamic_cast<Vel3D::GUILabel &>(*window(name)).getText(); }
+    // A new player's first level: the intro plays its first second.
+    Solitaire::Profil *intoTheIntro()
+    {
+        Solitaire::Profil *player = loadWithPlayer();
+        EXPECT_NE(player, nullptr);
+        Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+        EXPECT_EQ(game->startCampaignLevel(0, 0, true), 2);
+        EXPECT_TRUE(engine->startLoop());
+        run(10);
+        return player;
+    }
 };
 
 TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
@@ -288,12 +299,8 @@ TEST_F(ShippedGameEnd, TheIntroPlaysBeforeTheFirstLevel)
 // standard music it paused comes back and the level is dealt.
 TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
 {
-    Solitaire::Profil *player = loadWithPlayer();
-    ASSERT_NE(player, nullptr);
-    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
-    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
-    ASSERT_TRUE(engine->startLoop());
-    run(10);
+    Solitaire::Profil *player = intoTheIntro();
+    ASSERT_TRUE(player && !HasFailure());
     EXPECT_FALSE(game->getMusic().enabled) << "the intro's first step pauses the standard music";
     Vel3D::GUIWindow *skip = window(L"T_END_STORY_CLICK");
     ASSERT_NE(skip, nullptr);
@@ -309,12 +316,8 @@ TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
 // comes back and the level it leads to is dealt.
 TEST_F(ShippedGameEnd, EscapeEndsTheIntroLikeItsSkipButton)
 {
-    Solitaire::Profil *player = loadWithPlayer();
-    ASSERT_NE(player, nullptr);
-    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
-    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
-    ASSERT_TRUE(engine->startLoop());
-    run(10);
+    Solitaire::Profil *player = intoTheIntro();
+    ASSERT_TRUE(player && !HasFailure());
     ASSERT_TRUE(game->isMenuActive(L"TUTORIALMENU"));
     const platform::HWND handle = engine->getWindow().getHandle();
     for (bool down : {true, false}) {
