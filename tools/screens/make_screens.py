@@ -647,6 +647,8 @@ MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBE
                ("GOLD", "SCR_MEDAL_GOLD")]
 # The gods of the god bars (the settings' god count).
 GOD_COUNT = 4
+# Cards of its suit on the goal piles that fill a god bar.
+GOD_CHARGE_CARDS = 8
 
 
 def rel_rect(x, y, w, h):
@@ -754,7 +756,7 @@ def ingame_screen():
     ]
     gods = [Window("I_GODS_%d" % (i + 1), "PROGRESSBAR", rect=rect_px(i * 52, 0, 44, 44),
                    draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=goals("AN", "AUS"),
-                   params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="1" AKT_WERT="0">'
+                   params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="%d" AKT_WERT="0">' % GOD_CHARGE_CARDS +
                            '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
             for i in range(GOD_COUNT)]
     for god in gods:
@@ -1118,8 +1120,13 @@ def campaign_map(chapters, w):
     for c, levels in enumerate(chapters):
         x = c * column + 8
         cell = column - 16
-        building = Window("BUILDING_%02d" % c, rect=rect_px(x, 8, cell, 64), goals=show_hide_goals(),
-                          draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF5A3E28"', children=[
+        # The building keeps its colour as it blends in and out.
+        building_draw = ' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF5A3E28"'
+        building_goals = ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/>'
+                          '<DRAWOPTIONS%s/></ANIMATION_GOAL>' % (goal, visible, building_draw)
+                          for goal, visible in (("AN", "1"), ("AUS", "0"))]
+        building = Window("BUILDING_%02d" % c, rect=rect_px(x, 8, cell, 64), goals=building_goals,
+                          draw=building_draw, children=[
                               label("LA_KAPITEL_%d_LABEL" % c, rect_px(8, 0, cell - 56, 64), "LA_CHAPTER_%d" % c,
                                     font="ScreenButton", style="ScreenButton", flags="LEFT VCENTER"),
                               Window("LA_FLAGGE", rect=rect_px(cell - 44, 14, 36, 36), options=' VISIBLE="0"',

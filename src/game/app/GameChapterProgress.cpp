@@ -1,5 +1,6 @@
 // The game screen's chapter progress: the stars of the current chapter on a
-// vertical bar, with a mark at the height of each medal's threshold.
+// vertical bar (the running attempts' over the stored ones), with a mark at
+// the height of each medal's threshold.
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/gui/core/GUISystem.h"
@@ -17,11 +18,22 @@ void SolitaireGame2::updateChapterProgress()
     if (!bar || !chapter)
         return;
     const float available = static_cast<float>(chapter->starsAvailable);
-    bar->setMaxValue(available);
-    if (auto *stored = dynamic_cast<Vel3D::GUIProgressBar *>(guiSystem->findWindow(L"I_PROGRESS_BAR2")))
+    // The stars found so far: the levels' best attempts behind, the running
+    // attempts in front.
+    const Profil::Kapitel *record = currentKapitelRecord();
+    const auto starsFound = [&](bool stored) {
+        SolSolitaire::MedalProgress progress;
+        progress.wanted = 4;
+        if (record)
+            chapter->getMissingForMedal(*record, progress, stored);
+        return static_cast<float>(progress.starsFound);
+    };
+    if (auto *stored = dynamic_cast<Vel3D::GUIProgressBar *>(guiSystem->findWindow(L"I_PROGRESS_BAR2"))) {
         stored->setMaxValue(available);
-    // The bars' values (stars found by the stored and by the running
-    // attempts) come with the chapter medals.
+        stored->setValue(starsFound(true));
+    }
+    bar->setMaxValue(available);
+    bar->setValue(starsFound(false));
 
     // Thresholds are kept gold, silver, bronze.
     static constexpr std::pair<const wchar_t *, std::size_t> kMarks[] = {

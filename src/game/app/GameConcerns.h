@@ -65,6 +65,9 @@ struct GameMusic {
     Vel3DNew::ISoundCue *selectionCue = nullptr;
     Vel3DNew::ISoundCue *musicCue = nullptr;
     Vel3DNew::ISoundCue *storyCue = nullptr;
+    // Music files started so far; the next file is this one modulo the
+    // files found.
+    unsigned playlistIndex = 0;
 };
 
 // The end of a game: the timed banners, the count-up of the results screen.

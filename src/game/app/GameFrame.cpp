@@ -207,7 +207,8 @@ void SolitaireGame2::fixedStepUpdate(double dt, double realDt)
     shop.tipTimer.update(static_cast<float>(dt));
     // 6. The head-up display.
     updateHud();
-    (void)realDt;
+    // 7, 8. The full god bars' and tip button's reminders.
+    updateReminders(static_cast<float>(realDt));
 }
 
 } // namespace Solitaire

@@ -37,6 +37,7 @@
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/story/StoryPart.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/window/Shell.h"
 
@@ -83,6 +84,15 @@ void SolitaireGame2::onMenuChanged(Vel3D::GUIMenuN &menu, Vel3D::GUIMenuN *previ
             const std::wstring folder = Vel3D::AppInfo::getInstance().getWorkingDirectory() + L"\\Wallpapers";
             platform::shellOpen(platform::nativePath(folder));
             return;
+        }
+        // Leaving the story's screen (Escape) while a part plays ends the
+        // part as its skip button does, rather than leaving it running
+        // unseen; when its end opened another screen, that screen is set up.
+        if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && map.runningStoryPart) {
+            map.runningStoryPart->finish();
+            finishStoryPart();
+            if (!isMenuActive(name))
+                return;
         }
         if (before == L"TUTORIALMENU" && name != L"TUTORIALMENU" && SolTutorialManager::getInstance().isShowing())
             SolTutorialManager::getInstance().closeTutorial();
@@ -138,7 +148,7 @@ void SolitaireGame2::leaveStartMenu()
     }
 }
 
-void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring &before, bool hasPrevious)
+void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring &before, bool)
 {
     Vel3D::GUISystem &gui = *guiSystem;
     auto setKind = [this](int kind, bool restart) {
@@ -268,7 +278,9 @@ void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring 
         // pointed at.
         int noLevel = -1;
         updateLevelInfo(play.currentChapter, noLevel);
-        if (!startNextStoryPart() && (!hasPrevious || before == L"TUTORIALMENU"))
+        // Buildings unlocked since the map last showed appear whenever the
+        // map opens without a story part, also back from a game.
+        if (!startNextStoryPart())
             refreshCampaignWindows();
     }
     if (before == L"LEVELAUSWAHLMENU" && name != L"LEVELAUSWAHLMENU" && name != L"TUTORIALMENU" &&

@@ -1,6 +1,6 @@
 // The slots whose screens are not wired yet: display modes, tutorials,
-// menus, profiles, mini-games, the god powers and the campaign map. Each does what it can without its windows; the screens' wiring
-// fills them in.
+// menus, profiles, mini-games and the campaign's level start. Each does
+// what it can without its windows; the screens' wiring fills them in.
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/graphics/device/D3DInterface.h"
@@ -89,31 +89,11 @@ int SolitaireGame2::startCampaignLevel(int chapter, int level, bool withTutorial
 void SolitaireGame2::onMinigameFinished(Minispiel *, const std::int32_t &, const bool &) { finishMinigame(); }
 void SolitaireGame2::onMinigameCancelled(Minispiel *) { finishMinigame(); }
 
-void SolitaireGame2::onGodCardFound(Karte &) {}
-void SolitaireGame2::onClickModeChanged(ClickMode const &) {}
-
 void SolitaireGame2::startTipCooldown()
 {
     if (shop.tipButton)
         shop.tipButton->getOptions().ENABLED = false;
     shop.tipTimer.setProgress(0.0f);
 }
-
-void SolitaireGame2::refreshCampaignWindows()
-{
-    // Without an active profile the map stays as it is; the profiles join
-    // here.
-    applyChapterFlagGoals();
-}
-
-void SolitaireGame2::applyChapterFlagGoals()
-{
-    static constexpr const wchar_t *kGoals[] = {L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"};
-    for (const auto &[flag, result] : map.chapterFlags)
-        if (flag && result >= 0 && result <= 4)
-            flag->jumpToGoal(kGoals[result]);
-}
-
-void SolitaireGame2::refreshLevelSelect() {}
 
 } // namespace Solitaire

@@ -4,7 +4,9 @@
 
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/MediaPlayer.h"
 #include "engine/sound/SoundCue.h"
+#include "game/presentation/VelGlobals.h"
 
 namespace Solitaire {
 
@@ -29,10 +31,12 @@ void fadeTo(Vel3D::Interpolation<float, double> &fade, float target)
 
 void SolitaireGame2::stopMusic()
 {
-    if (music.crossfade)
+    if (music.crossfade) {
         fadeTo(music.fades[GameMusic::STANDARD], 0.0f);
-    else
-        stopAndRelease(music.musicCue);
+        return;
+    }
+    stopAndRelease(music.musicCue);
+    closeMusicPlayer();
 }
 
 void SolitaireGame2::onStoryMusicRequested(const std::wstring &cue)
@@ -52,8 +56,11 @@ void SolitaireGame2::onStoryMusicStopped()
 void SolitaireGame2::onStoryPauseMusic()
 {
     music.enabled = false;
+    MediaPlayer *player = settings ? settings->getMusicPlayer() : nullptr;
     if (!music.crossfade && music.musicCue)
         music.musicCue->setPaused(true, true);
+    else if (!music.crossfade && player)
+        player->pause();
     else
         stopMusic();
 }
@@ -61,8 +68,11 @@ void SolitaireGame2::onStoryPauseMusic()
 void SolitaireGame2::onStoryResumeMusic()
 {
     music.enabled = true;
+    MediaPlayer *player = settings ? settings->getMusicPlayer() : nullptr;
     if (!music.crossfade && music.musicCue)
         music.musicCue->setPaused(false, true);
+    else if (!music.crossfade && player)
+        player->run();
     else
         playMusic(true);
 }

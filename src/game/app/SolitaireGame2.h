@@ -83,6 +83,10 @@ class VelGlobals;
 // step has gathered.
 double takeFixedSteps(double &accumulator, double gameDt, double step);
 
+// The draw alpha of the level to play next while its blink timer runs
+// below 0: 1 at 0 and -0.8, 0 at -0.4.
+float levelBlinkAlpha(float pulse);
+
 class SolitaireGame2 : public sigslot::has_slots<> {
 public:
     // Cursor slots of cursorAnimations: nine edge arrows, four mouse cursors
@@ -131,6 +135,13 @@ public:
     std::wstring levelInformation(const SolSolitaire &game, const SolVariant &variant,
                                   const Profil::Level &record) const;
     void updateChapterProgress();
+    // The full god bars and the full tip button call for attention again
+    // every 5 to 10 seconds.
+    void updateReminders(float realDt);
+    // The running game's credit pays the price when it exceeds it.
+    bool payFromCredit(long price);
+    // The flags keep the chapters' results as the profile holds them.
+    void storeChapterResults(Profil &profile);
 
     // Input and activity slots.
     void onMouseButtonDown(Vel3D::MouseState &mouse, const Vel3D::Vel3DMouseButton &button);
@@ -193,6 +204,10 @@ public:
     virtual void playMusic(bool restart);
     // Silences the standard music (crossfade: its fade goes to 0).
     void stopMusic();
+    // The music files: the settings' player is stopped and deleted; the
+    // next file that opens plays (false when none did).
+    void closeMusicPlayer();
+    bool playNextMusicFile();
     // The story's music requests: its own cue with its fade, and the
     // standard music paused and resumed.
     void onStoryMusicRequested(const std::wstring &cue);

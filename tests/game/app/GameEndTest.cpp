@@ -23,6 +23,7 @@
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
+#include "game/minigames/Minispiel.h"
 
 #include <fstream>
 #include <functional>
@@ -588,6 +589,50 @@ TEST_F(GameEnd, AStoryPartsEndCarriesOutItsActions)
     // Without a part the end only closes what is shown.
     game->finishStoryPart();
     EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+}
+
+} // namespace
+
+namespace {
+
+// A story part that starts a mini-game hands the screen to it; however the
+// mini-game ends, it counts as finished: the player gains its name, the
+// next chapter opens and the map shows. The running game is left first.
+TEST_F(GameEnd, AMiniGameTakesOverAndHandsBackToTheMap)
+{
+    start();
+    menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="MINIGAMEMENU" MENU_ID="1"/>
+        <GUIMENU NAME="LEVELAUSWAHLMENU" MENU_ID="1"/></GUIMENUS></GUIMENUFILE>)"));
+    Solitaire::StoryManager::getInstance().load(parse(LR"(<STORY>
+        <STORY_PART NAME="FAIR"><PART_PART NAME="E"/><SWITCH/>
+            <START_END_PARAM START_MINIGAME="1" MINIGAME="0"/></STORY_PART>
+    </STORY>)"));
+    Solitaire::MinispielManager &minigames = Solitaire::MinispielManager::getInstance();
+    Solitaire::Minispiel *fair = minigames.add(std::make_unique<Solitaire::Minispiel>(L"MINIGAME_0"));
+    Profil *player = anna();
+    player->setShowTutorials(false);
+    ASSERT_EQ(player->findKapitel(1)->findLevel(0)->result, 0);
+
+    ASSERT_EQ(game->startCampaignLevel(0, 0, false), 2);
+    game->finishStoryPart();
+    EXPECT_EQ(minigames.getCurrent(), fair);
+    EXPECT_TRUE(fair->isShown());
+    EXPECT_TRUE(game->isMenuActive(L"MINIGAMEMENU"));
+    EXPECT_FALSE(player->isUnlocked(L"MINIGAME_0_FINISHED")) << "not before it ends";
+
+    minigames.cancelled.emit(fair);
+    EXPECT_EQ(minigames.getCurrent(), nullptr);
+    EXPECT_FALSE(fair->isShown());
+    EXPECT_TRUE(player->isUnlocked(L"MINIGAME_0_FINISHED"));
+    EXPECT_GE(player->findKapitel(1)->findLevel(0)->result, 1) << "the next chapter opens";
+    EXPECT_TRUE(game->isMenuActive(L"LEVELAUSWAHLMENU"));
+
+    // A finished one, skipped or played, hands back the same way.
+    player->findKapitel(1)->findLevel(0)->result = 0;
+    minigames.setCurrent(fair);
+    minigames.finished.emit(fair, 120, true);
+    EXPECT_EQ(minigames.getCurrent(), nullptr);
+    EXPECT_GE(player->findKapitel(1)->findLevel(0)->result, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // their texts filled in.
 #include "game/app/GameFixture.h"
 
+#include "engine/core/app/AppWindow.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -13,6 +14,8 @@
 #include "engine/gui/core/GUITooltipParam.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
+#include "engine/sound/OALSound.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/Achivement.h"
 #include "game/presentation/table/BackgroundPictures.h"
@@ -23,6 +26,9 @@
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/story/StoryPartPart.h"
+#include "platform/input/DirectInput.h"
+#include "platform/input/DirectInputKeys.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -86,6 +92,17 @@ protected:
         return *player;
     }
     static std::wstring text(const wchar_t *name) { return dynamic_cast<Vel3D::GUILabel &>(*window(name)).getText(); }
+    // A new player's first level: the intro plays its first second.
+    Solitaire::Profil *intoTheIntro()
+    {
+        Solitaire::Profil *player = loadWithPlayer();
+        EXPECT_NE(player, nullptr);
+        Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+        EXPECT_EQ(game->startCampaignLevel(0, 0, true), 2);
+        EXPECT_TRUE(engine->startLoop());
+        run(10);
+        return player;
+    }
 };
 
 TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
@@ -282,12 +299,8 @@ TEST_F(ShippedGameEnd, TheIntroPlaysBeforeTheFirstLevel)
 // standard music it paused comes back and the level is dealt.
 TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
 {
-    Solitaire::Profil *player = loadWithPlayer();
-    ASSERT_NE(player, nullptr);
-    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
-    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 2);
-    ASSERT_TRUE(engine->startLoop());
-    run(10);
+    Solitaire::Profil *player = intoTheIntro();
+    ASSERT_TRUE(player && !HasFailure());
     EXPECT_FALSE(game->getMusic().enabled) << "the intro's first step pauses the standard music";
     Vel3D::GUIWindow *skip = window(L"T_END_STORY_CLICK");
     ASSERT_NE(skip, nullptr);
@@ -296,6 +309,82 @@ TEST_F(ShippedGameEnd, TheSkippedIntroStillStartsTheLevel)
     EXPECT_TRUE(player->isUnlocked(L"GOD0"));
     EXPECT_TRUE(game->getMusic().enabled);
     EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+}
+
+// Escape on the story's screen ends the intro as its skip button does: the
+// part does not play on unseen, its unlocks are granted, the standard music
+// comes back and the level it leads to is dealt.
+TEST_F(ShippedGameEnd, EscapeEndsTheIntroLikeItsSkipButton)
+{
+    Solitaire::Profil *player = intoTheIntro();
+    ASSERT_TRUE(player && !HasFailure());
+    ASSERT_TRUE(game->isMenuActive(L"TUTORIALMENU"));
+    const platform::HWND handle = engine->getWindow().getHandle();
+    for (bool down : {true, false}) {
+        ASSERT_TRUE(platform::pushKey(handle, platform::sdlScancodeFromDik(platform::DIK_ESCAPE), down));
+        run(3);
+    }
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    EXPECT_TRUE(player->isUnlocked(L"GOD0"));
+    EXPECT_TRUE(player->isUnlocked(L"BUILDING_00")) << "the first chapter's building";
+    EXPECT_TRUE(game->getMusic().enabled);
+    EXPECT_TRUE(game->isMenuActive(L"INGAMEMENU"));
+    EXPECT_EQ(game->getPlay().currentLevel, 0);
+    EXPECT_GT(Solitaire::Kartenmanager::getInstance().getCardsNotInGoal(), 0) << "the table is dealt";
+}
+
+// The map shows what the player has won: the buildings of the chapters the
+// story has opened (each with its own burst, the end of its pulse and its
+// sound), the first level's gold and the next level blinking.
+TEST_F(ShippedGameEnd, TheMapShowsTheBuildingsAndMedalsThePlayerHas)
+{
+    Solitaire::Profil &player = startWithPlayer();
+    for (const wchar_t *building : {L"BUILDING_00", L"BUILDING_01"})
+        player.addUnlock(building, false);
+    player.findKapitel(0)->findLevel(0)->result = 4;
+    player.findKapitel(0)->findLevel(1)->result = 1;
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    menus.activateMenu(L"LEVELAUSWAHLMENU", 0.0);
+    ASSERT_TRUE(engine->startLoop());
+    run(10);
+
+    const std::vector<Vel3D::GUIWindow *> &buildings = game->getMap().campaignWindows;
+    ASSERT_EQ(buildings.size(), 4u);
+    const Vel3DNew::OALWavebank *effects =
+        engine->getSound() ? engine->getSound()->getDefaultWavebank() : nullptr;
+    for (const Vel3D::GUIWindow *building : buildings) {
+        const std::wstring &name = building->getName();
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_NE(Solitaire::PartikelManager::getInstance().findEmitterTemplate(name), nullptr);
+        EXPECT_NE(Solitaire::PartikelManager::getInstance().findEmitterTemplate(name + L"_END"), nullptr);
+        if (effects) {
+            EXPECT_NE(effects->findPrefab(name), nullptr) << "its sound";
+        }
+    }
+    EXPECT_EQ(heading(L"BUILDING_00"), L"AN");
+    EXPECT_EQ(heading(L"BUILDING_01"), L"AN");
+    EXPECT_EQ(heading(L"BUILDING_02"), L"AUS");
+    EXPECT_TRUE(player.isUnlocked(L"BUILDING_01_SHOWN"));
+    EXPECT_EQ(heading(L"LA_KAP_0_LEVEL_00"), L"GOLD");
+    EXPECT_EQ(heading(L"LA_KAP_0_LEVEL_01"), L"UNLOCKED");
+    EXPECT_EQ(heading(L"LA_KAP_0_LEVEL_02"), L"LOCKED");
+    EXPECT_EQ(game->getScreens().selectedLevelWindow, window(L"LA_KAP_0_LEVEL_01"));
+
+    const platform::Image &map = picture("map_after_first_level.png");
+    const auto centre = [&](const wchar_t *name) {
+        const Vel3D::FRect r = window(name)->getScreenRect();
+        return map.pixels[static_cast<std::size_t>(static_cast<int>((r.top + r.bottom) / 2) * map.width +
+                                                   static_cast<int>(r.left + 4.0f))];
+    };
+    const std::uint32_t gold = centre(L"LA_KAP_0_LEVEL_00");
+    EXPECT_GT((gold >> 16) & 0xFFu, 0xC0u) << std::hex << gold;
+    EXPECT_LT(gold & 0xFFu, 0x60u) << std::hex << gold << ": the gold level";
+    const std::uint32_t locked = centre(L"LA_KAP_0_LEVEL_02");
+    EXPECT_LT((locked >> 16) & 0xFFu, 0x60u) << std::hex << locked << ": a locked level is grey";
+    const std::uint32_t building = centre(L"BUILDING_01");
+    EXPECT_GT((building >> 16) & 0xFFu, building & 0xFFu) << std::hex << building << ": a brown building";
+    EXPECT_LT((building >> 16) & 0xFFu, 0x80u) << std::hex << building << ": not blended to white";
 }
 
 } // namespace

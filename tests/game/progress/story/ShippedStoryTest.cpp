@@ -96,12 +96,17 @@ TEST_F(ShippedStory, ReadsCleanAndNamesOnlyWhatTheDataHas)
     EXPECT_NE(std::find(textFiles.begin(), textFiles.end(), L"data\\Story\\Story.lng"), textFiles.end());
 
     // Unlock names the game knows: the campaign's chapters, the gods, the
-    // fireworks and the parts' own names.
+    // fireworks, the map's buildings and the parts' own names.
     std::set<std::wstring> unlockNames{L"GOD0", L"GOD1", L"GOD2", L"GOD3", L"FIREWORKS"};
     for (const std::wstring &chapter : namesIn(L"data\\Level\\Level.dat", L"GAME"))
         if (chapter.starts_with(L"KAPITEL_"))
             unlockNames.insert(chapter + L"_FINISHED");
     EXPECT_EQ(unlockNames.size(), 9u) << "four chapters";
+    std::size_t buildings = 0;
+    for (const std::wstring &window : namesIn(L"data\\GUI\\Screens\\LevelSelect.gui", L"WINDOW"))
+        if (window.starts_with(L"BUILDING_"))
+            buildings += unlockNames.insert(window).second ? 1 : 0;
+    EXPECT_EQ(buildings, 4u) << "a building per chapter";
     for (const StoryPart *part : manager().getParts())
         unlockNames.insert(part->getName());
 
