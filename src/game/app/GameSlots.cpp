@@ -1,4 +1,4 @@
-// The slots whose screens are not wired yet: display modes, tutorials,
+// The slots whose screens are not wired yet: tutorials,
 // menus, profiles, mini-games, the god powers and the campaign map. Each does what it can without its windows; the screens' wiring
 // fills them in.
 #include "game/app/SolitaireGame2.h"
@@ -17,11 +17,6 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 
 namespace Solitaire {
-
-void SolitaireGame2::onDisplayModeDegraded() {}
-void SolitaireGame2::onModeChangePending() {}
-void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
-void SolitaireGame2::onModeChangeSecondsLeft(const float &) {}
 
 void SolitaireGame2::onTutorialShown() { engine->getTimer().setPaused(7, true); }
 void SolitaireGame2::onTutorialHidden() { engine->getTimer().setPaused(7, false); }
