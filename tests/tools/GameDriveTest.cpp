@@ -268,6 +268,116 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11834.5\""), std::string::npos) << text;
 }
 
+// A new player's first run, with no shortcut: the start menu left with a
+// key, a name typed on the new-profile screen, the main menu, Klondike (draw
+// one) chosen on the free-game screen with game number 55 (a recorded win)
+// typed, the game played with the mouse to its results; every screen's
+// tutorials closed with "next". Then a second start goes to the main menu.
+std::string firstRunScript(const std::string &win)
+{
+    return "wait-menu STARTMENU\n"
+           "wait-settled\n"
+           "png start.png\n"
+           "key SPACE\n"
+           "wait-menu NEUESPROFIL 10\n"
+           "wait 1\n"
+           "# the first key shows the screen's tutorials\n"
+           "key SPACE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "type Anna\n"
+           "wait-settled\n"
+           "png newprofile.png\n"
+           "expect-text NP_ProfilName_LABEL Anna\n"
+           "click NP_OKButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "png main.png\n"
+           "click HM_FreeGame\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "choose KLONDIKE KLONDIKE Klondike_1\n"
+           "click FG_SEED\n"
+           "type 55\n"
+           "wait-settled\n"
+           "png freegame.png\n"
+           "expect-text FG_SEED 55\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n"
+           "png dealt.png\n"
+           "play " + win + " 1 20\n"
+           "wait-settled\n"
+           "png twenty.png\n"
+           "play " + win + " 21\n"
+           "wait 0.5\n"
+           "png flying.png\n"
+           "wait 8\n"
+           "next-tutorials\n"
+           "wait-menu AUSWERTUNGMENU\n"
+           "wait 8\n"
+           "png results.png\n"
+           "expect-goal A_AUSWERTUNG_RESULT GOLD\n"
+           "quit\n";
+}
+
+TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
+{
+    const std::string script = firstRunScript(wins() + "/Klondike_1_55.txt");
+    for (const char *language : {"ENG", "GER"}) {
+        SCOPED_TRACE(language);
+        DriveRun run(std::string("first_") + language);
+        ASSERT_EQ(run(script, std::string("--lang ") + language + " --loading-png loading.png@0.55"), 0)
+            << run.output();
+        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+
+        const Picture loading(run.file("loading.png")), start(run.file("start.png"));
+        const Picture named(run.file("newprofile.png")), main(run.file("main.png"));
+        const Picture chosen(run.file("freegame.png")), dealt(run.file("dealt.png"));
+        const Picture twenty(run.file("twenty.png")), results(run.file("results.png"));
+        for (const Picture *p : {&loading, &start, &named, &main, &chosen, &dealt, &twenty, &results})
+            ASSERT_EQ(p->image.width, 1024);
+        EXPECT_TRUE(gold(loading.at(280, 718)) && dark(loading.at(740, 718))) << "the bar part-filled";
+        // The typed name: light letters in the dark field, the rest dark.
+        int light = 0;
+        for (int y = 346; y < 368; ++y)
+            for (int x = 286; x < 336; ++x)
+                light += cardFace(named.at(x, y)) ? 1 : 0;
+        EXPECT_GT(light, 40) << "\"Anna\" in the name field";
+        EXPECT_TRUE(dark(named.at(600, 356))) << "nothing more typed";
+        // The chosen variant's preview: cards on felt.
+        EXPECT_TRUE(felt(chosen.at(760, 280)));
+        EXPECT_TRUE(cardFace(dealt.at(511, 290)) && felt(dealt.at(511, 440))) << "game 55's deal";
+        EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
+        EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
+
+        std::string profiles = DriveRun::read(run.file("user/Solitaire/profile.prf"));
+        std::string text;
+        for (std::size_t i = 2; i + 1 < profiles.size(); i += 2)
+            text += profiles[i + 1] == 0 ? profiles[i] : '?';
+        EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
+        EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
+        EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\""), std::string::npos) << text;
+        EXPECT_TRUE(fs::exists(run.file("user/Solitaire/config.cfg")));
+
+        // The next start knows the player: from the start menu straight to
+        // the main menu.
+        if (std::string(language) == "GER") {
+            ASSERT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
+                          "expect-text HM_FreeGame Freies Spiel\nquit\n",
+                          "--lang GER"),
+                      0)
+                << run.output();
+        }
+    }
+}
+
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
 {
     struct Case {
