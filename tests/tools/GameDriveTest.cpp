@@ -378,6 +378,183 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
     }
 }
 
+// The player's road through the game after the first run: the options
+// (both volumes dragged, each cursor, the four-colour cards), the statistics,
+// the achievements, the help paged to the credits and back, the other
+// language chosen and the main menu seen in it, then game 55 won in the
+// four-colour look.
+std::string roadScript(const std::string &win, const std::string &otherLanguage)
+{
+    return "# first run\n"
+           "wait-menu STARTMENU\n"
+           "key SPACE\n"
+           "wait-menu NEUESPROFIL 10\n"
+           "wait 1\n"
+           "key SPACE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "type Anna\n"
+           "click NP_OKButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "# options: both volumes dragged, each cursor, the four-colour cards\n"
+           "click HM_Options\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu OPTIONENMENU 10\n"
+           "wait-settled\n"
+           "click SoundSlider_INNEN\n"
+           "press left\n"
+           "move 520 323\n"
+           "release left\n"
+           "click MusicSlider_INNEN\n"
+           "press left\n"
+           "move 700 367\n"
+           "release left\n"
+           "click O_C1\n"
+           "click O_Cursor2\n"
+           "click O_C3\n"
+           "click O_C0\n"
+           "wait-settled\n"
+           "png r_options.png\n"
+           "move 500 400\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wait 1\n"
+           "click O_CARDSETSET1_BUTTON\n"
+           "wait 0.5\n"
+           "png r_options_cards.png\n"
+           "click O_Back\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "# statistics and achievements\n"
+           "click HM_Statistics\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu STATISTIKENMENU 10\n"
+           "wait-settled\n"
+           "png r_statistics.png\n"
+           "click ST_Back\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "click HM_Achievements\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu ACHIVEMENTS_MENU 10\n"
+           "wait-settled\n"
+           "png r_achievements.png\n"
+           "click ACH_Back\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "# help paged to the credits and back\n"
+           "click HM_Help\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu HILFEMENU 10\n"
+           "wait-settled\n"
+           "png r_help.png\n"
+           "click H_NEXT\n"
+           "click H_NEXT\n"
+           "click H_NEXT\n"
+           "click H_NEXT\n"
+           "click H_NEXT\n"
+           "click H_NEXT\n"
+           "wait-settled\n"
+           "png r_help_credits.png\n"
+           "click H_PREV\n"
+           "wait-settled\n"
+           "png r_help_back.png\n"
+           "click H_Back\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "# the other language, and the main menu in it\n"
+           "click HM_Options\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu OPTIONENMENU 10\n"
+           "wait-settled\n"
+           "move 500 400\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wheel down\n"
+           "wait 1\n"
+           "click " + otherLanguage + "\n"
+           "wait 0.5\n"
+           "png r_options_other_language.png\n"
+           "click O_Back\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n"
+           "png r_main_other_language.png\n"
+           "# game 55 won in the four-colour look\n"
+           "click HM_FreeGame\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "choose KLONDIKE KLONDIKE Klondike_1\n"
+           "click FG_SEED\n"
+           "type 55\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n"
+           "play " + win + " 1 20\n"
+           "wait-settled\n"
+           "png r_four_colours.png\n"
+           "play " + win + " 21\n"
+           "wait 8\n"
+           "next-tutorials\n"
+           "wait-menu AUSWERTUNGMENU\n"
+           "wait 8\n"
+           "png r_results.png\n"
+           "quit\n";
+}
+
+TEST(GameDrive, ThePlayersRoadThroughTheScreens)
+{
+    struct Case {
+        const char *language, *otherBox, *other, *freeGame;
+    };
+    const Case cases[] = {{"GER", "O_LANGUAGE_ENG", "ENG", "Free game"}, {"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel"}};
+    const std::string win = wins() + "/Klondike_1_55.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        DriveRun run(std::string("road_") + c.language);
+        std::string script = roadScript(win, c.otherBox);
+        // The main menu in the other language, checked where it shows.
+        const std::string seen = "png r_main_other_language.png\n";
+        script.insert(script.find(seen) + seen.size(), std::string("expect-text HM_FreeGame ") + c.freeGame + "\n");
+        ASSERT_EQ(run(script, std::string("--lang ") + c.language), 0) << run.output();
+        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+
+        // The four of clubs on the fourth column after twenty moves: green
+        // pips in the four-colour look.
+        const Picture four(run.file("r_four_colours.png"));
+        ASSERT_EQ(four.image.width, 1024);
+        int green = 0;
+        for (int y = 364; y < 452; ++y)
+            for (int x = 482; x < 542; ++x)
+                green += felt(four.at(x, y)) ? 1 : 0;
+        EXPECT_GT(green, 100) << "green clubs";
+        EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
+
+        // The chosen language is kept for the next start.
+        std::string config = DriveRun::read(run.file("user/Solitaire/config.cfg"));
+        std::string text;
+        for (std::size_t i = 2; i + 1 < config.size(); i += 2)
+            text += config[i + 1] == 0 ? config[i] : '?';
+        EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
+    }
+}
+
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
 {
     struct Case {
