@@ -180,6 +180,36 @@ TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
     EXPECT_NE(profiles.find("A\0n\0n\0a\0", 0, 8), std::string::npos) << "Anna in profile.prf (UTF-16)";
 }
 
+// Game 55 of Klondike (draw one) from its deal on the game screen, played
+// with the mouse to its results, with pictures on the way.
+std::string playedToResults(const std::string &win)
+{
+    return "wait-settled\n"
+           "png dealt.png\n"
+           "play " + win + " 1 20\n"
+           "wait-settled\n"
+           "png twenty.png\n"
+           "play " + win + " 21\n"
+           "wait 0.5\n"
+           "png flying.png\n"
+           "wait 8\n"
+           "next-tutorials\n"
+           "wait-menu AUSWERTUNGMENU\n"
+           "wait 8\n"
+           "png results.png\n"
+           "expect-goal A_AUSWERTUNG_RESULT GOLD\n";
+}
+
+// A UTF-16LE file's text with its byte-order mark dropped; characters past
+// ASCII read as '?'.
+std::string utf16Text(const std::string &bytes)
+{
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    return text;
+}
+
 // Klondike, draw one, game 55 (a recorded win) for a new player, through
 // the mouse as a player plays it, to its results; once in English, once in
 // German.
@@ -189,21 +219,8 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     const std::string script = "wait 1\n"
                                "next-tutorials\n"
                                "wait-menu INGAMEMENU\n"
-                               "next-tutorials\n"
-                               "wait-settled\n"
-                               "png dealt.png\n"
-                               "play " + win + " 1 20\n"
-                               "wait-settled\n"
-                               "png twenty.png\n"
-                               "play " + win + " 21\n"
-                               "wait 0.5\n"
-                               "png flying.png\n"
-                               "wait 8\n"
-                               "next-tutorials\n"
-                               "wait-menu AUSWERTUNGMENU\n"
-                               "wait 8\n"
-                               "png results.png\n"
-                               "expect-goal A_AUSWERTUNG_RESULT GOLD\n";
+                               "next-tutorials\n" +
+                               playedToResults(win);
     const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
     DriveRun english("klondike_eng"), german("klondike_ger");
     ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11834\nexpect-text A_FG_Mix Shuffled: 0\n",
@@ -258,10 +275,7 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     }
 
     // Anna with one won Klondike game and its highscore, in "profile.prf".
-    std::string profiles = DriveRun::read(english.file("user/Solitaire/profile.prf"));
-    std::string text;
-    for (std::size_t i = 2; i + 1 < profiles.size(); i += 2)
-        text += profiles[i + 1] == 0 ? profiles[i] : '?';
+    const std::string text = utf16Text(DriveRun::read(english.file("user/Solitaire/profile.prf")));
     EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
     EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
     EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
@@ -273,7 +287,9 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
 // one) chosen on the free-game screen with game number 55 (a recorded win)
 // typed, the game played with the mouse to its results; every screen's
 // tutorials closed with "next". Then a second start goes to the main menu.
-std::string firstRunScript(const std::string &win)
+// The start menu left with a key, the first key on the new-profile screen
+// showing its tutorials, "Anna" typed and confirmed: the main menu.
+std::string newPlayer()
 {
     return "wait-menu STARTMENU\n"
            "wait-settled\n"
@@ -281,7 +297,6 @@ std::string firstRunScript(const std::string &win)
            "key SPACE\n"
            "wait-menu NEUESPROFIL 10\n"
            "wait 1\n"
-           "# the first key shows the screen's tutorials\n"
            "key SPACE\n"
            "wait 1\n"
            "next-tutorials\n"
@@ -293,9 +308,14 @@ std::string firstRunScript(const std::string &win)
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "png main.png\n"
-           "click HM_FreeGame\n"
+           "wait-settled\n";
+}
+
+// From the main menu: Klondike (draw one) chosen on the free-game screen
+// with game number 55 typed, and started.
+std::string freeGame55()
+{
+    return "click HM_FreeGame\n"
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu FREIESSPIELMENU 10\n"
@@ -309,22 +329,17 @@ std::string firstRunScript(const std::string &win)
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu INGAMEMENU 10\n"
-           "next-tutorials\n"
-           "wait-settled\n"
-           "png dealt.png\n"
-           "play " + win + " 1 20\n"
-           "wait-settled\n"
-           "png twenty.png\n"
-           "play " + win + " 21\n"
-           "wait 0.5\n"
-           "png flying.png\n"
-           "wait 8\n"
-           "next-tutorials\n"
-           "wait-menu AUSWERTUNGMENU\n"
-           "wait 8\n"
-           "png results.png\n"
-           "expect-goal A_AUSWERTUNG_RESULT GOLD\n"
-           "quit\n";
+           "next-tutorials\n";
+}
+
+// A new player's first run, with no shortcut: the start menu left with a
+// key, a name typed on the new-profile screen, the main menu, Klondike (draw
+// one) chosen on the free-game screen with game number 55 (a recorded win)
+// typed, the game played with the mouse to its results; every screen's
+// tutorials closed with "next". Then a second start goes to the main menu.
+std::string firstRunScript(const std::string &win)
+{
+    return newPlayer() + "png main.png\n" + freeGame55() + playedToResults(win) + "quit\n";
 }
 
 TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
@@ -357,10 +372,7 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
         EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
         EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
 
-        std::string profiles = DriveRun::read(run.file("user/Solitaire/profile.prf"));
-        std::string text;
-        for (std::size_t i = 2; i + 1 < profiles.size(); i += 2)
-            text += profiles[i + 1] == 0 ? profiles[i] : '?';
+        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/profile.prf")));
         EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
         EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
         EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\""), std::string::npos) << text;
@@ -378,6 +390,23 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
     }
 }
 
+// The options' list scrolled down to its last rows, the scroll left to end.
+const char *const kOptionsScrolledDown = "move 500 400\n"
+                                         "wheel down\nwheel down\nwheel down\nwheel down\nwheel down\n"
+                                         "wait 1\n";
+
+// A screen of the main menu opened with its button, its tutorials closed.
+std::string opened(const std::string &button, const std::string &menu)
+{
+    return "click " + button + "\nwait 1\nnext-tutorials\nwait-menu " + menu + " 10\nwait-settled\n";
+}
+
+// Back to the main menu with the screen's back button.
+std::string back(const std::string &button)
+{
+    return "click " + button + "\nwait-menu HAUPTMENU 10\nwait-settled\n";
+}
+
 // The player's road through the game after the first run: the options
 // (both volumes dragged, each cursor, the four-colour cards), the statistics,
 // the achievements, the help paged to the credits and back, the other
@@ -385,26 +414,10 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
 // four-colour look.
 std::string roadScript(const std::string &win, const std::string &otherLanguage)
 {
-    return "# first run\n"
-           "wait-menu STARTMENU\n"
-           "key SPACE\n"
-           "wait-menu NEUESPROFIL 10\n"
-           "wait 1\n"
-           "key SPACE\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "type Anna\n"
-           "click NP_OKButton\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "# options: both volumes dragged, each cursor, the four-colour cards\n"
-           "click HM_Options\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu OPTIONENMENU 10\n"
-           "wait-settled\n"
+    return newPlayer() +
+           // The options: both volumes dragged, each cursor, the four-colour
+           // cards.
+           opened("HM_Options", "OPTIONENMENU") +
            "click SoundSlider_INNEN\n"
            "press left\n"
            "move 520 323\n"
@@ -418,98 +431,33 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "click O_C3\n"
            "click O_C0\n"
            "wait-settled\n"
-           "png r_options.png\n"
-           "move 500 400\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wait 1\n"
+           "png r_options.png\n" +
+           kOptionsScrolledDown +
            "click O_CARDSETSET1_BUTTON\n"
            "wait 0.5\n"
-           "png r_options_cards.png\n"
-           "click O_Back\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "# statistics and achievements\n"
-           "click HM_Statistics\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu STATISTIKENMENU 10\n"
-           "wait-settled\n"
-           "png r_statistics.png\n"
-           "click ST_Back\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "click HM_Achievements\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu ACHIVEMENTS_MENU 10\n"
-           "wait-settled\n"
-           "png r_achievements.png\n"
-           "click ACH_Back\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "# help paged to the credits and back\n"
-           "click HM_Help\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu HILFEMENU 10\n"
-           "wait-settled\n"
+           "png r_options_cards.png\n" +
+           back("O_Back") +
+           opened("HM_Statistics", "STATISTIKENMENU") + "png r_statistics.png\n" + back("ST_Back") +
+           opened("HM_Achievements", "ACHIVEMENTS_MENU") + "png r_achievements.png\n" + back("ACH_Back") +
+           // The help paged on to the credits and one page back.
+           opened("HM_Help", "HILFEMENU") +
            "png r_help.png\n"
-           "click H_NEXT\n"
-           "click H_NEXT\n"
-           "click H_NEXT\n"
-           "click H_NEXT\n"
-           "click H_NEXT\n"
-           "click H_NEXT\n"
+           "click H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\n"
            "wait-settled\n"
            "png r_help_credits.png\n"
            "click H_PREV\n"
            "wait-settled\n"
-           "png r_help_back.png\n"
-           "click H_Back\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "# the other language, and the main menu in it\n"
-           "click HM_Options\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu OPTIONENMENU 10\n"
-           "wait-settled\n"
-           "move 500 400\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wheel down\n"
-           "wait 1\n"
-           "click " + otherLanguage + "\n"
+           "png r_help_back.png\n" +
+           back("H_Back") +
+           // The other language, and the main menu in it.
+           opened("HM_Options", "OPTIONENMENU") + kOptionsScrolledDown + "click " + otherLanguage +
+           "\n"
            "wait 0.5\n"
-           "png r_options_other_language.png\n"
-           "click O_Back\n"
-           "wait-menu HAUPTMENU 10\n"
-           "wait-settled\n"
-           "png r_main_other_language.png\n"
-           "# game 55 won in the four-colour look\n"
-           "click HM_FreeGame\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu FREIESSPIELMENU 10\n"
-           "choose KLONDIKE KLONDIKE Klondike_1\n"
-           "click FG_SEED\n"
-           "type 55\n"
-           "click FG_StartButton\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu INGAMEMENU 10\n"
-           "next-tutorials\n"
-           "wait-settled\n"
-           "play " + win + " 1 20\n"
-           "wait-settled\n"
-           "png r_four_colours.png\n"
-           "play " + win + " 21\n"
+           "png r_options_other_language.png\n" +
+           back("O_Back") + "png r_main_other_language.png\n" +
+           // Game 55 won in the four-colour look.
+           freeGame55() + "wait-settled\n" + "play " + win + " 1 20\n" + "wait-settled\n" +
+           "png r_four_colours.png\n" + "play " + win + " 21\n" +
            "wait 8\n"
            "next-tutorials\n"
            "wait-menu AUSWERTUNGMENU\n"
@@ -547,10 +495,7 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
 
         // The chosen language is kept for the next start.
-        std::string config = DriveRun::read(run.file("user/Solitaire/config.cfg"));
-        std::string text;
-        for (std::size_t i = 2; i + 1 < config.size(); i += 2)
-            text += config[i + 1] == 0 ? config[i] : '?';
+        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
         EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
     }
 }
