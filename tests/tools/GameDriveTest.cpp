@@ -410,8 +410,8 @@ std::string back(const std::string &button)
 // The player's road through the game after the first run: the options
 // (both volumes dragged, each cursor, the four-colour cards), the statistics,
 // the achievements, the help paged to the credits and back, the other
-// language chosen and the main menu seen in it, then game 55 won in the
-// four-colour look.
+// language chosen and the main menu seen in it, a game restarted and ended
+// from the pause menu, then game 55 won in the four-colour look.
 std::string roadScript(const std::string &win, const std::string &otherLanguage)
 {
     return newPlayer() +
@@ -455,8 +455,39 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait 0.5\n"
            "png r_options_other_language.png\n" +
            back("O_Back") + "png r_main_other_language.png\n" +
-           // Game 55 won in the four-colour look.
-           freeGame55() + "wait-settled\n" + "play " + win + " 1 20\n" + "wait-settled\n" +
+           // A game started, paused, started again and ended from the pause
+           // menu: back on the free-game screen.
+           freeGame55() +
+           "wait-settled\n"
+           "key ESCAPE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait-settled\n"
+           "png r_pause.png\n"
+           "click P_NEUSTART\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "wait-settled\n"
+           "key ESCAPE\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait-settled\n"
+           "click P_ENDE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "wait-settled\n"
+           // Game 55 again, won in the four-colour look.
+           "click FG_SEED\n"
+           "type 55\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n" +
+           "play " + win + " 1 20\n" + "wait-settled\n" +
            "png r_four_colours.png\n" + "play " + win + " 21\n" +
            "wait 8\n"
            "next-tutorials\n"
