@@ -30,6 +30,9 @@ namespace {
 // The game without its profile file: the benchmark measures the game's
 // own work.
 class NoFileGame : public Solitaire::SolitaireGame2 {
+public:
+    using SolitaireGame2::buildAchievementsScreen;
+
 protected:
     void saveProfiles() override {}
 };
@@ -95,5 +98,19 @@ void BM_EndWonCampaignLevel(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EndWonCampaignLevel)->Unit(benchmark::kMicrosecond);
+
+// The achievements screen filled for the player: an entry per shipped
+// achievement with its medal, progress, tooltip and the cups' bars.
+void BM_BuildAchievementsScreen(benchmark::State &state)
+{
+    ShippedGame &s = shipped();
+    if (!s.game) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state)
+        s.game->buildAchievementsScreen();
+}
+BENCHMARK(BM_BuildAchievementsScreen)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -180,6 +180,36 @@ TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
     EXPECT_NE(profiles.find("A\0n\0n\0a\0", 0, 8), std::string::npos) << "Anna in profile.prf (UTF-16)";
 }
 
+// Game 55 of Klondike (draw one) from its deal on the game screen, played
+// with the mouse to its results, with pictures on the way.
+std::string playedToResults(const std::string &win)
+{
+    return "wait-settled\n"
+           "png dealt.png\n"
+           "play " + win + " 1 20\n"
+           "wait-settled\n"
+           "png twenty.png\n"
+           "play " + win + " 21\n"
+           "wait 0.5\n"
+           "png flying.png\n"
+           "wait 8\n"
+           "next-tutorials\n"
+           "wait-menu AUSWERTUNGMENU\n"
+           "wait 8\n"
+           "png results.png\n"
+           "expect-goal A_AUSWERTUNG_RESULT GOLD\n";
+}
+
+// A UTF-16LE file's text with its byte-order mark dropped; characters past
+// ASCII read as '?'.
+std::string utf16Text(const std::string &bytes)
+{
+    std::string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text += bytes[i + 1] == 0 ? bytes[i] : '?';
+    return text;
+}
+
 // Klondike, draw one, game 55 (a recorded win) for a new player, through
 // the mouse as a player plays it, to its results; once in English, once in
 // German.
@@ -189,21 +219,8 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     const std::string script = "wait 1\n"
                                "next-tutorials\n"
                                "wait-menu INGAMEMENU\n"
-                               "next-tutorials\n"
-                               "wait-settled\n"
-                               "png dealt.png\n"
-                               "play " + win + " 1 20\n"
-                               "wait-settled\n"
-                               "png twenty.png\n"
-                               "play " + win + " 21\n"
-                               "wait 0.5\n"
-                               "png flying.png\n"
-                               "wait 8\n"
-                               "next-tutorials\n"
-                               "wait-menu AUSWERTUNGMENU\n"
-                               "wait 8\n"
-                               "png results.png\n"
-                               "expect-goal A_AUSWERTUNG_RESULT GOLD\n";
+                               "next-tutorials\n" +
+                               playedToResults(win);
     const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
     DriveRun english("klondike_eng"), german("klondike_ger");
     ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11834\nexpect-text A_FG_Mix Shuffled: 0\n",
@@ -260,14 +277,260 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     }
 
     // Anna with one won Klondike game and its highscore, in "profile.prf".
-    std::string profiles = DriveRun::read(english.file("user/Solitaire/profile.prf"));
-    std::string text;
-    for (std::size_t i = 2; i + 1 < profiles.size(); i += 2)
-        text += profiles[i + 1] == 0 ? profiles[i] : '?';
+    const std::string text = utf16Text(DriveRun::read(english.file("user/Solitaire/profile.prf")));
     EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
     EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
     EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
     EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11834.5\""), std::string::npos) << text;
+}
+
+// A new player's first run, with no shortcut: the start menu left with a
+// key, a name typed on the new-profile screen, the main menu, Klondike (draw
+// one) chosen on the free-game screen with game number 55 (a recorded win)
+// typed, the game played with the mouse to its results; every screen's
+// tutorials closed with "next". Then a second start goes to the main menu.
+// The start menu left with a key, the first key on the new-profile screen
+// showing its tutorials, "Anna" typed and confirmed: the main menu.
+std::string newPlayer()
+{
+    return "wait-menu STARTMENU\n"
+           "wait-settled\n"
+           "png start.png\n"
+           "key SPACE\n"
+           "wait-menu NEUESPROFIL 10\n"
+           "wait 1\n"
+           "key SPACE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "type Anna\n"
+           "wait-settled\n"
+           "png newprofile.png\n"
+           "expect-text NP_ProfilName_LABEL Anna\n"
+           "click NP_OKButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait-settled\n";
+}
+
+// From the main menu: Klondike (draw one) chosen on the free-game screen
+// with game number 55 typed, and started.
+std::string freeGame55()
+{
+    return "click HM_FreeGame\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "choose KLONDIKE KLONDIKE Klondike_1\n"
+           "click FG_SEED\n"
+           "type 55\n"
+           "wait-settled\n"
+           "png freegame.png\n"
+           "expect-text FG_SEED 55\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n";
+}
+
+// A new player's first run, with no shortcut: the start menu left with a
+// key, a name typed on the new-profile screen, the main menu, Klondike (draw
+// one) chosen on the free-game screen with game number 55 (a recorded win)
+// typed, the game played with the mouse to its results; every screen's
+// tutorials closed with "next". Then a second start goes to the main menu.
+std::string firstRunScript(const std::string &win)
+{
+    return newPlayer() + "png main.png\n" + freeGame55() + playedToResults(win) + "quit\n";
+}
+
+TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
+{
+    const std::string script = firstRunScript(wins() + "/Klondike_1_55.txt");
+    for (const char *language : {"ENG", "GER"}) {
+        SCOPED_TRACE(language);
+        DriveRun run(std::string("first_") + language);
+        ASSERT_EQ(run(script, std::string("--lang ") + language + " --loading-png loading.png@0.55"), 0)
+            << run.output();
+        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+
+        const Picture loading(run.file("loading.png")), start(run.file("start.png"));
+        const Picture named(run.file("newprofile.png")), main(run.file("main.png"));
+        const Picture chosen(run.file("freegame.png")), dealt(run.file("dealt.png"));
+        const Picture twenty(run.file("twenty.png")), results(run.file("results.png"));
+        for (const Picture *p : {&loading, &start, &named, &main, &chosen, &dealt, &twenty, &results})
+            ASSERT_EQ(p->image.width, 1024);
+        EXPECT_TRUE(gold(loading.at(280, 718)) && dark(loading.at(740, 718))) << "the bar part-filled";
+        // The typed name: light letters in the dark field, the rest dark.
+        int light = 0;
+        for (int y = 346; y < 368; ++y)
+            for (int x = 286; x < 336; ++x)
+                light += cardFace(named.at(x, y)) ? 1 : 0;
+        EXPECT_GT(light, 40) << "\"Anna\" in the name field";
+        EXPECT_TRUE(dark(named.at(600, 356))) << "nothing more typed";
+        // The chosen variant's preview: cards on felt.
+        EXPECT_TRUE(felt(chosen.at(760, 280)));
+        EXPECT_TRUE(cardFace(dealt.at(511, 290)) && felt(dealt.at(511, 440))) << "game 55's deal";
+        EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
+        EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
+
+        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/profile.prf")));
+        EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
+        EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
+        EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\""), std::string::npos) << text;
+        EXPECT_TRUE(fs::exists(run.file("user/Solitaire/config.cfg")));
+
+        // The next start knows the player: from the start menu straight to
+        // the main menu.
+        if (std::string(language) == "GER") {
+            ASSERT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
+                          "expect-text HM_FreeGame Freies Spiel\nquit\n",
+                          "--lang GER"),
+                      0)
+                << run.output();
+        }
+    }
+}
+
+// The options' list scrolled down to its last rows, the scroll left to end.
+const char *const kOptionsScrolledDown = "move 500 400\n"
+                                         "wheel down\nwheel down\nwheel down\nwheel down\nwheel down\n"
+                                         "wait 1\n";
+
+// A screen of the main menu opened with its button, its tutorials closed.
+std::string opened(const std::string &button, const std::string &menu)
+{
+    return "click " + button + "\nwait 1\nnext-tutorials\nwait-menu " + menu + " 10\nwait-settled\n";
+}
+
+// Back to the main menu with the screen's back button.
+std::string back(const std::string &button)
+{
+    return "click " + button + "\nwait-menu HAUPTMENU 10\nwait-settled\n";
+}
+
+// The player's road through the game after the first run: the options
+// (both volumes dragged, each cursor, the four-colour cards), the statistics,
+// the achievements, the help paged to the credits and back, the other
+// language chosen and the main menu seen in it, a game restarted and ended
+// from the pause menu, then game 55 won in the four-colour look.
+std::string roadScript(const std::string &win, const std::string &otherLanguage)
+{
+    return newPlayer() +
+           // The options: both volumes dragged, each cursor, the four-colour
+           // cards.
+           opened("HM_Options", "OPTIONENMENU") +
+           "click SoundSlider_INNEN\n"
+           "press left\n"
+           "move 520 323\n"
+           "release left\n"
+           "click MusicSlider_INNEN\n"
+           "press left\n"
+           "move 700 367\n"
+           "release left\n"
+           "click O_C1\n"
+           "click O_Cursor2\n"
+           "click O_C3\n"
+           "click O_C0\n"
+           "wait-settled\n"
+           "png r_options.png\n" +
+           kOptionsScrolledDown +
+           "click O_CARDSETSET1_BUTTON\n"
+           "wait 0.5\n"
+           "png r_options_cards.png\n" +
+           back("O_Back") +
+           opened("HM_Statistics", "STATISTIKENMENU") + "png r_statistics.png\n" + back("ST_Back") +
+           opened("HM_Achievements", "ACHIVEMENTS_MENU") + "png r_achievements.png\n" + back("ACH_Back") +
+           // The help paged on to the credits and one page back.
+           opened("HM_Help", "HILFEMENU") +
+           "png r_help.png\n"
+           "click H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\nclick H_NEXT\n"
+           "wait-settled\n"
+           "png r_help_credits.png\n"
+           "click H_PREV\n"
+           "wait-settled\n"
+           "png r_help_back.png\n" +
+           back("H_Back") +
+           // The other language, and the main menu in it.
+           opened("HM_Options", "OPTIONENMENU") + kOptionsScrolledDown + "click " + otherLanguage +
+           "\n"
+           "wait 0.5\n"
+           "png r_options_other_language.png\n" +
+           back("O_Back") + "png r_main_other_language.png\n" +
+           // A game started, paused, started again and ended from the pause
+           // menu: back on the free-game screen.
+           freeGame55() +
+           "wait-settled\n"
+           "key ESCAPE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait-settled\n"
+           "png r_pause.png\n"
+           "click P_NEUSTART\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "wait-settled\n"
+           "key ESCAPE\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait-settled\n"
+           "click P_ENDE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "wait-settled\n"
+           // Game 55 again, won in the four-colour look.
+           "click FG_SEED\n"
+           "type 55\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n" +
+           "play " + win + " 1 20\n" + "wait-settled\n" +
+           "png r_four_colours.png\n" + "play " + win + " 21\n" +
+           "wait 8\n"
+           "next-tutorials\n"
+           "wait-menu AUSWERTUNGMENU\n"
+           "wait 8\n"
+           "png r_results.png\n"
+           "quit\n";
+}
+
+TEST(GameDrive, ThePlayersRoadThroughTheScreens)
+{
+    struct Case {
+        const char *language, *otherBox, *other, *freeGame;
+    };
+    const Case cases[] = {{"GER", "O_LANGUAGE_ENG", "ENG", "Free game"}, {"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel"}};
+    const std::string win = wins() + "/Klondike_1_55.txt";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        DriveRun run(std::string("road_") + c.language);
+        std::string script = roadScript(win, c.otherBox);
+        // The main menu in the other language, checked where it shows.
+        const std::string seen = "png r_main_other_language.png\n";
+        script.insert(script.find(seen) + seen.size(), std::string("expect-text HM_FreeGame ") + c.freeGame + "\n");
+        ASSERT_EQ(run(script, std::string("--lang ") + c.language), 0) << run.output();
+        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+
+        // The four of clubs on the fourth column after twenty moves: green
+        // pips in the four-colour look.
+        const Picture four(run.file("r_four_colours.png"));
+        ASSERT_EQ(four.image.width, 1024);
+        int green = 0;
+        for (int y = 364; y < 452; ++y)
+            for (int x = 482; x < 542; ++x)
+                green += felt(four.at(x, y)) ? 1 : 0;
+        EXPECT_GT(green, 100) << "green clubs";
+        EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
+
+        // The chosen language is kept for the next start.
+        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
+        EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
+    }
 }
 
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)

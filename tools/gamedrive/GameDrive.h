@@ -22,6 +22,10 @@
 //   dblclick [WINDOW | X Y]    two left clicks within the double-click time
 //   focus off|on               the window losing or gaining the focus
 //   next-tutorials             clicks "T_WEITER" while a tutorial shows
+//   choose CATEGORY GAME VARIANT
+//                              clicks the free-game screen's three lists'
+//                              buttons of those catalogue entries, each
+//                              list scrolled to show its button first
 //   play FILE [FIRST [LAST]]   a recorded game's "play" lines (FIRST to LAST,
 //                              from 1) as the mouse plays them: each card's
 //                              or pile's point on the table through the

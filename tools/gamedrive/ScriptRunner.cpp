@@ -9,6 +9,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/app/GameScreenText.h"
 #include "game/app/SolitaireGame2.h"
@@ -17,6 +18,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/progress/catalogue/SolEntry.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
@@ -352,6 +354,29 @@ bool ScriptRunner::windowCentre(const std::string &name, int &x, int &y, std::st
     return true;
 }
 
+bool ScriptRunner::entryCentre(const Panel &panel, const std::wstring &entry, int &x, int &y, std::string &error)
+{
+    const Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    GUIWindow *button = nullptr;
+    for (GUIWindow *candidate : (catalogue.*panel.buttons)()) {
+        const auto *named = static_cast<const Solitaire::SolEntry *>(candidate->getUserData());
+        if (named && named->getName() == entry)
+            button = candidate;
+    }
+    if (!button) {
+        error = std::string("the list ") + inQuotes(panel.name) + " shows no " + inQuotes(entry);
+        return false;
+    }
+    // A player scrolls a list until the entry shows.
+    auto *list = dynamic_cast<Vel3D::GUIScrollPanel *>(GUISystem::getInstance().findWindow(panel.name));
+    if (list)
+        list->scrollToWindow(button, FRect(0.0f, 0.0f, 1.0f, 1.0f));
+    const FRect rect = button->getScreenRect();
+    x = static_cast<int>(std::lround((rect.left + rect.right) * 0.5f));
+    y = static_cast<int>(std::lround((rect.top + rect.bottom) * 0.5f));
+    return true;
+}
+
 bool ScriptRunner::settled() const
 {
     const Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
@@ -604,6 +629,24 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             for (Step &step : playAction(n, actions[static_cast<std::size_t>(i - 1)]))
                 m_steps.push_back(std::move(step));
         }
+    } else if (w == "choose") {
+        if (a.size() != 3)
+            return wrong("choose wants a category, a game and a variant");
+        // Each list is filled when the one before it was clicked, so each
+        // button is looked for when its turn comes.
+        const Panel panels[] = {{L"FG_KategoriePanel", &Solitaire::SolitaireManager::getCategorieButtons},
+                                {L"FG_GamePanel", &Solitaire::SolitaireManager::getGameButtons},
+                                {L"FG_VariantenPanel", &Solitaire::SolitaireManager::getVariantButtons}};
+        for (std::size_t i = 0; i < 3; ++i)
+            add(n, [this, n, panel = panels[i], entry = wide(a[i])](std::string &why) {
+                int x = 0, y = 0;
+                if (!entryCentre(panel, entry, x, y, why))
+                    return Result::Fail;
+                std::vector<Step> steps = clickAt(n, x, y, 0, 1);
+                steps.push_back(waitFrames(n, kActionPauseFrames));
+                addFront(std::move(steps));
+                return Result::Next;
+            });
     } else if (w == "quit" && a.empty()) {
         m_steps.push_back(closeWindow(n));
     } else {

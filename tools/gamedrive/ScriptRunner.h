@@ -25,7 +25,12 @@
 #include <vector>
 
 namespace Vel3D {
+class GUIWindow;
 class Vel3DEngine;
+} // namespace Vel3D
+
+namespace Solitaire {
+class SolitaireManager;
 }
 
 namespace gamedrive {
@@ -87,6 +92,15 @@ private:
     Step mouseMove(int line, int x, int y);
     Step mouseButton(int line, int button, bool down, int clicks = 1);
     std::vector<Step> clickAt(int line, int x, int y, int button, int clicks);
+    // A list of the free-game screen: its panel and the catalogue's buttons
+    // in it.
+    struct Panel {
+        const wchar_t *name;
+        const std::vector<Vel3D::GUIWindow *> &(Solitaire::SolitaireManager::*buttons)() const;
+    };
+    // The centre of the list's button for the catalogue entry of that name,
+    // scrolled into view.
+    static bool entryCentre(const Panel &panel, const std::wstring &entry, int &x, int &y, std::string &error);
     Step keyStroke(int line, const inputscript::Stroke &stroke);
     Step waitFrames(int line, long frames);
     Step waitUntil(int line, double seconds, std::function<bool()> done, std::function<std::string()> why);

@@ -645,6 +645,9 @@ def picture_goals(texture_by_goal, options=""):
 
 MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
                ("GOLD", "SCR_MEDAL_GOLD")]
+# The head-up display's medal per criterion; "WEG" hides it when the level
+# sets no thresholds for that criterion.
+HUD_MEDAL_GOALS = picture_goals(MEDAL_GOALS) + goals("WEG")
 # The gods of the god bars (the settings' god count).
 GOD_COUNT = 4
 # Cards of its suit on the goal piles that fill a god bar.
@@ -767,10 +770,13 @@ def ingame_screen():
     story = in_bar(Window("I_STORY", rect=rect_px(0, 0, 0, 0), goals=goals("AN", "AUS"), children=[
         Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
         small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
-        Window("I_Item", rect=rect_px(326, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"'),
-        label("I_ItemCount", rect_px(372, 0, 60, 44), "I_ITEMS"),
+        # The star picture with the count as its label, beside it.
+        Window("I_Item", "BUTTON", rect=rect_px(326, 0, 44, 44), options=' INPUT_IGNORE="3"',
+               draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+               params=['<BUTTON_PARAMS><RAND_SIZE OFF="48 0 -108 0"/><LABEL_PARAMS TEXT_ID="I_ITEMS"'
+                       ' FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>']),
         Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
+               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
         Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(0, 56, 400, 16),
                draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
                params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
@@ -779,9 +785,9 @@ def ingame_screen():
     free = in_bar(Window("I_FREIESSPIEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
                          children=[
         Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
+               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
         Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
+               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
         Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
     ]), "R", 486, panel_y, 520, panel_h, block)

@@ -103,6 +103,7 @@ void SolitaireGame2::setupGui()
     setupCursorChoice();
     setupCardSetGroups();
     setupTutorialCheckboxes();
+    setupLanguageChoice();
     setupIngameWindows();
     setupTipTimer();
     popups.tutorialArrowAnimation = Vel3D::TextureManager::getInstance().findAnimation(L"T_PFEIL_ANI");
@@ -161,7 +162,8 @@ void SolitaireGame2::setupOptionControls()
         box->setChecked(displayModes.fullscreenChosen);
         connectOnce(box->signalCheckedChanged, this, &SolitaireGame2::onFullscreenCheckboxChanged);
     }
-    slider(L"AufloesungSlider", static_cast<float>(displayModes.modes.size()) - 1.0f,
+    // Without offered modes the slider's range is 0 to 0.
+    slider(L"AufloesungSlider", std::max(static_cast<float>(displayModes.modes.size()) - 1.0f, 0.0f),
            static_cast<float>(displayModes.currentModeIndex), &SolitaireGame2::onResolutionSliderChanged);
     slider(L"SoundSlider", 100.0f, settings ? settings->getSoundVolume() : 0.0f, &SolitaireGame2::onSoundVolumeChanged);
     slider(L"MusicSlider", 100.0f, settings ? settings->getMusicVolume() : 0.0f, &SolitaireGame2::onMusicVolumeChanged);

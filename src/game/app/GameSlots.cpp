@@ -1,6 +1,6 @@
-// The slots whose screens are not wired yet: display modes, tutorials,
-// menus, profiles, mini-games and the campaign's level start. Each does
-// what it can without its windows; the screens' wiring fills them in.
+// The slots whose screens are not wired yet: tutorials, menus, profiles,
+// mini-games and the campaign's level start. Each does what it can without
+// its windows; the screens' wiring fills them in.
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/graphics/device/D3DInterface.h"
@@ -20,11 +20,6 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 
 namespace Solitaire {
-
-void SolitaireGame2::onDisplayModeDegraded() {}
-void SolitaireGame2::onModeChangePending() {}
-void SolitaireGame2::onModeChangeConfirmed(const bool &) {}
-void SolitaireGame2::onModeChangeSecondsLeft(const float &) {}
 
 void SolitaireGame2::onTutorialShown()
 {

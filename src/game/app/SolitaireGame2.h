@@ -298,6 +298,7 @@ public:
     virtual void onCardSet1Checked(Vel3D::GUICheckboxButton &button);
     virtual void onCardSet2Checked(Vel3D::GUICheckboxButton &button);
     virtual void onTutorialCheckboxChanged(Vel3D::GUICheckboxButton &button);
+    void onLanguageChecked(Vel3D::GUICheckboxButton &button);
     void onTipTimerFinished(Vel3D::Interpolation<float, float> *timer);
     void onTipTimerChanged(Vel3D::Interpolation<float, float> *timer);
     void onGodsTooltipText(Vel3D::GUIWindow *window, Vel3D::GUITooltipParam *tooltip, std::wstring &text);
@@ -365,6 +366,9 @@ public:
     const GameShop &getShop() const { return shop; }
     const GameDecorations &getDecorations() const { return decorations; }
     const GameDisplayModes &getDisplayModes() const { return displayModes; }
+    // The language becomes current at once and is kept as the player's
+    // choice; false (nothing changed, a log line) when the texts lack it.
+    bool switchLanguage(const std::wstring &language);
     const GameHelp &getHelp() const { return help; }
     const GameResults &getResults() const { return results; }
     const GamePopups &getPopups() const { return popups; }
@@ -441,6 +445,7 @@ protected:
     void setupCursorChoice();
     void setupCardSetGroups();
     void setupTutorialCheckboxes();
+    void setupLanguageChoice();
     void setupIngameWindows();
     void setupTipTimer();
     void setupGods();
@@ -449,6 +454,11 @@ protected:
     void setupCampaignMap();
     void setupBorderAndShop();
     void setupAchievements();
+    // The options screen's helpers (GameOptions.cpp).
+    void fillSliderLabel(Vel3D::GUISlider &slider, const wchar_t *pattern, float value);
+    void writeFullscreenLabel(Vel3D::GUISlider &slider, bool on);
+    void chooseMouseCursor(int cursor);
+    void refillOptionLabels();
 
     Vel3D::Vel3DEngine *engine = nullptr;
     bool skipUnchangedFrames = false;

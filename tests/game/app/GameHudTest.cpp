@@ -79,10 +79,11 @@ TEST_F(Hud, TheMedalWindowsFollowTheThresholds)
     startKlondike(false);
     game->updateHud();
     EXPECT_EQ(textOf(L"I_Points"), L"1000 points");
-    // The shipped medal windows have no "WEG": they show no medal at all.
-    for (const wchar_t *name : {L"I_PointsANI", L"I_ComboANI"})
-        for (const wchar_t *medal : {L"NIX", L"BRONZE", L"SILBER", L"GOLD"})
-            EXPECT_NE(goalOf(name), medal) << name;
+    // A criterion the level does not rate has its medal window sent away.
+    for (const wchar_t *name : {L"I_PointsANI", L"I_ComboANI", L"I_ItemANI"}) {
+        EXPECT_EQ(goalOf(name), L"WEG") << name;
+        EXPECT_FALSE(window(name)->getOptions().VISIBLE) << name;
+    }
 
     Solitaire::SolitaireManager::getInstance().getCurrentVariant()->thresholds.points = {900.0f, 800.0f, 700.0f};
     game->updateHud();
@@ -93,6 +94,18 @@ TEST_F(Hud, TheMedalWindowsFollowTheThresholds)
     game->updateHud();
     EXPECT_EQ(textOf(L"I_Points"), L"1000 / 1500 points");
     EXPECT_EQ(goalOf(L"I_PointsANI"), L"NIX");
+    EXPECT_TRUE(window(L"I_PointsANI")->getOptions().VISIBLE) << "back from \"WEG\"";
+}
+
+// The star picture's count: the stars found and the next goal.
+TEST_F(Hud, TheStarCountShowsBesideTheStarPicture)
+{
+    startKlondike(false);
+    Solitaire::SolitaireManager::getInstance().getCurrentVariant()->thresholds.stars = {3u, 2u, 1u};
+    game->updateHud();
+    EXPECT_EQ(textOf(L"I_Item"), L"0 / 1");
+    EXPECT_EQ(goalOf(L"I_ItemANI"), L"NIX");
+    EXPECT_TRUE(window(L"I_ItemANI")->getOptions().VISIBLE);
 }
 
 // Without a running game's statistic the time keeps what it showed.

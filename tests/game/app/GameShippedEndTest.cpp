@@ -15,6 +15,8 @@
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/SoundCue.h"
+#include "engine/sound/SoundCuePrefab.h"
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/Achivement.h"
@@ -173,6 +175,13 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
     run(1);
     EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
     EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED"));
+    const auto unlockedCues = [] {
+        int count = 0;
+        for (const Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues())
+            count += cue->getPrefab().getName() == L"ACHIVEMENT_UNLOCKED" ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(unlockedCues(), 1) << "the pop-up sounds";
     run(15);
     this->picture("achievement_popup.png");
     run(16);

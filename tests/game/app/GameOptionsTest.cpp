@@ -1,0 +1,278 @@
+// The options screen on the shipped screens: what each control stores and
+// shows, the language choice, the tutorial switch on three screens, and a
+// display-mode change confirmed, reverted or degraded.
+#include "game/app/IngameFixture.h"
+
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/widgets/GUICheckbox.h"
+#include "engine/gui/widgets/GUICheckboxButton.h"
+#include "engine/gui/widgets/GUISlider.h"
+#include "game/presentation/VelGlobals.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
+#include "platform/window/Shell.h"
+#include "support/Displays.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using gametest::IngameScreen;
+using Vel3D::GUIWindow;
+
+Vel3D::GUISlider *slider(const wchar_t *name)
+{
+    return dynamic_cast<Vel3D::GUISlider *>(Vel3D::GUISystem::getInstance().findWindow(name));
+}
+
+Vel3D::GUICheckboxButton *box(const wchar_t *name)
+{
+    GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name);
+    if (auto *button = dynamic_cast<Vel3D::GUICheckboxButton *>(window))
+        return button;
+    auto *checkbox = dynamic_cast<Vel3D::GUICheckbox *>(window);
+    return checkbox ? checkbox->getButton() : nullptr;
+}
+
+std::wstring sliderText(const wchar_t *name)
+{
+    Vel3D::GUILabel *label = Solitaire::labelOf(slider(name)->getLabel());
+    return label ? label->getText() : L"(no label)";
+}
+
+// Whether the system's own cursor shows (its show counter is not negative).
+bool systemCursorShown()
+{
+    const int counter = platform::showCursor(true) - 1;
+    platform::showCursor(false);
+    return counter >= 0;
+}
+
+class Options : public IngameScreen {
+protected:
+    // The game takes the engine's settings object when it is made.
+    void prepareDisplay() override { engine->setUserGlobals(new Solitaire::VelGlobals()); }
+    void SetUp() override
+    {
+        IngameScreen::SetUp();
+        Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"OPTIONENMENU", 0.0);
+    }
+    std::wstring text(const wchar_t *id) const { return engine->getLanguageManager().getString(id); }
+};
+
+TEST_F(Options, SlidersStoreTheirValueAndShowItTruncated)
+{
+    Solitaire::VelGlobals *settings = open->settings;
+    ASSERT_TRUE(settings);
+    struct Case {
+        const wchar_t *slider;
+        std::function<float()> stored;
+        float expected;
+    };
+    const Case cases[] = {
+        {L"SoundSlider", [&] { return settings->getSoundVolume(); }, 37.9f},
+        {L"MusicSlider", [&] { return settings->getMusicVolume(); }, 37.9f},
+        {L"ScaleSlider", [] { return Solitaire::StyleManager::getScaleParam(); }, 0.379f},
+        {L"RandomSlider", [] { return Solitaire::StyleManager::getStyleParam(); }, 0.379f},
+    };
+    for (const Case &c : cases) {
+        Vel3D::GUISlider *control = slider(c.slider);
+        ASSERT_TRUE(control) << c.slider;
+        // The slot as the slider calls it, with a value between its steps.
+        control->signalValueChanged.emit(*control, 37.9f);
+        EXPECT_NEAR(c.stored(), c.expected, 1e-5f) << c.slider;
+        EXPECT_EQ(sliderText(c.slider), L"37 %") << c.slider;
+    }
+}
+
+TEST_F(Options, FullScreenIsChosenAboveTheMiddleAndSaysSo)
+{
+    Vel3D::GUISlider *fullscreen = slider(L"FullscreenSlider");
+    ASSERT_TRUE(fullscreen);
+    struct Case {
+        float value;
+        bool chosen;
+        const wchar_t *state;
+    };
+    for (const Case &c : {Case{1.0f, true, L"O_AN"}, Case{0.5f, false, L"O_AUS"}, Case{0.51f, true, L"O_AN"}}) {
+        fullscreen->signalValueChanged.emit(*fullscreen, c.value);
+        EXPECT_EQ(game->getDisplayModes().fullscreenChosen, c.chosen) << c.value;
+        EXPECT_EQ(sliderText(L"FullscreenSlider"), text(L"O_FULLSCREEN_SLIDER") + text(c.state)) << c.value;
+    }
+    // The box chooses too, and leaves the slider's label alone.
+    Vel3D::GUICheckboxButton *check = box(L"O_Fullscreen");
+    ASSERT_TRUE(check);
+    check->setChecked(true);
+    EXPECT_TRUE(game->getDisplayModes().fullscreenChosen);
+    check->setChecked(false);
+    EXPECT_FALSE(game->getDisplayModes().fullscreenChosen);
+    EXPECT_EQ(sliderText(L"FullscreenSlider"), text(L"O_FULLSCREEN_SLIDER") + text(L"O_AN"));
+}
+
+TEST_F(Options, TheOtherLanguageTakesOverAtOnceAndIsKept)
+{
+    ASSERT_TRUE(game->switchLanguage(L"GER"));
+    ASSERT_TRUE(box(L"O_LANGUAGE_GER") && box(L"O_LANGUAGE_ENG"));
+    EXPECT_TRUE(box(L"O_LANGUAGE_GER")->isChecked());
+    EXPECT_EQ(textOf(L"O_SOUND_CAPTION"), L"Effekte");
+    const std::wstring germanFullscreen = sliderText(L"FullscreenSlider");
+    EXPECT_FALSE(box(L"O_LANGUAGE_ENG")->isChecked());
+
+    box(L"O_LANGUAGE_ENG")->setChecked(true);
+    EXPECT_EQ(engine->getLanguageManager().getLanguageName(), L"ENG");
+    EXPECT_EQ(open->settings->getLanguage(), L"ENG") << "kept for config.cfg";
+    EXPECT_FALSE(box(L"O_LANGUAGE_GER")->isChecked()) << "one language at a time";
+    EXPECT_EQ(textOf(L"O_SOUND_CAPTION"), L"Effects") << "captions follow";
+    EXPECT_NE(sliderText(L"FullscreenSlider"), germanFullscreen) << "filled labels are filled again";
+    EXPECT_EQ(sliderText(L"FullscreenSlider"), text(L"O_FULLSCREEN_SLIDER") + text(L"O_AUS"));
+
+    // Unchecking changes nothing; a language the texts lack is refused.
+    box(L"O_LANGUAGE_ENG")->setChecked(false);
+    EXPECT_EQ(engine->getLanguageManager().getLanguageName(), L"ENG");
+    EXPECT_FALSE(game->switchLanguage(L"FRE"));
+    EXPECT_EQ(engine->getLanguageManager().getLanguageName(), L"ENG");
+    EXPECT_EQ(open->settings->getLanguage(), L"ENG");
+}
+
+TEST_F(Options, TheTutorialSwitchIsOneChoiceOnThreeScreens)
+{
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    profiles.setActiveProfil(profiles.findProfil(L"Player"));
+    Solitaire::Profil *player = profiles.getActiveProfil();
+    ASSERT_TRUE(player);
+    Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
+    const wchar_t *names[] = {L"T_HELP_CHECKBOX_1", L"H_HELP_CHECKBOX_2", L"NP_HELP_CHECKBOX_3"};
+    const auto all = [&](bool checked) {
+        for (const wchar_t *name : names)
+            if (!box(name) || box(name)->isChecked() != checked)
+                return false;
+        return true;
+    };
+    for (const wchar_t *name : names)
+        ASSERT_TRUE(box(name)) << name;
+
+    // On from the new-profile screen: no tutorial about tutorials.
+    box(L"NP_HELP_CHECKBOX_3")->setChecked(true);
+    EXPECT_TRUE(all(true));
+    EXPECT_TRUE(player->getShowTutorials());
+    EXPECT_FALSE(tutorials.isShowing());
+
+    box(L"H_HELP_CHECKBOX_2")->setChecked(false);
+    EXPECT_TRUE(all(false));
+    EXPECT_FALSE(player->getShowTutorials());
+
+    // On from the tutorial screen: the tutorials' own tutorial shows.
+    box(L"T_HELP_CHECKBOX_1")->setChecked(true);
+    EXPECT_TRUE(all(true));
+    EXPECT_TRUE(player->getShowTutorials());
+    EXPECT_TRUE(tutorials.isShowing());
+}
+
+TEST_F(Options, CursorAndCardSetChoices)
+{
+    window(L"O_C3")->signalLeftClick.emit(*window(L"O_C3"));
+    EXPECT_EQ(open->settings->getMouseCursor(), 3);
+    EXPECT_TRUE(systemCursorShown());
+    window(L"O_Cursor0")->signalLeftClick.emit(*window(L"O_Cursor0"));
+    EXPECT_EQ(open->settings->getMouseCursor(), 0);
+    EXPECT_FALSE(systemCursorShown()) << "the game draws its own";
+
+    Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+    ASSERT_TRUE(box(L"O_CARDSETSET1"));
+    box(L"O_CARDSETSET1")->setChecked(true);
+    ASSERT_TRUE(styles.getKartensetSet());
+    EXPECT_EQ(styles.indexOfKartensetSet(styles.getKartensetSet()), 1);
+    EXPECT_FALSE(box(L"O_CARDSETSET0")->isChecked());
+    // Unchecking does nothing; checking the first takes its group back.
+    box(L"O_CARDSETSET1")->setChecked(false);
+    EXPECT_EQ(styles.indexOfKartensetSet(styles.getKartensetSet()), 1);
+    box(L"O_CARDSETSET0")->setChecked(true);
+    EXPECT_EQ(styles.indexOfKartensetSet(styles.getKartensetSet()), 0);
+}
+
+// A display offering several modes, the game windowed at 1024 x 768.
+class DisplayOptions : public Options {
+protected:
+    void prepareDisplay() override
+    {
+        Options::prepareDisplay();
+        testsupport::makeWideDesktop(smallDisplay.display);
+    }
+    Vel3D::D3DInterface &device() { return *engine->getD3DInterface(); }
+    std::wstring active() const
+    {
+        const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
+        return menu ? menu->getName() : L"-";
+    }
+    // 1280 x 720 chosen windowed on the options and the options left.
+    void chooseSmallerWideMode()
+    {
+        const auto &modes = game->getDisplayModes().modes;
+        float index = -1.0f;
+        for (std::size_t i = 0; i < modes.size(); ++i)
+            if (modes[i].Width == 1280 && modes[i].Height == 720)
+                index = static_cast<float>(i);
+        ASSERT_GE(index, 0.0f) << "1280 x 720 is offered";
+        slider(L"AufloesungSlider")->setValue(index);
+        EXPECT_EQ(sliderText(L"AufloesungSlider").rfind(L"1280x720", 0), 0u) << sliderText(L"AufloesungSlider");
+        slider(L"FullscreenSlider")->setValue(0.0f);
+        game->onButtonClicked(*window(L"O_Back"));
+    }
+    std::string screen() { return std::to_string(device().getScreenWidth()) + "x" + std::to_string(device().getScreenHeight()); }
+};
+
+TEST_F(DisplayOptions, AChangeIsConfirmedOrRevertsByItself)
+{
+    ASSERT_EQ(screen(), "1024x768");
+    chooseSmallerWideMode();
+    EXPECT_EQ(active(), L"USE_SETTINGS_MENU");
+    EXPECT_EQ(screen(), "1280x720");
+    device().updateModeChange();
+    EXPECT_NE(textOf(L"US_LABEL").find(L"10"), std::wstring::npos) << textOf(L"US_LABEL");
+    clock.advance(4000);
+    device().updateModeChange();
+    EXPECT_NE(textOf(L"US_LABEL").find(L"6"), std::wstring::npos) << textOf(L"US_LABEL");
+
+    // Kept: back to the screen the options were opened from.
+    game->onButtonClicked(*window(L"US_OK"));
+    EXPECT_EQ(active(), L"INGAMEMENU");
+    EXPECT_EQ(screen(), "1280x720");
+
+    // Left alone: the earlier mode comes back and the options show it.
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"OPTIONENMENU", 0.0);
+    slider(L"FullscreenSlider")->setValue(1.0f);
+    const auto &modes = game->getDisplayModes().modes;
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].Width == 1920 && modes[i].Height == 1080)
+            slider(L"AufloesungSlider")->setValue(static_cast<float>(i));
+    game->onButtonClicked(*window(L"O_Back"));
+    EXPECT_EQ(active(), L"USE_SETTINGS_MENU");
+    device().updateModeChange();
+    clock.advance(10500);
+    device().updateModeChange();
+    EXPECT_EQ(screen(), "1280x720");
+    EXPECT_EQ(active(), L"OPTIONENMENU");
+    EXPECT_FALSE(game->getDisplayModes().fullscreenChosen);
+    EXPECT_EQ(slider(L"FullscreenSlider")->getValue(), 0.0f);
+    EXPECT_FALSE(box(L"O_Fullscreen")->isChecked());
+    EXPECT_EQ(sliderText(L"AufloesungSlider").rfind(L"1280x720", 0), 0u) << sliderText(L"AufloesungSlider");
+    EXPECT_EQ(modes[game->getDisplayModes().chosenModeIndex].Width, 1280u);
+
+    game->onDisplayModeDegraded();
+    EXPECT_EQ(active(), L"WARNINGMENU");
+}
+
+TEST_F(DisplayOptions, TheResolutionSliderStaysInsideTheOfferedModes)
+{
+    Vel3D::GUISlider *resolution = slider(L"AufloesungSlider");
+    const std::size_t count = game->getDisplayModes().modes.size();
+    ASSERT_GT(count, 1u);
+    for (float value : {-3.0f, 1.0e9f, NAN}) {
+        game->onResolutionSliderChanged(*resolution, value);
+        EXPECT_LT(game->getDisplayModes().chosenModeIndex, count) << value;
+    }
+}
+
+} // namespace
