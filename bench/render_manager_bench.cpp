@@ -1,13 +1,15 @@
 // One frame of the render manager over the demo scene at 1024 x 768 on the
 // off-screen device, through the shipped demo configurations
 // ("data\Render\Demo\forward.rp": the forward stage; "post.rp": the same
-// and the glow chain of eight post effects), onto the back buffer.
+// and the glow chain of eight post effects; "shadow.rp": a shadow pass of two
+// slices; "depth.rp": a linear-depth pass), onto the back buffer.
 //
 // FrameCpu/<config>: the CPU time of the main thread per frame (render
 // manager, renderers, passes, effects and the driver's share of the
 // calls; llvmpipe's worker threads do not count); every 16 frames the
 // device is made to finish, outside the timing, so the driver's queue
-// stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp.
+// stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp, 3 ms for
+// shadow.rp and depth.rp.
 // FrameWall/<config>: the wall time of a frame with one pixel read back,
 // so the drawing itself is finished.
 #include "DemoScene.h"
@@ -18,6 +20,8 @@
 #include "engine/render/RenderManager.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include <memory>
 
@@ -57,15 +61,20 @@ Device &device()
     return d;
 }
 
-const wchar_t *configOf(const benchmark::State &state)
+const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp"};
+
+std::wstring configOf(const benchmark::State &state)
 {
-    return state.range(0) == 0 ? L"data\\Render\\Demo\\forward.rp" : L"data\\Render\\Demo\\post.rp";
+    const std::string name = kConfigs[state.range(0)];
+    std::wstring path = L"data\\Render\\Demo\\";
+    path.append(name.begin(), name.end());
+    return path;
 }
 
 void frames(benchmark::State &state, bool readBack)
 {
     Device &dev = device();
-    std::unique_ptr<RenderManager> manager = dev.ready ? dev.make(configOf(state)) : nullptr;
+    std::unique_ptr<RenderManager> manager = dev.ready ? dev.make(configOf(state).c_str()) : nullptr;
     if (!manager) {
         state.SkipWithError("no off-screen device, no \"DemoMesh\" effect or no configuration");
         return;
@@ -88,13 +97,13 @@ void frames(benchmark::State &state, bool readBack)
         }
     }
     benchmark::DoNotOptimize(probe);
-    state.SetLabel(state.range(0) == 0 ? "forward.rp" : "post.rp");
+    state.SetLabel(kConfigs[state.range(0)]);
 }
 
 void FrameCpu(benchmark::State &state) { frames(state, false); }
 void FrameWall(benchmark::State &state) { frames(state, true); }
 
-BENCHMARK(FrameCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameWall)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameCpu)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWall)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

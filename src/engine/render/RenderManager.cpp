@@ -11,6 +11,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/RenderPassDepthLinear.h"
+#include "engine/render/RenderPassPSSMShadowMap.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassToTexture.h"
 #include "engine/render/RenderPassZBuffer.h"
@@ -23,8 +24,8 @@ namespace Vel3D {
 
 namespace {
 
-// The TYPE words of the two factories. The parallel-split shadow-map,
-// water, reflection and cube-map passes and the combined effect kinds are drawn as the plain
+// The TYPE words of the two factories. The water, reflection and cube-map
+// passes and the combined effect kinds are drawn as the plain
 // class until their own classes exist.
 template <class Made, class... Args>
 struct Kind {
@@ -47,7 +48,7 @@ PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer
 
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
-    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePlainPass}, {L"WATER", makePlainPass},
+    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePlainPass},
     {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
     {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };

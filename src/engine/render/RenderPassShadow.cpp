@@ -79,6 +79,40 @@ void SplitSettings::read(const XMLNode &element)
     readBool(element, L"TOGGLE_CULL", toggleCull);
 }
 
+void SplitSettings::readChildrenOf(const XMLNode &passElement)
+{
+    for (const XMLNode *child : passElement.getChildren())
+        if (child && child->getName() == L"PSSM")
+            read(*child);
+}
+
+void aimLightCamera(LookAtCamera &light, const SplitSettings &settings, const D3DXVECTOR3 &eye,
+                    const D3DXVECTOR3 &lookAt)
+{
+    light.setAspect(1.0f);
+    light.setFieldOfView(settings.lightFov);
+    light.setLookAt(lookAt);
+    light.setEyePosition(eye);
+    light.setUp(D3DXVECTOR3(0, 1, 0));
+}
+
+void drawCasterMap(RenderPass &casters, LookAtCamera &light, platform::D3DXRenderToSurface &renderToSurface,
+                   platform::Direct3DSurface *map, const platform::D3DVIEWPORT9 &viewport, bool swapCull)
+{
+    D3DInterface &d3d = D3DInterface::getInstance();
+    if (!renderToSurface.BeginScene(map, &viewport))
+        return;
+    d3d.getDevice()->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xffffffffu, 1.0f, 0);
+    if (swapCull)
+        d3d.invertCullMode();
+    const D3DXVECTOR3 lightPosition = light.getPosition();
+    casters.setRenderListSettings(RenderListSettings(nullptr, &lightPosition, false, false, true));
+    casters.render(light);
+    if (swapCull)
+        d3d.invertCullMode();
+    renderToSurface.EndScene(platform::D3DX_FILTER_NONE);
+}
+
 namespace {
 
 // The slices are drawn one at a time with these colours of the events.
@@ -109,9 +143,7 @@ RenderPassShadow::RenderPassShadow(const XMLNode &element, RenderManager *manage
         m_directionalCamera.setZoom(value);
     if (readNumber(element, L"SHADOWCAMERA_DIST", value))
         m_directionalCamera.setDistance(value);
-    for (const XMLNode *child : element.getChildren())
-        if (child && child->getName() == L"PSSM")
-            m_split.read(*child);
+    m_split.readChildrenOf(element);
     m_technique = T_SHADOW;
 }
 
@@ -232,12 +264,10 @@ void RenderPassShadow::render(Camera &camera)
     double nearPlane = 0.0, farPlane = 0.0;
     camera.getNearFar(nearPlane, farPlane);
 
-    m_lightCamera.setAspect(1.0f);
-    m_lightCamera.setFieldOfView(m_split.lightFov);
+    // The sun's direction points towards the sun.
     const D3DXVECTOR3 eye = camera.getEyePosition();
-    m_lightCamera.setLookAt(eye);
-    m_lightCamera.setEyePosition(eye + m_sceneGraph->getSunLightSystem().getLightDirection() * m_split.lightDistance);
-    m_lightCamera.setUp(D3DXVECTOR3(0, 1, 0));
+    aimLightCamera(m_lightCamera, m_split,
+                   eye + m_sceneGraph->getSunLightSystem().getLightDirection() * m_split.lightDistance, eye);
 
     const int count = std::max(m_split.splitCount, 1);
     std::vector<float> splits(static_cast<std::size_t>(count) + 1);
@@ -256,15 +286,7 @@ void RenderPassShadow::render(Camera &camera)
         fitShadowCamera(m_lightCamera, camera);
 
         device->beginEvent(kMapColour, L"RenderPassShadow::Shadowmap");
-        if (m_renderToSurface->BeginScene(m_shadowSurface, &m_viewport)) {
-            device->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xffffffffu, 1.0f, 0);
-            m_device->invertCullMode();
-            const D3DXVECTOR3 lightPosition = m_lightCamera.getPosition();
-            m_depthPass.setRenderListSettings(RenderListSettings(nullptr, &lightPosition, false, false, true));
-            m_depthPass.render(m_lightCamera);
-            m_device->invertCullMode();
-            m_renderToSurface->EndScene(platform::D3DX_FILTER_NONE);
-        }
+        drawCasterMap(m_depthPass, m_lightCamera, *m_renderToSurface, m_shadowSurface, m_viewport, true);
         device->endEvent();
         if (ownScene)
             device->beginScene();

@@ -45,7 +45,18 @@ struct SplitSettings {
     bool toggleCull = true;
 
     void read(const XMLNode &element);
+    // Reads the PSSM children of a pass's element.
+    void readChildrenOf(const XMLNode &passElement);
 };
+
+// What both shadow passes do per slice: the light camera (aspect 1, the
+// settings' angle, looking at `lookAt` from `eye`, up y) ...
+void aimLightCamera(LookAtCamera &light, const SplitSettings &settings, const D3DXVECTOR3 &eye,
+                    const D3DXVECTOR3 &lookAt);
+// ... and the casters drawn from it into a cleared map (white: farther than
+// anything), the cull mode swapped around them when asked.
+void drawCasterMap(RenderPass &casters, LookAtCamera &light, platform::D3DXRenderToSurface &renderToSurface,
+                   platform::Direct3DSurface *map, const platform::D3DVIEWPORT9 &viewport, bool swapCull);
 
 class RenderPassShadow : public RenderPass {
 public:

@@ -5,10 +5,14 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassPSSMShadowMap.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/scene/RenderPassTechnique.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,5 +241,60 @@ TEST_F(ShadowScene, ManagersShadowQualityRemakesTheMapsOfItsShadowPasses)
         ASSERT_NE(pass->getShadowSurface(), nullptr);
         ASSERT_TRUE(pass->getShadowSurface()->GetDesc(&desc));
         EXPECT_EQ(desc.Width, c.edge);
+    }
+}
+
+TEST_F(ShadowScene, SplitMapPassFillsTheTargetsItIsHandedAndReportsTheSlices)
+{
+    loadEffectList();
+    DemoScene scene;
+    RenderPassPSSMShadowMap pass(element(L"<RENDERPASS NAME=\"DEFAULT\" TYPE=\"SHADOW_MAP\">"
+                                         L"<PSSM SPLITS=\"4\" LAMBDA=\"2\"/></RENDERPASS>"),
+                                 nullptr);
+    pass.setSceneGraph(&scene.graph());
+    pass.addRenderRef();
+    EXPECT_FALSE(pass.isReady()) << "no map size yet";
+    pass.setShadowMapSize(64);
+    ASSERT_TRUE(pass.isReady());
+
+    std::vector<platform::Direct3DSurface *> surfaces;
+    for (int i = 0; i < 2; ++i) {
+        platform::Direct3DTexture *texture = nullptr;
+        ASSERT_TRUE(platform::D3DXCreateTexture(&d(), 64, 64, 1, platform::D3DUSAGE_RENDERTARGET,
+                                                platform::format::R32F, platform::D3DPOOL_DEFAULT, &texture));
+        platform::Direct3DSurface *surface = nullptr;
+        ASSERT_TRUE(texture->GetSurfaceLevel(0, &surface));
+        texture->Release();
+        surfaces.push_back(surface);
+    }
+    pass.setSplitTargets(surfaces);
+    pass.setLightDirection(-demo::kTowardsSun);
+    std::vector<float> distances;
+    pass.getSplitDistances(distances);
+    EXPECT_TRUE(distances.empty()) << "nothing before the first render";
+
+    Camera &camera = scene.camera();
+    pass.render(camera);
+    EXPECT_EQ(pass.getSplitSettings().splitCount, 2) << "as many slices as targets";
+    EXPECT_EQ(pass.getSplitSettings().lambda, 1.0f) << "held to 1 by the render";
+    pass.getSplitDistances(distances);
+    ASSERT_EQ(distances.size(), 3u);
+    double nearPlane = 0, farPlane = 0;
+    camera.getNearFar(nearPlane, farPlane);
+    EXPECT_FLOAT_EQ(distances[0], static_cast<float>(nearPlane)) << "the camera's range is put back";
+    EXPECT_FLOAT_EQ(distances[2], static_cast<float>(farPlane));
+    std::vector<D3DXMATRIX> matrices;
+    pass.getSplitMatrices(matrices);
+    ASSERT_EQ(matrices.size(), 2u);
+    EXPECT_NE(std::memcmp(&matrices[0], &matrices[1], sizeof(D3DXMATRIX)), 0) << "each slice its own light";
+    // Each map holds casters (nearer than the white clear) somewhere.
+    for (platform::Direct3DSurface *surface : surfaces) {
+        std::vector<float> rgba;
+        ASSERT_TRUE(d().readRenderTarget(surface, rgba));
+        float nearest = 1.0f;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            nearest = std::min(nearest, rgba[i]);
+        EXPECT_LT(nearest, 1.0f);
+        surface->Release();
     }
 }
