@@ -107,7 +107,9 @@ void drawNumberPips(Canvas &card, int suit, int count)
 void drawCourt(Canvas &card, const Glyphs &glyphs, int suit, int value)
 {
     const Colour ink = suitColour(suit);
-    const Colour pale = isRed(suit) ? rgb(0xF6E2E2) : rgb(0xE6E8EE);
+    // The panel's ground: the suit's ink much lightened (pink for red,
+    // pale green and blue for the four-colour clubs and diamonds).
+    const Colour pale{0.88 + 0.12 * ink.r, 0.88 + 0.12 * ink.g, 0.88 + 0.12 * ink.b, 1.0};
     const Box panel{30, 58, 130, 166};
     card.fill(panel, roundedRect(30, 58, 130, 166, 6), ink);
     card.fill(panel, roundedRect(33, 61, 127, 163, 4), pale);
