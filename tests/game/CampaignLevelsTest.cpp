@@ -95,7 +95,9 @@ protected:
         const SolCategorie *campaign = SolitaireManager::getInstance().findCategorie(L"KAMPAGNE");
         ASSERT_NE(campaign, nullptr);
         for (int chapter = 0; chapter < kChapters; ++chapter) {
-            const SolSolitaire *game = campaign->findSolitaire(L"KAPITEL_" + std::to_wstring(chapter));
+            std::wstring name = L"KAPITEL_";
+            name += std::to_wstring(chapter);
+            const SolSolitaire *game = campaign->findSolitaire(name);
             ASSERT_NE(game, nullptr) << chapter;
             m_chapters.push_back(game);
         }
@@ -111,7 +113,9 @@ protected:
 
     const SolVariant &level(int chapter, int number)
     {
-        const SolVariant *variant = m_chapters[chapter]->findVariant(L"LEVEL_" + std::to_wstring(number));
+        std::wstring name = L"LEVEL_";
+        name += std::to_wstring(number);
+        const SolVariant *variant = m_chapters[chapter]->findVariant(name);
         EXPECT_NE(variant, nullptr) << chapter << " " << number;
         return *variant;
     }
