@@ -4,9 +4,8 @@ Called by make_variants.py with the table of every variant it writes:
 - data\\Level\\Level.dat: the language files it names (its own and the
   story's, data\\Story\\Story.lng), a category per family with its games
   and their variants,
-  and the campaign's four chapters of six levels, each level playing one of
-  the shipped definitions (easy ones first) until the levels get definitions
-  of their own;
+  and the campaign's four chapters of six levels, each level playing its own
+  definition (make_variants.py's campaign) with its medal thresholds;
 - data\\Level\\Level.lng: the names of every CAT_, GAME_, VAR_ and NAME_ id
   and the descriptions of the achievements (ACH_ + name, + suffix), in German
   and English, one TEXT per id and language (no DEF_LANGUAGE: the game
@@ -54,9 +53,6 @@ class Variant:
         self.start_tutorial, self.extended_tutorial = start_tutorial, extended_tutorial
 
 
-# The campaign plays these definitions, easiest first.
-CAMPAIGN_ORDER = ["Klondike_1", "Golf", "FreeCell", "Spider_1", "Yukon", "Pyramide", "Klondike_3", "FortyThieves",
-                  "Spider_2", "Spider_4"]
 CHAPTERS = 4
 LEVELS = 6
 # Style of the campaign; the wood background of the styles file.
@@ -114,17 +110,43 @@ def attrs(pairs):
     return "".join(' %s="%s"' % (k, v) for k, v in pairs)
 
 
-def campaign_thresholds(variant):
-    """The first medal thresholds of a level playing the variant: scaled by
-    its number of cards."""
-    scale = variant.cards / 52.0
-    return [("PUNKTE", "%d %d %d" % (5200 * scale, 3600 * scale, 2000 * scale)),
-            ("TIME", "%d %d %d" % (240 * scale, 420 * scale, 600 * scale)),
-            ("COMBO", "10 6 3"), ("REST_CARDS", "0 4 12"), ("VERH", "1 0.9 0.75"), ("EXTRA_CARDS", "0 0 0 0")]
+# A level's time limits in seconds per card: gold, silver, bronze.
+SECONDS_PER_CARD = (10, 15, 20)
+# The campaign's game style pays 150 points a card on a foundation, more in
+# a combo, and 1000 for the win: gold asks for a little more than a win
+# without combos brings.
+POINTS_PER_CARD, COMBO_SHARE, WIN_POINTS = 150, 1.3, 1000
+# The longest combo for gold, silver, bronze.
+COMBOS = (8, 5, 0)
 
 
-def level_file(families):
-    by_name = {v.name: v for f in families for v in f.variants()}
+def level_thresholds(level):
+    """A level's medal thresholds (level: make_variants.Level): gold asks
+    for a winning score with some combos, every star and no card left,
+    silver and bronze for less of each. Bronze still asks for a third of the
+    score and most of the cards played, so a game given up early earns
+    nothing."""
+    cards = level.cards
+    gold = int(cards * POINTS_PER_CARD * COMBO_SHARE + WIN_POINTS) // 100 * 100
+    return [("PUNKTE", "%d %d %d" % (gold, gold * 6 // 10 // 100 * 100, gold * 3 // 10 // 100 * 100)),
+            ("TIME", " ".join(str(cards * s) for s in SECONDS_PER_CARD)),
+            ("COMBO", " ".join(str(c) for c in COMBOS)),
+            ("REST_CARDS", "0 %d %d" % (cards // 12, cards // 4)), ("VERH", "1 0.9 0.75"),
+            ("EXTRA_CARDS", "%d %d 0 %d" % (level.stars, max(level.stars - 1, 0), level.stars))]
+
+
+def chapter_thresholds(levels):
+    """A chapter's medal: gold for four gold levels and every star, silver
+    for four silver ones and half the stars, bronze for five bronze ones."""
+    stars = sum(lv.stars for lv in levels)
+    return [("GOLD", "4 2 0"), ("SILVER", "6 4 2"), ("BRONZE", "6 6 5"), ("EXTRA_CARDS", "%d %d 0" % (stars, stars // 2))]
+
+
+def chapters(levels):
+    return [[lv for lv in levels if lv.chapter == c] for c in range(CHAPTERS)]
+
+
+def level_file(families, levels):
     # The story's texts are the campaign's as well.
     lines = ["<LEVEL>", '\t<TEXT_FILE FILE="data\\Level\\Level.lng"/>', '\t<TEXT_FILE FILE="data\\Story\\Story.lng"/>']
     # The pile tutorials' texts.
@@ -143,14 +165,11 @@ def level_file(families):
     lines.append("\t<KATEGORIE%s>" % attrs([("NAME", "KAMPAGNE"), ("IS_STORY", "1"), ("SHOW_IN_AUSWAHL", "0"),
                                           ("OVERRIDE_GAMESTYLE", CAMPAIGN_GAMESTYLE),
                                           ("OVERRIDE_BACKGROUND", CAMPAIGN_BACKGROUND)]))
-    for chapter in range(CHAPTERS):
-        lines.append("\t\t<GAME%s>" % attrs([("NAME", "KAPITEL_%d" % chapter), ("GOLD", "4 2 0"),
-                                             ("SILVER", "6 4 2"), ("BRONZE", "6 6 5"), ("EXTRA_CARDS", "0 0 0")]))
-        for level in range(LEVELS):
-            variant = by_name[CAMPAIGN_ORDER[chapter + level]]
-            ident = "KAPITEL_%d_LEVEL_%d" % (chapter, level)
-            keys = [("NAME", "LEVEL_%d" % level), ("FILE", variant.file), ("TEXT_ID", "VAR_" + ident),
-                    ("GAMENAME", "NAME_" + ident)] + campaign_thresholds(variant)
+    for chapter, chapter_levels in enumerate(chapters(levels)):
+        lines.append("\t\t<GAME%s>" % attrs([("NAME", "KAPITEL_%d" % chapter)] + chapter_thresholds(chapter_levels)))
+        for lv in chapter_levels:
+            keys = [("NAME", "LEVEL_%d" % lv.level), ("FILE", "data\\Level\\" + lv.path), ("TEXT_ID", "VAR_" + lv.ident),
+                    ("GAMENAME", "NAME_" + lv.ident)] + level_thresholds(lv)
             lines.append("\t\t\t<VARIANTE%s/>" % attrs(keys))
         lines.append("\t\t</GAME>")
     lines.append("\t</KATEGORIE>")
@@ -158,10 +177,9 @@ def level_file(families):
     return lines
 
 
-def texts(families):
+def texts(families, levels):
     """(id, German, English) of every text the catalogue and the
     achievements name."""
-    by_name = {v.name: v for f in families for v in f.variants()}
     out = []
     for family in families:
         out.append(("CAT_" + family.name, family.ger, family.eng))
@@ -171,14 +189,11 @@ def texts(families):
                 out.append(("VAR_" + v.name,) + v.button)
                 out.append(("NAME_" + v.name,) + v.shown)
     out.append(("CAT_KAMPAGNE", "Kampagne", "Campaign"))
-    for chapter in range(CHAPTERS):
+    for chapter, chapter_levels in enumerate(chapters(levels)):
         out.append(("GAME_KAPITEL_%d" % chapter, "Kapitel %d" % (chapter + 1), "Chapter %d" % (chapter + 1)))
-        for level in range(LEVELS):
-            variant = by_name[CAMPAIGN_ORDER[chapter + level]]
-            ident = "KAPITEL_%d_LEVEL_%d" % (chapter, level)
-            out.append(("VAR_" + ident, "Level %d" % (level + 1), "Level %d" % (level + 1)))
-            out.append(("NAME_" + ident, "Kapitel %d, Level %d: %s" % (chapter + 1, level + 1, variant.shown[0]),
-                        "Chapter %d, level %d: %s" % (chapter + 1, level + 1, variant.shown[1])))
+        for lv in chapter_levels:
+            out.append(("VAR_" + lv.ident, "Level %d" % (lv.level + 1), "Level %d" % (lv.level + 1)))
+            out.append(("NAME_" + lv.ident, lv.variant.de, lv.variant.en))
     for name, _, description, third in ACHIEVEMENTS:
         out.append(("ACH_" + name,) + description)
         if third:
@@ -188,9 +203,9 @@ def texts(families):
     return out
 
 
-def language_file(families):
+def language_file(families, levels):
     lines = ["<TEXTE>"]
-    for ident, ger, eng in texts(families):
+    for ident, ger, eng in texts(families, levels):
         lines.append('\t<TEXT NAME="%s" LANG="GER"> "|%s|" </TEXT>' % (ident, ger))
         lines.append('\t<TEXT NAME="%s" LANG="ENG"> "|%s|" </TEXT>' % (ident, eng))
     lines.append("</TEXTE>")
@@ -218,7 +233,7 @@ def save(relative, lines):
         f.write(b"\xff\xfe" + ("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
 
 
-def write(families):
-    save("Level\\Level.dat", level_file(families))
-    save("Level\\Level.lng", language_file(families))
+def write(families, levels):
+    save("Level\\Level.dat", level_file(families, levels))
+    save("Level\\Level.lng", language_file(families, levels))
     save("achivement.acv", achievement_file())

@@ -10,7 +10,9 @@ file, display names, a one-line rule summary, the table geometry, and the
 piles each deal fills with their types and counts, which the tests hold the
 dealt tables to. From the same table it writes the catalogue (Level.dat,
 Level.lng) and the achievements (catalogue.py): a category per family, a
-game per game, its variants in the order below.
+game per game, its variants in the order below. The campaign's levels are
+definitions of their own made from those variants (see "the campaign"
+below); the table lists them after the variants.
 
 Every variant is one call of its family's function with the parameters that
 tell the members apart. A family function places its piles in card units
@@ -1351,7 +1353,7 @@ def recorded_wins():
     return wins
 
 
-def table_text(wins):
+def table_text(wins, variants):
     """The table of every variant, for the catalogue and the tests: a line
     per variant (with its recorded win, or - while it has none), then a line
     per pile with its type and the cards the deal puts on it face down and
@@ -1359,7 +1361,7 @@ def table_text(wins):
     lines = ["# Written by tools/variants/make_variants.py; do not edit.",
              "# V family game variant file name_de name_en summary scale width height win",
              "# P pile type face_down face_up"]
-    for v in VARIANTS:
+    for v in variants:
         path = "data\\Level\\" + v.path
         lines.append("\t".join(["V", v.family, v.game, v.variant, path, v.de, v.en, v.summary,
                                 num(v.layout["scale"]), num(v.layout["width"]), num(v.layout["height"]),
@@ -1423,6 +1425,85 @@ def catalogue_families():
     names = [v.name for f in families.values() for v in f.variants()]
     assert len(set(names)) == len(names), "two variants share a file name"
     return list(families.values())
+
+
+# ---- the campaign ----
+# The campaign's four chapters of six levels. Each level is a definition of
+# its own (data\Level\Kampagne\Kapitel_C_Level_L.def), made from a variant
+# above, easier ones first; its star cards (ANZAHL_STERNE of STERNETYP, an
+# extra-card picture the card sets have) lie at the bottom of its last
+# columns, or of its stock where it has no plain columns, and are found on
+# the dealt table. Its medal thresholds are written to Level.dat by
+# catalogue.py.
+
+class Level:
+    def __init__(self, chapter, level, source, stars):
+        self.chapter, self.level, self.source, self.stars = chapter, level, source, stars
+        self.ident = "KAPITEL_%d_LEVEL_%d" % (chapter, level)
+        self.path = "Kampagne\\Kapitel_%d_Level_%d.def" % (chapter + 1, level + 1)
+        self.star_type = chapter + 1
+        self.variant = None  # the Variant of the level's own definition, once built
+        self.cards = 52
+
+
+# (source definition, stars) by chapter, easiest first.
+CAMPAIGN = [
+    [("Klondike\\Klondike_1.def", 1), ("Pyramide\\Thirteens.def", 1), ("Pyramide\\Pyramide_3.def", 1),
+     ("Castles\\Canister.def", 1), ("Spider\\Spider_1.def", 1), ("Klondike\\Klondike_3_Passes.def", 1)],
+    [("Yukon\\Yukon.def", 2), ("Golf\\PuttPutt.def", 2), ("FreeCell\\Seahaven.def", 2),
+     ("Klondike\\Saratoga.def", 2), ("Klondike\\Westcliff.def", 2), ("Klondike\\Easthaven.def", 2)],
+    [("Klondike\\Klondike_3.def", 2), ("Yukon\\Russian.def", 2), ("Klondike\\Trigon.def", 2),
+     ("Klondike\\Klondike_1.def", 2), ("Castles\\Fortress.def", 2), ("FortyThieves\\Lucas.def", 2)],
+    [("Castles\\Canister.def", 3), ("Klondike\\Whitehead.def", 3), ("Spider\\Wasp.def", 3),
+     ("FortyThieves\\RankAndFile.def", 3), ("Castles\\CastlesInSpain.def", 3),
+     ("FortyThieves\\NumberTen.def", 3)],
+]
+
+
+def star_piles(piles, count):
+    """The piles that take a star: the last plain columns (fanned, dealt to,
+    without slots or wishes of their own), else the stock."""
+    plain = [p for p in piles if p.fan is not None and p.slots is None and not p.wishes and p.dealt() > 0]
+    columns = [p for p in plain if pile_type(p) in (3, 4)]
+    chosen = columns[-count:] if len(columns) >= count else [p for p in plain if p.name == "STOCK"]
+    assert chosen, "no pile takes a star"
+    return [chosen[i % len(chosen)] for i in range(count)] if len(chosen) < count else chosen
+
+
+def add_stars(root, piles, stars, star_type):
+    """Puts `stars` star cards into a built definition: the deck's extra
+    cards and a wish for one at the bottom of each chosen pile (the pile deals
+    one more card face down, which the wish turns up)."""
+    root.attrs[1:1] = [("ANZAHL_STERNE", str(stars)), ("STERNETYP", str(star_type))]
+    chosen = star_piles(piles, stars)
+    assert len(set(p.name for p in chosen)) == stars, "two stars on one pile"
+    for pile in chosen:
+        node = next(n for n in root.children if n.name == "STAPEL" and dict(n.attrs)["NAME"] == pile.name)
+        if "INIT_KARTEN_VERDECKT" not in dict(node.attrs):
+            node.attrs.append(("INIT_KARTEN_VERDECKT", "0"))
+        node.attrs.append(("AUTO_CREATE_EXTRACARD_WISH", "1"))
+
+
+def campaign_levels():
+    """Builds every level's definition from its source's builder; call before
+    the variants are built."""
+    by_path = {v.path: v for v in VARIANTS}
+    levels = []
+    for chapter, entries in enumerate(CAMPAIGN):
+        for level, (source, stars) in enumerate(entries):
+            lv = Level(chapter, level, by_path[source], stars)
+            root, layout = lv.source.root()
+            root.attrs = [("NAME", lv.ident)] + [a for a in root.attrs if a[0] != "NAME"]
+            add_stars(root, layout["piles"], stars, lv.star_type)
+            lv.cards = int(dict(root.attrs).get("ANZAHL_KARTEN", 52))
+            src = lv.source
+            lv.variant = Variant("Kampagne", "Kapitel %d" % (chapter + 1), "Level %d" % (level + 1), lv.path,
+                                 "Kapitel %d, Level %d: %s" % (chapter + 1, level + 1, src.de),
+                                 "Chapter %d, level %d: %s" % (chapter + 1, level + 1, src.en), src.summary,
+                                 root, layout)
+            levels.append(lv)
+    assert len(levels) == catalogue.CHAPTERS * catalogue.LEVELS
+    return levels
 
 
 # ---- the pile tutorials ----
@@ -1654,13 +1735,15 @@ TUTORIAL_TEXTS.update(LEARN_TEXTS)
 
 
 def main():
+    levels = campaign_levels()
     for v in VARIANTS:
         v.root, v.layout = v.root()
     paths = [v.path for v in VARIANTS]
     assert len(set(paths)) == len(paths), "two variants share a file"
     save("Vorlagen.def", templates())
     templates_by_name = template_keys()
-    for v in VARIANTS:
+    written = VARIANTS + [lv.variant for lv in levels]
+    for v in written:
         save(v.path, v.root)
         save(os.path.splitext(v.path)[0] + ".tut", pile_tutorial(v, templates_by_name))
     with open(EXTTUTORIAL, "wb") as f:
@@ -1670,10 +1753,10 @@ def main():
         f.write(b"\xff\xfe" + tutorial_texts().write().encode("utf-16-le"))
     wins = recorded_wins()
     with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
-        f.write(table_text(wins))
-    catalogue.write(catalogue_families())
+        f.write(table_text(wins, written))
+    catalogue.write(catalogue_families(), levels)
     print("%d variants" % len(VARIANTS))
-    waiting = [v.path for v in VARIANTS if "data\\Level\\" + v.path not in wins]
+    waiting = [v.path for v in written if "data\\Level\\" + v.path not in wins]
     if waiting:
         print("%d without a recorded win (solcli --find-win finds one): %s" % (len(waiting), ", ".join(waiting)))
 

@@ -128,7 +128,7 @@ TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
     std::wstring levelTip, chapterTip;
     window(L"LA_KAP_0_LEVEL_00")->signalMouseEnter(*window(L"LA_KAP_0_LEVEL_00"));
     window(L"LA_KAP_0_LEVEL_00")->findTooltip(L"LEVEL_TOOLTIP")->getText(levelTip);
-    EXPECT_NE(levelTip.find(L"Gold: 5200 points, combo 10"), std::wstring::npos) << levelTip;
+    EXPECT_NE(levelTip.find(L"Gold: 11100 points, combo 8"), std::wstring::npos) << levelTip;
     window(L"BUILDING_00")->signalMouseEnter(*window(L"BUILDING_00"));
     window(L"BUILDING_00")->findTooltip(L"KAPITEL_TOOLTIP")->getText(chapterTip);
     EXPECT_NE(chapterTip.find(languages.getString(L"GAME_KAPITEL_0")), std::wstring::npos) << chapterTip;

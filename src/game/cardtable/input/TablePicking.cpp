@@ -50,7 +50,8 @@ std::int32_t TableInput::pick(const PickQuery &query, const Run &excluded, Karte
     const std::vector<RenderItem> &cardItems = cardList.getItems();
     for (auto it = cardItems.rbegin(); it != cardItems.rend(); ++it) {
         auto *hit = static_cast<Karte *>(it->object);
-        if (inRun(excluded, hit) || hit->hitTest(query) == 0.0f)
+        // A star card once found flies off the table and takes no clicks.
+        if (inRun(excluded, hit) || (hit->isExtraCard() && !hit->getPile()) || hit->hitTest(query) == 0.0f)
             continue;
         card = hit;
         pile = hit->getPile();

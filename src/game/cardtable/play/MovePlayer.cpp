@@ -220,9 +220,13 @@ bool isTableWon(const Kartenmanager &table)
     if (table.getCards().empty())
         return false;
     std::int32_t outside = 0;
-    for (const Karte *card : table.getCards())
+    for (const Karte *card : table.getCards()) {
+        // A star card once found has left the table.
+        if (card->isExtraCard() && !card->getPile())
+            continue;
         if (!card->getPile() || card->getPile()->isGoal == 0)
             ++outside;
+    }
     return outside == table.getKeys().notInGoalCount;
 }
 

@@ -56,7 +56,8 @@ bool applyCandidate(Kartenmanager &table, const MoveCandidate &candidate);
 bool applyCandidate(Kartenmanager &table, std::int32_t index);
 
 // The win test: the cards outside goal piles number ANZ_NOT_IN_GOAL (cards on
-// no pile count as outside); false for a table without cards.
+// no pile count as outside, but found star cards, which have left the
+// table); false for a table without cards.
 bool isTableWon(const Kartenmanager &table);
 
 // The greedy play shared by the move player and the mouse driver: from each

@@ -124,11 +124,13 @@ void Kartenmanager::resolveMove(bool countGoals)
 void Kartenmanager::collectStar(const StarFind &star)
 {
     Karte &card = *star.card;
+    const Style *style = currentStyle();
+    // The pile closes up where the star lay.
     star.pile->removeCard(&card);
     star.pile->rebuildLinks();
+    star.pile->layoutRoot(style ? style->anordnenSpeed : 0.0f);
     card.detach(true, true, true);
     card.setPile(nullptr);
-    const Style *style = currentStyle();
     card.setDelay(1.0f, -1);
     card.moveTo(m_points.star, fadeoutSpeed(), 0.0f);
     card.setAlpha(0.0f, style ? style->makeAlpha0Speed : 1.0f, 0.0f);

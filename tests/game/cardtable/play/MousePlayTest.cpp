@@ -153,7 +153,8 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         EXPECT_EQ(replayed.count, 1);
         EXPECT_FLOAT_EQ(table().getScore(), score);
         for (Karte *card : table().getCards())
-            EXPECT_EQ(slotsHolding(card), 1) << Solitaire::cardText(*card);
+            EXPECT_EQ(slotsHolding(card), card->isExtraCard() && !card->getPile() ? 0 : 1)
+                << Solitaire::cardText(*card) << " (a star card found has left the table)";
     }
 }
 

@@ -84,7 +84,8 @@ TEST_F(ShippedVariants, EveryVariantDealsEveryCardTheSameWayTwice)
         const std::string first = dealOf(file, L"12345");
         ASSERT_NE(first, "unreadable") << path;
         for (const Karte *card : table().getCards())
-            EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+            EXPECT_TRUE(card->getPile() || card->isExtraCard())
+                << path << ": every card lies on a pile (star cards are found at once)";
         EXPECT_EQ(dealOf(file, L"12345"), first) << path;
     }
     EXPECT_FALSE(definitions.empty());
@@ -131,7 +132,8 @@ TEST_P(GreedyFamily, EveryVariantEndsTheSameWayTwice)
             text = std::string(result.won ? "won" : result.capped ? "capped" : "stuck") + " after " +
                    std::to_string(result.moves) + "\n" + tableText(table());
             for (const Karte *card : table().getCards())
-                EXPECT_NE(card->getPile(), nullptr) << path << ": every card lies on a pile";
+                EXPECT_TRUE(card->getPile() || card->isExtraCard())
+                    << path << ": every card lies on a pile (star cards are found at once)";
         }
         EXPECT_EQ(outcome[0], outcome[1]) << path;
         std::printf("%s: %s\n", path.string().c_str(), outcome[0].substr(0, outcome[0].find('\n')).c_str());

@@ -95,12 +95,15 @@ protected:
         return out;
     }
 
-    // The cards that lie outside the camera's view, by more than a pixel.
+    // The cards that lie outside the camera's view, by more than a pixel
+    // (star cards fly off to the head-up display once found).
     std::string cardsOutsideTheView()
     {
         const platform::RECT &view = m_camera.getViewRect();
         std::string out;
         for (const Karte *card : table().getCards()) {
+            if (card->isExtraCard())
+                continue;
             const Solitaire::ScreenRect rect = card->getScreenRect(&m_camera, false);
             if (rect.left < view.left - 1.0f || rect.top < view.top - 1.0f || rect.right > view.right + 1.0f ||
                 rect.bottom > view.bottom + 1.0f)

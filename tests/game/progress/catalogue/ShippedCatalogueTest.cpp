@@ -137,7 +137,8 @@ TEST_F(ShippedCatalogue, TheFreeGameOffersEveryShippedDefinition)
     const std::filesystem::path level = gamedata() / "data" / "Level";
     std::size_t definitions = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(level)) {
-        if (entry.path().extension() != ".def" || entry.path().filename() == "Vorlagen.def")
+        if (entry.path().extension() != ".def" || entry.path().filename() == "Vorlagen.def" ||
+            entry.path().parent_path().filename() == "Kampagne")
             continue;
         ++definitions;
         std::wstring name = L"data\\Level";
