@@ -896,16 +896,26 @@ def highscore_edit_screen():
 
 
 def shop_screen():
-    w, h = 520, 400
+    """The cards on offer stand as cards (the game draws the joker and the
+    chosen wildcard into their windows), each under its name and over its
+    price; the wildcard's choice steps below it."""
+    w, h = 520, 470
     half = (w - 3 * MARGIN) / 2
-    kids = [
-        label("S_MONEY", rect_px(MARGIN, 84, w - 2 * MARGIN, 32), "S_MONEY"),
-        button("S_JOKER", MARGIN, 132, "S_JOKER", w=half),
-        label("S_PRICE_JOKER", rect_px(MARGIN, 132 + BUTTON_H + 4, half, 28), "S_PRICE_JOKER"),
-        button("S_WILDCARD", w / 2 + MARGIN / 2, 132, "S_WILDCARD", w=half),
-        label("S_PRICE_WILDCARD", rect_px(w / 2 + MARGIN / 2, 132 + BUTTON_H + 4, half, 28), "S_PRICE_WILDCARD"),
-        button("S_WILDCARD_PREV", w / 2 + MARGIN / 2, 220, "S_PREV", w=(half - GAP) / 2),
-        button("S_WILDCARD_NEXT", w / 2 + MARGIN / 2 + (half + GAP) / 2, 220, "S_NEXT", w=(half - GAP) / 2),
+    card_w, card_h = 100, 140
+    columns = (MARGIN, w / 2 + MARGIN / 2)
+
+    def card(name, column):
+        return Window(name, "BUTTON", rect=rect_px(column + (half - card_w) / 2, 156, card_w, card_h))
+
+    kids = [label("S_MONEY", rect_px(MARGIN, 84, w - 2 * MARGIN, 32), "S_MONEY")]
+    for (name, column) in (("S_JOKER", columns[0]), ("S_WILDCARD", columns[1])):
+        kids += [label(name + "_LABEL", rect_px(column, 124, half, 28), name, font="ScreenButton",
+                       style="ScreenButton"),
+                 card(name, column),
+                 label("S_PRICE" + name[1:], rect_px(column, 300, half, 28), "S_PRICE" + name[1:])]
+    kids += [
+        button("S_WILDCARD_PREV", columns[1], 336, "S_PREV", w=(half - GAP) / 2),
+        button("S_WILDCARD_NEXT", columns[1] + (half + GAP) / 2, 336, "S_NEXT", w=(half - GAP) / 2),
         button("S_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK"),
     ]
     return dialog("S_Shop", w, h, "S_TITLE", kids, comment="Jokers and wildcards for the campaign's coins.")

@@ -396,4 +396,49 @@ TEST_F(ShippedGameEnd, TheMapShowsTheBuildingsAndMedalsThePlayerHas)
     EXPECT_LT((building >> 16) & 0xFFu, 0x80u) << std::hex << building << ": not blended to white";
 }
 
+// The shop shows the wildcard on offer as the card set's face under the
+// wildcard mark (the ace of hearts at first: red pips on a light face, and
+// no red once the choice moves to clubs) and the joker beside it.
+TEST_F(ShippedGameEnd, TheShopShowsTheCardsOnOffer)
+{
+    startWithPlayer();
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    menus.activateMenu(L"HAUPTMENU", 0.0);
+    ASSERT_EQ(game->startCampaignLevel(0, 1, false), 1);
+    ASSERT_TRUE(engine->startLoop());
+    run(5);
+    menus.activateMenu(L"SHOPMENU", -1.0);
+    run(10);
+    ASSERT_TRUE(game->isMenuActive(L"SHOPMENU"));
+    const auto count = [](const platform::Image &image, const Vel3D::FRect &r, auto test) {
+        int found = 0;
+        for (int y = static_cast<int>(r.top) + 1; y < static_cast<int>(r.bottom) - 1; ++y)
+            for (int x = static_cast<int>(r.left) + 1; x < static_cast<int>(r.right) - 1; ++x)
+                found += test(image.pixels[static_cast<std::size_t>(y * image.width + x)]) ? 1 : 0;
+        return found;
+    };
+    const auto red = [](std::uint32_t c) {
+        return ((c >> 16) & 0xFFu) > 0xA0u && ((c >> 8) & 0xFFu) < 0x60u && (c & 0xFFu) < 0x60u;
+    };
+    const auto light = [](std::uint32_t c) {
+        return ((c >> 16) & 0xFFu) > 0xD0u && ((c >> 8) & 0xFFu) > 0xD0u && (c & 0xFFu) > 0xC0u;
+    };
+    const Vel3D::FRect wildcard = window(L"S_WILDCARD")->getScreenRect();
+    const Vel3D::FRect joker = window(L"S_JOKER")->getScreenRect();
+    ASSERT_GT(wildcard.right - wildcard.left, 20.0f);
+    const platform::Image hearts = picture("shop.png");
+    const int area = static_cast<int>((wildcard.right - wildcard.left) * (wildcard.bottom - wildcard.top));
+    EXPECT_GT(count(hearts, wildcard, light), area / 4) << "the card's face";
+    EXPECT_GT(count(hearts, wildcard, red), 10) << "the ace of hearts";
+    EXPECT_GT(count(hearts, joker, light), 0) << "the joker";
+
+    for (int i = 0; i < 13; ++i)
+        window(L"S_WILDCARD_NEXT")->signalLeftClick.emit(*window(L"S_WILDCARD_NEXT"));
+    ASSERT_EQ(game->getShop().wildcardSuit, 0) << "clubs";
+    run(2);
+    const platform::Image clubs = picture("shop_clubs.png");
+    EXPECT_GT(count(clubs, wildcard, light), area / 4);
+    EXPECT_LT(count(clubs, wildcard, red), count(hearts, wildcard, red)) << "black pips now";
+}
+
 } // namespace
