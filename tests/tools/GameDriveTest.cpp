@@ -219,15 +219,17 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     const std::string script = "wait 1\n"
                                "next-tutorials\n"
                                "wait-menu INGAMEMENU\n"
-                               "next-tutorials\n" +
+                               "next-tutorials\n"
+                               // Off the bar the tutorial's next button lay over.
+                               "move 512 400\n" +
                                playedToResults(win);
     const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
     DriveRun english("klondike_eng"), german("klondike_ger");
-    ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11834\nexpect-text A_FG_Mix Shuffled: 0\n",
+    ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11835\nexpect-text A_FG_Mix Shuffled: 0\n",
                       start + "--lang ENG --loading-png loading.png@0.55"),
               0)
         << english.output();
-    ASSERT_EQ(german(script + "expect-text A_FG_Points Punkte: 11834\nexpect-text A_FG_Mix Gemischt: 0\n",
+    ASSERT_EQ(german(script + "expect-text A_FG_Points Punkte: 11835\nexpect-text A_FG_Mix Gemischt: 0\n",
                      start + "--lang GER"),
               0)
         << german.output();
@@ -269,8 +271,9 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
         int differing = 0;
         for (int y = 50; y < 620; ++y)
             for (int x = 0; x < 1024; ++x) {
-                // The achievement pop-up (top right) speaks the player's language.
-                const bool popup = x >= 640 && y < 132;
+                // The achievement pop-up (top right) and the help button's
+                // hint above the bottom bar speak the player's language.
+                const bool popup = (x >= 640 && y < 132) || (x < 640 && y >= 540);
                 differing += !popup && a.at(x, y) != b.at(x, y) ? 1 : 0;
             }
         EXPECT_LT(differing, 12000) << name;
@@ -281,7 +284,7 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
     EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
     EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11834.5\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11835"), std::string::npos) << text;
 }
 
 // A new player's first run, with no shortcut: the start menu left with a

@@ -111,6 +111,8 @@ measure_runs() {
             --output "$scratch/$name-$run.out" -- "$@")"; then
             echo "measure.sh: $name run $run failed; its output:" >&2
             tail -n 20 "$scratch/$name-$run.out" >&2
+            # The peer is a guest: without its figures the table has ours.
+            [[ $name == peer ]] && return 1
             exit 1
         fi
         echo "$name run $run: $line" >&2
@@ -149,7 +151,10 @@ if [[ $peer == 1 ]]; then
         echo "measure.sh: --peer needs AisleRiot (apt-get install aisleriot); measured without it" >&2
     else
         # Its Klondike table.
-        measure_runs peer "$peer_program" --variation=klondike
+        measure_runs peer "$peer_program" --variation=klondike || {
+            echo "measure.sh: AisleRiot's runs failed; the table leaves it out" >&2
+            peer_program=""
+        }
     fi
 fi
 

@@ -420,6 +420,8 @@ void SolitaireGame2::drawLoadingFrame()
     splash->render(true);
     d3d->endScene();
     d3d->present();
+    // The first loading frame is the program's first picture.
+    engine->getStartUpLog().notePresent();
     splash->getOptions().VISIBLE = false;
 }
 
