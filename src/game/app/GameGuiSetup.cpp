@@ -310,6 +310,9 @@ void SolitaireGame2::setupSingleWindows()
         connectOnce(button->signalBeforeDraw, this, draw);
         connectOnce(zone->signalMouseEnter, this, enter);
         connectOnce(zone->signalMouseLeave, this, leave);
+        // The zone lies over its button and takes the press: the press is
+        // the button's.
+        connectOnce(zone->signalLeftClick, this, &SolitaireGame2::onHoverZoneClicked);
     };
     hoverPair(L"I_Statistiken", decorations.statisticsButton, decorations.statisticsHoverZone,
               &SolitaireGame2::onStatisticsButtonPreDraw, &SolitaireGame2::onStatisticsHoverEnter,

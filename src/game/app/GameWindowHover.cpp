@@ -117,6 +117,15 @@ void SolitaireGame2::onStatisticsHoverEnter(GUIWindow &)
         decorations.statisticsButton->setAnimationGoal(L"AN", 1.0, false);
 }
 
+void SolitaireGame2::onHoverZoneClicked(GUIWindow &zone)
+{
+    GUIWindow *button = &zone == decorations.statisticsHoverZone ? decorations.statisticsButton
+                        : &zone == help.helpHoverZone            ? help.helpButton
+                                                                 : nullptr;
+    if (button && button->getOptions().VISIBLE)
+        button->signalLeftClick.emit(*button);
+}
+
 void SolitaireGame2::onStatisticsHoverLeave(GUIWindow &)
 {
     if (decorations.statisticsButton)

@@ -307,6 +307,7 @@ public:
     void onStatisticsButtonPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
     void onStatisticsHoverEnter(Vel3D::GUIWindow &window);
     void onStatisticsHoverLeave(Vel3D::GUIWindow &window);
+    void onHoverZoneClicked(Vel3D::GUIWindow &zone);
     void onHelpButtonPreDraw(Vel3D::GUIWindow &window, bool &draw, bool &drawChildren, bool &drawTooltip);
     void onHelpHoverEnter(Vel3D::GUIWindow &window);
     void onHelpHoverLeave(Vel3D::GUIWindow &window);

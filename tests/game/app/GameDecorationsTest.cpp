@@ -8,6 +8,7 @@
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "game/presentation/VelGlobals.h"
@@ -322,6 +323,23 @@ TEST_F(Decorations, HoveringTheHelpZoneLeavesTheAttentionAnimationAlone)
     EXPECT_EQ(goalOf(L"I_Help"), L"AN");
     game->onHelpHoverLeave(*zone);
     EXPECT_EQ(goalOf(L"I_Help"), L"AUS");
+}
+
+// The hover zone lies over its button: a press on it is the shown button's,
+// so the statistics button opens the variant's statistics.
+TEST_F(Decorations, APressOnTheHoverZoneIsTheShownButtons)
+{
+    GUIWindow *zone = window(L"I_Statistiken_TZ");
+    GUIWindow *button = window(L"I_Statistiken");
+    ASSERT_TRUE(zone && button);
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    const auto active = [&menus] { return menus.getActiveMenu() ? menus.getActiveMenu()->getName() : L"-"; };
+    button->getOptions().VISIBLE = false;
+    zone->signalLeftClick.emit(*zone);
+    EXPECT_EQ(active(), L"INGAMEMENU") << "a hidden button takes no press";
+    button->getOptions().VISIBLE = true;
+    zone->signalLeftClick.emit(*zone);
+    EXPECT_EQ(active(), L"STATISTIKENGAMEMENU");
 }
 
 const wchar_t *kAchievementEntries = LR"(<GUI>
