@@ -412,6 +412,34 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         unsetenv("LC_ALL");
 }
 
+// A free game left from its pause menu opens the free-game screen, whose
+// back button then leads to the main menu, not back into the ended game
+// through the history (its pause menu and its table).
+TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
+{
+    start();
+    playerWithoutTutorials();
+    click(L"SM_StartScreen");
+    run(0.5);
+    click(L"HM_FreeGame");
+    run(0.5);
+    click(L"FG_StartButton");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    // What Escape on the table opens.
+    double ownSpeed = -1.0;
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+    run(0.5);
+    click(L"P_ENDE");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    click(L"FG_Back");
+    run(0.5);
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+    EXPECT_FALSE(game->isMenuActive(L"PAUSEMENU"));
+    EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU"));
+}
+
 // The campaign's map as a player opens it from the main menu: every
 // chapter's level windows lie on the map.
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
