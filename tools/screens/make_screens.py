@@ -161,10 +161,13 @@ class Window:
 
 
 def show_hide_goals(options=""):
-    """"AN" shows the window, "AUS" hides it; neither touches its rectangle.
-    Both keep the other `options` of the window."""
-    return ['<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"%s/></ANIMATION_GOAL>' % options,
-            '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="0"%s/></ANIMATION_GOAL>' % options]
+    """"AN" shows the window, "AUS" hides it; neither touches its rectangle
+    nor its draw options (a goal's own draw options are the defaults: its
+    layer would drop to 0 and its colour to white). Both keep the other
+    `options` of the window."""
+    keep = 'INTERPOLATE_GUIRECTS="0" INTERPOLATE_DRAWOPTIONS="0"'
+    return ['<ANIMATION_GOAL NAME="AN" %s><OPTIONS VISIBLE="1"%s/></ANIMATION_GOAL>' % (keep, options),
+            '<ANIMATION_GOAL NAME="AUS" %s><OPTIONS VISIBLE="0"%s/></ANIMATION_GOAL>' % (keep, options)]
 
 
 def screen(name, children, draw=None, comment=None, options=""):

@@ -107,12 +107,12 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
         return;
     scripted.onGui(name);
 
-    // 2. The running story part, else the shown tutorial.
-    if (map.runningStoryPart) {
-        onStoryClicked(name);
-    } else if (SolTutorialManager::getInstance().onClick(window)) {
+    // 2. The running story part, else the shown tutorial. A tutorial shown
+    // over a running part (the map's, or the story's own) still pages on
+    // with its button: the part takes only its own two windows' clicks.
+    const bool storyClick = map.runningStoryPart && onStoryClicked(name);
+    if (!storyClick && SolTutorialManager::getInstance().onClick(window))
         return;
-    }
 
     // 3. Wallpapers.
     if (name.find(L"WALLPAPER") != std::wstring::npos)

@@ -184,6 +184,49 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
 }
 
+// A player who has seen no tutorial yet pages through two queued ones (the
+// tutorial screen's own and the main menu's) with the frame's "next"
+// button, which stays over everything else. On the campaign map the map's
+// tutorial shows while the intro already runs behind it: "next" still
+// pages the tutorial on (the part takes only the clicks of its own two
+// windows), then the intro plays on the story screen, and once skipped it
+// deals the first level.
+TEST_F(FirstScreens, TutorialsPageOnOverARunningStoryPart)
+{
+    start();
+    Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+    profiles.addProfil(new Solitaire::Profil(L"Mara"));
+    profiles.setActiveProfil(profiles.findProfil(L"Mara"));
+    click(L"SM_StartScreen");
+    run(1.0);
+    ASSERT_EQ(activeMenu(), L"TUTORIALMENU");
+    // Shown, the frame keeps the layer that puts it over every screen's
+    // windows (the tutorial menu's full-screen story window among them).
+    const Vel3D::GUIWindow *frame = Vel3D::GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->getOptions().VISIBLE);
+    EXPECT_EQ(frame->getDrawOptions().EBENE, 9);
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+
+    click(L"HM_Campaign");
+    run(1.0);
+    ASSERT_EQ(activeMenu(), L"TUTORIALMENU");
+    ASSERT_NE(game->getMap().runningStoryPart, nullptr);
+    closeTutorials();
+    ASSERT_NE(game->getMap().runningStoryPart, nullptr);
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"STORY_INTRO");
+    const Vel3D::GUIWindow *storyPicture = Vel3D::GUISystem::getInstance().findWindow(L"T_STORY_BILD");
+    ASSERT_NE(storyPicture, nullptr);
+    EXPECT_TRUE(storyPicture->getOptions().VISIBLE) << "the intro plays on the story screen";
+    picture("map_intro.png");
+
+    click(L"T_END_STORY_CLICK");
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    closeTutorials();
+    EXPECT_EQ(activeMenu(), L"INGAMEMENU");
+}
+
 // The screens of a player who has played: the profile list with three
 // players (a click on a name makes that one active), the overall
 // statistics and Klondike's highscores, whose entry opens the highscore's
