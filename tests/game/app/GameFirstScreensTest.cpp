@@ -113,6 +113,15 @@ protected:
         player->setShowTutorials(false);
         profiles.setActiveProfil(player);
     }
+    // That player from the start menu to the free-game screen.
+    void toFreeGameScreen()
+    {
+        playerWithoutTutorials();
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_FreeGame");
+        run(0.5);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -385,11 +394,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
         start();
-        playerWithoutTutorials();
-        click(L"SM_StartScreen");
-        run(0.5);
-        click(L"HM_FreeGame");
-        run(0.5);
+        toFreeGameScreen();
         ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
         Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
         Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
@@ -461,11 +466,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
 TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
 {
     start();
-    playerWithoutTutorials();
-    click(L"SM_StartScreen");
-    run(0.5);
-    click(L"HM_FreeGame");
-    run(0.5);
+    toFreeGameScreen();
     click(L"FG_StartButton");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
