@@ -1483,7 +1483,10 @@ def menus():
     free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
         # Typing edits the game number; the first key replaces the hint.
         link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),
-        back_link("FG", ["FG_Back"])])
+        # Back goes to the main menu, never into the history: a game left
+        # from its pause menu or its results opens this screen, and the
+        # history would lead back into that ended game.
+        link("FG_LINK_BACK", clicks=["FG_Back"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
     level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame"], [
         link("LA_LINK_BACK", clicks=["LA_CLOSE"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
     achievements = menu("ACHIVEMENTS_MENU", ["ACH_Achievements"], [back_link("ACH", ["ACH_Back"])])

@@ -103,6 +103,15 @@ protected:
         player->setShowTutorials(false);
         profiles.setActiveProfil(player);
     }
+    // That player from the start menu to the free-game screen.
+    void toFreeGameScreen()
+    {
+        playerWithoutTutorials();
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_FreeGame");
+        run(0.5);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -444,11 +453,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         SCOPED_TRACE(c.locale);
         setenv("LC_ALL", c.locale, 1);
         start();
-        playerWithoutTutorials();
-        click(L"SM_StartScreen");
-        run(0.5);
-        click(L"HM_FreeGame");
-        run(0.5);
+        toFreeGameScreen();
         ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
         Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
         Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
@@ -512,6 +517,30 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         setenv("LC_ALL", kept.c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+// A free game left from its pause menu opens the free-game screen, whose
+// back button then leads to the main menu, not back into the ended game
+// through the history (its pause menu and its table).
+TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
+{
+    start();
+    toFreeGameScreen();
+    click(L"FG_StartButton");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    // What Escape on the table opens.
+    double ownSpeed = -1.0;
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+    run(0.5);
+    click(L"P_ENDE");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    click(L"FG_Back");
+    run(0.5);
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU");
+    EXPECT_FALSE(game->isMenuActive(L"PAUSEMENU"));
+    EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU"));
 }
 
 // The campaign's map as a player opens it from the main menu: every
