@@ -1399,12 +1399,19 @@ def menu_file(gui_files, menus, links):
     return "\n".join(out) + "\n"
 
 
-def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra=""):
+def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra="", kept_on_leave=()):
+    """kept_on_leave: linked windows the menu shows but leaves alone when it
+    goes (the game hides them itself)."""
     out = []
     if comment:
         out.append("<!-- %s -->" % comment)
     out.append('<GUIMENU NAME="%s" MENU_ID="1" SPEED="%s"%s>' % (name, num(speed), extra))
-    out.append('\t<LINKED_GUI_WINDOWS> "|%s|" </LINKED_GUI_WINDOWS>' % " ".join(windows))
+    if kept_on_leave:
+        flags = " ".join("1" if w in kept_on_leave else "0" for w in windows)
+        out.append('\t<LINKED_GUI_WINDOWS> "|%s|" <IGNORE_ON_DEACTIVATE> "|%s|" </IGNORE_ON_DEACTIVATE>'
+                   '</LINKED_GUI_WINDOWS>' % (" ".join(windows), flags))
+    else:
+        out.append('\t<LINKED_GUI_WINDOWS> "|%s|" </LINKED_GUI_WINDOWS>' % " ".join(windows))
     for l in links:
         out.extend("\t" + line for line in l)
     out.append("</GUIMENU>")
@@ -1487,7 +1494,10 @@ def menus():
         # from its pause menu or its results opens this screen, and the
         # history would lead back into that ended game.
         link("FG_LINK_BACK", clicks=["FG_Back"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
-    level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame"], [
+    # The map's level list shows with the screen each time it opens (a
+    # level started hides it); the game hides it itself when the screen goes.
+    level_select = menu("LEVELAUSWAHLMENU", ["LA_AuswahlFrame", "LA_LEVELAUSWAHL"], kept_on_leave=["LA_LEVELAUSWAHL"],
+                        links=[
         link("LA_LINK_BACK", clicks=["LA_CLOSE"], keys=["DIK_ESCAPE"], activate=["HAUPTMENU"])])
     achievements = menu("ACHIVEMENTS_MENU", ["ACH_Achievements"], [back_link("ACH", ["ACH_Back"])])
     minigames = menu("MINIGAMEMENU", ["MG_Minigames"], [back_link("MG", [])])

@@ -571,6 +571,16 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
                 << platform::utf16ToUtf8(level->getName()) << " lies outside the map";
         }
     picture("campaign_map.png");
+
+    // A level's table hides the list; the map opened again shows it again.
+    const Vel3D::GUIWindow *list = Vel3D::GUISystem::getInstance().findWindow(L"LA_LEVELAUSWAHL");
+    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+    for (const wchar_t *menu : {L"INGAMEMENU", L"LEVELAUSWAHLMENU"}) {
+        ASSERT_TRUE(menus.activateMenu(menu, -1.0));
+        run(1.5);
+        EXPECT_EQ(list->getOptions().VISIBLE, std::wstring(menu) == L"LEVELAUSWAHLMENU")
+            << platform::utf16ToUtf8(menu);
+    }
 }
 
 } // namespace
