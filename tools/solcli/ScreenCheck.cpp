@@ -9,6 +9,7 @@
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
 
@@ -85,6 +86,7 @@ std::vector<std::wstring> checkScreenFiles(const std::vector<std::wstring> &name
     };
     // What was reported, then what could not be read; everything let go.
     const auto finish = [&log, &problems, &viewer] {
+        Solitaire::ExtendedTutorialManager::destroyInstance();
         Solitaire::SolTutorialManager::destroyInstance();
         viewer.close();
         std::vector<std::wstring> texts = log.texts();
@@ -94,6 +96,7 @@ std::vector<std::wstring> checkScreenFiles(const std::vector<std::wstring> &name
 
     bool overlayRead = false; // an overlay tutorial file in the current system
     std::vector<Vel3D::XMLNode> gameTutorials;
+    std::vector<Vel3D::XMLNode> scriptedTutorials;
     for (const std::wstring &name : names) {
         const std::wstring extension = extensionOf(name);
         if (extension == L".gui" && named.count(fileKey(name)) != 0)
@@ -101,6 +104,10 @@ std::vector<std::wstring> checkScreenFiles(const std::vector<std::wstring> &name
         Vel3D::XMLNode root;
         if (!Vel3D::parseXMLNode(root, name)) {
             problems.push_back(name + L": cannot be read");
+            continue;
+        }
+        if (extension == L".tut" && root.getChild(L"EXTENDED_TUTORIAL")) {
+            scriptedTutorials.push_back(root);
             continue;
         }
         if (extension == L".tut" && root.getName() != L"TUTORIAL") {
@@ -126,13 +133,16 @@ std::vector<std::wstring> checkScreenFiles(const std::vector<std::wstring> &name
     // The game's tutorials take their strips from the overlay's templates:
     // over the last screens read and the overlay file read there (the
     // game's own when none was).
-    if (!gameTutorials.empty()) {
+    if (!gameTutorials.empty() || !scriptedTutorials.empty()) {
         if (!open && !fresh())
             return finish();
         if (!overlayRead && !Vel3D::TutorialManager::getInstance().loadFile(L"data\\tutorial.tut"))
             problems.push_back(L"data\\tutorial.tut: cannot be read");
         for (const Vel3D::XMLNode &root : gameTutorials)
             Solitaire::SolTutorialManager::getInstance().loadUserTutorials(root);
+        // The scripted tutorials, as the game reads them.
+        for (const Vel3D::XMLNode &root : scriptedTutorials)
+            Solitaire::ExtendedTutorialManager::getInstance().load(root);
     }
     return finish();
 }

@@ -18,7 +18,7 @@ expect() { printf '%s\n' "$1" | grep -q "$2" || { printf '%s\n' "$1"; echo "miss
 rm -f "$pictures"/intro_*.png
 out=$("$solcli" --root "$gamedata" --story --script "$script" --step-pngs "$pictures/intro" 2>/dev/null)
 expect "$out" '^part STORY_INTRO, step 0$'
-expect "$out" '^ended; unlocked: STORY_INTRO GOD0$'
+expect "$out" '^ended; unlocked: STORY_INTRO GOD0 BUILDING_00$'
 for step in 0 1 2 3; do
     [ -s "$pictures/intro_$step.png" ] || { echo "no picture of step $step"; exit 1; }
 done
@@ -43,7 +43,7 @@ wait 0.5
 click 0.96,0.12
 END
 )
-expect "$out" 'ended; unlocked: STORY_INTRO GOD0$'
+expect "$out" 'ended; unlocked: STORY_INTRO GOD0 BUILDING_00$'
 
 for bad in 'STORY_NONE' 'STORY_INTRO --script -'; do
     status=0
