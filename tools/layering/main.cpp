@@ -18,8 +18,9 @@
 // or below it, and what those link; a folder with none (a program testing
 // one part of a library, platform/window/x11) is held to the library whose
 // folder holds it. So an engine test cannot reach into the game by linking
-// it. Its system headers are those of the tested libraries and of its own
-// program's links.
+// it. A library the program links that does not reach the tested ones
+// (a helper beside or below them) may be included too. Its system headers
+// are those of the tested libraries and of its own program's links.
 //
 // Faults:
 // - a header of ours outside the links ("..." is looked up beside the
@@ -300,6 +301,20 @@ int main(int argc, char **argv)
         if (tested.empty())
             if (const Target *own = model.find(program))
                 tested.assign(own->links.begin(), own->links.end());
+        // Test helpers the program links beside them (a library that plays
+        // the table with the mouse) may be used when they sit beside or
+        // below the tested libraries: one that reaches them is above them.
+        if (const Target *own = model.find(program)) {
+            const std::vector<std::string> testedSoFar = tested;
+            for (const std::string &link : own->links) {
+                if (!model.find(link) || std::find(tested.begin(), tested.end(), link) != tested.end())
+                    continue;
+                const std::set<std::string> above = model.reach({link});
+                if (std::none_of(testedSoFar.begin(), testedSoFar.end(),
+                                 [&above](const std::string &t) { return above.count(t) != 0; }))
+                    tested.push_back(link);
+            }
+        }
         std::set<std::string> system = systemOf(model, tested);
         for (const std::string &own : systemOf(model, {program}))
             system.insert(own);
