@@ -238,14 +238,16 @@ TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)
     EXPECT_EQ(heading(L"A_AUSWERTUNG_RESULT"), L"GOLD");
     EXPECT_EQ(heading(L"A_NEXT"), L"AN") << "the next level is open";
     const platform::Image &results = picture("game_end_results.png");
-    // The medal shows gold, not its grey start picture.
+    // The medal shows gold, not its grey start picture: its disc between
+    // the rim and the star in the middle.
     const Vel3D::FRect medal = window(L"A_AUSWERTUNG_RESULT")->getScreenRect();
-    const int x = static_cast<int>((medal.left + medal.right) / 2), y = static_cast<int>((medal.top + medal.bottom) / 2);
+    const int x = static_cast<int>(medal.left + (medal.right - medal.left) * 0.2f);
+    const int y = static_cast<int>((medal.top + medal.bottom) / 2);
     ASSERT_TRUE(x >= 0 && y >= 0 && x < results.width && y < results.height);
-    const std::uint32_t centre = results.pixels[static_cast<std::size_t>(y * results.width + x)];
-    const int red = (centre >> 16) & 0xFF, green = (centre >> 8) & 0xFF, blue = centre & 0xFF;
-    EXPECT_GT(red - blue, 60) << std::hex << centre;
-    EXPECT_GT(green - blue, 40) << std::hex << centre;
+    const std::uint32_t disc = results.pixels[static_cast<std::size_t>(y * results.width + x)];
+    const int red = (disc >> 16) & 0xFF, green = (disc >> 8) & 0xFF, blue = disc & 0xFF;
+    EXPECT_GT(red - blue, 60) << std::hex << disc;
+    EXPECT_GT(green - blue, 40) << std::hex << disc;
 }
 
 // A new player's first level: the intro plays on the story screen, its
