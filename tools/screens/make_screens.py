@@ -732,6 +732,28 @@ def ingame_screen():
     rows = [0, 42, 84]
     tools = [("I_Undo_Start", "I_UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP"), ("I_Redo_Step", "I_REDO_STEP"),
              ("I_Redo_End", "I_REDO_END"), ("I_Shuffle", "I_SHUFFLE"), ("I_Load", "I_LOAD"), ("I_Save", "I_SAVE")]
+    note_h = 200
+
+    def bar_note(name, x, goal_names, centre_goal=None):
+        """A note shown above the bar, hidden until its goal "AN"; its text
+        sits at its bottom edge, by the bar. The centre goal moves it to the
+        middle of the screen: the bar is the screen's bottom share, so the
+        screen's middle lies that many bar heights above the bar."""
+        rest = bar_rect("L", x, -note_h - 24, 320, note_h, block)
+        rest_goal = '<ANIMATION_GOAL NAME="%s">' + rest + '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>'
+        note_goals = [rest_goal % (g, "0" if g == "AUS" else "1") for g in goal_names]
+        if centre_goal:
+            middle = -(0.5 - bottom / 2) / bottom + 0.5
+            note_goals.append('<ANIMATION_GOAL NAME="%s"><GUIRECT><POS_TL X_REL="0.5" X_OFF="-160" Y_REL="%s"'
+                              ' Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT><OPTIONS VISIBLE="1"/>'
+                              '</ANIMATION_GOAL>' % (centre_goal, num(round(middle, 4)), num(-note_h / 2), num(note_h)))
+        return Window(name, "BUTTON", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0" INPUT_IGNORE="3"',
+                      goals=note_goals,
+                      params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="Label"'
+                              ' FONT_STYLENAME_MARK="Label" FONT_STYLENAME_DISABLED="Label"'
+                              ' FLAGS="LEFT BOTTOM WORDBREAK"/></BUTTON_PARAMS>' % (
+                                  "I_HELP" if name == "I_Help" else "I_STATISTICS")])
+
     bar_kids = []
     x = 12
     for name, text in tools:
@@ -744,12 +766,14 @@ def ingame_screen():
                               '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
                               '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
                               ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']), "L", 12, rows[1], 130, row_h, block),
-        in_bar(small_button("I_Help", 0, 0, 320, "I_HELP", goal_names=("AN", "AUS", "CENTER")), "L", 150, rows[1], 320,
-               row_h, block),
-        in_bar(Window("I_Help_TZ", rect=rect_px(0, 0, 0, 0)), "L", 150, rows[1], 320, row_h, block),
-        in_bar(small_button("I_Statistiken", 0, 0, 130, "I_STATISTICS", goal_names=("AN", "AUS")), "L", 12, rows[2], 130,
-               row_h, block),
-        in_bar(Window("I_Statistiken_TZ", rect=rect_px(0, 0, 0, 0)), "L", 12, rows[2], 130, row_h, block),
+        # The help and statistics buttons are the hover zones; hovering one
+        # shows its note above the bar (the game's short help, the running
+        # game's counters), dark text on a light plate the game draws.
+        in_bar(small_button("I_Help_TZ", 0, 0, 320, "I_HELP_BUTTON"), "L", 150, rows[1], 320, row_h, block),
+        in_bar(bar_note("I_Help", 150, ("AN", "AUS"), centre_goal="CENTER"), "L", 150, -note_h - 24, 320, note_h,
+               block),
+        in_bar(small_button("I_Statistiken_TZ", 0, 0, 130, "I_STATISTICS_BUTTON"), "L", 12, rows[2], 130, row_h, block),
+        in_bar(bar_note("I_Statistiken", 36, ("AN", "AUS")), "L", 36, -note_h - 24, 320, note_h, block),
         in_bar(small_button("I_Info", 0, 0, 100, "I_INFO"), "L", 150, rows[2], 100, row_h, block),
         in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
                block),

@@ -1560,7 +1560,8 @@ TUTORIAL_TEXTS = {
                          "The reserve: it keeps cards for later."),
     "TUT_ACCEPTS": ("Nimmt: %s, %s.", "Takes: %s, %s."),
     "TUT_ACCEPTS_EMPTY": ("Wenn leer: %s, %s.", "When empty: %s, %s."),
-    "TUT_HELP_SHORT": ("Die Pfeile zeigen die Stapel dieses Spiels.", "The arrows show this game's piles."),
+    "TUT_HELP_SHORT": ("Regeln zeigt, welche Karten jeder Stapel nimmt. Tipp zeigt einen Zug.",
+                       "Rules shows which cards each pile takes. Hint shows a move."),
 }
 
 
@@ -1588,11 +1589,13 @@ def pile_tutorial(v, templates_by_name):
         page = tutorial.add(Node("TUTORIAL_PAGE", {
             "NAME": word, "STAPEL_TYP": word, "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_GOAL": "SCR_Goal",
             "PAGE": "SCR_PageT"}))
-        page.add(Node("TEXT", {"TEXT_ID": "TUT_PILE_" + word}))
+        # The piles' texts are the overlay's; the help button's short text
+        # is only the last line below.
+        page.add(Node("TEXT", {"TEXT_ID": "TUT_PILE_" + word, "USE_MODE": "LONG"}))
         for text_id, suffix in (("TUT_ACCEPTS", ""), ("TUT_ACCEPTS_EMPTY", "_LEER")):
             suit = SUIT_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_FARBE" + suffix, templates_by_name)]
             value = VALUE_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_WERT" + suffix, templates_by_name)]
-            page.add(Node("TEXT", {"TEXT_ID": text_id}, children=[
+            page.add(Node("TEXT", {"TEXT_ID": text_id, "USE_MODE": "LONG"}, children=[
                 Node("TEXT_PART", {"TEXT_ID": suit}), Node("TEXT_PART", {"TEXT_ID": value})]))
         if i == 0:
             page.add(Node("TEXT", {"TEXT_ID": "TUT_HELP_SHORT", "USE_MODE": "SHORT"}))

@@ -146,7 +146,10 @@ void SolitaireGame2::prepareIngameScreen(bool tutorialStarted)
     help.helpAttention = false;
     if (Vel3D::GUILabel *label = labelOf(help.helpButton))
         if (languageText(languages, label->getTextId())) {
-            const std::wstring hint = SolTutorialManager::getInstance().getUserTutorialText(variant.startTutorial, false);
+            std::wstring hint = SolTutorialManager::getInstance().getUserTutorialText(variant.startTutorial, false);
+            // Each page's text ends with a line break; the note above the
+            // bar ends with its last line.
+            hint.erase(hint.find_last_not_of(L" \r\n") + 1);
             if (!hint.empty() && hint != label->getText()) {
                 label->setText(hint);
                 help.helpAttention = !tutorialStarted;

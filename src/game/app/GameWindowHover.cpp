@@ -122,7 +122,9 @@ void SolitaireGame2::onHoverZoneClicked(GUIWindow &zone)
     GUIWindow *button = &zone == decorations.statisticsHoverZone ? decorations.statisticsButton
                         : &zone == help.helpHoverZone            ? help.helpButton
                                                                  : nullptr;
-    if (button && button->getOptions().VISIBLE)
+    // The zone is what the player sees and presses; its note may still be
+    // fading in.
+    if (button)
         button->signalLeftClick.emit(*button);
 }
 

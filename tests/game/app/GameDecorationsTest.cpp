@@ -325,19 +325,17 @@ TEST_F(Decorations, HoveringTheHelpZoneLeavesTheAttentionAnimationAlone)
     EXPECT_EQ(goalOf(L"I_Help"), L"AUS");
 }
 
-// The hover zone lies over its button: a press on it is the shown button's,
-// so the statistics button opens the variant's statistics.
-TEST_F(Decorations, APressOnTheHoverZoneIsTheShownButtons)
+// The hover zone is the button the player presses; its press is the
+// note's, so "Statistics" opens the variant's statistics at once, also
+// while the note above it is still hidden or fading in.
+TEST_F(Decorations, APressOnTheHoverZoneIsItsNotes)
 {
     GUIWindow *zone = window(L"I_Statistiken_TZ");
-    GUIWindow *button = window(L"I_Statistiken");
-    ASSERT_TRUE(zone && button);
+    GUIWindow *note = window(L"I_Statistiken");
+    ASSERT_TRUE(zone && note);
+    EXPECT_FALSE(note->getOptions().VISIBLE) << "the note shows only while the zone is hovered";
     Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
     const auto active = [&menus] { return menus.getActiveMenu() ? menus.getActiveMenu()->getName() : L"-"; };
-    button->getOptions().VISIBLE = false;
-    zone->signalLeftClick.emit(*zone);
-    EXPECT_EQ(active(), L"INGAMEMENU") << "a hidden button takes no press";
-    button->getOptions().VISIBLE = true;
     zone->signalLeftClick.emit(*zone);
     EXPECT_EQ(active(), L"STATISTIKENGAMEMENU");
 }

@@ -401,10 +401,18 @@ TEST_F(FirstScreens, AVariantsFirstStartExplainsItsPiles)
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"INGAMEMENU");
     picture("pile_tutorial_closed.png");
-    Vel3D::GUILabel *help = Solitaire::labelOf(Vel3D::GUISystem::getInstance().findWindow(L"I_Help"));
+    // The help note holds the short text alone, without the piles' texts
+    // or a trailing blank line; it waits hidden above the bottom bar,
+    // clear of the bar's buttons, until "Help" is hovered.
+    Vel3D::GUIWindow *note = Vel3D::GUISystem::getInstance().findWindow(L"I_Help");
+    Vel3D::GUILabel *help = Solitaire::labelOf(note);
     ASSERT_NE(help, nullptr);
-    EXPECT_NE(help->getText().find(L"The arrows show this game's piles."), std::wstring::npos)
+    EXPECT_EQ(help->getText(), L"Rules shows which cards each pile takes. Hint shows a move.")
         << platform::utf16ToUtf8(help->getText());
+    EXPECT_FALSE(note->getOptions().VISIBLE);
+    Vel3D::GUIWindow *bar = Vel3D::GUISystem::getInstance().findWindow(L"I_BottomBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(help->getTextRect().bottom + 20, bar->getScreenRect().top) << "the note's frame ends above the bar";
 
     // The next start deals without it; the help button brings it back.
     Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"FREIESSPIELMENU", -1.0);
