@@ -84,11 +84,15 @@ bool TutorialScreen::begin(std::string &error)
         return false;
     }
     if (!m_scripted.empty() && !scripted.start(m_scripted)) {
-        error = "no scripted tutorial \"" + platform::utf16ToUtf8(m_scripted) + "\" to start";
+        error = "no scripted tutorial \"";
+        error += platform::utf16ToUtf8(m_scripted);
+        error += "\" to start";
         return false;
     }
     if (!m_pileTutorial.empty() && !tutorials.showTutorial(m_pileTutorial, true)) {
-        error = "no tutorial \"" + platform::utf16ToUtf8(m_pileTutorial) + "\" to show";
+        error = "no tutorial \"";
+        error += platform::utf16ToUtf8(m_pileTutorial);
+        error += "\" to show";
         return false;
     }
     return true;
@@ -136,17 +140,29 @@ std::string TutorialScreen::stateText() const
     const Solitaire::ExtendedTutorialManager &scripted = Solitaire::ExtendedTutorialManager::getInstance();
     if (const Solitaire::ExtendedTutorial *running = scripted.getRunning()) {
         const Solitaire::ExtendedTutorialPage *page = running->getCurrentPage();
-        text += "tutorial " + platform::utf16ToUtf8(running->getName()) +
-                (page ? " page " + platform::utf16ToUtf8(page->getName()) : std::string(" ended"));
-        text += " cards " + std::to_string(m_table.getAllowedCards().size());
-        text += " piles " + std::to_string(m_table.getAllowedPiles().size()) + "\n";
+        text += "tutorial ";
+        text += platform::utf16ToUtf8(running->getName());
+        if (page) {
+            text += " page ";
+            text += platform::utf16ToUtf8(page->getName());
+        } else {
+            text += " ended";
+        }
+        text += " cards ";
+        text += std::to_string(m_table.getAllowedCards().size());
+        text += " piles ";
+        text += std::to_string(m_table.getAllowedPiles().size());
+        text += '\n';
     }
-    const Vel3D::TutorialStrip *strip = Solitaire::SolTutorialManager::getInstance().getShownStrip();
-    if (strip)
-        text += "strip " + platform::utf16ToUtf8(strip->getName()) + " page " +
-                std::to_string(strip->getCurrentIndex() + 1) + "\n";
-    else
+    if (const Vel3D::TutorialStrip *strip = Solitaire::SolTutorialManager::getInstance().getShownStrip()) {
+        text += "strip ";
+        text += platform::utf16ToUtf8(strip->getName());
+        text += " page ";
+        text += std::to_string(strip->getCurrentIndex() + 1);
+        text += '\n';
+    } else {
         text += "no strip shown\n";
+    }
     return text;
 }
 
