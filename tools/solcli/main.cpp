@@ -282,9 +282,9 @@ void printWarnings(const Vel3D::DataWarningLog &log)
 }
 
 // Loads "data\Styles.sty" and the choices, printing what the files hold that
-// is not understood on stderr. Without a readable styles file the table takes plain
-// looks (and says so). False (with a message) when the settings cannot be
-// read or a chosen name does not exist.
+// is not understood on stderr. Without a readable styles file the table
+// takes plain looks (and says so). False (with a message) when the settings
+// cannot be read or a chosen name does not exist.
 bool loadStyles(const StyleChoices &choices)
 {
     Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
