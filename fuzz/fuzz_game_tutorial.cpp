@@ -13,7 +13,7 @@
 // fresh overlay, managers and player.
 //
 // The working folder is a scratch folder of the process's own with the
-// game's files named above.
+// game's files named above and the styles file the table's looks come from.
 // Run with: fuzz_pile_tutorial -dict=fuzz/fuzz_game_tutorial.dict corpus/
 //      and: fuzz_exttutorial -dict=fuzz/fuzz_game_tutorial.dict corpus/
 #include "FuzzTree.h"
@@ -31,6 +31,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
@@ -72,7 +73,13 @@ void prepareFolder()
         std::filesystem::temp_directory_path(error) / ("fuzz_game_tutorial." + std::to_string(getpid()));
     const std::filesystem::path data = std::filesystem::path(SOL_GAMEDATA) / "data";
     std::filesystem::create_directories(folder / "data" / "Level" / "Lernen", error);
-    for (const char *file : {"Level/Vorlagen.def", "Level/Lernen/Klondike_Lernen.def", "tutorial.tut", "loctutorials.tut"})
+    std::filesystem::create_directories(folder / "data" / "Kartensets", error);
+    std::filesystem::create_directories(folder / "data" / "Backgrounds", error);
+    // The styles file with the card sets and backgrounds it names (their
+    // pictures are not read here).
+    for (const char *file : {"Level/Vorlagen.def", "Level/Lernen/Klondike_Lernen.def", "tutorial.tut", "loctutorials.tut",
+                             "Styles.sty", "Kartensets/Standard.kst", "Kartensets/Vierfarben.kst",
+                             "Kartensets/Deutsch.kst", "Backgrounds/Gruen.bg", "Backgrounds/Blau.bg", "Backgrounds/Holz.bg"})
         std::filesystem::copy_file(data / file, folder / "data" / file, std::filesystem::copy_options::overwrite_existing,
                                    error);
     std::filesystem::current_path(folder, error);
@@ -87,7 +94,12 @@ struct Stage {
     Stage() : useClock(clock)
     {
         prepareFolder();
-        Solitaire::installPlainTableStyles(L"FUZZ", true);
+        // The table's looks as the game reads them.
+        Vel3D::XMLNode styles;
+        if (Vel3D::parseXMLNode(styles, L"data\\Styles.sty"))
+            Solitaire::StyleManager::getInstance().load(styles);
+        else
+            Solitaire::installPlainTableStyles(L"FUZZ", true);
         fuzzsupport::loadHeadlessGui(kGui);
         Vel3D::parseXMLNode(overlay, L"data\\tutorial.tut");
         Vel3D::parseXMLNode(menus, kMenus, Vel3D::XML_SOURCE_TEXT);

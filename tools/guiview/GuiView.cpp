@@ -402,14 +402,11 @@ bool Viewer::writePng(const std::filesystem::path &file, std::string &error)
 {
     platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
     platform::Image image;
-    std::vector<std::uint8_t> bytes;
-    if (!device || !device->readBackBuffer(image) || !platform::encodePng(image, bytes)) {
+    if (!device || !device->readBackBuffer(image)) {
         error = "the back buffer could not be read";
         return false;
     }
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!platform::writePngFile(image, file)) {
         error = "cannot write \"" + file.string() + "\"";
         return false;
     }

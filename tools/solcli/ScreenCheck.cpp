@@ -1,5 +1,7 @@
 #include "ScreenCheck.h"
 
+#include "FileKinds.h"
+
 #include "GuiView.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
@@ -27,16 +29,6 @@ std::wstring fileKey(std::wstring text)
     for (wchar_t &c : text)
         c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
     return text;
-}
-
-// The extension in lower case ("" without one).
-std::wstring extensionOf(const std::wstring &name)
-{
-    const std::size_t dot = name.rfind(L'.');
-    const std::size_t slash = name.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return {};
-    return fileKey(name.substr(dot));
 }
 
 // The GUI files the menu files of the list name.

@@ -20,7 +20,6 @@
 #include "platform/base/Image.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace solcli {
 
@@ -188,14 +187,7 @@ bool TablePainter::writeFrames(Solitaire::Kartenmanager &table, const Solitaire:
         }
         strip = std::move(wider);
     }
-    std::vector<std::uint8_t> bytes;
-    if (!platform::encodePng(strip, bytes, platform::PngAlpha::DropWhenOpaque)) {
-        error = "the picture cannot be encoded";
-        return false;
-    }
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
+    if (!platform::writePngFile(strip, file, platform::PngAlpha::DropWhenOpaque)) {
         error = "cannot write " + file;
         return false;
     }

@@ -72,6 +72,10 @@ bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, T
     options.width = screen.width;
     options.height = screen.height;
     options.guiFiles = {screen.guiFile};
+    options.guiFiles.insert(options.guiFiles.end(), screen.moreGuiFiles.begin(), screen.moreGuiFiles.end());
+    options.tutorialFile = screen.tutorialFile;
+    options.languageFiles = screen.languageFiles;
+    options.language = screen.language;
     options.png = screen.png;
     std::string notes;
     if (!viewer.open(options, error, notes))
@@ -109,13 +113,27 @@ bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, T
             overlay->signalSelfDrawn.connect(&dimmer, &PauseDimmer::onDrawn);
     }
     renderer.setRenderFlags(-1);
+    if (screen.prepare && !screen.prepare(error))
+        return false;
     if (screen.drive) {
         const TableScreen::Snapshot snapshot = [&](const std::string &file, std::string &why) {
             renderer.setRenderFlags(-1);
             viewer.drawFrame();
             return viewer.writePng(file, why);
         };
-        if (!screen.drive(snapshot, error))
+        // The game's frames of 1/60 s; what is left of the time in one
+        // shorter step.
+        const TableScreen::Step step = [&](double seconds) {
+            constexpr double kFrame = 1.0 / 60.0;
+            while (seconds > 1e-9) {
+                const double dt = std::min(seconds, kFrame);
+                if (screen.frame)
+                    screen.frame(dt);
+                viewer.step(dt);
+                seconds -= dt;
+            }
+        };
+        if (!screen.drive(snapshot, step, error))
             return false;
         renderer.setRenderFlags(-1);
     }
@@ -129,7 +147,10 @@ bool showTableScreen(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera
                      std::string &error)
 {
     guiview::Viewer viewer;
-    return show(table, camera, screen, viewer, error);
+    const bool shown = show(table, camera, screen, viewer, error);
+    if (screen.finish)
+        screen.finish();
+    return shown;
 }
 
 } // namespace solcli

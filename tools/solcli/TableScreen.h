@@ -11,7 +11,11 @@
 //
 // `drive` runs once the camera is placed, before the picture is drawn (a
 // script of the table's and the camera's input); it may draw the screen as
-// it is then into a file with `snapshot` and may set `pause`.
+// it is then into a file with `snapshot`, move the screen's time on with
+// `step` and may set `pause`. `prepare` runs before it, once the screen is
+// open and the camera placed (the tutorials start there); `frame` runs at
+// the start of every step of the screen; `finish` runs once the picture is
+// written or the screen failed, before the screen closes.
 #pragma once
 
 #include "TablePicture.h"
@@ -21,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace solcli {
 
@@ -34,8 +39,19 @@ struct TableScreen {
     float zoom = 1.0f;
     D3DXVECTOR2 pan{0.0f, 0.0f};
     bool pause = false;
+    // Read after the screen file: more GUI files, a tutorial overlay file,
+    // language files and the language made current ("" keeps the file's).
+    std::vector<std::wstring> moreGuiFiles;
+    std::wstring tutorialFile;
+    std::vector<std::wstring> languageFiles;
+    std::wstring language;
     using Snapshot = std::function<bool(const std::string &file, std::string &error)>;
-    std::function<bool(const Snapshot &snapshot, std::string &error)> drive;
+    using Step = std::function<void(double seconds)>;
+    std::function<bool(std::string &error)> prepare;
+    std::function<void(double seconds)> frame;
+    // Runs last, while the screen is still open.
+    std::function<void()> finish;
+    std::function<bool(const Snapshot &snapshot, const Step &step, std::string &error)> drive;
 };
 
 // False with `error` set when the screen, its table window or the device

@@ -2,9 +2,10 @@
 //
 //   solcli [--root DIR] [--positions] [--moves] [--apply I[,J...]] [--greedy]
 //          [--mouse] [--mouse-script] [--move-script] [--script FILE]
-//          [--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause]]
+//          [--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause]
+//                 [--tutorial NAME] [--exttutorial NAME] [--language GER|ENG]]
 //          DEFINITION GAME_NUMBER
-//   solcli [--root DIR] --check FILE...
+//   solcli [--root DIR] --check [FILE...]
 //   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
 //          [--budget NODES] [--out FILE]
 //   solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]]
@@ -41,17 +42,11 @@
 // --help anywhere prints this usage and exits 0, once the other arguments
 // have been checked.
 //
-// --check loads "data\Styles.sty" and each file as the game does and
-// prints every warning their reading and checks report ("file:line:
-// element: what"), one a line; exit code 1 when there is any, 0 when the
-// styles file and every file are clean. Definitions are read as tables; the
-// catalogue (".dat", with its language files and previews), the
-// achievements (".acv"), language files (".lng"), render configurations
-// (".rp"), particle files (".par") and the story (".str") are read by
-// theirs; GUI, menu and tutorial files (".gui", ".mnu", ".tut") by the GUI
-// system, the menus and the tutorials on the off-screen device, after the
-// other files (see
-// ScreenCheck.h for the order they are read in).
+// --check loads "data\Styles.sty" and each file as the game does (every
+// file below the data folder without FILE) and prints every warning their
+// reading and checks report ("file:line: element: what"), one a line; exit
+// code 1 when there is any, 0 when the styles file and every file are
+// clean. See DataCheck.h for the kinds and how each is read.
 //
 // --apply carries out the listed moves in order (each index into the list
 // of possible moves of the table as it then stands, carried out by the
@@ -134,6 +129,24 @@
 // window's size first and shows that, --pause puts the pause dimmer over
 // the screen.
 //
+// --tutorial NAME shows the game's tutorial NAME (a pile tutorial of the
+// variant's tutorial file, or a strip of the overlay) over the table in the
+// --gui screen, as the game's help shows it; --exttutorial NAME starts the
+// scripted tutorial NAME of "data\exttutorial.tut" as the variant's start
+// does (see TutorialScreen.h); --language chooses the texts' language. A
+// fresh player sees them. Without a script the picture is taken a second
+// after; with one, the script acts as the player: presses on the table go
+// through its mouse (a scripted tutorial allows only what its page names),
+// "wait" runs the screen's frames too, and the lines
+//   click WINDOW                 a click on the window, as the game takes it
+//                                (first the scripted tutorial, which may
+//                                refuse it by name: "click WINDOW: refused";
+//                                a window it allows must be on the screen)
+//   tutorial                     where the tutorials stand: "tutorial NAME
+//                                page PAGE cards N piles M" (or "ended") and
+//                                "strip NAME page N" or "no strip shown"
+// print at once, ahead of what the table's lines print at the end.
+//
 // Blank lines and lines starting with '#' are skipped. The clock starts at
 // 100000 ms and moves only by wait; the table's style changes at once.
 //
@@ -154,11 +167,11 @@
 #include "CameraScript.h"
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
-#include "ScreenCheck.h"
 #include "TableEffects.h"
 #include "TablePicture.h"
 #include "StoryScreen.h"
 #include "TableScreen.h"
+#include "TutorialScreen.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -202,9 +215,10 @@ int usage(std::FILE *to = stderr)
                "[--effect NAME@X,Y] [--frames T1,T2,...] "
                "[--drawer own|d3dx] [--settings FILE] [--style NAME] [--gamestyle NAME] [--cardset-group NAME] "
                "[--background NAME] [--style-param P] "
-               "[--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause]] "
+               "[--gui [--screen FILE] [--zoom Z] [--pan X,Y] [--rtt] [--pause] [--tutorial NAME] "
+               "[--exttutorial NAME] [--language GER|ENG]] "
                "DEFINITION GAME_NUMBER\n"
-               "       solcli [--root DIR] --check FILE...\n"
+               "       solcli [--root DIR] --check [FILE...]\n"
                "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
                "       solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]] [--language GER|ENG] "
                "[--size WxH] --png FILE\n"
@@ -268,11 +282,10 @@ void printWarnings(const Vel3D::DataWarningLog &log)
 }
 
 // Loads "data\Styles.sty" and the choices, printing what the files hold that
-// is not understood on stderr (or, with `found`, handing the styles file's
-// warnings there). Without a readable styles file the table takes plain
-// looks (and says so). False (with a message) when the settings cannot be
-// read or a chosen name does not exist.
-bool loadStyles(const StyleChoices &choices, std::vector<std::wstring> *found = nullptr)
+// is not understood on stderr. Without a readable styles file the table
+// takes plain looks (and says so). False (with a message) when the settings
+// cannot be read or a chosen name does not exist.
+bool loadStyles(const StyleChoices &choices)
 {
     Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
     {
@@ -284,10 +297,7 @@ bool loadStyles(const StyleChoices &choices, std::vector<std::wstring> *found = 
             std::fprintf(stderr, "solcli: cannot read data\\Styles.sty; the table takes plain looks\n");
             Solitaire::installPlainTableStyles(L"SOLCLI", true);
         }
-        if (found)
-            *found = log.texts();
-        else
-            printWarnings(log);
+        printWarnings(log);
     }
     if (!choices.settingsFile.empty()) {
         Vel3D::DataWarningLog settingsLog;
@@ -344,35 +354,21 @@ bool loadStyles(const StyleChoices &choices, std::vector<std::wstring> *found = 
 
 int checkDefinitions(const std::string &root, const std::vector<std::string> &files)
 {
-    if (files.empty())
-        return usage();
     if (!enterRoot(root))
         return 1;
-    std::vector<std::wstring> styleWarnings;
-    if (!loadStyles({}, &styleWarnings))
-        return 1;
-    for (const std::wstring &warning : styleWarnings)
+    std::vector<std::wstring> names;
+    for (const std::string &file : files)
+        names.push_back(platform::utf8ToUtf16(file));
+    if (names.empty())
+        names = solcli::listDataFiles();
+    const solcli::DataCheckResult result = solcli::checkDataFiles(names);
+    if (result.plainLooks)
+        std::fprintf(stderr, "solcli: cannot read data\\Styles.sty; the table takes plain looks\n");
+    for (const std::wstring &warning : result.warnings)
         std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
-    bool clean = styleWarnings.empty();
-    std::vector<std::wstring> screens;
-    const auto print = [&clean](const std::vector<std::wstring> &warnings) {
-        for (const std::wstring &warning : warnings) {
-            std::printf("%s\n", platform::utf16ToUtf8(warning).c_str());
-            clean = false;
-        }
-    };
-    for (const std::string &file : files) {
-        const std::wstring name = platform::utf8ToUtf16(file);
-        if (solcli::isScreenFile(name))
-            screens.push_back(name);
-        else
-            print(solcli::checkDataFile(name));
-    }
-    if (!screens.empty())
-        print(solcli::checkScreenFiles(screens));
     Solitaire::Kartenmanager::resetInstance();
     Solitaire::StyleManager::resetInstance();
-    return clean ? 0 : 1;
+    return result.warnings.empty() ? 0 : 1;
 }
 
 // The one-hour guard of a single game number's search.
@@ -479,7 +475,7 @@ int main(int argc, char **argv)
     bool moveScript = false, catalogue = false, gui = false, story = false;
     solcli::TableScreen screen;
     solcli::StoryScreen storyScreen;
-    std::string choice, language;
+    std::string choice, language, pileTutorial, scriptedTutorial;
     std::vector<int> applyList;
     std::vector<std::string> effectList;
     std::vector<float> frameTimes;
@@ -531,6 +527,10 @@ int main(int argc, char **argv)
                 !std::isfinite(screen.pan.y))
                 return usage();
         }
+        else if (arg == "--tutorial" && i + 1 < argc)
+            pileTutorial = argv[++i];
+        else if (arg == "--exttutorial" && i + 1 < argc)
+            scriptedTutorial = argv[++i];
         else if (arg == "--choose" && i + 1 < argc)
             choice = argv[++i];
         else if (arg == "--language" && i + 1 < argc)
@@ -630,7 +630,9 @@ int main(int argc, char **argv)
                                        pngHeight};
         return enterRoot(root) ? solcli::showCatalogue(screen) : 1;
     }
-    if (plain != 2 || !choice.empty() || !language.empty() || (gui && pngFile.empty()))
+    const bool tutorial = !pileTutorial.empty() || !scriptedTutorial.empty();
+    if (plain != 2 || !choice.empty() || (!language.empty() && !tutorial) || (gui && pngFile.empty()) ||
+        (tutorial && !gui))
         return usage();
     if (!scriptFile.empty() && scriptFile != "-")
         scriptFile = std::filesystem::absolute(scriptFile).string(); // before --root changes the folder
@@ -801,13 +803,49 @@ int main(int argc, char **argv)
             screen.cardSetFile = Solitaire::StyleManager::getInstance().getKartenset()->fileName;
         if (screen.cardSetFile.empty())
             screen.cardSetFile = L"data\\Kartensets\\Standard.kst";
+        std::unique_ptr<solcli::TutorialScreen> tutorials;
+        if (!pileTutorial.empty() || !scriptedTutorial.empty()) {
+            tutorials = std::make_unique<solcli::TutorialScreen>(table, camera, platform::utf8ToUtf16(pileTutorial),
+                                                                 platform::utf8ToUtf16(scriptedTutorial),
+                                                                 platform::utf8ToUtf16(definition));
+            tutorials->setUp(screen);
+            screen.language = platform::utf8ToUtf16(language);
+            // Without a script the tutorial shows as it does after a second.
+            screen.drive = [](const solcli::TableScreen::Snapshot &, const solcli::TableScreen::Step &step,
+                              std::string &) {
+                step(1.0);
+                return true;
+            };
+        }
         if (status == 0 && !scriptFile.empty())
-            screen.drive = [&](const solcli::TableScreen::Snapshot &snapshot, std::string &error) {
+            screen.drive = [&](const solcli::TableScreen::Snapshot &snapshot, const solcli::TableScreen::Step &step,
+                               std::string &error) {
                 Solitaire::TableScriptHooks inScreen = hooks;
                 inScreen.png = [&](const std::string &file, std::string &why) {
                     const std::filesystem::path asGiven(file);
                     return snapshot((asGiven.is_absolute() ? asGiven : startFolder / asGiven).string(), why);
                 };
+                if (tutorials) {
+                    // The screen's time runs with the table's, and the
+                    // tutorials' words print as they run.
+                    inScreen.elapsed = [&](float seconds) {
+                        hooks.elapsed(seconds);
+                        step(seconds);
+                    };
+                    inScreen.other = [&](const std::string &line, std::string &why) {
+                        std::string said, word, more;
+                        std::istringstream words(line);
+                        if (words >> word && word == "tutorial" && !(words >> more)) {
+                            std::fputs(tutorials->stateText().c_str(), stdout);
+                            return true;
+                        }
+                        if (tutorials->runLine(line, said, why)) {
+                            std::fputs(said.c_str(), stdout);
+                            return why.empty();
+                        }
+                        return hooks.other(line, why);
+                    };
+                }
                 if (runScript(inScreen))
                     return true;
                 status = 1;

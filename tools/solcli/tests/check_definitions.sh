@@ -1,19 +1,14 @@
 #!/bin/sh
-# solcli --check: every shipped definition, the catalogue, the achievements,
-# every language file, every render configuration, the particle files and
-# every GUI, menu and tutorial file are clean, and a copy of Klondike
+# solcli --check: every file of the shipped data folder is clean, and a copy of Klondike
 # with three faults (a keyword that is none, a count with other text after
 # it, a tag without its '>') gives exactly those three warnings and exit 1.
 set -eu
 solcli="$1"
 gamedata="$2"
 
-definitions=$(cd "$gamedata" && find data -name '*.def' -o -name '*.dat' -o -name '*.acv' -o -name '*.lng' -o -name '*.rp' \
-    -o -name '*.par' -o -name '*.gui' -o -name '*.mnu' -o -name '*.tut' | LC_ALL=C sort |
-    tr '/' '\\')
+# Without files it walks the data folder: the shipped data is clean.
 status=0
-# shellcheck disable=SC2086 # one argument per definition
-out=$(cd "$gamedata" && "$solcli" --check $definitions) || status=$?
+out=$(cd "$gamedata" && "$solcli" --check) || status=$?
 if [ "$status" -ne 0 ] || [ -n "$out" ]; then
     printf '%s\n' "$out"
     echo "shipped data is not clean (exit $status)"
@@ -63,3 +58,21 @@ printf '%s\n' "$out"
 [ "$status" -eq 1 ] || { echo "a misspelt styles file: exit $status, not 1"; exit 1; }
 [ "$out" = 'data\Styles.sty:3: STYLES/STYLE[S]/STAPEL: unknown attribute VERSCHIEBUNGG' ] ||
     { echo "not the one warning of the styles file"; exit 1; }
+
+# The walk of a data folder: a background file with a misspelt key and a
+# file of a kind nothing reads are named, each once; the log folder is left
+# alone.
+mkdir -p "$work/walk/data/Backgrounds" "$work/walk/logs"
+cp "$gamedata/data/Backgrounds/Gruen_1.jpg" "$gamedata/data/Backgrounds/Gruen_2.jpg" "$work/walk/data/Backgrounds/"
+iconv -f UTF-16LE -t UTF-8 "$gamedata/data/Backgrounds/Gruen.bg" |
+    sed 's/<TEXTUR2D NAME="BACKGROUND_2">/<TEXTUR2D NAME="BACKGROUND_2" MIPLEVELS="1">/' |
+    iconv -f UTF-8 -t UTF-16LE >"$work/walk/data/Backgrounds/Slip.bg"
+echo notes >"$work/walk/data/notes.txt"
+echo "<not a data file" >"$work/walk/logs/solitaire.log"
+status=0
+out=$(cd "$work/walk" && "$solcli" --check 2>/dev/null) || status=$?
+printf '%s\n' "$out"
+expected='data\Backgrounds\Slip.bg:6: BACKGROUND[GRUEN]/TEXTUR2D[BACKGROUND_2]: unknown attribute MIPLEVELS
+data\notes.txt: no check for this kind of file'
+[ "$status" -eq 1 ] || { echo "a walk with slips: exit $status, not 1"; exit 1; }
+[ "$out" = "$expected" ] || { echo "not the two lines of the walk"; exit 1; }
