@@ -2,14 +2,15 @@
 // off-screen device, through the shipped demo configurations
 // ("data\Render\Demo\forward.rp": the forward stage; "post.rp": the same
 // and the glow chain of eight post effects; "shadow.rp": a shadow pass of two
-// slices; "depth.rp": a linear-depth pass), onto the back buffer.
+// slices; "depth.rp": a linear-depth pass; "water.rp": the pond at medium
+// quality with its three maps and the mirror), onto the back buffer.
 //
 // FrameCpu/<config>: the CPU time of the main thread per frame (render
 // manager, renderers, passes, effects and the driver's share of the
 // calls; llvmpipe's worker threads do not count); every 16 frames the
 // device is made to finish, outside the timing, so the driver's queue
 // stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp, 3 ms for
-// shadow.rp and depth.rp.
+// shadow.rp, depth.rp and water.rp.
 // FrameWall/<config>: the wall time of a frame with one pixel read back,
 // so the drawing itself is finished.
 #include "DemoScene.h"
@@ -61,7 +62,7 @@ Device &device()
     return d;
 }
 
-const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp"};
+const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp", "water.rp"};
 
 std::wstring configOf(const benchmark::State &state)
 {
@@ -103,7 +104,7 @@ void frames(benchmark::State &state, bool readBack)
 void FrameCpu(benchmark::State &state) { frames(state, false); }
 void FrameWall(benchmark::State &state) { frames(state, true); }
 
-BENCHMARK(FrameCpu)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameWall)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameCpu)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWall)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

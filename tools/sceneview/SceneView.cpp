@@ -13,7 +13,9 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassReflection.h"
 #include "engine/render/RenderPassShadow.h"
+#include "engine/render/RenderPassWater.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/base/Image.h"
 #include "platform/base/PixelFormat.h"
@@ -84,6 +86,25 @@ bool isOneChannel(platform::D3DFORMAT format)
     using namespace platform::format;
     return format == R32F || format == platform::format::L8 || format == A8L8 || format == 111 /* R16F */ ||
            format == 81 /* L16 */;
+}
+
+// A map of the first water pass ("PASS:reflection", "PASS:refraction",
+// "PASS:depth"), or for the reflection map, of the first reflection pass
+// when no water pass has one.
+platform::Direct3DSurface *mirrorMapOf(RenderManager &manager, const std::wstring &target)
+{
+    const RenderPassWater::Map map = target == L"PASS:refraction" ? RenderPassWater::REFRACTION_MAP
+                                     : target == L"PASS:depth"    ? RenderPassWater::DEPTH_MAP
+                                                                  : RenderPassWater::REFLECTION_MAP;
+    for (RenderPass *pass : manager.getRenderPasses())
+        if (auto *water = dynamic_cast<RenderPassWater *>(pass); water && water->getSurface(map))
+            return water->getSurface(map);
+    if (map != RenderPassWater::REFLECTION_MAP)
+        return nullptr;
+    for (RenderPass *pass : manager.getRenderPasses())
+        if (auto *mirror = dynamic_cast<RenderPassReflection *>(pass); mirror && mirror->getReflectionSurface())
+            return mirror->getReflectionSurface();
+    return nullptr;
 }
 
 // The picture of a render target: colour, or grey for one channel.
@@ -323,12 +344,16 @@ int run(const Options &options)
             for (RenderPass *pass : s.manager->getRenderPasses())
                 if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass); shadow && !surface)
                     surface = shadow->getShadowSurface();
+        } else if (options.target == L"PASS:reflection" || options.target == L"PASS:refraction" ||
+                   options.target == L"PASS:depth") {
+            surface = mirrorMapOf(*s.manager, options.target);
         } else if (PostEffectTarget *target = s.manager->getPostEffectRenderer().findTarget(options.target)) {
             surface = target->surface;
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, ZBUFFER, PASS:shadow, or an extra target of an active post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:reflection, PASS:refraction, PASS:depth, or an "
+                         "extra target of an active post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);

@@ -12,8 +12,10 @@
 #include "engine/render/RenderPass.h"
 #include "engine/render/RenderPassDepthLinear.h"
 #include "engine/render/RenderPassPSSMShadowMap.h"
+#include "engine/render/RenderPassReflection.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassToTexture.h"
+#include "engine/render/RenderPassWater.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/gl/Direct3DSurface.h"
 
@@ -48,8 +50,8 @@ PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer
 
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
-    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePlainPass},
-    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
+    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePass<RenderPassWater>},
+    {L"REFLECTION", makePass<RenderPassReflection>}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
     {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
@@ -423,7 +425,12 @@ void RenderManager::setShadowQuality(const VelQuality &quality)
 
 void RenderManager::setWaterQuality(const VelQuality &quality)
 {
-    // The water and reflection passes take the quality with their own classes.
+    for (RenderPass *pass : m_renderPasses) {
+        if (auto *water = dynamic_cast<RenderPassWater *>(pass))
+            water->setQuality(quality);
+        else if (auto *reflection = dynamic_cast<RenderPassReflection *>(pass))
+            reflection->setQuality(quality);
+    }
     const VelQuality previous = m_waterQuality;
     m_waterQuality = quality;
     if (quality != previous)

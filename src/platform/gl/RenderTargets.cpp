@@ -3,6 +3,7 @@
 #include "platform/gl/Direct3DSurface.h"
 
 #include "platform/base/PixelFormat.h"
+#include "platform/gl/internal/MipChains.h"
 #include "platform/gl/internal/StateGroups.h"
 
 #include <epoxy/gl.h>
@@ -243,9 +244,11 @@ bool Direct3DDevice::setRenderTarget(DWORD index, Direct3DSurface *surface)
         return false;
     }
     if (surface != m_renderTarget) {
-        // Drawing into a target with an automatic mip chain ends here.
-        if (m_renderTarget && m_renderTarget->texture())
-            m_renderTarget->texture()->rebuildMipChain();
+        // Drawing into a target with an automatic mip chain ends here; the
+        // chain is rebuilt when it is next read (MipChains.h).
+        if (m_renderTarget && m_renderTarget->texture() &&
+            (m_renderTarget->texture()->usage() & D3DUSAGE_AUTOGENMIPMAP))
+            markMipChainStale(*m_renderTarget->texture(), m_renderTarget->texture()->glNameFor(*this));
         hold(m_renderTarget, surface);
         m_targetDirty = true;
     }

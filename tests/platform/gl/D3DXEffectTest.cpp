@@ -669,6 +669,12 @@ technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
     ASSERT_TRUE(made.effect->SetTexture("g_Pic", target));
     drawWith(*made.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
     EXPECT_TRUE(near(pixel(40, 30), D3DCOLOR_ARGB(255, 128, 128, 128))) << "the 1 x 1 level: half black, half white";
+    // Drawn into again: the next read sees the new chain.
+    ASSERT_TRUE(device->setRenderTarget(0, surface));
+    drawWith(*made.effect, "Fill", 0, 0, 4, 4, 0xFFFFFFFFu);
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    drawWith(*made.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 30), 0xFFFFFFFFu)) << "the 1 x 1 level of a white target";
     surface->Release();
     backBuffer->Release();
     target->Release();
