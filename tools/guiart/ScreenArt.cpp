@@ -1,5 +1,7 @@
 #include "ScreenArt.h"
 
+#include "ArtTools.h"
+
 #include "Pips.h"
 
 #include <algorithm>
@@ -8,24 +10,6 @@
 #include <vector>
 
 namespace guiart {
-
-namespace {
-
-using toolcanvas::Box;
-using toolcanvas::circle;
-using toolcanvas::Colour;
-using toolcanvas::Inside;
-using toolcanvas::polygon;
-using toolcanvas::rgb;
-using toolcanvas::roundedRect;
-using toolcanvas::subtract;
-using toolcanvas::unite;
-
-// The palette.
-constexpr unsigned kGreenDeep = 0x0F2418, kGreen = 0x2E6B45, kGoldLight = 0xF5DE8E, kGold = 0xD9B45A,
-                   kGoldDark = 0x8C6A24, kCream = 0xF4ECD6, kInk = 0x101410;
-
-constexpr double kPi = 3.14159265358979;
 
 Colour mix(const Colour &a, const Colour &b, double t)
 {
@@ -61,7 +45,7 @@ std::function<Colour(double, double)> vertical(const Colour &top, const Colour &
     return [=](double, double y) { return mix(top, bottom, (y - from) / (to - from)); };
 }
 
-Inside everywhere() { return [](double, double) { return true; }; }
+static Inside everywhere() { return [](double, double) { return true; }; }
 
 // The shape drawn dark around itself: stamped `grow` pixels away in eight
 // directions, then the shape itself on top is left to the caller.
@@ -95,6 +79,8 @@ Inside moved(const std::vector<double> &points, double dx, double dy)
     }
     return polygon(std::move(out));
 }
+
+namespace {
 
 // A small playing card of the help pages: face up with `pips` suit signs
 // (red or black), or its back in the colour.
@@ -292,31 +278,6 @@ Canvas helpPage(int section, int page)
     return c;
 }
 
-Canvas wallpaper()
-{
-    constexpr int kW = 1920, kH = 1080;
-    Canvas c(kW, kH);
-    const Colour light = rgb(0x22603D), dark = rgb(0x040C07);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const double t = std::clamp(std::hypot((x - 960.0) / 1100.0, (y - 500.0) / 760.0), 0.0, 1.0);
-            c.blend(x, y, mix(light, dark, t * t * (3 - 2 * t)), 1.0);
-        }
-    // A lattice of faint signs, then the four suits large in gold.
-    for (int row = 0; row < 9; ++row)
-        for (int col = 0; col < 16; ++col) {
-            const double cx = 60 + col * 120 + (row % 2) * 60, cy = 60 + row * 120;
-            cardgen::drawPip(c, (row + col) % 4, cx, cy, 34, rgb(0xFFFFFF, 0.05));
-        }
-    for (int suit = 0; suit < 4; ++suit) {
-        const double cx = 960 + (suit - 1.5) * 300, cy = 540;
-        const Box box = cardgen::pipBox(cx, cy, 220);
-        c.fill(box, cardgen::pip(suit, cx + 8, cy + 10, 220), rgb(0x000000, 0.35));
-        paint(c, box, cardgen::pip(suit, cx, cy, 220), vertical(rgb(kGoldLight), rgb(0xA8761E), cy - 110, cy + 110));
-    }
-    return c;
-}
-
 Canvas medal(int kind)
 {
     struct Look {
@@ -403,13 +364,34 @@ Canvas edgeArrow(int dx, int dy)
     return c;
 }
 
-Canvas godPointer(Pixel ring)
+Canvas pointerSheet(Pixel colour)
 {
-    Canvas c(32, 32);
+    Canvas c(4 * 32, 32);
+    for (int frame = 0; frame < 4; ++frame) {
+        c.draw(pointer(colour), frame * 32, 0);
+        // A glint at the tip that swells and fades.
+        const double glint = frame == 2 ? 1.0 : frame % 2 == 1 ? 0.5 : 0.0;
+        if (glint > 0) {
+            const double cx = frame * 32 + 3, cy = 3;
+            c.fill(Box{cx - 6, 0, cx + 6, 9}, star(cx, cy, 3 + 3 * glint, 1.2, kPi / 10), rgb(0xFFFFFF, 0.5 + 0.4 * glint));
+        }
+    }
+    return c;
+}
+
+Canvas godPointerSheet(Pixel ring)
+{
+    Canvas c(4 * 32, 32);
     const Colour colour = rgb(ring & 0xFFFFFF);
-    c.fill(whole(c), subtract(circle(20, 20, 11.5), circle(20, 20, 7.5)), rgb(kInk, 0.8));
-    c.fill(whole(c), subtract(circle(20, 20, 10.5), circle(20, 20, 8.5)), colour);
-    c.draw(pointer(0xFFFFFFFFu), 0, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+        // The ring breathes: wider and brighter, then back.
+        const double swell = frame == 2 ? 1.0 : frame % 2 == 1 ? 0.5 : 0.0;
+        const double cx = frame * 32 + 20, cy = 20, r = 9.5 + swell;
+        const Box box{cx - 14, cy - 14, cx + 12, cy + 12};
+        c.fill(box, subtract(circle(cx, cy, r + 2), circle(cx, cy, r - 2)), rgb(kInk, 0.8));
+        c.fill(box, subtract(circle(cx, cy, r + 1), circle(cx, cy, r - 1)), mix(colour, rgb(0xFFFFFF), 0.3 * swell));
+        c.draw(pointer(0xFFFFFFFFu), frame * 32, 0);
+    }
     return c;
 }
 
@@ -424,16 +406,19 @@ Canvas tutorialArrow()
 
 Canvas starSheet()
 {
-    Canvas c(128, 32);
-    for (int frame = 0; frame < 4; ++frame) {
+    constexpr int kFrames = 8;
+    Canvas c(kFrames * 32, 32);
+    for (int frame = 0; frame < kFrames; ++frame) {
         const double cx = frame * 32 + 16, cy = 16;
-        const double swell = frame % 2 == 0 ? frame / 2.0 : 1.5 - frame / 2.0; // 0, 1, 1, 0.5... a pulse
-        const double glow = 10 + 3 * swell;
+        // The glow swells and ebbs once over the loop while the star turns
+        // by a fifth, so the last frame leads back into the first.
+        const double swell = 0.5 - 0.5 * std::cos(frame * 2 * kPi / kFrames);
+        const double glow = 10 + 4 * swell;
         paint(c, Box{cx - 16, 0, cx + 16, 32}, circle(cx, cy, glow), [&](double x, double y) {
             const double d = std::hypot(x - cx, y - cy) / glow;
             return rgb(0xFFE070, 0.6 * (1 - d) * (1 - d));
         });
-        const double turn = frame * kPi / 20;
+        const double turn = frame * (2 * kPi / 5) / kFrames;
         c.fill(Box{cx - 16, 0, cx + 16, 32}, star(cx, cy, 12.5, 5.5, turn), rgb(kGoldDark));
         paint(c, Box{cx - 16, 0, cx + 16, 32}, star(cx, cy, 11, 4.6, turn),
               vertical(rgb(0xFFF6C8), rgb(kGold), cy - 11, cy + 11));

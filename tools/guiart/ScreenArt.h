@@ -32,8 +32,6 @@ Canvas sliderGroove();
 Canvas sliderKnob();
 // A help page of the section (0 to 3) and page: a wordless diagram, 256 x 192.
 Canvas helpPage(int section, int page);
-// A wallpaper of 1920 x 1080: suit signs in gold over a dark green glow.
-Canvas wallpaper();
 // The medals, 64 x 64: 0 none (a grey ring), 1 bronze, 2 silver, 3 gold.
 Canvas medal(int kind);
 // The table's wooden frame strips: upright 16 x 64 or level 64 x 16, the
@@ -44,12 +42,15 @@ Canvas borderStrip(bool upright);
 Canvas pointer(Pixel colour);
 // The edge-scroll arrow towards (dx, dy), each -1, 0 or 1 (0, 0: a ring).
 Canvas edgeArrow(int dx, int dy);
-// A pointer inside a ring of the god's colour.
-Canvas godPointer(Pixel ring);
+// The pointers as the mouse shows them: four frames of 32 x 32 side by
+// side, a glint swelling at the tip (pointer) or the god's ring breathing.
+Canvas pointerSheet(Pixel colour);
+Canvas godPointerSheet(Pixel ring);
 // The tutorial's arrow pointing right, 32 x 32.
 Canvas tutorialArrow();
-// The result banners' star: four frames of 32 x 32 side by side, the star
-// turning and its glow swelling and ebbing.
+// The result banners' star: eight frames of 32 x 32 side by side, the
+// star turning by a fifth (one point to the next) and its glow swelling and
+// ebbing, so that the frames loop.
 Canvas starSheet();
 
 } // namespace guiart

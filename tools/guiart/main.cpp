@@ -61,29 +61,58 @@
 //   help_page_<section>_<page>.png
 //                      256 x 192 wordless diagrams of the help pages
 //   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
+//   wallpaper_aces.png 1920 x 1080 wallpaper: four aces fanned on red
 //   medal_nix.png, medal_bronze.png, medal_silber.png, medal_gold.png
 //                      64 x 64 medals (none is a grey ring)
 //   border_upright.png, border_level.png
 //                      16 x 64 and 64 x 16 wooden strips that frame the table
+//   map_landscape.png  928 x 352 the campaign map's landscape (MapArt.cpp)
+//   map_building_<chapter>.png
+//                      150 x 92 the chapters' buildings, 0 to 3
+//   map_flag_<open|bronze|silber|gold>.png    28 x 36 the chapters' flags
+//   map_level_<locked|unlocked|bronze|silber|gold>.png
+//                      44 x 44 the level markers
+//   la_ani_obj_ship.png, la_ani_obj_birds.png, la_ani_obj_waves.png
+//                      the map's looping objects, four frames side by side
+//   tool_<undo_start|undo_step|redo_step|redo_end|shuffle|load|save>.png
+//                      220 x 34 the toolbar's buttons in their five states
+//                      side by side (HudArt.cpp)
+//   god_well_<god>.png, god_fill_<god>.png
+//                      44 x 44 the god bars' sockets and fills, gods 0 to 3
+//   chapter_groove.png, chapter_fill.png, chapter_fill_stored.png
+//                      18 x 80 the chapter's star bar
+//   chapter_mark_<bronze|silber|gold>.png   32 x 8 its medal marks
+//   banner_<nix|bronze|silber|gold|perfekt>.png
+//                      400 x 120 the result banners
+//   ach_<achievement>.png
+//                      256 x 64 an achievement's four medals (none, bronze,
+//                      silver, gold) with its own sign (AchievementArt.cpp)
 //
 // <data folder>/Menu/, the mouse pictures of mouse.ani:
 //   pfeil_<col><row>.png  32 x 32 gold edge-scroll arrows, one per direction
 //                      (col l, c, r; row t, c, b); pfeil_cc.png a ring
 //   mouse_cursor1.png ... mouse_cursor4.png
-//                      32 x 32 pointers: white, gold, green and blue
+//                      128 x 32, four frames of a pointer (white, gold,
+//                      green, blue) with a glint at its tip
 //   mouse_god0.png ... mouse_god3.png
-//                      32 x 32 white pointers in a ring of the god's
-//                      colour (red, blue, green, violet)
+//                      128 x 32, four frames of a white pointer in a
+//                      breathing ring of the god's colour (red, blue,
+//                      green, violet)
 //   t_pfeil_ani.png    32 x 32 the tutorial arrow (pointing right)
 //   i_abschluss_stern.png
-//                      128 x 32, four frames of a turning gold star
+//                      256 x 32, eight frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
 // Everything is computed, nothing is read.
 #include "Canvas.h"
+#include "AchievementArt.h"
+#include "HudArt.h"
+#include "MapArt.h"
 #include "ScreenArt.h"
+#include "WallpaperArt.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -427,11 +456,49 @@ int main(int argc, char **argv)
                        guiart::helpPage(section, page)) &&
                  ok;
     ok = write(screens / "wallpaper.png", guiart::wallpaper()) && ok;
+    ok = write(screens / "wallpaper_aces.png", guiart::wallpaperAces()) && ok;
     constexpr const char *kMedals[4] = {"nix", "bronze", "silber", "gold"};
     for (int kind = 0; kind < 4; ++kind)
         ok = write(screens / ("medal_" + std::string(kMedals[kind]) + ".png"), guiart::medal(kind)) && ok;
     ok = write(screens / "border_upright.png", guiart::borderStrip(true)) && ok;
     ok = write(screens / "border_level.png", guiart::borderStrip(false)) && ok;
+    ok = write(screens / "map_landscape.png", guiart::mapLandscape()) && ok;
+    for (int chapter = 0; chapter < guiart::map::kColumns; ++chapter)
+        ok = write(screens / ("map_building_" + std::to_string(chapter) + ".png"), guiart::mapBuilding(chapter)) && ok;
+    constexpr const char *kFlags[4] = {"open", "bronze", "silber", "gold"};
+    for (int medal = 0; medal < 4; ++medal)
+        ok = write(screens / ("map_flag_" + std::string(kFlags[medal]) + ".png"), guiart::mapFlag(medal)) && ok;
+    constexpr const char *kLevels[5] = {"locked", "unlocked", "bronze", "silber", "gold"};
+    for (int state = 0; state < 5; ++state)
+        ok = write(screens / ("map_level_" + std::string(kLevels[state]) + ".png"), guiart::mapLevelMarker(state)) &&
+             ok;
+    ok = write(screens / "la_ani_obj_ship.png", guiart::mapShipSheet()) && ok;
+    ok = write(screens / "la_ani_obj_birds.png", guiart::mapBirdsSheet()) && ok;
+    ok = write(screens / "la_ani_obj_waves.png", guiart::mapWavesSheet()) && ok;
+    constexpr const char *kTools[guiart::TOOL_COUNT] = {"undo_start", "undo_step", "redo_step", "redo_end",
+                                                        "shuffle",    "load",      "save"};
+    for (int tool = 0; tool < guiart::TOOL_COUNT; ++tool)
+        ok = write(screens / ("tool_" + std::string(kTools[tool]) + ".png"),
+                   guiart::toolSheet(static_cast<guiart::Tool>(tool))) &&
+             ok;
+    for (int god = 0; god < 4; ++god) {
+        ok = write(screens / ("god_well_" + std::to_string(god) + ".png"), guiart::godWell(god)) && ok;
+        ok = write(screens / ("god_fill_" + std::to_string(god) + ".png"), guiart::godFill(god)) && ok;
+    }
+    ok = write(screens / "chapter_groove.png", guiart::chapterGroove()) && ok;
+    ok = write(screens / "chapter_fill.png", guiart::chapterFill(false)) && ok;
+    ok = write(screens / "chapter_fill_stored.png", guiart::chapterFill(true)) && ok;
+    for (int medal = 0; medal < 3; ++medal)
+        ok = write(screens / ("chapter_mark_" + std::string(kMedals[medal + 1]) + ".png"), guiart::chapterMark(medal)) &&
+             ok;
+    for (const std::string &name : guiart::achievementNames()) {
+        std::string file = "ach_" + name + ".png";
+        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        ok = write(screens / file, guiart::achievementSheet(name)) && ok;
+    }
+    constexpr const char *kBanners[5] = {"nix", "bronze", "silber", "gold", "perfekt"};
+    for (int medal = 0; medal < 5; ++medal)
+        ok = write(screens / ("banner_" + std::string(kBanners[medal]) + ".png"), guiart::resultBanner(medal)) && ok;
 
     const std::filesystem::path menu = data / "Menu";
     const char *columns = "lcr", *rows = "tcb";
@@ -443,8 +510,8 @@ int main(int argc, char **argv)
     constexpr Pixel kPointers[4] = {0xFFFFFFFFu, 0xFFF0C040u, 0xFF60D070u, 0xFF60A0F0u};
     constexpr Pixel kGods[4] = {0xFFE04040u, 0xFF4060E0u, 0xFF40B050u, 0xFFA050D0u};
     for (int n = 0; n < 4; ++n) {
-        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), guiart::pointer(kPointers[n])) && ok;
-        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), guiart::godPointer(kGods[n])) && ok;
+        ok = write(menu / ("mouse_cursor" + std::to_string(n + 1) + ".png"), guiart::pointerSheet(kPointers[n])) && ok;
+        ok = write(menu / ("mouse_god" + std::to_string(n) + ".png"), guiart::godPointerSheet(kGods[n])) && ok;
     }
     ok = write(menu / "t_pfeil_ani.png", guiart::tutorialArrow()) && ok;
     ok = write(menu / "i_abschluss_stern.png", guiart::starSheet()) && ok;

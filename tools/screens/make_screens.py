@@ -9,6 +9,7 @@ Output (below gamedata/data/):
   GUI/Screens/<Menu>.gui   one file per screen
   GUI/Screens/screens.tex  the screens' picture names (pictures: tools/guiart)
   GUI/Screens/achievements.ani  the achievements' medal pictures
+  GUI/Screens/map.ani      the campaign map's looping objects
   texte.lng                every text of tools/screens/texts.tsv in German
                            and English (UTF-16LE with its byte-order mark)
 
@@ -28,7 +29,8 @@ the templates of common.gui.
 
 A screen is shown and hidden by its menu through the goals "AN" and "AUS",
 which only switch VISIBLE (a panel never fades: a fading panel's buttons
-would vanish at once).
+would vanish at once). A goal that only shows or hides a window leaves its
+draw options alone (a goal's own are the defaults: white, layer 0).
 
 Run from anywhere: python3 tools/screens/make_screens.py (or build the target
 regenerate_screens). The files are committed; rerun after editing this
@@ -337,10 +339,38 @@ def screen_textures():
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
     tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
     # The wallpapers the extras screen saves.
-    tex.append(("EX_WALLPAPER_1", "data\\Menu\\splash.png", None))
+    tex.append(("EX_WALLPAPER_1", "wallpaper_aces.png", None))
     tex.append(("EX_WALLPAPER_2", "wallpaper.png", None))
+    tex += map_textures(len(campaign_chapters()))
+    tex += table_screen_textures()
     tex.append(("SCR_PANEL", "panel.png", [("SCR_PANEL_" + p, x * FRAME_CELL, y * FRAME_CELL)
                                           for p, x, y in FRAME_PIECES]))
+    return tex
+
+
+# The table screen's toolbar: per tool its sheet of the five button states
+# (tools/guiart HudArt), each TOOL_W x TOOL_H.
+TOOLS = [("I_Undo_Start", "I_UNDO_START", "UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP", "UNDO_STEP"),
+         ("I_Redo_Step", "I_REDO_STEP", "REDO_STEP"), ("I_Redo_End", "I_REDO_END", "REDO_END"),
+         ("I_Shuffle", "I_SHUFFLE", "SHUFFLE"), ("I_Load", "I_LOAD", "LOAD"), ("I_Save", "I_SAVE", "SAVE")]
+TOOL_W, TOOL_H = 44, 34
+MEDAL_NAMES = ["NIX", "BRONZE", "SILBER", "GOLD", "PERFEKT"]
+
+
+def table_screen_textures():
+    tex = []
+    for _, _, tool in TOOLS:
+        name = "I_TOOL_" + tool
+        tex.append((name, "tool_%s.png" % tool.lower(), [(name + "_" + state, i * TOOL_W, 0, TOOL_W, TOOL_H)
+                                                        for i, state in enumerate(BUTTON_STATES)]))
+    for god in range(GOD_COUNT):
+        tex += [("I_GOD_WELL_%d" % god, "god_well_%d.png" % god, None),
+                ("I_GOD_FILL_%d" % god, "god_fill_%d.png" % god, None)]
+    tex += [("I_CHAPTER_GROOVE", "chapter_groove.png", None), ("I_CHAPTER_FILL", "chapter_fill.png", None),
+            ("I_CHAPTER_FILL_STORED", "chapter_fill_stored.png", None)]
+    tex += [("I_CHAPTER_MARK_" + medal, "chapter_mark_%s.png" % medal.lower(), None)
+            for medal in ("BRONZE", "SILBER", "GOLD")]
+    tex += [("I_BANNER_" + medal, "banner_%s.png" % medal.lower(), None) for medal in MEDAL_NAMES]
     return tex
 
 
@@ -356,9 +386,11 @@ def texture_file(entries, comment):
         path = file if "\\" in file else "data\\GUI\\Screens\\" + file
         out.append('\t<TEXTUR2D NAME="%s" AUTO_SUPEND="1">' % name)
         out.append('\t\t<FILE FILENAME="%s"/>' % path)
-        for part, left, top in parts or []:
-            out.append('\t\t<TEX_PART NAME="%s" L="%d" T="%d" W="%d" H="%d"/>' % (
-                part, left, top, FRAME_CELL, FRAME_CELL))
+        for part in parts or []:
+            # (name, left, top) cuts a frame cell, (name, left, top, w, h) any piece.
+            name_, left, top = part[:3]
+            w, h = part[3:] or (FRAME_CELL, FRAME_CELL)
+            out.append('\t\t<TEX_PART NAME="%s" L="%d" T="%d" W="%d" H="%d"/>' % (name_, left, top, w, h))
         out.append("\t</TEXTUR2D>")
     out.append("</TEXTURES>")
     return "\n".join(out) + "\n"
@@ -625,12 +657,13 @@ def extras_screen():
 def goals(*names, rects=False):
     """Goals that only show ("AN", and any other name) or hide ("AUS", and
     "WEG" for a banner sent away) the window, without touching its
-    rectangle."""
+    rectangle or its draw options (a goal's own would be the defaults: a
+    tinted window would turn white and drop to layer 0)."""
     out = []
     for name in names:
         visible = "0" if name in ("AUS", "WEG") else "1"
-        out.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>' % (
-            name, visible))
+        out.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_DRAWOPTIONS="0">'
+                   '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>' % (name, visible))
     return out
 
 
@@ -666,6 +699,19 @@ def small_button(name, x, y, w, text_id, h=36, goal_names=()):
                params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
                        ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
                        ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>' % text_id])
+    return b
+
+
+def tool_button(name, tip_id, tool):
+    """A toolbar button: its own pictures in the five states, its sign on
+    them and its name as the tooltip."""
+    pictures = "".join(' TEX_%s="I_TOOL_%s_%s"' % ("DISABLE" if state == "DISABLED" else state, tool, state)
+                       for state in BUTTON_STATES)
+    b = Window(name, "BUTTON", rect=rect_px(0, 0, TOOL_W, TOOL_H), pre="SCR_BUTTON_T ALL !SIZE !FONTSTYLES !TEXTURES",
+               draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + pictures, goals=goals("ST", "FG"),
+               params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
+                       ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'])
+    b.rect += '<TOOLTIP NAME="DEF" TEXT_ID="%s"/>' % tip_id
     return b
 
 
@@ -730,8 +776,6 @@ def ingame_screen():
     block = 120
     row_h = 34
     rows = [0, 42, 84]
-    tools = [("I_Undo_Start", "I_UNDO_START"), ("I_Undo_Step", "I_UNDO_STEP"), ("I_Redo_Step", "I_REDO_STEP"),
-             ("I_Redo_End", "I_REDO_END"), ("I_Shuffle", "I_SHUFFLE"), ("I_Load", "I_LOAD"), ("I_Save", "I_SAVE")]
     note_h = 200
 
     def bar_note(name, x, goal_names, centre_goal=None):
@@ -740,11 +784,12 @@ def ingame_screen():
         middle of the screen: the bar is the screen's bottom share, so the
         screen's middle lies that many bar heights above the bar."""
         rest = bar_rect("L", x, -note_h - 24, 320, note_h, block)
-        rest_goal = '<ANIMATION_GOAL NAME="%s">' + rest + '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>'
+        rest_goal = ('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0">' + rest +
+                     '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>')
         note_goals = [rest_goal % (g, "0" if g == "AUS" else "1") for g in goal_names]
         if centre_goal:
             middle = -(0.5 - bottom / 2) / bottom + 0.5
-            note_goals.append('<ANIMATION_GOAL NAME="%s"><GUIRECT><POS_TL X_REL="0.5" X_OFF="-160" Y_REL="%s"'
+            note_goals.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0"><GUIRECT><POS_TL X_REL="0.5" X_OFF="-160" Y_REL="%s"'
                               ' Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT><OPTIONS VISIBLE="1"/>'
                               '</ANIMATION_GOAL>' % (centre_goal, num(round(middle, 4)), num(-note_h / 2), num(note_h)))
         return Window(name, "BUTTON", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0" INPUT_IGNORE="3"',
@@ -756,10 +801,9 @@ def ingame_screen():
 
     bar_kids = []
     x = 12
-    for name, text in tools:
-        bar_kids.append(in_bar(small_button(name, 0, 0, 62, text, goal_names=("ST", "FG")), "L", x, rows[0], 62, row_h,
-                               block))
-        x += 68
+    for name, text, tool in TOOLS:
+        bar_kids.append(in_bar(tool_button(name, text, tool), "L", x, rows[0], TOOL_W, row_h, block))
+        x += TOOL_W + 6
     bar_kids += [
         in_bar(Window("I_TIPP", "PROGRESSBAR", rect=rect_px(0, 0, 0, 0), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
                       params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
@@ -782,9 +826,9 @@ def ingame_screen():
                               ' FLAGS="LEFT VCENTER"/>']), "R", 486, rows[0], 400, row_h, block),
     ]
     gods = [Window("I_GODS_%d" % (i + 1), "PROGRESSBAR", rect=rect_px(i * 52, 0, 44, 44),
-                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=goals("AN", "AUS"),
+                   draw=' TEX_NORMAL="I_GOD_WELL_%d"' % i, goals=goals("AN", "AUS"),
                    params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="%d" AKT_WERT="0">' % GOD_CHARGE_CARDS +
-                           '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+                           '<TEXTURES_2D_PROGRESS TEX_NORMAL="I_GOD_FILL_%d"/></PROGRESSBAR_PARAMS>' % i])
             for i in range(GOD_COUNT)]
     for god in gods:
         god.rect += '<TOOLTIP NAME="DEF" TEXT_ID="I_GOD_TIP"/>'
@@ -801,10 +845,22 @@ def ingame_screen():
                        ' FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>']),
         Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
-        Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(0, 56, 400, 16),
-               draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
-               params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
-                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>']),
+        # The chapter's stars: the stored ones behind, the running attempts'
+        # over them, the medals' thresholds marked across (the game sets
+        # their heights).
+        Window("I_CHAPTER_GROOVE", rect=rect_px(490, 0, 18, panel_h), options=' INPUT_IGNORE="3"',
+               draw=' TEX_NORMAL="I_CHAPTER_GROOVE"'),
+        Window("I_PROGRESS_BAR2", "PROGRESSBAR", rect=rect_px(490, 0, 18, panel_h), options=' INPUT_IGNORE="3"',
+               params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="1" AKT_WERT="0">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="I_CHAPTER_FILL_STORED"/></PROGRESSBAR_PARAMS>']),
+        Window("I_PROGRESS_BAR", "PROGRESSBAR", rect=rect_px(490, 0, 18, panel_h), options=' INPUT_IGNORE="3"',
+               params=['<PROGRESSBAR_PARAMS TYP="BOTTOM_TOP" MAX_WERT="1" AKT_WERT="0">'
+                       '<TEXTURES_2D_PROGRESS TEX_NORMAL="I_CHAPTER_FILL"/></PROGRESSBAR_PARAMS>']),
+    ] + [
+        # Upright in fractions of the panel, which is as high as the bar.
+        Window("I_PROGRESS_" + medal, rect='<GUIRECT><POS_TL X_OFF="483" Y_REL="0.45"/><SIZE X_OFF="32" Y_REL="0.1"/>'
+                                            '</GUIRECT>', options=' INPUT_IGNORE="3"',
+               draw=' TEX_NORMAL="I_CHAPTER_MARK_%s"' % medal) for medal in ("BRONZE", "SILBER", "GOLD")
     ]), "R", 486, panel_y, 520, panel_h, block)
     free = in_bar(Window("I_FREIESSPIEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
                          children=[
@@ -826,7 +882,7 @@ def ingame_screen():
             kids.append(Window(star, rect=rect_px(176, 60, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_%s"' % (
                 "GOLD" if medal == "PERFEKT" else medal), goals=goals("AN", "AUS")))
         banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
-                              draw=' EBENE="3" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="D0102018"',
+                              draw=' EBENE="3" TEX_NORMAL="I_BANNER_%s"' % medal,
                               goals=goals("AN", "AUS", "WEG"), children=kids))
     # The table and its background take no input: the mouse over them
     # reaches the card table.
@@ -1078,7 +1134,8 @@ def free_game_screen():
 # Templates a screen's file holds for the game to copy, and the animation
 # files it loads.
 SCREEN_TEMPLATES = {"FreeGame": free_game_templates}
-SCREEN_ANIMATIONS = {"Achievements": ["data\\GUI\\Screens\\achievements.ani"]}
+SCREEN_ANIMATIONS = {"Achievements": ["data\\GUI\\Screens\\achievements.ani"],
+                     "LevelSelect": ["data\\GUI\\Screens\\map.ani"]}
 
 
 # ---- the families the game's own files define ----
@@ -1125,24 +1182,52 @@ def card_set_groups():
 
 
 # ---- the campaign's map ----
-# Per chapter a building (named so that the names sort in chapter order)
-# with its flag and its chapter's name, and below it one window per level
-# (the level number zero-padded, the chapter plain: both are ordered by
-# name) with the level's number; the game sends the buildings "AN" and
-# "AUS", the flags and the levels their medal goals.
+# The landscape of tools/guiart (MapArt) under the whole map, drawn for
+# this layout: four columns, one per chapter, each with its building at the
+# top (named so that the names sort in chapter order) carrying its flag and
+# its chapter's name, and below it one marker per level (the level number
+# zero-padded, the chapter plain: both are ordered by name) on the road
+# the landscape draws through the markers' centres. The game sends the
+# buildings "AN" and "AUS", the flags and the levels their medal goals.
+# Between the buildings the map's looping objects: birds in the sky, a boat
+# and the glitter of waves on the sea.
 LA_W, LA_H = 976, 680
 LA_MAP_H = 352
-LEVEL_GOALS = [("LOCKED", "FF404440"), ("UNLOCKED", "FF2E6B48"), ("BRONZE", "FFB07038"), ("SILBER", "FFB8BCC4"),
-               ("GOLD", "FFE0B030")]
-FLAG_GOALS = [("UNLOCKED", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
-              ("GOLD", "SCR_MEDAL_GOLD")]
+MAP_CHAPTERS = 4
+MAP_MARKER_ACROSS = [-40, 20, 50, 10, -45, 5]
+MAP_MARKER_TOP, MAP_MARKER_STEP, MAP_MARKER = 122, 40, 44
+MAP_BUILDING = (41, 2, 150, 92)
+LEVEL_GOALS = [("LOCKED", "LA_LEVEL_LOCKED"), ("UNLOCKED", "LA_LEVEL_UNLOCKED"), ("BRONZE", "LA_LEVEL_BRONZE"),
+               ("SILBER", "LA_LEVEL_SILBER"), ("GOLD", "LA_LEVEL_GOLD")]
+FLAG_GOALS = [("UNLOCKED", "LA_FLAG_OPEN"), ("BRONZE", "LA_FLAG_BRONZE"), ("SILBER", "LA_FLAG_SILBER"),
+              ("GOLD", "LA_FLAG_GOLD")]
+# The looping objects: name, rectangle on the map, frames per second.
+MAP_OBJECTS = [("LA_ANI_OBJ_BIRDS", (202, 10, 40, 24), 6), ("LA_ANI_OBJ_SHIP", (884, 56, 40, 34), 3),
+               ("LA_ANI_OBJ_WAVES", (694, 66, 40, 12), 4)]
 
 
-def colour_goals(colour_by_goal):
-    """Goals that show the window in a colour; "AUS" hides it."""
-    return goals("AUS") + ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="1"/>'
-                           '<DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"/></ANIMATION_GOAL>' % (goal, colour)
-                           for goal, colour in colour_by_goal]
+def map_textures(chapters):
+    """The map's pictures (tools/guiart)."""
+    tex = [("LA_MAP_LANDSCAPE", "map_landscape.png", None)]
+    tex += [("LA_BUILDING_%d" % c, "map_building_%d.png" % c, None) for c in range(chapters)]
+    tex += [(name, "map_flag_%s.png" % name[len("LA_FLAG_"):].lower(), None) for _, name in FLAG_GOALS]
+    tex += [(name, "map_level_%s.png" % name[len("LA_LEVEL_"):].lower(), None) for _, name in LEVEL_GOALS]
+    return tex
+
+
+def map_animations():
+    """The map's looping objects, each a sheet of four frames."""
+    out = ["<ANIMATIONS>", "\t<!-- The campaign map's looping objects (pictures: tools/guiart). -->", "\t<TEXTURES>"]
+    for name, _, _ in MAP_OBJECTS:
+        out.append('\t\t<TEXTUR2D NAME="%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\%s.png"/></TEXTUR2D>' % (
+            name, name.lower()))
+    out.append("\t</TEXTURES>")
+    for name, _, speed in MAP_OBJECTS:
+        out.append('\t<ANIMATION_2D NAME="%s" ANIMSPEED="%d" PLAY="1">' % (name, speed))
+        out.append('\t\t<FRAMES TEXTUR="%s_SHEET"><FRAME_PARAMS ANZ_FRAMES="4" SPALTEN="4"/></FRAMES>' % name)
+        out.append("\t</ANIMATION_2D>")
+    out.append("</ANIMATIONS>")
+    return "\n".join(out) + "\n"
 
 
 def shown_picture_goals(texture_by_goal):
@@ -1153,35 +1238,38 @@ def shown_picture_goals(texture_by_goal):
 
 
 def campaign_map(chapters, w):
-    if not chapters or max(chapters) > 6 or len(chapters) > 6:
-        raise SystemExit("make_screens.py: the map holds one to six chapters of at most six levels, not %r" % chapters)
+    if len(chapters) != MAP_CHAPTERS or max(chapters) > len(MAP_MARKER_ACROSS):
+        raise SystemExit("make_screens.py: the map's landscape (tools/guiart) holds %d chapters of at most %d levels,"
+                         " not %r" % (MAP_CHAPTERS, len(MAP_MARKER_ACROSS), chapters))
     column = w / len(chapters)
-    windows = []
+    windows = [Window(name, rect=rect_px(*rect), options=' INPUT_IGNORE="3"', draw=' ANI_NORMAL="%s"' % name,
+                      goals=goals("AN", "AUS")) for name, rect, _ in MAP_OBJECTS]
+    bx, by, bw, bh = MAP_BUILDING
     for c, levels in enumerate(chapters):
-        x = c * column + 8
-        cell = column - 16
-        # The building keeps its colour as it blends in and out.
-        building_draw = ' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF5A3E28"'
+        x = c * column
+        # The building keeps its picture as it blends in and out.
+        building_draw = ' TEX_NORMAL="LA_BUILDING_%d"' % c
         building_goals = ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0"><OPTIONS VISIBLE="%s"/>'
                           '<DRAWOPTIONS%s/></ANIMATION_GOAL>' % (goal, visible, building_draw)
                           for goal, visible in (("AN", "1"), ("AUS", "0"))]
-        building = Window("BUILDING_%02d" % c, rect=rect_px(x, 8, cell, 64), goals=building_goals,
+        building = Window("BUILDING_%02d" % c, rect=rect_px(x + bx, by, bw, bh), goals=building_goals,
                           draw=building_draw, children=[
-                              label("LA_KAPITEL_%d_LABEL" % c, rect_px(8, 0, cell - 56, 64), "LA_CHAPTER_%d" % c,
-                                    font="ScreenButton", style="ScreenButton", flags="LEFT VCENTER"),
-                              Window("LA_FLAGGE", rect=rect_px(cell - 44, 14, 36, 36), options=' VISIBLE="0"',
-                                     draw=' TEX_NORMAL="SCR_MEDAL_NIX"', goals=shown_picture_goals(FLAG_GOALS),
+                              label("LA_KAPITEL_%d_LABEL" % c, rect_px(10, 70, bw - 20, 20), "LA_CHAPTER_%d" % c),
+                              Window("LA_FLAGGE", rect=rect_px(bw - 32, 0, 28, 36), options=' VISIBLE="0"',
+                                     draw=' TEX_NORMAL="LA_FLAG_OPEN"', goals=shown_picture_goals(FLAG_GOALS),
                                      state=PICTURE_STATE)])
         building.children[0].options = ' INPUT_IGNORE="3"'
         building.rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
         building.children[1].rect += '<TOOLTIP NAME="KAPITEL_TOOLTIP" TEXT=" "/>'
         windows.append(building)
         for l in range(levels):
-            level = Window("LA_KAP_%d_LEVEL_%02d" % (c, l), rect=rect_px(x, 80 + l * 44, cell, 38),
-                           draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="%s"' % LEVEL_GOALS[1][1],
-                           goals=colour_goals(LEVEL_GOALS), children=[
-                               label("LA_KAP_%d_LEVEL_%02d_LABEL" % (c, l), rect_px(12, 0, cell - 24, 38),
-                                     "LA_LEVEL_%d" % l, flags="LEFT VCENTER")])
+            cx, cy = x + column / 2 + MAP_MARKER_ACROSS[l], MAP_MARKER_TOP + l * MAP_MARKER_STEP
+            level = Window("LA_KAP_%d_LEVEL_%02d" % (c, l), rect=rect_px(cx - MAP_MARKER / 2, cy - MAP_MARKER / 2,
+                                                                       MAP_MARKER, MAP_MARKER),
+                           draw=' TEX_NORMAL="%s"' % LEVEL_GOALS[1][1], goals=shown_picture_goals(LEVEL_GOALS),
+                           state=PICTURE_STATE, children=[
+                               label("LA_KAP_%d_LEVEL_%02d_LABEL" % (c, l), rect_px(0, 0, MAP_MARKER, MAP_MARKER),
+                                     "LA_LEVEL_%d" % l, font="ScreenButton", style="ScreenButton")])
             level.children[0].options = ' INPUT_IGNORE="3"'
             level.rect += '<TOOLTIP NAME="LEVEL_TOOLTIP" TEXT=" "/>'
             windows.append(level)
@@ -1198,7 +1286,7 @@ def level_select_screen():
     kids = [
         Window("LA_LEVELAUSWAHL", rect=rect_px(MARGIN, 84, inner, h - 84 - 2 * MARGIN - BUTTON_H - GAP),
                goals=show_hide_goals(), children=[
-                   Window("LA_MAP", rect=rect_px(0, 0, inner, LA_MAP_H), children=campaign_map(campaign_chapters(), inner)),
+                   Window("LA_MAP", rect=rect_px(0, 0, inner, LA_MAP_H), draw=' TEX_NORMAL="LA_MAP_LANDSCAPE"', children=campaign_map(campaign_chapters(), inner)),
                    label("LA_INFO", rect_px(12, LA_MAP_H + GAP, inner - 24, 96), "LA_INFO", flags="LEFT TOP WORDBREAK"),
                    label("LA_LEVELAUSWAHL_SCORE", rect_px(12, LA_MAP_H + GAP + 104, inner - 24, 32), "LA_SCORE")]),
         button("LA_CLOSE", MARGIN, h - MARGIN - BUTTON_H, "SCR_BACK"),
@@ -1216,18 +1304,21 @@ ACH_COLUMNS = 3
 
 def achievement_animations(names):
     """The achievements' medal pictures: "NIX_", "BRONZE_", "SILBER_" and
-    "GOLD_" + name, each the medal's one picture (tools/guiart)."""
+    "GOLD_" + name, each one medal of the achievement's sheet (tools/guiart
+    draws one sheet per achievement: its four medals side by side, 64 x 64
+    each, with the achievement's own sign)."""
     out = ["<ANIMATIONS>", "\t<!-- The achievements' medal pictures (written from data\\achivement.acv). -->",
            "\t<TEXTURES>"]
     medals = ["NIX", "BRONZE", "SILBER", "GOLD"]
-    for medal in medals:
-        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\medal_%s.png"/></TEXTUR2D>' % (
-            medal, medal.lower()))
+    for name in names:
+        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\ach_%s.png"/></TEXTUR2D>' % (
+            name, name.lower()))
     out.append("\t</TEXTURES>")
     for name in names:
-        for medal in medals:
+        for i, medal in enumerate(medals):
             out.append('\t<ANIMATION_2D NAME="%s_%s" ANIMSPEED="1" PLAY="0"><FRAMES TEXTUR="ACH_%s_SHEET">'
-                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1"/></FRAMES></ANIMATION_2D>' % (medal, name, medal))
+                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1" RECT_START="%d 0 %d 64"/></FRAMES></ANIMATION_2D>' % (
+                           medal, name, name, i * 64, i * 64 + 64))
     out.append("</ANIMATIONS>")
     return "\n".join(out) + "\n"
 
@@ -1242,7 +1333,8 @@ def achievements_screen():
     names = achievement_names()
     for i, name in enumerate(names):
         x, y = (i % ACH_COLUMNS) * cell_w + 8, (i // ACH_COLUMNS) * 56 + 4
-        entry = Window(name, rect=rect_px(x, y, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
+        # The game sets the medal reached as the background picture.
+        entry = Window(name, rect=rect_px(x, y, 48, 48), draw=' ANI_BACKGROUND="NIX_%s"' % name,
                        children=[Window("PARTIKEL_MASK", rect=rect_full(), options=' INPUT_IGNORE="3"')])
         entry.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_%s"/>' % name
         entries += [entry, label("TEXT_" + name, rect_px(x + 56, y, cell_w - 64, 48), "ACH_PROGRESS",
@@ -1276,9 +1368,9 @@ def table_overlays():
     tooltip = Window("TOOLTIP", "TOOLTIP", rect=rect_px(0, 0, 40, 24), options=' INPUT_IGNORE="3"',
                      draw=' EBENE="9" ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"', goals=[
                          '<ANIMATION_GOAL NAME="AN" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
-                         ' ALPHA="1" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>',
+                         ' EBENE="9" ALPHA="1" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>',
                          '<ANIMATION_GOAL NAME="AUS" INTERPOLATE_GUIRECTS="0" INTERPOLATE_OPTIONS="0"><DRAWOPTIONS'
-                         ' ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>'],
+                         ' EBENE="9" ALPHA="0" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="F0203028"/></ANIMATION_GOAL>'],
                      children=[Window("TOOLTIP_TEXT", "LABEL")],
                      params=['<TOOLTIP_PARAMS LABEL="TOOLTIP_TEXT" TIMER="0.6"><RAND_SIZE REL="0 0" OFF="6 3"/>'
                              '<LABEL_PARAMS FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
@@ -1287,8 +1379,8 @@ def table_overlays():
     carrier.rect += '<TOOLTIP NAME="KARTEN_TOOLTIP" TEXT=" "/>'
     popup = Window("SOLITAIRE_ACHIVEMENT", rect=rect_px(0, 0, 360, 72), options=' VISIBLE="0"',
                    draw=' EBENE="8" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="E0203028"', goals=show_hide_goals(),
-                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, 48, 48),
-                                    draw=' TEX_NORMAL="SCR_MEDAL_GOLD"'),
+                   # The game sets the achievement's medal as the picture's background.
+                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, 48, 48)),
                              Window("SOLITAIRE_ACHIVEMENT_PARTIKEL", rect=rect_px(36, 36, 1, 1)),
                              label("SOLITAIRE_ACHIVEMENT_TEXT", rect_px(72, 8, 280, 56), "ACHIVEMENT_UNLOCKED",
                                    flags="LEFT VCENTER WORDBREAK")])
@@ -1389,8 +1481,11 @@ def mouse_animations():
             name, name.lower()))
     out.append("\t</TEXTURES>")
     for name in names:
-        frames = 4 if name == "I_ABSCHLUSS_STERN" else 1
-        out.append('\t<ANIMATION_2D NAME="%s" ANIMSPEED="8" PLAY="1">' % name)
+        # The star turns; the pointers glint and the gods' rings breathe
+        # slowly; the rest stand still.
+        frames = 8 if name == "I_ABSCHLUSS_STERN" else 4 if name.startswith("MOUSE_") else 1
+        speed = 3 if name.startswith("MOUSE_") else 8
+        out.append('\t<ANIMATION_2D NAME="%s" ANIMSPEED="%d" PLAY="1">' % (name, speed))
         out.append('\t\t<FRAMES TEXTUR="%s_SHEET"><FRAME_PARAMS ANZ_FRAMES="%d" SPALTEN="%d"/></FRAMES>' % (
             name, frames, frames))
         out.append("\t</ANIMATION_2D>")
@@ -1684,6 +1779,7 @@ def main():
     write("loctutorials.tut", loctutorials_file())
     write("Menu\\dot.tex", dot_textures())
     write("GUI\\Screens\\achievements.ani", achievement_animations(achievement_names()))
+    write("GUI\\Screens\\map.ani", map_animations())
 
 
 if __name__ == "__main__":

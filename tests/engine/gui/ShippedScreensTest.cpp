@@ -996,7 +996,8 @@ TEST(ShippedPictures, NoPlaceholderIsLeft)
     std::string line;
     while (std::getline(list, line))
         EXPECT_TRUE(line.empty() || line[0] == '#') << "still a placeholder: " << line;
-    for (const char *file : {"data/GUI/Screens/screens.tex", "data/GUI/Screens/loading.tex", "data/Menu/mouse.ani"}) {
+    for (const char *file : {"data/GUI/Screens/screens.tex", "data/GUI/Screens/loading.tex", "data/Menu/mouse.ani",
+                             "data/GUI/Screens/achievements.ani", "data/GUI/Screens/map.ani"}) {
         std::ifstream in(testsupport::sourceDir() / "gamedata" / file);
         ASSERT_TRUE(in) << file;
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1038,4 +1039,77 @@ TEST(ShippedPictures, NoCheckboxLoadedUncheckedFadesOut)
         }
     }
     EXPECT_GT(buttons, 0u);
+}
+
+// A goal keeps the look of the window it shows or hides: a tinted window
+// (a god bar, a panel) never turns plain white, and a window drawn over
+// the others (a banner, the tooltip) keeps its layer. A goal's own draw
+// options are the defaults, so a goal that blended them would lose both.
+TEST_F(ShippedScreens, GoalsKeepTheWindowsTintAndLayer)
+{
+    open(L"");
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    std::size_t checked = 0;
+    for (GUIWindow *w : all) {
+        const D3DXCOLOR own = w->getDrawOptions().MODULATE_COLOR;
+        const std::int32_t layer = w->getDrawOptions().EBENE;
+        const bool tinted = w->getDrawOptions().getNormalTexture() && !(own.r == 1.0f && own.g == 1.0f && own.b == 1.0f);
+        if (!tinted && layer == 0)
+            continue;
+        ++checked;
+        for (const auto &goal : w->getAnimationGoals()) {
+            w->jumpToGoal(goal->NAME);
+            const D3DXCOLOR now = w->getDrawOptions().MODULATE_COLOR;
+            if (tinted) {
+                EXPECT_FALSE(now.r == 1.0f && now.g == 1.0f && now.b == 1.0f)
+                    << narrow(w->getName()) << " turns white on " << narrow(goal->NAME);
+            }
+            EXPECT_EQ(w->getDrawOptions().EBENE, layer) << narrow(w->getName()) << " on " << narrow(goal->NAME);
+        }
+    }
+    EXPECT_GT(checked, 10u);
+}
+
+// The campaign's pictures where a player sees them: each god bar half
+// charged shows its empty socket above and its fill in the god's colour
+// below (never a plain white square), and the map shows its landscape with
+// the sky above the first building.
+TEST_F(ShippedScreens, TheCampaignsGodBarsAndMapShowTheirPictures)
+{
+    open(L"ENG", L"INGAMEMENU");
+    GUISystem &gui = GUISystem::getInstance();
+    gui.findWindow(L"I_STORY")->jumpToGoal(L"AN");
+    gui.findWindow(L"I_GODS")->jumpToGoal(L"AN");
+    struct God {
+        const wchar_t *bar;
+        int strongest; // 0 red, 1 green, 2 blue
+    };
+    const God gods[] = {{L"I_GODS_1", 0}, {L"I_GODS_2", 2}, {L"I_GODS_3", 1}, {L"I_GODS_4", 2}};
+    for (const God &god : gods) {
+        auto *bar = dynamic_cast<GUIProgressBar *>(gui.findWindow(god.bar));
+        ASSERT_NE(bar, nullptr);
+        bar->jumpToGoal(L"AN");
+        bar->setProgress(0.5f);
+    }
+    std::string error;
+    ASSERT_TRUE(viewer.runScriptText("wait 0.1", error)) << error;
+    for (const God &god : gods) {
+        const FRect r = gui.findWindow(god.bar)->getScreenRect();
+        const int x = static_cast<int>(r.left + 8);
+        const std::uint32_t socket = pixelAt(viewer, x, static_cast<int>(r.top + 8));
+        const std::uint32_t fill = pixelAt(viewer, x, static_cast<int>(r.bottom - 8));
+        const int channels[3] = {int(fill >> 16 & 0xFF), int(fill >> 8 & 0xFF), int(fill & 0xFF)};
+        const int socketSum = int(socket >> 16 & 0xFF) + int(socket >> 8 & 0xFF) + int(socket & 0xFF);
+        EXPECT_LT(socketSum, 200) << narrow(god.bar) << ": the empty socket is dark";
+        EXPECT_EQ(std::max_element(channels, channels + 3) - channels, god.strongest)
+            << narrow(god.bar) << ": the fill in the god's colour, not white (" << std::hex << fill << ")";
+    }
+
+    // A new viewer: a new GUI.
+    open(L"ENG", L"LEVELAUSWAHLMENU");
+    ASSERT_TRUE(viewer.runScriptText("wait 0.5", error)) << error;
+    const FRect building = GUISystem::getInstance().findWindow(L"BUILDING_00")->getScreenRect();
+    const std::uint32_t sky = pixelAt(viewer, static_cast<int>(building.left + 4), static_cast<int>(building.top + 4));
+    EXPECT_GT(int(sky & 0xFF), int(sky >> 16 & 0xFF) + 30) << "the sky over the first building: " << std::hex << sky;
 }

@@ -32,6 +32,8 @@
 #include "platform/input/DirectInputKeys.h"
 #include "platform/window/Window.h"
 
+#include <cstdlib>
+
 namespace {
 
 using gametest::Game;
@@ -383,19 +385,25 @@ TEST_F(ShippedGameEnd, TheMapShowsTheBuildingsAndMedalsThePlayerHas)
     EXPECT_EQ(game->getScreens().selectedLevelWindow, window(L"LA_KAP_0_LEVEL_01"));
 
     const platform::Image &map = picture("map_after_first_level.png");
-    const auto centre = [&](const wchar_t *name) {
+    // A point of a window, in fractions of its rectangle.
+    const auto at = [&](const wchar_t *name, float x, float y) {
         const Vel3D::FRect r = window(name)->getScreenRect();
-        return map.pixels[static_cast<std::size_t>(static_cast<int>((r.top + r.bottom) / 2) * map.width +
-                                                   static_cast<int>(r.left + 4.0f))];
+        return map.pixels[static_cast<std::size_t>(static_cast<int>(r.top + (r.bottom - r.top) * y) * map.width +
+                                                   static_cast<int>(r.left + (r.right - r.left) * x))];
     };
-    const std::uint32_t gold = centre(L"LA_KAP_0_LEVEL_00");
-    EXPECT_GT((gold >> 16) & 0xFFu, 0xC0u) << std::hex << gold;
-    EXPECT_LT(gold & 0xFFu, 0x60u) << std::hex << gold << ": the gold level";
-    const std::uint32_t locked = centre(L"LA_KAP_0_LEVEL_02");
-    EXPECT_LT((locked >> 16) & 0xFFu, 0x60u) << std::hex << locked << ": a locked level is grey";
-    const std::uint32_t building = centre(L"BUILDING_01");
-    EXPECT_GT((building >> 16) & 0xFFu, building & 0xFFu) << std::hex << building << ": a brown building";
-    EXPECT_LT((building >> 16) & 0xFFu, 0x80u) << std::hex << building << ": not blended to white";
+    const auto red = [](std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFFu); };
+    const auto green = [](std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFFu); };
+    const auto blue = [](std::uint32_t c) { return static_cast<int>(c & 0xFFu); };
+    // The level markers' rings, at their left (not the open level: it blinks).
+    const std::uint32_t gold = at(L"LA_KAP_0_LEVEL_00", 0.1f, 0.5f);
+    EXPECT_GT(red(gold), 0xC0) << std::hex << gold;
+    EXPECT_GT(red(gold) - blue(gold), 0x40) << std::hex << gold << ": the gold level";
+    const std::uint32_t locked = at(L"LA_KAP_0_LEVEL_02", 0.1f, 0.5f);
+    EXPECT_LT(std::abs(red(locked) - green(locked)), 0x18) << std::hex << locked << ": a locked level is grey";
+    // The windmill's door.
+    const std::uint32_t building = at(L"BUILDING_01", 0.5f, 0.68f);
+    EXPECT_GT(red(building), blue(building)) << std::hex << building << ": a brown building";
+    EXPECT_LT(red(building), 0xA0) << std::hex << building << ": not blended to white";
 }
 
 // The shop shows the wildcard on offer as the card set's face under the
