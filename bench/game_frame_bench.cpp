@@ -1,6 +1,7 @@
 // The game on the shipped screens, on the off-screen device: wiring the
 // screens (setupGui), one fixed-step update and one render of the game
 // screen with a dealt four-suit Spider and a few hundred live particles,
+// a whole frame of it with none and with about 200,
 // and preparing the free-game screen (its panels filled from the shipped
 // catalogue) and a variant's statistics screen with five highscores.
 #include "engine/core/file/FilePaths.h"
@@ -28,7 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -42,6 +46,7 @@ struct ShippedGame {
     platform::ScopedTickSource useClock{clock};
     std::unique_ptr<Solitaire::SolitaireGame2> game;
     std::size_t particles = 0;
+    double firstFrameMs = 0.0;
 
     ShippedGame()
     {
@@ -55,6 +60,10 @@ struct ShippedGame {
         table.loadFile(L"data\\Level\\Spider\\Spider_4.def");
         table.startGame(&game->getTableCamera(), L"1", true, {}, {}, 0.0f);
         Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", 0.0);
+        // The screen's first frame: its card pictures come up as drawn.
+        const auto before = std::chrono::steady_clock::now();
+        game->render();
+        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
         // Every emitter of the particle files, started over the table until a
         // few hundred particles live.
         Solitaire::PartikelManager &effects = Solitaire::PartikelManager::getInstance();
@@ -125,6 +134,51 @@ void BM_IngameRender(benchmark::State &state)
     state.counters["particles"] = static_cast<double>(s.particles);
 }
 BENCHMARK(BM_IngameRender)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the dealt four-suit Spider at 1024 x 768: one fixed-step
+// update and one render, with no particles and with about 200 live ones
+// (a burst of long-lived particles, so their count stays). The CPU column
+// is the main thread's own time (CLOCK_THREAD_CPUTIME_ID): the software
+// rasteriser's threads are left out, as a GPU would take that work.
+void BM_IngameFrame(benchmark::State &state)
+{
+    ShippedGame &s = shipped();
+    if (!s.game) {
+        state.SkipWithError("no device");
+        return;
+    }
+    Solitaire::PartikelManager &effects = Solitaire::PartikelManager::getInstance();
+    effects.clearRunning();
+    const auto wanted = static_cast<std::size_t>(state.range(0));
+    if (wanted > 0) {
+        Vel3D::XMLNode burst;
+        if (Vel3D::parseXMLText(burst,
+                                L"<PARTIKELDATEI><PARTIKEL_VORLAGE NAME=\"BENCH_STAY\" LIFETIME=\"100000\"/>"
+                                L"<EMITTER_VORLAGE NAME=\"BENCH_BURST\" LIFETIME=\"1\" PPS=\"" +
+                                    std::to_wstring(wanted) +
+                                    L"\"><PARTIKEL> \"|BENCH_STAY|\" </PARTIKEL></EMITTER_VORLAGE></PARTIKELDATEI>",
+                                L"bench"))
+            effects.load(burst);
+        effects.spawnAt(L"BENCH_BURST", D3DXVECTOR2(500.0f, 380.0f));
+        for (int step = 0; step < 90; ++step)
+            effects.update(1.0f / 60.0f);
+    }
+    Vel3D::PerfTimer &timer = Vel3D::Vel3DEngine::getInstance().getTimer();
+    std::size_t fewest = effects.getRunningParticles().size(), most = fewest;
+    for (auto _ : state) {
+        s.clock.advance(17);
+        timer.update();
+        s.game->update();
+        s.game->render();
+        const std::size_t live = effects.getRunningParticles().size();
+        fewest = std::min(fewest, live);
+        most = std::max(most, live);
+    }
+    state.counters["first_frame_ms"] = s.firstFrameMs;
+    state.counters["particles_min"] = static_cast<double>(fewest);
+    state.counters["particles_max"] = static_cast<double>(most);
+}
+BENCHMARK(BM_IngameFrame)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The windows the screen's lists hold (a scroll panel's entries sit in its
 // content panel).

@@ -22,7 +22,9 @@
 # start (a reading before main), so it leaves out the exec and the loading
 # of the program's libraries that the polled time includes. The log's second
 # line marks the start menu ready for input (its first picture after loading
-# presented, input polled) with each loading step before it. Each run's
+# presented, input polled) with each loading step before it, and its
+# memory line the program's own counters there (the textures' processor
+# copies, the device textures and the decoded sounds). Each run's
 # figures go to stderr; the table to stdout.
 #
 # --peer measures AisleRiot (the program sol of the Debian package aisleriot,
@@ -55,7 +57,7 @@ while [[ $# -gt 0 ]]; do
     --idle) idle="$2"; shift 2 ;;
     --peer) peer=1; shift ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,37p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -138,6 +140,18 @@ measure_runs() {
                 echo "  $ready_line" >&2
                 echo "$name ready $ready" >>"$scratch/figures"
             fi
+            # The program's own memory counters at the start menu (KiB).
+            local counters
+            counters="$(grep -a -o 'memory at the start menu (KiB):.*' "$root/gamedata/logs/logfile.log" | head -n 1 || true)"
+            if [[ -n "$counters" ]]; then
+                echo "  $counters" >&2
+                sed -n 's/.*processor copies \([0-9]*\).*device textures \([0-9]*\).*decoded sounds \([0-9]*\).*/\1 \2 \3/p' \
+                    <<<"$counters" | {
+                    read -r copies device sounds
+                    awk -v c="$copies" -v d="$device" -v s="$sounds" -v n="$name" 'BEGIN {
+                        printf "%s copies %.1f\n%s device %.1f\n%s sounds %.1f\n", n, c / 1024, n, d / 1024, n, s / 1024 }'
+                } >>"$scratch/figures"
+            fi
         fi
     done
 }
@@ -199,6 +213,10 @@ read -r l_min l_med <<<"$(figures_of ours logged)"
 printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
 read -r r_min r_med <<<"$(figures_of ours ready)"
 printf '%-34s %18s\n' "start menu ready, own log (ms)" "$r_min / $r_med"
+for counter in "copies:  textures' processor copies" "device:  device textures" "sounds:  decoded sounds"; do
+    read -r c_min c_med <<<"$(figures_of ours "${counter%%:*}")"
+    printf '%-34s %18s\n' "  ${counter#*:  } (MiB)" "$c_min / $c_med"
+done
 awk -v x="$(figures_of ours picture | cut -d' ' -f2)" -v y="$(figures_of floor picture | cut -d' ' -f2)" \
     'BEGIN { if (y > 0) printf "first picture / glfloor'"'"'s (medians): %.2f\n", x / y }'
 if [[ -n "$peer_program" ]]; then

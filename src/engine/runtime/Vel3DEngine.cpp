@@ -19,8 +19,10 @@
 #include "engine/scene/ObjektManager.h"
 #include "engine/scene/SceneGraph.h"
 #include "engine/sound/OALSound.h"
+#include "engine/sound/OALWave.h"
 #include "platform/base/Memory.h"
 #include "platform/base/TickSource.h"
+#include "platform/gl/Direct3DTexture.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -321,6 +323,27 @@ void Vel3DEngine::releaseAfterFirstFrame()
     // The loop's first picture is presented and its input was polled on the
     // tick before it: the program takes input.
     m_startUpLog.noteReady();
+    VelLogger_buff &logger = VelLogger_buff::getInstance();
+    const std::wstring line = L"memory at the start menu (KiB): " + memoryCounters() + L"\n";
+    if (m_startUpLog.isTold())
+        logger.logAndTell(200, VelLogger_buff::Info, line);
+    else
+        logger.log(200, VelLogger_buff::Info, line);
+}
+
+std::wstring Vel3DEngine::memoryCounters()
+{
+    const platform::TextureMemory textures = platform::textureMemory();
+    const auto kib = [](std::int64_t bytes) { return std::to_wstring((bytes + 512) / 1024); };
+    std::wstring line = L"textures ";
+    line += std::to_wstring(textures.textures);
+    line += L", their processor copies ";
+    line += kib(textures.processorCopies);
+    line += L", device textures ";
+    line += kib(textures.deviceTextures);
+    line += L", decoded sounds ";
+    line += kib(Vel3DNew::decodedSoundBytes());
+    return line;
 }
 
 std::uint32_t Vel3DEngine::finishLoop()

@@ -146,6 +146,10 @@ public:
     // The times of the start steps (the window, the devices, the splash
     // picture, the first present).
     StartUpLog &getStartUpLog() { return m_startUpLog; }
+    // The program's own memory counters in KiB, as one line: the textures'
+    // processor copies, the device textures and the decoded sounds. Written
+    // to the log once the start menu takes input.
+    static std::wstring memoryCounters();
 
     // Command line, configuration file (EngineConfig.cpp). Besides the
     // options of the form -KEY VALUE, -VERBOSE (or SOL_VERBOSE=1 in the

@@ -4,6 +4,8 @@
 
 #include <AL/al.h>
 
+#include <atomic>
+
 namespace Vel3DNew {
 
 namespace {
@@ -13,7 +15,11 @@ int lookupEnum(const char *name)
     return alGetEnumValue(name);
 }
 
+std::atomic<std::int64_t> g_bufferBytes{0};
+
 } // namespace
+
+std::int64_t decodedSoundBytes() { return g_bufferBytes.load(); }
 
 OALWave::~OALWave()
 {
@@ -25,6 +31,7 @@ OALWave::~OALWave()
         alDeleteBuffers(1, &m_buffer);
         alGetError();
     }
+    g_bufferBytes -= m_bufferBytes;
 }
 
 bool OALWave::uploadStatic(int waveId, const CWaves &store)
@@ -46,6 +53,10 @@ bool OALWave::uploadStatic(int waveId, const CWaves &store)
     if (ok) {
         alBufferData(m_buffer, format, data, static_cast<ALsizei>(size), static_cast<ALsizei>(frequency));
         ok = alGetError() == AL_NO_ERROR;
+        if (ok) {
+            m_bufferBytes = size;
+            g_bufferBytes += size;
+        }
     }
     if (ok) {
         alGenSources(1, &m_source);
@@ -70,6 +81,8 @@ bool OALWave::uploadStatic(int waveId, const CWaves &store)
         alGetError();
         m_hasBuffer = false;
     }
+    g_bufferBytes -= m_bufferBytes;
+    m_bufferBytes = 0;
     return false;
 }
 

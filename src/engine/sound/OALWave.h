@@ -17,6 +17,8 @@
 #include "engine/sound/Sound3DAttributes.h"
 #include "engine/sound/SoundPlayable.h"
 
+#include <cstdint>
+
 namespace Vel3DNew {
 
 class CWaves;
@@ -36,6 +38,10 @@ protected:
     float m_gain = 1.0f;
     float m_pitch = 0.0f;
 };
+
+// The bytes of sound held in OpenAL buffers by every wave of the process
+// (decoded, as OpenAL keeps them).
+std::int64_t decodedSoundBytes();
 
 class OALWave : public IWave {
 public:
@@ -69,6 +75,7 @@ protected:
     bool m_hasSource = false;
     bool m_hasBuffer = false;
     bool m_ready = false;
+    std::uint32_t m_bufferBytes = 0;
 };
 
 } // namespace Vel3DNew

@@ -8,11 +8,13 @@
 #pragma once
 
 #include "engine/core/math/Interpolation.h"
+#include "engine/gui/core/GUIRect.h"
 #include "platform/base/D3DXMath.h"
 #include "platform/gl/Direct3D.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,9 @@ struct GameMap {
     // Time left, duration, amplitude, speed; idle while time left < 0.
     struct Pulse {
         float timeLeft = -1.0f, duration = 0.0f, amplitude = 0.0f, speed = 1.0f;
+        // The window's own rectangle while it wobbles (its goal may leave
+        // the rectangle alone), put back when the pulse ends.
+        std::optional<Vel3D::GUIRect> rest;
     };
     std::vector<Vel3D::GUIWindow *> campaignWindows;
     std::vector<std::wstring> campaignWindowGoals;

@@ -11,11 +11,14 @@
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "engine/gui/widgets/GUILabel.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "game/app/GameScreenText.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/profile/ProfileManager.h"
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
 
@@ -97,6 +100,10 @@ void SolitaireGame2::update()
     // 3. Nothing else moves while the window is inactive.
     if (!appActive)
         return;
+
+    // 4. The new profile's name shows whether it is free.
+    if (isMenuActive(L"NEUESPROFIL"))
+        updateProfileNameStyle();
 
     // 5. The game screen.
     ExtendedTutorialManager &scripted = ExtendedTutorialManager::getInstance();
@@ -186,8 +193,65 @@ void SolitaireGame2::update()
         if (animation)
             animation->update(realDt);
 
+    // 15. The revealed buildings' wobble.
+    updateCampaignPulses(static_cast<float>(realDt));
+
     // 16. The achievement pop-up.
     updateAchievementPopup(static_cast<float>(realDt));
+}
+
+void SolitaireGame2::updateProfileNameStyle()
+{
+    Vel3D::GUILabel *label = labelOf(guiSystem->findWindow(L"NP_ProfilName_LABEL"));
+    if (!label)
+        return;
+    const wchar_t *style = profileManager->findProfil(label->getText()) ? L"NP_FontStyle_ERR" : L"NP_FontStyle_OK";
+    for (int index : {Vel3D::GUI_STYLE_NORMAL, Vel3D::GUI_STYLE_MARK})
+        if (label->getStyleName(index) != style)
+            label->setFontStyle(style, index);
+}
+
+void SolitaireGame2::updateCampaignPulses(float realDt)
+{
+    const std::size_t count =
+        std::min({map.campaignWindowPulses.size(), map.campaignWindows.size(), map.campaignWindowGoals.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        GameMap::Pulse &pulse = map.campaignWindowPulses[i];
+        Vel3D::GUIWindow *window = map.campaignWindows[i];
+        const std::wstring &goal = map.campaignWindowGoals[i];
+        if (pulse.timeLeft < 0.0f || goal.empty() || !window)
+            continue;
+        pulse.timeLeft -= realDt * pulse.speed;
+        window->jumpToGoal(goal);
+        // Each step starts from the window's own rectangle, so the wobble
+        // never builds on the one before.
+        if (!pulse.rest)
+            pulse.rest = window->getRect();
+        window->getRect() = *pulse.rest;
+        window->updateLayout();
+        if (pulse.timeLeft > 0.0f) {
+            // A triangle wave between 0 and 1, its amplitude fading with the
+            // time left: wider while flatter, around the bottom centre.
+            float p = std::fmod(pulse.timeLeft + 0.5f, 2.0f);
+            if (p > 1.0f)
+                p = 2.0f - p;
+            const float s = pulse.duration > 0.0f ? pulse.timeLeft / pulse.duration * pulse.amplitude : 0.0f;
+            const Vel3D::FRect r = window->getScreenRect();
+            const float width = (r.right - r.left) * ((1.0f + s) - 2.0f * s * p);
+            const float height = (r.bottom - r.top) * ((1.0f - s) + 2.0f * s * p);
+            D3DXVECTOR2 corner(0.0f, 0.0f);
+            if (const Vel3D::GUIWindow *parent = window->getParent())
+                corner = D3DXVECTOR2(parent->getScreenRect().left, parent->getScreenRect().top);
+            window->getRect().setAnchor(Vel3D::GUI_ANCHOR_BOTTOM | Vel3D::GUI_ANCHOR_HCENTER);
+            placeAbsolute(*window,
+                          D3DXVECTOR2((r.left + r.right) * 0.5f - width * 0.5f - corner.x, r.bottom - height - corner.y),
+                          D3DXVECTOR2(width, height));
+        } else {
+            // At rest again, on its own rectangle.
+            pulse.timeLeft = -1.0f;
+            pulse.rest.reset();
+        }
+    }
 }
 
 void SolitaireGame2::fixedStepUpdate(double dt, double realDt)

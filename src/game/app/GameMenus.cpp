@@ -446,7 +446,10 @@ void SolitaireGame2::onCampaignGoalReached(GUIWindow &window, Vel3D::GUIAnimatio
     window.signalGoalReached.disconnect(this);
     for (std::size_t i = 0; i < map.campaignWindows.size() && i < map.campaignWindowPulses.size(); ++i)
         if (map.campaignWindows[i] == &window) {
-            map.campaignWindowPulses[i] = GameMap::Pulse{6.0f, 6.0f, 0.25f, 6.0f};
+            GameMap::Pulse &pulse = map.campaignWindowPulses[i];
+            pulse.timeLeft = pulse.duration = 6.0f;
+            pulse.amplitude = 0.25f;
+            pulse.speed = 6.0f;
             // The window's own "_END" effect bursts from its centre; a
             // window without one starts nothing.
             const Vel3D::FRect r = window.getScreenRect();

@@ -388,6 +388,10 @@ protected:
     void loadCursorAnimations();
     // The running game's fixed in-game step of dt seconds.
     void fixedStepUpdate(double dt, double realDt);
+    // The new profile's name in the error style while a profile bears it.
+    void updateProfileNameStyle();
+    // The revealed campaign buildings wobble around their bottom centre.
+    void updateCampaignPulses(float realDt);
     void drawCursors(const Vel3D::MouseState &mouse);
     // render's steps; a dry frame of the device draws nothing and presents nothing.
     void drawFrame(platform::Direct3DDevice *d3d);

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform {
@@ -140,6 +141,10 @@ std::vector<std::uint32_t> halve(const std::uint32_t *src, std::uint32_t w, std:
     return out;
 }
 
+std::atomic<std::int64_t> g_textures{0};
+std::atomic<std::int64_t> g_processorCopies{0};
+std::atomic<std::int64_t> g_deviceTextures{0};
+
 void clearGlErrors()
 {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
@@ -164,10 +169,23 @@ Direct3DBaseTexture::Direct3DBaseTexture(D3DRESOURCETYPE type, std::uint32_t wid
         const std::size_t bytes = levelBytes(format, width, height) * depth;
         for (std::vector<std::uint8_t> &face : m_faces)
             face.assign(bytes, 0);
+        m_copyBytes = bytes * m_faces.size();
     }
+    ++g_textures;
+    g_processorCopies += static_cast<std::int64_t>(m_copyBytes);
 }
 
-Direct3DBaseTexture::~Direct3DBaseTexture() { deleteDeviceObject(); }
+Direct3DBaseTexture::~Direct3DBaseTexture()
+{
+    deleteDeviceObject();
+    --g_textures;
+    g_processorCopies -= static_cast<std::int64_t>(m_copyBytes);
+}
+
+TextureMemory textureMemory()
+{
+    return TextureMemory{g_textures.load(), g_processorCopies.load(), g_deviceTextures.load()};
+}
 
 std::uint32_t Direct3DBaseTexture::Release()
 {
@@ -198,6 +216,8 @@ void Direct3DBaseTexture::deleteDeviceObject()
     }
     m_glName = 0;
     m_device = nullptr;
+    g_deviceTextures -= static_cast<std::int64_t>(m_deviceBytes);
+    m_deviceBytes = 0;
 }
 
 void Direct3DBaseTexture::onDeviceDestroyed()
@@ -209,6 +229,8 @@ void Direct3DBaseTexture::onDeviceDestroyed()
         glDeleteTextures(1, &m_glName);
     m_glName = 0;
     m_device = nullptr;
+    g_deviceTextures -= static_cast<std::int64_t>(m_deviceBytes);
+    m_deviceBytes = 0;
 }
 
 bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
@@ -262,6 +284,13 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     m_device = &device;
     m_glName = name;
     m_hadDeviceObject = true;
+    // DXT blocks go up decoded, four bytes a pixel.
+    const std::size_t pixelBytes = isBlockCompressed(m_format) ? 4 : bytesPerPixel(m_format);
+    for (std::uint32_t level = 0; level < m_glLevels; ++level)
+        m_deviceBytes += static_cast<std::size_t>(std::max(1u, m_width >> level)) *
+                         std::max(1u, m_height >> level) *
+                         (target == GL_TEXTURE_3D ? std::max(1u, m_depth >> level) : 1u) * pixelBytes * faceCount();
+    g_deviceTextures += static_cast<std::int64_t>(m_deviceBytes);
     device.addResource(this);
     const wchar_t *kind = target == GL_TEXTURE_3D ? L"VOLUME" : target == GL_TEXTURE_CUBE_MAP ? L"CUBE" : L"2D";
     device.record(TraceKind::CreateTexture, m_width, m_height, m_format, kind);

@@ -179,8 +179,21 @@ protected:
     Direct3DDevice *m_device = nullptr;
     unsigned m_glName = 0;
     bool m_hadDeviceObject = false;
+    // What this texture adds to the process's counters (textureMemory).
+    std::size_t m_copyBytes = 0;
+    std::size_t m_deviceBytes = 0;
     std::uint32_t m_refs = 1;
 };
+
+// What the live textures hold over the whole process, in bytes: level 0
+// kept on the processor (every pool but the default one) and the levels
+// made on the device, as their formats' sizes (a driver may keep more).
+struct TextureMemory {
+    std::int64_t textures = 0;
+    std::int64_t processorCopies = 0;
+    std::int64_t deviceTextures = 0;
+};
+TextureMemory textureMemory();
 
 // Made by the D3DXCreate* functions below, never directly.
 class Direct3DSurface;

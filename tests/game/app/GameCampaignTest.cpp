@@ -21,6 +21,7 @@
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -50,7 +51,10 @@ std::wstring level(const std::wstring &name)
 std::wstring building(const std::wstring &name, int x)
 {
     return L"<WINDOW NAME=\"" + name + L"\"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF=\"" + std::to_wstring(x) +
-           L"\" Y_OFF=\"100\"/><SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT>" + goals({L"AN", L"AUS"}) +
+           L"\" Y_OFF=\"100\"/><SIZE X_OFF=\"100\" Y_OFF=\"50\"/></GUIRECT>" +
+           // As on the shipped map, showing and hiding leave the rectangle.
+           L"<ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_GUIRECTS=\"0\"><OPTIONS VISIBLE=\"1\"/></ANIMATION_GOAL>"
+           L"<ANIMATION_GOAL NAME=\"AUS\" INTERPOLATE_GUIRECTS=\"0\"><OPTIONS VISIBLE=\"0\"/></ANIMATION_GOAL>" +
            L"</WINDOW_PARAMS><WINDOW NAME=\"LA_FLAGGE\"><WINDOW_PARAMS>" +
            goals({L"AUS", L"UNLOCKED", L"BRONZE", L"SILBER", L"GOLD"}) + L"</WINDOW_PARAMS></WINDOW></WINDOW>";
 }
@@ -270,6 +274,52 @@ TEST_F(Campaign, TheMapFollowsThePlayersRecords)
     game->refreshLevelSelect();
     game->refreshCampaignWindows();
     EXPECT_EQ(heading(L"LA_KAP_0_LEVEL_00"), L"GOLD");
+}
+
+// A building seen for the first time blends in, then wobbles for a second
+// around its bottom centre (wider while flatter, fading), and comes to rest
+// on its own rectangle, however many frames the wobble took.
+TEST_F(Campaign, ANewBuildingWobblesAndComesToRest)
+{
+    // The map fills the screen, so the building has its own size.
+    GUIWindow &map = *window(L"SCREEN");
+    map.getRect().size = Vel3D::GUICoord(D3DXVECTOR2(1.0f, 1.0f), D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    map.updateLayout();
+    player->addUnlock(L"BUILDING_01", false);
+    open(L"LEVELAUSWAHLMENU");
+    GUIWindow &building = *window(L"BUILDING_01");
+    ASSERT_GT(building.getScreenRect().right - building.getScreenRect().left, 0.0f);
+    const Vel3D::FRect rest = building.getScreenRect();
+    const auto &windows = game->getMap().campaignWindows;
+    const auto index = static_cast<std::size_t>(std::find(windows.begin(), windows.end(), &building) - windows.begin());
+    ASSERT_LT(index, windows.size());
+    const Solitaire::GameMap::Pulse &pulse = game->getMap().campaignWindowPulses.at(index);
+    auto frame = [&] {
+        clock.advance(17);
+        engine->getTimer().update();
+        game->update();
+    };
+    for (int i = 0; i < 120 && pulse.timeLeft < 0.0f; ++i)
+        frame();
+    ASSERT_GT(pulse.timeLeft, 0.0f) << "armed as its blend ends";
+
+    float widest = 0.0f, flattest = 1e9f;
+    for (int i = 0; i < 90; ++i) {
+        frame();
+        const Vel3D::FRect r = building.getScreenRect();
+        EXPECT_NEAR((r.left + r.right) * 0.5f, (rest.left + rest.right) * 0.5f, 0.5f) << "frame " << i;
+        EXPECT_NEAR(r.bottom, rest.bottom, 0.5f) << "frame " << i;
+        widest = std::max(widest, r.right - r.left);
+        flattest = std::min(flattest, r.bottom - r.top);
+    }
+    EXPECT_GT(widest, (rest.right - rest.left) * 1.1f);
+    EXPECT_LT(flattest, (rest.bottom - rest.top) * 0.9f);
+    EXPECT_EQ(pulse.timeLeft, -1.0f) << "idle after its second";
+    const Vel3D::FRect after = building.getScreenRect();
+    EXPECT_NEAR(after.left, rest.left, 0.01f);
+    EXPECT_NEAR(after.top, rest.top, 0.01f);
+    EXPECT_NEAR(after.right, rest.right, 0.01f);
+    EXPECT_NEAR(after.bottom, rest.bottom, 0.01f);
 }
 
 // The level to play next blinks: its alpha runs from 1 through 0 back to 1

@@ -8,6 +8,7 @@
 #include "engine/core/text/LanguageManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
@@ -279,6 +280,30 @@ TEST_F(PlayerScreens, TheDefaultNameSkipsTakenNames)
     profiles().addProfil(new Solitaire::Profil(L"X"));
     profiles().addProfil(new Solitaire::Profil(L"Player3"));
     EXPECT_EQ(game->defaultProfileName(), L"PLAYER4");
+}
+
+// While the new profile screen shows, the name typed turns to the error
+// style as soon as a player bears it, and back when it is free again; the
+// check stops with the screen.
+TEST_F(PlayerScreens, ATakenNameShowsInTheErrorStyle)
+{
+    start();
+    profiles().addProfil(new Solitaire::Profil(L"Anna"));
+    game->startNewProfile();
+    auto &label = dynamic_cast<Vel3D::GUILabel &>(*window(L"NP_ProfilName_LABEL"));
+    const struct {
+        const wchar_t *typed, *style;
+    } cases[] = {{L"Ann", L"NP_FontStyle_OK"}, {L"Anna", L"NP_FontStyle_ERR"}, {L"Annabel", L"NP_FontStyle_OK"}};
+    for (const auto &c : cases) {
+        label.setText(c.typed);
+        game->update();
+        EXPECT_EQ(label.getStyleName(Vel3D::GUI_STYLE_NORMAL), c.style) << c.typed;
+        EXPECT_EQ(label.getStyleName(Vel3D::GUI_STYLE_MARK), c.style) << c.typed;
+    }
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+    label.setText(L"Anna");
+    game->update();
+    EXPECT_EQ(label.getStyleName(Vel3D::GUI_STYLE_NORMAL), L"NP_FontStyle_OK") << "only while the screen shows";
 }
 
 // The overall statistics: twelve arguments in their order and kinds, the

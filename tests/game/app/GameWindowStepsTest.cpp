@@ -153,6 +153,48 @@ TEST_F(ShippedScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)
 
 // The mouse is free over the card tooltip's carrier (which covers the
 // screen) but not over a window that takes input.
+// The shipped main menu is drawn while it blends in and then not again
+// while it stands; pointing at a button draws the highlight as it blends,
+// and then the menu stands again. What stands is what a full redraw gives.
+TEST_F(ShippedScreens, AStandingMenuIsNotDrawnAgain)
+{
+    // The frame's two slots twenty times a second, as the main loop calls
+    // them.
+    auto run = [this](double seconds) {
+        for (double t = 0.0; t < seconds; t += 0.05) {
+            clock.advance(50);
+            engine->getTimer().update();
+            game->update();
+            game->render();
+        }
+    };
+    game->setSkipUnchangedFrames(true);
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", -1.0);
+    run(2.0);
+    EXPECT_FALSE(frames.empty()) << "drawn while it blends in";
+    frames.clear();
+    run(2.0);
+    EXPECT_EQ(frames.size(), 0u) << "standing";
+
+    const Vel3D::FRect button = window(L"HM_Options")->getScreenRect();
+    Vel3D::MouseState mouse;
+    mouse.x = (button.left + button.right) * 0.5f;
+    mouse.y = (button.top + button.bottom) * 0.5f;
+    game->onMouseMove(mouse, Vel3D::ACHSE_X);
+    run(2.0);
+    EXPECT_GE(frames.size(), 1u) << "the highlight";
+    ASSERT_FALSE(frames.empty());
+    const platform::Image standing = frames.back();
+    frames.clear();
+    run(2.0);
+    EXPECT_EQ(frames.size(), 0u) << "standing under the pointer";
+
+    game->setSkipUnchangedFrames(false);
+    run(0.05);
+    ASSERT_EQ(frames.size(), 1u) << "every frame drawn";
+    EXPECT_EQ(frames.back().pixels, standing.pixels) << "the same picture";
+}
+
 TEST_F(ShippedScreens, OnlyWindowsThatTakeInputHoldTheMouse)
 {
     Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();

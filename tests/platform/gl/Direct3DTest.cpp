@@ -87,6 +87,34 @@ TEST_F(DeviceFixture, LostDeviceIsSimulatedUntilReset)
     EXPECT_FALSE(device->reset(presentParams(0, 30)));
 }
 
+// The memory counters follow each texture: a managed one counts its
+// processor copy from the start and its levels once it is on the device; a
+// default-pool one has no copy; both leave the counters as they go.
+TEST_F(DeviceFixture, TextureMemoryCountersFollowTheTextures)
+{
+    const TextureMemory before = textureMemory();
+    Direct3DTexture *managed = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 64, 32, 1, 0, format::A8R8G8B8, D3DPOOL_MANAGED, &managed));
+    TextureMemory now = textureMemory();
+    EXPECT_EQ(now.textures - before.textures, 1);
+    EXPECT_EQ(now.processorCopies - before.processorCopies, 64 * 32 * 4);
+    ASSERT_NE(managed->glNameFor(*device), 0u);
+    EXPECT_EQ(textureMemory().deviceTextures - before.deviceTextures, 64 * 32 * 4) << "one level";
+
+    Direct3DTexture *chain = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 0, 0, format::A8R8G8B8, D3DPOOL_DEFAULT, &chain));
+    now = textureMemory();
+    EXPECT_EQ(now.processorCopies - before.processorCopies, 64 * 32 * 4) << "no copy of a default-pool texture";
+    EXPECT_EQ(now.deviceTextures - before.deviceTextures, 64 * 32 * 4 + (16 + 4 + 1) * 4) << "4 x 4, 2 x 2, 1 x 1";
+
+    managed->Release();
+    chain->Release();
+    now = textureMemory();
+    EXPECT_EQ(now.textures, before.textures);
+    EXPECT_EQ(now.processorCopies, before.processorCopies);
+    EXPECT_EQ(now.deviceTextures, before.deviceTextures);
+}
+
 TEST(Image, DecodesAndRejects)
 {
     // A 1 x 1 PNG of opaque pure blue.

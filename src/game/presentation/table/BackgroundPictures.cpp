@@ -52,16 +52,18 @@ void TextureBackgroundPictures::pickRandom()
             m_current->setSuspended(true);
         m_current->release();
     }
+    // The picture comes up when it is first drawn: of the backgrounds only
+    // the one the table shows needs its picture decoded.
     m_current = next;
-    m_current->setSuspended(false);
 }
 
 Vel3D::BaseTexture *TextureBackgroundPictures::getTexture() const { return m_current; }
 
 void TextureBackgroundPictures::setResumed(bool resumed)
 {
-    if (m_current)
-        m_current->setSuspended(!resumed);
+    // Resumed, the picture comes up when it is next drawn.
+    if (m_current && !resumed)
+        m_current->setSuspended(true);
 }
 
 Background *loadBackground(const Vel3D::XMLNode &root)

@@ -91,6 +91,13 @@ bool TextureCardPictures::readAlpha(int slot, const D3DXVECTOR2 &unit, float &al
 
 void TextureCardPictures::setResumed(bool resume)
 {
+    if (resume) {
+        // The pictures come up as they are first drawn: a table shows a few
+        // dozen of a set's pictures and the menus none, so decoding all of
+        // them here would cost the start and hold memory for nothing.
+        measureRatios();
+        return;
+    }
     for (int slot = 0; slot < Kartenset::SLOT_COUNT; ++slot) {
         // Backs 3 and 4 of each kind resume by themselves when drawn.
         const int inKind =
@@ -98,10 +105,8 @@ void TextureCardPictures::setResumed(bool resume)
         if (inKind >= 2)
             continue;
         if (m_slots[static_cast<std::size_t>(slot)])
-            m_slots[static_cast<std::size_t>(slot)]->setSuspended(!resume);
+            m_slots[static_cast<std::size_t>(slot)]->setSuspended(true);
     }
-    if (resume)
-        measureRatios();
 }
 
 void TextureCardPictures::measureRatios()

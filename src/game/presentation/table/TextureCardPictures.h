@@ -37,9 +37,10 @@ public:
     Vel3D::BaseTexture *getTexture(int slot) const override;
     float getRatio(int slot) const override;
     bool readAlpha(int slot, const D3DXVECTOR2 &unit, float &alpha) const override;
-    // true: resumes every texture and measures the ratios; false: suspends
-    // them (of the backs and flat backs only the first two: the others
-    // resume by themselves when drawn).
+    // true: measures the ratios; each texture comes up when it is first
+    // drawn (a suspended one resumes then). false: suspends them (of the
+    // backs and flat backs only the first two: the others resume by
+    // themselves when drawn).
     void setResumed(bool resumed) override;
 
     // Holds one reference to the texture (the previous one is released).
