@@ -597,11 +597,13 @@ TEST_F(GameEnd, AStoryPartsEndCarriesOutItsActions)
 
 namespace {
 
-// A part that ends in a level with a tutorial of its own: that tutorial
-// comes first, the level starts without the game's own tutorials, which
-// follow it (the variant's after the pile tutorial every start shows), and
-// the map's next level is the part's.
-TEST_F(GameEnd, APartsLevelWithItsTutorialShowsThatTutorialFirst)
+// A part that ends in a level with a tutorial of its own: the level starts
+// without the game's own tutorials, then the part's tutorial and the
+// variant's follow, behind the pile tutorial every start shows, and the
+// map's next level is the part's. Shown before the start, the part's
+// tutorial would be closed at once by the level's screen and, seen, never
+// come back.
+TEST_F(GameEnd, APartsLevelWithItsTutorialShowsThatTutorialAfterTheStart)
 {
     start();
     menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="STORYMENU" MENU_ID="1"/></GUIMENUS></GUIMENUFILE>)"));
@@ -625,11 +627,13 @@ TEST_F(GameEnd, APartsLevelWithItsTutorialShowsThatTutorialFirst)
     EXPECT_EQ(game->getScreens().nextChapter, 1);
     EXPECT_EQ(game->getScreens().nextLevel, 0);
 
-    EXPECT_EQ(shownTutorial(), L"HOW") << "asked for before the level started";
+    EXPECT_EQ(shownTutorial(), L"LEVEL_PILES") << "the start's own";
     std::wstring queued;
     for (const auto &next : Solitaire::SolTutorialManager::getInstance().getQueue())
         queued += next.name + L" ";
-    EXPECT_EQ(queued, L"LEVEL_PILES LEVEL_START ") << "the variant's own after the start's pile tutorial";
+    EXPECT_EQ(queued, L"HOW LEVEL_START ") << "the part's first, then the variant's";
+    Solitaire::SolTutorialManager::getInstance().closeTutorial();
+    EXPECT_EQ(shownTutorial(), L"HOW");
     EXPECT_TRUE(player->hasSeenTutorial(L"HOW"));
 }
 
