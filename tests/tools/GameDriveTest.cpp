@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -536,6 +537,50 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
     }
 }
 
+// The campaign's script as shipped, its pictures in the run's folder and its
+// recorded game from the source tree.
+std::string campaignScript()
+{
+    std::string script = DriveRun::read(testsupport::sourceDir() / "tools/gamedrive/campaign.txt");
+    const auto replaceAll = [&script](const std::string &from, const std::string &to) {
+        for (std::size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
+            script.replace(at, from.size(), to);
+    };
+    replaceAll("/tmp/gamedrive_campaign_", "");
+    replaceAll("play tools/gamedrive/", "play " + (testsupport::sourceDir() / "tools/gamedrive").string() + "/");
+    return script;
+}
+
+// A new player's campaign: the intro skipped, the first level dealt as the
+// game of its recorded win (the clock word) and won to a gold medal, the
+// second level's shop with the coins carried over, a joker bought, and the
+// map with the first level's medal. The script checks the menus, the game
+// number, the coins and the goals; the pictures show what the player sees.
+TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
+{
+    DriveRun run("campaign");
+    const std::string script = campaignScript();
+    ASSERT_NE(script.find("clock "), std::string::npos);
+    ASSERT_EQ(run(script, "--lang ENG"), 0) << run.output();
+
+    const Picture story(run.file("story.png")), results(run.file("results.png"));
+    const Picture shop(run.file("shop.png")), map(run.file("map_after.png"));
+    ASSERT_EQ(map.image.width, 1024);
+    const auto rgb = [](std::uint32_t c) { return std::array<int, 3>{int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)}; };
+
+    const auto sky = rgb(story.at(500, 150));
+    EXPECT_TRUE(sky[2] > sky[0] + 40 && sky[2] > 60) << "the intro's night sky " << std::hex << story.at(500, 150);
+    EXPECT_TRUE(gold(results.at(746, 190)) && gold(results.at(770, 172))) << "the gold medal on the results";
+    const auto joker = rgb(shop.at(387, 375));
+    EXPECT_TRUE(joker[0] > 150 && joker[1] < 80) << "the joker's star " << std::hex << shop.at(387, 375);
+    EXPECT_TRUE(cardFace(shop.at(600, 330))) << "the offered wildcard's face";
+
+    EXPECT_TRUE(gold(map.at(100, 226))) << "level 1 won gold " << std::hex << map.at(100, 226);
+    const auto open = rgb(map.at(100, 270)), locked = rgb(map.at(100, 314));
+    EXPECT_GT(open[1], open[0] + 20) << "level 2 open (green) " << std::hex << map.at(100, 270);
+    EXPECT_LT(std::abs(locked[0] - locked[1]), 16) << "level 3 still locked (grey) " << std::hex << map.at(100, 314);
+}
+
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
 {
     struct Case {
@@ -548,6 +593,9 @@ TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
         {"# the menus\nwait-menu NOSUCHMENU 0.5\n", "line 2: the menu \"NOSUCHMENU\" did not open within 0.5 s"},
         {"wait-menu STARTMENU\nclick NoSuchWindow\n", "line 2: no window \"NoSuchWindow\""},
         {"fly away\n", "line 1: cannot run this line"},
+        {"clock soon\n", "line 1: clock wants a count of milliseconds"},
+        {"clock 4294967296\n", "line 1: clock wants a count of milliseconds"},
+        {"wait-menu STARTMENU\nexpect-game 55\n", "line 2: the table dealt game \"\", not \"55\""},
     };
     DriveRun run("fail");
     for (const Case &c : cases) {

@@ -219,6 +219,7 @@ int run(const Options &given)
                 failed = true;
             } else {
                 runner = std::make_unique<ScriptRunner>(engine, game, options, std::move(lines), base);
+                runner->setClock(&clock);
                 code = engine.run();
                 failed = runner->failed();
                 std::cerr << "gamedrive: " << runner->frames() << " frames\n";

@@ -22,6 +22,15 @@
 //   dblclick [WINDOW | X Y]    two left clicks within the double-click time
 //   focus off|on               the window losing or gaining the focus
 //   next-tutorials             clicks "T_WEITER" while a tutorial shows
+//                              that it pages on (not the story's picture)
+//   clock TICKS                the program's clock jumps to TICKS ms and
+//                              runs on from there (the game's timer takes
+//                              the jump as no time passed): an unnumbered
+//                              deal (a campaign level) takes the count of
+//                              the moment it deals as its game number, a
+//                              fixed number of ms after the jump for a
+//                              given road of steps (expect-game tells)
+//   expect-game NUMBER         the game number the table dealt
 //   choose CATEGORY GAME VARIANT
 //                              clicks the free-game screen's three lists'
 //                              buttons of those catalogue entries, each

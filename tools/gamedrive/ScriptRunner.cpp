@@ -24,11 +24,13 @@
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Image.h"
+#include "platform/base/TickSource.h"
 #include "platform/base/Utf.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/input/DirectInput.h"
 #include "platform/window/Window.h"
 
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -79,6 +81,29 @@ std::string afterFirstWord(const std::string &rest)
         return std::string();
     const std::size_t blank = rest.find(' ', start);
     return blank == std::string::npos ? std::string() : rest.substr(blank + 1);
+}
+
+// Whether a card still moves or turns; a card that left the piles and no
+// longer shows (a collected star) is out of play.
+bool moving(const Solitaire::Karte &card)
+{
+    if (!card.getPile() && card.getShownAlpha() <= 0.0f)
+        return false;
+    const D3DXVECTOR2 drawn = card.getPosition(true), target = card.getPosition(false);
+    return std::fabs(drawn.x - target.x) > 0.5f || std::fabs(drawn.y - target.y) > 0.5f ||
+           std::fabs(card.getShownFace() - (card.isFaceUp() ? 1.0f : 0.0f)) > 0.01f;
+}
+
+// A clock count: whole milliseconds that fit the 32-bit tick counter.
+bool toTicks(const std::string &text, std::uint32_t &out)
+{
+    unsigned long long value = 0;
+    const char *end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || value > 0xFFFFFFFFull)
+        return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 } // namespace
@@ -323,7 +348,11 @@ ScriptRunner::Step ScriptRunner::closeWindow(int line)
 ScriptRunner::Step ScriptRunner::tutorialPage(int line, int pagesSeen)
 {
     return {line, [this, line, pagesSeen](std::string &why) {
-                if (!Solitaire::SolTutorialManager::getInstance().isShowing())
+                // The story's picture shows as a tutorial too; its part
+                // is played on with the story's own windows.
+                const Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
+                const GUIWindow *next = GUISystem::getInstance().findWindow(L"T_WEITER");
+                if (!tutorials.isShowing() || (next && !tutorials.pagesOnWith(*next)))
                     return Result::Next;
                 if (pagesSeen >= kMostTutorialPages) {
                     why = std::string("the tutorials still show after ") + std::to_string(kMostTutorialPages) +
@@ -382,17 +411,35 @@ bool ScriptRunner::settled() const
     const Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
     if (table.getTimers().judgementPending)
         return false;
-    for (const Solitaire::Karte *card : table.getCards()) {
-        const D3DXVECTOR2 drawn = card->getPosition(true), target = card->getPosition(false);
-        if (std::fabs(drawn.x - target.x) > 0.5f || std::fabs(drawn.y - target.y) > 0.5f)
+    for (const Solitaire::Karte *card : table.getCards())
+        if (moving(*card))
             return false;
-        if (std::fabs(card->getShownFace() - (card->isFaceUp() ? 1.0f : 0.0f)) > 0.01f)
-            return false;
-    }
     for (const GUIWindow *window : GUISystem::getInstance().getWindows())
         if (window->isAnimating())
             return false;
     return true;
+}
+
+std::string ScriptRunner::unsettled() const
+{
+    const Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    std::string what;
+    if (table.getTimers().judgementPending)
+        what += " a move's consequences";
+    for (const Solitaire::Karte *card : table.getCards()) {
+        if (moving(*card)) {
+            what += " the card ";
+            what += std::to_string(card->getFarbe());
+            what += "/";
+            what += std::to_string(card->getWert());
+        }
+    }
+    for (const GUIWindow *window : GUISystem::getInstance().getWindows())
+        if (window->isAnimating()) {
+            what += " the window ";
+            what += narrow(window->getName());
+        }
+    return what.empty() ? std::string(" all settled") : what;
 }
 
 std::vector<ScriptRunner::Step> ScriptRunner::playAction(int line, const std::string &action)
@@ -452,7 +499,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
     const std::vector<std::string> &a = line.args;
     const std::string &w = line.word;
     const auto wrong = [&](const std::string &wants) {
-        error = std::string("line ") + std::to_string(n) + ": " + wants + ": \"" + line.text + "\"";
+        error = wants + ": \"" + line.text + "\"";
         return false;
     };
     switch (command.word) {
@@ -527,7 +574,12 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
     } else if (w == "wait-settled" && a.empty()) {
         m_steps.push_back(waitUntil(
             n, seconds, [this] { return settled(); },
-            [] { return std::string("the table and the windows did not settle within a minute"); }));
+            [this] {
+                std::string why = "the table and the windows did not settle within a minute (";
+                why += unsettled();
+                why += ")";
+                return why;
+            }));
     } else if (w == "expect-menu") {
         if (a.size() != 1)
             return wrong("expect-menu wants a menu name");
@@ -647,6 +699,32 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 addFront(std::move(steps));
                 return Result::Next;
             });
+    } else if (w == "clock") {
+        std::uint32_t ticks = 0;
+        if (a.size() != 1 || !toTicks(a[0], ticks))
+            return wrong("clock wants a count of milliseconds (0 to 4294967295)");
+        add(n, [this, ticks](std::string &why) {
+            if (!m_clock) {
+                why = "this run has no stepped clock";
+                return Result::Fail;
+            }
+            m_clock->set(ticks);
+            // The jump is no time that passed: the game's timer takes it as
+            // the start of its next step, as after a game's start.
+            m_engine.getTimer().update();
+            m_engine.getTimer().update();
+            return Result::Next;
+        });
+    } else if (w == "expect-game") {
+        if (a.size() != 1)
+            return wrong("expect-game wants a game number");
+        add(n, [want = wide(a[0])](std::string &why) {
+            const std::wstring have = Solitaire::Kartenmanager::getInstance().getGameName();
+            if (have == want)
+                return Result::Next;
+            why = std::string("the table dealt game ") + inQuotes(have) + ", not " + inQuotes(want);
+            return Result::Fail;
+        });
     } else if (w == "quit" && a.empty()) {
         m_steps.push_back(closeWindow(n));
     } else {

@@ -33,6 +33,10 @@ namespace Solitaire {
 class SolitaireManager;
 }
 
+namespace platform {
+class FakeTickSource;
+}
+
 namespace gamedrive {
 
 struct Options;
@@ -56,6 +60,10 @@ public:
     // Relative file names of the script's lines are taken from `base`.
     ScriptRunner(Vel3D::Vel3DEngine &engine, DrivenGame &game, const Options &options,
                  std::vector<inputscript::Line> lines, std::filesystem::path base);
+
+    // The run's stepped clock, which the clock word sets (none: the word
+    // fails).
+    void setClock(platform::FakeTickSource *clock) { m_clock = clock; }
 
     void onTick();
     void onRendered() { ++m_renders; }
@@ -112,6 +120,8 @@ private:
     // Window centre; false with a message when there is no such window.
     bool windowCentre(const std::string &name, int &x, int &y, std::string &error) const;
     bool settled() const;
+    // What keeps the table or the windows from settling, for a failure.
+    std::string unsettled() const;
     std::filesystem::path resolve(const std::string &file) const;
 
     Vel3D::Vel3DEngine &m_engine;
@@ -126,6 +136,7 @@ private:
     bool m_stopped = false;
     bool m_failed = false;
     std::string m_error;
+    platform::FakeTickSource *m_clock = nullptr;
     long m_renders = 0;
     long m_steppedAt = -1;
     int m_pointerX = 0;

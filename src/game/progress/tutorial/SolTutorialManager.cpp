@@ -1,6 +1,7 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
@@ -165,7 +166,7 @@ bool SolTutorialManager::onClick(Vel3D::GUIWindow &window)
 {
     if (std::find(m_nextOnClick.begin(), m_nextOnClick.end(), window.getUserId()) == m_nextOnClick.end())
         return false;
-    if (!m_showing || !m_shownStrip)
+    if (!pagesOnWith(window))
         return true;
     const std::wstring name = m_shownStrip->getName();
     placeArrowsOf(name);
@@ -177,6 +178,24 @@ bool SolTutorialManager::onClick(Vel3D::GUIWindow &window)
     }
     closeTutorial();
     return true;
+}
+
+bool SolTutorialManager::pagesOnWith(const Vel3D::GUIWindow &window) const
+{
+    if (!m_showing || !m_shownStrip)
+        return false;
+    if (std::find(m_nextOnClick.begin(), m_nextOnClick.end(), window.getUserId()) == m_nextOnClick.end())
+        return false;
+    const Vel3D::TutorialPage *page = m_shownStrip->getCurrentPage();
+    const Vel3D::GUIWindow *pageWindow =
+        page && !page->settings().windowName.empty() ? Vel3D::GUISystem::getInstance().findWindow(page->settings().windowName)
+                                                      : nullptr;
+    if (!pageWindow)
+        return true;
+    for (const Vel3D::GUIWindow *inside = &window; inside; inside = inside->getParent())
+        if (inside == pageWindow)
+            return true;
+    return false;
 }
 
 void SolTutorialManager::placeArrowsOf(const std::wstring &name)

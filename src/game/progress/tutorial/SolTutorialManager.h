@@ -132,8 +132,13 @@ public:
                       float y = 0.0f);
     // Ends the shown tutorial and shows the next queued one that is due.
     void closeTutorial();
-    // True when the click belonged to the tutorial.
+    // True when the click belonged to the tutorial. A next window pages on
+    // only the page it belongs to: a click on another page's next button
+    // (a frame still fading out, or a hidden one under a page that shows a
+    // window of its own, such as the story picture) pages nothing.
     bool onClick(Vel3D::GUIWindow &window);
+    // Whether a click on the window would page the shown tutorial on.
+    bool pagesOnWith(const Vel3D::GUIWindow &window) const;
 
     std::wstring getUserTutorialText(const std::wstring &name, bool longText) const;
 

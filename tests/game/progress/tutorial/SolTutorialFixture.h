@@ -42,7 +42,8 @@ inline Vel3D::XMLNode parseText(const std::wstring &text, const wchar_t *fileNam
     return node;
 }
 
-// The overlay's templates and the ordinary strips A, B, C and Two.
+// The overlay's templates, the ordinary strips A, B, C and Two, and two strips
+// whose pages show windows of their own (a frame, a picture).
 inline constexpr const wchar_t *kOverlay = LR"(<TUTORIAL>
     <VORLAGEN>
         <STRIP_VORLAGE NAME="StripBase"/>
@@ -57,6 +58,8 @@ inline constexpr const wchar_t *kOverlay = LR"(<TUTORIAL>
         <PAGE NAME="First"><TUT_POINTS><START NAME="From" OFFSET="1 1"/><GOAL NAME="Here" OFFSET="2 2"/></TUT_POINTS></PAGE>
         <PAGE NAME="Second"/>
     </STRIP>
+    <STRIP NAME="Framed"><PAGE NAME="Framed1" GUIWINDOW="Frame"/></STRIP>
+    <STRIP NAME="Story"><PAGE NAME="Story1" GUIWINDOW="Picture"/></STRIP>
 </TUTORIAL>)";
 
 inline constexpr const wchar_t *kMenus = LR"(<GUIMENUFILE>

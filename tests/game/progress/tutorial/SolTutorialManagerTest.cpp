@@ -104,6 +104,38 @@ TEST_F(SolTutorialTest, ClicksOnTheNextWindowPageOnAndCloseAfterTheLastPage)
     other->release();
 }
 
+// A frame's next button still under the pointer as its tutorial gives way
+// to a page that shows a window of its own (the story picture) must not
+// page that one on: the player would lose a part they never saw.
+TEST_F(SolTutorialTest, ANextButtonPagesOnlyThePageItBelongsTo)
+{
+    loadPileTutorials();
+    Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+    auto *frame = new Vel3D::GUIWindow(L"Frame");
+    auto *next = new Vel3D::GUIWindow(L"FrameNext");
+    next->setUserId(L"T_WEITER");
+    frame->addChild(next, true, true);
+    gui.addWindow(frame);
+    gui.addWindow(new Vel3D::GUIWindow(L"Picture"));
+
+    menus().activateMenu(L"OPTIONS", 0.0);
+    ASSERT_TRUE(manager().showTutorial(L"Framed"));
+    ASSERT_TRUE(manager().showTutorial(L"Story", true));
+    EXPECT_TRUE(manager().pagesOnWith(*next));
+    EXPECT_TRUE(manager().onClick(*next));
+    EXPECT_EQ(shownName(), L"Story") << "the frame's own page closed, the queued one shows";
+
+    EXPECT_FALSE(manager().pagesOnWith(*next));
+    EXPECT_TRUE(manager().onClick(*next)) << "the click is the tutorial's, and does nothing";
+    EXPECT_EQ(shownName(), L"Story");
+    EXPECT_EQ(manager().getShownStrip()->getCurrentIndex(), 0u);
+    EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    EXPECT_EQ(m_counter.closed, 0);
+
+    manager().closeTutorial();
+    EXPECT_EQ(activeMenu(), L"OPTIONS");
+}
+
 TEST_F(SolTutorialTest, APositionedRequestMovesTheNamedPoint)
 {
     loadPileTutorials();
