@@ -2,7 +2,8 @@
 // start of a four-suit Spider free game (the definition read, the deal, the
 // in-game screen dressed) and the end of a won campaign level (rated,
 // recorded in the player's records, the cards sent flying, the results
-// screen filled), without writing the profile file.
+// screen filled), without writing the profile file; the campaign map's
+// refresh as it opens, and one frame's step of the screens' music.
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/runtime/Vel3DEngine.h"
@@ -112,5 +113,40 @@ void BM_BuildAchievementsScreen(benchmark::State &state)
         s.game->buildAchievementsScreen();
 }
 BENCHMARK(BM_BuildAchievementsScreen)->Unit(benchmark::kMicrosecond);
+
+// The map as it opens for a player with every chapter open: the level
+// windows rated and set, then the buildings, flags and objects.
+void BM_RefreshCampaignMap(benchmark::State &state)
+{
+    ShippedGame &s = shipped();
+    if (!s.game) {
+        state.SkipWithError("no device");
+        return;
+    }
+    state.counters["chapters"] = static_cast<double>(s.game->getMap().chapterLevelWindows.size());
+    for (auto _ : state) {
+        s.game->refreshLevelSelect();
+        s.game->refreshCampaignWindows();
+    }
+}
+BENCHMARK(BM_RefreshCampaignMap)->Unit(benchmark::kMicrosecond);
+
+// One frame of the screens' music: the fades follow and the tracks'
+// volumes are set (the label names the music mode of the shipped data).
+void BM_UpdateMusicStep(benchmark::State &state)
+{
+    ShippedGame &s = shipped();
+    if (!s.game) {
+        state.SkipWithError("no device");
+        return;
+    }
+    state.SetLabel(s.game->getMusic().crossfade ? "cross-fade" : "one track at a time");
+    float dt = 1.0f / 60.0f;
+    for (auto _ : state) {
+        s.game->updateMusic(dt);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_UpdateMusicStep);
 
 } // namespace
