@@ -76,7 +76,10 @@ void SolitaireGame2::finishStoryPart()
         raiseAchivement(increment.achivement, increment.amount);
     if (!end.onEndMenu.empty())
         menuManager->activateMenu(end.onEndMenu, -1.0);
-    if (end.startTutorial && !end.startNextLevel)
+    // With a level to follow, the part's tutorial waits for the level: the
+    // level's screen would close it at once, and as seen it would not come
+    // back after the start.
+    if (end.startTutorial && !end.startNextLevel && !end.startLevel)
         tutorials.showTutorial(end.tutorial);
     if (end.startMinigame) {
         map.minigameNumber = end.minigame;

@@ -101,14 +101,16 @@ const char *kOpenDeal = R"(<SPIEL ANZAHL_KARTEN="2" AUTO_CHECK_END="0" STERNETYP
  <STAPEL NAME="Z" IS_ZIELSTAPEL="1" POSITION="300 100 0"><ANORDNUNG NAME="r"/></STAPEL>
 </SPIEL>)";
 
-// Chapter 0 has two levels, chapter 1 one; a free category of one variant.
+// Chapter 0 has two levels, chapter 1 one with tutorials of its own; a free
+// category of one variant.
 const wchar_t *kCatalogue = LR"(<LEVEL>
  <KATEGORIE NAME="KAMPAGNE" IS_STORY="1">
   <GAME NAME="KAPITEL_0">
    <VARIANTE NAME="LEVEL_0" FILE="data\Level\open.def" UNLOCKS="HARBOUR_DONE" EXTRA_CARDS="0 0 0 3"/>
    <VARIANTE NAME="LEVEL_1" FILE="data\Level\open.def" PUNKTE="5000 4000 3000" COMBO="9" EXTRA_CARDS="5"/>
   </GAME>
-  <GAME NAME="KAPITEL_1"><VARIANTE NAME="LEVEL_0" FILE="data\Level\open.def"/></GAME>
+  <GAME NAME="KAPITEL_1"><VARIANTE NAME="LEVEL_0" FILE="data\Level\open.def" START_TUTORIAL="LEVEL_START"
+   SHOW_TUTORIAL="LEVEL_PILES"/></GAME>
  </KATEGORIE>
  <KATEGORIE NAME="FREE"><GAME NAME="G">
   <VARIANTE NAME="V" FILE="data\Level\open.def"/>
@@ -594,6 +596,46 @@ TEST_F(GameEnd, AStoryPartsEndCarriesOutItsActions)
 } // namespace
 
 namespace {
+
+// A part that ends in a level with a tutorial of its own: the level starts
+// without the game's own tutorials, then the part's tutorial and the
+// variant's follow, behind the pile tutorial every start shows, and the
+// map's next level is the part's. Shown before the start, the part's
+// tutorial would be closed at once by the level's screen and, seen, never
+// come back.
+TEST_F(GameEnd, APartsLevelWithItsTutorialShowsThatTutorialAfterTheStart)
+{
+    start();
+    menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="STORYMENU" MENU_ID="1"/></GUIMENUS></GUIMENUFILE>)"));
+    Vel3D::TutorialManager::getInstance().load(parse(LR"(<TUTORIAL><STRIP NAME="STORY"><PAGE NAME="P"/></STRIP>
+        <STRIP NAME="HOW"><PAGE NAME="P"/></STRIP><STRIP NAME="LEVEL_START"><PAGE NAME="P"/></STRIP>
+        <STRIP NAME="LEVEL_PILES"><PAGE NAME="P"/></STRIP></TUTORIAL>)"));
+    Solitaire::StoryManager::getInstance().load(parse(LR"(<STORY>
+        <STORY_PART NAME="GATE"><PART_PART NAME="E"/><SWITCH/>
+            <START_END_PARAM ON_START_MENU="STORYMENU" START_LEVEL="1" CHAPTER="1" LEVEL="0" START_TUTORIAL="1"
+                             TUTORIAL="HOW"/></STORY_PART>
+    </STORY>)"));
+    Profil *player = anna();
+
+    ASSERT_EQ(game->startCampaignLevel(0, 1, false), 2);
+    game->finishStoryPart();
+    EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
+    ASSERT_NE(catalogue().getCurrentSolitaire(), nullptr);
+    EXPECT_EQ(catalogue().getCurrentSolitaire()->getName(), L"KAPITEL_1");
+    EXPECT_EQ(catalogue().getCurrentVariant()->getName(), L"LEVEL_0");
+    EXPECT_EQ(game->getPlay().currentLevel, 0);
+    EXPECT_EQ(game->getScreens().nextChapter, 1);
+    EXPECT_EQ(game->getScreens().nextLevel, 0);
+
+    EXPECT_EQ(shownTutorial(), L"LEVEL_PILES") << "the start's own";
+    std::wstring queued;
+    for (const auto &next : Solitaire::SolTutorialManager::getInstance().getQueue())
+        queued += next.name + L" ";
+    EXPECT_EQ(queued, L"HOW LEVEL_START ") << "the part's first, then the variant's";
+    Solitaire::SolTutorialManager::getInstance().closeTutorial();
+    EXPECT_EQ(shownTutorial(), L"HOW");
+    EXPECT_TRUE(player->hasSeenTutorial(L"HOW"));
+}
 
 // A story part that starts a mini-game hands the screen to it; however the
 // mini-game ends, it counts as finished: the player gains its name, the
