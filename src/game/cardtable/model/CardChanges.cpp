@@ -27,7 +27,7 @@ int bitIndex(std::uint8_t bit)
 }
 
 template <class T>
-void jumpTo(Vel3D::Interpolation<T, float> &animation, const T &target)
+void jumpTo(CardValue<T> &animation, const T &target)
 {
     animation.start = target;
     animation.end = target;
@@ -36,7 +36,7 @@ void jumpTo(Vel3D::Interpolation<T, float> &animation, const T &target)
 }
 
 template <class T>
-void restart(Vel3D::Interpolation<T, float> &animation, const T &target, float speed)
+void restart(CardValue<T> &animation, const T &target, float speed)
 {
     if (!(speed > 0.0f)) {
         jumpTo(animation, target);
@@ -70,7 +70,7 @@ float foldAngle(float angle)
 } // namespace
 
 template <class T>
-void Karte::applyChange(Vel3D::Interpolation<T, float> &animation, const T &target, float speed)
+void Karte::applyChange(CardValue<T> &animation, const T &target, float speed)
 {
     if (!sameValue(animation.end, target))
         restart(animation, target, speed);

@@ -2,6 +2,7 @@
 
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/model/SlotStore.h"
 #include "game/presentation/style/HeldRef.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
@@ -9,13 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace Solitaire {
 
 namespace {
 
 template <class T>
-void startAt(Vel3D::Interpolation<T, float> &interpolation, const T &value, bool running)
+void startAt(CardValue<T> &interpolation, const T &value, bool running)
 {
     interpolation.start = value;
     interpolation.end = value;
@@ -25,7 +27,32 @@ void startAt(Vel3D::Interpolation<T, float> &interpolation, const T &value, bool
     interpolation.speed = 1.0f;
 }
 
+// Never destroyed: a card held past the end of the program still has its store.
+SlotStore &cardStore()
+{
+    static SlotStore *store = new SlotStore(sizeof(Karte));
+    return *store;
+}
+
 } // namespace
+
+void *Karte::operator new(std::size_t bytes)
+{
+    void *card = bytes <= cardStore().slotBytes() ? cardStore().allocate() : ::operator new(bytes);
+    if (!card)
+        throw std::bad_alloc();
+    return card;
+}
+
+void Karte::operator delete(void *card)
+{
+    if (card && !cardStore().release(card))
+        ::operator delete(card);
+}
+
+void Karte::reserveCards(std::size_t count) { cardStore().reserve(count); }
+
+std::size_t Karte::liveCards() { return cardStore().liveCount(); }
 
 Karte::Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber)
     : KartenObjekt(id), value(value), suit(suit), backNumber(backNumber)

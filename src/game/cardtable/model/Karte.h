@@ -12,7 +12,7 @@
 // rule tests) take the pending value while its flag is set.
 #pragma once
 
-#include "engine/core/math/Interpolation.h"
+#include "game/cardtable/model/CardValue.h"
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/FlyPath.h"
 #include "game/cardtable/model/KartenObjekt.h"
@@ -64,6 +64,13 @@ public:
 
     Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber);
     ~Karte() override;
+
+    // Cards live side by side in one store (SlotStore.h), which a deck makes
+    // room in before it is created; liveCards counts the cards not deleted.
+    static void *operator new(std::size_t bytes);
+    static void operator delete(void *card);
+    static void reserveCards(std::size_t count);
+    static std::size_t liveCards();
 
     // RenderObjekt: queues itself keyed by computeSortKey of the list's
     // stamp, unless its alpha is 0.
@@ -236,10 +243,10 @@ private:
     std::vector<Karte *> cardsAbove;
     std::vector<D3DXVECTOR2> offsetsBelow;
     std::vector<D3DXVECTOR2> offsetsAbove;
-    Vel3D::Interpolation<D3DXVECTOR2, float> position;
-    Vel3D::Interpolation<float, float> alpha;
-    Vel3D::Interpolation<float, float> rotation;
-    Vel3D::Interpolation<float, float> scale;
+    CardValue<D3DXVECTOR2> position;
+    CardValue<float> alpha;
+    CardValue<float> rotation;
+    CardValue<float> scale;
     std::uint8_t pendingFlags = 0;
     float pendingDelay = -1.0f;
     D3DXVECTOR2 pendingPosition{0, 0};
@@ -251,15 +258,15 @@ private:
     D3DXVECTOR4 pendingKey{0, 0, 0, 0};
     bool pendingSelectable = true;
     float selectableDelay = -1.0f;
-    Vel3D::Interpolation<D3DXVECTOR2, float> markOffset;
-    Vel3D::Interpolation<float, float> markRotation;
+    CardValue<D3DXVECTOR2> markOffset;
+    CardValue<float> markRotation;
     std::int32_t value;
     std::int32_t suit;
     std::int32_t chainIndex = 0;
     float revealDelay = -1.0f;
-    Vel3D::Interpolation<float, float> face;
-    Vel3D::Interpolation<D3DXVECTOR4, float> lockChannels;
-    Vel3D::Interpolation<D3DXVECTOR4, float> keyChannels;
+    CardValue<float> face;
+    CardValue<D3DXVECTOR4> lockChannels;
+    CardValue<D3DXVECTOR4> keyChannels;
     std::int32_t lifted = 0;
     bool wildcard = false;
     bool joker = false;
@@ -280,7 +287,7 @@ private:
     std::unique_ptr<FlyPath> flyPath;
 
     template <class T>
-    void applyChange(Vel3D::Interpolation<T, float> &animation, const T &target, float speed);
+    void applyChange(CardValue<T> &animation, const T &target, float speed);
     bool deferChange(std::uint8_t bit, float speed, float delay);
     void startMove(const D3DXVECTOR2 &target, float speed);
     void startRotation(float angle, float speed);

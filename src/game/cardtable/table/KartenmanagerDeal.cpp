@@ -160,6 +160,8 @@ void Kartenmanager::createDeck()
         cards.push_back(card);
     };
     const auto target = static_cast<std::size_t>(std::max(m_keys.cardCount, 0));
+    Karte::reserveCards(target + m_keys.starCount);
+    cards.reserve(cards.size() + target + m_keys.starCount);
     std::int32_t back = chosenBack;
     // A deck of one or two suits (one-suit Spider) is one deck to the eye:
     // only a pass that held every suit hands the next pass another back.
