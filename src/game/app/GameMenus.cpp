@@ -178,6 +178,13 @@ void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring 
                 onHelpTextResized(*label);
             }
         hideAchievementPopup();
+        // The screen under a tutorial stays in sight; outside the card table
+        // (whose tutorials point at the cards in play) it is dimmed.
+        if (before != L"TUTORIALMENU")
+            if (GUIWindow *dimmer = gui.findWindow(L"T_DIMMER")) {
+                const Vel3D::GUIMenuN *table = menuManager->findMenu(L"INGAMEMENU");
+                dimmer->jumpToGoal(table && table->isActive() ? L"AUS" : L"AN");
+            }
     }
     if (name == L"HAUPTMENU")
         setKind(0, false);
