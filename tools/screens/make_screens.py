@@ -947,14 +947,14 @@ def tutorial_screen():
                        Window("T_STORY_CLICK", rect=rect_full()),
                        # Top left, clear of the scenes' text frame along the bottom.
                        button("T_END_STORY_CLICK", MARGIN, MARGIN, "T_END_STORY", w=160)])
-    # Outside the card table the screen under a tutorial stays in sight,
-    # dimmed; the dimmer takes the clicks meant for it. The game shows it.
-    # The story picture lies over it (a higher layer among the children).
-    dimmer = Window("T_DIMMER", rect=rect_full(), options=' VISIBLE="0"',
-                    draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="80000000"', goals=show_hide_goals())
+    # Outside the card table the screen under a tutorial stays in sight
+    # (the page darkens it around what it points at); this shield takes the
+    # clicks meant for it, and the game shows it there. The story picture
+    # lies over it (a higher layer among the children).
+    shield = Window("T_SHIELD", rect=rect_full(), options=' VISIBLE="0"', goals=show_hide_goals())
     # The screen itself takes no click (its story picture does); it lies
     # over every screen and under the frame.
-    return [frame, screen("T_Tutorial", [dimmer, story], comment="The story picture the story parts click on.",
+    return [frame, screen("T_Tutorial", [shield, story], comment="The story picture the story parts click on.",
                           options=' INPUT_IGNORE="1"', draw=' EBENE="8"')]
 
 

@@ -179,11 +179,11 @@ void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring 
             }
         hideAchievementPopup();
         // The screen under a tutorial stays in sight; outside the card table
-        // (whose tutorials point at the cards in play) it is dimmed.
+        // (whose tutorials let the player play on) a shield takes its clicks.
         if (before != L"TUTORIALMENU")
-            if (GUIWindow *dimmer = gui.findWindow(L"T_DIMMER")) {
+            if (GUIWindow *shield = gui.findWindow(L"T_SHIELD")) {
                 const Vel3D::GUIMenuN *table = menuManager->findMenu(L"INGAMEMENU");
-                dimmer->jumpToGoal(table && table->isActive() ? L"AUS" : L"AN");
+                shield->jumpToGoal(table && table->isActive() ? L"AUS" : L"AN");
             }
     }
     if (name == L"HAUPTMENU")

@@ -167,10 +167,10 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "profile.prf"));
     picture("first_run_6_main_menu.png");
     {
-        // Under its tutorial the main menu stayed in sight, dimmed: its
-        // campaign button (clear of the tutorial's frame and its arrow)
-        // showed darker but in its own green, not as the grey of an empty
-        // screen.
+        // Under its tutorial the main menu stayed in sight, darkened by the
+        // page: its campaign button (clear of the tutorial's frame and its
+        // arrow) showed darker but in its own green, not as the grey of an
+        // empty screen.
         const Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
         const Vel3D::FRect button = gui.findWindow(L"HM_Campaign")->getScreenRect();
         const Vel3D::FRect frame = gui.findWindow(L"T_TutorialBaseFrame")->getScreenRect();
@@ -421,8 +421,8 @@ TEST_F(FirstScreens, AVariantsFirstStartExplainsItsPiles)
     EXPECT_EQ(arrows, (std::vector<std::size_t>{1, 1, 4, 7})) << "stock, waste, foundations, columns";
     EXPECT_FALSE(player->shouldShowTutorial(L"KLONDIKE_1_START"));
     picture("pile_tutorial_first_page.png");
-    EXPECT_FALSE(Vel3D::GUISystem::getInstance().findWindow(L"T_DIMMER")->getOptions().VISIBLE)
-        << "the table under its tutorial is not dimmed";
+    EXPECT_FALSE(Vel3D::GUISystem::getInstance().findWindow(L"T_SHIELD")->getOptions().VISIBLE)
+        << "the table under its tutorial takes its clicks";
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"INGAMEMENU");
     picture("pile_tutorial_closed.png");

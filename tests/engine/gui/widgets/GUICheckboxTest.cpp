@@ -114,7 +114,7 @@ TEST_F(WidgetTest, CheckboxGroupNamesAsValuesJoinTheBoxes)
             <CHECKBOX_BUTTON_PARAMS ENABLED=")" + (checked ? L"1" : L"0") + LR"(" ENABLE_TIMER="0"><GROUP_NAMES>)" +
                group + L"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS><LABEL_PARAMS/></CHECKBOX_PARAMS></WINDOW>";
     };
-    gui().loadGuiFile(parse(L"<GUI>" + box(L"A", LR"("|B_BUTTON|" "|C_BUTTON|")", true) +
+    gui().loadGuiFile(parse(std::wstring(L"<GUI>") + box(L"A", LR"("|B_BUTTON|" "|C_BUTTON|")", true) +
                             box(L"B", LR"("|A_BUTTON C_BUTTON|")", false) +
                             box(L"C", LR"("|A_BUTTON|" "|B_BUTTON|")", false) + L"</GUI>"));
     GUICheckboxButton *a = find<GUICheckbox>(L"A")->getButton();
