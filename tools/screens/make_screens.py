@@ -1023,14 +1023,19 @@ def tutorial_screen():
     frame.draw = ' EBENE="9"'
 
     story = Window("T_STORY_BILD", rect=rect_centred(640, 400, dy=-120), options=' VISIBLE="0"',
-                   draw=' TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
+                   draw=' EBENE="1" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"', goals=show_hide_goals(), children=[
                        Window("T_STORY_CLICK", rect=rect_full()),
                        # Top left, clear of the scenes' text frame along the bottom.
                        button("T_END_STORY_CLICK", MARGIN, MARGIN, "T_END_STORY", w=160)])
-    # The screen itself takes no click (its story picture does): a press on
-    # it while it fades would raise it over the frame and its next button.
-    return [frame, screen("T_Tutorial", [story], comment="The story picture the story parts click on.",
-                          options=' INPUT_IGNORE="1"')]
+    # Outside the card table the screen under a tutorial stays in sight
+    # (the page darkens it around what it points at); this shield takes the
+    # clicks meant for it, and the game shows it there. The story picture
+    # lies over it (a higher layer among the children).
+    shield = Window("T_SHIELD", rect=rect_full(), options=' VISIBLE="0"', goals=show_hide_goals())
+    # The screen itself takes no click (its story picture does); it lies
+    # over every screen and under the frame.
+    return [frame, screen("T_Tutorial", [shield, story], comment="The story picture the story parts click on.",
+                          options=' INPUT_IGNORE="1"', draw=' EBENE="8"')]
 
 
 # The free game's screen: three lists side by side (categories, the chosen
@@ -1602,10 +1607,10 @@ def menus():
     highscore_edit = menu("HIGHSCOREEDITMENU", ["HSE_HighscoreEdit"], [back_link("HSE", ["HSE_Back"])])
     shop = menu("SHOPMENU", ["S_Shop"], [back_link("S", ["S_Back"])])
     # Escape closes the tutorial too: the game closes it when its menu goes.
-    # The game screen stays under it, so a tutorial's arrows point at the
-    # dealt table.
+    # Every screen stays under it, so a tutorial's arrows point at what it
+    # explains; only the tutorial's own links answer meanwhile.
     tutorial = menu("TUTORIALMENU", ["T_Tutorial"],
-                    [['<IGNORE_STATE> "|INGAMEMENU|" </IGNORE_STATE>'], back_link("T", [])])
+                    [['<IGNORE_STATE ID_MASK="1"/>'], back_link("T", [])], extra=' USE_ONLY_THIS_LINKS="1"')
     free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
         # Typing edits the game number; the first key replaces the hint.
         link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),

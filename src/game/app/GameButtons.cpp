@@ -156,8 +156,9 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
         catalogue.showVariantTutorial(true);
     } else if (name == L"P_ENDE") {
         screens.gameAbandoned = true;
-        menuManager->activateMenu(campaignMode ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU", kOwnSpeed);
+        // The game is counted first: the screen that opens shows the counters.
         catalogue.endGame(false);
+        menuManager->activateMenu(campaignMode ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU", kOwnSpeed);
         profileManager->save();
     } else if (name == L"STG_RESET") {
         if (SolVariant *variant = catalogue.getCurrentVariant())

@@ -200,8 +200,6 @@ void SolitaireGame2::setupCardSetGroups()
     using CheckSlot = void (SolitaireGame2::*)(Vel3D::GUICheckboxButton &);
     static constexpr CheckSlot kSlots[] = {&SolitaireGame2::onCardSet0Checked, &SolitaireGame2::onCardSet1Checked,
                                            &SolitaireGame2::onCardSet2Checked};
-    static constexpr const wchar_t *kButtons[] = {L"O_CARDSETSET0_BUTTON", L"O_CARDSETSET1_BUTTON",
-                                                  L"O_CARDSETSET2_BUTTON"};
     const StyleManager &styles = StyleManager::getInstance();
     const int current = styles.getKartensetSet() ? styles.indexOfKartensetSet(styles.getKartensetSet()) : 0;
     for (int n = 0; n < 3; ++n) {
@@ -214,14 +212,6 @@ void SolitaireGame2::setupCardSetGroups()
         if (current == n)
             button->setChecked(true);
         connectOnce(button->signalCheckedChanged, this, kSlots[n]);
-        // The three buttons form one group: checking one unchecks the others.
-        for (int other = 0; other < 3; ++other) {
-            const std::vector<std::wstring> &names = button->getGroupNames();
-            if (other != n && std::find(names.begin(), names.end(), kButtons[other]) == names.end())
-                button->setGroupNames(kButtons[other]);
-        }
-        // Group names take effect when the post-templates are applied.
-        button->applyPostTemplates();
     }
 }
 

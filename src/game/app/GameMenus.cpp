@@ -178,6 +178,13 @@ void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring 
                 onHelpTextResized(*label);
             }
         hideAchievementPopup();
+        // The screen under a tutorial stays in sight; outside the card table
+        // (whose tutorials let the player play on) a shield takes its clicks.
+        if (before != L"TUTORIALMENU")
+            if (GUIWindow *shield = gui.findWindow(L"T_SHIELD")) {
+                const Vel3D::GUIMenuN *table = menuManager->findMenu(L"INGAMEMENU");
+                shield->jumpToGoal(table && table->isActive() ? L"AUS" : L"AN");
+            }
     }
     if (name == L"HAUPTMENU")
         setKind(0, false);

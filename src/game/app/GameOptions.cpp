@@ -247,16 +247,6 @@ void SolitaireGame2::setupLanguageChoice()
         Vel3D::GUICheckboxButton *box = boxOf(guiSystem->findWindow(choice.window));
         if (!box)
             continue;
-        // The boxes form one group: checking one unchecks the others. Group
-        // names take effect when the post-templates are applied.
-        for (const LanguageChoice &other : kLanguageChoices) {
-            std::wstring name = other.window;
-            name += L"_BUTTON";
-            const std::vector<std::wstring> &names = box->getGroupNames();
-            if (other.window != choice.window && std::find(names.begin(), names.end(), name) == names.end())
-                box->setGroupNames(name);
-        }
-        box->applyPostTemplates();
         // The state is set before the slot is connected: nothing changes yet.
         box->setChecked(current == choice.language);
         // One connection, also when the screens are wired again.

@@ -951,7 +951,7 @@ bool rowHolds(const platform::Image &image, int y, std::uint32_t colour)
 // carries text.
 TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
 {
-    const std::set<std::wstring> withoutPanel = {L"STARTMENU", L"INGAMEMENU", L"TUTORIALMENU", L"MINIGAMEMENU"};
+    const std::set<std::wstring> withoutPanel = {L"STARTMENU", L"INGAMEMENU", L"MINIGAMEMENU"};
     constexpr std::uint32_t kRim = 0xFFD6B25Cu;
     open(L"");
     std::vector<std::wstring> menus;
@@ -976,6 +976,10 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
         ASSERT_TRUE(readPicture(folder / "ENG" / (name + ".png"), english)) << "no picture of " << name;
         ASSERT_EQ(german.width, 1024);
         ASSERT_EQ(german.height, 768);
+        // The tutorial's screen lies over the screen it opens on, whatever
+        // that shows.
+        if (menu == L"TUTORIALMENU")
+            continue;
         const bool panel = !withoutPanel.count(menu);
         EXPECT_EQ(rowHolds(german, 384, kRim), panel) << name << (panel ? " shows no panel" : " shows a panel");
         if (panel) {

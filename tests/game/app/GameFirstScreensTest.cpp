@@ -28,6 +28,7 @@
 #include "platform/input/DirectInputKeys.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -157,6 +158,7 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     click(L"NP_OKButton");
     run(0.5);
     picture("first_run_5_main_menu_tutorial.png");
+    const platform::Image underTutorial = frames.back();
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
     Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
@@ -164,6 +166,27 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(profiles.getActiveProfil()->getName(), L"Anna");
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "profile.prf"));
     picture("first_run_6_main_menu.png");
+    {
+        // Under its tutorial the main menu stayed in sight, darkened by the
+        // page: its campaign button (clear of the tutorial's frame and its
+        // arrow) showed darker but in its own green, not as the grey of an
+        // empty screen.
+        const Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+        const Vel3D::FRect button = gui.findWindow(L"HM_Campaign")->getScreenRect();
+        const Vel3D::FRect frame = gui.findWindow(L"T_TutorialBaseFrame")->getScreenRect();
+        ASSERT_TRUE(button.bottom < frame.top || button.top > frame.bottom);
+        const int x = static_cast<int>(button.left + 12);
+        const int y = static_cast<int>((button.top + button.bottom) / 2);
+        const auto channels = [x, y](const platform::Image &image) {
+            const std::uint32_t c = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+            return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                                      static_cast<int>(c & 0xFFu)};
+        };
+        const std::array<int, 3> shown = channels(frames.back()), dimmed = channels(underTutorial);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LT(dimmed[i], shown[i]) << "channel " << i;
+        EXPECT_GT(dimmed[1], dimmed[0]) << "green, as the button";
+    }
 
     click(L"HM_FreeGame");
     run(0.5);
@@ -398,6 +421,8 @@ TEST_F(FirstScreens, AVariantsFirstStartExplainsItsPiles)
     EXPECT_EQ(arrows, (std::vector<std::size_t>{1, 1, 4, 7})) << "stock, waste, foundations, columns";
     EXPECT_FALSE(player->shouldShowTutorial(L"KLONDIKE_1_START"));
     picture("pile_tutorial_first_page.png");
+    EXPECT_FALSE(Vel3D::GUISystem::getInstance().findWindow(L"T_SHIELD")->getOptions().VISIBLE)
+        << "the table under its tutorial takes its clicks";
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"INGAMEMENU");
     picture("pile_tutorial_closed.png");
@@ -544,6 +569,11 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
     click(L"P_ENDE");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    // The game left counts as played on the screen it opens.
+    const auto *played =
+        dynamic_cast<const Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"FG_STATISTIKEN_STARTED"));
+    ASSERT_NE(played, nullptr);
+    EXPECT_TRUE(played->getText().ends_with(L" 1")) << platform::utf16ToUtf8(played->getText());
     click(L"FG_Back");
     run(0.5);
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");

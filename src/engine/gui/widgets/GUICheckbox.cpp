@@ -3,6 +3,7 @@
 #include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/TextConvert.h"
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
 #include "engine/gui/widgets/GUILabel.h"
@@ -137,9 +138,15 @@ void GUICheckbox::loadCheckboxParams(const XMLNode &params, bool &labelFirst)
             readGUIRatio(*size, L"OFF", pixels);
             readGUIRatio(*size, L"REL", fraction);
         }
-        if (const XMLNode *names = boxParams->getChild(L"GROUP_NAMES"))
+        // The names stand as quoted values ("|A|" "|B|" or "|A B|") or as
+        // attributes.
+        if (const XMLNode *names = boxParams->getChild(L"GROUP_NAMES")) {
             for (const XMLAttribute *name : names->getAttributes())
                 m_box->setGroupNames(name->getValue());
+            for (const XMLProperty *value : names->getValues())
+                for (const std::wstring &name : splitWords(value->getValue()))
+                    m_box->setGroupNames(name);
+        }
         if (const XMLNode *minSize = boxParams->getChild(L"MIN_SIZE"))
             m_box->getMinSize() = GUICoord::load(*minSize);
         if (const XMLNode *maxSize = boxParams->getChild(L"MAX_SIZE"))

@@ -3,6 +3,7 @@
 #include "engine/core/object/KeepAlive.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/TextConvert.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/fonts/FontStyle.h"
 #include "engine/graphics/sprites/BaseSprite.h"
@@ -80,7 +81,8 @@ const GUIKeys<GUICheckboxButton> &GUICheckboxButton::paramsKeys()
                           const XMLNode *names = node.getChild(std::wstring(key));
                           if (names)
                               for (const XMLProperty *value : names->getValues())
-                                  button.m_groupNames.push_back(value->getValue());
+                                  for (std::wstring &name : splitWords(value->getValue()))
+                                      button.m_groupNames.push_back(std::move(name));
                           return names != nullptr;
                       }),
     };
@@ -116,6 +118,8 @@ void GUICheckboxButton::setChecked(bool checked)
     signalCheckedChanged.emit(*this);
     if (!m_checked)
         return;
+    // A named button loaded after this one joins now.
+    joinNamedButtons();
     // Members may leave the group (or go) while their signals run: each is
     // looked up again before it is unchecked, and held meanwhile.
     const std::vector<GUICheckboxButton *> members(m_group);
@@ -163,6 +167,12 @@ void GUICheckboxButton::join(GUICheckboxButton *button)
     button->m_leaving.connect(this, &GUICheckboxButton::onMemberLeaving);
 }
 
+void GUICheckboxButton::joinNamedButtons()
+{
+    for (const std::wstring &name : m_groupNames)
+        join(dynamic_cast<GUICheckboxButton *>(GUISystem::getInstance().findWindow(name)));
+}
+
 void GUICheckboxButton::onMemberLeaving(GUICheckboxButton *member)
 {
     m_group.erase(std::remove(m_group.begin(), m_group.end(), member), m_group.end());
@@ -172,8 +182,7 @@ void GUICheckboxButton::applyPostTemplates()
 {
     KeepAlive keep(this);
     GUIWindow::applyPostTemplates();
-    for (const std::wstring &name : m_groupNames)
-        join(dynamic_cast<GUICheckboxButton *>(GUISystem::getInstance().findWindow(name)));
+    joinNamedButtons();
     signalMouseLeave.disconnect(this);
     signalMouseLeave.connect(this, &GUICheckboxButton::onMouseLeft);
 }

@@ -7,7 +7,9 @@
 // when each names the others).
 //
 // The group holds plain pointers, filled by applyPostTemplates (the GUI
-// system runs it after each file; buttons made later run it themselves).
+// system runs it after each top-level window; buttons made later run it
+// themselves) and again on each check, so a named button loaded later
+// joins too.
 // A member that is destroyed leaves every group that holds it, announced
 // first thing in its destruction (before its children go, which may
 // themselves be buttons of its groups), and a destroyed button leaves the
@@ -76,6 +78,7 @@ private:
     static const GUIKeys<GUICheckboxButton> &paramsKeys();
 
     void join(GUICheckboxButton *button);
+    void joinNamedButtons();
     void onMemberLeaving(GUICheckboxButton *member);
     void onMouseLeft(GUIWindow &window);
     void drawPicture();

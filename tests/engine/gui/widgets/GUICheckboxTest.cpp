@@ -104,6 +104,32 @@ TEST_F(WidgetTest, CheckboxBuildsItsParts)
     EXPECT_EQ(label->getUserId(), L"user");
 }
 
+// Group names as the screen files write them, quoted values, one name
+// each or several in one: the boxes join, so checking one unchecks the
+// others, also those loaded after it.
+TEST_F(WidgetTest, CheckboxGroupNamesAsValuesJoinTheBoxes)
+{
+    auto box = [](const wchar_t *name, const wchar_t *group, bool checked) {
+        return std::wstring(LR"(<WINDOW NAME=")") + name + LR"(" TYPE="CHECKBOX"><CHECKBOX_PARAMS>
+            <CHECKBOX_BUTTON_PARAMS ENABLED=")" + (checked ? L"1" : L"0") + LR"(" ENABLE_TIMER="0"><GROUP_NAMES>)" +
+               group + L"</GROUP_NAMES></CHECKBOX_BUTTON_PARAMS><LABEL_PARAMS/></CHECKBOX_PARAMS></WINDOW>";
+    };
+    gui().loadGuiFile(parse(std::wstring(L"<GUI>") + box(L"A", LR"("|B_BUTTON|" "|C_BUTTON|")", true) +
+                            box(L"B", LR"("|A_BUTTON C_BUTTON|")", false) +
+                            box(L"C", LR"("|A_BUTTON|" "|B_BUTTON|")", false) + L"</GUI>"));
+    GUICheckboxButton *a = find<GUICheckbox>(L"A")->getButton();
+    GUICheckboxButton *b = find<GUICheckbox>(L"B")->getButton();
+    GUICheckboxButton *c = find<GUICheckbox>(L"C")->getButton();
+    EXPECT_EQ(b->getGroupNames(), (std::vector<std::wstring>{L"A_BUTTON", L"C_BUTTON"}));
+    b->setChecked(true);
+    EXPECT_FALSE(a->isChecked());
+    c->setChecked(true);
+    EXPECT_FALSE(b->isChecked());
+    a->setChecked(true);
+    EXPECT_FALSE(c->isChecked());
+    EXPECT_TRUE(a->isChecked());
+}
+
 TEST_F(WidgetTest, CheckboxPressesGoToTheBox)
 {
     for (const bool send : {true, false}) {
