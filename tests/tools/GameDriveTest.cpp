@@ -71,10 +71,23 @@ TEST(GameDrive, CommandLine)
 class DriveRun {
 public:
     explicit DriveRun(const std::string &name)
-        : m_folder(fs::temp_directory_path() / ("gamedrive_test_" + name + "_" + std::to_string(::getpid())))
+        : m_folder(fs::temp_directory_path() / ("gamedrive_test_" + name + "_" + std::to_string(::getpid()))),
+          m_root(testsupport::sourceDir() / "gamedata")
     {
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "user");
+    }
+    // The run's working folder becomes a folder of its own whose entries
+    // link to the shipped data: what the game writes there (screenshots,
+    // its log) stays with the run.
+    void linkRoot()
+    {
+        const fs::path shipped = m_root;
+        m_root = m_folder / "root";
+        fs::create_directories(m_root);
+        for (const fs::directory_entry &entry : fs::directory_iterator(shipped))
+            if (entry.path().filename() != "logs")
+                fs::create_symlink(entry.path(), m_root / entry.path().filename());
     }
     ~DriveRun() { fs::remove_all(m_folder); }
     DriveRun(const DriveRun &) = delete;
@@ -85,7 +98,7 @@ public:
     {
         std::ofstream(m_folder / "script.txt") << script;
         const std::string command = "cd '" + m_folder.string() + "' && '" + SOL_GAMEDRIVE + "' --root '" +
-                                    (testsupport::sourceDir() / "gamedata").string() +
+                                    m_root.string() +
                                     "' --user user --script script.txt " + options + " > output.txt 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -100,6 +113,7 @@ public:
 
 private:
     fs::path m_folder;
+    fs::path m_root;
 };
 
 struct Picture {
@@ -413,6 +427,19 @@ std::string back(const std::string &button)
     return "click " + button + "\nwait-menu HAUPTMENU 10\nwait-settled\n";
 }
 
+// A free game ended from its pause menu: back on the free-game screen.
+std::string endedFromThePause()
+{
+    return "key ESCAPE\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait-settled\n"
+           "click P_ENDE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "wait-settled\n";
+}
+
 // The player's road through the game after the first run: the options
 // (both volumes dragged, each cursor, the four-colour cards), the statistics,
 // the achievements, the help paged to the credits and back, the other
@@ -475,15 +502,8 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu INGAMEMENU 10\n"
-           "wait-settled\n"
-           "key ESCAPE\n"
-           "wait-menu PAUSEMENU 10\n"
-           "wait-settled\n"
-           "click P_ENDE\n"
-           "wait 1\n"
-           "next-tutorials\n"
-           "wait-menu FREIESSPIELMENU 10\n"
-           "wait-settled\n"
+           "wait-settled\n" +
+           endedFromThePause() +
            // Game 55 again, won in the four-colour look.
            "click FG_SEED\n"
            "type 55\n"
@@ -499,7 +519,90 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "next-tutorials\n"
            "wait-menu AUSWERTUNGMENU\n"
            "wait 8\n"
-           "png r_results.png\n"
+           "png r_results.png\n" +
+           // On to the free-game screen; another game's statistics show the
+           // best games, and the won one is played again from its entry.
+           "click A_BACK\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu FREIESSPIELMENU 10\n"
+           "wait-settled\n"
+           "png r_free_game_after.png\n"
+           "click FG_StartButton\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n"
+           "click I_Statistiken\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu STATISTIKENGAMEMENU 10\n"
+           "wait-settled\n"
+           "png r_highscores.png\n"
+           "click-at 400 202\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu HIGHSCOREEDITMENU 10\n"
+           "wait-settled\n"
+           "png r_highscore.png\n"
+           "click HSE_SPIELEN\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           "wait-settled\n"
+           "png r_replayed.png\n" +
+           endedFromThePause() +
+           "png r_free_game_left.png\n" +
+           back("FG_Back") +
+           // The extras: a wallpaper saved into the user data folder.
+           opened("HM_Extras", "EXTRASMENU") +
+           "click EX_WALLPAPER_2\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu EXTRASMENUW_SAVED 10\n"
+           "wait-settled\n"
+           "png r_wallpaper.png\n"
+           "click EXW_OK\n"
+           "wait-menu EXTRASMENU 10\n"
+           "wait-settled\n" +
+           back("EX_Back") +
+           // A screenshot with F7.
+           "key F7\n"
+           "wait 1\n" +
+           // The campaign's map: its tutorial's one page, the intro (which
+           // runs behind it) skipped, the first level dealt and left, the map
+           // again, and back.
+           "click HM_Campaign\n"
+           "wait 1\n"
+           "click T_WEITER\n"
+           "wait 1\n"
+           "png r_intro.png\n"
+           "click T_END_STORY_CLICK\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu INGAMEMENU 10\n"
+           "next-tutorials\n"
+           // The level's table never stands still (its gods' bars move).
+           "wait 2\n"
+           "png r_level.png\n"
+           "key ESCAPE\n"
+           "wait-menu PAUSEMENU 10\n"
+           "wait 1\n"
+           "click P_ENDE\n"
+           "wait 1\n"
+           "next-tutorials\n"
+           "wait-menu LEVELAUSWAHLMENU 10\n"
+           "wait 1\n"
+           "png r_map.png\n" +
+           "click LA_CLOSE\n"
+           "wait-menu HAUPTMENU 10\n"
+           "wait 1\n"
+           // The game left from the main menu (after a campaign level the
+           // screens never stand still: its table keeps moving).
+           "click H_Exit\n"
+           "wait 2\n"
            "quit\n";
 }
 
@@ -513,6 +616,7 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
         DriveRun run(std::string("road_") + c.language);
+        run.linkRoot();
         std::string script = roadScript(win, c.otherBox);
         // The main menu in the other language, checked where it shows.
         const std::string seen = "png r_main_other_language.png\n";
@@ -534,6 +638,18 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         // The chosen language is kept for the next start.
         const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
         EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
+
+        // Game 55 played again from its highscore: the same deal.
+        const Picture replayed(run.file("r_replayed.png"));
+        ASSERT_EQ(replayed.image.width, 1024);
+        EXPECT_TRUE(cardFace(replayed.at(511, 290)) && felt(replayed.at(511, 440))) << "game 55's deal again";
+        // The wallpaper in the user data folder, the folder named to the
+        // shell; the screenshot in the working folder.
+        const Picture wallpaper(run.file("user/Solitaire/EX_WALLPAPER_2.png"));
+        EXPECT_GT(wallpaper.image.width, 0);
+        EXPECT_NE(run.output().find("gamedrive: the shell would open"), std::string::npos) << run.output();
+        const Picture screenshot(run.file("root/Screenshot_0.png"));
+        EXPECT_EQ(screenshot.image.width, 1024);
     }
 }
 

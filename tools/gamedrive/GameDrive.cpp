@@ -17,6 +17,7 @@
 #include "platform/base/TickSource.h"
 #include "platform/base/Utf.h"
 #include "platform/gl/Direct3D.h"
+#include "platform/window/Shell.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -181,6 +182,12 @@ int run(const Options &given)
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("XDG_DATA_HOME", options.userFolder.c_str(), 1);
     std::cerr << "gamedrive: user data in " << options.userFolder.string() << "\n";
+    // A folder or page the game opens in the desktop's program is named,
+    // not opened.
+    platform::setShellOpener([](const std::string &target) {
+        std::cerr << "gamedrive: the shell would open \"" << target << "\"\n";
+        return true;
+    });
 
     // The engine's time moves only inside the program's own waits.
     platform::FakeTickSource clock(1000);
