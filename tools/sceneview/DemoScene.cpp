@@ -51,6 +51,8 @@ DemoMeshObjekt *DemoScene::add(const std::wstring &name, const MeshData &mesh, c
     if (casts)
         object->addRenderPass(L"CAST");
     object->addRenderPass(L"RECEIVE");
+    // Linear-depth passes named "DEPTH" feed the post effects' depth input.
+    object->addRenderPass(L"DEPTH");
     m_graph.addObject(object);
     m_objects.push_back(object);
     return object;

@@ -3,7 +3,7 @@
 // sphere (24 x 16), a tall blue-grey pillar standing before it and a blue
 // pane of alpha 0.5, lit by a sun from the upper left behind the camera,
 // seen through a look-at camera of aspect 4 : 3. Every object takes part in
-// "DEFAULT", "CAST" and "RECEIVE" (the ground in no "CAST"), so a plain
+// "DEFAULT", "CAST", "RECEIVE" and "DEPTH" (the ground in no "CAST"), so a plain
 // pass named "DEFAULT" draws it all, and passes that look for casters and
 // receivers find them; the pane also in "OVERLAY", for a pass drawn over a
 // finished frame.

@@ -160,15 +160,16 @@ void runWindow(Session &s, platform::Direct3DDevice &device)
 std::string usage()
 {
     return "usage: sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z] [--look X,Y,Z] [--frames N]\n"
-           "                 [--dt S] [--console LINE]... [--target NAME] [--pick U,V] (--png OUT.png | --window)\n";
+           "                 [--dt S] [--console LINE]... [--target NAME] [--pick U,V] [--autofocus]\n"
+           "                 (--png OUT.png | --window)\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--window") {
-            out.window = true;
+        if (a == "--window" || a == "--autofocus") {
+            (a == "--window" ? out.window : out.autofocus) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -290,14 +291,32 @@ int run(const Options &options)
     }
 
     // The depth pass draws in the frames once it exists.
-    if (options.target == L"ZBUFFER" || options.pick)
+    if (options.target == L"ZBUFFER" || options.pick || options.autofocus)
         s.manager->getZBufferPass();
+    if (options.autofocus) {
+        RenderManager *manager = s.manager.get();
+        setCameraDepthPassSource([manager]() -> CameraDepthPass * { return manager->getZBufferPass(); });
+        CameraFocus focus = camera.getFocus();
+        focus.calcType = FDCT_ZBUFFER;
+        focus.calcFocalDist = true;
+        focus.rings = 0;
+        focus.changeSpeed = 1e9f;
+        camera.setFocus(focus);
+    }
     for (int frame = 0; frame < options.frames; ++frame) {
         if (frame > 0) {
             s.manager->updatePostEffects(options.dt);
             s.clock->advance(static_cast<std::uint32_t>(options.dt * 1000.0 + 0.5));
         }
+        if (options.autofocus) {
+            camera.computeFocalDistance();
+            camera.update(options.dt > 0 ? options.dt : 1.0);
+        }
         s.manager->render(camera, nullptr);
+    }
+    if (options.autofocus) {
+        std::cout << "focus: " << camera.getTargetFocalDistance() << "\n";
+        setCameraDepthPassSource(nullptr);
     }
 
     if (options.pick) {

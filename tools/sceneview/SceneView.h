@@ -3,7 +3,8 @@
 //
 //   sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z]
 //             [--look X,Y,Z] [--frames N] [--dt S] [--console LINE]...
-//             [--target NAME] [--pick U,V] (--png OUT.png | --window)
+//             [--target NAME] [--pick U,V] [--autofocus]
+//             (--png OUT.png | --window)
 //
 // It opens the device at the size (off-screen when there is no display),
 // reads the effect list "data\FX\effecte.fxf" and the configuration (a data
@@ -17,7 +18,9 @@
 // of its nearest slice) or a post effect's extra target; one-channel
 // float and luminance formats as grey. --pick prints the world point the
 // depth pass finds under a screen point (fractions from the top-left) as
-// "pick U,V: X,Y,Z", or "pick U,V: nothing".
+// "pick U,V: X,Y,Z", or "pick U,V: nothing". --autofocus focuses the
+// camera on the distance the depth pass finds at the screen's centre before
+// each frame (at once: the picture is a still), for depth-of-field effects.
 //
 // Exit codes: 0 done; 1 no configuration, no device, no such target or the
 // PNG not written (a message on stderr); 2 bad arguments. A damaged
@@ -48,6 +51,7 @@ struct Options {
     std::optional<D3DXVECTOR2> pick;
     std::filesystem::path png;
     bool window = false;
+    bool autofocus = false;
 };
 
 std::string usage();
