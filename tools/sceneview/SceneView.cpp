@@ -12,7 +12,10 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/textures/TextureCube.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/base/Image.h"
@@ -87,6 +90,16 @@ bool isOneChannel(platform::D3DFORMAT format)
 }
 
 // The picture of a render target: colour, or grey for one channel.
+// The cube face a target name "PASS:+X" ... "PASS:-Z" asks for, or -1.
+int cubeFaceOf(const std::wstring &target)
+{
+    const wchar_t *const faces[] = {L"PASS:+X", L"PASS:-X", L"PASS:+Y", L"PASS:-Y", L"PASS:+Z", L"PASS:-Z"};
+    for (int i = 0; i < 6; ++i)
+        if (target == faces[i])
+            return i;
+    return -1;
+}
+
 bool readTarget(platform::Direct3DDevice &device, platform::Direct3DSurface *surface, platform::Image &image)
 {
     platform::D3DSURFACE_DESC desc{};
@@ -266,6 +279,14 @@ int run(const Options &options)
         std::cerr << "sceneview: cannot read the configuration \"" << platform::utf16ToUtf8(options.config) << "\"\n";
         return 1;
     }
+    // The cube a cube-map pass of the configuration may draw into.
+    if (TextureManager *textures = D3DInterface::getInstance().getTextureManager()) {
+        auto *cube = new TextureCube();
+        cube->setName(L"DemoCube");
+        if (cube->create(256, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_DEFAULT))
+            textures->add(cube, false);
+        cube->release();
+    }
     s.manager = std::make_unique<RenderManager>(options.width, options.height);
     s.manager->load(config);
     s.scene = std::make_unique<DemoScene>();
@@ -333,6 +354,7 @@ int run(const Options &options)
         read = device.readBackBuffer(image);
     } else {
         platform::Direct3DSurface *surface = nullptr;
+        platform::Direct3DSurface *cubeFace = nullptr;
         if (options.target == L"FORWARD") {
             platform::Direct3DTexture *texture = nullptr;
             s.manager->getForwardRenderer().getOutput(texture, surface);
@@ -342,15 +364,25 @@ int run(const Options &options)
             for (RenderPass *pass : s.manager->getRenderPasses())
                 if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass); shadow && !surface)
                     surface = shadow->getShadowSurface();
+        } else if (const int face = cubeFaceOf(options.target); face >= 0) {
+            // A face of the first cube-map pass's cube, held until read.
+            for (RenderPass *pass : s.manager->getRenderPasses())
+                if (auto *cube = dynamic_cast<RenderPassCubeMap *>(pass); cube && !surface && cube->getCubeTexture())
+                    if (platform::Direct3DCubeTexture *texture = cube->getCubeTexture()->getD3DCubeTexture())
+                        texture->GetCubeMapSurface(static_cast<std::uint32_t>(face), 0, &cubeFace);
+            surface = cubeFace;
         } else if (PostEffectTarget *target = s.manager->getPostEffectRenderer().findTarget(options.target)) {
             surface = target->surface;
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, ZBUFFER, PASS:shadow, or an extra target of an active post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:+X ... PASS:-Z, or an extra target of an active "
+                         "post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);
+        if (cubeFace)
+            cubeFace->Release();
     }
     // As the screen shows it.
     for (std::uint32_t &pixel : image.pixels)

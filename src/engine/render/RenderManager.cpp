@@ -11,6 +11,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/PostEffectKinds.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassDepthLinear.h"
 #include "engine/render/RenderPassPSSMShadowMap.h"
 #include "engine/render/RenderPassShadow.h"
@@ -25,8 +26,8 @@ namespace Vel3D {
 
 namespace {
 
-// The TYPE words of the two factories. The water, reflection and cube-map
-// passes are drawn as the plain class until their own classes exist.
+// The TYPE words of the two factories. The water and reflection passes are
+// drawn as the plain class until their own classes exist.
 template <class Made, class... Args>
 struct Kind {
     const wchar_t *type;
@@ -56,7 +57,7 @@ using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
     {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePlainPass},
     {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
-    {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
+    {L"CUBE_MAP", makePass<RenderPassCubeMap>},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
 using EffectKind = Kind<PostEffect, PostEffectRenderer *, DeferredRenderer *>;
