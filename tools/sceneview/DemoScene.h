@@ -53,6 +53,12 @@ inline const D3DXCOLOR kSunColour{1.0f, 0.95f, 0.85f, 1.0f};
 inline const D3DXCOLOR kAmbientColour{0.22f, 0.24f, 0.3f, 1.0f};
 } // namespace demo
 
+// Registers the 256-edge render-target cube "DemoCube" in the device's
+// texture manager, where the demo configurations' cube-map passes find it
+// (before the configuration is loaded); false without a device or when it
+// cannot be made. A second call keeps the first cube.
+bool addDemoCube();
+
 class DemoScene {
 public:
     DemoScene();

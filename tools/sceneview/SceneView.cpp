@@ -13,7 +13,6 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/textures/TextureCube.h"
-#include "engine/graphics/textures/TextureManager.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassShadow.h"
@@ -279,14 +278,7 @@ int run(const Options &options)
         std::cerr << "sceneview: cannot read the configuration \"" << platform::utf16ToUtf8(options.config) << "\"\n";
         return 1;
     }
-    // The cube a cube-map pass of the configuration may draw into.
-    if (TextureManager *textures = D3DInterface::getInstance().getTextureManager()) {
-        auto *cube = new TextureCube();
-        cube->setName(L"DemoCube");
-        if (cube->create(256, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_DEFAULT))
-            textures->add(cube, false);
-        cube->release();
-    }
+    addDemoCube();
     s.manager = std::make_unique<RenderManager>(options.width, options.height);
     s.manager->load(config);
     s.scene = std::make_unique<DemoScene>();
