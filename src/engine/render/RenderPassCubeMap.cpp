@@ -65,7 +65,8 @@ void RenderPassCubeMap::readElement(const XMLNode &element)
         if (textures && textures->findTextureCube(text, cube)) {
             m_cubeTexture = cube;
             m_cubeTexture->addRef();
-        } else {
+        } else if (m_device->getDevice()) {
+            // Without a device (data checks) no cube texture is made, so the name says nothing yet.
             warnAt(element, L"CUBE_MAP: \"" + text + L"\" names no cube texture; nothing is drawn until one is set");
         }
     }

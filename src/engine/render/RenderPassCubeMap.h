@@ -3,7 +3,8 @@
 // centre of a named object, or a fixed point.
 //
 // Keys: CUBE_MAP (a cube texture of the device's texture manager; one that
-// names none is reported and the pass draws nothing until setCubeTexture),
+// names none is reported while a device exists, and the pass draws nothing
+// until setCubeTexture),
 // RENDERPASSES (child whose values name the passes that draw into the
 // faces; without it the pass draws its own objects), OBJEKT (the object,
 // mode 1), POSITION (its text is kept as the object name, mode 2; three
