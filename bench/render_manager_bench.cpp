@@ -3,6 +3,7 @@
 // ("data\Render\Demo\forward.rp": the forward stage; "post.rp": the same
 // and the glow chain of eight post effects; "shadow.rp": a shadow pass of two
 // slices; "depth.rp": the depth-of-field chain over a linear-depth pass;
+// "water.rp": the pond at medium quality with its three maps and the mirror;
 // "cube.rp": a cube-map pass drawing the scene into six 256-edge faces;
 // "kinds.rp": haze, light shafts and rain), onto the back buffer.
 //
@@ -11,7 +12,7 @@
 // calls; llvmpipe's worker threads do not count); every 16 frames the
 // device is made to finish, outside the timing, so the driver's queue
 // stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp, 3 ms for
-// shadow.rp and depth.rp, 4 ms for cube.rp.
+// shadow.rp, depth.rp and water.rp, 4 ms for cube.rp.
 // FrameWall/<config>: the wall time of a frame with one pixel read back,
 // so the drawing itself is finished.
 // PickPoint: the depth pass's pickPoint without drawing (refresh -1) after
@@ -68,7 +69,8 @@ Device &device()
     return d;
 }
 
-const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp", "cube.rp", "kinds.rp"};
+const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp",
+                                 "water.rp",   "cube.rp", "kinds.rp"};
 
 std::wstring configOf(const benchmark::State &state)
 {
@@ -129,8 +131,8 @@ void PickPoint(benchmark::State &state)
         state.SkipWithError("the pick found nothing");
 }
 
-BENCHMARK(FrameCpu)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameWall)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameCpu)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(PickPoint)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -144,14 +144,38 @@ MeshData makePane(float width, float height, platform::D3DCOLOR colour)
     return mesh;
 }
 
-// ---- the object ----
-
-DemoMeshObjekt::DemoMeshObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle)
-    : BaseObjekt(name)
+MeshData makeBasin(float inner, float height, float wall, platform::D3DCOLOR colour)
 {
-    setLocalBoundingBox(mesh.box);
-    setEffectBundle(bundle);
-    selectTechnique(Vel3D::T_DIFFUSE, 0);
+    MeshData basin;
+    const float reach = (inner + wall) / 2;
+    const struct {
+        D3DXVECTOR3 size, centre;
+    } walls[4] = {
+        {{inner + 2 * wall, height, wall}, {0, height / 2, -reach}},
+        {{inner + 2 * wall, height, wall}, {0, height / 2, reach}},
+        {{wall, height, inner}, {-reach, height / 2, 0}},
+        {{wall, height, inner}, {reach, height / 2, 0}},
+    };
+    for (const auto &w : walls) {
+        const MeshData box = makeBox(w.size, colour);
+        const auto first = static_cast<std::uint16_t>(basin.vertices.size());
+        for (MeshVertex v : box.vertices) {
+            v.x += w.centre.x;
+            v.y += w.centre.y;
+            v.z += w.centre.z;
+            basin.vertices.push_back(v);
+        }
+        for (std::uint16_t i : box.indices)
+            basin.indices.push_back(static_cast<std::uint16_t>(first + i));
+    }
+    boundAll(basin);
+    return basin;
+}
+
+// ---- the buffers ----
+
+MeshBuffers::MeshBuffers(const MeshData &mesh)
+{
     platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
     const auto vertexBytes = static_cast<std::uint32_t>(mesh.vertices.size() * sizeof(MeshVertex));
     const auto indexBytes = static_cast<std::uint32_t>(mesh.indices.size() * sizeof(std::uint16_t));
@@ -174,7 +198,7 @@ DemoMeshObjekt::DemoMeshObjekt(const std::wstring &name, const MeshData &mesh, V
     m_triangles = static_cast<std::uint32_t>(mesh.indices.size() / 3);
 }
 
-DemoMeshObjekt::~DemoMeshObjekt()
+MeshBuffers::~MeshBuffers()
 {
     if (m_vertices)
         m_vertices->Release();
@@ -182,36 +206,13 @@ DemoMeshObjekt::~DemoMeshObjekt()
         m_indices->Release();
 }
 
-void DemoMeshObjekt::selectTechnique(const int &technique, const int &)
+void MeshBuffers::draw(Vel3D::Effect *effect, const D3DXMATRIX &world, Vel3D::Camera &camera)
 {
-    static const std::wstring diffuse = L"DIFFUSE", normal = L"NORMAL", depthLinear = L"DEPTH_LINEAR",
-                              depth = L"DEPTH", shadow = L"SHADOW";
-    if (getEffect() && getPassTechnique() == technique)
-        return;
-    const std::wstring *wanted = nullptr;
-    if (technique == Vel3D::T_DIFFUSE)
-        wanted = &diffuse;
-    else if (technique == Vel3D::T_NORMAL)
-        wanted = &normal;
-    else if (technique == Vel3D::T_DEPTH_LINEAR)
-        wanted = &depthLinear;
-    else if (technique == Vel3D::T_DEPTH)
-        wanted = &depth;
-    else if (technique == Vel3D::T_SHADOW)
-        wanted = &shadow;
-    if (!(wanted && selectPermutation(*wanted)))
-        selectPermutation(diffuse);
-    setPassTechnique(technique);
-}
-
-void DemoMeshObjekt::renderInPass(Vel3D::Camera &camera)
-{
-    Vel3D::Effect *effect = getEffect();
     platform::D3DXEffect *fx = effect ? effect->getD3DXEffect() : nullptr;
     platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
-    if (!fx || !device || !hasBuffers())
+    if (!fx || !device || !valid())
         return;
-    fx->SetMatrix("g_World", &getWorldMatrix());
+    fx->SetMatrix("g_World", &world);
     fx->SetMatrix("g_ViewProjection", &camera.getViewProjection());
     fx->SetMatrix("g_View", &camera.getView());
     const D3DXVECTOR3 eye = camera.getEyePosition();
@@ -225,5 +226,41 @@ void DemoMeshObjekt::renderInPass(Vel3D::Camera &camera)
     device->setIndices(m_indices);
     device->drawIndexedPrimitive(platform::D3DPT_TRIANGLELIST, 0, 0, m_vertexCount, 0, m_triangles);
 }
+
+// ---- the object ----
+
+DemoMeshObjekt::DemoMeshObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle)
+    : BaseObjekt(name), m_buffers(mesh)
+{
+    setLocalBoundingBox(mesh.box);
+    setEffectBundle(bundle);
+    selectTechnique(Vel3D::T_DIFFUSE, 0);
+}
+
+void DemoMeshObjekt::selectTechnique(const int &technique, const int &)
+{
+    static const std::wstring diffuse = L"DIFFUSE", normal = L"NORMAL", depthLinear = L"DEPTH_LINEAR",
+                              depth = L"DEPTH", shadow = L"SHADOW", waterDepth = L"DEPTH_WATER";
+    if (getEffect() && getPassTechnique() == technique)
+        return;
+    const std::wstring *wanted = nullptr;
+    if (technique == Vel3D::T_DIFFUSE)
+        wanted = &diffuse;
+    else if (technique == Vel3D::T_NORMAL)
+        wanted = &normal;
+    else if (technique == Vel3D::T_DEPTH_LINEAR)
+        wanted = &depthLinear;
+    else if (technique == Vel3D::T_DEPTH)
+        wanted = &depth;
+    else if (technique == Vel3D::T_SHADOW)
+        wanted = &shadow;
+    else if (technique == Vel3D::T_DEPTH_WATER)
+        wanted = &waterDepth;
+    if (!(wanted && selectPermutation(*wanted)))
+        selectPermutation(diffuse);
+    setPassTechnique(technique);
+}
+
+void DemoMeshObjekt::renderInPass(Vel3D::Camera &camera) { m_buffers.draw(getEffect(), getWorldMatrix(), camera); }
 
 } // namespace sceneview

@@ -8,10 +8,10 @@
 // without a device: it then draws nothing) and draws it with its effect
 // bundle's permutation for the pass technique: "DIFFUSE" for T_DIFFUSE,
 // "NORMAL" for T_NORMAL, "DEPTH_LINEAR" for T_DEPTH_LINEAR, "DEPTH" for
-// T_DEPTH, "SHADOW" for T_SHADOW, and "DIFFUSE" for every technique whose
-// permutation the bundle lacks. The effect gets "g_World",
-// "g_ViewProjection", "g_View" and "g_EyePosition" from the object and its
-// camera.
+// T_DEPTH, "SHADOW" for T_SHADOW, "DEPTH_WATER" for T_DEPTH_WATER, and
+// "DIFFUSE" for every technique whose permutation the bundle lacks. The
+// effect gets "g_World", "g_ViewProjection", "g_View" and "g_EyePosition"
+// from the object and its camera.
 #pragma once
 
 #include "engine/graphics/cameras/BoundingBox.h"
@@ -29,8 +29,10 @@ class Direct3DVertexBuffer;
 } // namespace platform
 
 namespace Vel3D {
+class Camera;
+class Effect;
 class EffectBundle;
-}
+} // namespace Vel3D
 
 namespace sceneview {
 
@@ -62,23 +64,45 @@ MeshData makeSphere(float radius, int segments, int rings, platform::D3DCOLOR co
 // sides (its front faces -z).
 MeshData makePane(float width, float height, platform::D3DCOLOR colour);
 
-class DemoMeshObjekt : public Vel3D::BaseObjekt {
+// A square of size x size on the plane y = 0 around the origin: four walls
+// of that height and thickness around it (no floor).
+MeshData makeBasin(float inner, float height, float wall, platform::D3DCOLOR colour);
+
+// A mesh copied into a vertex and an index buffer of the device interface's
+// device (none without a device: it then draws nothing), drawn with an
+// effect whose pass is begun, given "g_World", "g_ViewProjection", "g_View"
+// and "g_EyePosition".
+class MeshBuffers {
 public:
-    // The bundle may be null (the object then has no effect).
-    DemoMeshObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle);
-    ~DemoMeshObjekt() override;
+    explicit MeshBuffers(const MeshData &mesh);
+    ~MeshBuffers();
+    MeshBuffers(const MeshBuffers &) = delete;
+    MeshBuffers &operator=(const MeshBuffers &) = delete;
 
-    void selectTechnique(const int &technique, const int &quality) override;
-    void renderInPass(Vel3D::Camera &camera) override;
-
-    bool hasBuffers() const { return m_vertices && m_indices; }
-    std::uint32_t getTriangleCount() const { return m_triangles; }
+    bool valid() const { return m_vertices && m_indices; }
+    std::uint32_t triangles() const { return m_triangles; }
+    void draw(Vel3D::Effect *effect, const D3DXMATRIX &world, Vel3D::Camera &camera);
 
 private:
     platform::Direct3DVertexBuffer *m_vertices = nullptr; // one reference
     platform::Direct3DIndexBuffer *m_indices = nullptr;   // one reference
     std::uint32_t m_vertexCount = 0;
     std::uint32_t m_triangles = 0;
+};
+
+class DemoMeshObjekt : public Vel3D::BaseObjekt {
+public:
+    // The bundle may be null (the object then has no effect).
+    DemoMeshObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle);
+
+    void selectTechnique(const int &technique, const int &quality) override;
+    void renderInPass(Vel3D::Camera &camera) override;
+
+    bool hasBuffers() const { return m_buffers.valid(); }
+    std::uint32_t getTriangleCount() const { return m_buffers.triangles(); }
+
+private:
+    MeshBuffers m_buffers;
 };
 
 } // namespace sceneview

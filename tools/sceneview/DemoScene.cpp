@@ -42,6 +42,25 @@ DemoScene::DemoScene()
     DemoMeshObjekt *pane = add(L"Pane", makePane(kPaneWidth, kPaneHeight, kPaneColour), kPaneCentre, true);
     pane->setTransparent(true);
     pane->addRenderPass(L"OVERLAY");
+    add(L"Basin", makeBasin(kBasinInner, kBasinWallHeight, kBasinWall, kBasinColour), kBasinCentre, true);
+    add(L"BasinFloor", makeSurface(kBasinInner, kBasinInner, kBasinFloorColour),
+        kBasinCentre + D3DXVECTOR3(0, kBasinFloorY, 0), false);
+
+    Vel3D::EffectBundle *water = Vel3D::EffectManager::getInstance().findEffectBundle(L"DemoWater");
+    if (m_hasEffect && !water)
+        Vel3D::reportDataWarning(Vel3D::DataPlace{L"data\\FX\\effecte.fxf", 0, L"EFFECTE"},
+                                 L"no EFFECT_BUNDLE \"DemoWater\": the pond and the mirror draw nothing");
+    m_pond = new DemoPond(L"Pond", makeSurface(kBasinInner, kBasinInner, kPondColour), water);
+    m_pond->setPosition(kPondCentre);
+    m_pond->setMaxRefractDepth(kPondRefractDepth);
+    m_pond->addRenderPass(L"WATER");
+    m_graph.addObject(m_pond);
+    m_mirror = new DemoMirror(L"Mirror", makeSurface(kMirrorWidth, kMirrorHeight, kMirrorColour), water);
+    m_mirror->setPosition(kMirrorCentre);
+    // Its up (the face) turned from +y to -z.
+    m_mirror->setRotationYawPitchRoll(0, -90, 0);
+    m_mirror->addRenderPass(L"COMPOSE");
+    m_graph.addObject(m_mirror);
 
     Vel3D::SunLightSystem &sun = m_graph.getSunLightSystem();
     sun.setLightDirection(kTowardsSun);
@@ -57,6 +76,8 @@ DemoScene::DemoScene()
 
 DemoScene::~DemoScene()
 {
+    m_mirror->release();
+    m_pond->release();
     for (DemoMeshObjekt *object : m_objects)
         object->release();
 }
@@ -70,8 +91,11 @@ DemoMeshObjekt *DemoScene::add(const std::wstring &name, const MeshData &mesh, c
     if (casts)
         object->addRenderPass(L"CAST");
     object->addRenderPass(L"RECEIVE");
-    // Linear-depth passes named "DEPTH" feed the post effects' depth input.
-    object->addRenderPass(L"DEPTH");
+    // "REFLECTION" and "REFRACTION" feed the water and reflection passes'
+    // maps; "DEPTH" both the water pass's depth map and the linear-depth
+    // passes that feed the post effects' depth input.
+    for (const wchar_t *group : {L"REFLECTION", L"REFRACTION", L"DEPTH"})
+        object->addRenderPass(group);
     m_graph.addObject(object);
     m_objects.push_back(object);
     return object;

@@ -8,6 +8,13 @@
 // receivers find them; the pane also in "OVERLAY", for a pass drawn over a
 // finished frame.
 //
+// Left of the cube's front a low stone basin with a sandy floor holds a
+// pond (a water object in "WATER"), and behind the cube stands a mirror (a
+// reflection object in "COMPOSE") facing the camera; neither is in
+// "DEFAULT". Every mesh object is also in "REFLECTION", "REFRACTION" and
+// "DEPTH", so water and reflection passes see the scene in their maps. The
+// pond and the mirror draw with the bundle "DemoWater" (DemoWater.h).
+//
 // The objects draw with the effect bundle "DemoMesh" of the effect list
 // ("data\FX\effecte.fxf", data\FX\demo_mesh.glfx, pool "Demo"): the effect
 // manager must have read it and the device interface must have its device
@@ -19,6 +26,7 @@
 #pragma once
 
 #include "DemoMesh.h"
+#include "DemoWater.h"
 
 #include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/scene/SceneGraph.h"
@@ -46,6 +54,19 @@ inline const D3DXVECTOR3 kPillarSize{0.6f, 3.0f, 0.6f};
 inline const D3DXVECTOR3 kPillarCentre{1.8f, 1.5f, -1.4f};
 inline const D3DXVECTOR3 kPaneCentre{-0.1f, 0.9f, -3.2f};
 inline constexpr float kPaneWidth = 1.8f, kPaneHeight = 1.4f;
+// The basin's inside (a square around the centre), its floor and walls; the
+// pond's surface lies 0.01 above its centre (at wave height 0), and a
+// depth of kPondRefractDepth below it is no longer seen through.
+inline const D3DXVECTOR3 kBasinCentre{-2.6f, 0.0f, -1.5f};
+inline constexpr float kBasinInner = 2.0f, kBasinWallHeight = 0.35f, kBasinWall = 0.15f, kBasinFloorY = 0.02f;
+inline constexpr platform::D3DCOLOR kBasinColour = 0xFF9A968Cu, kBasinFloorColour = 0xFFD8C088u;
+inline constexpr platform::D3DCOLOR kPondColour = 0xFF1E4C78u;
+inline const D3DXVECTOR3 kPondCentre{-2.6f, 0.25f, -1.5f};
+inline constexpr float kPondRefractDepth = 0.5f;
+// The mirror: width x height, upright, its face towards -z.
+inline constexpr platform::D3DCOLOR kMirrorColour = 0xFFC0C8D0u;
+inline const D3DXVECTOR3 kMirrorCentre{-2.5f, 1.1f, 2.0f};
+inline constexpr float kMirrorWidth = 3.0f, kMirrorHeight = 2.0f;
 inline const D3DXVECTOR3 kEye{0.0f, 4.5f, -11.0f};
 inline const D3DXVECTOR3 kLookAt{0.0f, 1.0f, 0.0f};
 inline const D3DXVECTOR3 kTowardsSun{-0.45f, 0.8f, -0.5f};
@@ -68,9 +89,12 @@ public:
 
     Vel3D::SceneGraph &graph() { return m_graph; }
     Vel3D::LookAtCamera &camera() { return m_camera; }
-    // "Ground", "Cube", "Pillar", "Sphere", "Pane", in that order.
+    // "Ground", "Cube", "Pillar", "Sphere", "Pane", "Basin", "BasinFloor",
+    // in that order.
     const std::vector<DemoMeshObjekt *> &objects() const { return m_objects; }
     DemoMeshObjekt *find(const std::wstring &name) const;
+    DemoPond &pond() { return *m_pond; }
+    DemoMirror &mirror() { return *m_mirror; }
     // Whether the effect bundle was found.
     bool hasEffect() const { return m_hasEffect; }
 
@@ -80,6 +104,8 @@ private:
     Vel3D::SceneGraph m_graph;
     Vel3D::LookAtCamera m_camera{L"DemoCamera"};
     std::vector<DemoMeshObjekt *> m_objects; // one reference each
+    DemoPond *m_pond = nullptr;              // one reference
+    DemoMirror *m_mirror = nullptr;          // one reference
     Vel3D::EffectBundle *m_bundle = nullptr;
     bool m_hasEffect = false;
 };

@@ -15,7 +15,9 @@
 #include "engine/graphics/textures/TextureCube.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassCubeMap.h"
+#include "engine/render/RenderPassReflection.h"
 #include "engine/render/RenderPassShadow.h"
+#include "engine/render/RenderPassWater.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/base/Image.h"
 #include "platform/base/PixelFormat.h"
@@ -88,7 +90,25 @@ bool isOneChannel(platform::D3DFORMAT format)
            format == 81 /* L16 */;
 }
 
-// The picture of a render target: colour, or grey for one channel.
+// A map of the first water pass ("PASS:reflection", "PASS:refraction",
+// "PASS:depth"), or for the reflection map, of the first reflection pass
+// when no water pass has one.
+platform::Direct3DSurface *mirrorMapOf(RenderManager &manager, const std::wstring &target)
+{
+    const RenderPassWater::Map map = target == L"PASS:refraction" ? RenderPassWater::REFRACTION_MAP
+                                     : target == L"PASS:depth"    ? RenderPassWater::DEPTH_MAP
+                                                                  : RenderPassWater::REFLECTION_MAP;
+    for (RenderPass *pass : manager.getRenderPasses())
+        if (auto *water = dynamic_cast<RenderPassWater *>(pass); water && water->getSurface(map))
+            return water->getSurface(map);
+    if (map != RenderPassWater::REFLECTION_MAP)
+        return nullptr;
+    for (RenderPass *pass : manager.getRenderPasses())
+        if (auto *mirror = dynamic_cast<RenderPassReflection *>(pass); mirror && mirror->getReflectionSurface())
+            return mirror->getReflectionSurface();
+    return nullptr;
+}
+
 // The cube face a target name "PASS:+X" ... "PASS:-Z" asks for, or -1.
 int cubeFaceOf(const std::wstring &target)
 {
@@ -99,6 +119,7 @@ int cubeFaceOf(const std::wstring &target)
     return -1;
 }
 
+// The picture of a render target: colour, or grey for one channel.
 bool readTarget(platform::Direct3DDevice &device, platform::Direct3DSurface *surface, platform::Image &image)
 {
     platform::D3DSURFACE_DESC desc{};
@@ -363,13 +384,16 @@ int run(const Options &options)
                     if (platform::Direct3DCubeTexture *texture = cube->getCubeTexture()->getD3DCubeTexture())
                         texture->GetCubeMapSurface(static_cast<std::uint32_t>(face), 0, &cubeFace);
             surface = cubeFace;
+        } else if (options.target == L"PASS:reflection" || options.target == L"PASS:refraction" ||
+                   options.target == L"PASS:depth") {
+            surface = mirrorMapOf(*s.manager, options.target);
         } else if (PostEffectTarget *target = s.manager->getPostEffectRenderer().findTarget(options.target)) {
             surface = target->surface;
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:+X ... PASS:-Z, or an extra target of an active "
-                         "post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:reflection, PASS:refraction, PASS:depth, "
+                         "PASS:+X ... PASS:-Z, or an extra target of an active post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);

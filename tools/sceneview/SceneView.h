@@ -15,10 +15,12 @@
 // (1/60 s), and writes the back buffer, or with --target the picture of a
 // named target: "FORWARD" (the forward stage's target), "ZBUFFER" (the
 // render manager's depth pass), "PASS:shadow" (the first shadow pass's map
-// of its nearest slice), "PASS:+X" ... "PASS:-Z" (a face of the first
-// cube-map pass's cube; the configuration finds a 256-edge render-target
-// cube "DemoCube" in the texture manager) or a post effect's extra target; one-channel
-// float and luminance formats as grey. --pick prints the world point the
+// of its nearest slice), "PASS:reflection", "PASS:refraction" and
+// "PASS:depth" (the maps of the first water pass; the reflection map also
+// of the first reflection pass), "PASS:+X" ... "PASS:-Z" (a face of the
+// first cube-map pass's cube; the configuration finds a 256-edge
+// render-target cube "DemoCube" in the texture manager) or a post effect's
+// extra target; one-channel float and luminance formats as grey. --pick prints the world point the
 // depth pass finds under a screen point (fractions from the top-left) as
 // "pick U,V: X,Y,Z", or "pick U,V: nothing". --autofocus focuses the
 // camera on the distance the depth pass finds at the screen's centre before

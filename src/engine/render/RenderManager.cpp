@@ -14,8 +14,10 @@
 #include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassDepthLinear.h"
 #include "engine/render/RenderPassPSSMShadowMap.h"
+#include "engine/render/RenderPassReflection.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassToTexture.h"
+#include "engine/render/RenderPassWater.h"
 #include "engine/render/RenderPassZBuffer.h"
 #include "platform/gl/Direct3DSurface.h"
 
@@ -55,9 +57,13 @@ PostEffect *makeEffect(const XMLNode &element, PostEffectRenderer *renderer, Def
 
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
-    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePlainPass},
-    {L"REFLECTION", makePlainPass}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
-    {L"CUBE_MAP", makePass<RenderPassCubeMap>},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
+    {L"SHADOW", makePass<RenderPassShadow>},
+    {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>},
+    {L"WATER", makePass<RenderPassWater>},
+    {L"REFLECTION", makePass<RenderPassReflection>},
+    {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
+    {L"CUBE_MAP", makePass<RenderPassCubeMap>},
+    {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
 using EffectKind = Kind<PostEffect, PostEffectRenderer *, DeferredRenderer *>;
@@ -431,7 +437,12 @@ void RenderManager::setShadowQuality(const VelQuality &quality)
 
 void RenderManager::setWaterQuality(const VelQuality &quality)
 {
-    // The water and reflection passes take the quality with their own classes.
+    for (RenderPass *pass : m_renderPasses) {
+        if (auto *water = dynamic_cast<RenderPassWater *>(pass))
+            water->setQuality(quality);
+        else if (auto *reflection = dynamic_cast<RenderPassReflection *>(pass))
+            reflection->setQuality(quality);
+    }
     const VelQuality previous = m_waterQuality;
     m_waterQuality = quality;
     if (quality != previous)

@@ -1,6 +1,7 @@
 #include "platform/gl/Direct3DTexture.h"
 
 #include "platform/base/DdsImage.h"
+#include "platform/gl/internal/MipChains.h"
 #include "platform/gl/internal/TextureCreation.h"
 
 #include <epoxy/gl.h>
@@ -190,6 +191,7 @@ void Direct3DBaseTexture::deleteDeviceObject()
     if (!m_device)
         return;
     m_device->removeResource(this);
+    forgetMipChain(m_glName);
     if (m_glName && m_device->makeCurrent()) {
         m_device->forgetTexture(m_glName);
         glDeleteTextures(1, &m_glName);
@@ -202,6 +204,7 @@ void Direct3DBaseTexture::onDeviceDestroyed()
 {
     // The device is going: its context (current when it can be) takes the
     // name with it.
+    forgetMipChain(m_glName);
     if (m_glName && m_device && m_device->alive())
         glDeleteTextures(1, &m_glName);
     m_glName = 0;

@@ -5,6 +5,7 @@
 // DeviceStates.cpp.
 #include "platform/gl/Direct3D.h"
 
+#include "platform/gl/internal/MipChains.h"
 #include "platform/gl/internal/StateGroups.h"
 
 #include <epoxy/gl.h>
@@ -445,6 +446,12 @@ void Direct3DDevice::applyStates()
                    static_cast<GLsizei>(v.Height));
         glDepthRange(v.MinZ, v.MaxZ);
     }
+    // Chains drawn since they were last read, for the samplers that read
+    // them with a mip filter.
+    if (anyStaleMipChain())
+        for (unsigned unit = 0; unit < kSamplerCount; ++unit)
+            if (m_boundTextures[unit] && m_state.sampler[unit][D3DSAMP_MIPFILTER] != D3DTEXF_NONE)
+                rebuildStaleMipChain(m_boundTextures[unit]);
     for (unsigned unit = 0; unit < kSamplerCount; ++unit) {
         if (samplers & (1u << unit)) {
             applySampler(m_samplerObjects[unit], m_state.sampler[unit]);

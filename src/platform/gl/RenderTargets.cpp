@@ -3,6 +3,7 @@
 #include "platform/gl/Direct3DSurface.h"
 
 #include "platform/base/PixelFormat.h"
+#include "platform/gl/internal/MipChains.h"
 #include "platform/gl/internal/StateGroups.h"
 
 #include <epoxy/gl.h>
@@ -270,9 +271,12 @@ bool Direct3DDevice::setRenderTarget(DWORD index, Direct3DSurface *surface)
         return false;
     }
     if (surface != m_renderTarget) {
-        // Drawing into a target with an automatic mip chain ends here.
-        if (m_renderTarget && m_renderTarget->ownerTexture())
-            m_renderTarget->ownerTexture()->rebuildMipChain();
+        // Drawing into a target with an automatic mip chain ends here (a
+        // texture's level or a cube texture's face); the chain is rebuilt
+        // when it is next read (MipChains.h).
+        if (Direct3DBaseTexture *owner = m_renderTarget ? m_renderTarget->ownerTexture() : nullptr;
+            owner && (owner->usage() & D3DUSAGE_AUTOGENMIPMAP))
+            markMipChainStale(*owner, owner->glNameFor(*this));
         hold(m_renderTarget, surface);
         m_targetDirty = true;
     }

@@ -7,6 +7,7 @@
 #include "engine/graphics/EffectFixture.h"
 
 #include "engine/core/file/FilePaths.h"
+#include "engine/core/property/XMLNode.h"
 #include "platform/gl/Direct3DSurface.h"
 #include "platform/base/Image.h"
 
@@ -89,6 +90,14 @@ inline platform::D3DCOLOR at(const platform::Image &image, int x, int y)
 {
     return image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
                         static_cast<std::size_t>(x)];
+}
+
+// A render configuration's element from text, for the passes' constructors.
+inline Vel3D::XMLNode element(const std::wstring &text, const wchar_t *file = L"test.rp")
+{
+    Vel3D::XMLNode node;
+    EXPECT_TRUE(Vel3D::parseXMLText(node, text, file));
+    return node;
 }
 
 // Writes the picture into $SOL_PICTURE_DIR when it is set, to look at.

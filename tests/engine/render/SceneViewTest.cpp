@@ -176,3 +176,39 @@ TEST(SceneView, DepthOfFieldFocusedOnTheCubeKeepsItSharpAndBlursTheFarGround)
     };
     EXPECT_LT(roughness(dof) * 2, roughness(sharp));
 }
+
+TEST(SceneView, WaterConfigurationWritesEachMapOfThePond)
+{
+    testsupport::TempDir out;
+    const std::filesystem::path errors = out.path() / "errors.txt";
+    struct Case {
+        const char *target;
+        // Near the bottom (the ground before the camera, below the water's
+        // height) and at the top (the sky: nothing drawn, the white clear).
+        std::uint32_t bottom, top;
+    } cases[] = {
+        // What lies below the surface: the ground; its depth under the pond's
+        // height 0.25 over the pond's deepest seen 0.5.
+        {"PASS:refraction", 0, 0xFFFFFFFFu},
+        {"PASS:depth", 0xFF808080u, 0xFFFFFFFFu},
+        // The scene mirrored about the surface: the ground lies below it.
+        {"PASS:reflection", 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        const std::string png = (out.path() / "map.png").string();
+        ASSERT_EQ(runSceneview(std::string("--config 'data\\Render\\Demo\\water.rp' --target ") + c.target +
+                                   " --png '" + png + "'",
+                               errors),
+                  0)
+            << c.target << ": " << testsupport::readBytes(errors);
+        EXPECT_EQ(testsupport::readBytes(errors).find(".rp:"), std::string::npos) << testsupport::readBytes(errors);
+        const platform::Image map = load(png);
+        ASSERT_EQ(map.width, map.height) << c.target << ": square";
+        const auto at = [&map](int x, int y) { return map.pixels[static_cast<std::size_t>(y * map.width + x)]; };
+        if (c.bottom)
+            EXPECT_TRUE(testsupport::nearColor(at(map.width / 2, map.height - 4), c.bottom)) << c.target;
+        else
+            EXPECT_GT((at(map.width / 2, map.height - 4) >> 8) & 0xff, 80u) << c.target << ": green ground";
+        EXPECT_EQ(at(map.width / 2, 4), c.top) << c.target;
+    }
+}

@@ -18,17 +18,11 @@
 
 using namespace Vel3D;
 using rendertest::at;
+using rendertest::element;
 using sceneview::DemoScene;
 namespace demo = sceneview::demo;
 
 namespace {
-
-XMLNode element(const std::wstring &text, const wchar_t *file = L"test.rp")
-{
-    XMLNode node;
-    EXPECT_TRUE(parseXMLText(node, text, file));
-    return node;
-}
 
 int brightness(platform::D3DCOLOR c) { return static_cast<int>(((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff)); }
 
