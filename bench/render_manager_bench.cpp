@@ -2,23 +2,29 @@
 // off-screen device, through the shipped demo configurations
 // ("data\Render\Demo\forward.rp": the forward stage; "post.rp": the same
 // and the glow chain of eight post effects; "shadow.rp": a shadow pass of two
-// slices; "depth.rp": a linear-depth pass; "water.rp": the pond at medium
-// quality with its three maps and the mirror), onto the back buffer.
+// slices; "depth.rp": the depth-of-field chain over a linear-depth pass;
+// "water.rp": the pond at medium quality with its three maps and the mirror;
+// "cube.rp": a cube-map pass drawing the scene into six 256-edge faces;
+// "kinds.rp": haze, light shafts and rain), onto the back buffer.
 //
 // FrameCpu/<config>: the CPU time of the main thread per frame (render
 // manager, renderers, passes, effects and the driver's share of the
 // calls; llvmpipe's worker threads do not count); every 16 frames the
 // device is made to finish, outside the timing, so the driver's queue
 // stays short. The budgets: 1 ms for forward.rp, 2 ms for post.rp, 3 ms for
-// shadow.rp, depth.rp and water.rp.
+// shadow.rp, depth.rp and water.rp, 4 ms for cube.rp.
 // FrameWall/<config>: the wall time of a frame with one pixel read back,
 // so the drawing itself is finished.
+// PickPoint: the depth pass's pickPoint without drawing (refresh -1) after
+// one drawing: the first call copies the depth target to memory, every
+// call reads one texel.
 #include "DemoScene.h"
 #include "InterfaceDevice.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassZBuffer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +47,7 @@ struct Device {
         if (!screen.ready)
             return;
         bench::loadGameEffects(SOL_GAMEDATA);
+        sceneview::addDemoCube();
         scene = std::make_unique<sceneview::DemoScene>();
         ready = scene->hasEffect();
     }
@@ -62,7 +69,8 @@ Device &device()
     return d;
 }
 
-const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp", "water.rp"};
+const char *const kConfigs[] = {"forward.rp", "post.rp", "shadow.rp", "depth.rp",
+                                 "water.rp",   "cube.rp", "kinds.rp"};
 
 std::wstring configOf(const benchmark::State &state)
 {
@@ -104,7 +112,27 @@ void frames(benchmark::State &state, bool readBack)
 void FrameCpu(benchmark::State &state) { frames(state, false); }
 void FrameWall(benchmark::State &state) { frames(state, true); }
 
-BENCHMARK(FrameCpu)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FrameWall)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void PickPoint(benchmark::State &state)
+{
+    Device &dev = device();
+    std::unique_ptr<RenderManager> manager = dev.ready ? dev.make(L"data\\Render\\Demo\\forward.rp") : nullptr;
+    if (!manager) {
+        state.SkipWithError("no off-screen device, no \"DemoMesh\" effect or no configuration");
+        return;
+    }
+    RenderPassZBuffer *depth = manager->getZBufferPass();
+    manager->render(dev.scene->camera(), nullptr);
+    D3DXVECTOR3 point;
+    bool found = false;
+    for (auto _ : state)
+        found = depth->pickPoint(point, dev.scene->camera(), D3DXVECTOR2(0.5f, 0.5f), -1);
+    benchmark::DoNotOptimize(point);
+    if (!found)
+        state.SkipWithError("the pick found nothing");
+}
+
+BENCHMARK(FrameCpu)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameWall)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(PickPoint)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInitParams.h"
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/cameras/LookAtCamera.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/PostEffectRenderer.h"
 #include "engine/render/RenderManager.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace Vel3D;
 
-void exercise(PostEffect &effect)
+void exercise(PostEffect &effect, Camera &camera)
 {
     std::vector<std::wstring> names;
     for (const auto &[name, mapping] : effect.getMappings())
@@ -52,6 +53,14 @@ void exercise(PostEffect &effect)
         effect.getMatrix(index);
     }
     effect.getParamInfo();
+    // A kind's inputs from the camera, twice: the second frame sees the first.
+    for (int frame = 0; frame < 2; ++frame) {
+        effect.addTime(0.1);
+        effect.update(camera);
+        effect.afterRender(camera);
+    }
+    effect.findByName(L"A");
+    effect.isActive();
     effect.registerTargets();
     effect.setEnabled(false);
     effect.setSkipLevel(3);
@@ -115,12 +124,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             elements.push_back(child);
     std::vector<PostEffect *> effects;
     for (const XMLNode *element : elements) {
-        auto *effect = new PostEffect(*element, &manager.getPostEffectRenderer(), nullptr);
+        PostEffect *effect = RenderManager::createPostEffect(*element, &manager.getPostEffectRenderer(), nullptr);
         effects.push_back(effect);
         effects.push_back(effect->clone());
     }
+    LookAtCamera camera(L"Fuzz");
+    camera.setEyePosition(D3DXVECTOR3(0, 4, -10));
+    camera.setLookAt(D3DXVECTOR3(0, 0, 0));
+    camera.updateMatrices();
     for (PostEffect *effect : effects)
-        exercise(*effect);
+        exercise(*effect, camera);
     // Taken out in another order than they went in.
     for (auto it = effects.rbegin(); it != effects.rend(); ++it)
         (*it)->release();

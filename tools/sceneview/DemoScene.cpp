@@ -1,9 +1,28 @@
 #include "DemoScene.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/textures/TextureCube.h"
+#include "engine/graphics/textures/TextureManager.h"
 
 namespace sceneview {
+
+bool addDemoCube()
+{
+    Vel3D::TextureManager *textures = Vel3D::D3DInterface::getInstance().getTextureManager();
+    if (!textures || !Vel3D::D3DInterface::getInstance().getDevice())
+        return false;
+    if (textures->getCubeTexture(L"DemoCube"))
+        return true;
+    auto *cube = new Vel3D::TextureCube();
+    cube->setName(L"DemoCube");
+    const bool made = cube->create(256, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8,
+                                   platform::D3DPOOL_DEFAULT) &&
+                      textures->add(cube, false);
+    cube->release();
+    return made;
+}
 
 DemoScene::DemoScene()
 {
@@ -72,6 +91,9 @@ DemoMeshObjekt *DemoScene::add(const std::wstring &name, const MeshData &mesh, c
     if (casts)
         object->addRenderPass(L"CAST");
     object->addRenderPass(L"RECEIVE");
+    // "REFLECTION" and "REFRACTION" feed the water and reflection passes'
+    // maps; "DEPTH" both the water pass's depth map and the linear-depth
+    // passes that feed the post effects' depth input.
     for (const wchar_t *group : {L"REFLECTION", L"REFRACTION", L"DEPTH"})
         object->addRenderPass(group);
     m_graph.addObject(object);

@@ -3,7 +3,7 @@
 // sphere (24 x 16), a tall blue-grey pillar standing before it and a blue
 // pane of alpha 0.5, lit by a sun from the upper left behind the camera,
 // seen through a look-at camera of aspect 4 : 3. Every object takes part in
-// "DEFAULT", "CAST" and "RECEIVE" (the ground in no "CAST"), so a plain
+// "DEFAULT", "CAST", "RECEIVE" and "DEPTH" (the ground in no "CAST"), so a plain
 // pass named "DEFAULT" draws it all, and passes that look for casters and
 // receivers find them; the pane also in "OVERLAY", for a pass drawn over a
 // finished frame.
@@ -73,6 +73,12 @@ inline const D3DXVECTOR3 kTowardsSun{-0.45f, 0.8f, -0.5f};
 inline const D3DXCOLOR kSunColour{1.0f, 0.95f, 0.85f, 1.0f};
 inline const D3DXCOLOR kAmbientColour{0.22f, 0.24f, 0.3f, 1.0f};
 } // namespace demo
+
+// Registers the 256-edge render-target cube "DemoCube" in the device's
+// texture manager, where the demo configurations' cube-map passes find it
+// (before the configuration is loaded); false without a device or when it
+// cannot be made. A second call keeps the first cube.
+bool addDemoCube();
 
 class DemoScene {
 public:

@@ -12,7 +12,9 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/textures/TextureCube.h"
 #include "engine/render/RenderManager.h"
+#include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassReflection.h"
 #include "engine/render/RenderPassShadow.h"
 #include "engine/render/RenderPassWater.h"
@@ -107,6 +109,16 @@ platform::Direct3DSurface *mirrorMapOf(RenderManager &manager, const std::wstrin
     return nullptr;
 }
 
+// The cube face a target name "PASS:+X" ... "PASS:-Z" asks for, or -1.
+int cubeFaceOf(const std::wstring &target)
+{
+    const wchar_t *const faces[] = {L"PASS:+X", L"PASS:-X", L"PASS:+Y", L"PASS:-Y", L"PASS:+Z", L"PASS:-Z"};
+    for (int i = 0; i < 6; ++i)
+        if (target == faces[i])
+            return i;
+    return -1;
+}
+
 // The picture of a render target: colour, or grey for one channel.
 bool readTarget(platform::Direct3DDevice &device, platform::Direct3DSurface *surface, platform::Image &image)
 {
@@ -181,15 +193,16 @@ void runWindow(Session &s, platform::Direct3DDevice &device)
 std::string usage()
 {
     return "usage: sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z] [--look X,Y,Z] [--frames N]\n"
-           "                 [--dt S] [--console LINE]... [--target NAME] [--pick U,V] (--png OUT.png | --window)\n";
+           "                 [--dt S] [--console LINE]... [--target NAME] [--pick U,V] [--autofocus]\n"
+           "                 (--png OUT.png | --window)\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--window") {
-            out.window = true;
+        if (a == "--window" || a == "--autofocus") {
+            (a == "--window" ? out.window : out.autofocus) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -286,6 +299,7 @@ int run(const Options &options)
         std::cerr << "sceneview: cannot read the configuration \"" << platform::utf16ToUtf8(options.config) << "\"\n";
         return 1;
     }
+    addDemoCube();
     s.manager = std::make_unique<RenderManager>(options.width, options.height);
     s.manager->load(config);
     s.scene = std::make_unique<DemoScene>();
@@ -311,14 +325,32 @@ int run(const Options &options)
     }
 
     // The depth pass draws in the frames once it exists.
-    if (options.target == L"ZBUFFER" || options.pick)
+    if (options.target == L"ZBUFFER" || options.pick || options.autofocus)
         s.manager->getZBufferPass();
+    if (options.autofocus) {
+        RenderManager *manager = s.manager.get();
+        setCameraDepthPassSource([manager]() -> CameraDepthPass * { return manager->getZBufferPass(); });
+        CameraFocus focus = camera.getFocus();
+        focus.calcType = FDCT_ZBUFFER;
+        focus.calcFocalDist = true;
+        focus.rings = 0;
+        focus.changeSpeed = 1e9f;
+        camera.setFocus(focus);
+    }
     for (int frame = 0; frame < options.frames; ++frame) {
         if (frame > 0) {
             s.manager->updatePostEffects(options.dt);
             s.clock->advance(static_cast<std::uint32_t>(options.dt * 1000.0 + 0.5));
         }
+        if (options.autofocus) {
+            camera.computeFocalDistance();
+            camera.update(options.dt > 0 ? options.dt : 1.0);
+        }
         s.manager->render(camera, nullptr);
+    }
+    if (options.autofocus) {
+        std::cout << "focus: " << camera.getTargetFocalDistance() << "\n";
+        setCameraDepthPassSource(nullptr);
     }
 
     if (options.pick) {
@@ -335,6 +367,7 @@ int run(const Options &options)
         read = device.readBackBuffer(image);
     } else {
         platform::Direct3DSurface *surface = nullptr;
+        platform::Direct3DSurface *cubeFace = nullptr;
         if (options.target == L"FORWARD") {
             platform::Direct3DTexture *texture = nullptr;
             s.manager->getForwardRenderer().getOutput(texture, surface);
@@ -344,6 +377,13 @@ int run(const Options &options)
             for (RenderPass *pass : s.manager->getRenderPasses())
                 if (auto *shadow = dynamic_cast<RenderPassShadow *>(pass); shadow && !surface)
                     surface = shadow->getShadowSurface();
+        } else if (const int face = cubeFaceOf(options.target); face >= 0) {
+            // A face of the first cube-map pass's cube, held until read.
+            for (RenderPass *pass : s.manager->getRenderPasses())
+                if (auto *cube = dynamic_cast<RenderPassCubeMap *>(pass); cube && !surface && cube->getCubeTexture())
+                    if (platform::Direct3DCubeTexture *texture = cube->getCubeTexture()->getD3DCubeTexture())
+                        texture->GetCubeMapSurface(static_cast<std::uint32_t>(face), 0, &cubeFace);
+            surface = cubeFace;
         } else if (options.target == L"PASS:reflection" || options.target == L"PASS:refraction" ||
                    options.target == L"PASS:depth") {
             surface = mirrorMapOf(*s.manager, options.target);
@@ -352,11 +392,13 @@ int run(const Options &options)
         }
         if (!surface) {
             std::cerr << "sceneview: no target \"" << platform::utf16ToUtf8(options.target)
-                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:reflection, PASS:refraction, PASS:depth, or an "
-                         "extra target of an active post effect)\n";
+                      << "\" (FORWARD, ZBUFFER, PASS:shadow, PASS:reflection, PASS:refraction, PASS:depth, "
+                         "PASS:+X ... PASS:-Z, or an extra target of an active post effect)\n";
             return 1;
         }
         read = readTarget(device, surface, image);
+        if (cubeFace)
+            cubeFace->Release();
     }
     // As the screen shows it.
     for (std::uint32_t &pixel : image.pixels)

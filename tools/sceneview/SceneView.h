@@ -3,7 +3,8 @@
 //
 //   sceneview [--root DIR] [--size WxH] --config FILE [--eye X,Y,Z]
 //             [--look X,Y,Z] [--frames N] [--dt S] [--console LINE]...
-//             [--target NAME] [--pick U,V] (--png OUT.png | --window)
+//             [--target NAME] [--pick U,V] [--autofocus]
+//             (--png OUT.png | --window)
 //
 // It opens the device at the size (off-screen when there is no display),
 // reads the effect list "data\FX\effecte.fxf" and the configuration (a data
@@ -16,10 +17,14 @@
 // render manager's depth pass), "PASS:shadow" (the first shadow pass's map
 // of its nearest slice), "PASS:reflection", "PASS:refraction" and
 // "PASS:depth" (the maps of the first water pass; the reflection map also
-// of the first reflection pass) or a post effect's extra target; one-channel
-// float and luminance formats as grey. --pick prints the world point the
+// of the first reflection pass), "PASS:+X" ... "PASS:-Z" (a face of the
+// first cube-map pass's cube; the configuration finds a 256-edge
+// render-target cube "DemoCube" in the texture manager) or a post effect's
+// extra target; one-channel float and luminance formats as grey. --pick prints the world point the
 // depth pass finds under a screen point (fractions from the top-left) as
-// "pick U,V: X,Y,Z", or "pick U,V: nothing".
+// "pick U,V: X,Y,Z", or "pick U,V: nothing". --autofocus focuses the
+// camera on the distance the depth pass finds at the screen's centre before
+// each frame (at once: the picture is a still), for depth-of-field effects.
 //
 // Exit codes: 0 done; 1 no configuration, no device, no such target or the
 // PNG not written (a message on stderr); 2 bad arguments. A damaged
@@ -50,6 +55,7 @@ struct Options {
     std::optional<D3DXVECTOR2> pick;
     std::filesystem::path png;
     bool window = false;
+    bool autofocus = false;
 };
 
 std::string usage();

@@ -7,6 +7,7 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/textures/BaseTexture.h"
+#include "engine/render/DeferredRenderer.h"
 #include "engine/render/PostEffectRenderer.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/StaticPostEffectTexture.h"
@@ -126,8 +127,17 @@ void PostEffect::render(Camera &camera)
         device->endEvent();
         return;
     }
-    // 1. The technique (the G-buffer inputs come with the deferred renderer).
+    // 1. The technique, and in deferred frames the G-buffer's pictures once
+    // the deferred renderer has them.
     fx->SetTechnique(fx->GetTechniqueByName(m_deferred ? "RenderPost_Deferred" : "RenderPost"));
+    platform::Direct3DTexture *gBuffer[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (m_deferred && m_deferredRenderer &&
+        m_deferredRenderer->getGBufferTextures(gBuffer[0], gBuffer[1], gBuffer[2], gBuffer[3])) {
+        fx->SetTexture("g_Textur_Deferred_Color", gBuffer[0]);
+        fx->SetTexture("g_Textur_Deferred_Normal", gBuffer[1]);
+        fx->SetTexture("g_Textur_Deferred_Depth", gBuffer[2]);
+        fx->SetTexture("g_Textur_Deferred_Misc", gBuffer[3]);
+    }
     // 2. The pictures.
     fx->SetTexture("g_Textur_SRC", m_renderer->getSourceTexture());
     fx->SetTexture("g_Textur_ORG", m_renderer->getOriginalTexture());

@@ -9,7 +9,9 @@
 #include "engine/graphics/device/FormatNames.h"
 #include "engine/render/TargetObjects.h"
 #include "engine/render/PostEffect.h"
+#include "engine/render/PostEffectKinds.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/RenderPassCubeMap.h"
 #include "engine/render/RenderPassDepthLinear.h"
 #include "engine/render/RenderPassPSSMShadowMap.h"
 #include "engine/render/RenderPassReflection.h"
@@ -26,9 +28,8 @@ namespace Vel3D {
 
 namespace {
 
-// The TYPE words of the two factories. The water, reflection and cube-map
-// passes and the combined effect kinds are drawn as the plain
-// class until their own classes exist.
+// The TYPE words of the two factories. The water and reflection passes are
+// drawn as the plain class until their own classes exist.
 template <class Made, class... Args>
 struct Kind {
     const wchar_t *type;
@@ -43,22 +44,33 @@ RenderPass *makePass(const XMLNode &element, RenderManager &manager)
     return new Pass(element, &manager);
 }
 
-PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer &renderer, DeferredRenderer &deferred)
+PostEffect *makePlainEffect(const XMLNode &element, PostEffectRenderer *renderer, DeferredRenderer *deferred)
 {
-    return new PostEffect(element, &renderer, &deferred);
+    return new PostEffect(element, renderer, deferred);
+}
+
+template <class Effect>
+PostEffect *makeEffect(const XMLNode &element, PostEffectRenderer *renderer, DeferredRenderer *deferred)
+{
+    return new Effect(element, renderer, deferred);
 }
 
 using PassKind = Kind<RenderPass, RenderManager &>;
 const PassKind kPassKinds[] = {
-    {L"SHADOW", makePass<RenderPassShadow>},     {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>}, {L"WATER", makePass<RenderPassWater>},
-    {L"REFLECTION", makePass<RenderPassReflection>}, {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
-    {L"CUBE_MAP", makePlainPass},   {L"TO_TEXTURE", makePass<RenderPassToTexture>},
+    {L"SHADOW", makePass<RenderPassShadow>},
+    {L"SHADOW_MAP", makePass<RenderPassPSSMShadowMap>},
+    {L"WATER", makePass<RenderPassWater>},
+    {L"REFLECTION", makePass<RenderPassReflection>},
+    {L"DEPTH_LINEAR", makePass<RenderPassDepthLinear>},
+    {L"CUBE_MAP", makePass<RenderPassCubeMap>},
+    {L"TO_TEXTURE", makePass<RenderPassToTexture>},
 };
 
-using EffectKind = Kind<PostEffect, PostEffectRenderer &, DeferredRenderer &>;
+using EffectKind = Kind<PostEffect, PostEffectRenderer *, DeferredRenderer *>;
 const EffectKind kEffectKinds[] = {
-    {L"DOF_COMBINE", makePlainEffect}, {L"COMBINATION", makePlainEffect}, {L"MASK", makePlainEffect},
-    {L"MOTION_BLUR", makePlainEffect}, {L"WEATHER", makePlainEffect},     {L"GODRAYS", makePlainEffect},
+    {L"DOF_COMBINE", makeEffect<PE_DOFCombine>}, {L"COMBINATION", makeEffect<PE_Combiniation>},
+    {L"MASK", makeEffect<PE_Mask>},              {L"MOTION_BLUR", makeEffect<PE_MotionBlur>},
+    {L"WEATHER", makeEffect<PE_Weather>},        {L"GODRAYS", makeEffect<PE_Godrays>},
 };
 
 // The maker of the element's TYPE; `plain` for none, and for an unknown
@@ -141,8 +153,8 @@ RenderPass *RenderManager::createRenderPass(const XMLNode &element, RenderManage
     return makerOf(element, kPassKinds, &makePlainPass, L"render pass")(element, manager);
 }
 
-PostEffect *RenderManager::createPostEffect(const XMLNode &element, PostEffectRenderer &renderer,
-                                            DeferredRenderer &deferred)
+PostEffect *RenderManager::createPostEffect(const XMLNode &element, PostEffectRenderer *renderer,
+                                            DeferredRenderer *deferred)
 {
     return makerOf(element, kEffectKinds, &makePlainEffect, L"post-effect")(element, renderer, deferred);
 }
@@ -212,7 +224,7 @@ void RenderManager::loadPasses(const XMLNode &element)
             continue;
         if (!findAttribute(*child, L"NAME"))
             warnAt(*child, L"a POSTEFFECT without NAME cannot be found by name");
-        if (PostEffect *effect = createPostEffect(*child, m_postEffectRenderer, m_deferredRenderer))
+        if (PostEffect *effect = createPostEffect(*child, &m_postEffectRenderer, &m_deferredRenderer))
             m_postEffects.push_back(effect);
     }
 }

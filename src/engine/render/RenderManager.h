@@ -93,8 +93,8 @@ public:
     // The factories: a new object (one reference) of the class its TYPE
     // names; an unknown TYPE makes the plain class and is reported.
     static RenderPass *createRenderPass(const XMLNode &element, RenderManager &manager);
-    static PostEffect *createPostEffect(const XMLNode &element, PostEffectRenderer &renderer,
-                                        DeferredRenderer &deferred);
+    static PostEffect *createPostEffect(const XMLNode &element, PostEffectRenderer *renderer,
+                                        DeferredRenderer *deferred);
 
     // The first listed pass of exactly that name, or null (overlay and
     // depth passes are not searched).

@@ -470,7 +470,7 @@ private:
     // Whether a render-target texture is drawn with the device's depth-stencil
     // buffer for texture targets: while the automatic depth-stencil surface
     // is set and the texture is no larger than the back buffer.
-    bool drawsWithDeviceDepth(const Direct3DTexture &texture) const;
+    bool drawsWithDeviceDepth(const Direct3DBaseTexture &texture) const;
     // The back buffer's depth-stencil buffer (without samples) is made when
     // a draw first tests depth or stencil or a clear touches part of it: a
     // driver without a GPU holds a buffer's memory from its creation, and a

@@ -44,7 +44,7 @@ namespace platform {
 
 class Direct3DSurface : public D3DXObject, private DeviceResource {
 public:
-    enum class Kind { BackBuffer, BackBufferDepth, TextureLevel, DepthStencil };
+    enum class Kind { BackBuffer, BackBufferDepth, TextureLevel, DepthStencil, CubeFace };
 
     Kind kind() const { return m_kind; }
     bool GetDesc(D3DSURFACE_DESC *desc) const;
@@ -53,6 +53,12 @@ public:
     D3DFORMAT format() const { return m_format; }
     // The texture of a texture level (no reference added); else null.
     Direct3DTexture *texture() const { return m_texture.get(); }
+    // The texture a texture level or cube face belongs to (no reference
+    // added); null for the back buffer and depth-stencil surfaces.
+    Direct3DBaseTexture *ownerTexture() const;
+    // The GL image a render target draws into: GL_TEXTURE_2D, or the cube
+    // face's GL_TEXTURE_CUBE_MAP_POSITIVE_X + face.
+    unsigned glImageTarget() const;
     Direct3DDevice *device() const { return m_device; }
     // A depth-stencil buffer of its own: its GL renderbuffer (0 once the
     // device went).
@@ -61,6 +67,7 @@ public:
 private:
     friend class Direct3DDevice;
     friend class Direct3DTexture;
+    friend class Direct3DCubeTexture;
     Direct3DSurface(Kind kind, Direct3DDevice *device, std::uint32_t width, std::uint32_t height, D3DFORMAT format);
     ~Direct3DSurface() override;
     void onDeviceDestroyed() override;
@@ -70,6 +77,8 @@ private:
     std::uint32_t m_width, m_height;
     D3DFORMAT m_format;
     TextureRef<Direct3DTexture> m_texture;
+    TextureRef<Direct3DCubeTexture> m_cube;
+    unsigned m_face = 0;
     unsigned m_renderbuffer = 0;
 };
 

@@ -225,6 +225,11 @@ class Direct3DCubeTexture : public Direct3DBaseTexture {
 public:
     Direct3DCubeTexture(std::uint32_t edge, std::uint32_t levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     bool GetLevelDesc(std::uint32_t level, D3DSURFACE_DESC *desc) const;
+    // Level 0 of a face (D3DCUBEMAP_FACES order) as a surface with a
+    // reference for the caller; a render-target cube's face is a render
+    // target (setRenderTarget, D3DXRenderToSurface, the read-backs). Other
+    // levels and faces are refused.
+    bool GetCubeMapSurface(std::uint32_t face, std::uint32_t level, Direct3DSurface **surface);
 };
 
 class Direct3DVolumeTexture : public Direct3DBaseTexture {

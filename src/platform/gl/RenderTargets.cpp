@@ -63,9 +63,9 @@ bool Direct3DSurface::GetDesc(D3DSURFACE_DESC *desc) const
     const bool depth = m_kind == Kind::BackBufferDepth || m_kind == Kind::DepthStencil;
     *desc = D3DSURFACE_DESC{m_format, D3DRTYPE_SURFACE, depth ? D3DUSAGE_DEPTHSTENCIL : D3DUSAGE_RENDERTARGET,
                             D3DPOOL_DEFAULT, m_width, m_height};
-    if (m_texture) {
-        desc->Usage = m_texture->usage();
-        desc->Pool = m_texture->pool();
+    if (const Direct3DBaseTexture *texture = ownerTexture()) {
+        desc->Usage = texture->usage();
+        desc->Pool = texture->pool();
     }
     return true;
 }
@@ -81,6 +81,32 @@ bool Direct3DTexture::GetSurfaceLevel(std::uint32_t level, Direct3DSurface **sur
     made->m_texture.share(this);
     *surface = made;
     return true;
+}
+
+bool Direct3DCubeTexture::GetCubeMapSurface(std::uint32_t face, std::uint32_t level, Direct3DSurface **surface)
+{
+    if (!surface)
+        return false;
+    *surface = nullptr;
+    if (level != 0 || face > D3DCUBEMAP_FACE_NEGATIVE_Z)
+        return false;
+    auto *made = new Direct3DSurface(Direct3DSurface::Kind::CubeFace, device(), width(), height(), format());
+    made->m_cube.share(this);
+    made->m_face = face;
+    *surface = made;
+    return true;
+}
+
+Direct3DBaseTexture *Direct3DSurface::ownerTexture() const
+{
+    if (m_texture)
+        return m_texture.get();
+    return m_cube.get();
+}
+
+unsigned Direct3DSurface::glImageTarget() const
+{
+    return m_kind == Kind::CubeFace ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + m_face : GL_TEXTURE_2D;
 }
 
 bool getSurfaceLevel(Direct3DTexture &texture, std::uint32_t level, Direct3DSurface **surface)
@@ -143,9 +169,9 @@ void Direct3DDevice::releaseRenderTargets(bool current)
     m_targetFrameBuffer = m_readFrameBuffer = m_blitFrameBuffer = 0;
 }
 
-bool Direct3DDevice::backBufferIsTarget() const { return !(m_renderTarget && m_renderTarget->texture()); }
+bool Direct3DDevice::backBufferIsTarget() const { return !(m_renderTarget && m_renderTarget->ownerTexture()); }
 
-bool Direct3DDevice::drawsWithDeviceDepth(const Direct3DTexture &texture) const
+bool Direct3DDevice::drawsWithDeviceDepth(const Direct3DBaseTexture &texture) const
 {
     return m_autoDepthStorage && m_depthStencil && m_depthStencil == m_backBufferDepthSurface &&
            static_cast<int>(texture.width()) <= backBufferWidth() &&
@@ -154,7 +180,7 @@ bool Direct3DDevice::drawsWithDeviceDepth(const Direct3DTexture &texture) const
 
 void Direct3DDevice::bindRenderTarget(bool depthUsed)
 {
-    Direct3DTexture *texture = m_renderTarget ? m_renderTarget->texture() : nullptr;
+    Direct3DBaseTexture *texture = m_renderTarget ? m_renderTarget->ownerTexture() : nullptr;
     if (!texture) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
         if (depthUsed)
@@ -176,7 +202,8 @@ void Direct3DDevice::bindRenderTarget(bool depthUsed)
     if (!m_targetDirty)
         return;
     m_targetDirty = false;
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glNameFor(*this), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_renderTarget->glImageTarget(),
+                           texture->glNameFor(*this), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (m_depthStencil && m_depthStencil->renderbuffer())
         glFramebufferRenderbuffer(GL_FRAMEBUFFER,
@@ -236,19 +263,20 @@ bool Direct3DDevice::setRenderTarget(DWORD index, Direct3DSurface *surface)
 {
     if (index != 0 || !surface || surface->device() != this || !alive())
         return false;
-    if (surface->kind() == Direct3DSurface::Kind::TextureLevel) {
-        Direct3DTexture *texture = surface->texture();
+    if (surface->kind() == Direct3DSurface::Kind::TextureLevel || surface->kind() == Direct3DSurface::Kind::CubeFace) {
+        Direct3DBaseTexture *texture = surface->ownerTexture();
         if (!(texture->usage() & D3DUSAGE_RENDERTARGET) || !texture->glNameFor(*this))
             return false;
     } else if (surface->kind() != Direct3DSurface::Kind::BackBuffer) {
         return false;
     }
     if (surface != m_renderTarget) {
-        // Drawing into a target with an automatic mip chain ends here; the
-        // chain is rebuilt when it is next read (MipChains.h).
-        if (m_renderTarget && m_renderTarget->texture() &&
-            (m_renderTarget->texture()->usage() & D3DUSAGE_AUTOGENMIPMAP))
-            markMipChainStale(*m_renderTarget->texture(), m_renderTarget->texture()->glNameFor(*this));
+        // Drawing into a target with an automatic mip chain ends here (a
+        // texture's level or a cube texture's face); the chain is rebuilt
+        // when it is next read (MipChains.h).
+        if (Direct3DBaseTexture *owner = m_renderTarget ? m_renderTarget->ownerTexture() : nullptr;
+            owner && (owner->usage() & D3DUSAGE_AUTOGENMIPMAP))
+            markMipChainStale(*owner, owner->glNameFor(*this));
         hold(m_renderTarget, surface);
         m_targetDirty = true;
     }
@@ -289,13 +317,14 @@ bool Direct3DDevice::readRenderTarget(Direct3DSurface *renderTarget, Image &imag
         return false;
     if (renderTarget->kind() == Direct3DSurface::Kind::BackBuffer)
         return readBackBuffer(image);
-    Direct3DTexture *texture = renderTarget->texture();
+    Direct3DBaseTexture *texture = renderTarget->ownerTexture();
     if (!texture || !(texture->usage() & D3DUSAGE_RENDERTARGET) || !texture->glNameFor(*this))
         return false;
     if (!m_readFrameBuffer)
         glGenFramebuffers(1, &m_readFrameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_readFrameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glNameFor(*this), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, renderTarget->glImageTarget(),
+                           texture->glNameFor(*this), 0);
     const int w = static_cast<int>(renderTarget->width()), h = static_cast<int>(renderTarget->height());
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     glGetError();

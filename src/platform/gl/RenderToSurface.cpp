@@ -114,7 +114,8 @@ namespace {
 bool pixelsOf(Direct3DSurface &surface, Image &image)
 {
     Direct3DTexture *texture = surface.texture();
-    if (surface.kind() == Direct3DSurface::Kind::BackBuffer || (texture && !texture->keepsPixels()))
+    if (surface.kind() == Direct3DSurface::Kind::BackBuffer || surface.kind() == Direct3DSurface::Kind::CubeFace ||
+        (texture && !texture->keepsPixels()))
         return surface.device() && surface.device()->readRenderTarget(&surface, image);
     if (!texture || isBlockCompressed(texture->format()))
         return false;

@@ -98,15 +98,15 @@ bool Direct3DDevice::readRenderTarget(Direct3DSurface *renderTarget, std::vector
     if (renderTarget->kind() == Direct3DSurface::Kind::BackBuffer) {
         frameBuffer = resolvedFrameBuffer();
     } else {
-        Direct3DTexture *texture = renderTarget->texture();
+        Direct3DBaseTexture *texture = renderTarget->ownerTexture();
         if (!texture || !(texture->usage() & D3DUSAGE_RENDERTARGET) || !texture->glNameFor(*this))
             return false;
         if (!m_readFrameBuffer)
             glGenFramebuffers(1, &m_readFrameBuffer);
         frameBuffer = m_readFrameBuffer;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glNameFor(*this),
-                               0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, renderTarget->glImageTarget(),
+                               texture->glNameFor(*this), 0);
     }
     std::vector<float> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     glGetError();

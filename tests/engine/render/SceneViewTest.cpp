@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -112,7 +113,10 @@ TEST(SceneView, DepthConfigurationShadesByDistanceAndPicksFindTheGround)
     testsupport::TempDir out;
     const std::filesystem::path errors = out.path() / "errors.txt", said = out.path() / "said.txt";
     const std::string png = (out.path() / "depth.png").string();
-    ASSERT_EQ(runSceneview("--config 'data\\Render\\Demo\\depth.rp' --pick 0.5,0.5 --png '" + png + "'", errors, said),
+    // The linear-depth pass of the depth-of-field chain draws the post
+    // effect's extra target "DEPTH".
+    ASSERT_EQ(runSceneview("--config 'data\\Render\\Demo\\depth.rp' --target DEPTH --pick 0.5,0.5 --png '" + png + "'",
+                           errors, said),
               0)
         << testsupport::readBytes(errors);
     EXPECT_EQ(testsupport::readBytes(errors).find(".rp:"), std::string::npos) << testsupport::readBytes(errors);
@@ -133,6 +137,44 @@ TEST(SceneView, DepthConfigurationShadesByDistanceAndPicksFindTheGround)
     EXPECT_NEAR(x, 0.0f, 0.05f);
     EXPECT_NEAR(y, 0.0f, 0.05f);
     EXPECT_NEAR(z, -11.0f + 11.0f * 4.5f / 3.5f, 0.1f);
+}
+
+TEST(SceneView, DepthOfFieldFocusedOnTheCubeKeepsItSharpAndBlursTheFarGround)
+{
+    testsupport::TempDir out;
+    const std::filesystem::path errors = out.path() / "errors.txt", said = out.path() / "said.txt";
+    const std::string view = " --look -2.2,0.5,0.2 --autofocus --png '";
+    const std::string sharpPng = (out.path() / "sharp.png").string(), dofPng = (out.path() / "dof.png").string();
+    ASSERT_EQ(runSceneview("--config 'data\\Render\\Demo\\forward.rp'" + view + sharpPng + "'", errors), 0)
+        << testsupport::readBytes(errors);
+    ASSERT_EQ(runSceneview("--config 'data\\Render\\Demo\\depth.rp'" + view + dofPng + "'", errors, said), 0)
+        << testsupport::readBytes(errors);
+    EXPECT_EQ(testsupport::readBytes(errors).find(".rp:"), std::string::npos) << testsupport::readBytes(errors);
+    // The eye (0, 4.5, -11) sees the cube's near face about 11.5 away.
+    float focus = 0;
+    ASSERT_EQ(std::sscanf(testsupport::readBytes(said).c_str(), "focus: %f", &focus), 1) << testsupport::readBytes(said);
+    EXPECT_NEAR(focus, 11.55f, 0.3f);
+
+    const platform::Image sharp = load(sharpPng), dof = load(dofPng);
+    ASSERT_EQ(sharp.width, kWidth);
+    ASSERT_EQ(dof.width, kWidth);
+    const auto at = [](const platform::Image &image, int x, int y) {
+        return image.pixels[static_cast<std::size_t>(y * image.width + x)];
+    };
+    for (const auto &[x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth / 2 - 6, kHeight / 2 + 4}}) {
+        const std::uint32_t a = at(sharp, x, y), b = at(dof, x, y);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((a >> shift) & 0xff), static_cast<int>((b >> shift) & 0xff), 2)
+                << "the cube in focus at " << x << "," << y;
+    }
+    // The far ground's checks: the blur smooths the steps between them.
+    const auto roughness = [&at](const platform::Image &image) {
+        int sum = 0;
+        for (int x = 100; x < 230; ++x)
+            sum += std::abs(brightness(at(image, x + 1, 92)) - brightness(at(image, x, 92)));
+        return sum;
+    };
+    EXPECT_LT(roughness(dof) * 2, roughness(sharp));
 }
 
 TEST(SceneView, WaterConfigurationWritesEachMapOfThePond)

@@ -643,7 +643,7 @@ technique Whole { pass { VertexShader = Whole; PixelShader = FS; } }
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTarget)
+TEST_F(EffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTargetOrTheCubeFace)
 {
     const std::string source = R"(
 uniform sampler2D g_Pic;
@@ -676,7 +676,40 @@ technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
     drawWith(*made.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
     EXPECT_TRUE(near(pixel(40, 30), 0xFFFFFFFFu)) << "the 1 x 1 level of a white target";
     surface->Release();
-    backBuffer->Release();
     target->Release();
     made.effect->Release();
+
+    // A cube texture's chain, drawn through a face's surface, the same way.
+    const std::string cubeSource = R"(
+uniform samplerCube g_Cube;
+sampler g_Cube { MagFilter = POINT; MinFilter = LINEAR; MipFilter = POINT; }
+vertex VS { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment Fill { in vec4 colour; out vec4 c; void main() { c = colour; } }
+fragment Smallest { out vec4 c; void main() { c = textureLod(g_Cube, vec3(1.0, 0.0, 0.0), 2.0); } }
+technique Fill { pass { VertexShader = VS; PixelShader = Fill; } }
+technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
+)";
+    Made cubeMade = make(cubeSource, *device);
+    ASSERT_NE(cubeMade.effect, nullptr) << cubeMade.step << ": " << cubeMade.errors;
+    Direct3DCubeTexture *cube = nullptr;
+    ASSERT_TRUE(D3DXCreateCubeTexture(device.get(), 4, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP,
+                                      D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube));
+    Direct3DSurface *face = nullptr;
+    ASSERT_TRUE(cube->GetCubeMapSurface(D3DCUBEMAP_FACE_POSITIVE_X, 0, &face));
+    ASSERT_TRUE(device->setRenderTarget(0, face));
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    drawWith(*cubeMade.effect, "Fill", 2, 0, 4, 4, 0xFFFFFFFFu);
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    ASSERT_TRUE(cubeMade.effect->SetTexture("g_Cube", cube));
+    drawWith(*cubeMade.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 30), D3DCOLOR_ARGB(255, 128, 128, 128))) << "the +x face's 1 x 1 level: half white";
+    ASSERT_TRUE(device->setRenderTarget(0, face));
+    drawWith(*cubeMade.effect, "Fill", 0, 0, 4, 4, 0xFFFFFFFFu);
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer));
+    drawWith(*cubeMade.effect, "Smallest", 0, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(40, 30), 0xFFFFFFFFu)) << "the 1 x 1 level of a white face";
+    face->Release();
+    backBuffer->Release();
+    cube->Release();
+    cubeMade.effect->Release();
 }
