@@ -534,7 +534,7 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait-menu INGAMEMENU 10\n"
            "next-tutorials\n"
            "wait-settled\n"
-           "click I_Statistiken\n"
+           "click I_Statistiken_TZ\n"
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu STATISTIKENGAMEMENU 10\n"
@@ -691,10 +691,11 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
     EXPECT_TRUE(joker[0] > 150 && joker[1] < 80) << "the joker's star " << std::hex << shop.at(387, 375);
     EXPECT_TRUE(cardFace(shop.at(600, 330))) << "the offered wildcard's face";
 
-    EXPECT_TRUE(gold(map.at(100, 226))) << "level 1 won gold " << std::hex << map.at(100, 226);
-    const auto open = rgb(map.at(100, 270)), locked = rgb(map.at(100, 314));
-    EXPECT_GT(open[1], open[0] + 20) << "level 2 open (green) " << std::hex << map.at(100, 270);
-    EXPECT_LT(std::abs(locked[0] - locked[1]), 16) << "level 3 still locked (grey) " << std::hex << map.at(100, 314);
+    // The level markers along chapter 1's road: their rims.
+    EXPECT_TRUE(gold(map.at(139, 249))) << "level 1 won gold " << std::hex << map.at(139, 249);
+    const auto open = rgb(map.at(167, 290)), locked = rgb(map.at(196, 329));
+    EXPECT_GT(open[1], open[0] + 20) << "level 2 open (green) " << std::hex << map.at(167, 290);
+    EXPECT_LT(std::abs(locked[0] - locked[1]), 16) << "level 3 still locked (grey) " << std::hex << map.at(196, 329);
 }
 
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)

@@ -783,7 +783,9 @@ def ingame_screen():
         sits at its bottom edge, by the bar. The centre goal moves it to the
         middle of the screen: the bar is the screen's bottom share, so the
         screen's middle lies that many bar heights above the bar."""
-        rest = bar_rect("L", x, -note_h - 24, 320, note_h, block)
+        # Held to the bar's top edge, whatever the bar's height.
+        rest = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT>'
+                % (num(x), num(-note_h - 8), num(note_h)))
         rest_goal = ('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0">' + rest +
                      '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>')
         note_goals = [rest_goal % (g, "0" if g == "AUS" else "1") for g in goal_names]
@@ -792,7 +794,7 @@ def ingame_screen():
             note_goals.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0"><GUIRECT><POS_TL X_REL="0.5" X_OFF="-160" Y_REL="%s"'
                               ' Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT><OPTIONS VISIBLE="1"/>'
                               '</ANIMATION_GOAL>' % (centre_goal, num(round(middle, 4)), num(-note_h / 2), num(note_h)))
-        return Window(name, "BUTTON", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0" INPUT_IGNORE="3"',
+        return Window(name, "BUTTON", rect=rest, options=' VISIBLE="0" INPUT_IGNORE="3"',
                       goals=note_goals,
                       params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="Label"'
                               ' FONT_STYLENAME_MARK="Label" FONT_STYLENAME_DISABLED="Label"'
@@ -814,10 +816,9 @@ def ingame_screen():
         # shows its note above the bar (the game's short help, the running
         # game's counters), dark text on a light plate the game draws.
         in_bar(small_button("I_Help_TZ", 0, 0, 320, "I_HELP_BUTTON"), "L", 150, rows[1], 320, row_h, block),
-        in_bar(bar_note("I_Help", 150, ("AN", "AUS"), centre_goal="CENTER"), "L", 150, -note_h - 24, 320, note_h,
-               block),
+        bar_note("I_Help", 150, ("AN", "AUS"), centre_goal="CENTER"),
         in_bar(small_button("I_Statistiken_TZ", 0, 0, 130, "I_STATISTICS_BUTTON"), "L", 12, rows[2], 130, row_h, block),
-        in_bar(bar_note("I_Statistiken", 36, ("AN", "AUS")), "L", 36, -note_h - 24, 320, note_h, block),
+        bar_note("I_Statistiken", 36, ("AN", "AUS")),
         in_bar(small_button("I_Info", 0, 0, 100, "I_INFO"), "L", 150, rows[2], 100, row_h, block),
         in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
                block),

@@ -872,7 +872,9 @@ TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
     // Windows that share a place on purpose: a button and its hover zone,
     // the campaign's panel and the free game's (one shows at a time).
     const std::set<std::pair<std::wstring, std::wstring>> sharing = {
-        {L"I_Help", L"I_Help_TZ"}, {L"I_Statistiken", L"I_Statistiken_TZ"}, {L"I_STORY", L"I_FREIESSPIEL"}};
+        {L"I_STORY", L"I_FREIESSPIEL"}};
+    // The help and statistics notes of the bottom bar.
+    const std::set<std::wstring> notes = {L"I_Help", L"I_Statistiken"};
     for (const auto &[w, h] : sizes) {
         width = w;
         height = h;
@@ -893,12 +895,22 @@ TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
             gui.getAllWindows(all);
             std::vector<GUIWindow *> groups;
             for (GUIWindow *window : all) {
-                bool inBar = false;
-                for (GUIWindow *up = window->getParent(); up; up = up->getParent())
+                bool inBar = false, inNote = false;
+                for (GUIWindow *up = window->getParent(); up; up = up->getParent()) {
                     inBar = inBar || up == bar;
-                if (!inBar)
+                    inNote = inNote || notes.count(up->getName()) > 0;
+                }
+                if (!inBar || inNote)
                     continue;
                 const FRect r = window->getScreenRect();
+                if (notes.count(window->getName())) {
+                    // A note waits hidden and shows over the table's edge,
+                    // right above the bar, while its button is hovered.
+                    EXPECT_FALSE(window->getOptions().VISIBLE) << size << narrow(window->getName());
+                    EXPECT_LE(r.bottom, bar->getScreenRect().top) << size << narrow(window->getName());
+                    EXPECT_TRUE(inside(r, screen)) << size << narrow(window->getName()) << " leaves the screen";
+                    continue;
+                }
                 EXPECT_TRUE(inside(r, bar->getScreenRect()))
                     << size << narrow(window->getName()) << " at " << describe(r) << " leaves " << narrow(barName);
                 EXPECT_FALSE(overlaps(r, table)) << size << narrow(window->getName()) << " covers the table";
