@@ -778,28 +778,27 @@ def ingame_screen():
     rows = [0, 42, 84]
     note_h = 200
 
-    def bar_note(name, x, goal_names, centre_goal=None):
-        """A note shown above the bar, hidden until its goal "AN"; its text
-        sits at its bottom edge, by the bar. The centre goal moves it to the
-        middle of the screen: the bar is the screen's bottom share, so the
-        screen's middle lies that many bar heights above the bar."""
-        # Held to the bar's top edge, whatever the bar's height.
+    def bar_note(name, x, text_id, goal_names, centre_goal=None):
+        """A note held above the bar's top edge, whatever the bar's height,
+        hidden until its goal "AN"; its text sits at its bottom edge, by the
+        bar. The centre goal moves it to the middle of the screen."""
         rest = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT>'
                 % (num(x), num(-note_h - 8), num(note_h)))
         rest_goal = ('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0">' + rest +
                      '<OPTIONS VISIBLE="%s"/></ANIMATION_GOAL>')
         note_goals = [rest_goal % (g, "0" if g == "AUS" else "1") for g in goal_names]
         if centre_goal:
-            middle = -(0.5 - bottom / 2) / bottom + 0.5
-            note_goals.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0"><GUIRECT><POS_TL X_REL="0.5" X_OFF="-160" Y_REL="%s"'
-                              ' Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT><OPTIONS VISIBLE="1"/>'
-                              '</ANIMATION_GOAL>' % (centre_goal, num(round(middle, 4)), num(-note_h / 2), num(note_h)))
-        return Window(name, "BUTTON", rect=rest, options=' VISIBLE="0" INPUT_IGNORE="3"',
-                      goals=note_goals,
+            # The screen's middle in heights of the bar, the screen's bottom
+            # share, counted from the bar's top.
+            middle = (bottom - 0.5) / bottom
+            note_goals.append('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0"><GUIRECT><POS_TL X_REL="0.5"'
+                              ' X_OFF="-160" Y_REL="%s" Y_OFF="%s"/><SIZE X_OFF="320" Y_OFF="%s"/></GUIRECT>'
+                              '<OPTIONS VISIBLE="1"/></ANIMATION_GOAL>'
+                              % (centre_goal, num(round(middle, 4)), num(-note_h / 2), num(note_h)))
+        return Window(name, "BUTTON", rect=rest, options=' VISIBLE="0" INPUT_IGNORE="3"', goals=note_goals,
                       params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="Label"'
                               ' FONT_STYLENAME_MARK="Label" FONT_STYLENAME_DISABLED="Label"'
-                              ' FLAGS="LEFT BOTTOM WORDBREAK"/></BUTTON_PARAMS>' % (
-                                  "I_HELP" if name == "I_Help" else "I_STATISTICS")])
+                              ' FLAGS="LEFT BOTTOM WORDBREAK"/></BUTTON_PARAMS>' % text_id])
 
     bar_kids = []
     x = 12
@@ -816,9 +815,9 @@ def ingame_screen():
         # shows its note above the bar (the game's short help, the running
         # game's counters), dark text on a light plate the game draws.
         in_bar(small_button("I_Help_TZ", 0, 0, 320, "I_HELP_BUTTON"), "L", 150, rows[1], 320, row_h, block),
-        bar_note("I_Help", 150, ("AN", "AUS"), centre_goal="CENTER"),
+        bar_note("I_Help", 150, "I_HELP", ("AN", "AUS"), centre_goal="CENTER"),
         in_bar(small_button("I_Statistiken_TZ", 0, 0, 130, "I_STATISTICS_BUTTON"), "L", 12, rows[2], 130, row_h, block),
-        bar_note("I_Statistiken", 36, ("AN", "AUS")),
+        bar_note("I_Statistiken", 36, "I_STATISTICS", ("AN", "AUS")),
         in_bar(small_button("I_Info", 0, 0, 100, "I_INFO"), "L", 150, rows[2], 100, row_h, block),
         in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
                block),
