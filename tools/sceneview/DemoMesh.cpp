@@ -4,6 +4,8 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectBundle.h"
+#include "engine/graphics/textures/TextureCube.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/scene/DrawCache.h"
 #include "engine/scene/RenderPassTechnique.h"
 #include "platform/gl/Direct3D.h"
@@ -130,6 +132,19 @@ MeshData makeSphere(float radius, int segments, int rings, platform::D3DCOLOR co
         }
     }
     boundAll(mesh);
+    return mesh;
+}
+
+MeshData makeSkyDome(float radius, int segments, int rings, platform::D3DCOLOR colour)
+{
+    MeshData mesh = makeSphere(radius, segments, rings, colour);
+    for (MeshVertex &v : mesh.vertices) {
+        v.nx = -v.nx;
+        v.ny = -v.ny;
+        v.nz = -v.nz;
+    }
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
     return mesh;
 }
 
@@ -262,5 +277,45 @@ void DemoMeshObjekt::selectTechnique(const int &technique, const int &)
 }
 
 void DemoMeshObjekt::renderInPass(Vel3D::Camera &camera) { m_buffers.draw(getEffect(), getWorldMatrix(), camera); }
+
+// ---- objects of one look ----
+
+DemoLookObjekt::DemoLookObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle,
+                               const wchar_t *permutation)
+    : DemoMeshObjekt(name, mesh, bundle), m_permutation(permutation)
+{
+    selectPermutation(m_permutation);
+}
+
+void DemoLookObjekt::selectTechnique(const int &technique, const int &)
+{
+    m_shown = technique == Vel3D::T_DIFFUSE || technique == Vel3D::T_SHADOW;
+    if (getPassTechnique() != technique || !getEffect())
+        selectPermutation(m_permutation);
+    setPassTechnique(technique);
+}
+
+void DemoLookObjekt::renderInPass(Vel3D::Camera &camera)
+{
+    if (m_shown)
+        DemoMeshObjekt::renderInPass(camera);
+}
+
+DemoProbe::DemoProbe(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle,
+                     std::wstring cubeName)
+    : DemoLookObjekt(name, mesh, bundle, L"PROBE"), m_cubeName(std::move(cubeName))
+{
+}
+
+void DemoProbe::renderInPass(Vel3D::Camera &camera)
+{
+    Vel3D::Effect *effect = getEffect();
+    platform::D3DXEffect *fx = effect ? effect->getD3DXEffect() : nullptr;
+    Vel3D::TextureManager *textures = Vel3D::D3DInterface::getInstance().getTextureManager();
+    Vel3D::TextureCube *cube = textures ? textures->getCubeTexture(m_cubeName) : nullptr;
+    if (fx)
+        fx->SetTexture("g_CubeMap", cube ? cube->getD3DCubeTexture() : nullptr);
+    DemoLookObjekt::renderInPass(camera);
+}
 
 } // namespace sceneview

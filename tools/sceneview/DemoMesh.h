@@ -60,6 +60,9 @@ MeshData makeBox(const D3DXVECTOR3 &size, platform::D3DCOLOR colour);
 // A sphere around the origin of `segments` around and `rings` from pole to
 // pole, with the normals of a sphere.
 MeshData makeSphere(float radius, int segments, int rings, platform::D3DCOLOR colour);
+// The sphere of makeSphere seen from inside: its faces and normals turned
+// inwards, for a sky around the scene.
+MeshData makeSkyDome(float radius, int segments, int rings, platform::D3DCOLOR colour);
 // A rectangle on the plane z = 0 centred at the origin, seen from both
 // sides (its front faces -z).
 MeshData makePane(float width, float height, platform::D3DCOLOR colour);
@@ -103,6 +106,37 @@ public:
 
 private:
     MeshBuffers m_buffers;
+};
+
+// An object seen only in the colour passes (T_DIFFUSE and T_SHADOW), and
+// there always with one permutation of its bundle, whatever the pass
+// asks: the sky ("SKY") and the probe ("PROBE"). Depth, water-depth and
+// every other pass draw nothing of it: the sky is farther than anything
+// and casts nothing, and the probe is no part of the scene's depth.
+class DemoLookObjekt : public DemoMeshObjekt {
+public:
+    DemoLookObjekt(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle,
+                   const wchar_t *permutation);
+
+    void selectTechnique(const int &technique, const int &quality) override;
+    void renderInPass(Vel3D::Camera &camera) override;
+
+private:
+    std::wstring m_permutation;
+    bool m_shown = true;
+};
+
+// A mirrored sphere: "PROBE" reading the cube texture of that name from
+// the device's texture manager (looked up at each drawing; none bound when
+// there is none).
+class DemoProbe : public DemoLookObjekt {
+public:
+    DemoProbe(const std::wstring &name, const MeshData &mesh, Vel3D::EffectBundle *bundle, std::wstring cubeName);
+
+    void renderInPass(Vel3D::Camera &camera) override;
+
+private:
+    std::wstring m_cubeName;
 };
 
 } // namespace sceneview

@@ -62,6 +62,14 @@ DemoScene::DemoScene()
     m_mirror->addRenderPass(L"COMPOSE");
     m_graph.addObject(m_mirror);
 
+    m_sky = new DemoLookObjekt(L"Sky", makeSkyDome(kSkyRadius, 24, 12, kSkyColour), m_bundle, L"SKY");
+    m_sky->addRenderPass(L"REFLECTION");
+    m_graph.addObject(m_sky);
+    m_probe = new DemoProbe(L"Probe", makeSphere(kProbeRadius, 32, 24, 0xFFFFFFFFu), m_bundle, L"DemoCube");
+    m_probe->setPosition(kProbeCentre);
+    m_probe->addRenderPass(L"PROBE");
+    m_graph.addObject(m_probe);
+
     Vel3D::SunLightSystem &sun = m_graph.getSunLightSystem();
     sun.setLightDirection(kTowardsSun);
     sun.setLightColor(kSunColour);
@@ -76,6 +84,8 @@ DemoScene::DemoScene()
 
 DemoScene::~DemoScene()
 {
+    m_sky->release();
+    m_probe->release();
     m_mirror->release();
     m_pond->release();
     for (DemoMeshObjekt *object : m_objects)

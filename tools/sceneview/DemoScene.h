@@ -15,6 +15,14 @@
 // "DEPTH", so water and reflection passes see the scene in their maps. The
 // pond and the mirror draw with the bundle "DemoWater" (DemoWater.h).
 //
+// Around it all a sky dome of the sky colour, in "REFLECTION" only: the
+// frames clear to the sky colour, and the pond's and the mirror's maps see
+// the sky where the frame does. Between the cube and the sphere floats a
+// mirrored probe sphere in "PROBE" only, showing the render-target cube
+// "DemoCube" (a configuration with a cube-map pass into "DemoCube" from
+// OBJEKT "Probe" and a pass "PROBE" shows it). Neither takes part in the
+// depth or shadow passes.
+//
 // The objects draw with the effect bundle "DemoMesh" of the effect list
 // ("data\FX\effecte.fxf", data\FX\demo_mesh.glfx, pool "Demo"): the effect
 // manager must have read it and the device interface must have its device
@@ -67,6 +75,11 @@ inline constexpr float kPondRefractDepth = 0.5f;
 inline constexpr platform::D3DCOLOR kMirrorColour = 0xFFC0C8D0u;
 inline const D3DXVECTOR3 kMirrorCentre{-2.5f, 1.1f, 2.0f};
 inline constexpr float kMirrorWidth = 3.0f, kMirrorHeight = 2.0f;
+// The probe sphere, and the sky dome around the origin (inside the
+// camera's far distance from everywhere the demo looks from).
+inline const D3DXVECTOR3 kProbeCentre{0.1f, 0.8f, 1.2f};
+inline constexpr float kProbeRadius = 0.8f;
+inline constexpr float kSkyRadius = 40.0f;
 inline const D3DXVECTOR3 kEye{0.0f, 4.5f, -11.0f};
 inline const D3DXVECTOR3 kLookAt{0.0f, 1.0f, 0.0f};
 inline const D3DXVECTOR3 kTowardsSun{-0.45f, 0.8f, -0.5f};
@@ -95,6 +108,8 @@ public:
     DemoMeshObjekt *find(const std::wstring &name) const;
     DemoPond &pond() { return *m_pond; }
     DemoMirror &mirror() { return *m_mirror; }
+    DemoProbe &probe() { return *m_probe; }
+    DemoLookObjekt &sky() { return *m_sky; }
     // Whether the effect bundle was found.
     bool hasEffect() const { return m_hasEffect; }
 
@@ -106,6 +121,8 @@ private:
     std::vector<DemoMeshObjekt *> m_objects; // one reference each
     DemoPond *m_pond = nullptr;              // one reference
     DemoMirror *m_mirror = nullptr;          // one reference
+    DemoProbe *m_probe = nullptr;            // one reference
+    DemoLookObjekt *m_sky = nullptr;         // one reference
     Vel3D::EffectBundle *m_bundle = nullptr;
     bool m_hasEffect = false;
 };

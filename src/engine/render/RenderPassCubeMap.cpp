@@ -1,5 +1,6 @@
 #include "engine/render/RenderPassCubeMap.h"
 
+#include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -267,6 +268,14 @@ void RenderPassCubeMap::renderFaces(const D3DXVECTOR3 &point)
             break;
         if (!m_renderToSurface->BeginScene(surface, &m_viewport)) {
             surface->Release();
+            // Said once until the faces draw again, not at every frame.
+            if (!m_faceFailed)
+                VelLogger_buff::getInstance().log(100, VelLogger_buff::Warning,
+                                                  L"RenderPassCubeMap \"" + getName() + L"\": face " +
+                                                      std::to_wstring(face) +
+                                                      L" could not be drawn into; it and the faces after it keep "
+                                                      L"their last picture\n");
+            m_faceFailed = true;
             break;
         }
         if (m_clearFlags != 0)
@@ -281,6 +290,8 @@ void RenderPassCubeMap::renderFaces(const D3DXVECTOR3 &point)
         surface->Release();
         ++m_facesDrawn;
     }
+    if (m_facesDrawn == 6)
+        m_faceFailed = false;
     if (inScene)
         device->beginScene();
 }

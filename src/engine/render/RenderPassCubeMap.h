@@ -18,8 +18,9 @@
 // graph is set); while it has users those passes have a render reference
 // from it too. Its render-to-surface object exists while it has users and
 // a cube, matches the cube's edge and format, goes on device loss and
-// comes back on reset. A face whose drawing cannot begin ends the drawing;
-// the faces drawn before it stay.
+// comes back on reset. A face whose drawing cannot begin ends the drawing
+// (logged once until all six draw again); the faces drawn before it are
+// new, it and those after it keep their last picture.
 #pragma once
 
 #include "engine/render/RenderPass.h"
@@ -92,6 +93,7 @@ private:
     std::int32_t m_targetEdge = -1;
     platform::D3DFORMAT m_targetFormat = 0;
     int m_facesDrawn = 0;
+    bool m_faceFailed = false;
 };
 
 } // namespace Vel3D

@@ -128,6 +128,51 @@ TEST_F(CubeScene, FacesShowWhatLiesInTheirDirection)
     EXPECT_FALSE(pass.isReady()) << "without users no targets";
 }
 
+// A face whose drawing cannot begin ends the drawing: the faces before it
+// are drawn anew, it and those after it keep their last picture, and the
+// device is left as it was found.
+TEST_F(CubeScene, FaceThatCannotBeginEndsTheFacesAfterIt)
+{
+    load(kProbeConfig);
+    RenderPassCubeMap &pass = cubePass();
+    pass.addRenderRef();
+    pass.render(camera);
+    ASSERT_EQ(pass.getFacesDrawn(), 6);
+    ASSERT_TRUE(rendertest::nearRgb(probe(0, -1, 0), rendertest::lit(0xFF0000FFu, D3DXVECTOR3(0, 1, 0))));
+
+    // The red box moves from +x to -x and the blue one from -y to +z; the
+    // third face's drawing (+y) is made to fail once the second is drawn.
+    objects[0]->setPosition(D3DXVECTOR3(-3, 0, 0));
+    objects[1]->setPosition(D3DXVECTOR3(0, 0, 3));
+    struct FailThird : sigslot::has_slots<> {
+        platform::Direct3DDevice *device = nullptr;
+        int faces = 0;
+        void onList(RenderPass &, ObjektList &)
+        {
+            if (++faces == 2)
+                device->simulateFailingBeginScenes(1);
+        }
+    } failing;
+    failing.device = &d();
+    pass.getPasses()[0]->renderListReady.connect(&failing, &FailThird::onList);
+    d().beginScene();
+    pass.render(camera);
+    EXPECT_TRUE(d().inScene()) << "the caller's scene is open again";
+    d().endScene();
+    EXPECT_EQ(pass.getFacesDrawn(), 2);
+    EXPECT_TRUE(rendertest::nearRgb(probe(1, 0, 0), 0xFF000000u)) << "+x drawn anew: the red box has gone";
+    EXPECT_TRUE(rendertest::nearRgb(probe(-1, 0, 0), rendertest::lit(0xFFFF0000u, D3DXVECTOR3(1, 0, 0))))
+        << "-x drawn anew: the red box's near face";
+    EXPECT_TRUE(rendertest::nearRgb(probe(0, -1, 0), rendertest::lit(0xFF0000FFu, D3DXVECTOR3(0, 1, 0))))
+        << "-y not drawn: the blue box still there";
+    EXPECT_TRUE(rendertest::nearRgb(probe(0, 0, 1), 0xFF000000u)) << "+z not drawn: the blue box not yet there";
+
+    pass.render(camera);
+    EXPECT_EQ(pass.getFacesDrawn(), 6) << "the next frame draws all faces again";
+    EXPECT_TRUE(rendertest::nearRgb(probe(0, 0, 1), rendertest::lit(0xFF0000FFu, D3DXVECTOR3(0, 0, -1))));
+    pass.releaseRenderRef();
+}
+
 TEST_F(CubeScene, PassWithoutCubeDrawsNothingUntilGivenOne)
 {
     DataWarningLog warnings;

@@ -8,11 +8,15 @@
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/graphics/cameras/LookAtCamera.h"
+#include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/TextureCube.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPass.h"
 #include "platform/base/TickSource.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +102,71 @@ TEST_F(Frames, ForwardConfigurationDrawsTheSceneOverItsClearColour)
     const auto [cx, cy] = cubeFront(scene->camera(), kWidth, kHeight);
     EXPECT_TRUE(rendertest::nearRgb(at(image, cx, cy), rendertest::lit(demo::kCubeColour, D3DXVECTOR3(0, 0, -1))))
         << "the cube's lit red at " << cx << "," << cy;
+}
+
+// The probe is a mirror: each of its pixels shows what the cube, drawn from
+// the probe's centre, holds along the view ray reflected about the sphere's
+// normal there (within a few texels either way: the shader reads the cube
+// filtered, and the sphere's normals are those of its facets' corners).
+TEST_F(Frames, CubeConfigurationMirrorsTheSurroundingsOnTheProbe)
+{
+    ASSERT_TRUE(sceneview::addDemoCube());
+    DataWarningLog warnings;
+    make(L"data\\Render\\Demo\\cube.rp");
+    EXPECT_TRUE(warnings.empty()) << warnings.texts().front();
+    LookAtCamera &camera = scene->camera();
+    camera.setEyePosition(demo::kProbeCentre + D3DXVECTOR3(0, 0.3f, -3.0f));
+    camera.setLookAt(demo::kProbeCentre);
+    camera.updateMatrices();
+    const platform::Image image = frame();
+    rendertest::savePicture(image, "frame_cube_probe.png");
+    Vel3D::TextureCube *cube = D3DInterface::getInstance().getTextureManager()->getCubeTexture(L"DemoCube");
+    ASSERT_NE(cube, nullptr);
+    const auto texel = [&](const D3DXVECTOR3 &direction) {
+        const float coordinates[3] = {direction.x, direction.y, direction.z};
+        platform::D3DCOLOR argb = 0;
+        EXPECT_TRUE(platform::probeTexture(d(), *cube->getD3DCubeTexture(), coordinates, argb));
+        return argb;
+    };
+    const D3DXVECTOR3 eye = camera.getEyePosition();
+    const auto [cx, cy] = rendertest::pixelOf(camera, demo::kProbeCentre, kWidth, kHeight);
+    const struct {
+        const char *where;
+        int dx, dy;
+    } points[] = {{"centre", 0, 0}, {"upper part (the sky)", 0, -12}, {"lower part (the ground)", 0, 12},
+                  {"left", -12, 2}, {"right", 12, 2}};
+    std::vector<platform::D3DCOLOR> expected;
+    for (const auto &p : points) {
+        const int x = cx + p.dx, y = cy + p.dy;
+        // The view ray through the pixel's centre, met with the sphere.
+        const D3DXVECTOR3 ndc(2.0f * (static_cast<float>(x) + 0.5f) / kWidth - 1.0f,
+                              1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / kHeight, 0.5f);
+        D3DXVECTOR3 onRay, ray, offset;
+        D3DXVec3TransformCoord(&onRay, &ndc, &camera.getViewProjectionInverse());
+        const D3DXVECTOR3 along = onRay - eye;
+        D3DXVec3Normalize(&ray, &along);
+        offset = eye - demo::kProbeCentre;
+        const float b = D3DXVec3Dot(&offset, &ray);
+        const float c = D3DXVec3Dot(&offset, &offset) - demo::kProbeRadius * demo::kProbeRadius;
+        ASSERT_GT(b * b - c, 0.0f) << p.where << ": the ray meets the probe";
+        const D3DXVECTOR3 hit = eye + ray * (-b - std::sqrt(b * b - c));
+        D3DXVECTOR3 normal;
+        const D3DXVECTOR3 outwards = hit - demo::kProbeCentre;
+        D3DXVec3Normalize(&normal, &outwards);
+        const D3DXVECTOR3 seen = ray - normal * (2.0f * D3DXVec3Dot(&ray, &normal));
+        bool matched = false;
+        const float nudge = 0.03f;
+        for (const D3DXVECTOR3 &n : {D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(nudge, 0, 0), D3DXVECTOR3(-nudge, 0, 0),
+                                     D3DXVECTOR3(0, nudge, 0), D3DXVECTOR3(0, -nudge, 0), D3DXVECTOR3(0, 0, nudge),
+                                     D3DXVECTOR3(0, 0, -nudge)})
+            matched = matched || rendertest::nearRgb(at(image, x, y), texel(seen + n));
+        expected.push_back(texel(seen));
+        EXPECT_TRUE(matched) << p.where << ": " << std::hex << at(image, x, y) << " where the cube holds "
+                             << texel(seen);
+    }
+    EXPECT_TRUE(nearColor(expected[1], sceneview::kSkyColour)) << "above the probe the sky";
+    EXPECT_GT((expected[2] >> 8) & 0xff, 60u) << "below it the green ground";
+    EXPECT_LT((expected[2] >> 16) & 0xff, 120u) << "below it the green ground";
 }
 
 TEST_F(Frames, PostEffectsAloneWorkOnTheCallersPicture)

@@ -191,8 +191,11 @@ TEST(SceneView, WaterConfigurationWritesEachMapOfThePond)
         // height 0.25 over the pond's deepest seen 0.5.
         {"PASS:refraction", 0, 0xFFFFFFFFu},
         {"PASS:depth", 0xFF808080u, 0xFFFFFFFFu},
-        // The scene mirrored about the surface: the ground lies below it.
-        {"PASS:reflection", 0xFFFFFFFFu, 0xFFFFFFFFu},
+        // The scene mirrored about the surface: the ground lies below it,
+        // so the sky dome stands where nothing else does, up to its rim at
+        // the water's height (the white clear beyond, which the pond never
+        // shows).
+        {"PASS:reflection", sceneview::kSkyColour, 0xFFFFFFFFu},
     };
     for (const Case &c : cases) {
         const std::string png = (out.path() / "map.png").string();
@@ -209,6 +212,7 @@ TEST(SceneView, WaterConfigurationWritesEachMapOfThePond)
             EXPECT_TRUE(testsupport::nearColor(at(map.width / 2, map.height - 4), c.bottom)) << c.target;
         else
             EXPECT_GT((at(map.width / 2, map.height - 4) >> 8) & 0xff, 80u) << c.target << ": green ground";
-        EXPECT_EQ(at(map.width / 2, 4), c.top) << c.target;
+        EXPECT_TRUE(testsupport::nearColor(at(map.width / 2, 4), c.top)) << c.target << std::hex << " "
+                                                                         << at(map.width / 2, 4);
     }
 }
