@@ -4,7 +4,8 @@
 // and the glow chain of eight post effects; "shadow.rp": a shadow pass of two
 // slices; "depth.rp": the depth-of-field chain over a linear-depth pass;
 // "water.rp": the pond at medium quality with its three maps and the mirror;
-// "cube.rp": a cube-map pass drawing the scene into six 256-edge faces;
+// "cube.rp": a cube-map pass drawing the scene into six 256-edge faces
+// from the probe sphere, which shows them mirrored;
 // "kinds.rp": haze, light shafts and rain), onto the back buffer.
 //
 // FrameCpu/<config>: the CPU time of the main thread per frame (render
