@@ -110,11 +110,22 @@ std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t>
 // How far a table has come, which the search follows: cards on goal piles
 // count most, face-down cards off the stock count against, then a card
 // lying on a card as its pile builds (more when the two may also move
-// together), empty tableau piles, and cards waiting in reserves (against).
+// together), empty tableau piles, and against, cards waiting in reserves
+// and cards lying on a card a goal pile would take now.
 std::int32_t progressOf(const Kartenmanager &table)
 {
-    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0;
+    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0;
     const std::vector<std::pair<Karte *, std::int32_t>> noRun;
+    std::vector<std::pair<const Kartenstapel *, const Karte *>> goals; // each goal pile with its top card
+    for (const Kartenstapel *pile : table.getPiles())
+        if (pile->isGoal != 0) {
+            const std::vector<Karte *> cards = pile->getCards(true, true);
+            goals.emplace_back(pile, cards.empty() ? nullptr : cards.back());
+        }
+    const auto goalTakes = [&goals](Karte *card) {
+        return std::any_of(goals.begin(), goals.end(),
+                           [card](const auto &goal) { return accepts(*goal.first, {{card, 0}}, goal.second); });
+    };
     for (const Kartenstapel *pile : table.getPiles()) {
         const std::vector<Karte *> cards = pile->getCards(true, true);
         if (pile->isGoal != 0) {
@@ -127,11 +138,14 @@ std::int32_t progressOf(const Kartenmanager &table)
             waiting += static_cast<std::int32_t>(cards.size());
         if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
             ++empty;
-        for (const Karte *card : cards) {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            Karte *card = cards[i];
             if (!card->isFaceUp()) {
                 ++down;
                 continue;
             }
+            if (i + 1 < cards.size() && goalTakes(card))
+                buried += static_cast<std::int32_t>(cards.size() - 1 - i);
             const std::vector<Karte *> &below = card->getCardsBelow();
             if (below.empty() || !below.front()->isFaceUp())
                 continue;
@@ -142,7 +156,7 @@ std::int32_t progressOf(const Kartenmanager &table)
                 ++together;
         }
     }
-    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting;
+    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting - 3 * buried;
 }
 
 // A table of the search, kept small: every card's id and face, then for
