@@ -205,6 +205,24 @@ void loadPlaces(Kartenmanager &table, const std::vector<std::uint16_t> &places)
     table.loadQuickSave(save);
 }
 
+// While it lives, the table's judgement after each step counts a move left
+// without listing the moves: the search lists them itself where it needs
+// them, and a table without a move then has nothing to try. Only the replay
+// of a game found plays it with the table's own loss test.
+class QuickJudgement {
+public:
+    explicit QuickJudgement(Kartenmanager &table) : m_table(table)
+    {
+        m_table.overrideCandidateCount([] { return 1; });
+    }
+    ~QuickJudgement() { m_table.overrideCandidateCount(nullptr); }
+    QuickJudgement(const QuickJudgement &) = delete;
+    QuickJudgement &operator=(const QuickJudgement &) = delete;
+
+private:
+    Kartenmanager &m_table;
+};
+
 // A table the search has reached.
 struct Reached {
     std::vector<std::uint16_t> places;
@@ -252,6 +270,7 @@ public:
     // From the dealt table; true with the won game in the result.
     bool run()
     {
+        const QuickJudgement quick(m_table);
         m_groups = groupsOf(m_table);
         m_current = reach(-1, std::string(), 0);
         m_seen.insert(m_reached.back().key);
@@ -277,7 +296,7 @@ public:
                 }
                 const std::string text = candidateText(actions[i]);
                 ++m_result.nodes;
-                const bool played = m_mouse.play(actions[i]);
+                const bool played = carryOut(m_table, actions[i]);
                 m_mouse.log.clear();
                 if (played && isTableWon(m_table)) {
                     m_result.actions = actionsTo(index);
@@ -493,7 +512,7 @@ private:
             const std::string text = candidateText(action);
             if (text == bestText)
                 continue;
-            const bool played = m_mouse.play(action);
+            const bool played = carryOut(m_table, action);
             m_mouse.log.clear();
             std::size_t reached = 0;
             if (played && isTableWon(m_table)) {
@@ -603,7 +622,11 @@ std::vector<std::string> shortenWin(Kartenmanager &table, TableMouse &mouse, con
     std::vector<std::string> shortest = actions;
     // Each pass may open shortcuts the one before could not see.
     for (int pass = 0; pass < 4 && !shortest.empty(); ++pass) {
-        std::vector<std::string> shorter = Shortener(table, mouse, deal, stop).run(shortest);
+        std::vector<std::string> shorter;
+        {
+            const QuickJudgement quick(table);
+            shorter = Shortener(table, mouse, deal, stop).run(shortest);
+        }
         std::string failure;
         if (shorter.empty() || shorter.size() >= shortest.size() ||
             !replaysToAWin(table, mouse, deal, shorter, failure))

@@ -1,9 +1,13 @@
 // Finding a won game of a dealt table: first the greedy mouse player, then a
 // bounded search through the actions a player has (listActions, in the
 // greedy player's order, heaviest first). Every step is carried out through
-// the mouse and settled as a recorded game replays, and taken back with the
-// table's own undo; where the table refuses the undo (a step that lost the
-// game), the search loads the quick save of the table before the step.
+// the table's press and drop as the move player does (which plays as the
+// mouse does, only without looking for the points) and settled as a recorded
+// game replays, and taken back with the table's own undo; where the table
+// refuses the undo, the search loads the quick save of the table before the
+// step. While it searches, the table's loss test is off (a table without a
+// move simply has nothing to try), which saves listing the moves twice after
+// every step.
 //
 // The search takes next the table that has come furthest (cards on goal
 // piles, fewer face-down cards, cards built in order, empty columns); among

@@ -103,11 +103,15 @@ TEST_F(WinFinder, SearchWinsSmallDealsAndGivesTheSameGameEachTime)
     }
 }
 
-TEST_F(WinFinder, TooSmallABudgetFindsNothing)
+TEST_F(WinFinder, TooSmallABudgetFindsNothingAndLeavesTheLossTestAsItWas)
 {
     const Solitaire::WinSearchResult result = search(L"1", 3);
     EXPECT_TRUE(result.actions.empty());
     EXPECT_LE(result.nodes, 3);
+    // The search counts a move left for the table's judgement; the game's
+    // own count is back once it ends (every column's top fits the cell).
+    dealer(L"1")();
+    EXPECT_GE(table().countCandidateMoves(), 4);
 }
 
 TEST_F(WinFinder, ShortensAWinWithADetourAndTheShorterGameStillWins)
