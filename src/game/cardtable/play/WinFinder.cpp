@@ -134,7 +134,10 @@ std::int32_t progressOf(const Kartenmanager &table)
         }
         if (pile->pileType == STAPEL_VORRAT)
             continue;
-        if (pile->pileType == STAPEL_RESERVE)
+        // A reserve that takes cards is room to free: its cards wait there.
+        // One that takes none (a bouquet whose cards all play) is no room.
+        if (pile->pileType == STAPEL_RESERVE && pile->acceptSuitRuleEmpty != FR_NICHTS &&
+            pile->acceptValueRuleEmpty != WR_NICHTS)
             waiting += static_cast<std::int32_t>(cards.size());
         if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
             ++empty;
@@ -249,10 +252,13 @@ std::int32_t pileIndex(const Kartenmanager &table, const Kartenstapel *pile)
 // Which reached table the search takes next: the most progress first; among
 // equals the one reached last, and of the actions of one table the heavier
 // (earlier in the greedy order): so on level ground it dives depth first.
+// `next` is the first of the table's actions still to try: a table whose
+// try found a child further on waits with the rest of its actions.
 struct Waiting {
     std::int32_t progress;
     std::int64_t order;
     std::int32_t index;
+    std::size_t next = 0;
     bool operator<(const Waiting &other) const
     {
         return progress != other.progress ? progress < other.progress : order < other.order;
@@ -274,10 +280,11 @@ public:
         m_groups = groupsOf(m_table);
         m_current = reach(-1, std::string(), 0);
         m_seen.insert(m_reached.back().key);
-        m_open.push({progressOf(m_table), 0, m_current});
+        m_open.push({progressOf(m_table), 0, m_current, 0});
         std::int64_t expansions = 0;
         while (!m_open.empty() && m_result.nodes < m_limits.nodeBudget) {
-            const std::int32_t index = m_open.top().index;
+            const Waiting waiting = m_open.top();
+            const std::int32_t index = waiting.index;
             m_open.pop();
             if (m_reached[static_cast<std::size_t>(index)].depth >= m_limits.maxDepth)
                 continue;
@@ -287,7 +294,9 @@ public:
             const std::int32_t history = m_table.getHistoryIndex();
             const std::vector<MoveCandidate> actions = listActions(m_table);
             std::vector<std::pair<const Karte *, std::size_t>> emptyTargets;
-            for (std::size_t i = 0; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
+            for (std::size_t i = 0; i < waiting.next && i < actions.size(); ++i)
+                repeatsAnEmptyTarget(actions[i], emptyTargets);
+            for (std::size_t i = waiting.next; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
                 if (repeatsAnEmptyTarget(actions[i], emptyTargets) || takesBack(actions[i], index))
                     continue;
                 if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
@@ -303,18 +312,28 @@ public:
                     m_result.actions.push_back(text);
                     return true;
                 }
+                bool further = false;
                 if (played) {
                     m_mouse.settle();
                     m_mouse.log.clear();
                     if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
                         const std::int32_t child =
                             reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1, &actions[i]);
-                        const std::int64_t order = expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
-                        m_open.push({progressOf(m_table), order, child});
+                        const std::int64_t order =
+                            expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
+                        const std::int32_t progress = progressOf(m_table);
+                        m_open.push({progress, order, child, 0});
+                        further = progress > waiting.progress;
                     }
                 }
                 if (!backTo(index, history))
                     return false;
+                // A child further on goes first; the rest of this table's
+                // actions wait behind it.
+                if (further && i + 1 < actions.size()) {
+                    m_open.push({waiting.progress, waiting.order, index, i + 1});
+                    break;
+                }
             }
         }
         return false;

@@ -10,9 +10,12 @@
 // every step.
 //
 // The search takes next the table that has come furthest (cards on goal
-// piles, fewer face-down cards, cards built in order, empty columns); among
-// tables that have come as far, the one reached last, so on level ground it
-// goes depth first in the greedy order. It keeps each table it reached as a
+// piles, fewer face-down cards, cards built in order, empty columns, fewer
+// cards in cells and on cards a goal pile would take); among tables that
+// have come as far, the one reached last, so on level ground it goes depth
+// first in the greedy order. A table's actions are tried in that order only
+// until one leads further on: that table goes first, and the rest of the
+// actions wait their turn, so a step budget reaches deeper into the game. It keeps each table it reached as a
 // small quick save to come back to. A set of the tables already seen (their
 // text, hashed, with piles that play alike counted as one, and the refill
 // counters) cuts repeated positions, and moving a card onto one empty pile
