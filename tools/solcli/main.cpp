@@ -432,11 +432,15 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
             break;
         }
         const double took = seconds();
-        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s\n", number,
+        std::string length;
+        if (found.won)
+            length.append(", ").append(std::to_string(found.actions.size())).append(" actions (")
+                .append(std::to_string(found.foundActions)).append(" as found)");
+        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s%s\n", number,
                     found.won ? (found.byGreedy ? "won by the greedy player" : "won by the search")
                               : found.stopped ? "stopped after an hour" : "no win",
                     static_cast<long long>(found.nodes), took, took > 0.0 ? static_cast<double>(found.nodes) / took : 0.0,
-                    found.failure.empty() ? "" : ("; " + found.failure).c_str());
+                    length.c_str(), found.failure.empty() ? "" : ("; " + found.failure).c_str());
         std::fflush(stdout);
         if (!found.won)
             continue;

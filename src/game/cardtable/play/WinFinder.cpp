@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <queue>
+#include <string_view>
+#include <unordered_map>
 #include <sstream>
 #include <unordered_set>
 
@@ -108,11 +110,22 @@ std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t>
 // How far a table has come, which the search follows: cards on goal piles
 // count most, face-down cards off the stock count against, then a card
 // lying on a card as its pile builds (more when the two may also move
-// together), empty tableau piles, and cards waiting in reserves (against).
+// together), empty tableau piles, and against, cards waiting in reserves
+// and cards lying on a card a goal pile would take now.
 std::int32_t progressOf(const Kartenmanager &table)
 {
-    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0;
+    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0;
     const std::vector<std::pair<Karte *, std::int32_t>> noRun;
+    std::vector<std::pair<const Kartenstapel *, const Karte *>> goals; // each goal pile with its top card
+    for (const Kartenstapel *pile : table.getPiles())
+        if (pile->isGoal != 0) {
+            const std::vector<Karte *> cards = pile->getCards(true, true);
+            goals.emplace_back(pile, cards.empty() ? nullptr : cards.back());
+        }
+    const auto goalTakes = [&goals](Karte *card) {
+        return std::any_of(goals.begin(), goals.end(),
+                           [card](const auto &goal) { return accepts(*goal.first, {{card, 0}}, goal.second); });
+    };
     for (const Kartenstapel *pile : table.getPiles()) {
         const std::vector<Karte *> cards = pile->getCards(true, true);
         if (pile->isGoal != 0) {
@@ -121,15 +134,21 @@ std::int32_t progressOf(const Kartenmanager &table)
         }
         if (pile->pileType == STAPEL_VORRAT)
             continue;
-        if (pile->pileType == STAPEL_RESERVE)
+        // A reserve that takes cards is room to free: its cards wait there.
+        // One that takes none (a bouquet whose cards all play) is no room.
+        if (pile->pileType == STAPEL_RESERVE && pile->acceptSuitRuleEmpty != FR_NICHTS &&
+            pile->acceptValueRuleEmpty != WR_NICHTS)
             waiting += static_cast<std::int32_t>(cards.size());
         if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
             ++empty;
-        for (const Karte *card : cards) {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            Karte *card = cards[i];
             if (!card->isFaceUp()) {
                 ++down;
                 continue;
             }
+            if (i + 1 < cards.size() && goalTakes(card))
+                buried += static_cast<std::int32_t>(cards.size() - 1 - i);
             const std::vector<Karte *> &below = card->getCardsBelow();
             if (below.empty() || !below.front()->isFaceUp())
                 continue;
@@ -140,7 +159,7 @@ std::int32_t progressOf(const Kartenmanager &table)
                 ++together;
         }
     }
-    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting;
+    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting - 3 * buried;
 }
 
 // A table of the search, kept small: every card's id and face, then for
@@ -189,6 +208,24 @@ void loadPlaces(Kartenmanager &table, const std::vector<std::uint16_t> &places)
     table.loadQuickSave(save);
 }
 
+// While it lives, the table's judgement after each step counts a move left
+// without listing the moves: the search lists them itself where it needs
+// them, and a table without a move then has nothing to try. Only the replay
+// of a game found plays it with the table's own loss test.
+class QuickJudgement {
+public:
+    explicit QuickJudgement(Kartenmanager &table) : m_table(table)
+    {
+        m_table.overrideCandidateCount([] { return 1; });
+    }
+    ~QuickJudgement() { m_table.overrideCandidateCount(nullptr); }
+    QuickJudgement(const QuickJudgement &) = delete;
+    QuickJudgement &operator=(const QuickJudgement &) = delete;
+
+private:
+    Kartenmanager &m_table;
+};
+
 // A table the search has reached.
 struct Reached {
     std::vector<std::uint16_t> places;
@@ -197,15 +234,31 @@ struct Reached {
     std::int32_t parent = -1;
     std::int32_t depth = 0;
     std::string action; // the action that led here from the parent
+    // The card that action moved and the piles it moved between (indices;
+    // -1 when it moved no card).
+    std::int32_t movedCard = -1;
+    std::int32_t movedFrom = -1;
+    std::int32_t movedTo = -1;
 };
+
+// The index of a pile in the table's list, -1 for none.
+std::int32_t pileIndex(const Kartenmanager &table, const Kartenstapel *pile)
+{
+    const std::vector<Kartenstapel *> &piles = table.getPiles();
+    const auto at = std::find(piles.begin(), piles.end(), pile);
+    return at == piles.end() ? -1 : static_cast<std::int32_t>(at - piles.begin());
+}
 
 // Which reached table the search takes next: the most progress first; among
 // equals the one reached last, and of the actions of one table the heavier
 // (earlier in the greedy order): so on level ground it dives depth first.
+// `next` is the first of the table's actions still to try: a table whose
+// try found a child further on waits with the rest of its actions.
 struct Waiting {
     std::int32_t progress;
     std::int64_t order;
     std::int32_t index;
+    std::size_t next = 0;
     bool operator<(const Waiting &other) const
     {
         return progress != other.progress ? progress < other.progress : order < other.order;
@@ -223,13 +276,15 @@ public:
     // From the dealt table; true with the won game in the result.
     bool run()
     {
+        const QuickJudgement quick(m_table);
         m_groups = groupsOf(m_table);
         m_current = reach(-1, std::string(), 0);
         m_seen.insert(m_reached.back().key);
-        m_open.push({progressOf(m_table), 0, m_current});
+        m_open.push({progressOf(m_table), 0, m_current, 0});
         std::int64_t expansions = 0;
         while (!m_open.empty() && m_result.nodes < m_limits.nodeBudget) {
-            const std::int32_t index = m_open.top().index;
+            const Waiting waiting = m_open.top();
+            const std::int32_t index = waiting.index;
             m_open.pop();
             if (m_reached[static_cast<std::size_t>(index)].depth >= m_limits.maxDepth)
                 continue;
@@ -239,8 +294,10 @@ public:
             const std::int32_t history = m_table.getHistoryIndex();
             const std::vector<MoveCandidate> actions = listActions(m_table);
             std::vector<std::pair<const Karte *, std::size_t>> emptyTargets;
-            for (std::size_t i = 0; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
-                if (repeatsAnEmptyTarget(actions[i], emptyTargets))
+            for (std::size_t i = 0; i < waiting.next && i < actions.size(); ++i)
+                repeatsAnEmptyTarget(actions[i], emptyTargets);
+            for (std::size_t i = waiting.next; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
+                if (repeatsAnEmptyTarget(actions[i], emptyTargets) || takesBack(actions[i], index))
                     continue;
                 if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
                     m_result.stopped = true;
@@ -248,25 +305,35 @@ public:
                 }
                 const std::string text = candidateText(actions[i]);
                 ++m_result.nodes;
-                const bool played = m_mouse.play(actions[i]);
+                const bool played = carryOut(m_table, actions[i]);
                 m_mouse.log.clear();
                 if (played && isTableWon(m_table)) {
                     m_result.actions = actionsTo(index);
                     m_result.actions.push_back(text);
                     return true;
                 }
+                bool further = false;
                 if (played) {
                     m_mouse.settle();
                     m_mouse.log.clear();
                     if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
                         const std::int32_t child =
-                            reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1);
-                        const std::int64_t order = expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
-                        m_open.push({progressOf(m_table), order, child});
+                            reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1, &actions[i]);
+                        const std::int64_t order =
+                            expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
+                        const std::int32_t progress = progressOf(m_table);
+                        m_open.push({progress, order, child, 0});
+                        further = progress > waiting.progress;
                     }
                 }
                 if (!backTo(index, history))
                     return false;
+                // A child further on goes first; the rest of this table's
+                // actions wait behind it.
+                if (further && i + 1 < actions.size()) {
+                    m_open.push({waiting.progress, waiting.order, index, i + 1});
+                    break;
+                }
             }
         }
         return false;
@@ -291,9 +358,26 @@ private:
         return false;
     }
 
-    std::int32_t reach(std::int32_t parent, const std::string &action, std::int32_t depth)
+    // Whether the action moves back the card the table `index` was reached
+    // by, from where it went to where it came from: at best the table before,
+    // which the search has seen already.
+    bool takesBack(const MoveCandidate &action, std::int32_t index) const
+    {
+        const Reached &reached = m_reached[static_cast<std::size_t>(index)];
+        return action.isMove && action.card && reached.movedCard >= 0 && action.card->getId() == reached.movedCard &&
+               action.sourcePile != action.targetPile && pileIndex(m_table, action.sourcePile) == reached.movedTo &&
+               pileIndex(m_table, action.targetPile) == reached.movedFrom;
+    }
+
+    std::int32_t reach(std::int32_t parent, const std::string &action, std::int32_t depth,
+                       const MoveCandidate *by = nullptr)
     {
         Reached reached;
+        if (by && by->isMove && by->card && by->sourcePile != by->targetPile) {
+            reached.movedCard = by->card->getId();
+            reached.movedFrom = pileIndex(m_table, by->sourcePile);
+            reached.movedTo = pileIndex(m_table, by->targetPile);
+        }
         reached.places = placesOf(m_table);
         reached.unkept = unkeptOf(m_table);
         reached.key = keyOf(m_table);
@@ -362,6 +446,141 @@ private:
     std::vector<std::size_t> m_groups;
 };
 
+// A table exactly as it lies (every card's place and face, and the refill
+// counters), hashed: tables with the same key play the same recorded
+// actions alike.
+std::size_t exactKeyOf(const Kartenmanager &table)
+{
+    std::vector<std::uint16_t> places = placesOf(table);
+    for (const Kartenstapel *pile : table.getPiles())
+        places.push_back(static_cast<std::uint16_t>(pile->restCount));
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char *>(places.data()), places.size() * sizeof(std::uint16_t)));
+}
+
+// Carries out the listed action with this text through the mouse; with
+// `settle`, lets the table settle after it unless it won.
+bool playText(Kartenmanager &table, TableMouse &mouse, const std::string &text, bool settle)
+{
+    MoveCandidate action;
+    const bool played = findAction(table, text, action) && mouse.play(action);
+    mouse.log.clear();
+    if (played && settle && !isTableWon(table))
+        mouse.settle();
+    mouse.log.clear();
+    return played;
+}
+
+// Shortening a won game: the tables along it by exact key, then from the
+// deal on, at each table the action that reaches the table furthest along
+// the game (a loop back to a table seen before is cut at once).
+class Shortener {
+public:
+    Shortener(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+              const std::function<bool()> &stop)
+        : m_table(table), m_mouse(mouse), m_deal(deal), m_stop(stop)
+    {
+    }
+
+    // The shorter game, or empty when the game does not play as recorded.
+    std::vector<std::string> run(const std::vector<std::string> &actions)
+    {
+        const std::size_t count = actions.size();
+        m_deal();
+        m_last.clear();
+        m_last[exactKeyOf(m_table)] = 0;
+        for (std::size_t i = 0; i + 1 < count; ++i) {
+            if (!playText(m_table, m_mouse, actions[i], true) || m_table.getGameStatus() != 0)
+                return {};
+            m_last[exactKeyOf(m_table)] = i + 1;
+        }
+        std::vector<std::string> shorter;
+        m_deal();
+        std::size_t at = 0;
+        while (shorter.size() < count) {
+            const auto found = m_last.find(exactKeyOf(m_table));
+            if (found == m_last.end() || found->second < at)
+                return {};
+            at = found->second;
+            std::size_t best = at + 1;
+            std::string bestText = actions[at];
+            if (at + 1 < count && !tryShortcuts(count, best, bestText))
+                return {};
+            shorter.push_back(bestText);
+            if (best >= count)
+                return shorter;
+            if (!playText(m_table, m_mouse, bestText, true))
+                return {};
+        }
+        return {};
+    }
+
+private:
+    // From the table as it stands, every action the table lists: the one
+    // that reaches the table furthest along the game (or wins) in `best`.
+    // False when the table cannot be brought back after a try, or `stop`.
+    bool tryShortcuts(std::size_t count, std::size_t &best, std::string &bestText)
+    {
+        const std::vector<std::uint16_t> places = placesOf(m_table);
+        const Unkept unkept = unkeptOf(m_table);
+        const std::size_t key = exactKeyOf(m_table);
+        std::int32_t history = m_table.getHistoryIndex();
+        for (const MoveCandidate &action : listActions(m_table)) {
+            if (m_stop && m_stop())
+                return false;
+            const std::string text = candidateText(action);
+            if (text == bestText)
+                continue;
+            const bool played = carryOut(m_table, action);
+            m_mouse.log.clear();
+            std::size_t reached = 0;
+            if (played && isTableWon(m_table)) {
+                reached = count;
+            } else if (played) {
+                m_mouse.settle();
+                m_mouse.log.clear();
+                const auto found = m_last.find(exactKeyOf(m_table));
+                if (m_table.getGameStatus() == 0 && found != m_last.end())
+                    reached = found->second;
+            }
+            if (reached > best) {
+                best = reached;
+                bestText = text;
+            }
+            if (played && !back(places, unkept, key, history))
+                return false;
+            history = m_table.getHistoryIndex();
+            if (best >= count)
+                return true;
+        }
+        return true;
+    }
+
+    bool back(const std::vector<std::uint16_t> &places, const Unkept &unkept, std::size_t key, std::int32_t history)
+    {
+        const std::int32_t steps = history - m_table.getHistoryIndex();
+        if (m_table.getGameStatus() != 0 || (steps != 0 && m_table.undo(steps, true, false) != steps)) {
+            loadPlaces(m_table, places);
+        }
+        putBack(m_table, unkept);
+        m_mouse.settle();
+        m_mouse.log.clear();
+        if (exactKeyOf(m_table) == key)
+            return true;
+        loadPlaces(m_table, places);
+        putBack(m_table, unkept);
+        m_mouse.settle();
+        m_mouse.log.clear();
+        return exactKeyOf(m_table) == key;
+    }
+
+    Kartenmanager &m_table;
+    TableMouse &m_mouse;
+    const std::function<void()> &m_deal;
+    const std::function<bool()> &m_stop;
+    std::unordered_map<std::size_t, std::size_t> m_last; // the last place along the game of each table
+};
+
 std::vector<std::string> actionsOfLines(const std::string &lines)
 {
     std::vector<std::string> actions;
@@ -392,6 +611,50 @@ WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSear
     return result;
 }
 
+namespace {
+
+// Whether the game replays from the deal to a win through the mouse, as a
+// recorded game does; why not in `failure`.
+bool replaysToAWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+                   const std::vector<std::string> &actions, std::string &failure)
+{
+    deal();
+    std::istringstream script(playLines(actions));
+    std::string output, error;
+    const bool replayed = runTableScript(script, table, mouse, output, error);
+    mouse.settle();
+    mouse.log.clear();
+    if (!replayed)
+        failure = "the replay stops: " + error;
+    else if (table.getGameStatus() != 1)
+        failure = "the replay ends without a win";
+    else
+        failure.clear();
+    return failure.empty();
+}
+
+} // namespace
+
+std::vector<std::string> shortenWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+                                    const std::vector<std::string> &actions, const std::function<bool()> &stop)
+{
+    std::vector<std::string> shortest = actions;
+    // Each pass may open shortcuts the one before could not see.
+    for (int pass = 0; pass < 4 && !shortest.empty(); ++pass) {
+        std::vector<std::string> shorter;
+        {
+            const QuickJudgement quick(table);
+            shorter = Shortener(table, mouse, deal, stop).run(shortest);
+        }
+        std::string failure;
+        if (shorter.empty() || shorter.size() >= shortest.size() ||
+            !replaysToAWin(table, mouse, deal, shorter, failure))
+            break;
+        shortest = std::move(shorter);
+    }
+    return shortest;
+}
+
 WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
                         const WinSearchLimits &limits, const std::function<bool()> &stop)
 {
@@ -408,18 +671,16 @@ WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::func
         if (result.actions.empty())
             return result;
     }
-    // The game counts once it replays from the deal to a win.
-    deal();
-    std::istringstream script(playLines(result.actions));
-    std::string output, error;
-    const bool replayed = runTableScript(script, table, mouse, output, error);
-    mouse.settle();
-    mouse.log.clear();
-    if (!replayed)
-        result.failure = "the replay stops: " + error;
-    else if (table.getGameStatus() != 1)
-        result.failure = "the replay ends without a win";
-    result.won = result.failure.empty();
+    result.foundActions = static_cast<std::int64_t>(result.actions.size());
+    // The game counts once it replays from the deal to a win; a shorter one
+    // replaces it only when it does too.
+    if (!replaysToAWin(table, mouse, deal, result.actions, result.failure)) {
+        result.won = false;
+        return result;
+    }
+    if (limits.shorten)
+        result.actions = shortenWin(table, mouse, deal, result.actions, stop);
+    result.won = replaysToAWin(table, mouse, deal, result.actions, result.failure);
     return result;
 }
 

@@ -1,14 +1,21 @@
 // Finding a won game of a dealt table: first the greedy mouse player, then a
 // bounded search through the actions a player has (listActions, in the
 // greedy player's order, heaviest first). Every step is carried out through
-// the mouse and settled as a recorded game replays, and taken back with the
-// table's own undo; where the table refuses the undo (a step that lost the
-// game), the search loads the quick save of the table before the step.
+// the table's press and drop as the move player does (which plays as the
+// mouse does, only without looking for the points) and settled as a recorded
+// game replays, and taken back with the table's own undo; where the table
+// refuses the undo, the search loads the quick save of the table before the
+// step. While it searches, the table's loss test is off (a table without a
+// move simply has nothing to try), which saves listing the moves twice after
+// every step.
 //
 // The search takes next the table that has come furthest (cards on goal
-// piles, fewer face-down cards, cards built in order, empty columns); among
-// tables that have come as far, the one reached last, so on level ground it
-// goes depth first in the greedy order. It keeps each table it reached as a
+// piles, fewer face-down cards, cards built in order, empty columns, fewer
+// cards in cells and on cards a goal pile would take); among tables that
+// have come as far, the one reached last, so on level ground it goes depth
+// first in the greedy order. A table's actions are tried in that order only
+// until one leads further on: that table goes first, and the rest of the
+// actions wait their turn, so a step budget reaches deeper into the game. It keeps each table it reached as a
 // small quick save to come back to. A set of the tables already seen (their
 // text, hashed, with piles that play alike counted as one, and the refill
 // counters) cuts repeated positions, and moving a card onto one empty pile
@@ -21,7 +28,8 @@
 // camera); it never keeps a pointer past the call. The same definition, game
 // number and limits always give the same game. A game is reported won only
 // after it was dealt once more and its actions replayed through the mouse to
-// a win. Nothing here throws.
+// a win, and a win found is made shorter (shortenWin). Moves that take back
+// the move just made are not tried. Nothing here throws.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +47,8 @@ struct WinSearchLimits {
     std::int64_t nodeBudget = 200000;
     // The longest game the search follows (in actions).
     std::int32_t maxDepth = 1500;
+    // Whether a win found is made shorter (shortenWin) before it is reported.
+    bool shorten = true;
 };
 
 struct WinSearchResult {
@@ -49,6 +59,7 @@ struct WinSearchResult {
     std::int64_t undoRefused = 0; // steps the table's undo could not take back
     std::int64_t loads = 0;       // tables brought back from their quick save
     std::vector<std::string> actions; // the won game, as candidateText writes each action
+    std::int64_t foundActions = 0;    // its length as first found, before it was made shorter
     std::string failure;       // why a game the search won did not replay to a win
 };
 
@@ -62,6 +73,18 @@ WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::func
 // the limits or `stop` end the search first. Nothing is replayed.
 WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSearchLimits &limits,
                           const std::function<bool()> &stop = nullptr);
+
+// The won game `actions` (from the table `deal` deals) made shorter: from the
+// deal on, at each table the action that leads to the table furthest along
+// the game is taken, which cuts the loops and detours a greedy player or the
+// search made; tables count as the same only when every card lies alike.
+// Passes repeat while they shorten the game. Every shorter game is replayed
+// from the deal to a win before it replaces the one before, so the result
+// wins whenever `actions` did; `actions` itself when nothing shorter was
+// found or `stop` said so.
+std::vector<std::string> shortenWin(Kartenmanager &table, TableMouse &mouse, const std::function<void()> &deal,
+                                    const std::vector<std::string> &actions,
+                                    const std::function<bool()> &stop = nullptr);
 
 // The actions as "play" lines, one a line.
 std::string playLines(const std::vector<std::string> &actions);

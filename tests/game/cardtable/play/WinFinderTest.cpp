@@ -1,0 +1,154 @@
+// The win finder on a small FreeCell of twenty cards (ace to five of each
+// suit, four columns of five, one cell): the search wins deals the way a
+// recorded game replays them, gives the same game each time, finds nothing
+// within too small a budget, and a won game with a detour comes back shorter
+// and still wins.
+#include "../MouseFixture.h"
+
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/WinFinder.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::wstring smallFreeCell()
+{
+    const std::wstring all = LR"("|C1|" "|T1|" "|T2|" "|T3|" "|T4|")";
+    const std::wstring targets = all + LR"( "|F1|" "|F2|" "|F3|" "|F4|")";
+    auto pile = [&](const std::wstring &name, const std::wstring &rest) {
+        return L"<STAPEL NAME=\"" + name + L"\" " + rest + L"><QUELLSTAPEL>" + all + L"</QUELLSTAPEL><ZIELSTAPEL>" +
+               targets + L"</ZIELSTAPEL></STAPEL>";
+    };
+    std::wstring text = LR"(<SPIEL NAME="SMALL" KARTEN_WERT="k5" ANZAHL_KARTEN="20">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)";
+    text += pile(L"C1", LR"(VORLAGE="CELL" POSITION_REL="0 0")");
+    for (int i = 1; i <= 4; ++i)
+        text += pile(L"F" + std::to_wstring(i),
+                     LR"(VORLAGE="FOUNDATION" POSITION_REL=")" + std::to_wstring(i + 1) + LR"( 0")");
+    for (int i = 1; i <= 4; ++i)
+        text += pile(L"T" + std::to_wstring(i),
+                     LR"(VORLAGE="COLUMN" ACCEPT_KARTEN_WERT_LEER="ALLES" INIT_KARTEN_SICHTBAR="5" POSITION_REL=")" +
+                         std::to_wstring(i - 1) + LR"( 1.2")");
+    return text + L"</SPIEL>";
+}
+
+} // namespace
+
+class WinFinder : public MouseTest {
+protected:
+    std::function<void()> dealer(const std::wstring &number)
+    {
+        return [this, number] {
+            table().reset();
+            loadText(smallFreeCell());
+            table().startGame(&m_camera, number, true, {}, {}, 0.0f);
+        };
+    }
+
+    // Whether the actions replay from the deal to a win through the mouse.
+    bool wins(const std::wstring &number, const std::vector<std::string> &actions)
+    {
+        dealer(number)();
+        std::istringstream script(Solitaire::playLines(actions));
+        std::string output, error;
+        const bool replayed = Solitaire::runTableScript(script, table(), *m_mouse, output, error);
+        m_mouse->settle();
+        return replayed && table().getGameStatus() == 1;
+    }
+
+    // The table after the actions from the deal, and the actions it lists.
+    std::string textAfter(const std::wstring &number, const std::vector<std::string> &actions)
+    {
+        dealer(number)();
+        std::istringstream script(Solitaire::playLines(actions));
+        std::string output, error;
+        EXPECT_TRUE(Solitaire::runTableScript(script, table(), *m_mouse, output, error)) << error;
+        return Solitaire::tableText(table());
+    }
+    std::vector<std::string> textsAfter(const std::wstring &number, const std::vector<std::string> &actions)
+    {
+        textAfter(number, actions);
+        std::vector<std::string> texts;
+        for (const Solitaire::MoveCandidate &action : Solitaire::listActions(table()))
+            texts.push_back(Solitaire::candidateText(action));
+        return texts;
+    }
+    static std::vector<std::string> with(std::vector<std::string> first, const std::vector<std::string> &then)
+    {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    }
+
+    Solitaire::WinSearchResult search(const std::wstring &number, std::int64_t budget)
+    {
+        dealer(number)();
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = budget;
+        return Solitaire::searchWin(table(), *m_mouse, limits);
+    }
+};
+
+TEST_F(WinFinder, SearchWinsSmallDealsAndGivesTheSameGameEachTime)
+{
+    for (const wchar_t *number : {L"2", L"6", L"7"}) {
+        const Solitaire::WinSearchResult first = search(number, 20000);
+        ASSERT_FALSE(first.actions.empty()) << narrow(number) << " after " << first.nodes << " steps";
+        EXPECT_LE(first.nodes, 20000);
+        EXPECT_TRUE(wins(number, first.actions)) << narrow(number);
+        EXPECT_EQ(search(number, 20000).actions, first.actions) << narrow(number);
+    }
+}
+
+TEST_F(WinFinder, TooSmallABudgetFindsNothingAndLeavesTheLossTestAsItWas)
+{
+    const Solitaire::WinSearchResult result = search(L"1", 3);
+    EXPECT_TRUE(result.actions.empty());
+    EXPECT_LE(result.nodes, 3);
+    // The search counts a move left for the table's judgement; the game's
+    // own count is back once it ends (every column's top fits the cell).
+    dealer(L"1")();
+    EXPECT_GE(table().countCandidateMoves(), 4);
+}
+
+TEST_F(WinFinder, ShortensAWinWithADetourAndTheShorterGameStillWins)
+{
+    const Solitaire::WinSearchResult found = search(L"2", 20000);
+    ASSERT_FALSE(found.actions.empty());
+
+    // A detour on the way: two actions that lead back to the table they
+    // started from, at the first table of the game that has such a pair.
+    std::vector<std::string> longer;
+    for (std::size_t at = 0; at < found.actions.size() && longer.empty(); ++at) {
+        const std::vector<std::string> before(found.actions.begin(), found.actions.begin() + at);
+        const std::vector<std::string> after(found.actions.begin() + at, found.actions.end());
+        for (const std::string &there : textsAfter(L"2", before))
+            for (const std::string &back : textsAfter(L"2", with(before, {there})))
+                if (longer.empty() && textAfter(L"2", with(before, {there, back})) == textAfter(L"2", before))
+                    longer = with(before, with({there, back}, after));
+    }
+    ASSERT_FALSE(longer.empty());
+    ASSERT_TRUE(wins(L"2", longer));
+
+    const std::vector<std::string> shorter = Solitaire::shortenWin(table(), *m_mouse, dealer(L"2"), longer);
+    EXPECT_LE(shorter.size(), found.actions.size());
+    EXPECT_TRUE(wins(L"2", shorter));
+    EXPECT_EQ(Solitaire::shortenWin(table(), *m_mouse, dealer(L"2"), longer), shorter);
+
+    // A game that does not replay comes back as it was.
+    const std::vector<std::string> broken = {"move Ah T9 -> F1"};
+    EXPECT_EQ(Solitaire::shortenWin(table(), *m_mouse, dealer(L"2"), broken), broken);
+}
+
+TEST_F(WinFinder, FindWinReportsOnlyAGameThatReplaysToAWin)
+{
+    Solitaire::WinSearchLimits limits;
+    limits.nodeBudget = 20000;
+    const Solitaire::WinSearchResult result = Solitaire::findWin(table(), *m_mouse, dealer(L"3"), limits);
+    ASSERT_TRUE(result.won) << result.failure;
+    EXPECT_GE(result.foundActions, static_cast<std::int64_t>(result.actions.size()));
+    EXPECT_TRUE(wins(L"3", result.actions));
+}
