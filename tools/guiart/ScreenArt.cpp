@@ -121,7 +121,7 @@ void clickRings(Canvas &c, double x, double y, unsigned colour)
 
 } // namespace
 
-Canvas screenButton(int state)
+Canvas screenButton(int state, int width, int height)
 {
     struct Look {
         unsigned top, bottom, rim;
@@ -133,11 +133,27 @@ Canvas screenButton(int state)
         {0x6A706C, 0x474C49, 0x3A3D3B, 0.06},
     };
     const Look &look = kLooks[std::clamp(state, 0, 4)];
-    Canvas c(280, 40);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 279.5, 39.5, 8), rgb(look.rim));
-    paint(c, whole(c), roundedRect(2.5, 2.5, 277.5, 37.5, 6), vertical(rgb(look.top), rgb(look.bottom), 2, 38));
-    c.fill(whole(c), roundedRect(5, 4, 275, 18, 5), rgb(0xFFFFFF, look.gloss));
+    Canvas c(width, height);
+    const double w = width, h = height;
+    // The corners round by a fifth of the height, at most 8 pixels (as a
+    // 40-high button has them); the gloss covers the upper two fifths.
+    const double radius = std::min(8.0, h / 5.0);
+    c.fill(whole(c), roundedRect(0.5, 0.5, w - 0.5, h - 0.5, radius), rgb(look.rim));
+    paint(c, whole(c), roundedRect(2.5, 2.5, w - 2.5, h - 2.5, radius - 2.0), vertical(rgb(look.top), rgb(look.bottom), 2, h - 2));
+    c.fill(whole(c), roundedRect(5, 4, w - 5, std::round(h * 0.45), std::min(5.0, h / 8.0)), rgb(0xFFFFFF, look.gloss));
     return c;
+}
+
+Canvas buttonSheet(int width, int height)
+{
+    Canvas sheet(width, 5 * height);
+    for (int state = 0; state < 5; ++state) {
+        const Canvas button = screenButton(state, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                sheet.set(x, state * height + y, button.at(x, y));
+    }
+    return sheet;
 }
 
 Canvas screenPanel()

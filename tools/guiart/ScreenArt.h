@@ -11,9 +11,11 @@ namespace guiart {
 using toolcanvas::Canvas;
 using toolcanvas::Pixel;
 
-// The screens' buttons by state: 0 normal, 1 mark, 2 press, 3 press mark,
-// 4 disabled; 280 x 40.
-Canvas screenButton(int state);
+// A screens' button of the size by state: 0 normal, 1 mark, 2 press,
+// 3 press mark, 4 disabled.
+Canvas screenButton(int state, int width, int height);
+// The five states of a button of the size stacked, state 0 at the top.
+Canvas buttonSheet(int width, int height);
 // The nine-cell panel frame, 96 x 96 (cells of 32): a gold rim lit from
 // above around a dark green inside.
 Canvas screenPanel();

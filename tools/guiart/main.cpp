@@ -51,10 +51,12 @@
 //   backdrop.png       256 x 256 green glow fading to almost black: the
 //                      ground behind every screen
 //   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
-//   button_normal.png, button_mark.png, button_press.png,
-//   button_press_mark.png, button_disabled.png
-//                      280 x 40 (the screens' button size) lit green boxes
-//                      with gold rims
+//   button_<w>x<h>.png w x 5h, a lit green box with a gold rim in the
+//                      five button states (normal, mark, press, press mark,
+//                      disabled) stacked: one sheet per button size that
+//                      data\GUI\Screens\screens.tex names (written by
+//                      tools/screens/make_screens.py), so that no button
+//                      stretches another size's picture
 //   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
 //   check_off.png, check_on.png, scroll_up.png, scroll_down.png,
 //   slider_track.png, slider_thumb.png    the controls
@@ -103,7 +105,7 @@
 //                      256 x 32, eight frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
-// Everything is computed, nothing is read.
+// Everything is computed; only the button sizes are read (screens.tex).
 #include "Canvas.h"
 #include "AchievementArt.h"
 #include "HudArt.h"
@@ -117,7 +119,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -393,6 +399,45 @@ bool write(const std::filesystem::path &path, const Canvas &c)
     return false;
 }
 
+// The button sizes the screens' texture file names by its sheets'
+// file names (button_<w>x<h>.png); false, with a message, when the file
+// cannot be read or names a size no button can have.
+bool buttonSizes(const std::filesystem::path &texFile, std::set<std::pair<int, int>> &sizes)
+{
+    std::ifstream in(texFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "guiart: cannot read %s (tools/screens/make_screens.py writes it)\n",
+                     texFile.string().c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    // Each "button_" followed by digits, "x", digits and ".png".
+    const auto number = [&](std::size_t &at, int &value) {
+        const std::size_t start = at;
+        value = 0;
+        while (at < content.size() && at - start < 5 && std::isdigit(static_cast<unsigned char>(content[at])))
+            value = value * 10 + (content[at++] - '0');
+        return at > start;
+    };
+    for (std::size_t found = content.find("button_"); found != std::string::npos;
+         found = content.find("button_", found + 1)) {
+        std::size_t at = found + 7;
+        int w = 0, h = 0;
+        if (!number(at, w) || content.compare(at, 1, "x") != 0 || !number(++at, h) ||
+            content.compare(at, 4, ".png") != 0)
+            continue;
+        if (w < 8 || h < 8 || w > 2048 || h > 256) {
+            std::fprintf(stderr, "guiart: %s names a button of %d x %d pixels (8 x 8 to 2048 x 256)\n",
+                         texFile.string().c_str(), w, h);
+            return false;
+        }
+        sizes.insert({w, h});
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -437,10 +482,12 @@ int main(int argc, char **argv)
     ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
     ok = write(screens / "backdrop.png", guiart::screenBackdrop()) && ok;
     ok = write(screens / "panel.png", guiart::screenPanel()) && ok;
-    constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
-                                                   "button_press_mark.png", "button_disabled.png"};
-    for (int i = 0; i < 5; ++i)
-        ok = write(screens / kScreenButtonFiles[i], guiart::screenButton(i)) && ok;
+    std::set<std::pair<int, int>> buttons;
+    ok = buttonSizes(screens / "screens.tex", buttons) && ok;
+    for (const auto &[w, h] : buttons)
+        ok = write(screens / ("button_" + std::to_string(w) + "x" + std::to_string(h) + ".png"),
+                   guiart::buttonSheet(w, h)) &&
+             ok;
     ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
     ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
     ok = write(screens / "check_off.png", guiart::checkBox(false)) && ok;
