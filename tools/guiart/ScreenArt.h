@@ -25,13 +25,14 @@ Canvas screenBackdrop();
 // The loading bar: the groove (64 x 16) and its gold fill (64 x 16).
 Canvas progressGroove();
 Canvas progressGold();
-// 24 x 24 boxes, the second with a gold tick.
-Canvas checkBox(bool ticked);
+// A checkbox's box, the second with a gold tick: square, a little lower
+// than the picture, at its left; the rest stays clear.
+Canvas checkBox(bool ticked, int width, int height);
 // 16 x 16 buttons with a cream triangle pointing up or down.
 Canvas scrollButton(bool up);
-// The slider's groove (128 x 8) and its knob (16 x 24).
-Canvas sliderGroove();
-Canvas sliderKnob();
+// The slider's groove and its knob at the sizes they are drawn.
+Canvas sliderGroove(int width, int height);
+Canvas sliderKnob(int width, int height);
 // A help page of the section (0 to 3) and page: a wordless diagram, 256 x 192.
 Canvas helpPage(int section, int page);
 // The medals, 64 x 64: 0 none (a grey ring), 1 bronze, 2 silver, 3 gold.

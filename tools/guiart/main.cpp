@@ -51,15 +51,16 @@
 //   backdrop.png       256 x 256 green glow fading to almost black: the
 //                      ground behind every screen
 //   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
-//   button_<w>x<h>.png w x 5h, a lit green box with a gold rim in the
-//                      five button states (normal, mark, press, press mark,
-//                      disabled) stacked: one sheet per button size that
-//                      data\GUI\Screens\screens.tex names (written by
-//                      tools/screens/make_screens.py), so that no button
-//                      stretches another size's picture
+//   <stem>_<w>x<h>.png the pictures drawn at the size of their windows, one
+//                      per size that data\GUI\Screens\screens.tex names
+//                      (written by tools/screens/make_screens.py), so that
+//                      none is stretched: button (w x 5h, a lit green box
+//                      with a gold rim in the five button states, normal,
+//                      mark, press, press mark and disabled, stacked),
+//                      check_off and check_on (a box, the second with a
+//                      gold tick), slider_track and slider_thumb
 //   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
-//   check_off.png, check_on.png, scroll_up.png, scroll_down.png,
-//   slider_track.png, slider_thumb.png    the controls
+//   scroll_up.png, scroll_down.png        the scroll buttons
 //   help_page_<section>_<page>.png
 //                      256 x 192 wordless diagrams of the help pages
 //   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
@@ -105,7 +106,7 @@
 //                      256 x 32, eight frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
-// Everything is computed; only the button sizes are read (screens.tex).
+// Everything is computed; only the sizes are read (screens.tex).
 #include "Canvas.h"
 #include "AchievementArt.h"
 #include "HudArt.h"
@@ -123,6 +124,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -399,10 +401,21 @@ bool write(const std::filesystem::path &path, const Canvas &c)
     return false;
 }
 
-// The button sizes the screens' texture file names by its sheets'
-// file names (button_<w>x<h>.png); false, with a message, when the file
-// cannot be read or names a size no button can have.
-bool buttonSizes(const std::filesystem::path &texFile, std::set<std::pair<int, int>> &sizes)
+// A picture the screens draw at one size: its file stem and the size, read
+// from the file name <stem>_<w>x<h>.png.
+struct SizedPicture {
+    std::string stem;
+    int width, height;
+    bool operator<(const SizedPicture &o) const
+    {
+        return std::tie(stem, width, height) < std::tie(o.stem, o.width, o.height);
+    }
+};
+
+// The sized pictures the screens' texture file names (files below
+// data\GUI\Screens\ called <stem>_<w>x<h>.png); false, with a message,
+// when the file cannot be read or names a size out of reason.
+bool sizedPictures(const std::filesystem::path &texFile, std::set<SizedPicture> &out)
 {
     std::ifstream in(texFile, std::ios::binary);
     if (!in) {
@@ -413,27 +426,50 @@ bool buttonSizes(const std::filesystem::path &texFile, std::set<std::pair<int, i
     std::stringstream text;
     text << in.rdbuf();
     const std::string content = text.str();
-    // Each "button_" followed by digits, "x", digits and ".png".
-    const auto number = [&](std::size_t &at, int &value) {
-        const std::size_t start = at;
-        value = 0;
-        while (at < content.size() && at - start < 5 && std::isdigit(static_cast<unsigned char>(content[at])))
-            value = value * 10 + (content[at++] - '0');
-        return at > start;
-    };
-    for (std::size_t found = content.find("button_"); found != std::string::npos;
-         found = content.find("button_", found + 1)) {
-        std::size_t at = found + 7;
-        int w = 0, h = 0;
-        if (!number(at, w) || content.compare(at, 1, "x") != 0 || !number(++at, h) ||
-            content.compare(at, 4, ".png") != 0)
+    const std::string key = "FILENAME=\"data\\GUI\\Screens\\";
+    for (std::size_t at = content.find(key); at != std::string::npos; at = content.find(key, at + 1)) {
+        const std::size_t from = at + key.size(), end = content.find('"', from);
+        const std::string file = content.substr(from, end == std::string::npos ? 0 : end - from);
+        // <stem>_<digits>x<digits>.png
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
             continue;
-        if (w < 8 || h < 8 || w > 2048 || h > 256) {
-            std::fprintf(stderr, "guiart: %s names a button of %d x %d pixels (8 x 8 to 2048 x 256)\n",
-                         texFile.string().c_str(), w, h);
+        const std::size_t under = file.rfind('_'), cross = file.find('x', under == std::string::npos ? 0 : under);
+        if (under == std::string::npos || cross == std::string::npos)
+            continue;
+        const std::string w = file.substr(under + 1, cross - under - 1), h = file.substr(cross + 1, file.size() - 4 - cross - 1);
+        const auto digits = [](const std::string &v) {
+            return !v.empty() && v.size() <= 5 &&
+                   std::all_of(v.begin(), v.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
+        };
+        if (!digits(w) || !digits(h))
+            continue;
+        const SizedPicture picture{file.substr(0, under), std::stoi(w), std::stoi(h)};
+        if (picture.width < 8 || picture.height < 8 || picture.width > 2048 || picture.height > 256) {
+            std::fprintf(stderr, "guiart: %s names %s of %d x %d pixels (8 x 8 to 2048 x 256)\n",
+                         texFile.string().c_str(), file.c_str(), picture.width, picture.height);
             return false;
         }
-        sizes.insert({w, h});
+        out.insert(picture);
+    }
+    return true;
+}
+
+// The sized picture drawn; false, with a message, for a stem guiart does
+// not draw.
+bool drawSized(const SizedPicture &p, Canvas &out)
+{
+    if (p.stem == "button")
+        out = guiart::buttonSheet(p.width, p.height);
+    else if (p.stem == "check_off" || p.stem == "check_on")
+        out = guiart::checkBox(p.stem == "check_on", p.width, p.height);
+    else if (p.stem == "slider_track")
+        out = guiart::sliderGroove(p.width, p.height);
+    else if (p.stem == "slider_thumb")
+        out = guiart::sliderKnob(p.width, p.height);
+    else {
+        std::fprintf(stderr, "guiart: screens.tex names %s_%dx%d.png, a picture guiart does not draw\n",
+                     p.stem.c_str(), p.width, p.height);
+        return false;
     }
     return true;
 }
@@ -482,20 +518,20 @@ int main(int argc, char **argv)
     ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
     ok = write(screens / "backdrop.png", guiart::screenBackdrop()) && ok;
     ok = write(screens / "panel.png", guiart::screenPanel()) && ok;
-    std::set<std::pair<int, int>> buttons;
-    ok = buttonSizes(screens / "screens.tex", buttons) && ok;
-    for (const auto &[w, h] : buttons)
-        ok = write(screens / ("button_" + std::to_string(w) + "x" + std::to_string(h) + ".png"),
-                   guiart::buttonSheet(w, h)) &&
+    std::set<SizedPicture> sized;
+    ok = sizedPictures(screens / "screens.tex", sized) && ok;
+    for (const SizedPicture &picture : sized) {
+        Canvas drawn(1, 1);
+        ok = drawSized(picture, drawn) &&
+             write(screens / (picture.stem + "_" + std::to_string(picture.width) + "x" +
+                              std::to_string(picture.height) + ".png"),
+                   drawn) &&
              ok;
+    }
     ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
     ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
-    ok = write(screens / "check_off.png", guiart::checkBox(false)) && ok;
-    ok = write(screens / "check_on.png", guiart::checkBox(true)) && ok;
     ok = write(screens / "scroll_up.png", guiart::scrollButton(true)) && ok;
     ok = write(screens / "scroll_down.png", guiart::scrollButton(false)) && ok;
-    ok = write(screens / "slider_track.png", guiart::sliderGroove()) && ok;
-    ok = write(screens / "slider_thumb.png", guiart::sliderKnob()) && ok;
     constexpr int kHelpPages[4] = {2, 1, 1, 1};
     for (int section = 0; section < 4; ++section)
         for (int page = 0; page < kHelpPages[section]; ++page)

@@ -197,15 +197,20 @@ def check_timer(checked):
     return "0.2" if checked else "0"
 
 
+def check_pictures():
+    """A checkbox's box pictures, drawn at the box's size."""
+    off, on = sized("check_off", CHECK_SIZE, CHECK_SIZE), sized("check_on", CHECK_SIZE, CHECK_SIZE)
+    return '<TEXTURES_2D TEX_NORMAL="%s" TEX_MARK="%s" TEX_PRESS="%s" TEX_PRESS_MARK="%s"/>' % (off, off, on, on)
+
+
 def checkbox(name, x, y, w, text_id, checked=True):
     """A box at the left with its caption beside it; a press on the caption
     toggles it too."""
-    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
         '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
-        '\t\t<CHECKBOX_SIZE OFF="32"/>',
-        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
-        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
+        '\t\t' + check_pictures(),
         '\t</CHECKBOX_BUTTON_PARAMS>',
         '\t<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
         % text_id,
@@ -237,26 +242,26 @@ def slider(name, x, y, w, lo, hi, step, label_id=None):
     shows what the game writes into it."""
     params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
         num(lo), num(hi), num(step), num(step)),
-        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_TRACK"/></WINDOW_PARAMS>'
-        '</SLIDER_AUSSEN>' % name,
-        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="20" Y_REL="1"/></GUIRECT>'
-        '<DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_THUMB"/></WINDOW_PARAMS></SLIDER_INNEN>' % name,
+        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS>'
+        '</SLIDER_AUSSEN>' % (name, sized("slider_track", w, SLIDER_H)),
+        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="%d" Y_REL="1"/></GUIRECT>'
+        '<DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></SLIDER_INNEN>' % (
+            name, SLIDER_THUMB_W, sized("slider_thumb", SLIDER_THUMB_W, SLIDER_H)),
         '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
         '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
         ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
         '</SLIDER_PARAMS>']
-    return Window(name, "SLIDER", rect=rect_px(x, y, w, 32), options=' LAYOUTMANAGER="DEFAULT"', params=params)
+    return Window(name, "SLIDER", rect=rect_px(x, y, w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"', params=params)
 
 
 def toggle(name, x, y, w, text, group):
     """A checkbox button of a group (checking one unchecks the others) with
     a literal caption."""
-    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
         '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
-        '\t\t<CHECKBOX_SIZE OFF="32"/>',
-        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
-        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
+        '\t\t' + check_pictures(),
         '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),
         '\t</CHECKBOX_BUTTON_PARAMS>',
         '\t<LABEL_PARAMS TEXT="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>' % text,
@@ -362,6 +367,25 @@ def templated(w, h):
     return "SCR_BUTTON_T ALL !SIZE !TEXTURES", BUTTON_BLEND + button_pictures(w, h)
 
 
+# Other pictures drawn at the size of their windows: (stem, w, h) for
+# tools/guiart's <stem>_<w>x<h>.png.
+SIZED_PICTURES = set()
+CHECK_SIZE = 32
+SLIDER_H, SLIDER_THUMB_W = 32, 20
+
+
+def sized(stem, w, h):
+    """The picture of the stem that guiart draws at w x h."""
+    w, h = button_size(w, h)
+    SIZED_PICTURES.add((stem, w, h))
+    return "SCR_%s_%dx%d" % (stem.upper(), w, h)
+
+
+def sized_pictures():
+    return [(name_, "%s_%dx%d.png" % (stem, w, h), None)
+            for stem, w, h in sorted(SIZED_PICTURES) for name_ in [sized(stem, w, h)]]
+
+
 def button_sheets():
     """The sheets of the button sizes the screens use, in size order."""
     tex = []
@@ -373,7 +397,8 @@ def button_sheets():
 
 def screen_textures():
     tex = [("SCR_WHITE", "white.png", None)] + button_sheets()
-    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN", "SLIDER_TRACK", "SLIDER_THUMB"):
+    tex += sized_pictures()
+    for picture in ("SCROLL_UP", "SCROLL_DOWN"):
         tex.append(("SCR_" + picture, picture.lower() + ".png", None))
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):

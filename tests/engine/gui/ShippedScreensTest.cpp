@@ -1132,11 +1132,11 @@ TEST_F(ShippedScreens, TheCampaignsGodBarsAndMapShowTheirPictures)
     EXPECT_GT(int(sky & 0xFF), int(sky >> 16 & 0xFF) + 30) << "the sky over the first building: " << std::hex << sky;
 }
 
-// Every button draws a picture of its own size, so its rim and corners are
-// drawn as they were painted: a picture of another size stretched over a
-// button smears them. Checked at every screen size, since the buttons keep
-// their sizes in pixels.
-TEST_F(ShippedScreens, EveryButtonDrawsAPictureOfItsOwnSize)
+// Every button, checkbox and slider draws a picture of its own size, so its
+// rim and corners are drawn as they were painted: a picture of another size
+// stretched over a control smears them. Checked at two screen sizes, since
+// the controls keep their sizes in pixels.
+TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
 {
     constexpr GUITextureSlot kSlots[] = {GUI_TEX_NORMAL, GUI_TEX_MARK, GUI_TEX_PRESS, GUI_TEX_PRESS_MARK,
                                          GUI_TEX_DISABLE};
@@ -1147,6 +1147,7 @@ TEST_F(ShippedScreens, EveryButtonDrawsAPictureOfItsOwnSize)
         std::vector<GUIWindow *> all;
         GUISystem::getInstance().getAllWindows(all);
         int checked = 0;
+        std::set<std::wstring> kinds;
         for (GUIWindow *window : all) {
             const FRect box = window->getScreenRect();
             for (GUITextureSlot slot : kSlots) {
@@ -1154,7 +1155,9 @@ TEST_F(ShippedScreens, EveryButtonDrawsAPictureOfItsOwnSize)
                 if (!picture)
                     continue;
                 const std::wstring &name = picture->getName();
-                if (name.rfind(L"SCR_BUTTON", 0) != 0 && name.rfind(L"I_TOOL_", 0) != 0)
+                const bool control = name.rfind(L"SCR_BUTTON", 0) == 0 || name.rfind(L"I_TOOL_", 0) == 0 ||
+                                     name.rfind(L"SCR_CHECK", 0) == 0 || name.rfind(L"SCR_SLIDER", 0) == 0;
+                if (!control)
                     continue;
                 const platform::RECT part = picture->getRect();
                 const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " +
@@ -1162,9 +1165,11 @@ TEST_F(ShippedScreens, EveryButtonDrawsAPictureOfItsOwnSize)
                 EXPECT_NEAR(box.right - box.left, static_cast<float>(part.right - part.left), 1.0f) << where;
                 EXPECT_NEAR(box.bottom - box.top, static_cast<float>(part.bottom - part.top), 1.0f) << where;
                 ++checked;
+                kinds.insert(name.substr(0, name.find(L'_', 4)));
             }
         }
         EXPECT_GT(checked, 100) << "the buttons' pictures were not found";
+        EXPECT_TRUE(kinds.count(L"SCR_CHECK") && kinds.count(L"SCR_SLIDER")) << "no checkbox or slider was checked";
     }
 }
 
