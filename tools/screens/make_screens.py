@@ -656,6 +656,11 @@ def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=Non
     unless the game writes into it by a name of its own."""
     kids = [label(text_name or root + "_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), text_id,
                   flags="CENTER TOP WORDBREAK")]
+    if len(buttons) == 1:
+        # A lone button has the screens' size, centred.
+        name, caption = buttons[0]
+        kids.append(button(name, (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, caption))
+        return dialog(root, w, h, title_id, kids)
     bw = (w - (len(buttons) + 1) * MARGIN) / len(buttons)
     for i, (name, caption) in enumerate(buttons):
         kids.append(button(name, MARGIN + i * (bw + MARGIN), h - MARGIN - BUTTON_H, caption, w=bw))

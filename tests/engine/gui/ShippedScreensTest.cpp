@@ -1027,6 +1027,30 @@ TEST(ShippedPictures, NoPlaceholderIsLeft)
     }
 }
 
+// No picture of the screens' folder is left that nothing names: a button
+// size the screens no longer use would leave its sheet behind, shipped and
+// never drawn.
+TEST(ShippedPictures, EveryScreenPictureIsNamed)
+{
+    const std::filesystem::path data = testsupport::sourceDir() / "gamedata/data";
+    std::string names;
+    for (const char *file : {"GUI/Screens/screens.tex", "GUI/Screens/loading.tex", "GUI/Screens/achievements.ani",
+                             "GUI/Screens/map.ani"}) {
+        std::ifstream in(data / file);
+        ASSERT_TRUE(in) << file;
+        names.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int pictures = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(data / "GUI/Screens")) {
+        if (entry.path().extension() != ".png")
+            continue;
+        ++pictures;
+        const std::string named = "Screens\\" + entry.path().filename().string() + "\"";
+        EXPECT_NE(names.find(named), std::string::npos) << entry.path().filename().string() << " is named nowhere";
+    }
+    EXPECT_GT(pictures, 0);
+}
+
 // A checkbox button loaded unchecked starts its check blend full, so with a
 // timer it first draws checked and fades out: the shipped screens load such
 // buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
