@@ -218,13 +218,14 @@ Canvas checkBox(bool ticked, int width, int height)
     return c;
 }
 
-Canvas scrollButton(bool up)
+Canvas scrollButton(bool up, int width, int height)
 {
-    Canvas c(16, 16);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 15.5, 15.5, 3.5), rgb(kGold));
-    paint(c, whole(c), roundedRect(1.5, 1.5, 14.5, 14.5, 2.5), vertical(rgb(0x3C8A58), rgb(0x1F4E33), 1, 15));
-    const Inside arrowUp = polygon({8, 4, 12.5, 11, 3.5, 11});
-    const Inside arrowDown = polygon({8, 12, 12.5, 5, 3.5, 5});
+    Canvas c(width, height);
+    const double w = width, h = height, kx = w / 16.0, ky = h / 16.0;
+    c.fill(whole(c), roundedRect(0.5, 0.5, w - 0.5, h - 0.5, 3.5), rgb(kGold));
+    paint(c, whole(c), roundedRect(1.5, 1.5, w - 1.5, h - 1.5, 2.5), vertical(rgb(0x3C8A58), rgb(0x1F4E33), 1, h - 1));
+    const Inside arrowUp = polygon({8 * kx, 4 * ky, 12.5 * kx, 11 * ky, 3.5 * kx, 11 * ky});
+    const Inside arrowDown = polygon({8 * kx, 12 * ky, 12.5 * kx, 5 * ky, 3.5 * kx, 5 * ky});
     c.fill(whole(c), up ? arrowUp : arrowDown, rgb(kCream));
     return c;
 }

@@ -28,8 +28,8 @@ Canvas progressGold();
 // A checkbox's box, the second with a gold tick: square, a little lower
 // than the picture, at its left; the rest stays clear.
 Canvas checkBox(bool ticked, int width, int height);
-// 16 x 16 buttons with a cream triangle pointing up or down.
-Canvas scrollButton(bool up);
+// A scroll bar's button with a cream triangle pointing up or down.
+Canvas scrollButton(bool up, int width, int height);
 // The slider's groove and its knob at the sizes they are drawn.
 Canvas sliderGroove(int width, int height);
 Canvas sliderKnob(int width, int height);

@@ -58,9 +58,9 @@
 //                      with a gold rim in the five button states, normal,
 //                      mark, press, press mark and disabled, stacked),
 //                      check_off and check_on (a box, the second with a
-//                      gold tick), slider_track and slider_thumb
+//                      gold tick), scroll_up and scroll_down (a scroll
+//                      bar's buttons), slider_track and slider_thumb
 //   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
-//   scroll_up.png, scroll_down.png        the scroll buttons
 //   help_page_<section>_<page>.png
 //                      256 x 192 wordless diagrams of the help pages
 //   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
@@ -462,6 +462,8 @@ bool drawSized(const SizedPicture &p, Canvas &out)
         out = guiart::buttonSheet(p.width, p.height);
     else if (p.stem == "check_off" || p.stem == "check_on")
         out = guiart::checkBox(p.stem == "check_on", p.width, p.height);
+    else if (p.stem == "scroll_up" || p.stem == "scroll_down")
+        out = guiart::scrollButton(p.stem == "scroll_up", p.width, p.height);
     else if (p.stem == "slider_track")
         out = guiart::sliderGroove(p.width, p.height);
     else if (p.stem == "slider_thumb")
@@ -530,8 +532,6 @@ int main(int argc, char **argv)
     }
     ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
     ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
-    ok = write(screens / "scroll_up.png", guiart::scrollButton(true)) && ok;
-    ok = write(screens / "scroll_down.png", guiart::scrollButton(false)) && ok;
     constexpr int kHelpPages[4] = {2, 1, 1, 1};
     for (int section = 0; section < 4; ++section)
         for (int page = 0; page < kHelpPages[section]; ++page)

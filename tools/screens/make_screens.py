@@ -227,8 +227,10 @@ def scroll_panel(name, x, y, w, h, children=(), layout=False):
             SCROLL_BAR, stack),
         '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
         '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
-        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
-        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_DOWN"/></WINDOW_PARAMS></BUTTON_DOWN>',
+        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></BUTTON_UP>'
+        % sized("scroll_up", SCROLL_BAR, SCROLL_BAR),
+        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></BUTTON_DOWN>'
+        % sized("scroll_down", SCROLL_BAR, SCROLL_BAR),
         '\t\t<SCROLL_UNDERGROUND><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"/>'
         '</WINDOW_PARAMS></SCROLL_UNDERGROUND>',
         '\t\t<SCROLL_BUTTON><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FFD6B25C"/>'
@@ -398,8 +400,6 @@ def button_sheets():
 def screen_textures():
     tex = [("SCR_WHITE", "white.png", None)] + button_sheets()
     tex += sized_pictures()
-    for picture in ("SCROLL_UP", "SCROLL_DOWN"):
-        tex.append(("SCR_" + picture, picture.lower() + ".png", None))
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
             tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d_%d.png" % (section, page), None))

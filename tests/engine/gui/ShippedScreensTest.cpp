@@ -1156,10 +1156,10 @@ TEST_F(ShippedScreens, TheCampaignsGodBarsAndMapShowTheirPictures)
     EXPECT_GT(int(sky & 0xFF), int(sky >> 16 & 0xFF) + 30) << "the sky over the first building: " << std::hex << sky;
 }
 
-// Every button, checkbox and slider draws a picture of its own size, so its
-// rim and corners are drawn as they were painted: a picture of another size
-// stretched over a control smears them. Checked at two screen sizes, since
-// the controls keep their sizes in pixels.
+// Every button, checkbox, slider and scroll button draws a picture of its
+// own size, so its rim and corners are drawn as they were painted: a
+// picture of another size stretched over a control smears them. Checked at
+// two screen sizes, since the controls keep their sizes in pixels.
 TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
 {
     constexpr GUITextureSlot kSlots[] = {GUI_TEX_NORMAL, GUI_TEX_MARK, GUI_TEX_PRESS, GUI_TEX_PRESS_MARK,
@@ -1180,7 +1180,8 @@ TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
                     continue;
                 const std::wstring &name = picture->getName();
                 const bool control = name.rfind(L"SCR_BUTTON", 0) == 0 || name.rfind(L"I_TOOL_", 0) == 0 ||
-                                     name.rfind(L"SCR_CHECK", 0) == 0 || name.rfind(L"SCR_SLIDER", 0) == 0;
+                                     name.rfind(L"SCR_CHECK", 0) == 0 || name.rfind(L"SCR_SLIDER", 0) == 0 ||
+                                     name.rfind(L"SCR_SCROLL", 0) == 0;
                 if (!control)
                     continue;
                 const platform::RECT part = picture->getRect();
@@ -1193,7 +1194,8 @@ TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
             }
         }
         EXPECT_GT(checked, 100) << "the buttons' pictures were not found";
-        EXPECT_TRUE(kinds.count(L"SCR_CHECK") && kinds.count(L"SCR_SLIDER")) << "no checkbox or slider was checked";
+        EXPECT_TRUE(kinds.count(L"SCR_CHECK") && kinds.count(L"SCR_SLIDER") && kinds.count(L"SCR_SCROLL"))
+            << "no checkbox, slider or scroll bar was checked";
     }
 }
 
