@@ -913,9 +913,10 @@ def ingame_screen():
     story = in_bar(Window("I_STORY", rect=rect_px(0, 0, 0, 0), goals=goals("AN", "AUS"), children=[
         Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
         small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
-        # The star picture with the count as its label, beside it.
+        # The star picture with the count as its label, beside it: the game
+        # lays the card table's star picture in as the background (a picture
+        # of its own would show around the card).
         Window("I_Item", "BUTTON", rect=rect_px(326, 0, 44, 44), options=' INPUT_IGNORE="3"',
-               draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                params=['<BUTTON_PARAMS><RAND_SIZE OFF="48 0 -108 0"/><LABEL_PARAMS TEXT_ID="I_ITEMS"'
                        ' FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>']),
         Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
