@@ -121,7 +121,7 @@ void clickRings(Canvas &c, double x, double y, unsigned colour)
 
 } // namespace
 
-Canvas screenButton(int state)
+Canvas screenButton(int state, int width, int height)
 {
     struct Look {
         unsigned top, bottom, rim;
@@ -133,11 +133,27 @@ Canvas screenButton(int state)
         {0x6A706C, 0x474C49, 0x3A3D3B, 0.06},
     };
     const Look &look = kLooks[std::clamp(state, 0, 4)];
-    Canvas c(280, 40);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 279.5, 39.5, 8), rgb(look.rim));
-    paint(c, whole(c), roundedRect(2.5, 2.5, 277.5, 37.5, 6), vertical(rgb(look.top), rgb(look.bottom), 2, 38));
-    c.fill(whole(c), roundedRect(5, 4, 275, 18, 5), rgb(0xFFFFFF, look.gloss));
+    Canvas c(width, height);
+    const double w = width, h = height;
+    // The corners round by a fifth of the height, at most 8 pixels (as a
+    // 40-high button has them); the gloss covers the upper two fifths.
+    const double radius = std::min(8.0, h / 5.0);
+    c.fill(whole(c), roundedRect(0.5, 0.5, w - 0.5, h - 0.5, radius), rgb(look.rim));
+    paint(c, whole(c), roundedRect(2.5, 2.5, w - 2.5, h - 2.5, radius - 2.0), vertical(rgb(look.top), rgb(look.bottom), 2, h - 2));
+    c.fill(whole(c), roundedRect(5, 4, w - 5, std::round(h * 0.45), std::min(5.0, h / 8.0)), rgb(0xFFFFFF, look.gloss));
     return c;
+}
+
+Canvas buttonSheet(int width, int height)
+{
+    Canvas sheet(width, 5 * height);
+    for (int state = 0; state < 5; ++state) {
+        const Canvas button = screenButton(state, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                sheet.set(x, state * height + y, button.at(x, y));
+    }
+    return sheet;
 }
 
 Canvas screenPanel()
@@ -182,45 +198,56 @@ Canvas progressGold()
     return c;
 }
 
-Canvas checkBox(bool ticked)
+Canvas checkBox(bool ticked, int width, int height)
 {
-    Canvas c(24, 24);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 23.5, 23.5, 5), rgb(kGold));
-    paint(c, whole(c), roundedRect(2.5, 2.5, 21.5, 21.5, 3.5), vertical(rgb(kGreenDeep), rgb(0x21472F), 2, 22));
+    // The box is as high as the picture less a few pixels and square; what
+    // is left at the right stays clear, a gap before the caption.
+    Canvas c(width, height);
+    const double side = std::min(width, height) * 0.8125, top = (height - side) / 2.0;
+    const double k = side / 24.0;
+    c.fill(whole(c), roundedRect(0.5, top + 0.5, side - 0.5, top + side - 0.5, 5 * k), rgb(kGold));
+    paint(c, whole(c), roundedRect(2.5, top + 2.5, side - 2.5, top + side - 2.5, 3.5 * k),
+          vertical(rgb(kGreenDeep), rgb(0x21472F), top + 2, top + side - 2));
     if (ticked) {
-        const std::vector<double> tick{4.5, 12.0, 7.5, 9.0, 10.0, 12.0, 17.5, 4.0, 20.5, 7.0, 10.0, 18.5};
-        c.fill(whole(c), moved(tick, 0.8, 0.8), rgb(0x000000, 0.5));
+        std::vector<double> tick{4.5, 12.0, 7.5, 9.0, 10.0, 12.0, 17.5, 4.0, 20.5, 7.0, 10.0, 18.5};
+        for (std::size_t i = 0; i < tick.size(); ++i)
+            tick[i] = tick[i] * k + (i % 2 ? top : 0.0);
+        c.fill(whole(c), moved(tick, 0.8 * k, 0.8 * k), rgb(0x000000, 0.5));
         c.fill(whole(c), polygon(tick), rgb(kGoldLight));
     }
     return c;
 }
 
-Canvas scrollButton(bool up)
+Canvas scrollButton(bool up, int width, int height)
 {
-    Canvas c(16, 16);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 15.5, 15.5, 3.5), rgb(kGold));
-    paint(c, whole(c), roundedRect(1.5, 1.5, 14.5, 14.5, 2.5), vertical(rgb(0x3C8A58), rgb(0x1F4E33), 1, 15));
-    const Inside arrowUp = polygon({8, 4, 12.5, 11, 3.5, 11});
-    const Inside arrowDown = polygon({8, 12, 12.5, 5, 3.5, 5});
+    Canvas c(width, height);
+    const double w = width, h = height, kx = w / 16.0, ky = h / 16.0;
+    c.fill(whole(c), roundedRect(0.5, 0.5, w - 0.5, h - 0.5, 3.5), rgb(kGold));
+    paint(c, whole(c), roundedRect(1.5, 1.5, w - 1.5, h - 1.5, 2.5), vertical(rgb(0x3C8A58), rgb(0x1F4E33), 1, h - 1));
+    const Inside arrowUp = polygon({8 * kx, 4 * ky, 12.5 * kx, 11 * ky, 3.5 * kx, 11 * ky});
+    const Inside arrowDown = polygon({8 * kx, 12 * ky, 12.5 * kx, 5 * ky, 3.5 * kx, 5 * ky});
     c.fill(whole(c), up ? arrowUp : arrowDown, rgb(kCream));
     return c;
 }
 
-Canvas sliderGroove()
+Canvas sliderGroove(int width, int height)
 {
-    Canvas c(128, 8);
-    c.fill(whole(c), roundedRect(0, 0, 128, 8, 4), rgb(0x040906));
-    paint(c, whole(c), roundedRect(1, 1, 127, 7, 3), vertical(rgb(0x08120C), rgb(0x2A4A36), 1, 7));
+    Canvas c(width, height);
+    const double w = width, h = height, radius = std::min(h / 2.0, 10.0);
+    c.fill(whole(c), roundedRect(0, 0, w, h, radius), rgb(0x040906));
+    paint(c, whole(c), roundedRect(1, 1, w - 1, h - 1, radius - 1), vertical(rgb(0x08120C), rgb(0x2A4A36), 1, h - 1));
     return c;
 }
 
-Canvas sliderKnob()
+Canvas sliderKnob(int width, int height)
 {
-    Canvas c(16, 24);
-    c.fill(whole(c), roundedRect(0.5, 0.5, 15.5, 23.5, 4), rgb(kGoldDark));
-    paint(c, whole(c), roundedRect(1.5, 1.5, 14.5, 22.5, 3), vertical(rgb(kGoldLight), rgb(0xB8862C), 1, 23));
-    for (int y : {9, 12, 15})
-        c.fill(4, y, 12, y + 1, 0xFF8C6A24u);
+    Canvas c(width, height);
+    const double w = width, h = height;
+    c.fill(whole(c), roundedRect(0.5, 0.5, w - 0.5, h - 0.5, 4), rgb(kGoldDark));
+    paint(c, whole(c), roundedRect(1.5, 1.5, w - 1.5, h - 1.5, 3), vertical(rgb(kGoldLight), rgb(0xB8862C), 1, h - 1));
+    // Three grip lines about the middle.
+    for (int y : {height / 2 - 4, height / 2 - 1, height / 2 + 2})
+        c.fill(width / 4, y, width - width / 4, y + 1, 0xFF8C6A24u);
     return c;
 }
 

@@ -11,9 +11,11 @@ namespace guiart {
 using toolcanvas::Canvas;
 using toolcanvas::Pixel;
 
-// The screens' buttons by state: 0 normal, 1 mark, 2 press, 3 press mark,
-// 4 disabled; 280 x 40.
-Canvas screenButton(int state);
+// A screens' button of the size by state: 0 normal, 1 mark, 2 press,
+// 3 press mark, 4 disabled.
+Canvas screenButton(int state, int width, int height);
+// The five states of a button of the size stacked, state 0 at the top.
+Canvas buttonSheet(int width, int height);
 // The nine-cell panel frame, 96 x 96 (cells of 32): a gold rim lit from
 // above around a dark green inside.
 Canvas screenPanel();
@@ -23,13 +25,14 @@ Canvas screenBackdrop();
 // The loading bar: the groove (64 x 16) and its gold fill (64 x 16).
 Canvas progressGroove();
 Canvas progressGold();
-// 24 x 24 boxes, the second with a gold tick.
-Canvas checkBox(bool ticked);
-// 16 x 16 buttons with a cream triangle pointing up or down.
-Canvas scrollButton(bool up);
-// The slider's groove (128 x 8) and its knob (16 x 24).
-Canvas sliderGroove();
-Canvas sliderKnob();
+// A checkbox's box, the second with a gold tick: square, a little lower
+// than the picture, at its left; the rest stays clear.
+Canvas checkBox(bool ticked, int width, int height);
+// A scroll bar's button with a cream triangle pointing up or down.
+Canvas scrollButton(bool up, int width, int height);
+// The slider's groove and its knob at the sizes they are drawn.
+Canvas sliderGroove(int width, int height);
+Canvas sliderKnob(int width, int height);
 // A help page of the section (0 to 3) and page: a wordless diagram, 256 x 192.
 Canvas helpPage(int section, int page);
 // The medals, 64 x 64: 0 none (a grey ring), 1 bronze, 2 silver, 3 gold.

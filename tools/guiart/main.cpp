@@ -51,13 +51,16 @@
 //   backdrop.png       256 x 256 green glow fading to almost black: the
 //                      ground behind every screen
 //   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
-//   button_normal.png, button_mark.png, button_press.png,
-//   button_press_mark.png, button_disabled.png
-//                      280 x 40 (the screens' button size) lit green boxes
-//                      with gold rims
+//   <stem>_<w>x<h>.png the pictures drawn at the size of their windows, one
+//                      per size that data\GUI\Screens\screens.tex names
+//                      (written by tools/screens/make_screens.py), so that
+//                      none is stretched: button (w x 5h, a lit green box
+//                      with a gold rim in the five button states, normal,
+//                      mark, press, press mark and disabled, stacked),
+//                      check_off and check_on (a box, the second with a
+//                      gold tick), scroll_up and scroll_down (a scroll
+//                      bar's buttons), slider_track and slider_thumb
 //   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
-//   check_off.png, check_on.png, scroll_up.png, scroll_down.png,
-//   slider_track.png, slider_thumb.png    the controls
 //   help_page_<section>_<page>.png
 //                      256 x 192 wordless diagrams of the help pages
 //   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
@@ -103,7 +106,7 @@
 //                      256 x 32, eight frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
-// Everything is computed, nothing is read.
+// Everything is computed; only the sizes are read (screens.tex).
 #include "Canvas.h"
 #include "AchievementArt.h"
 #include "HudArt.h"
@@ -117,7 +120,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -393,6 +401,81 @@ bool write(const std::filesystem::path &path, const Canvas &c)
     return false;
 }
 
+// A picture the screens draw at one size: its file stem and the size, read
+// from the file name <stem>_<w>x<h>.png.
+struct SizedPicture {
+    std::string stem;
+    int width, height;
+    bool operator<(const SizedPicture &o) const
+    {
+        return std::tie(stem, width, height) < std::tie(o.stem, o.width, o.height);
+    }
+};
+
+// The sized pictures the screens' texture file names (files below
+// data\GUI\Screens\ called <stem>_<w>x<h>.png); false, with a message,
+// when the file cannot be read or names a size out of reason.
+bool sizedPictures(const std::filesystem::path &texFile, std::set<SizedPicture> &out)
+{
+    std::ifstream in(texFile, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "guiart: cannot read %s (tools/screens/make_screens.py writes it)\n",
+                     texFile.string().c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string content = text.str();
+    const std::string key = "FILENAME=\"data\\GUI\\Screens\\";
+    for (std::size_t at = content.find(key); at != std::string::npos; at = content.find(key, at + 1)) {
+        const std::size_t from = at + key.size(), end = content.find('"', from);
+        const std::string file = content.substr(from, end == std::string::npos ? 0 : end - from);
+        // <stem>_<digits>x<digits>.png
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
+            continue;
+        const std::size_t under = file.rfind('_'), cross = file.find('x', under == std::string::npos ? 0 : under);
+        if (under == std::string::npos || cross == std::string::npos)
+            continue;
+        const std::string w = file.substr(under + 1, cross - under - 1), h = file.substr(cross + 1, file.size() - 4 - cross - 1);
+        const auto digits = [](const std::string &v) {
+            return !v.empty() && v.size() <= 5 &&
+                   std::all_of(v.begin(), v.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; });
+        };
+        if (!digits(w) || !digits(h))
+            continue;
+        const SizedPicture picture{file.substr(0, under), std::stoi(w), std::stoi(h)};
+        if (picture.width < 8 || picture.height < 8 || picture.width > 2048 || picture.height > 256) {
+            std::fprintf(stderr, "guiart: %s names %s of %d x %d pixels (8 x 8 to 2048 x 256)\n",
+                         texFile.string().c_str(), file.c_str(), picture.width, picture.height);
+            return false;
+        }
+        out.insert(picture);
+    }
+    return true;
+}
+
+// The sized picture drawn; false, with a message, for a stem guiart does
+// not draw.
+bool drawSized(const SizedPicture &p, Canvas &out)
+{
+    if (p.stem == "button")
+        out = guiart::buttonSheet(p.width, p.height);
+    else if (p.stem == "check_off" || p.stem == "check_on")
+        out = guiart::checkBox(p.stem == "check_on", p.width, p.height);
+    else if (p.stem == "scroll_up" || p.stem == "scroll_down")
+        out = guiart::scrollButton(p.stem == "scroll_up", p.width, p.height);
+    else if (p.stem == "slider_track")
+        out = guiart::sliderGroove(p.width, p.height);
+    else if (p.stem == "slider_thumb")
+        out = guiart::sliderKnob(p.width, p.height);
+    else {
+        std::fprintf(stderr, "guiart: screens.tex names %s_%dx%d.png, a picture guiart does not draw\n",
+                     p.stem.c_str(), p.width, p.height);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -437,18 +520,18 @@ int main(int argc, char **argv)
     ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
     ok = write(screens / "backdrop.png", guiart::screenBackdrop()) && ok;
     ok = write(screens / "panel.png", guiart::screenPanel()) && ok;
-    constexpr const char *kScreenButtonFiles[5] = {"button_normal.png", "button_mark.png", "button_press.png",
-                                                   "button_press_mark.png", "button_disabled.png"};
-    for (int i = 0; i < 5; ++i)
-        ok = write(screens / kScreenButtonFiles[i], guiart::screenButton(i)) && ok;
+    std::set<SizedPicture> sized;
+    ok = sizedPictures(screens / "screens.tex", sized) && ok;
+    for (const SizedPicture &picture : sized) {
+        Canvas drawn(1, 1);
+        ok = drawSized(picture, drawn) &&
+             write(screens / (picture.stem + "_" + std::to_string(picture.width) + "x" +
+                              std::to_string(picture.height) + ".png"),
+                   drawn) &&
+             ok;
+    }
     ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
     ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
-    ok = write(screens / "check_off.png", guiart::checkBox(false)) && ok;
-    ok = write(screens / "check_on.png", guiart::checkBox(true)) && ok;
-    ok = write(screens / "scroll_up.png", guiart::scrollButton(true)) && ok;
-    ok = write(screens / "scroll_down.png", guiart::scrollButton(false)) && ok;
-    ok = write(screens / "slider_track.png", guiart::sliderGroove()) && ok;
-    ok = write(screens / "slider_thumb.png", guiart::sliderKnob()) && ok;
     constexpr int kHelpPages[4] = {2, 1, 1, 1};
     for (int section = 0; section < 4; ++section)
         for (int page = 0; page < kHelpPages[section]; ++page)

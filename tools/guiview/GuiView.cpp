@@ -2,6 +2,7 @@
 
 #include "InputScript.h"
 #include "MouseBridge.h"
+#include "PictureSizes.h"
 
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/diagnostics/DataWarning.h"
@@ -48,7 +49,7 @@ using inputscript::toInt;
 
 std::string usage()
 {
-    return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME] [--all-menus DIR]] [--fonts FILE...]\n"
+    return "usage: guiview [--root DIR] [--size WxH] [--gui FILE...] [--menus FILE [--menu NAME] [--all-menus DIR [--sizes]]] [--fonts FILE...]\n"
            "               [--lang NAME] [--sounds]\n"
            "               [--goal WINDOW=GOAL]... [--tutorial FILE [--strip NAME]] [--frames N] [--dt S]"
            " [--script FILE] [--drawer own|d3dx] (--png OUT.png | --window | --check)\n";
@@ -73,6 +74,8 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             out.window = true;
         } else if (a == "--check") {
             out.check = true;
+        } else if (a == "--sizes") {
+            out.sizes = true;
         } else if (a == "--gui" || a == "--fonts") {
             if (!value(i, v))
                 return false;
@@ -148,6 +151,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
     }
     if (!out.startMenu.empty() && out.menuFile.empty()) {
         error = "--menu needs --menus";
+        return false;
+    }
+    if (out.sizes && out.allMenus.empty()) {
+        error = "--sizes needs --all-menus";
         return false;
     }
     if (!out.allMenus.empty() && out.menuFile.empty()) {
@@ -421,16 +428,27 @@ bool Viewer::writeAllMenus(const std::filesystem::path &folder, int steps, std::
     std::vector<std::wstring> names;
     for (const GUIMenuN *menu : menus.getMenus())
         names.push_back(menu->getName());
+    std::string sizes;
     for (const std::wstring &name : names) {
         menus.activateMenu(name, 0.0);
         for (int i = 0; i < steps; ++i)
             step(m_options.dt);
+        const std::uint32_t clock = stampPictureUse();
         drawFrame();
+        sizes += describePictures(platform::utf16ToUtf8(name), drawnPictures());
+        restorePictureClock(clock);
         std::filesystem::path file = folder;
         file /= platform::utf16ToUtf8(name);
         file += ".png";
         if (!writePng(file, error))
             return false;
+    }
+    if (m_options.sizes) {
+        std::ofstream out(folder / "sizes.txt", std::ios::binary);
+        if (!(out << sizes)) {
+            error = "cannot write \"" + (folder / "sizes.txt").string() + "\"";
+            return false;
+        }
     }
     return true;
 }

@@ -71,6 +71,9 @@ struct Options {
     bool sounds = false;
     // With a menu file: one PNG per menu into this folder (<menu>.png).
     std::filesystem::path allMenus;
+    // With allMenus: also sizes.txt there, per menu the decoded size of
+    // each picture its drawing used (PictureSizes.h).
+    bool sizes = false;
     bool window = false;
     // Only load: the data warnings decide the exit code (1 when there were
     // any); no picture and no window are needed.
@@ -112,8 +115,8 @@ public:
     // The whole back buffer as a PNG file.
     bool writePng(const std::filesystem::path &file, std::string &error);
     // Each menu of the menu file in turn made active and shown after
-    // `steps` GUI steps, into <folder>/<menu>.png; false at the first that
-    // cannot be written.
+    // `steps` GUI steps, into <folder>/<menu>.png (and sizes.txt with
+    // the options' sizes); false at the first that cannot be written.
     bool writeAllMenus(const std::filesystem::path &folder, int steps, std::string &error);
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);

@@ -186,7 +186,8 @@ def label(name, rect, text_id, font="ScreenBody", style="ScreenBody", flags="CEN
 
 def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
     """A push button of the screens' template with its caption."""
-    return Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE",
+    pre, draw = templated(w, h)
+    return Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre=pre, draw=draw,
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
@@ -196,15 +197,20 @@ def check_timer(checked):
     return "0.2" if checked else "0"
 
 
+def check_pictures():
+    """A checkbox's box pictures, drawn at the box's size."""
+    off, on = sized("check_off", CHECK_SIZE, CHECK_SIZE), sized("check_on", CHECK_SIZE, CHECK_SIZE)
+    return '<TEXTURES_2D TEX_NORMAL="%s" TEX_MARK="%s" TEX_PRESS="%s" TEX_PRESS_MARK="%s"/>' % (off, off, on, on)
+
+
 def checkbox(name, x, y, w, text_id, checked=True):
     """A box at the left with its caption beside it; a press on the caption
     toggles it too."""
-    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
         '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
-        '\t\t<CHECKBOX_SIZE OFF="32"/>',
-        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
-        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
+        '\t\t' + check_pictures(),
         '\t</CHECKBOX_BUTTON_PARAMS>',
         '\t<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>'
         % text_id,
@@ -221,8 +227,10 @@ def scroll_panel(name, x, y, w, h, children=(), layout=False):
             SCROLL_BAR, stack),
         '\t<PANEL><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="60000000"/></WINDOW_PARAMS></PANEL>',
         '\t<VERTICAL_PARAMS SCROLL_CHANGE="36" SCROLL_CHANGE_WHEEL="36 0">',
-        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_UP"/></WINDOW_PARAMS></BUTTON_UP>',
-        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SCROLL_DOWN"/></WINDOW_PARAMS></BUTTON_DOWN>',
+        '\t\t<BUTTON_UP><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></BUTTON_UP>'
+        % sized("scroll_up", SCROLL_BAR, SCROLL_BAR),
+        '\t\t<BUTTON_DOWN><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></BUTTON_DOWN>'
+        % sized("scroll_down", SCROLL_BAR, SCROLL_BAR),
         '\t\t<SCROLL_UNDERGROUND><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FF203028"/>'
         '</WINDOW_PARAMS></SCROLL_UNDERGROUND>',
         '\t\t<SCROLL_BUTTON><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="FFD6B25C"/>'
@@ -236,26 +244,26 @@ def slider(name, x, y, w, lo, hi, step, label_id=None):
     shows what the game writes into it."""
     params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
         num(lo), num(hi), num(step), num(step)),
-        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_TRACK"/></WINDOW_PARAMS>'
-        '</SLIDER_AUSSEN>' % name,
-        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="20" Y_REL="1"/></GUIRECT>'
-        '<DRAWOPTIONS TEX_NORMAL="SCR_SLIDER_THUMB"/></WINDOW_PARAMS></SLIDER_INNEN>' % name,
+        '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS>'
+        '</SLIDER_AUSSEN>' % (name, sized("slider_track", w, SLIDER_H)),
+        '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="%d" Y_REL="1"/></GUIRECT>'
+        '<DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></SLIDER_INNEN>' % (
+            name, SLIDER_THUMB_W, sized("slider_thumb", SLIDER_THUMB_W, SLIDER_H)),
         '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
         '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
         ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
         '</SLIDER_PARAMS>']
-    return Window(name, "SLIDER", rect=rect_px(x, y, w, 32), options=' LAYOUTMANAGER="DEFAULT"', params=params)
+    return Window(name, "SLIDER", rect=rect_px(x, y, w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"', params=params)
 
 
 def toggle(name, x, y, w, text, group):
     """A checkbox button of a group (checking one unchecks the others) with
     a literal caption."""
-    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, 32), params=[
+    return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
         '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
-        '\t\t<CHECKBOX_SIZE OFF="32"/>',
-        '\t\t<TEXTURES_2D TEX_NORMAL="SCR_CHECK_OFF" TEX_MARK="SCR_CHECK_OFF" TEX_PRESS="SCR_CHECK_ON"'
-        ' TEX_PRESS_MARK="SCR_CHECK_ON"/>',
+        '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
+        '\t\t' + check_pictures(),
         '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),
         '\t</CHECKBOX_BUTTON_PARAMS>',
         '\t<LABEL_PARAMS TEXT="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/>' % text,
@@ -322,14 +330,76 @@ BUTTON_STATES = ["NORMAL", "MARK", "PRESS", "PRESS_MARK", "DISABLED"]
 FRAME_PIECES = [("TL", 0, 0), ("T", 1, 0), ("TR", 2, 0), ("L", 0, 1), ("FILL", 1, 1), ("R", 2, 1),
                 ("BL", 0, 2), ("B", 1, 2), ("BR", 2, 2)]
 FRAME_CELL = 32
+# Every button draws pictures of its own size, so that no rim or corner is
+# stretched: tools/guiart draws one sheet per size that the screens name
+# here, its five states stacked (button_<w>x<h>.png), and reads the sizes
+# from screens.tex. The template's size keeps the plain names.
+BUTTON_SIZES = set()
+BUTTON_BLEND = ' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"'
+
+
+def button_size(w, h):
+    return int(round(w)), int(round(h))
+
+
+def button_picture(size, state):
+    if size == (BUTTON_W, BUTTON_H):
+        return "SCR_BUTTON_" + state
+    return "SCR_BUTTON_%dx%d_%s" % (size[0], size[1], state)
+
+
+def sized_picture(w, h, state):
+    """The picture of a w x h button in the state."""
+    size = button_size(w, h)
+    BUTTON_SIZES.add(size)
+    return button_picture(size, state)
+
+
+def button_pictures(w, h, states=BUTTON_STATES):
+    """The texture keys of a w x h button: its size's pictures in the
+    states."""
+    return "".join(' TEX_%s="%s"' % ("DISABLE" if s == "DISABLED" else s, sized_picture(w, h, s)) for s in states)
+
+
+def templated(w, h):
+    """The template and draw options of a button of the screens' template
+    that is w x h: its own pictures unless it has the template's size."""
+    if button_size(w, h) == (BUTTON_W, BUTTON_H):
+        return "SCR_BUTTON_T ALL !SIZE", None
+    return "SCR_BUTTON_T ALL !SIZE !TEXTURES", BUTTON_BLEND + button_pictures(w, h)
+
+
+# Other pictures drawn at the size of their windows: (stem, w, h) for
+# tools/guiart's <stem>_<w>x<h>.png.
+SIZED_PICTURES = set()
+CHECK_SIZE = 32
+SLIDER_H, SLIDER_THUMB_W = 32, 20
+
+
+def sized(stem, w, h):
+    """The picture of the stem that guiart draws at w x h."""
+    w, h = button_size(w, h)
+    SIZED_PICTURES.add((stem, w, h))
+    return "SCR_%s_%dx%d" % (stem.upper(), w, h)
+
+
+def sized_pictures():
+    return [(name_, "%s_%dx%d.png" % (stem, w, h), None)
+            for stem, w, h in sorted(SIZED_PICTURES) for name_ in [sized(stem, w, h)]]
+
+
+def button_sheets():
+    """The sheets of the button sizes the screens use, in size order."""
+    tex = []
+    for w, h in sorted(BUTTON_SIZES):
+        tex.append(("SCR_BUTTON_%dx%d" % (w, h), "button_%dx%d.png" % (w, h),
+                    [(button_picture((w, h), state), 0, i * h, w, h) for i, state in enumerate(BUTTON_STATES)]))
+    return tex
 
 
 def screen_textures():
-    tex = [("SCR_WHITE", "white.png", None)]
-    for state in BUTTON_STATES:
-        tex.append(("SCR_BUTTON_" + state, "button_%s.png" % state.lower(), None))
-    for picture in ("CHECK_OFF", "CHECK_ON", "SCROLL_UP", "SCROLL_DOWN", "SLIDER_TRACK", "SLIDER_THUMB"):
-        tex.append(("SCR_" + picture, picture.lower() + ".png", None))
+    tex = [("SCR_WHITE", "white.png", None)] + button_sheets()
+    tex += sized_pictures()
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
             tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d_%d.png" % (section, page), None))
@@ -397,9 +467,8 @@ def texture_file(entries, comment):
 
 
 def templates():
-    states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
     button_t = Window("SCR_BUTTON_T", "BUTTON", rect=rect_px(0, 0, BUTTON_W, BUTTON_H),
-                      draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+                      draw=BUTTON_BLEND + button_pictures(BUTTON_W, BUTTON_H),
                       params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ScreenButton" FONT_STYLENAME="ScreenButton"'
                               ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
                               ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'],
@@ -551,8 +620,7 @@ def options_screen():
     for n in range(4):
         x = control_x + n * 80
         content.append(Window("O_Cursor%d" % n, "BUTTON", rect=rect_px(x + 14, y, 44, 40),
-                              draw=' TEX_NORMAL="SCR_BUTTON_NORMAL" TEX_MARK="SCR_BUTTON_MARK"'
-                                   ' TEX_PRESS="SCR_BUTTON_PRESS" TEX_PRESS_MARK="SCR_BUTTON_PRESS_MARK"'))
+                              draw=button_pictures(44, 40, BUTTON_STATES[:4])))
         content.append(small_button("O_C%d" % n, x, y + 44, 72, "O_CURSOR_%d" % n, h=24))
     y += 76
     # One choice per card-set group of the styles' card sets (at most three
@@ -588,6 +656,11 @@ def message_screen(root, title_id, text_id, buttons, w=560, h=260, text_name=Non
     unless the game writes into it by a name of its own."""
     kids = [label(text_name or root + "_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, h - 84 - 2 * MARGIN - BUTTON_H), text_id,
                   flags="CENTER TOP WORDBREAK")]
+    if len(buttons) == 1:
+        # A lone button has the screens' size, centred.
+        name, caption = buttons[0]
+        kids.append(button(name, (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, caption))
+        return dialog(root, w, h, title_id, kids)
     bw = (w - (len(buttons) + 1) * MARGIN) / len(buttons)
     for i, (name, caption) in enumerate(buttons):
         kids.append(button(name, MARGIN + i * (bw + MARGIN), h - MARGIN - BUTTON_H, caption, w=bw))
@@ -694,7 +767,8 @@ def rel_rect(x, y, w, h):
 
 
 def small_button(name, x, y, w, text_id, h=36, goal_names=()):
-    b = Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre="SCR_BUTTON_T ALL !SIZE !FONTSTYLES",
+    pre, draw = templated(w, h)
+    b = Window(name, "BUTTON", rect=rect_px(x, y, w, h), pre=pre + " !FONTSTYLES", draw=draw,
                goals=goals(*goal_names) if goal_names else None,
                params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
                        ' FONT_STYLENAME_MARK="ScreenButtonMark" FONT_STYLENAME_DISABLED="ScreenButtonDisabled"'
@@ -708,7 +782,7 @@ def tool_button(name, tip_id, tool):
     pictures = "".join(' TEX_%s="I_TOOL_%s_%s"' % ("DISABLE" if state == "DISABLED" else state, tool, state)
                        for state in BUTTON_STATES)
     b = Window(name, "BUTTON", rect=rect_px(0, 0, TOOL_W, TOOL_H), pre="SCR_BUTTON_T ALL !SIZE !FONTSTYLES !TEXTURES",
-               draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + pictures, goals=goals("ST", "FG"),
+               draw=BUTTON_BLEND + pictures, goals=goals("ST", "FG"),
                params=['<BUTTON_PARAMS><LABEL_PARAMS FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
                        ' FLAGS="CENTER VCENTER"/></BUTTON_PARAMS>'])
     b.rect += '<TOOLTIP NAME="DEF" TEXT_ID="%s"/>' % tip_id
@@ -806,20 +880,21 @@ def ingame_screen():
         bar_kids.append(in_bar(tool_button(name, text, tool), "L", x, rows[0], TOOL_W, row_h, block))
         x += TOOL_W + 6
     bar_kids += [
-        in_bar(Window("I_TIPP", "PROGRESSBAR", rect=rect_px(0, 0, 0, 0), draw=' TEX_NORMAL="SCR_BUTTON_DISABLED"',
+        in_bar(Window("I_TIPP", "PROGRESSBAR", rect=rect_px(0, 0, 0, 0),
+                      draw=' TEX_NORMAL="%s"' % sized_picture(130, row_h, "DISABLED"),
                       params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="1">'
-                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="SCR_BUTTON_NORMAL"/>'
+                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="%s"/>' % sized_picture(130, row_h, "NORMAL") +
                               '<LABEL_PARAMS TEXT_ID="I_TIP" FONT_NAME="ScreenSmall" FONT_STYLENAME="ScreenButton"'
                               ' FLAGS="CENTER VCENTER"/></PROGRESSBAR_PARAMS>']), "L", 12, rows[1], 130, row_h, block),
         # The help and statistics buttons are the hover zones; hovering one
         # shows its note above the bar (the game's short help, the running
         # game's counters), dark text on a light plate the game draws.
-        in_bar(small_button("I_Help_TZ", 0, 0, 320, "I_HELP_BUTTON"), "L", 150, rows[1], 320, row_h, block),
+        in_bar(small_button("I_Help_TZ", 0, 0, 320, "I_HELP_BUTTON", h=row_h), "L", 150, rows[1], 320, row_h, block),
         bar_note("I_Help", 150, "I_HELP", ("AN", "AUS"), centre_goal="CENTER"),
-        in_bar(small_button("I_Statistiken_TZ", 0, 0, 130, "I_STATISTICS_BUTTON"), "L", 12, rows[2], 130, row_h, block),
+        in_bar(small_button("I_Statistiken_TZ", 0, 0, 130, "I_STATISTICS_BUTTON", h=row_h), "L", 12, rows[2], 130, row_h, block),
         bar_note("I_Statistiken", 36, "I_STATISTICS", ("AN", "AUS")),
-        in_bar(small_button("I_Info", 0, 0, 100, "I_INFO"), "L", 150, rows[2], 100, row_h, block),
-        in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
+        in_bar(small_button("I_Info", 0, 0, 100, "I_INFO", h=row_h), "L", 150, rows[2], 100, row_h, block),
+        in_bar(small_button("I_END_GAME", 0, 0, 212, "I_END", h=row_h, goal_names=("AN", "AUS")), "L", 258, rows[2], 212, row_h,
                block),
         in_bar(Window("I_GameName", "LABEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
                       params=['<LABEL_PARAMS TEXT_ID="INGAME_GAMENAME" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenHint"'
@@ -838,9 +913,10 @@ def ingame_screen():
     story = in_bar(Window("I_STORY", rect=rect_px(0, 0, 0, 0), goals=goals("AN", "AUS"), children=[
         Window("I_GODS", rect=rect_px(0, 0, 4 * 52, 44), goals=goals("AN", "AUS"), children=gods),
         small_button("I_Shop", 216, 4, 100, "I_SHOP", goal_names=("AN", "AUS")),
-        # The star picture with the count as its label, beside it.
+        # The star picture with the count as its label, beside it: the game
+        # lays the card table's star picture in as the background (a picture
+        # of its own would show around the card).
         Window("I_Item", "BUTTON", rect=rect_px(326, 0, 44, 44), options=' INPUT_IGNORE="3"',
-               draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                params=['<BUTTON_PARAMS><RAND_SIZE OFF="48 0 -108 0"/><LABEL_PARAMS TEXT_ID="I_ITEMS"'
                        ' FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>']),
         Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
@@ -933,6 +1009,7 @@ def results_screen():
     fg_kids = [label(name, rect_px(0, i * 28, 500, 26), name, flags="LEFT VCENTER")
                for i, name in enumerate(["A_FG_Zeit", "A_FG_Points", "A_FG_Undos", "A_FG_Mix"])]
     bw = (w - 4 * MARGIN) / 3
+    pre, draw = templated(bw, BUTTON_H)
     kids = [
         Window("A_AUSWERTUNG_RESULT", rect=rect_px(w - MARGIN - 64, 16, 64, 64), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
                state=PICTURE_STATE, goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
@@ -942,13 +1019,13 @@ def results_screen():
         Window("A_FREIES_SPIEL", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), options=' VISIBLE="0"',
                goals=goals("AN", "AUS"),
                children=fg_kids),
-        Window("A_BACK", "BUTTON", rect=rect_px(MARGIN, h - MARGIN - BUTTON_H, bw, BUTTON_H), pre="SCR_BUTTON_T ALL !SIZE",
+        Window("A_BACK", "BUTTON", rect=rect_px(MARGIN, h - MARGIN - BUTTON_H, bw, BUTTON_H), pre=pre, draw=draw,
                goals=goals("AN", "AN_C", "AUS"), params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="SCR_BACK"/></BUTTON_PARAMS>']),
         Window("A_RESTART", "BUTTON", rect=rect_px(2 * MARGIN + bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
-               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               pre=pre, draw=draw, goals=goals("AN", "AUS"),
                params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_RESTART"/></BUTTON_PARAMS>']),
         Window("A_NEXT", "BUTTON", rect=rect_px(3 * MARGIN + 2 * bw, h - MARGIN - BUTTON_H, bw, BUTTON_H),
-               pre="SCR_BUTTON_T ALL !SIZE", goals=goals("AN", "AUS"),
+               pre=pre, draw=draw, goals=goals("AN", "AUS"),
                params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="A_NEXT"/></BUTTON_PARAMS>']),
     ]
     return dialog("A_Auswertung", w, h, "A_TITLE", kids, comment="The result of a game.")
@@ -1046,6 +1123,8 @@ def tutorial_screen():
 FG_W, FG_H = 976, 680
 FG_LIST_W, FG_LIST_H, FG_LIST_Y = 220, 400, 84
 FG_ENTRY_W = FG_LIST_W - SCROLL_BAR - 4
+# A game's banner, and the band above a new game's.
+FG_GAME_H, FG_BAND_H = 38, 18
 FG_COLUMNS = [MARGIN + i * (FG_LIST_W + 12) for i in range(4)]
 FG_PREVIEW_W = FG_W - MARGIN - FG_COLUMNS[3]
 FG_PREVIEW = (FG_COLUMNS[3], FG_LIST_Y, FG_PREVIEW_W, FG_PREVIEW_W * 3 / 4)
@@ -1062,10 +1141,9 @@ def free_game_templates():
     category, game and variant (the chosen one's caption is bold and gold),
     each game inside a banner the list stacks, and the ribbons of a new
     entry."""
-    states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
-
-    def entry(name, font, rect, comment=None, flags="LEFT VCENTER"):
-        return Window(name, "BUTTON", rect=rect, draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+    def entry(name, font, rect, h, comment=None, flags="LEFT VCENTER"):
+        """An entry h high (a game's fills its banner)."""
+        return Window(name, "BUTTON", rect=rect, draw=BUTTON_BLEND + button_pictures(FG_ENTRY_W, h),
                       params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 2"/><LABEL_PARAMS FONT_NAME="%s"'
                               ' FONT_STYLENAME="INACTIVE_FG_NORMAL" FONT_STYLENAME_MARK="INACTIVE_FG_MARKED"'
                               ' FLAGS="%s"/></BUTTON_PARAMS>' % (font, flags)], comment=comment)
@@ -1078,17 +1156,17 @@ def free_game_templates():
 
     corner = '<GUIRECT><POS_TL X_REL="1" X_OFF="-50" Y_OFF="3"/><SIZE X_OFF="44" Y_OFF="16"/></GUIRECT>'
     return [
-        entry("FG_KategorieVorlage", "SolKategorieFont", rect_px(0, 0, FG_ENTRY_W, 40),
+        entry("FG_KategorieVorlage", "SolKategorieFont", rect_px(0, 0, FG_ENTRY_W, 40), 40,
               comment="A category; the catalogue marks the chosen one."),
         ribbon("FG_KategorieBannerVorlage", corner, "FFD83A2C"),
-        entry("FG_GameVorlage", "SolGameFont", rect_full(), comment="A game: the button fills its banner."),
-        Window("FG_GameBannerVorlage", rect=rect_px(0, 0, FG_ENTRY_W, 38), options=' LAYOUT_PARAM="TOP"',
+        entry("FG_GameVorlage", "SolGameFont", rect_full(), FG_GAME_H, comment="A game: the button fills its banner."),
+        Window("FG_GameBannerVorlage", rect=rect_px(0, 0, FG_ENTRY_W, FG_GAME_H), options=' LAYOUT_PARAM="TOP"',
                comment="The banner the list stacks, one per game."),
         entry("FG_GameVorlage2", "SolGameFont",
-              '<GUIRECT><POS_TL Y_OFF="18"/><SIZE X_REL="1" Y_REL="1" Y_OFF="-18"/></GUIRECT>',
-              comment="A game with an extra banner: its button below a band that says it is new."),
-        ribbon("FG_GameBannerVorlage2", rect_px(0, 0, FG_ENTRY_W, 56), "D0B88A28", flags="RIGHT TOP"),
-        entry("FG_VarianteVorlage", "SolVariantFont", rect_px(0, 0, FG_ENTRY_W, 46), flags="LEFT VCENTER WORDBREAK",
+              '<GUIRECT><POS_TL Y_OFF="%d"/><SIZE X_REL="1" Y_REL="1" Y_OFF="-%d"/></GUIRECT>' % (FG_BAND_H, FG_BAND_H),
+              FG_GAME_H, comment="A game with an extra banner: its button below a band that says it is new."),
+        ribbon("FG_GameBannerVorlage2", rect_px(0, 0, FG_ENTRY_W, FG_BAND_H + FG_GAME_H), "D0B88A28", flags="RIGHT TOP"),
+        entry("FG_VarianteVorlage", "SolVariantFont", rect_px(0, 0, FG_ENTRY_W, 46), 46, flags="LEFT VCENTER WORDBREAK",
               comment="A variant; a long name takes two lines."),
         ribbon("FG_VarianteBannerVorlage", corner, "FFD83A2C"),
     ]
@@ -1735,11 +1813,10 @@ def main():
     write("GUI\\Loadscreen.gui", gui_file(
         [loading], "The loading screen: the game draws L_SplashScreen between its loading steps.",
         texture_files=["data\\GUI\\Screens\\loading.tex"]))
-    write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
-    write("GUI\\Screens\\common.gui", gui_file(
+    common = gui_file(
         table_overlays(), "The screens' textures and templates, and the windows over every screen.",
         templates=templates(),
-        texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"]))
+        texture_files=["data\\GUI\\Screens\\loading.tex", "data\\GUI\\Screens\\screens.tex"])
     screens = [("StartMenu", start_screen(), "The title screen."),
                ("NewProfile", new_profile_screen(), "The new-profile screen."),
                ("Profiles", profile_screen(), "The profile list."),
@@ -1770,11 +1847,17 @@ def main():
                ("WallpaperSaved", message_screen("EXW_Saved", "EXW_TITLE", "EXW_TEXT", [("EXW_OK", "SCR_OK")]),
                 "A wallpaper was saved.")]
     files = ["data\\GUI\\Screens\\common.gui"]
+    written = [("GUI\\Screens\\common.gui", common)]
     for file, roots, comment in screens:
-        write("GUI\\Screens\\%s.gui" % file, gui_file(roots if isinstance(roots, list) else [roots], comment,
-                                                      templates=SCREEN_TEMPLATES.get(file, lambda: None)(),
-                                                      animation_files=SCREEN_ANIMATIONS.get(file, ())))
+        written.append(("GUI\\Screens\\%s.gui" % file,
+                        gui_file(roots if isinstance(roots, list) else [roots], comment,
+                                 templates=SCREEN_TEMPLATES.get(file, lambda: None)(),
+                                 animation_files=SCREEN_ANIMATIONS.get(file, ()))))
         files.append("data\\GUI\\Screens\\%s.gui" % file)
+    # Every button is laid out now, so the pictures name each button size.
+    write("GUI\\Screens\\screens.tex", texture_file(screen_textures(), "The screens' pictures (tools/guiart)."))
+    for relative, content in written:
+        write(relative, content)
     write("GUI\\menus.mnu", menu_file(files, menus(), global_links()))
     chapters = campaign_chapters()
     write("texte.lng", language_file(numbered_texts(read_texts(), {"LA_CHAPTER_#": len(chapters),

@@ -93,6 +93,7 @@ TEST(GuiView, OptionsAreReadAsWritten)
         {"--gui", "a.gui", "--png", "o", "--fonts"},
         {"--gui", "a.gui", "--menu", "M", "--png", "o"}, // a start menu without a menu file
         {"--gui", "a.gui", "--all-menus", "d"},         // every menu without a menu file
+        {"--menus", "m.mnu", "--png", "o", "--sizes"},  // sizes without the folder of every menu
     };
     for (const auto &args : refused) {
         guiview::Options any;

@@ -5,6 +5,7 @@
 // text has both languages, and no caption outgrows its window at 1024 x 768
 // in German or in English.
 #include "GuiView.h"
+#include "PictureSizes.h"
 #include "game/cardtable/GamedataDir.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureParams.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUISystem.h"
@@ -1025,6 +1027,30 @@ TEST(ShippedPictures, NoPlaceholderIsLeft)
     }
 }
 
+// No picture of the screens' folder is left that nothing names: a button
+// size the screens no longer use would leave its sheet behind, shipped and
+// never drawn.
+TEST(ShippedPictures, EveryScreenPictureIsNamed)
+{
+    const std::filesystem::path data = testsupport::sourceDir() / "gamedata/data";
+    std::string names;
+    for (const char *file : {"GUI/Screens/screens.tex", "GUI/Screens/loading.tex", "GUI/Screens/achievements.ani",
+                             "GUI/Screens/map.ani"}) {
+        std::ifstream in(data / file);
+        ASSERT_TRUE(in) << file;
+        names.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int pictures = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(data / "GUI/Screens")) {
+        if (entry.path().extension() != ".png")
+            continue;
+        ++pictures;
+        const std::string named = "Screens\\" + entry.path().filename().string() + "\"";
+        EXPECT_NE(names.find(named), std::string::npos) << entry.path().filename().string() << " is named nowhere";
+    }
+    EXPECT_GT(pictures, 0);
+}
+
 // A checkbox button loaded unchecked starts its check blend full, so with a
 // timer it first draws checked and fades out: the shipped screens load such
 // buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
@@ -1128,4 +1154,77 @@ TEST_F(ShippedScreens, TheCampaignsGodBarsAndMapShowTheirPictures)
     const FRect building = GUISystem::getInstance().findWindow(L"BUILDING_00")->getScreenRect();
     const std::uint32_t sky = pixelAt(viewer, static_cast<int>(building.left + 4), static_cast<int>(building.top + 4));
     EXPECT_GT(int(sky & 0xFF), int(sky >> 16 & 0xFF) + 30) << "the sky over the first building: " << std::hex << sky;
+}
+
+// Every button, checkbox, slider and scroll button draws a picture of its
+// own size, so its rim and corners are drawn as they were painted: a
+// picture of another size stretched over a control smears them. Checked at
+// two screen sizes, since the controls keep their sizes in pixels.
+TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
+{
+    constexpr GUITextureSlot kSlots[] = {GUI_TEX_NORMAL, GUI_TEX_MARK, GUI_TEX_PRESS, GUI_TEX_PRESS_MARK,
+                                         GUI_TEX_DISABLE};
+    for (const auto &[w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        width = w;
+        height = h;
+        open(L"ENG");
+        std::vector<GUIWindow *> all;
+        GUISystem::getInstance().getAllWindows(all);
+        int checked = 0;
+        std::set<std::wstring> kinds;
+        for (GUIWindow *window : all) {
+            const FRect box = window->getScreenRect();
+            for (GUITextureSlot slot : kSlots) {
+                Texture2D *picture = window->getDrawOptions().getTexture(slot);
+                if (!picture)
+                    continue;
+                const std::wstring &name = picture->getName();
+                const bool control = name.rfind(L"SCR_BUTTON", 0) == 0 || name.rfind(L"I_TOOL_", 0) == 0 ||
+                                     name.rfind(L"SCR_CHECK", 0) == 0 || name.rfind(L"SCR_SLIDER", 0) == 0 ||
+                                     name.rfind(L"SCR_SCROLL", 0) == 0;
+                if (!control)
+                    continue;
+                const platform::RECT part = picture->getRect();
+                const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " +
+                                          narrow(window->getName()) + " " + narrow(name);
+                EXPECT_NEAR(box.right - box.left, static_cast<float>(part.right - part.left), 1.0f) << where;
+                EXPECT_NEAR(box.bottom - box.top, static_cast<float>(part.bottom - part.top), 1.0f) << where;
+                ++checked;
+                kinds.insert(name.substr(0, name.find(L'_', 4)));
+            }
+        }
+        EXPECT_GT(checked, 100) << "the buttons' pictures were not found";
+        EXPECT_TRUE(kinds.count(L"SCR_CHECK") && kinds.count(L"SCR_SLIDER") && kinds.count(L"SCR_SCROLL"))
+            << "no checkbox, slider or scroll bar was checked";
+    }
+}
+
+// The viewer's count of what a screen's pictures take decoded: only what the
+// screen drew counts (not the map drawn before it), a sheet counts once
+// however many buttons draw its parts, at its whole size.
+TEST_F(ShippedScreens, TheDecodedSizesCountWhatTheScreenDrew)
+{
+    open(L"ENG", L"LEVELAUSWAHLMENU");
+    for (int i = 0; i < 10; ++i)
+        viewer.step(0.05);
+    viewer.drawFrame();
+    ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0));
+    for (int i = 0; i < 10; ++i)
+        viewer.step(0.05);
+    const std::uint32_t clock = guiview::stampPictureUse();
+    viewer.drawFrame();
+    const std::vector<guiview::DrawnPicture> drawn = guiview::drawnPictures();
+    guiview::restorePictureClock(clock);
+    std::map<std::wstring, guiview::DrawnPicture> byName;
+    for (const guiview::DrawnPicture &picture : drawn)
+        EXPECT_TRUE(byName.emplace(picture.name, picture).second) << narrow(picture.name) << " counted twice";
+    EXPECT_EQ(byName.count(L"LA_MAP_LANDSCAPE"), 0u) << "the map is not drawn on the main menu";
+    ASSERT_EQ(byName.count(L"SCR_BUTTON_280x40"), 1u);
+    const guiview::DrawnPicture &buttons = byName[L"SCR_BUTTON_280x40"];
+    EXPECT_EQ(buttons.width, 280u);
+    EXPECT_EQ(buttons.height, 200u) << "five states";
+    EXPECT_EQ(buttons.bytes, 280u * 200u * 4u);
+    EXPECT_EQ(byName.count(L"SCR_PANEL"), 1u);
+    EXPECT_EQ(byName.count(L"LS_BACKDROP"), 1u);
+    EXPECT_NE(guiview::describePictures("HAUPTMENU", drawn).find("SCR_BUTTON_280x40"), std::string::npos);
 }
