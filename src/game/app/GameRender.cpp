@@ -57,8 +57,9 @@ void SolitaireGame2::render()
 
 void SolitaireGame2::drawFrame(platform::Direct3DDevice *d3d)
 {
-    // 1. This frame's mouse.
-    const Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+    // 1. This frame's mouse (read, not copied: the state carries its
+    // signals and click history, and nothing moves it while a frame draws).
+    const Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
     // 2. Grey.
     d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, platform::D3DCOLOR_ARGB(255, 128, 128, 128),
                1.0f, 0);

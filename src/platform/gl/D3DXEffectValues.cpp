@@ -359,8 +359,8 @@ std::uint64_t D3DXEffect::valueDigest() const
 {
     std::uint64_t h = 14695981039346656037ull;
     auto mix = [&h](std::uint64_t word) {
-        for (int i = 0; i < 8; ++i, word >>= 8)
-            h = (h ^ (word & 0xFFu)) * 1099511628211ull;
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 32;
     };
     mix(m->technique);
     for (const ParameterRecord &p : m->parameters) {

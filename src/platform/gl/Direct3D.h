@@ -66,11 +66,12 @@
 // not captured. A block must not outlive its device (it is orphaned then).
 //
 // Performance events (beginEvent/endEvent, D3DPERF_BeginEvent/EndEvent on
-// the current device) nest as GL debug groups when the context offers
-// KHR_debug, and are counted either way; present closes any the frame left
-// open (and says so on stderr once). A marker (setMarker, D3DPERF_SetMarker)
-// is a single point in that stream: a debug message of the application
-// where KHR_debug is offered, and an entry of the call trace.
+// the current device) nest as GL debug groups when the context was made
+// for a GL debugger (a debug context offering KHR_debug), and are counted
+// and traced either way; present closes any the frame left open (and says
+// so on stderr once). A marker (setMarker, D3DPERF_SetMarker) is a single
+// point in that stream: a debug message of the application in such a
+// context, and an entry of the call trace.
 //
 // The call trace (setTraceEnabled) records what reached the device: state
 // sets that changed a value, texture bindings per sampler, clears, draws,
@@ -551,7 +552,7 @@ private:
     std::uint32_t m_dirtySamplers = 0;                      // one bit per sampler
     std::uint32_t m_dirtyTextures = 0;                      // one bit per sampler
     bool m_reapplyAll = false;
-    int m_debugGroupLimit = 0; // GL's debug-group stack depth; 0 without KHR_debug
+    int m_debugGroupLimit = 0; // GL's debug-group stack depth; 0 without a debug context with KHR_debug
     int m_eventDepth = 0;
     bool m_warnedOpenEvents = false;
     bool m_tracing = false;

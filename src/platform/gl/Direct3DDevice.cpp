@@ -120,7 +120,13 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
         return nullptr;
     }
     glGenSamplers(static_cast<GLsizei>(kSamplerCount), device->m_samplerObjects.data());
-    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug"))
+    // GL's debug groups (one around every window and sprite batch, each
+    // frame) cost more than a standing frame's draws: only a context made
+    // for a GL debugger gets them.
+    GLint contextFlags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
+    if ((contextFlags & GL_CONTEXT_FLAG_DEBUG_BIT) &&
+        (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")))
         glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
     device->resetStates();
     device->createQuadDrawing();

@@ -4,6 +4,8 @@
 
 #include "platform/window/Window.h"
 
+#include <cstring>
+
 
 namespace platform {
 
@@ -52,9 +54,21 @@ bool Direct3DDevice::endFrameDigest()
 
 void Direct3DDevice::digestBytes(const void *bytes, std::size_t size)
 {
+    // Eight bytes a step (a frame feeds every draw's whole device state);
+    // each step is a bijection of the running value, so a frame that
+    // differs from the shown one in a single word always differs in the
+    // digest, and the shift carries high-bit changes into the low bits
+    // where the next multiplication spreads them.
     const auto *p = static_cast<const unsigned char *>(bytes);
     std::uint64_t h = m_digest;
-    for (std::size_t i = 0; i < size; ++i)
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        h = (h ^ word) * kPrime;
+        h ^= h >> 32;
+    }
+    for (; i < size; ++i)
         h = (h ^ p[i]) * kPrime;
     m_digest = h;
 }

@@ -291,6 +291,27 @@ TEST_F(StateLayer, ClearKeepsToTheViewportAndTheRectangles)
     EXPECT_TRUE(near(pixel(45, 30), kBlack)) << "stencil 0 right of it";
 }
 
+TEST_F(StateLayer, OnlyADebuggersContextGetsGlDebugGroups)
+{
+    GLint flags = 0;
+    glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+    ASSERT_EQ(flags & GL_CONTEXT_FLAG_DEBUG_BIT, 0) << "the test device's context is a plain one";
+    const auto glGroups = [] {
+        GLint depth = 0;
+        glGetIntegerv(GL_DEBUG_GROUP_STACK_DEPTH, &depth);
+        return depth;
+    };
+    const GLint before = glGroups();
+    device->setTraceEnabled(true);
+    EXPECT_EQ(device->beginEvent(0xFFFFFFFFu, L"GUISystem::draw()"), 1);
+    EXPECT_EQ(glGroups(), before) << "the events are counted and traced, GL is not asked";
+    EXPECT_EQ(device->endEvent(), 0);
+    device->setTraceEnabled(false);
+    ASSERT_EQ(device->trace().size(), 2u);
+    EXPECT_EQ(device->trace()[0].kind, TraceKind::BeginEvent);
+    EXPECT_EQ(device->trace()[1].kind, TraceKind::EndEvent);
+}
+
 TEST_F(StateLayer, EventsNestAndEveryFrameEndsAtDepthZero)
 {
     EXPECT_EQ(device->endEvent(), -1) << "none open";

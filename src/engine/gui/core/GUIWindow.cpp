@@ -72,7 +72,32 @@ void GUIWindow::updateChildLayouts()
 
 void GUIWindow::updateChildren(double step)
 {
-    forEachChild([step](GUIWindow &child) { child.update(step); });
+    // As forEachChild, without its list per window: every frame's update
+    // walks every window of the GUI. The walks in progress on this thread
+    // hold their children on one list, each above the one it runs in; the
+    // list may move meanwhile, so it is read by index.
+    if (m_children.empty())
+        return;
+    thread_local std::vector<GUIWindow *> held;
+    const std::size_t base = held.size();
+    const std::size_t count = m_children.size();
+    held.insert(held.end(), m_children.begin(), m_children.end());
+    for (std::size_t i = 0; i < count; ++i)
+        held[base + i]->addRef();
+    struct Release {
+        std::size_t base, count;
+        ~Release()
+        {
+            for (std::size_t i = 0; i < count; ++i)
+                held[base + i]->release();
+            held.resize(base);
+        }
+    } release{base, count};
+    for (std::size_t i = 0; i < count; ++i) {
+        GUIWindow *child = held[base + i];
+        if (child->m_parent == this)
+            child->update(step);
+    }
 }
 
 void GUIWindow::connectGoalChain()
