@@ -114,6 +114,27 @@ protected:
         click(L"HM_FreeGame");
         run(0.5);
     }
+    // That player, who has heard the story so far (a new one hears the
+    // intro before the map), from the start menu to the campaign's map.
+    void toTheMap()
+    {
+        playerWithoutTutorials();
+        for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+            Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_Campaign");
+        run(0.5);
+    }
+    // The game on the table ended from the pause menu Escape opens.
+    void endFromThePause()
+    {
+        double ownSpeed = -1.0;
+        ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+        run(0.5);
+        click(L"P_ENDE");
+        run(1.0);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -598,12 +619,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
     click(L"FG_StartButton");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    // What Escape on the table opens.
-    double ownSpeed = -1.0;
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
-    run(0.5);
-    click(L"P_ENDE");
-    run(0.5);
+    endFromThePause();
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
     // The game left counts as played on the screen it opens.
     const auto *played =
@@ -622,17 +638,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 {
     start();
-    playerWithoutTutorials();
-    // A player who has heard the story so far (a new one hears the intro
-    // before the map).
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
-    click(L"SM_StartScreen");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
-
-    click(L"HM_Campaign");
-    run(0.5);
+    toTheMap();
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     const Solitaire::GameMap &map = game->getMap();
     ASSERT_FALSE(map.chapterLevelWindows.empty());
@@ -666,22 +672,12 @@ TEST_F(FirstScreens, AfterALevelIsLeftTheMainMenuStandsStill)
 {
     const Vel3D::DataWarningLog log;
     start();
-    playerWithoutTutorials();
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
-    click(L"SM_StartScreen");
-    run(0.5);
-    click(L"HM_Campaign");
-    run(0.5);
+    toTheMap();
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     click(L"LA_KAP_0_LEVEL_00");
     run(2.0);
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    double ownSpeed = -1.0;
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
-    run(0.5);
-    click(L"P_ENDE");
-    run(1.0);
+    endFromThePause();
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     click(L"LA_CLOSE");
     run(1.0);
