@@ -594,13 +594,12 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait 1\n"
            "next-tutorials\n"
            "wait-menu LEVELAUSWAHLMENU 10\n"
-           "wait 1\n"
+           "wait-settled\n"
            "png r_map.png\n" +
            "click LA_CLOSE\n"
            "wait-menu HAUPTMENU 10\n"
-           "wait 1\n"
-           // The game left from the main menu (after a campaign level the
-           // screens never stand still: its table keeps moving).
+           "wait-settled\n"
+           // The game left from the main menu.
            "click H_Exit\n"
            "wait 2\n"
            "quit\n";

@@ -127,7 +127,7 @@ void SolitaireGame2::onStatisticsButtonPreDraw(GUIWindow &window, bool &, bool &
     // The label tells the running game's counters.
     if (const Statistik *s = SolitaireManager::getInstance().getVariantStatistik())
         fillLabelPattern(engine->getLanguageManager(), *label,
-                         {static_cast<double>(s->mouseKm) / 1000.0, s->clicks, s->dblClicks, s->failDblClicks, s->undos,
+                         {mouseTravelMetres(s->mouseKm), s->clicks, s->dblClicks, s->failDblClicks, s->undos,
                           s->time, s->tipps, s->moved});
     if (!settings)
         return;

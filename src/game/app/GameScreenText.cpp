@@ -30,6 +30,12 @@ const wchar_t *medalGoal(int result)
     }
 }
 
+double mouseTravelMetres(std::uint32_t units)
+{
+    constexpr double kMetresPerPixel = 0.0254 / 96.0;
+    return static_cast<double>(units) * kMetresPerPixel;
+}
+
 Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window)
 {
     if (auto *label = dynamic_cast<Vel3D::GUILabel *>(window))

@@ -7,6 +7,7 @@
 
 #include "engine/core/text/TextFormat.h"
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
@@ -29,6 +30,11 @@ const Vel3D::Text *languageText(const Vel3D::LanguageManager &languages, const s
 // The goal of a medal window for a result: 1 "NEUTRAL", 2 "BRONZE",
 // 3 "SILBER", 4 and 5 (perfect) "GOLD"; null for any other value.
 const wchar_t *medalGoal(int result);
+
+// Mouse travel as the statistics count it (the pixels the pointer moved
+// over the table) in metres on the screen, a pixel taken as one of a
+// common 96-dpi screen.
+double mouseTravelMetres(std::uint32_t units);
 
 // The window itself when it is a label, else a button's label; null
 // otherwise.

@@ -144,7 +144,7 @@ void SolitaireGame2::showOverallStatistics()
     }
     const std::int64_t seconds = wholeSeconds(overall->time);
     fillLabelPattern(engine->getLanguageManager(), *label,
-                     {static_cast<double>(overall->mouseKm) / 1000.0, count(overall->clicks),
+                     {mouseTravelMetres(overall->mouseKm), count(overall->clicks),
                       count(overall->dblClicks), count(overall->failDblClicks), count(overall->started),
                       count(overall->won), count(overall->undos), seconds / 3600, (seconds / 60) % 60, seconds % 60,
                       count(overall->maxCombo), count(overall->moved)});

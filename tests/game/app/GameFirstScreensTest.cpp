@@ -3,6 +3,7 @@
 #include "game/app/GameFixture.h"
 #include "game/app/GameScreenText.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/gui/core/GUISystem.h"
@@ -112,6 +113,27 @@ protected:
         run(0.5);
         click(L"HM_FreeGame");
         run(0.5);
+    }
+    // That player, who has heard the story so far (a new one hears the
+    // intro before the map), from the start menu to the campaign's map.
+    void toTheMap()
+    {
+        playerWithoutTutorials();
+        for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+            Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
+        click(L"SM_StartScreen");
+        run(0.5);
+        click(L"HM_Campaign");
+        run(0.5);
+    }
+    // The game on the table ended from the pause menu Escape opens.
+    void endFromThePause()
+    {
+        double ownSpeed = -1.0;
+        ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+        run(0.5);
+        click(L"P_ENDE");
+        run(1.0);
     }
     void picture(const char *name)
     {
@@ -235,6 +257,8 @@ TEST_F(FirstScreens, TutorialsPageOnOverARunningStoryPart)
     run(1.0);
     ASSERT_EQ(activeMenu(), L"TUTORIALMENU");
     ASSERT_NE(game->getMap().runningStoryPart, nullptr);
+    picture("map_tutorial.png");
+    const platform::Image mapUnderTutorial = frames.back();
     closeTutorials();
     ASSERT_NE(game->getMap().runningStoryPart, nullptr);
     EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"STORY_INTRO");
@@ -242,7 +266,40 @@ TEST_F(FirstScreens, TutorialsPageOnOverARunningStoryPart)
     ASSERT_NE(storyPicture, nullptr);
     EXPECT_TRUE(storyPicture->getOptions().VISIBLE) << "the intro plays on the story screen";
     picture("map_intro.png");
+    {
+        // The map's tutorial showed over the map, darkened except for the
+        // first level it points at: its marker's green rim kept its light,
+        // the sea beside the intro's picture was darker but still blue.
+        const Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+        const Vel3D::FRect marker = gui.findWindow(L"LA_KAP_0_LEVEL_00")->getScreenRect();
+        const Vel3D::FRect map = gui.findWindow(L"LA_LEVELAUSWAHL")->getScreenRect();
+        const int seaX = static_cast<int>(map.right - 30), seaY = static_cast<int>(map.top + 90);
+        ASSERT_GT(seaX, storyPicture->getScreenRect().right) << "the sea clear of the intro's picture";
+        const auto channels = [](const platform::Image &image, int x, int y) {
+            const std::uint32_t c = image.pixels[static_cast<std::size_t>(y * image.width + x)];
+            return std::array<int, 3>{static_cast<int>((c >> 16) & 0xFFu), static_cast<int>((c >> 8) & 0xFFu),
+                                      static_cast<int>(c & 0xFFu)};
+        };
+        // The rim: the greenest of a few points along its left side.
+        const int rimX = static_cast<int>(marker.left + (marker.right - marker.left) * 0.12f);
+        std::array<int, 3> rim{};
+        for (float f = 0.4f; f <= 0.6f; f += 0.05f) {
+            const int y = static_cast<int>(marker.top + (marker.bottom - marker.top) * f);
+            const auto c = channels(mapUnderTutorial, rimX, y);
+            if (c[1] > rim[1])
+                rim = c;
+        }
+        EXPECT_GT(rim[1], 130) << "the pointed level's rim in its full light";
+        EXPECT_GT(rim[1], rim[0] + 40) << "green";
+        const auto seaThen = channels(mapUnderTutorial, seaX, seaY), seaNow = channels(frames.back(), seaX, seaY);
+        EXPECT_LT(seaThen[2], seaNow[2] * 3 / 4) << "the sea darkened";
+        EXPECT_GT(seaThen[2], seaThen[0] + 20) << "the sea still blue";
+    }
 
+    // The story screen's Skip button is the one way to skip: no part draws
+    // a skip element of its own beside it.
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        EXPECT_TRUE(part->skipPart.empty()) << platform::utf16ToUtf8(part->getName());
     click(L"T_END_STORY_CLICK");
     EXPECT_EQ(game->getMap().runningStoryPart, nullptr);
     closeTutorials();
@@ -562,12 +619,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
     click(L"FG_StartButton");
     run(0.5);
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    // What Escape on the table opens.
-    double ownSpeed = -1.0;
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
-    run(0.5);
-    click(L"P_ENDE");
-    run(0.5);
+    endFromThePause();
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
     // The game left counts as played on the screen it opens.
     const auto *played =
@@ -586,17 +638,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 {
     start();
-    playerWithoutTutorials();
-    // A player who has heard the story so far (a new one hears the intro
-    // before the map).
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
-    click(L"SM_StartScreen");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
-
-    click(L"HM_Campaign");
-    run(0.5);
+    toTheMap();
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     const Solitaire::GameMap &map = game->getMap();
     ASSERT_FALSE(map.chapterLevelWindows.empty());
@@ -619,6 +661,39 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
         EXPECT_EQ(list->getOptions().VISIBLE, std::wstring(menu) == L"LEVELAUSWAHLMENU")
             << platform::utf16ToUtf8(menu);
     }
+}
+
+// A campaign level left from its pause menu leaves nothing moving behind:
+// back on the main menu through the map, the standing menu is drawn no
+// more (its table, its gods' bars and its pop-ups went with the level).
+// The start and the way there find every file they read and understand
+// it: the log stays clear.
+TEST_F(FirstScreens, AfterALevelIsLeftTheMainMenuStandsStill)
+{
+    const Vel3D::DataWarningLog log;
+    start();
+    toTheMap();
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    click(L"LA_KAP_0_LEVEL_00");
+    run(2.0);
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    endFromThePause();
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    click(L"LA_CLOSE");
+    run(1.0);
+    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+
+    game->setSkipUnchangedFrames(true);
+    run(2.0);
+    frames.clear();
+    run(2.0);
+    EXPECT_EQ(frames.size(), 0u) << "the main menu stands";
+    game->setSkipUnchangedFrames(false);
+
+    std::string said;
+    for (const std::wstring &line : log.texts())
+        said += platform::utf16ToUtf8(line) + "\n";
+    EXPECT_TRUE(log.empty()) << said;
 }
 
 } // namespace

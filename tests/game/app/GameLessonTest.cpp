@@ -10,15 +10,21 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/table/SolitaireRenderer.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/profile/Profil.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -174,6 +180,33 @@ TEST_F(Lesson, ANewPlayerIsWalkedThroughKlondike)
     EXPECT_EQ(page(), L"FOLGE");
     run(1.0);
     picture("lesson_2_move_a_run.png");
+    {
+        // The arrow at the seven ends on the strip of it still in sight,
+        // not on the six lying over its middle.
+        // A card's rectangle on the screen the way the arrows get there.
+        const auto onScreen = [this](const wchar_t *userName) {
+            const Solitaire::ScreenRect r = card(userName)->getScreenRect(nullptr, false);
+            D3DXVECTOR2 low(std::min(r.left, r.right), std::min(r.top, r.bottom));
+            D3DXVECTOR2 high(std::max(r.left, r.right), std::max(r.top, r.bottom));
+            Solitaire::SolTutorialManager::getInstance().signalPosition(low);
+            Solitaire::SolTutorialManager::getInstance().signalPosition(high);
+            return std::pair<D3DXVECTOR2, D3DXVECTOR2>(low, high);
+        };
+        const auto inside = [](const std::pair<D3DXVECTOR2, D3DXVECTOR2> &r, const D3DXVECTOR2 &p) {
+            return p.x >= r.first.x && p.x <= r.second.x && p.y >= r.first.y && p.y <= r.second.y;
+        };
+        const auto seven = onScreen(L"L_HERZ7"), six = onScreen(L"L_KREUZ6");
+        const Solitaire::ExtendedTutorialPage *current = scripted().getRunning()->getCurrentPage();
+        ASSERT_FALSE(current->entries.empty());
+        ASSERT_NE(current->entries[0]->overlayPage, nullptr);
+        int atTheSeven = 0;
+        for (const auto &arrow : current->entries[0]->overlayPage->getTutPoints()) {
+            const D3DXVECTOR2 end = arrow.second->offset;
+            EXPECT_FALSE(inside(six, end)) << "an arrow ends on the six at " << end.x << ", " << end.y;
+            atTheSeven += inside(seven, end) ? 1 : 0;
+        }
+        EXPECT_EQ(atTheSeven, 1) << current->entries[0]->overlayPage->getTutPoints().size() << " arrows";
+    }
     readOn();
 
     // The six alone fits nowhere: the hint comes.

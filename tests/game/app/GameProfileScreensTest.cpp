@@ -91,7 +91,7 @@ const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
  <TEXT NAME="STG_HIGHSCORE" LANG="ENG"> "|%d. %s %.1f (%.1f s, %02d.%02d.%d %02d:%02d, combo %d, undos %d)|" </TEXT>
  <TEXT NAME="STG_GAMESTATISTIKEN" LANG="ENG"> "|started %d won %d undos %d time %.1f combo %d moved %d|" </TEXT>
  <TEXT NAME="ST_STATISTIKEN" LANG="ENG">
-  "|%.3f km, %d clicks, %d double (%d missed), %d started, %d won, %d undos, %d:%02d:%02d, combo %d, moved %d|"
+  "|%.3f m, %d clicks, %d double (%d missed), %d started, %d won, %d undos, %d:%02d:%02d, combo %d, moved %d|"
  </TEXT>
 </TEXTE>)";
 
@@ -327,12 +327,12 @@ TEST_F(PlayerScreens, TheOverallStatisticsShowTheCountersInOrder)
         const wchar_t *expected;
     };
     const Case cases[] = {
-        {3725.9f, L"12.345 km, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 1:02:05, combo 8, moved 9"},
-        {0.0f, L"12.345 km, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
-        {90061.0f, L"12.345 km, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 25:01:01, combo 8, moved 9"},
-        {-5.0f, L"12.345 km, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
+        {3725.9f, L"3.266 m, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 1:02:05, combo 8, moved 9"},
+        {0.0f, L"3.266 m, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
+        {90061.0f, L"3.266 m, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 25:01:01, combo 8, moved 9"},
+        {-5.0f, L"3.266 m, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
         {std::numeric_limits<float>::quiet_NaN(),
-         L"12.345 km, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
+         L"3.266 m, 2 clicks, 3 double (4 missed), 5 started, 6 won, 7 undos, 0:00:00, combo 8, moved 9"},
     };
     for (const Case &c : cases) {
         overall.time = c.time;

@@ -37,13 +37,14 @@ for n in 0 1 2 3; do
 done
 expect "$out" 'FIREWORKS'
 
-# The skip button ends a part at once.
+# The picture's corner holds no skip element of its own (the story screen's
+# Skip button ends a part): a click there plays on.
 out=$("$solcli" --root "$gamedata" --story STORY_INTRO --script - 2>/dev/null <<'END'
 wait 0.5
 click 0.96,0.12
 END
 )
-expect "$out" 'ended; unlocked: STORY_INTRO GOD0 BUILDING_00$'
+expect "$out" '^still playing at step'
 
 for bad in 'STORY_NONE' 'STORY_INTRO --script -'; do
     status=0

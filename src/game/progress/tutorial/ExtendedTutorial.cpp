@@ -12,6 +12,7 @@
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
@@ -23,6 +24,42 @@
 namespace Solitaire {
 
 namespace {
+
+// Where an arrow at a card ends: its middle, or, when the next card of its
+// pile lies over that middle (a fanned column), the middle of the strip of
+// it still in sight, so the arrow never seems to point at the card on top.
+D3DXVECTOR2 visiblePoint(const Karte &card)
+{
+    const D3DXVECTOR2 middle = card.getPosition(false);
+    const Kartenstapel *pile = card.getPile();
+    if (!pile)
+        return middle;
+    const std::vector<Karte *> cards = pile->getCards(true, true);
+    auto at = std::find(cards.begin(), cards.end(), &card);
+    if (at == cards.end() || ++at == cards.end())
+        return middle;
+    const ScreenRect own = card.getScreenRect(nullptr, false);
+    const ScreenRect over = (*at)->getScreenRect(nullptr, false);
+    if (!over.contains(own.centre()))
+        return middle;
+    const float ownLeft = std::min(own.left, own.right), ownRight = std::max(own.left, own.right);
+    const float ownTop = std::min(own.top, own.bottom), ownBottom = std::max(own.top, own.bottom);
+    const float overLeft = std::min(over.left, over.right), overRight = std::max(over.left, over.right);
+    const float overTop = std::min(over.top, over.bottom), overBottom = std::max(over.top, over.bottom);
+    // The widest strip left uncovered along one of the four sides.
+    const float strips[4] = {overTop - ownTop, ownBottom - overBottom, overLeft - ownLeft, ownRight - overRight};
+    const auto widest = static_cast<std::size_t>(std::max_element(strips, strips + 4) - strips);
+    if (!(strips[widest] > 0.0f))
+        return middle;
+    D3DXVECTOR2 point = own.centre();
+    switch (widest) {
+    case 0: point.y = ownTop + strips[0] * 0.5f; break;
+    case 1: point.y = ownBottom - strips[1] * 0.5f; break;
+    case 2: point.x = ownLeft + strips[2] * 0.5f; break;
+    default: point.x = ownRight - strips[3] * 0.5f; break;
+    }
+    return middle + (point - own.centre());
+}
 
 std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
 {
@@ -219,7 +256,7 @@ void ExtendedTutorialPage::rebuildArrows()
             if (const auto *pile = dynamic_cast<const Kartenstapel *>(object))
                 target = pile->getPosition();
             else if (const auto *card = dynamic_cast<const Karte *>(object))
-                target = card->getPosition(false);
+                target = visiblePoint(*card);
             else
                 continue;
             SolTutorialManager::getInstance().signalPosition(target);
