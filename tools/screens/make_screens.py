@@ -1064,8 +1064,11 @@ def free_game_templates():
     entry."""
     states = "".join(' TEX_%s="SCR_BUTTON_%s"' % ("DISABLE" if s == "DISABLED" else s, s) for s in BUTTON_STATES)
 
+    # A pressed entry stays where it is: brought to the front it would move
+    # to the end of its list when the list is next laid out.
     def entry(name, font, rect, comment=None, flags="LEFT VCENTER"):
-        return Window(name, "BUTTON", rect=rect, draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
+        return Window(name, "BUTTON", rect=rect, options=' CAN_BRING_TO_FRONT="0"',
+                      draw=' CROSSBLEND="1" ACTIVE_BLEND="0.15" INACTIVE_BLEND="0.3"' + states,
                       params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 2"/><LABEL_PARAMS FONT_NAME="%s"'
                               ' FONT_STYLENAME="INACTIVE_FG_NORMAL" FONT_STYLENAME_MARK="INACTIVE_FG_MARKED"'
                               ' FLAGS="%s"/></BUTTON_PARAMS>' % (font, flags)], comment=comment)

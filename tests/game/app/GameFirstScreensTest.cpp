@@ -581,6 +581,75 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
     EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU"));
 }
 
+// Clicks on the free-game lists never reorder them: a game of the second
+// category, chosen with its last game, played and left, brings back the
+// lists in the catalogue's order, top to bottom, with the first category,
+// its first game and first variant chosen and marked again.
+TEST_F(FirstScreens, AFreeGamePlayedAndLeftKeepsTheListsInOrder)
+{
+    start();
+    toFreeGameScreen();
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    const auto inListOrder = [](const std::vector<Vel3D::GUIWindow *> &buttons) {
+        for (std::size_t i = 1; i < buttons.size(); ++i) {
+            const Vel3D::FRect above = buttons[i - 1]->getScreenRect(), below = buttons[i]->getScreenRect();
+            if (below.top < above.bottom - 0.5f)
+                return ::testing::AssertionFailure()
+                       << "entry " << i << " (" << platform::utf16ToUtf8(captionOf(buttons[i])) << ") at top "
+                       << below.top << " lies above entry " << i - 1 << " ending at " << above.bottom;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const auto lists = [&] {
+        EXPECT_TRUE(inListOrder(catalogue.getCategorieButtons())) << "categories";
+        EXPECT_TRUE(inListOrder(catalogue.getGameButtons())) << "games";
+        EXPECT_TRUE(inListOrder(catalogue.getVariantButtons())) << "variants";
+    };
+    lists();
+    ASSERT_GE(catalogue.getCategorieButtons().size(), 3u);
+    Vel3D::GUIWindow *second = catalogue.getCategorieButtons()[1];
+    click(second);
+    run(0.5);
+    ASSERT_EQ(catalogue.getShownCategorie(), second->getUserData());
+    ASSERT_GE(catalogue.getGameButtons().size(), 2u);
+    click(catalogue.getGameButtons().back());
+    run(0.5);
+    lists();
+    click(L"FG_StartButton");
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    double ownSpeed = -1.0;
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+    run(0.5);
+    click(L"P_ENDE");
+    run(1.5);
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    lists();
+
+    // Back on the screen the first entries are chosen, and their buttons
+    // are the marked ones.
+    const Solitaire::SolCategorie *first = nullptr;
+    for (const Solitaire::SolCategorie *category : catalogue.getCategories())
+        if (category->showInAuswahl && !first)
+            first = category;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(catalogue.getShownCategorie(), first);
+    EXPECT_EQ(catalogue.getCurrentVariant(), catalogue.getShownSolitaire()->getVariants().front());
+    const std::pair<const std::vector<Vel3D::GUIWindow *> *, const wchar_t *> marked[] = {
+        {&catalogue.getCategorieButtons(), L"ActiveSolKategorieFont"},
+        {&catalogue.getGameButtons(), L"ActiveSolGameFont"},
+        {&catalogue.getVariantButtons(), L"ActiveSolVariantFont"}};
+    for (const auto &[buttons, font] : marked) {
+        ASSERT_FALSE(buttons->empty());
+        for (std::size_t i = 0; i < buttons->size(); ++i) {
+            const auto *button = dynamic_cast<const Vel3D::GUIButton *>((*buttons)[i]);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getLabel()->getFontName() == font, i == 0) << platform::utf16ToUtf8(font) << " " << i;
+        }
+    }
+    picture("free_game_after_a_game.png");
+}
+
 // The campaign's map as a player opens it from the main menu: every
 // chapter's level windows lie on the map.
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
