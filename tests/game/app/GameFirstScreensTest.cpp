@@ -113,6 +113,19 @@ protected:
         click(L"HM_FreeGame");
         run(0.5);
     }
+    // The chosen free game started and left from its pause menu (what
+    // Escape on the table opens).
+    void playAndLeave()
+    {
+        click(L"FG_StartButton");
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+        double ownSpeed = -1.0;
+        ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
+        run(0.5);
+        click(L"P_ENDE");
+        run(0.5);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -559,15 +572,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
 {
     start();
     toFreeGameScreen();
-    click(L"FG_StartButton");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    // What Escape on the table opens.
-    double ownSpeed = -1.0;
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
-    run(0.5);
-    click(L"P_ENDE");
-    run(0.5);
+    playAndLeave();
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
     // The game left counts as played on the screen it opens.
     const auto *played =
@@ -615,14 +620,8 @@ TEST_F(FirstScreens, AFreeGamePlayedAndLeftKeepsTheListsInOrder)
     click(catalogue.getGameButtons().back());
     run(0.5);
     lists();
-    click(L"FG_StartButton");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    double ownSpeed = -1.0;
-    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"PAUSEMENU", ownSpeed));
-    run(0.5);
-    click(L"P_ENDE");
-    run(1.5);
+    playAndLeave();
+    run(1.0);
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
     lists();
 
