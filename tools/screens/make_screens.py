@@ -1409,7 +1409,7 @@ SCREEN_TUTORIALS = [
     ("PROFILMENU", "P_ProfilePanel"),
     ("HAUPTMENU", "HM_FreeGame"),
     ("FREIESSPIELMENU", "FG_KategoriePanel"),
-    ("LEVELAUSWAHLMENU", "LA_LEVELAUSWAHL"),
+    ("LEVELAUSWAHLMENU", "LA_KAP_0_LEVEL_00"),
     ("ACHIVEMENTS_MENU", "ACH_LIST"),
     ("OPTIONENMENU", "O_OptionsPanel"),
     ("HILFEMENU", "H_HELP_S0"),

@@ -9,6 +9,8 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIButton.h"
@@ -689,5 +691,33 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
     }
 }
 
-} // namespace
+// The map's tutorial points the player at the open first level: its
+// arrow ends on that level's marker.
+TEST_F(FirstScreens, TheMapsTutorialPointsAtTheOpenLevel)
+{
+    start();
+    playerWithoutTutorials();
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
+    click(L"SM_StartScreen");
+    run(0.5);
+    click(L"HM_Campaign");
+    run(1.0);
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_FALSE(map.chapterLevelWindows.empty());
+    ASSERT_FALSE(map.chapterLevelWindows.front().empty());
+    ASSERT_TRUE(Solitaire::SolTutorialManager::getInstance().showTutorial(L"LEVELAUSWAHLMENU", true));
+    run(1.0);
+    const Vel3D::TutorialStrip *strip = Vel3D::TutorialManager::getInstance().getActiveStrip();
+    ASSERT_NE(strip, nullptr);
+    const Vel3D::TutorialPage *page = strip->getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getTutPoints().size(), 1u);
+    const Vel3D::TutPoint &goal = *page->getTutPoints().front().second;
+    EXPECT_TRUE(goal.hasWindow);
+    EXPECT_EQ(goal.windowName, map.chapterLevelWindows.front().front()->getName());
+    picture("tutorial_map.png");
+}
 
+} // namespace
