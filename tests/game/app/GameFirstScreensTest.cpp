@@ -128,6 +128,19 @@ protected:
         click(L"P_ENDE");
         run(0.5);
     }
+    // That player, who has heard the story so far (a new one hears the
+    // intro before the map), from the start menu to the campaign's map.
+    void toMap()
+    {
+        playerWithoutTutorials();
+        for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+            Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
+        click(L"SM_StartScreen");
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"HAUPTMENU");
+        click(L"HM_Campaign");
+        run(0.5);
+    }
     void picture(const char *name)
     {
         frames.clear();
@@ -656,17 +669,7 @@ TEST_F(FirstScreens, AFreeGamePlayedAndLeftKeepsTheListsInOrder)
 TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 {
     start();
-    playerWithoutTutorials();
-    // A player who has heard the story so far (a new one hears the intro
-    // before the map).
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
-    click(L"SM_StartScreen");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"HAUPTMENU");
-
-    click(L"HM_Campaign");
-    run(0.5);
+    toMap();
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     const Solitaire::GameMap &map = game->getMap();
     ASSERT_FALSE(map.chapterLevelWindows.empty());
@@ -696,13 +699,8 @@ TEST_F(FirstScreens, TheMapShowsEveryChaptersLevels)
 TEST_F(FirstScreens, TheMapsTutorialPointsAtTheOpenLevel)
 {
     start();
-    playerWithoutTutorials();
-    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
-        Solitaire::ProfileManager::getInstance().getActiveProfil()->addUnlock(part->getName(), false);
-    click(L"SM_StartScreen");
+    toMap();
     run(0.5);
-    click(L"HM_Campaign");
-    run(1.0);
     ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
     const Solitaire::GameMap &map = game->getMap();
     ASSERT_FALSE(map.chapterLevelWindows.empty());
