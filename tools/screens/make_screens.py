@@ -1141,9 +1141,12 @@ def free_game_templates():
     category, game and variant (the chosen one's caption is bold and gold),
     each game inside a banner the list stacks, and the ribbons of a new
     entry."""
+    # A pressed entry stays where it is: brought to the front it would move
+    # to the end of its list when the list is next laid out.
     def entry(name, font, rect, h, comment=None, flags="LEFT VCENTER"):
         """An entry h high (a game's fills its banner)."""
-        return Window(name, "BUTTON", rect=rect, draw=BUTTON_BLEND + button_pictures(FG_ENTRY_W, h),
+        return Window(name, "BUTTON", rect=rect, options=' CAN_BRING_TO_FRONT="0"',
+                      draw=BUTTON_BLEND + button_pictures(FG_ENTRY_W, h),
                       params=['<BUTTON_PARAMS><RAND_SIZE OFF="12 2"/><LABEL_PARAMS FONT_NAME="%s"'
                               ' FONT_STYLENAME="INACTIVE_FG_NORMAL" FONT_STYLENAME_MARK="INACTIVE_FG_MARKED"'
                               ' FLAGS="%s"/></BUTTON_PARAMS>' % (font, flags)], comment=comment)

@@ -10,6 +10,8 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutPoint.h"
+#include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIButton.h"
@@ -113,6 +115,15 @@ protected:
         run(0.5);
         click(L"HM_FreeGame");
         run(0.5);
+    }
+    // The chosen free game started and left from its pause menu (what
+    // Escape on the table opens).
+    void playAndLeave()
+    {
+        click(L"FG_StartButton");
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+        endFromThePause();
     }
     // That player, who has heard the story so far (a new one hears the
     // intro before the map), from the start menu to the campaign's map.
@@ -616,10 +627,7 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
 {
     start();
     toFreeGameScreen();
-    click(L"FG_StartButton");
-    run(0.5);
-    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
-    endFromThePause();
+    playAndLeave();
     ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
     // The game left counts as played on the screen it opens.
     const auto *played =
@@ -631,6 +639,69 @@ TEST_F(FirstScreens, BackFromAFreeGameLeftGoesToTheMainMenu)
     EXPECT_EQ(activeMenu(), L"HAUPTMENU");
     EXPECT_FALSE(game->isMenuActive(L"PAUSEMENU"));
     EXPECT_FALSE(game->isMenuActive(L"INGAMEMENU"));
+}
+
+// Clicks on the free-game lists never reorder them: a game of the second
+// category, chosen with its last game, played and left, brings back the
+// lists in the catalogue's order, top to bottom, with the first category,
+// its first game and first variant chosen and marked again.
+TEST_F(FirstScreens, AFreeGamePlayedAndLeftKeepsTheListsInOrder)
+{
+    start();
+    toFreeGameScreen();
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    const auto inListOrder = [](const std::vector<Vel3D::GUIWindow *> &buttons) {
+        for (std::size_t i = 1; i < buttons.size(); ++i) {
+            const Vel3D::FRect above = buttons[i - 1]->getScreenRect(), below = buttons[i]->getScreenRect();
+            if (below.top < above.bottom - 0.5f)
+                return ::testing::AssertionFailure()
+                       << "entry " << i << " (" << platform::utf16ToUtf8(captionOf(buttons[i])) << ") at top "
+                       << below.top << " lies above entry " << i - 1 << " ending at " << above.bottom;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    const auto lists = [&] {
+        EXPECT_TRUE(inListOrder(catalogue.getCategorieButtons())) << "categories";
+        EXPECT_TRUE(inListOrder(catalogue.getGameButtons())) << "games";
+        EXPECT_TRUE(inListOrder(catalogue.getVariantButtons())) << "variants";
+    };
+    lists();
+    ASSERT_GE(catalogue.getCategorieButtons().size(), 3u);
+    Vel3D::GUIWindow *second = catalogue.getCategorieButtons()[1];
+    click(second);
+    run(0.5);
+    ASSERT_EQ(catalogue.getShownCategorie(), second->getUserData());
+    ASSERT_GE(catalogue.getGameButtons().size(), 2u);
+    click(catalogue.getGameButtons().back());
+    run(0.5);
+    lists();
+    playAndLeave();
+    run(1.0);
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+    lists();
+
+    // Back on the screen the first entries are chosen, and their buttons
+    // are the marked ones.
+    const Solitaire::SolCategorie *first = nullptr;
+    for (const Solitaire::SolCategorie *category : catalogue.getCategories())
+        if (category->showInAuswahl && !first)
+            first = category;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(catalogue.getShownCategorie(), first);
+    EXPECT_EQ(catalogue.getCurrentVariant(), catalogue.getShownSolitaire()->getVariants().front());
+    const std::pair<const std::vector<Vel3D::GUIWindow *> *, const wchar_t *> marked[] = {
+        {&catalogue.getCategorieButtons(), L"ActiveSolKategorieFont"},
+        {&catalogue.getGameButtons(), L"ActiveSolGameFont"},
+        {&catalogue.getVariantButtons(), L"ActiveSolVariantFont"}};
+    for (const auto &[buttons, font] : marked) {
+        ASSERT_FALSE(buttons->empty());
+        for (std::size_t i = 0; i < buttons->size(); ++i) {
+            const auto *button = dynamic_cast<const Vel3D::GUIButton *>((*buttons)[i]);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getLabel()->getFontName() == font, i == 0) << platform::utf16ToUtf8(font) << " " << i;
+        }
+    }
+    picture("free_game_after_a_game.png");
 }
 
 // The campaign's map as a player opens it from the main menu: every
@@ -696,5 +767,29 @@ TEST_F(FirstScreens, AfterALevelIsLeftTheMainMenuStandsStill)
     EXPECT_TRUE(log.empty()) << said;
 }
 
-} // namespace
 
+// The map's tutorial points the player at the open first level: its
+// arrow ends on that level's marker.
+TEST_F(FirstScreens, TheMapsTutorialPointsAtTheOpenLevel)
+{
+    start();
+    toTheMap();
+    run(0.5);
+    ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+    const Solitaire::GameMap &map = game->getMap();
+    ASSERT_FALSE(map.chapterLevelWindows.empty());
+    ASSERT_FALSE(map.chapterLevelWindows.front().empty());
+    ASSERT_TRUE(Solitaire::SolTutorialManager::getInstance().showTutorial(L"LEVELAUSWAHLMENU", true));
+    run(1.0);
+    const Vel3D::TutorialStrip *strip = Vel3D::TutorialManager::getInstance().getActiveStrip();
+    ASSERT_NE(strip, nullptr);
+    const Vel3D::TutorialPage *page = strip->getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->getTutPoints().size(), 1u);
+    const Vel3D::TutPoint &goal = *page->getTutPoints().front().second;
+    EXPECT_TRUE(goal.hasWindow);
+    EXPECT_EQ(goal.windowName, map.chapterLevelWindows.front().front()->getName());
+    picture("tutorial_map.png");
+}
+
+} // namespace
