@@ -14,6 +14,7 @@
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/HighscoreEintrag.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <optional>
 
@@ -47,7 +48,7 @@ protected:
     // The game's start: styles, the shipped catalogue, then the profiles.
     void buildManagers()
     {
-        installPlainTableStyles(L"INSTANT", true);
+        ASSERT_TRUE(testsupport::loadPlainTableStyles());
         Vel3D::XMLNode level;
         ASSERT_TRUE(Vel3D::parseXMLNode(level, L"data\\Level\\Level.dat"));
         manager().load(level);
