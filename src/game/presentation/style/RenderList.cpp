@@ -1,4 +1,4 @@
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 
 #include "game/cardtable/model/PickQuery.h"
 
