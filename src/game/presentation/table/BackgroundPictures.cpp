@@ -101,7 +101,16 @@ void drawBackgroundPicture(Vel3D::BaseTexture *picture, const RenderContext &con
     auto *texture = dynamic_cast<Vel3D::Texture2D *>(picture);
     if (!texture || !context.sprite)
         return;
-    context.sprite->DrawTextureInRect(texture, nullptr, context.view, Vel3D::SDP_SCALE, Vel3D::SDP_SCALE, 0xFFFFFFFFu);
+    const std::uint32_t tw = texture->getWidth(), th = texture->getHeight();
+    const Vel3D::FRect &view = context.view;
+    const float w = view.right - view.left, h = view.bottom - view.top;
+    if (tw == 0 || th == 0 || !(w > 0.0f) || !(h > 0.0f))
+        return;
+    const platform::RECT source{0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th)};
+    const D3DXVECTOR2 scaling(w / static_cast<float>(tw), h / static_cast<float>(th));
+    const D3DXVECTOR2 translation(view.left, view.top);
+    context.sprite->DrawSprite2D(texture->getD3DTexture(), &source, &scaling, nullptr, nullptr, &translation,
+                                 0xFFFFFFFFu);
 }
 
 } // namespace Solitaire

@@ -53,8 +53,9 @@ Background *loadBackgroundFile(const std::wstring &fileName);
 // Has the style manager read card sets and backgrounds with their pictures.
 void installPictureReaders();
 
-// Draws a background's picture over the whole of the context's view, opaque
-// (stretched); nothing without a picture that is a 2D texture or a drawer.
+// Draws a background's picture stretched over the whole of the context's
+// view, opaque; nothing without a picture that is a 2D texture, a drawer or
+// a view of some size.
 void drawBackgroundPicture(Vel3D::BaseTexture *picture, const RenderContext &context);
 
 } // namespace Solitaire
