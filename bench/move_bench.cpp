@@ -13,6 +13,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +27,13 @@ void BM_MoveApplied(benchmark::State &state)
     platform::setTickSource(&clock);
     Kartenmanager::resetInstance();
     StyleManager::resetInstance();
-    installPlainTableStyles(L"BENCH", true);
+    const bool styled = testsupport::loadPlainTableStyles();
     SolitaireCamera camera;
     fitTableCamera(camera, 1024, 768);
     Kartenmanager &table = Kartenmanager::getInstance();
     TableMouse mouse(table, &clock);
-    if (!loadShippedDefinition(L"data\\Level\\Klondike\\Klondike_1.def")) {
-        state.SkipWithError("Klondike_1.def could not be read");
+    if (!styled || !loadShippedDefinition(L"data\\Level\\Klondike\\Klondike_1.def")) {
+        state.SkipWithError("the table styles or Klondike_1.def could not be read");
         return;
     }
     table.startGame(&camera, L"55", true, {}, {}, 0.0f);

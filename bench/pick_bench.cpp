@@ -9,9 +9,9 @@
 #include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
+#include "support/PlainTableStyles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +31,8 @@ bool dealSpider()
 {
     Kartenmanager::resetInstance();
     StyleManager::resetInstance();
-    installPlainTableStyles(L"BENCH", true);
+    if (!testsupport::loadPlainTableStyles())
+        return false;
     const bool loaded = loadShippedDefinition(L"data\\Level\\Spider\\Spider_4.def");
     Kartenmanager &table = Kartenmanager::getInstance();
     if (!loaded)

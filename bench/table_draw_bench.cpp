@@ -38,8 +38,8 @@
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
+#include "support/PlainTableStyles.h"
 #include "support/RecordingSprite.h"
 
 #include <benchmark/benchmark.h>
@@ -69,23 +69,15 @@ SolitaireCamera &camera()
     return instance;
 }
 
-// The plain styles with the default shadows, the Standard card set and a
-// dealt table of the definition.
+// The tests' table looks (with the default shadows), the Standard card set
+// and a dealt table of the definition.
 bool deal(const wchar_t *definition)
 {
     Kartenmanager::resetInstance();
     StyleManager::resetInstance();
     FlySpline::resetList();
-    installPlainTableStyles(L"BENCH", true);
-    Style *plain = StyleManager::getInstance().getStyle();
-    const Style defaults(L"DEFAULTS");
-    for (int set = 0; set < 2; ++set) {
-        plain->shadowDist[set] = defaults.shadowDist[set];
-        plain->shadowColor[set] = defaults.shadowColor[set];
-        plain->shadowBlur[set] = defaults.shadowBlur[set];
-        plain->shadowRings[set] = defaults.shadowRings[set];
-        plain->shadowSamples[set] = defaults.shadowSamples[set];
-    }
+    if (!testsupport::loadPlainTableStyles())
+        return false;
     InGamedata inGamedata;
     Kartenset *set = loadKartensetFile(L"data\\Kartensets\\Standard.kst");
     StyleManager::getInstance().setKartenset(set);

@@ -10,6 +10,7 @@
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,10 @@ void SearchSteps(benchmark::State &state)
     platform::ScopedTickSource useClock(clock);
     Kartenmanager::resetInstance();
     StyleManager::resetInstance();
-    installPlainTableStyles(L"BENCH", true);
+    if (!testsupport::loadPlainTableStyles()) {
+        state.SkipWithError("the table styles could not be read");
+        return;
+    }
     SolitaireCamera camera;
     Kartenmanager &table = Kartenmanager::getInstance();
     TableMouse mouse(table, &clock);

@@ -26,11 +26,13 @@
 #include "game/presentation/table/TextureCardPictures.h"
 #include "platform/base/Image.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 #include "support/RecordingSprite.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -78,7 +80,8 @@ void prepareFolder()
 struct Stage {
     Stage() : useClock(clock)
     {
-        Solitaire::installPlainTableStyles(L"FUZZ", true);
+        if (!testsupport::loadPlainTableStyles())
+            std::abort();
         plainSet = Solitaire::StyleManager::getInstance().getKartenset();
         plainSet->addRef();
         Solitaire::fitTableCamera(camera, 640, 480);

@@ -37,10 +37,12 @@
 #include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -98,8 +100,8 @@ struct Stage {
         Vel3D::XMLNode styles;
         if (Vel3D::parseXMLNode(styles, L"data\\Styles.sty"))
             Solitaire::StyleManager::getInstance().load(styles);
-        else
-            Solitaire::installPlainTableStyles(L"FUZZ", true);
+        else if (!testsupport::loadPlainTableStyles())
+            std::abort();
         fuzzsupport::loadHeadlessGui(kGui);
         Vel3D::parseXMLNode(overlay, L"data\\tutorial.tut");
         Vel3D::parseXMLNode(menus, kMenus, Vel3D::XML_SOURCE_TEXT);

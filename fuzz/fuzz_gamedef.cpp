@@ -25,10 +25,12 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,7 +62,11 @@ void prepareFolder()
 
 // Everything a played table needs besides itself, made once.
 struct Stage {
-    Stage() : useClock(clock) { Solitaire::installPlainTableStyles(L"FUZZ", true); }
+    Stage() : useClock(clock)
+    {
+        if (!testsupport::loadPlainTableStyles())
+            std::abort();
+    }
     platform::FakeTickSource clock{100000};
     platform::ScopedTickSource useClock;
     Solitaire::SolitaireCamera camera;

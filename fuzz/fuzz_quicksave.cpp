@@ -15,9 +15,11 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/base/TickSource.h"
+#include "support/PlainTableStyles.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,7 +48,8 @@ struct Stage {
     Stage() : useClock(clock)
     {
         prepareFolder();
-        Solitaire::installPlainTableStyles(L"FUZZ", true);
+        if (!testsupport::loadPlainTableStyles())
+            std::abort();
     }
     platform::FakeTickSource clock{100000};
     platform::ScopedTickSource useClock;

@@ -1,6 +1,7 @@
 #include "DataCheck.h"
 
 #include "FileKinds.h"
+#include "PlainLooks.h"
 #include "ScreenCheck.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
@@ -11,7 +12,7 @@
 #include "engine/render/RenderManager.h"
 #include "engine/sound/OALSound.h"
 #include "game/cardtable/definition/GameDefinitionCheck.h"
-#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/Background.h"
 #include "game/presentation/style/FlySpline.h"
@@ -41,7 +42,7 @@ bool loadTableStyles()
     Solitaire::StyleManager::resetInstance();
     Vel3D::XMLNode root;
     if (!Vel3D::parseXMLNode(root, kStylesFile)) {
-        Solitaire::installPlainTableStyles(L"CHECK", true);
+        loadPlainLooks();
         return false;
     }
     Solitaire::StyleManager::getInstance().load(root);

@@ -7,7 +7,7 @@
 #include "engine/graphics/effects/Effect.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/sprites/SpritePair.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/Kartenset.h"

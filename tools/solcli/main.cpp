@@ -167,6 +167,7 @@
 #include "CameraScript.h"
 #include "CatalogueScreen.h"
 #include "DataCheck.h"
+#include "PlainLooks.h"
 #include "TableEffects.h"
 #include "TablePicture.h"
 #include "StoryScreen.h"
@@ -295,7 +296,7 @@ bool loadStyles(const StyleChoices &choices)
             styles.load(root);
         } else {
             std::fprintf(stderr, "solcli: cannot read data\\Styles.sty; the table takes plain looks\n");
-            Solitaire::installPlainTableStyles(L"SOLCLI", true);
+            solcli::loadPlainLooks();
         }
         printWarnings(log);
     }

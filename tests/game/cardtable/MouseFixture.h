@@ -1,11 +1,12 @@
 // A card table played through its mouse entry points: the play fixture plus
-// a card set of 100 x 140 units, a table style whose changes happen at once
-// (so the cards stand where the pick looks for them), a clock driven by hand
-// and a mouse driver.
+// the tests' table looks (a card set of 100 x 140 units, a table style whose
+// changes happen at once, so the cards stand where the pick looks for them),
+// a clock driven by hand and a mouse driver.
 #pragma once
 
 #include "GamedataDir.h"
 #include "PlayFixture.h"
+#include "support/PlainTableStyles.h"
 
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/play/TablePrinter.h"
@@ -20,7 +21,7 @@ protected:
         PlayTest::SetUp();
         platform::setTickSource(&m_clock);
         Solitaire::TableInput::lastTableInputTick = 0;
-        Solitaire::installPlainTableStyles(L"INSTANT", false);
+        ASSERT_TRUE(testsupport::loadPlainTableStyles());
         m_mouse.emplace(table(), &m_clock);
     }
 

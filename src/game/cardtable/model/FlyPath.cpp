@@ -3,6 +3,7 @@
 
 #include "engine/core/spline/Spline.h"
 #include "game/cardtable/model/Karte.h"
+#include "game/presentation/style/FlySpline.h"
 
 #include <algorithm>
 
@@ -47,18 +48,18 @@ void Karte::followFlyPath(float step)
         // frame, at 0 or below it would never move: such blends put the
         // card on the path.
         const float blend = path.blend > 0.0f && path.blend <= 1.0f ? path.blend : 1.0f;
-        if (path.flags & FlyPath::USE_POS) {
+        if (path.flags & FlySpline::USE_POS) {
             const D3DXVECTOR2 at(point.position.x, point.position.y);
             moveTo(position.value + (at - position.value) * blend, 0.0f, 0.0f);
         }
-        if (path.flags & FlyPath::USE_ROT) {
-            const float angle = (path.flags & FlyPath::ADD_ROT)
+        if (path.flags & FlySpline::USE_ROT) {
+            const float angle = (path.flags & FlySpline::ADD_ROT)
                                     ? point.userData.x + path.startRotation
                                     : rotation.value + (point.userData.x - rotation.value) * blend;
             rotateTo(angle, 0.0f, 0.0f, false);
         }
-        if (path.flags & FlyPath::USE_SCALE) {
-            const float size = (path.flags & FlyPath::MULT_SCALE)
+        if (path.flags & FlySpline::USE_SCALE) {
+            const float size = (path.flags & FlySpline::MULT_SCALE)
                                    ? point.userData.y * path.startScale
                                    : scale.value + (point.userData.y - scale.value) * blend;
             setScale(size, 0.0f, 0.0f);

@@ -7,9 +7,10 @@
 // `wait` seconds the parameter rises by `speed` per second from 0 to 1 along
 // the spline's length, and the card takes the path point's position,
 // rotation (first user value) and scale (second user value) as its flags
-// ask, blended by `blend` (1 puts the card on the path, less lets it chase
-// the path point; a blend above 1 or not above 0 counts as 1). At parameter
-// 1 the card frees the follower. A spline without points moves nothing.
+// (FlySpline's USE_* bits) ask, blended by `blend` (1 puts the card on the
+// path, less lets it chase the path point; a blend above 1 or not above 0
+// counts as 1). At parameter 1 the card frees the follower. A spline without
+// points moves nothing.
 #pragma once
 
 #include "platform/base/D3DXMath.h"
@@ -24,12 +25,6 @@ namespace Solitaire {
 
 class FlyPath {
 public:
-    static constexpr std::uint32_t USE_POS = 1;
-    static constexpr std::uint32_t USE_ROT = 2;
-    static constexpr std::uint32_t USE_SCALE = 4;
-    static constexpr std::uint32_t ADD_ROT = 0x100;
-    static constexpr std::uint32_t MULT_SCALE = 0x200;
-
     // Takes a reference to the spline (null: a path that moves nothing).
     FlyPath(Vel3D::Spline *spline, float wait, float speed, float blend, std::uint32_t flags);
     ~FlyPath();
@@ -40,7 +35,7 @@ public:
     float wait = 0.0f;
     float speed = 1.0f;
     float blend = 1.0f;
-    std::uint32_t flags = USE_POS;
+    std::uint32_t flags = 0; // FlySpline::USE_POS and the other bits
     // Recorded when the path is attached.
     D3DXVECTOR2 startPosition{0, 0};
     float startRotation = 0.0f;

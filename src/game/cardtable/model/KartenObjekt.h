@@ -8,7 +8,7 @@
 // marks; a mark with a time above -10 runs out when its time falls below 0.
 #pragma once
 
-#include "game/cardtable/model/RenderObjekt.h"
+#include "game/presentation/style/RenderObjekt.h"
 #include "game/cardtable/model/UndoObjekt.h"
 
 #include <cstdint>

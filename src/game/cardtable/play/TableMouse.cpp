@@ -10,11 +10,7 @@
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/cardtable/play/TablePrinter.h"
 #include "game/presentation/style/FlySpline.h"
-#include "game/presentation/style/GameStyle.h"
-#include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
-#include "game/presentation/style/Style.h"
-#include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
 #include "platform/base/Utf.h"
 
@@ -241,44 +237,6 @@ bool TableMouse::play(const MoveCandidate &given)
     move(to);
     release(to);
     return true;
-}
-
-void installPlainTableStyles(const std::wstring &name, bool withGameStyle)
-{
-    StyleManager &styles = StyleManager::getInstance();
-    auto *style = new Style(name);
-    // Cards a quarter of the pile offsets apart, no scatter, no hint lift.
-    style->offsetFactor = style->offsetFactorBase = style->offsetFactorMax = D3DXVECTOR2(0.25f, 0.25f);
-    style->hideExtraCards = false;
-    style->tipDauer = 0.0f;
-    style->anordnenSpeedMult = 1.0f;
-    style->anordnenMaxLinDist = 0.0f;
-    style->anordnenSpeed = style->anordnenSpeedAufdecken = style->anordnenSpeedAuto = 0.0f;
-    style->anordnenSpeedUndo = style->anordnenSpeedMove = 0.0f;
-    style->makeVisibleSpeed = style->makeInvisibleSpeed = style->undoVisibilitySpeed = style->undoAlphaSpeed = 0.0f;
-    style->aufdeckenWaitTimer = style->aufdeckenWaitTimer2 = 0.0f;
-    // Faces of ordinary piles at full brightness, of shaded piles a light grey.
-    style->abschattung[0] = D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f);
-    style->abschattung[1] = D3DXCOLOR(0.8f, 0.8f, 0.8f, 1.0f);
-    // The flights of data\FlySplines.fsp.
-    style->flyWin = L"WIN_ARC";
-    style->flyLose = L"LOSE_DROP";
-    styles.addStyle(style);
-    style->release();
-    styles.setStyle(style);
-    auto group = std::make_unique<KartensetSet>(name);
-    auto *set = new Kartenset(name);
-    set->cardSize = set->minCardSize = set->maxCardSize = D3DXVECTOR2(100.0f, 140.0f);
-    group->add(set);
-    set->release();
-    styles.addKartensetSet(std::move(group));
-    styles.setKartenset(set);
-    if (withGameStyle) {
-        auto *gameStyle = new GameStyle(name);
-        styles.addGameStyle(gameStyle);
-        gameStyle->release();
-        styles.setGameStyle(gameStyle);
-    }
 }
 
 platform::RECT gameTableView(int width, int height)

@@ -89,12 +89,6 @@ struct MousePlayResult {
 };
 MousePlayResult playThroughMouse(Kartenmanager &table, TableMouse &mouse, std::int32_t maxActions = 4000);
 
-// Makes the style manager hold the least a table needs to be played without
-// a window, each made current: a table style named `name` without jitter
-// whose changes all happen at once, a card set of 100 x 140 units and, with
-// withGameStyle, a game style of the default scoring.
-void installPlainTableStyles(const std::wstring &name, bool withGameStyle);
-
 // The part of a game window of width x height that shows the table: the
 // window less 3.42 % of its width on either side, 5.86 % of its height at the
 // top and 17.87 % at the bottom, each edge cut to whole pixels.

@@ -4,9 +4,10 @@
 #include "game/cardtable/model/Anordnung.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/Background.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
 #include "platform/base/TickSource.h"
@@ -191,6 +192,10 @@ void Kartenmanager::collectRenderItems(int passFlags, RenderList &list)
 {
     m_deal.lastDrawTime = platform::getTickCount();
     list.stamp = static_cast<std::int32_t>(m_deal.lastDrawTime & 0x7FFFFFFFu);
+    // The current background first: it lies under everything else.
+    if (passFlags & static_cast<int>(RenderList::PASS_BACKGROUND))
+        if (Background *background = StyleManager::getInstance().getBackground())
+            background->addToRenderList(list);
     if (passFlags & static_cast<int>(RenderList::PASS_PILES))
         for (Kartenstapel *pile : piles)
             if (!hiddenWhenEmpty(*pile))

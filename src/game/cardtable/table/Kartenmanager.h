@@ -25,7 +25,7 @@
 
 #include "game/cardtable/definition/GameDefinition.h"
 #include "game/cardtable/definition/RuleCodes.h"
-#include "game/cardtable/model/RenderObjekt.h"
+#include "game/presentation/style/RenderObjekt.h"
 #include "game/cardtable/model/TableModel.h"
 #include "game/cardtable/model/UndoObjekt.h"
 #include "game/cardtable/rules/Consequences.h"
@@ -183,8 +183,9 @@ public:
     bool hiddenWhenEmpty(const Kartenstapel &pile) const;
 
     // ---- drawing (RenderList) ----
-    // Fills the list of a draw pass (its stamp the tick count): piles for
-    // pass flag RenderList::PASS_PILES (an empty pile pinned by a pose
+    // Fills the list of a draw pass (its stamp the tick count): the style
+    // manager's current background for pass flag RenderList::PASS_BACKGROUND,
+    // piles for RenderList::PASS_PILES (an empty pile pinned by a pose
     // without DRAW_IF_LEER and without a CLICK_ON_LEER action stays out),
     // cards for RenderList::PASS_CARDS.
     void collectRenderItems(int passFlags, RenderList &list);

@@ -7,7 +7,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/spline/Spline.h"
 #include "engine/graphics/textures/TextureManager.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/RenderContext.h"
 

@@ -7,7 +7,7 @@
 #include "engine/graphics/sprites/BaseSprite.h"
 #include "engine/graphics/sprites/SpriteDrawParams.h"
 #include "engine/graphics/textures/TextureManager.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/PlaySound.h"
 #include "game/presentation/table/RenderContext.h"

@@ -21,7 +21,7 @@
 #pragma once
 
 #include "engine/core/math/MultiInterpolation.h"
-#include "game/cardtable/model/RenderObjekt.h"
+#include "game/presentation/style/RenderObjekt.h"
 #include "platform/base/D3DXMath.h"
 
 #include <cstdint>

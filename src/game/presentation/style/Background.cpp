@@ -1,11 +1,12 @@
 #include "game/presentation/style/Background.h"
 
 #include "engine/core/property/PropertyRead.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/StyleRead.h"
 
 namespace Solitaire {
 
-Background::Background(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node) { load(node); }
+Background::Background(const Vel3D::XMLNode &node) : RenderObjekt(node) { load(node); }
 
 Background::~Background() = default;
 
@@ -30,5 +31,13 @@ void Background::pickRandomTexture()
 }
 
 Vel3D::BaseTexture *Background::getTexture() const { return m_pictures ? m_pictures->getTexture() : nullptr; }
+
+void Background::addToRenderList(RenderList &list) { list.add(this, 0.0f); }
+
+void Background::render(const RenderContext &context)
+{
+    if (m_pictures)
+        m_pictures->render(context);
+}
 
 } // namespace Solitaire

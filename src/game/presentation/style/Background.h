@@ -1,17 +1,19 @@
 // A table background: a named set of pictures, one of which lies under the
 // table.
 //
-// Reference-counted named object; the style manager holds one reference per
-// list entry and one for the current background. It is read from the root
-// node of a background file (NAME and the texture resources). Which of its
-// textures it shows, and drawing them, is the graphics side's
-// (BackgroundPictures, supplied by game/presentation/table); a background
-// without pictures draws nothing. The pictures are the textures whose name
-// contains "BACKGROUND" (case-sensitive), in the order the file lists them.
+// Reference-counted render object; the style manager holds one reference per
+// list entry and one for the current background, and the card table queues
+// the current one first, with key 0, in a pass that draws backgrounds. It is
+// read from the root node of a background file (NAME and the texture
+// resources). Which of its textures it shows, and drawing them, is the
+// graphics side's (BackgroundPictures, supplied by game/presentation/table);
+// a background without pictures draws nothing. The pictures are the
+// textures whose name contains "BACKGROUND" (case-sensitive), in the order
+// the file lists them.
 #pragma once
 
-#include "engine/core/object/NamedObject.h"
 #include "engine/core/property/XMLNode.h"
+#include "game/presentation/style/RenderObjekt.h"
 
 #include <memory>
 #include <string>
@@ -35,11 +37,14 @@ public:
     virtual std::size_t count() const = 0;
     // Suspends or resumes the current picture.
     virtual void setResumed(bool resumed) = 0;
+    // Draws the current picture over the whole of the context's view,
+    // opaque; nothing without a picture or a drawer.
+    virtual void render(const RenderContext &context) = 0;
 };
 
-class Background : public Vel3D::NamedObject {
+class Background : public RenderObjekt {
 public:
-    explicit Background(const std::wstring &name) : Vel3D::NamedObject(name) {}
+    explicit Background(const std::wstring &name) : RenderObjekt(name) {}
     // NAME, then load.
     explicit Background(const Vel3D::XMLNode &node);
     ~Background() override;
@@ -61,6 +66,13 @@ public:
     void pickRandomTexture();
     // The current picture; null without pictures.
     Vel3D::BaseTexture *getTexture() const;
+
+    // Queued with key 0: under everything the table draws.
+    void addToRenderList(RenderList &list) override;
+    // Empty: a background is never picked.
+    TableBounds getBounds() override { return {}; }
+    // The current picture over the context's whole view.
+    void render(const RenderContext &context) override;
 
 private:
     Vel3D::XMLNode m_node;

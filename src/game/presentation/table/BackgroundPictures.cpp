@@ -8,6 +8,7 @@
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "game/presentation/style/StyleManager.h"
+#include "game/presentation/table/RenderContext.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "platform/gl/Direct3D.h"
 
@@ -59,6 +60,8 @@ void TextureBackgroundPictures::pickRandom()
 
 Vel3D::BaseTexture *TextureBackgroundPictures::getTexture() const { return m_current; }
 
+void TextureBackgroundPictures::render(const RenderContext &context) { drawBackgroundPicture(m_current, context); }
+
 void TextureBackgroundPictures::setResumed(bool resumed)
 {
     // Resumed, the picture comes up when it is next drawn.
@@ -93,19 +96,21 @@ void installPictureReaders()
     StyleManager::setBackgroundReader(&loadBackgroundFile);
 }
 
-void drawBackground(const Background &background, Vel3D::BaseSprite &sprite, const platform::RECT &view)
+void drawBackgroundPicture(Vel3D::BaseTexture *picture, const RenderContext &context)
 {
-    auto *picture = dynamic_cast<Vel3D::Texture2D *>(background.getTexture());
-    if (!picture)
+    auto *texture = dynamic_cast<Vel3D::Texture2D *>(picture);
+    if (!texture || !context.sprite)
         return;
-    const std::uint32_t tw = picture->getWidth(), th = picture->getHeight();
-    const float w = static_cast<float>(view.right - view.left), h = static_cast<float>(view.bottom - view.top);
-    if (tw == 0 || th == 0 || w <= 0.0f || h <= 0.0f)
+    const std::uint32_t tw = texture->getWidth(), th = texture->getHeight();
+    const Vel3D::FRect &view = context.view;
+    const float w = view.right - view.left, h = view.bottom - view.top;
+    if (tw == 0 || th == 0 || !(w > 0.0f) || !(h > 0.0f))
         return;
     const platform::RECT source{0, 0, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th)};
     const D3DXVECTOR2 scaling(w / static_cast<float>(tw), h / static_cast<float>(th));
-    const D3DXVECTOR2 translation(static_cast<float>(view.left), static_cast<float>(view.top));
-    sprite.DrawSprite2D(picture->getD3DTexture(), &source, &scaling, nullptr, nullptr, &translation, 0xFFFFFFFFu);
+    const D3DXVECTOR2 translation(view.left, view.top);
+    context.sprite->DrawSprite2D(texture->getD3DTexture(), &source, &scaling, nullptr, nullptr, &translation,
+                                 0xFFFFFFFFu);
 }
 
 } // namespace Solitaire

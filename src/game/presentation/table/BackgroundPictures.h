@@ -16,14 +16,9 @@
 #include <vector>
 
 namespace Vel3D {
-class BaseSprite;
 class Texture2D;
 class XMLNode;
 } // namespace Vel3D
-
-namespace platform {
-struct RECT;
-} // namespace platform
 
 namespace Solitaire {
 
@@ -42,6 +37,7 @@ public:
     Vel3D::BaseTexture *getTexture() const override;
     std::size_t count() const override { return m_textures.size(); }
     void setResumed(bool resumed) override;
+    void render(const RenderContext &context) override;
 
 private:
     std::vector<Vel3D::Texture2D *> m_textures;
@@ -57,7 +53,9 @@ Background *loadBackgroundFile(const std::wstring &fileName);
 // Has the style manager read card sets and backgrounds with their pictures.
 void installPictureReaders();
 
-// Draws the background's current picture over the whole view, opaque.
-void drawBackground(const Background &background, Vel3D::BaseSprite &sprite, const platform::RECT &view);
+// Draws a background's picture stretched over the whole of the context's
+// view, opaque; nothing without a picture that is a 2D texture, a drawer or
+// a view of some size.
+void drawBackgroundPicture(Vel3D::BaseTexture *picture, const RenderContext &context);
 
 } // namespace Solitaire

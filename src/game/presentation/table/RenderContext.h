@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/graphics/sprites/FRect.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "platform/base/D3DXMath.h"
 
 #include <cstdint>

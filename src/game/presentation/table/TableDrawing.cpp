@@ -212,15 +212,6 @@ void drawObject(RenderObjekt &object, const RenderContext &context)
 
 void drawTableItems(Kartenmanager &table, const RenderContext &context, ParticleLayer *particles)
 {
-    // The current background lies under everything else.
-    if (context.draws(RenderContext::PASS_BACKGROUND) && context.sprite)
-        if (const Background *background = StyleManager::getInstance().getBackground()) {
-            const platform::RECT view{static_cast<std::int32_t>(context.view.left),
-                                      static_cast<std::int32_t>(context.view.top),
-                                      static_cast<std::int32_t>(context.view.right),
-                                      static_cast<std::int32_t>(context.view.bottom)};
-            drawBackground(*background, *context.sprite, view);
-        }
     RenderList list;
     table.collectRenderItems(context.flags, list);
     if (particles && context.draws(RenderContext::PASS_PARTICLES) &&

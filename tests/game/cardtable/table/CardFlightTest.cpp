@@ -2,12 +2,12 @@
 // paths of a fly spline, follow them frame by frame and leave the view.
 #include "../GamedataDir.h"
 #include "../PlayFixture.h"
+#include "support/PlainTableStyles.h"
 
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/spline/Spline.h"
 #include "game/cardtable/model/FlyPath.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/play/TableMouse.h"
 #include "game/presentation/table/RenderContext.h"
 #include "game/presentation/style/FlySpline.h"
 #include "game/presentation/style/Kartenset.h"
@@ -25,7 +25,7 @@ protected:
     {
         PlayTest::SetUp();
         FlySpline::resetList();
-        installPlainTableStyles(L"FLY", false);
+        ASSERT_TRUE(testsupport::loadPlainTableStyles());
         loadTable();
     }
     void TearDown() override

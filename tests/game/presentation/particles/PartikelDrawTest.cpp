@@ -6,7 +6,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/RenderContext.h"
 #include "support/RecordingDrawer.h"

@@ -9,8 +9,9 @@
 #include "engine/graphics/textures/Texture2D.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "game/presentation/style/Background.h"
 #include "game/presentation/table/TableDrawing.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/presentation/style/Style.h"
@@ -203,6 +204,28 @@ TEST_F(CardDrawingTest, AnEmptyPinnedPileWithoutDrawIfEmptyIsNotQueued)
     table().adoptCard(card); // the table holds the card from here on
     ASSERT_TRUE(table().findPile(L"D")->addCard(card));
     EXPECT_EQ(queued(), (std::vector<std::wstring>{L"D", L"E"})) << "with one card it is drawn";
+}
+
+TEST_F(CardDrawingTest, TheCurrentBackgroundIsQueuedUnderEverythingInABackgroundPass)
+{
+    loadText(L"<SPIEL><STAPEL NAME=\"P\" RENDER_INDEX=\"0\"><ANORDNUNG/></STAPEL></SPIEL>");
+    auto *felt = new Background(L"FELT");
+    StyleManager::getInstance().addBackground(felt);
+    felt->release();
+    const auto queued = [&](int flags) {
+        RenderList list;
+        table().collectRenderItems(flags, list);
+        list.sort();
+        std::vector<std::pair<std::wstring, float>> items;
+        for (const RenderItem &item : list.getItems())
+            items.emplace_back(item.object->getName(), item.sortKey);
+        return items;
+    };
+    using Items = std::vector<std::pair<std::wstring, float>>;
+    EXPECT_EQ(queued(RenderContext::PASS_PILES), (Items{{L"P", 0.0f}}));
+    EXPECT_EQ(queued(RenderContext::PASS_PILES | RenderContext::PASS_BACKGROUND), (Items{{L"FELT", 0.0f}, {L"P", 0.0f}}))
+        << "the background first, with key 0, below a pile of the same key";
+    EXPECT_EQ(queued(RenderContext::PASS_BACKGROUND), (Items{{L"FELT", 0.0f}}));
 }
 
 TEST_F(CardDrawingTest, ALiftedRunDrawsAboveTheTableInItsOwnOrder)

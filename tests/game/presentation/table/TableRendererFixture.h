@@ -13,6 +13,7 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "game/presentation/style/Background.h"
 #include "game/presentation/style/Kartenset.h"
+#include "game/presentation/table/BackgroundPictures.h"
 #include "game/presentation/table/ParticleLayer.h"
 #include "game/presentation/table/RenderContext.h"
 #include "game/presentation/table/TextureCardPictures.h"
@@ -86,6 +87,7 @@ public:
     Vel3D::BaseTexture *getTexture() const override { return m_texture; }
     std::size_t count() const override { return 1; }
     void setResumed(bool) override {}
+    void render(const RenderContext &context) override { drawBackgroundPicture(m_texture, context); }
 
 private:
     Vel3D::BaseTexture *m_texture;

@@ -5,7 +5,7 @@
 // The stamp is the pass's tick count; cards key their draw order by it.
 #pragma once
 
-#include "game/cardtable/model/RenderObjekt.h"
+#include "game/presentation/style/RenderObjekt.h"
 
 #include <cstdint>
 #include <vector>

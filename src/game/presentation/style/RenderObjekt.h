@@ -1,12 +1,13 @@
-// Everything drawn on the card table: a named object that queues itself for
-// drawing and for picking, and has bounds and a draw-order key.
+// Everything drawn on the card table and under it: a named object that
+// queues itself for drawing and for picking, and has bounds and a draw-order
+// key.
 //
 // Reference-counted (NamedObject). Concrete classes supply the queuing and
 // the bounds; what a card or a pile looks like is the drawing code's (above
 // the card table, game/presentation/table), which draws the queued objects
 // of a render list in key order. Objects the drawing code does not know
-// (the particles) draw themselves with render. An object without a key of
-// its own is drawn last.
+// (the particles, the table's background) draw themselves with render. An
+// object without a key of its own is drawn last.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
@@ -34,6 +35,7 @@ public:
     static constexpr float kDefaultSortKey = 8.5070587e37f;
 
     RenderObjekt() = default;
+    explicit RenderObjekt(const std::wstring &name) : Vel3D::NamedObject(name) {}
     explicit RenderObjekt(const Vel3D::XMLNode &node) : Vel3D::NamedObject(node) {}
     explicit RenderObjekt(const Vel3D::NamedObject &other) : Vel3D::NamedObject(other) {}
 
