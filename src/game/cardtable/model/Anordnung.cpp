@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace Solitaire {
 
@@ -181,35 +180,22 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 
 void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
 {
-    const std::size_t start = out.size();
+    // A card met twice (or already in `out`) is listed once, where it came
+    // first: each card met carries this walk's mark.
+    thread_local std::uint64_t lastMark = 0;
+    const std::uint64_t mark = ++lastMark;
+    for (const Karte *listed : out)
+        listed->walkMark = mark;
     walkChain(this, WalkOrder::DepthFirst, [&](const Anordnung &slot) {
-        for (Karte *card : slot.cards)
+        for (Karte *card : slot.cards) {
+            if (card->walkMark == mark)
+                continue;
+            card->walkMark = mark;
             if (card->isFaceUp() ? includeFaceUp : includeFaceDown)
                 out.push_back(card);
+        }
         return true;
     });
-    // A card met twice (or already in `out`) is listed once, where it came
-    // first. Repeats only come with a damaged chain, so a long list is
-    // searched for them once, sorted, rather than card by card.
-    constexpr std::size_t kShortList = 16;
-    if (out.size() <= kShortList) {
-        auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
-        for (auto it = kept; it != out.end(); ++it)
-            if (std::find(out.begin(), kept, *it) == kept)
-                *kept++ = *it;
-        out.erase(kept, out.end());
-        return;
-    }
-    std::vector<const Karte *> sorted(out.begin(), out.end());
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return;
-    std::unordered_set<const Karte *> listed(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start));
-    auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
-    for (auto it = kept; it != out.end(); ++it)
-        if (listed.insert(*it).second)
-            *kept++ = *it;
-    out.erase(kept, out.end());
 }
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
