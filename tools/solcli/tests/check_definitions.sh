@@ -34,6 +34,20 @@ data\Level\Klondike\Klondike_1.def:1: SPIEL[KLONDIKE_1]: ANZAHL_KARTEN: "5x2" is
 [ "$status" -eq 1 ] || { echo "exit $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "not the three warnings expected"; exit 1; }
 
+# A value whose closing quote is left out is named at its own line and
+# alone makes the exit code 1.
+iconv -f UTF-16LE -t UTF-8 "$gamedata/data/Level/Klondike/Klondike_1.def" |
+    sed -e 's/<STAPEL NAME="T3" /<STAPEL NAME="T3 /' |
+    iconv -f UTF-8 -t UTF-16LE >"$work/data/Level/Klondike/Klondike_1.def"
+status=0
+out=$(cd "$work" && "$solcli" --check 'data\Level\Klondike\Klondike_1.def') || status=$?
+printf '%s\n' "$out"
+[ "$status" -eq 1 ] || { echo "a missing quote: exit $status, not 1"; exit 1; }
+case "$out" in
+'data\Level\Klondike\Klondike_1.def:39: '*) ;;
+*) echo "a missing quote is not named at its line"; exit 1 ;;
+esac
+
 # A GUI file is read by the GUI system: a window TYPE that is none and a
 # misspelt attribute are named with file and line and make the exit code 1.
 mkdir -p "$work/screens/data/GUI"

@@ -17,11 +17,13 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/model/PickQuery.h"
+#include "game/cardtable/model/RenderList.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Solitaire {
 
@@ -61,6 +63,30 @@ public:
     std::int32_t pickDropTarget(const PickQuery &query, const Run &held, Karte *&card, Kartenstapel *&pile) const;
     // A point query at the point through the table camera.
     PickQuery queryAt(const D3DXVECTOR2 &point) const;
+
+    // While one lives, the input's picks search the card and pile lists it
+    // sorted once, for a caller that asks about many points of a table that
+    // does not change in between (nothing may be updated, moved or dealt
+    // meanwhile).
+    class SamePicks {
+    public:
+        explicit SamePicks(const TableInput &input);
+        ~SamePicks();
+        SamePicks(const SamePicks &) = delete;
+        SamePicks &operator=(const SamePicks &) = delete;
+
+    private:
+        // Whether the card at that place of the sorted list may lie under
+        // the query: false only for a point well outside its drawn hull.
+        bool mayHit(std::size_t place, const PickQuery &query) const;
+
+        const TableInput &m_input;
+        const SamePicks *m_outer;
+        RenderList m_cards, m_piles;
+        const SolitaireCamera *m_camera;
+        std::vector<ScreenRect> m_hulls; // of m_cards' cards, in their order
+        friend class TableInput;
+    };
 
     // The left press on a picked card: a double click (doubleClick, or the
     // pile's USE_SINGLE_DBL_CLICK on a face-up card) tries the double-click
@@ -121,6 +147,7 @@ private:
     void hoverWithFreePointer(const D3DXVECTOR2 &point);
 
     Kartenmanager &m_table;
+    mutable const SamePicks *m_samePicks = nullptr;
 };
 
 } // namespace Solitaire

@@ -29,11 +29,41 @@ std::int32_t nextPickStamp()
 template <class Objects>
 void queueAll(RenderList &list, const Objects &objects)
 {
+    list.reserve(list.getItems().size() + objects.size());
     for (auto *object : objects)
         object->addToRenderList(list);
 }
 
 } // namespace
+
+TableInput::SamePicks::SamePicks(const TableInput &input)
+    : m_input(input), m_outer(input.m_samePicks), m_cards(nextPickStamp()), m_piles(nextPickStamp())
+{
+    queueAll(m_cards, input.m_table.getCards());
+    m_cards.sort();
+    queueAll(m_piles, input.m_table.getPiles());
+    m_piles.sort();
+    m_camera = input.m_table.getCamera();
+    m_hulls.reserve(m_cards.getItems().size());
+    for (const RenderItem &item : m_cards.getItems())
+        m_hulls.push_back(static_cast<const Karte *>(item.object)->getScreenRect(m_camera, true).hull());
+    input.m_samePicks = this;
+}
+
+bool TableInput::SamePicks::mayHit(std::size_t place, const PickQuery &query) const
+{
+    if (!query.pointMode || query.camera != m_camera)
+        return true;
+    // A margin keeps a point on the edge of a turned card that rounding
+    // puts just outside the hull.
+    constexpr float kMargin = 1.0f;
+    const ScreenRect &hull = m_hulls[place];
+    const D3DXVECTOR2 point = query.point();
+    return point.x >= hull.left - kMargin && point.x <= hull.right + kMargin && point.y >= hull.top - kMargin &&
+           point.y <= hull.bottom + kMargin;
+}
+
+TableInput::SamePicks::~SamePicks() { m_input.m_samePicks = m_outer; }
 
 PickQuery TableInput::queryAt(const D3DXVECTOR2 &point) const
 {
@@ -45,22 +75,28 @@ std::int32_t TableInput::pick(const PickQuery &query, const Run &excluded, Karte
     card = nullptr;
     pile = nullptr;
     RenderList cardList(nextPickStamp());
-    queueAll(cardList, m_table.getCards());
-    cardList.sort();
-    const std::vector<RenderItem> &cardItems = cardList.getItems();
+    if (!m_samePicks) {
+        queueAll(cardList, m_table.getCards());
+        cardList.sort();
+    }
+    const std::vector<RenderItem> &cardItems = m_samePicks ? m_samePicks->m_cards.getItems() : cardList.getItems();
     for (auto it = cardItems.rbegin(); it != cardItems.rend(); ++it) {
+        if (m_samePicks && !m_samePicks->mayHit(static_cast<std::size_t>(cardItems.rend() - it) - 1, query))
+            continue;
         auto *hit = static_cast<Karte *>(it->object);
         // A star card once found flies off the table and takes no clicks.
-        if (inRun(excluded, hit) || (hit->isExtraCard() && !hit->getPile()) || hit->hitTest(query) == 0.0f)
+        if ((hit->isExtraCard() && !hit->getPile()) || hit->hitTest(query) == 0.0f || inRun(excluded, hit))
             continue;
         card = hit;
         pile = hit->getPile();
         return pile ? 3 : 1;
     }
     RenderList pileList(nextPickStamp());
-    queueAll(pileList, m_table.getPiles());
-    pileList.sort();
-    const std::vector<RenderItem> &pileItems = pileList.getItems();
+    if (!m_samePicks) {
+        queueAll(pileList, m_table.getPiles());
+        pileList.sort();
+    }
+    const std::vector<RenderItem> &pileItems = m_samePicks ? m_samePicks->m_piles.getItems() : pileList.getItems();
     for (auto it = pileItems.rbegin(); it != pileItems.rend(); ++it) {
         auto *hit = static_cast<Kartenstapel *>(it->object);
         if (hit->hitTest(query) != 0.0f) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace Solitaire {
 
@@ -179,59 +178,57 @@ std::int32_t Kartenstapel::Anordnung::depth() const
     return *lookup(this);
 }
 
-void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
+namespace {
+
+// Calls take(card) for every card of the chain from `start`, depth first,
+// each card once (a card met twice, or one already in `listed`, is passed
+// over): each card met carries the walk's mark.
+template <class Take>
+void forEachCardOnce(const Kartenstapel::Anordnung *start, const std::vector<Karte *> &listed, Take take)
 {
-    const std::size_t start = out.size();
-    walkChain(this, WalkOrder::DepthFirst, [&](const Anordnung &slot) {
-        for (Karte *card : slot.cards)
-            if (card->isFaceUp() ? includeFaceUp : includeFaceDown)
-                out.push_back(card);
+    thread_local std::uint64_t lastMark = 0;
+    const std::uint64_t mark = ++lastMark;
+    for (const Karte *card : listed)
+        card->walkMark = mark;
+    walkChain(start, WalkOrder::DepthFirst, [&](const Kartenstapel::Anordnung &slot) {
+        for (Karte *card : slot.cards) {
+            if (card->walkMark == mark)
+                continue;
+            card->walkMark = mark;
+            take(card);
+        }
         return true;
     });
-    // A card met twice (or already in `out`) is listed once, where it came
-    // first. Repeats only come with a damaged chain, so a long list is
-    // searched for them once, sorted, rather than card by card.
-    constexpr std::size_t kShortList = 16;
-    if (out.size() <= kShortList) {
-        auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
-        for (auto it = kept; it != out.end(); ++it)
-            if (std::find(out.begin(), kept, *it) == kept)
-                *kept++ = *it;
-        out.erase(kept, out.end());
-        return;
-    }
-    std::vector<const Karte *> sorted(out.begin(), out.end());
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return;
-    std::unordered_set<const Karte *> listed(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start));
-    auto kept = out.begin() + static_cast<std::ptrdiff_t>(start);
-    for (auto it = kept; it != out.end(); ++it)
-        if (listed.insert(*it).second)
-            *kept++ = *it;
-    out.erase(kept, out.end());
+}
+
+} // namespace
+
+void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool includeFaceDown, bool includeFaceUp) const
+{
+    if (includeFaceDown && includeFaceUp)
+        forEachCardOnce(this, out, [&out](Karte *card) { out.push_back(card); });
+    else if (includeFaceDown || includeFaceUp)
+        forEachCardOnce(this, out, [&](Karte *card) {
+            if (card->isFaceUp() ? includeFaceUp : includeFaceDown)
+                out.push_back(card);
+        });
 }
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
 {
-    // The move lists ask this for every pile and run they weigh, so the
-    // scratch list is kept per thread rather than allocated per call.
-    thread_local std::vector<Karte *> all;
-    all.clear();
-    collectCards(all, true, true);
     std::vector<Karte *> top;
-    for (Karte *card : all)
+    forEachCardOnce(this, {}, [&top](Karte *card) {
         if (card->getCardsAbove().empty())
             top.push_back(card);
+    });
     return top;
 }
 
 std::size_t Kartenstapel::Anordnung::countCards() const
 {
-    thread_local std::vector<Karte *> all;
-    all.clear();
-    collectCards(all, true, true);
-    return all.size();
+    std::size_t count = 0;
+    forEachCardOnce(this, {}, [&count](Karte *) { ++count; });
+    return count;
 }
 
 void Kartenstapel::Anordnung::appendCard(Karte *card)

@@ -131,6 +131,16 @@ public:
     void setJoker(bool on) { joker = on; }
     // The IS_ZIELSTAPEL value of its pile at the last judgement of the table.
     std::int32_t goalMarker = 0;
+    // Where the card was last seen in its pile's slots: a hint that
+    // Kartenstapel::findAnordnungOf checks before it trusts it.
+    struct SlotHint {
+        const void *slot = nullptr;
+        std::size_t place = 0;
+    };
+    mutable SlotHint slotHint;
+    // The mark of the last walk over a pile's slots that met the card
+    // (Kartenstapel::Anordnung::collectCards).
+    mutable std::uint64_t walkMark = 0;
 
     Kartenstapel *getPile() const { return pile; }
     const std::wstring &getPileName() const { return pileName; }
@@ -275,6 +285,7 @@ private:
     std::wstring pileName;
     std::int32_t sortStamp = -1;
     float sortKey = 0.0f;
+    std::uint64_t sortVisit = 0; // the visit mark of computeSortKey's walk
     std::int32_t backNumber;
     Kartenset *cardSet = nullptr;
     Style *style = nullptr;

@@ -176,34 +176,64 @@ float Karte::computeSortKey(std::int32_t stamp)
 {
     if (stamp == sortStamp || revealDelay > 0.0f)
         return sortKey;
-    sortStamp = stamp;
     // The largest key below; a card below of the other liftedness is looked
-    // through to the cards under it. Each card is examined once.
-    bool anyBelow = false;
-    float highest = 0.0f;
-    std::vector<Karte *> pending(cardsBelow.begin(), cardsBelow.end());
-    std::vector<const Karte *> seen{this};
-    while (!pending.empty()) {
-        Karte *lower = pending.back();
-        pending.pop_back();
-        if (std::find(seen.begin(), seen.end(), lower) != seen.end())
+    // through to the cards under it. Each card is examined once per key it
+    // helps to compute. The cards below are walked with a stack of our own
+    // rather than by recursion, as a chain may be thousands of cards long;
+    // a card on its frame's walk carries that frame's visit mark, so the
+    // walk never searches a list of the cards seen.
+    struct Frame {
+        Karte *card;
+        std::size_t pendingBase;
+        std::uint64_t mark;
+        bool anyBelow;
+        float highest;
+    };
+    thread_local std::vector<Frame> frames;
+    thread_local std::vector<Karte *> pending;
+    thread_local std::uint64_t lastMark = 0;
+    const std::size_t outerFrames = frames.size(), outerPending = pending.size();
+    auto begin = [&](Karte *card) {
+        card->sortStamp = stamp;
+        card->sortVisit = ++lastMark;
+        frames.push_back(Frame{card, pending.size(), lastMark, false, 0.0f});
+        pending.insert(pending.end(), card->cardsBelow.begin(), card->cardsBelow.end());
+    };
+    auto fold = [](Frame &frame, float key) {
+        frame.highest = frame.anyBelow ? std::max(frame.highest, key) : key;
+        frame.anyBelow = true;
+    };
+    begin(this);
+    while (true) {
+        Frame &frame = frames.back();
+        if (pending.size() > frame.pendingBase) {
+            Karte *lower = pending.back();
+            pending.pop_back();
+            if (lower->sortVisit == frame.mark)
+                continue;
+            lower->sortVisit = frame.mark;
+            if ((lower->lifted != 0) != (frame.card->lifted != 0))
+                pending.insert(pending.end(), lower->cardsBelow.begin(), lower->cardsBelow.end());
+            else if (lower->sortStamp == stamp || lower->revealDelay > 0.0f)
+                fold(frame, lower->sortKey);
+            else
+                begin(lower);
             continue;
-        seen.push_back(lower);
-        if ((lower->lifted != 0) == (lifted != 0)) {
-            const float key = lower->computeSortKey(stamp);
-            highest = anyBelow ? std::max(highest, key) : key;
-            anyBelow = true;
-        } else {
-            pending.insert(pending.end(), lower->cardsBelow.begin(), lower->cardsBelow.end());
         }
+        // On cards: above the highest of them (also for a card that has left
+        // its pile); on none: the pile's render index, or without a pile the
+        // card's place in its chain.
+        Karte &card = *frame.card;
+        float base = frame.highest;
+        if (card.cardsBelow.empty())
+            base = card.pile ? card.pile->renderIndex : static_cast<float>(card.chainIndex);
+        card.sortKey = (card.lifted != 0 ? 1000.0f : 0.0f) + base + (1.0f - card.position.progress) * 50.0f + 1.0f;
+        frames.pop_back();
+        if (frames.size() == outerFrames)
+            break;
+        fold(frames.back(), card.sortKey);
     }
-    // On cards: above the highest of them (also for a card that has left
-    // its pile); on none: the pile's render index, or without a pile the
-    // card's place in its chain.
-    float base = highest;
-    if (cardsBelow.empty())
-        base = pile ? pile->renderIndex : static_cast<float>(chainIndex);
-    sortKey = (lifted != 0 ? 1000.0f : 0.0f) + base + (1.0f - position.progress) * 50.0f + 1.0f;
+    pending.resize(outerPending);
     return sortKey;
 }
 

@@ -130,10 +130,29 @@ Kartenstapel::Anordnung *Kartenstapel::findAnordnung(const std::wstring &name) c
 
 Kartenstapel::Anordnung *Kartenstapel::findAnordnungOf(const Karte *card) const
 {
+    if (!card)
+        return nullptr;
+    // The card's hint holds while it names a slot of this pile whose place
+    // still holds the card (the slot is compared before it is touched: a
+    // hint may name a slot that is gone).
     for (Anordnung *slot : slots)
-        if (std::find(slot->cards.begin(), slot->cards.end(), card) != slot->cards.end())
-            return slot;
-    return nullptr;
+        if (slot == card->slotHint.slot) {
+            if (card->slotHint.place < slot->cards.size() && slot->cards[card->slotHint.place] == card)
+                return slot;
+            break;
+        }
+    // Otherwise every card of the pile is hinted afresh, so that asking for
+    // each card of a pile in turn stays linear. The last slots first: a card
+    // in two slots keeps the first.
+    Anordnung *found = nullptr;
+    for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot)
+        for (std::size_t place = (*slot)->cards.size(); place-- > 0;) {
+            const Karte *held = (*slot)->cards[place];
+            held->slotHint = Karte::SlotHint{*slot, place};
+            if (held == card)
+                found = *slot;
+        }
+    return found;
 }
 
 Kartenstapel::Anordnung *Kartenstapel::entrySlot(const Karte *onCard) const

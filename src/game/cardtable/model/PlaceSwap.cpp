@@ -52,16 +52,33 @@ bool exchangeCardPlaces(Karte *a, Karte *b)
     return true;
 }
 
+namespace {
+
+// Where the card lies in the slot: the place its hint names while that
+// holds (a shuffle of a long pile swaps thousands of cards), else the first
+// place that holds it.
+std::vector<Karte *>::iterator placeIn(Kartenstapel::Anordnung &slot, const Karte *card)
+{
+    const Karte::SlotHint &hint = card->slotHint;
+    if (hint.slot == &slot && hint.place < slot.cards.size() && slot.cards[hint.place] == card)
+        return slot.cards.begin() + static_cast<std::ptrdiff_t>(hint.place);
+    return std::find(slot.cards.begin(), slot.cards.end(), card);
+}
+
+} // namespace
+
 bool swapCardsInSlots(Karte *a, Kartenstapel::Anordnung *slotA, Karte *b, Kartenstapel::Anordnung *slotB)
 {
     if (!a || !b || !slotA || !slotB)
         return false;
-    auto placeA = std::find(slotA->cards.begin(), slotA->cards.end(), a);
-    auto placeB = std::find(slotB->cards.begin(), slotB->cards.end(), b);
+    auto placeA = placeIn(*slotA, a);
+    auto placeB = placeIn(*slotB, b);
     if (placeA == slotA->cards.end() || placeB == slotB->cards.end() || !exchangeCardPlaces(a, b))
         return false;
     *placeA = b;
     *placeB = a;
+    b->slotHint = Karte::SlotHint{slotA, static_cast<std::size_t>(placeA - slotA->cards.begin())};
+    a->slotHint = Karte::SlotHint{slotB, static_cast<std::size_t>(placeB - slotB->cards.begin())};
     return true;
 }
 

@@ -183,6 +183,7 @@ bool middleOfVisible(const ScreenRect &rect, Hits hits, D3DXVECTOR2 &point)
 
 bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 {
+    const TableInput::SamePicks samePicks(m_input);
     const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
     return middleOfVisible(card.getScreenRect(m_table.getCamera(), true).hull(), [&](const D3DXVECTOR2 &at) {
         Karte *found = nullptr;
@@ -194,6 +195,7 @@ bool TableMouse::pointOnCard(const Karte &card, D3DXVECTOR2 &point) const
 
 bool TableMouse::pointOnPile(const Kartenstapel &pile, D3DXVECTOR2 &point) const
 {
+    const TableInput::SamePicks samePicks(m_input);
     const Kartenmanager::Run excluded = m_table.getPointer().heldRun;
     return middleOfVisible(pile.getScreenRect(m_table.getCamera()), [&](const D3DXVECTOR2 &at) {
         Karte *card = nullptr;

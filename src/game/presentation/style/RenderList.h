@@ -35,6 +35,8 @@ public:
 
     // Queues the object (one reference held) with its key.
     void add(RenderObjekt *object, float sortKey);
+    // Makes room for that many items in all.
+    void reserve(std::size_t count) { items.reserve(count); }
     // Ascending by key; equal keys keep their queuing order.
     void sort();
     const std::vector<RenderItem> &getItems() const { return items; }

@@ -379,6 +379,42 @@ TEST_F(CardTableTest, ACardInTwoSlotsIsListedOnce)
     }
 }
 
+// Which slot holds a card stays right however the slots' lists change under
+// it (as an undo step or a quick save replaces them whole), and a damaged
+// chain's card in two slots is held by the first.
+TEST_F(CardTableTest, TheSlotOfACardFollowsItsSlotsChanges)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P">
+        <ANORDNUNG NAME="ROW" MAX_CARDS="-1"><NEXT> "|REST|" </NEXT></ANORDNUNG>
+        <ANORDNUNG NAME="REST" MAX_CARDS="-1"/>
+    </STAPEL><STAPEL NAME="Q"><ANORDNUNG NAME="R"/></STAPEL></SPIEL>)");
+    Kartenstapel *pile = table().findPile(L"P");
+    Kartenstapel::Anordnung *row = pile->findAnordnung(L"ROW"), *rest = pile->findAnordnung(L"REST");
+    std::vector<Karte *> cards;
+    for (std::int32_t i = 0; i < 6; ++i) {
+        cards.push_back(new Karte(0, i, i, 0));
+        table().adoptCard(cards.back());
+    }
+    row->cards = {cards[0], cards[1], cards[2]};
+    rest->cards = {cards[3], cards[4]};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(pile->findAnordnungOf(cards[i]), i < 3 ? row : rest) << i;
+
+    // The lists replaced whole: places and slots change.
+    row->cards = {cards[4], cards[0]};
+    rest->cards = {cards[2], cards[1], cards[3]};
+    const Kartenstapel::Anordnung *expected[] = {row, rest, rest, rest, row};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(pile->findAnordnungOf(cards[i]), expected[i]) << i << " after the lists changed";
+    EXPECT_EQ(pile->findAnordnungOf(cards[5]), nullptr) << "a card in none of the slots";
+    EXPECT_EQ(table().findPile(L"Q")->findAnordnungOf(cards[0]), nullptr) << "another pile holds nothing of P";
+
+    rest->cards.push_back(cards[0]);
+    EXPECT_EQ(pile->findAnordnungOf(cards[0]), row) << "a card in two slots";
+    row->cards.clear();
+    EXPECT_EQ(pile->findAnordnungOf(cards[0]), rest) << "the first slot let it go";
+}
+
 TEST_F(CardTableTest, ResetRestoresDefaultsAndClearsTheTooltip)
 {
     struct Receiver : sigslot::has_slots<> {

@@ -118,6 +118,44 @@ TEST_F(LayoutTest, SortKeysRiseAlongTheChainAndWhileFlying)
     EXPECT_FLOAT_EQ(top->computeSortKey(4), 2.5f) << "a card without pile lying on a card draws right above it";
 }
 
+// A chain far longer than any dealt pile: each card one above the card it
+// lies on, a lifted card above everything at rest however much lies under
+// it, and links that loop back end the walk (the card met again counts
+// with its last key).
+TEST_F(LayoutTest, SortKeysAlongALongChainThroughLiftedCardsAndLoops)
+{
+    loadText(LR"(<SPIEL><STAPEL NAME="P" RENDER_INDEX="0.5"><ANORDNUNG NAME="r"/></STAPEL></SPIEL>)");
+    Kartenstapel &p = pile(L"P");
+    plainUnits(p);
+    constexpr std::int32_t kCards = 30000;
+    Karte *bottom = card(), *top = bottom;
+    p.addCard(bottom, nullptr, false, true);
+    for (std::int32_t i = 1; i < kCards; ++i) {
+        Karte *next = card(0, i % 13);
+        next->linkBelow(top);
+        top = next;
+    }
+    EXPECT_FLOAT_EQ(top->computeSortKey(1), 0.5f + kCards);
+    EXPECT_FLOAT_EQ(bottom->computeSortKey(1), 1.5f);
+
+    Karte *held = card(), *heldOnHeld = card();
+    held->linkBelow(top);
+    heldOnHeld->linkBelow(held);
+    held->setLifted(1);
+    heldOnHeld->setLifted(2);
+    EXPECT_FLOAT_EQ(heldOnHeld->computeSortKey(2), 2002.0f);
+    EXPECT_FLOAT_EQ(held->computeSortKey(2), 1001.0f);
+    EXPECT_FLOAT_EQ(top->computeSortKey(2), 0.5f + kCards) << "the cards at rest keep their keys";
+
+    Karte *a = card(), *b = card();
+    a->linkBelow(b);
+    b->linkBelow(a);
+    ASSERT_EQ(a->getCardsBelow(), std::vector<Karte *>{b});
+    ASSERT_EQ(b->getCardsBelow(), std::vector<Karte *>{a});
+    EXPECT_FLOAT_EQ(a->computeSortKey(3), 2.0f);
+    EXPECT_FLOAT_EQ(b->computeSortKey(3), 1.0f);
+}
+
 TEST_F(LayoutTest, PairsGoToTheirGoalUnlessQuiet)
 {
     loadText(LR"(<SPIEL>
