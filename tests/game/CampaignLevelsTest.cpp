@@ -287,32 +287,29 @@ TEST_F(CampaignLevels, EachLaysTheBoughtCardsOnAPileOfTheirOwnClearOfTheOthers)
         }
 }
 
-// A chapter at a time: each replay takes a while under the sanitizers.
-class CampaignChapter : public CampaignLevels, public ::testing::WithParamInterface<int> {};
+// A level at a time: a replay takes a while under the sanitizers (the
+// two-deck Spider level most).
+class CampaignLevel : public CampaignLevels, public ::testing::WithParamInterface<int> {};
 
-TEST_P(CampaignChapter, RecordedWinsStillWinWithTheBoughtCardsLeftOnTheirPile)
+TEST_P(CampaignLevel, RecordedWinStillWinsWithTheBoughtCardsLeftOnTheirPile)
 {
-    const int chapter = GetParam();
-    for (int number = 0; number < kLevels; ++number) {
-        const SolVariant &variant = level(chapter, number);
-        SCOPED_TRACE(narrow(variant.file));
-        const RecordedWin win = winOf(variant.file);
-        const std::vector<std::string> actions = actionsOf(win);
-        ASSERT_FALSE(actions.empty());
-        m_record = GameRecord{};
-        dealWithStock(variant.file, win.number);
-        for (const std::string &action : actions)
-            play(action);
-        ASSERT_EQ(m_record.ends, 1) << win.script;
-        EXPECT_TRUE(m_record.won) << win.script << ": " << m_record.text();
-        EXPECT_EQ(rate(variant), 4) << m_record.text();
-        // Still on their pile, so still the player's.
-        EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{FARBE_HERZ, 6}}));
-        EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{FARBE_HERZ, 0}}));
-    }
+    const SolVariant &variant = level(GetParam() / kLevels, GetParam() % kLevels);
+    SCOPED_TRACE(narrow(variant.file));
+    const RecordedWin win = winOf(variant.file);
+    const std::vector<std::string> actions = actionsOf(win);
+    ASSERT_FALSE(actions.empty());
+    dealWithStock(variant.file, win.number);
+    for (const std::string &action : actions)
+        play(action);
+    ASSERT_EQ(m_record.ends, 1) << win.script;
+    EXPECT_TRUE(m_record.won) << win.script << ": " << m_record.text();
+    EXPECT_EQ(rate(variant), 4) << m_record.text();
+    // Still on their pile, so still the player's.
+    EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{FARBE_HERZ, 6}}));
+    EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{FARBE_HERZ, 0}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryChapter, CampaignChapter, ::testing::Range(0, kChapters));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevel, ::testing::Range(0, kChapters * kLevels));
 
 TEST_F(CampaignLevels, AJokerDraggedIntoPlayStaysThereAndTheLevelIsStillWon)
 {
