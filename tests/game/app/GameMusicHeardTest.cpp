@@ -230,4 +230,59 @@ TEST_F(HeardMusic, APausedMusicFileGoesOnFromWhereItStopped)
     EXPECT_GT(differenceAt(whole, then, 0, frames), 100.0 * bestError + 1e-4) << "not from the file's start";
 }
 
+// At music volume 0 a new music file is silent from its first block; the
+// volume raised, it is heard.
+TEST_F(HeardMusic, AMusicFileAtVolumeZeroIsSilentFromItsFirstBlock)
+{
+    std::filesystem::create_directories(dir.path() / "musik");
+    std::filesystem::copy_file(testsupport::sourceDir() / "gamedata/data/Sounds/music_menu.mp3",
+                               dir.path() / "musik/musik_1.mp3");
+    settings->setMusicVolume(0.0f);
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    if (!heard())
+        GTEST_SKIP() << "no loopback output";
+    ASSERT_NE(settings->getMusicPlayer(), nullptr);
+    blocks.clear();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(frame().peak(), 0.0f) << "block " << i;
+    settings->setMusicVolume(100.0f);
+    float peak = 0.0f;
+    for (int i = 0; i < 10; ++i)
+        peak = std::max(peak, frame().peak());
+    EXPECT_GT(peak, 0.02f);
+}
+
+// Two short music files (a second of a shipped track each): each one heard
+// to its end gives way to the next, and after the last the first comes
+// again.
+TEST_F(HeardMusic, AFinishedMusicFileGivesWayToTheNext)
+{
+    std::filesystem::create_directories(dir.path() / "musik");
+    const std::string track = testsupport::readBytes(testsupport::sourceDir() / "gamedata/data/Sounds/music_menu.mp3");
+    ASSERT_GT(track.size(), 24000u);
+    for (const char *name : {"musik/musik_1.mp3", "musik/musik_2.mp3"})
+        dir.write(name, track.substr(0, 12000));
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    if (!heard())
+        GTEST_SKIP() << "no loopback output";
+    const auto playing = [this] {
+        const Solitaire::MediaPlayer *player = settings->getMusicPlayer();
+        if (!player)
+            return std::string("-");
+        const std::wstring &name = player->getName();
+        const std::size_t slash = name.find_last_of(L"\\/");
+        return std::string(name.begin() + static_cast<std::ptrdiff_t>(slash == std::wstring::npos ? 0 : slash + 1),
+                           name.end());
+    };
+    std::vector<std::string> order{playing()};
+    int heardBlocks = 0;
+    for (int i = 0; i < 120 && order.size() < 4; ++i) {
+        heardBlocks += frame().peak() > 0.02f ? 1 : 0;
+        if (playing() != order.back())
+            order.push_back(playing());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"musik_1.mp3", "musik_2.mp3", "musik_1.mp3", "musik_2.mp3"}));
+    EXPECT_GT(heardBlocks, 20) << "the files are heard";
+}
+
 } // namespace
