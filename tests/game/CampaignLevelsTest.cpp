@@ -3,11 +3,16 @@
 // through the mouse under the campaign's game style and rates gold against
 // the level's thresholds, a game given up after its first move earns no
 // medal, and the recorded wins of a chapter's levels rate the chapter gold.
+// The jokers and wildcards a player holds lie on a pile of their own, clear
+// of the other piles; left there they do not stand in the way of a win, and
+// a joker played out stays where it was put.
 #include "cardtable/MouseFixture.h"
 #include "cardtable/play/RecordedWins.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/MovePlayer.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/style/StyleManager.h"
@@ -154,6 +159,25 @@ protected:
                                   &game);
     }
 
+    // A deal of the level with a wildcard (seven of hearts) and a joker in
+    // the player's stock, as a level started after the shop.
+    void dealWithStock(const std::wstring &definition, const std::wstring &number)
+    {
+        table().reset();
+        ASSERT_TRUE(table().loadFile(definition)) << narrow(definition);
+        table().startGame(&m_camera, number, true, {{FARBE_HERZ, 6}}, {{FARBE_HERZ, 0}}, 0.0f);
+        m_mouse->advance(1000);
+        m_mouse->settle();
+    }
+
+    Karte *jokerOnTable()
+    {
+        for (Karte *card : table().getCards())
+            if (card->isJoker())
+                return card;
+        return nullptr;
+    }
+
     std::vector<const SolSolitaire *> m_chapters;
     GameRecord m_record;
 };
@@ -214,4 +238,113 @@ TEST_F(CampaignLevels, RecordedWinsRateGoldAndAGameGivenUpAtOnceEarnsNoMedal)
         }
         EXPECT_EQ(m_chapters[chapter]->rateKapitel(record), 4) << "chapter " << chapter + 1;
     }
+}
+
+namespace {
+
+bool overlap(const TableBounds &a, const TableBounds &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string boundsText(const TableBounds &b)
+{
+    std::ostringstream out;
+    out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(CampaignLevels, EachLaysTheBoughtCardsOnAPileOfTheirOwnClearOfTheOthers)
+{
+    for (int chapter = 0; chapter < kChapters; ++chapter)
+        for (int number = 0; number < kLevels; ++number) {
+            const SolVariant &variant = level(chapter, number);
+            SCOPED_TRACE(narrow(variant.file));
+            dealWithStock(variant.file, L"1");
+            Kartenstapel *home = table().findJokerPile();
+            ASSERT_NE(home, nullptr);
+            EXPECT_EQ(table().findWildcardPile(), home) << "one pile holds both";
+            ASSERT_EQ(home->countCards(), 2u);
+            for (Karte *card : home->getCards(true, true))
+                EXPECT_TRUE(card->isFaceUp() && (card->isJoker() || card->isWildcard()));
+
+            std::vector<TableBounds> own{home->getBounds()};
+            for (Karte *card : home->getCards(true, true))
+                own.push_back(card->getBounds());
+            for (Kartenstapel *other : table().getPiles()) {
+                if (other == home)
+                    continue;
+                std::vector<TableBounds> theirs{other->getBounds()};
+                for (Karte *card : other->getCards(true, true))
+                    theirs.push_back(card->getBounds());
+                for (const TableBounds &mine : own)
+                    for (const TableBounds &that : theirs)
+                        EXPECT_FALSE(overlap(mine, that)) << narrow(other->getName()) << " " << boundsText(that)
+                                                          << " under the joker pile " << boundsText(mine);
+            }
+        }
+}
+
+// A level at a time: a replay takes a while under the sanitizers (the
+// two-deck Spider level most).
+class CampaignLevel : public CampaignLevels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CampaignLevel, RecordedWinStillWinsWithTheBoughtCardsLeftOnTheirPile)
+{
+    const SolVariant &variant = level(GetParam() / kLevels, GetParam() % kLevels);
+    SCOPED_TRACE(narrow(variant.file));
+    const RecordedWin win = winOf(variant.file);
+    const std::vector<std::string> actions = actionsOf(win);
+    ASSERT_FALSE(actions.empty());
+    dealWithStock(variant.file, win.number);
+    for (const std::string &action : actions)
+        play(action);
+    ASSERT_EQ(m_record.ends, 1) << win.script;
+    EXPECT_TRUE(m_record.won) << win.script << ": " << m_record.text();
+    EXPECT_EQ(rate(variant), 4) << m_record.text();
+    // Still on their pile, so still the player's.
+    EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{FARBE_HERZ, 6}}));
+    EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{FARBE_HERZ, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevel, ::testing::Range(0, kChapters * kLevels));
+
+TEST_F(CampaignLevels, AJokerDraggedIntoPlayStaysThereAndTheLevelIsStillWon)
+{
+    // The first level's recorded win ends with the last king turned up from
+    // the stock and laid on its queen; before that, the joker goes to an
+    // empty column and from there onto a finished foundation.
+    const SolVariant &variant = level(0, 0);
+    const RecordedWin win = winOf(variant.file);
+    std::vector<std::string> actions = actionsOf(win);
+    ASSERT_GE(actions.size(), 2u);
+    ASSERT_EQ(actions.back(), "play move Ks WASTE -> F4 on Qs\n");
+    dealWithStock(variant.file, win.number);
+    Karte *joker = jokerOnTable();
+    ASSERT_NE(joker, nullptr);
+    for (std::size_t i = 0; i + 1 < actions.size(); ++i)
+        play(actions[i]);
+    ASSERT_EQ(m_record.ends, 0);
+
+    D3DXVECTOR2 column(0, 0);
+    ASSERT_TRUE(m_mouse->pointOnPile(pile(L"T3"), column));
+    m_mouse->drag(on(joker), column);
+    m_mouse->advance(3000);
+    m_mouse->settle();
+    ASSERT_EQ(joker->getPile(), &pile(L"T3")) << "played out, the joker does not fly home";
+
+    Karte *king = top(L"F1");
+    ASSERT_NE(king, nullptr);
+    m_mouse->drag(on(joker), on(king));
+    m_mouse->advance(3000);
+    m_mouse->settle();
+    ASSERT_EQ(joker->getPile(), &pile(L"F1")) << "a foundation takes a joker on its king";
+
+    play(actions.back());
+    ASSERT_EQ(m_record.ends, 1);
+    EXPECT_TRUE(m_record.won) << m_record.text();
+    EXPECT_EQ(m_record.cardsLeft, 0u);
+    EXPECT_TRUE(table().getJokers().empty()) << "a joker played is spent";
 }

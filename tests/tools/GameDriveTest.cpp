@@ -668,8 +668,8 @@ std::string campaignScript()
 
 // A new player's campaign: the intro skipped, the first level dealt as the
 // game of its recorded win (the clock word) and won to a gold medal, the
-// second level's shop with the coins carried over, a joker bought, and the
-// map with the first level's medal. The script checks the menus, the game
+// second level's shop with the coins carried over, a joker bought, lying on
+// its pile and played onto a card, and the map with the first level's medal. The script checks the menus, the game
 // number, the coins and the goals; the pictures show what the player sees.
 TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
 {
@@ -689,6 +689,14 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
     const auto joker = rgb(shop.at(387, 375));
     EXPECT_TRUE(joker[0] > 150 && joker[1] < 80) << "the joker's star " << std::hex << shop.at(387, 375);
     EXPECT_TRUE(cardFace(shop.at(600, 330))) << "the offered wildcard's face";
+    const Picture bought(run.file("joker.png")), played(run.file("joker_played.png"));
+    const auto star = rgb(bought.at(780, 458));
+    EXPECT_TRUE(star[0] > 150 && star[1] < 80) << "the bought joker on its pile " << std::hex << bought.at(780, 458);
+    const auto empty = rgb(played.at(780, 458)), discard = rgb(played.at(790, 300));
+    EXPECT_TRUE(empty[0] < 130 && !cardFace(played.at(760, 430))) << "played, its pile is empty " << std::hex
+                                                                  << played.at(780, 458);
+    EXPECT_TRUE(discard[0] > 150 && discard[1] < 80) << "the three of diamonds gone with it to the discard pile "
+                                                     << std::hex << played.at(790, 300);
 
     // The level markers along chapter 1's road: their rims.
     EXPECT_TRUE(gold(map.at(139, 249))) << "level 1 won gold " << std::hex << map.at(139, 249);

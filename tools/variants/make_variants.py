@@ -221,36 +221,51 @@ def fan_offsets(pile, count, hidden, fill):
     return offsets
 
 
+def table_span(piles):
+    """The rectangle (card units) of the piles as they may get, the columns
+    closed up to their least steps."""
+    x0 = min(p.x - 0.5 for p in piles)
+    y0 = min(p.y - 0.5 for p in piles)
+    x1 = max(p.x + 0.5 for p in piles)
+    y1 = max(p.y + 0.5 for p in piles)
+    for p in piles:
+        for cx, cy in (p.cards or []):
+            x0, x1 = min(x0, p.x + cx - 0.5), max(x1, p.x + cx + 0.5)
+            y0, y1 = min(y0, p.y + cy - 0.5), max(y1, p.y + cy + 0.5)
+        if p.fan is None:
+            continue
+        if p.fan.room is not None:
+            length = p.fan.room
+        else:
+            n = p.planned()
+            hidden = min(p.hidden, n)
+            length = hidden * p.fan.least[1] + max(n - hidden - 1, 0) * p.fan.least[0]
+        if p.fan.axis == "y":
+            y1 = max(y1, p.y + 0.5 + length + p.fan.visible)
+        else:
+            x1 = max(x1, p.x + 0.5 + length + p.fan.visible)
+    return x0, y0, x1, y1
+
+
+def span_scale(span):
+    """The largest scale at which the span fits the view."""
+    x0, y0, x1, y1 = span
+    return min(MAX_SCALE, VIEW_W / CARD_W / (x1 - x0) / (1 + 4 * EDGE), VIEW_H / CARD_H / (y1 - y0) / (1 + 4 * EDGE))
+
+
+# Functions that see a table's piles (in card units) before `finish` scales
+# them, and may add piles or change them; the campaign's levels use it.
+BEFORE_FINISH = []
+
+
 def finish(root, piles, extra=None, top=None):
     """Scales and writes the piles into the definition's root."""
+    for before in BEFORE_FINISH:
+        before(piles)
     # 1. The scale: the widest row and the longest column as they may get,
     # the columns closed up to their least steps, must fit the view.
-    def span(scale_for_room):
-        x0 = min(p.x - 0.5 for p in piles)
-        y0 = min(p.y - 0.5 for p in piles)
-        x1 = max(p.x + 0.5 for p in piles)
-        y1 = max(p.y + 0.5 for p in piles)
-        for p in piles:
-            for cx, cy in (p.cards or []):
-                x0, x1 = min(x0, p.x + cx - 0.5), max(x1, p.x + cx + 0.5)
-                y0, y1 = min(y0, p.y + cy - 0.5), max(y1, p.y + cy + 0.5)
-            if p.fan is None:
-                continue
-            if p.fan.room is not None:
-                length = p.fan.room
-            else:
-                n = p.planned()
-                hidden = min(p.hidden, n)
-                length = hidden * p.fan.least[1] + max(n - hidden - 1, 0) * p.fan.least[0]
-            if p.fan.axis == "y":
-                y1 = max(y1, p.y + 0.5 + length + p.fan.visible)
-            else:
-                x1 = max(x1, p.x + 0.5 + length + p.fan.visible)
-        return x0, y0, x1, y1
-
-    x0, y0, x1, y1 = span(None)
-    scale = min(MAX_SCALE, VIEW_W / CARD_W / (x1 - x0) / (1 + 4 * EDGE),
-                VIEW_H / CARD_H / (y1 - y0) / (1 + 4 * EDGE))
+    x0, y0, x1, y1 = table_span(piles)
+    scale = span_scale((x0, y0, x1, y1))
     # 2. Each fanned pile grows, at its natural steps, over the room the view
     # leaves it; beyond that many cards its steps close up.
     bottom = y0 + VIEW_H / CARD_H / scale / (1 + 4 * EDGE)
@@ -1331,7 +1346,8 @@ def _():
     return root, finish(root, piles)
 
 
-PILE_TYPES = {"VORRAT": 0, "MUELL": 1, "BASIS": 2, "TABLEAU": 3, "FAECHER": 4, "ABLAGE": 5, "RESERVE": 6}
+PILE_TYPES = {"VORRAT": 0, "MUELL": 1, "BASIS": 2, "TABLEAU": 3, "FAECHER": 4, "ABLAGE": 5, "RESERVE": 6,
+              "WILDCARD_JOKER": 9}
 TEMPLATE_TYPES = {"STOCK": 0, "WASTE": 1, "FOUNDATION": 2, "COLUMN": 3, "CELL": 6}
 
 
@@ -1484,6 +1500,84 @@ def add_stars(root, piles, stars, star_type):
         node.attrs.append(("AUTO_CREATE_EXTRACARD_WISH", "1"))
 
 
+# The pile of the jokers and wildcards bought in the shop: a short fan in a
+# free place of the table, searched for in the table's rows from the top,
+# rightmost first, else beside the top row. Its cards count as finished (a
+# level is won with them still lying there, and they stay in the player's
+# stock); from there they go to every pile that takes cards from others,
+# and a goal that takes single cards gets room for the jokers played onto
+# it.
+JOKER_PILE = "JOKER"
+JOKER_FAN = Fan("x", visible=0.12, hidden=0.0, room=0.24)
+JOKER_GAP = 0.12
+
+
+def pile_reach(p):
+    """The rectangle (card units) a pile's cards may cover; a fan that grows
+    to the view's edge reaches to infinity."""
+    x0, y0, x1, y1 = p.x - 0.5, p.y - 0.5, p.x + 0.5, p.y + 0.5
+    for cx, cy in (p.cards or []):
+        x0, x1 = min(x0, p.x + cx - 0.5), max(x1, p.x + cx + 0.5)
+        y0, y1 = min(y0, p.y + cy - 0.5), max(y1, p.y + cy + 0.5)
+    if p.fan is not None:
+        if p.fan.axis == "y":
+            y1 = math.inf if p.fan.room is None else y1 + p.fan.room + p.fan.visible
+        else:
+            x1 = math.inf if p.fan.room is None else x1 + p.fan.room + p.fan.visible
+    return x0, y0, x1, y1
+
+
+def joker_place(piles):
+    """The centre (card units) of the joker pile: clear of every pile's reach
+    by JOKER_GAP; a free place inside the table's rows (top row first,
+    rightmost first), else the place beside or below the table that keeps the
+    cards largest."""
+    reach = [pile_reach(p) for p in piles]
+    width = 1.0 + JOKER_FAN.room + JOKER_FAN.visible
+
+    def clear(x, y):
+        box = (x - 0.5 - JOKER_GAP, y - 0.5 - JOKER_GAP, x - 0.5 + width + JOKER_GAP, y + 0.5 + JOKER_GAP)
+        return all(box[2] <= r[0] or r[2] <= box[0] or box[3] <= r[1] or r[3] <= box[1] for r in reach)
+
+    left = min(r[0] for r in reach)
+    right = max(r[2] for r in reach if r[2] != math.inf)
+    bottom = max(r[3] for r in reach if r[3] != math.inf)
+    rows = sorted({p.y for p in piles})
+    for y in rows:
+        x = right - width + 0.5
+        while x - 0.5 >= left:
+            if clear(x, y):
+                return x, y
+            x -= 0.02
+    outside = [(right + JOKER_GAP + 0.5, y) for y in rows]
+    outside += [(right - width + 0.5, bottom + JOKER_GAP + 0.5), (left + 0.5, bottom + JOKER_GAP + 0.5)]
+    best, best_scale = None, 0.0
+    for x, y in outside:
+        if not clear(x, y):
+            continue
+        scale = span_scale(table_span(piles + [Pile(JOKER_PILE, None, x, y, fan=JOKER_FAN)]))
+        if scale > best_scale + 1e-9:
+            best, best_scale = (x, y), scale
+    assert best, "no room for the joker pile"
+    return best
+
+
+def add_joker_pile(piles):
+    targets = [p for p in piles if p.sources and 2 <= pile_type(p) <= 6
+               and int(p.keys.get("MIN_ACCEPT_STAPEL_SIZE", "1")) <= 1]
+    assert targets, "the jokers go nowhere"
+    x, y = joker_place(piles)
+    for p in targets:
+        p.sources.append(JOKER_PILE)
+        if p.template == "FOUNDATION" and p.slots is None and p.fan is None:
+            p.slots = [{"NAME": "MAIN", "MAX_CARDS": "-1", "DELTA_VISIBLE": "0 0", "DELTA_INVISIBLE": "0 0",
+                        "DELTA_SELECT": "0 0"}]
+    piles.append(Pile(JOKER_PILE, None, x, y, fan=JOKER_FAN, targets=[p.name for p in targets],
+                      STAPELTYP="WILDCARD_JOKER", IS_ZIELSTAPEL=2, MOVE_STAPEL_MAX_SIZE=0, MISCHEN_MODE="NONE",
+                      ACCEPT_KARTEN_FARBE="NICHTS", ACCEPT_KARTEN_WERT="NICHTS", ACCEPT_KARTEN_FARBE_LEER="NICHTS",
+                      ACCEPT_KARTEN_WERT_LEER="NICHTS", RENDER_INDEX=0.5))
+
+
 def campaign_levels():
     """Builds every level's definition from its source's builder; call before
     the variants are built."""
@@ -1492,7 +1586,11 @@ def campaign_levels():
     for chapter, entries in enumerate(CAMPAIGN):
         for level, (source, stars) in enumerate(entries):
             lv = Level(chapter, level, by_path[source], stars)
-            root, layout = lv.source.root()
+            BEFORE_FINISH.append(add_joker_pile)
+            try:
+                root, layout = lv.source.root()
+            finally:
+                BEFORE_FINISH.remove(add_joker_pile)
             root.attrs = [("NAME", lv.ident)] + [a for a in root.attrs if a[0] != "NAME"]
             add_stars(root, layout["piles"], stars, lv.star_type)
             lv.cards = int(dict(root.attrs).get("ANZAHL_KARTEN", 52))
@@ -1558,6 +1656,8 @@ TUTORIAL_TEXTS = {
     "TUT_PILE_ABLAGE": ("Die Ablage: abgelegte Karten bleiben hier.", "The discard pile: cards put away stay here."),
     "TUT_PILE_RESERVE": ("Die Reserve: sie h\u00e4lt Karten f\u00fcr sp\u00e4ter.",
                          "The reserve: it keeps cards for later."),
+    "TUT_PILE_WILDCARD_JOKER": ("Joker und Wildcards aus dem Laden warten hier, bis du sie ins Spiel ziehst.",
+                                "Jokers and wildcards from the shop wait here until you drag them into play."),
     "TUT_ACCEPTS": ("Nimmt: %s, %s.", "Takes: %s, %s."),
     "TUT_ACCEPTS_EMPTY": ("Wenn leer: %s, %s.", "When empty: %s, %s."),
     "TUT_HELP_SHORT": ("Regeln zeigt, welche Karten jeder Stapel nimmt. Tipp zeigt einen Zug.",

@@ -534,6 +534,43 @@ TEST_F(GameEnd, AStoryPartComesBeforeTheLevel)
     EXPECT_EQ(game->startGame(false, false, L"7", false, true), 1) << "a free game tells no story";
 }
 
+// A story part's start that opens a menu whose change asks for the next
+// part again: the inner request is refused and the part chosen first plays.
+struct NestedStart : sigslot::has_slots<> {
+    void onMenuChanged(Vel3D::GUIMenuN &, Vel3D::GUIMenuN *)
+    {
+        ++calls;
+        inner = game->startNextStoryPart();
+    }
+    Solitaire::SolitaireGame2 *game = nullptr;
+    int calls = 0;
+    bool inner = true;
+};
+
+TEST_F(GameEnd, ANestedStartOfAStoryPartIsRefused)
+{
+    start();
+    menus().load(parse(LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="STORYMENU" MENU_ID="1"/></GUIMENUS></GUIMENUFILE>)"));
+    Vel3D::TutorialManager::getInstance().load(parse(LR"(<TUTORIAL><STRIP NAME="STORY"><PAGE NAME="P"/></STRIP></TUTORIAL>)"));
+    Solitaire::StoryManager::getInstance().load(parse(LR"(<STORY>
+        <STORY_PART NAME="FIRST"><PART_PART NAME="E"/><SWITCH/><START_END_PARAM ON_START_MENU="STORYMENU"/></STORY_PART>
+        <STORY_PART NAME="SECOND"><PART_PART NAME="E"/><SWITCH/></STORY_PART>
+    </STORY>)"));
+    anna();
+    NestedStart nested;
+    nested.game = game.get();
+    menus().signalMenuChanged.connect(&nested, &NestedStart::onMenuChanged);
+
+    EXPECT_TRUE(game->startNextStoryPart());
+    menus().signalMenuChanged.disconnect(&nested);
+    ASSERT_GE(nested.calls, 1) << "the part's menu opened";
+    EXPECT_FALSE(nested.inner) << "refused while the outer start runs";
+    ASSERT_NE(game->getMap().runningStoryPart, nullptr);
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"FIRST");
+    EXPECT_TRUE(game->startNextStoryPart()) << "afterwards: the running part";
+    EXPECT_EQ(game->getMap().runningStoryPart->getName(), L"FIRST");
+}
+
 } // namespace
 
 namespace {

@@ -210,7 +210,7 @@ Karte::KartenUndoData::KartenUndoData(Karte &card)
       rotation(card.getSettledRotation()), scale(card.getSettledScale()), alpha(card.getSettledAlpha()),
       suit(card.suit), value(card.value), chainIndex(card.chainIndex), faceUp(card.isFaceUp()), pile(card.pile),
       pileName(card.pileName), selectable(card.isSelectableSettled()), lock(card.getLock()), key(card.getKey()),
-      wildcard(card.wildcard), joker(card.joker), drawFlag(card.drawFlag)
+      wildcard(card.wildcard), joker(card.joker), jokerHomed(card.jokerHomed), drawFlag(card.drawFlag)
 {
 }
 
@@ -236,6 +236,7 @@ void Karte::KartenUndoData::restore()
     card.setKeyNow(key);
     card.wildcard = wildcard;
     card.joker = joker;
+    card.jokerHomed = jokerHomed;
     card.drawFlag = drawFlag;
     card.descriptionChanged = true;
 }

@@ -58,7 +58,7 @@ public:
         std::wstring pileName;
         bool selectable;
         D3DXVECTOR4 lock, key;
-        bool wildcard, joker;
+        bool wildcard, joker, jokerHomed;
         std::int32_t drawFlag;
     };
 
@@ -129,6 +129,10 @@ public:
     void setNoShading(bool on) { noShading = on; }
     void setWildcard(bool on) { wildcard = on; }
     void setJoker(bool on) { joker = on; }
+    // A joker that has lain on its joker pile (bought, or found there): from
+    // then on the player places it, and the table no longer sends it home.
+    bool isJokerHomed() const { return jokerHomed; }
+    void setJokerHomed(bool on) { jokerHomed = on; }
     // The IS_ZIELSTAPEL value of its pile at the last judgement of the table.
     std::int32_t goalMarker = 0;
     // Where the card was last seen in its pile's slots: a hint that
@@ -280,6 +284,7 @@ private:
     std::int32_t lifted = 0;
     bool wildcard = false;
     bool joker = false;
+    bool jokerHomed = false;
     bool noShading = false;
     Kartenstapel *pile = nullptr;
     std::wstring pileName;

@@ -117,6 +117,9 @@ bool isFreeSpecialCard(const Karte &card, bool wildcard)
     // The cheap tests first: this runs for every card of the table.
     if (!(wildcard ? card.isWildcard() : card.isJoker()) || !card.getCardsAbove().empty() || !isOnPile(card))
         return false;
+    // A joker the player took from its pile stays where it was played.
+    if (!wildcard && card.isJokerHomed())
+        return false;
     const Kartenstapel &pile = *card.getPile();
     const std::int32_t own = wildcard ? STAPEL_WILDCARD : STAPEL_JOKER;
     if (pile.pileType == own || pile.pileType == STAPEL_WILDCARD_JOKER)

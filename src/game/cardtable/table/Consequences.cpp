@@ -173,8 +173,10 @@ bool Kartenmanager::sendSpecialCardsHome()
         found->target->layout(style ? style->anordnenSpeedAufdecken : 1.0f, {});
         changed = true;
         emitFeedback(Feedback::cue(found->cue()));
-        if (found->joker)
+        if (found->joker) {
+            card->setJokerHomed(true);
             signalJokerFound.emit(*card);
+        }
         else
             signalWildcardFound.emit(*card);
     }

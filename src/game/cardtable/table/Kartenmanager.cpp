@@ -243,12 +243,14 @@ Karte *Kartenmanager::createBoughtCard(Kartenstapel *pile, std::uint32_t suit, s
     Karte *card = new Karte(static_cast<std::int32_t>(suit), static_cast<std::int32_t>(value),
                             static_cast<std::int32_t>(cards.size()), 0);
     cards.push_back(card);
-    pile->addCard(card);
-    pile->rebuildLinks();
+    // It appears on its pile and takes its place there.
+    card->setPositionNow(pile->getPosition());
+    pile->addCard(card, nullptr, true, false);
     card->setFaceUpNow(true);
-    if (joker)
+    if (joker) {
         card->setJoker(true);
-    else
+        card->setJokerHomed(true);
+    } else
         card->setWildcard(true);
     return card;
 }

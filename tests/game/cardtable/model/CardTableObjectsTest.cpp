@@ -150,7 +150,8 @@ TEST_F(CardTableTest, WildcardsAndJokersGoToTheirPileOrAreRecorded)
     EXPECT_TRUE(table().getCards().empty());
 
     table().reset();
-    loadText(LR"(<SPIEL><STAPEL NAME="W" STAPELTYP="WILDCARD_JOKER"><ANORDNUNG MAX_CARDS="-1"/></STAPEL></SPIEL>)");
+    loadText(LR"(<SPIEL><STAPEL NAME="W" STAPELTYP="WILDCARD_JOKER" POSITION="200 100" SCALE="1.5">
+        <ANORDNUNG MAX_CARDS="-1"/></STAPEL></SPIEL>)");
     Karte *wild = table().addWildcard(1, 12);
     Karte *joker = table().addJoker(0, 0);
     ASSERT_NE(wild, nullptr);
@@ -166,6 +167,11 @@ TEST_F(CardTableTest, WildcardsAndJokersGoToTheirPileOrAreRecorded)
     EXPECT_EQ(table().getWildcards(), (std::vector<CardPair>{{1, 12}}));
     EXPECT_EQ(table().getJokers(), (std::vector<CardPair>{{0, 0}}));
     EXPECT_EQ(wild->getCardsAbove(), std::vector<Karte *>{joker}) << "the pile's links are rebuilt";
+    // Both lie where their pile lays them, at its scale.
+    for (const Karte *card : {wild, joker}) {
+        EXPECT_EQ(card->getPosition(false), D3DXVECTOR2(200.0f, 100.0f));
+        EXPECT_FLOAT_EQ(card->getSettledScale(), 1.5f);
+    }
 }
 
 TEST_F(CardTableTest, GettersNeverDivideByZero)

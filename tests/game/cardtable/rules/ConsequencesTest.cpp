@@ -124,6 +124,32 @@ TEST_F(ConsequencesTest, FreeWildcardResolvesAfterItsDelay)
     EXPECT_FALSE(table().getTimers().judgementPending);
 }
 
+TEST_F(ConsequencesTest, AJokerComesHomeOnceAndThenStaysWherePlayed)
+{
+    loadTable();
+    put(L"T1", FARBE_PIK, 3);
+    Karte *dealt = put(L"T1", FARBE_HERZ, 7);
+    dealt->setJoker(true);
+    table().scheduleResolve();
+    EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, 2.0f) << "a joker comes free";
+    settle(2.1f);
+    ASSERT_EQ(dealt->getPile(), &pile(L"W")) << "a dealt joker that comes free is found";
+
+    Karte *bought = table().addJoker(FARBE_HERZ, 0);
+    ASSERT_NE(bought, nullptr);
+    ASSERT_EQ(bought->getPile(), &pile(L"W"));
+
+    // Played out of their pile, both stay where the player put them.
+    moveCard(bought, L"T2");
+    moveCard(dealt, L"T1");
+    table().scheduleResolve();
+    EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, -1.0f) << "no joker waits to come home";
+    settle(3.0f);
+    EXPECT_EQ(bought->getPile(), &pile(L"T2"));
+    EXPECT_EQ(dealt->getPile(), &pile(L"T1"));
+    EXPECT_EQ(pile(L"W").countCards(), 0u);
+}
+
 TEST_F(ConsequencesTest, KeysOnGoalPilesUnlockAndLocksNeverRise)
 {
     loadTable();
