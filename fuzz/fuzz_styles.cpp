@@ -16,6 +16,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "game/presentation/table/RenderContext.h"
 #include "platform/base/Image.h"
 #include "support/RecordingSprite.h"
 
@@ -112,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (int i = 0; i < 3; ++i) {
             background->pickRandomTexture();
             graphicstest::RecordingSprite sprite;
-            Solitaire::drawBackground(*background, sprite, platform::RECT{0, 0, 64, 48});
+            const Solitaire::RenderContext context(&sprite, nullptr, Vel3D::FRect{0.0f, 0.0f, 64.0f, 48.0f});
+            background->render(context);
             sink += sprite.draws.size();
         }
         background->release();

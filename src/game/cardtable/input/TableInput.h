@@ -17,7 +17,7 @@
 
 #include "engine/core/input/InputState.h"
 #include "game/cardtable/model/PickQuery.h"
-#include "game/cardtable/model/RenderList.h"
+#include "game/presentation/style/RenderList.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "platform/base/D3DXMath.h"
 
