@@ -19,6 +19,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "game/minigames/MinispielManager.h"
 #include "game/presentation/table/TextureCardPictures.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -156,6 +157,10 @@ std::vector<std::wstring> checkTree(const std::wstring &name, const std::wstring
         texts.load(root);
         if (texts.getLanguageCount() == 0)
             return {name + L": no texts"};
+    } else if (extension == L".min") {
+        Solitaire::MinispielManager::resetInstance();
+        Solitaire::MinispielManager::getInstance().load(root);
+        Solitaire::MinispielManager::resetInstance();
     } else if (extension == L".fsp") {
         return checkFlights(root, name);
     } else if (extension == L".snd") {
@@ -215,7 +220,7 @@ std::vector<std::wstring> checkDataFile(const std::wstring &name)
         Vel3D::TastaturLayoutManager::destroyInstance();
     } else if (extension == L".dat" || extension == L".rp" || extension == L".par" || extension == L".str" ||
                extension == L".acv" || extension == L".lng" || extension == L".fsp" || extension == L".snd" ||
-               extension == L".fxf" || extension == L".ani") {
+               extension == L".fxf" || extension == L".ani" || extension == L".min") {
         problems = checkTree(name, extension);
     } else {
         return {name + L": no check for this kind of file"};

@@ -216,11 +216,14 @@ void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool inclu
 
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
 {
+    // Listed first and asked afterwards: what a card has above it is found
+    // by a walk of its own, which must not run inside this one.
+    std::vector<Karte *> all;
+    forEachCardOnce(this, {}, [&all](Karte *card) { all.push_back(card); });
     std::vector<Karte *> top;
-    forEachCardOnce(this, {}, [&top](Karte *card) {
+    for (Karte *card : all)
         if (card->getCardsAbove().empty())
             top.push_back(card);
-    });
     return top;
 }
 
