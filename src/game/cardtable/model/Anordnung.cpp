@@ -180,14 +180,21 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 
 namespace {
 
+// One count for every walk: each instance of the template below would
+// otherwise count from 0 on its own, and two walks could share a mark.
+std::uint64_t nextWalkMark()
+{
+    thread_local std::uint64_t lastMark = 0;
+    return ++lastMark;
+}
+
 // Calls take(card) for every card of the chain from `start`, depth first,
 // each card once (a card met twice, or one already in `listed`, is passed
 // over): each card met carries the walk's mark.
 template <class Take>
 void forEachCardOnce(const Kartenstapel::Anordnung *start, const std::vector<Karte *> &listed, Take take)
 {
-    thread_local std::uint64_t lastMark = 0;
-    const std::uint64_t mark = ++lastMark;
+    const std::uint64_t mark = nextWalkMark();
     for (const Karte *card : listed)
         card->walkMark = mark;
     walkChain(start, WalkOrder::DepthFirst, [&](const Kartenstapel::Anordnung &slot) {
