@@ -224,13 +224,20 @@ void Kartenstapel::Anordnung::collectCards(std::vector<Karte *> &out, bool inclu
 std::vector<Karte *> Kartenstapel::Anordnung::getTopCards() const
 {
     // Listed first and asked afterwards: what a card has above it is found
-    // by a walk of its own, which must not run inside this one.
+    // by a walk of its own, which must not run inside this one. The move
+    // lists ask this for every pile and run they weigh, so the list borrows
+    // the thread's scratch space (a nested call finds it taken and makes
+    // its own).
+    thread_local std::vector<Karte *> scratch;
     std::vector<Karte *> all;
+    all.swap(scratch);
+    all.clear();
     forEachCardOnce(this, {}, [&all](Karte *card) { all.push_back(card); });
     std::vector<Karte *> top;
     for (Karte *card : all)
         if (card->getCardsAbove().empty())
             top.push_back(card);
+    scratch.swap(all);
     return top;
 }
 
