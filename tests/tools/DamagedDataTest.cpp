@@ -87,6 +87,7 @@ TEST_F(CardTableTest, EachDamageToAShippedFileIsReportedWithFileAndLine)
         {L"data\\GUI\\menus.mnu", L"<GUIMENUFILE>", L"<GUIMENUFILE", nullptr},
         // a texture list
         {L"data\\Menu\\dot.tex", L"\t</TEXTUR2D>", L"", L"<TEXTUR2D NAME=\"DOT\""},
+        {L"data\\Menu\\dot.tex", L"AUTO_SUPEND", L"AUTO_SUSPEND", nullptr},
         // a card set
         {L"data\\Kartensets\\Standard.kst", L"USE_TEXTURE_CHECK", L"USE_TEXTUR_CHECK", nullptr},
         {L"data\\Kartensets\\Standard.kst", L"<FILE_INFO MipLevels=\"0\"/>", L"<FILE_INFO MipLevels=\"0\"/", nullptr},
@@ -97,6 +98,8 @@ TEST_F(CardTableTest, EachDamageToAShippedFileIsReportedWithFileAndLine)
         // the font list
         {L"data\\font.fnt", L"COLOR_VG=\"FFFFF4C0\"", L"COLOR_VG=\"FFFFF4C0", nullptr},
         {L"data\\font.fnt", L"glows). -->", L"glows).", L"<!--"},
+        {L"data\\font.fnt", L"SHADOW=\"2\"", L"SHADW=\"2\"", nullptr},
+        {L"data\\font.fnt", L"ZERO_SIZE=\"12\"", L"ZERO_SIZ=\"12\"", nullptr},
         // the sound definition
         {L"data\\Sounds\\sounds.snd", L"MIN_VOLUME", L"MIN_VOLUM", nullptr},
         {L"data\\Sounds\\sounds.snd", L"MAX_VOLUME=\"1\"", L"MAX_VOLUME=\"1", nullptr},

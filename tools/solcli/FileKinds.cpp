@@ -6,6 +6,8 @@
 #include "engine/core/file/GOBFile.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/Waves.h"
 #include "platform/base/Image.h"
@@ -79,11 +81,12 @@ std::vector<std::wstring> checkEffectSource(const std::wstring &name, const std:
 
 std::vector<std::wstring> checkTextureList(const std::wstring &name)
 {
-    // Every texture's FILE decodes (the textures themselves load in the
-    // presentation tests).
+    // The texture reader takes it (and reports its keys), and every
+    // texture's FILE decodes.
     Vel3D::XMLNode root;
     if (!Vel3D::parseXMLNode(root, name))
         return {name + L": cannot be read"};
+    Vel3D::TextureManager().loadTextures(root, Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true));
     for (const Vel3D::XMLNode *texture : root.getChildren()) {
         std::wstring file;
         const Vel3D::XMLNode *fileNode = texture->getChild(L"FILE");
@@ -98,11 +101,14 @@ std::vector<std::wstring> checkTextureList(const std::wstring &name)
 
 std::vector<std::wstring> checkFontList(const std::wstring &name)
 {
-    // The font files it names exist (the fonts load and draw in the
-    // graphics tests).
+    // The font manager takes it (and reports its keys), and the font files
+    // it names exist (the fonts draw in the graphics tests).
     Vel3D::XMLNode root;
     if (!Vel3D::parseXMLNode(root, name))
         return {name + L": cannot be read"};
+    Vel3D::D3DXFontInterface::resetForTesting();
+    Vel3D::D3DXFontInterface::getInstance().loadFonts(root);
+    Vel3D::D3DXFontInterface::resetForTesting();
     for (const Vel3D::XMLNode *resource : root.getChildren()) {
         std::wstring file;
         if (resource->getName() != L"FONT_RESOURCE" || !Vel3D::readText(*resource, L"FILENAME", file))

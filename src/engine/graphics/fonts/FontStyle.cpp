@@ -58,6 +58,7 @@ FontStyle::FontStyle(const XMLNode &node) : NamedObject(node)
             shadowY = shadow[1];
     }
     if (const XMLNode *child = node.getChild(L"SHADOW")) {
+        checkNames(*child, {L"X", L"Y"}, {});
         readFloat(*child, L"X", shadowX);
         readFloat(*child, L"Y", shadowY);
     }
