@@ -59,6 +59,10 @@ void NamedObject::save(XMLNode &node) { node.addAttribute(new XMLAttribute(kName
 
 void NamedObject::setName(const std::wstring &name)
 {
+    if (signalRenamed.empty()) {
+        m_name = name;
+        return;
+    }
     // Copies: a receiver may rename or delete the object while the signal runs.
     const std::wstring oldName = m_name;
     const std::wstring newName = name;

@@ -34,21 +34,49 @@ SlotStore &cardStore()
     return *store;
 }
 
+SlotStore &snapshotStore()
+{
+    static SlotStore *store = new SlotStore(sizeof(Karte::KartenUndoData));
+    return *store;
+}
+
+void *takeSlot(SlotStore &store, std::size_t bytes)
+{
+    void *slot = bytes <= store.slotBytes() ? store.allocate() : ::operator new(bytes);
+    if (!slot)
+        throw std::bad_alloc();
+    return slot;
+}
+
+void giveSlot(SlotStore &store, void *slot)
+{
+    if (slot && !store.release(slot))
+        ::operator delete(slot);
+}
+
+// The names of the cards of a deck, made once: a deck of thousands of cards
+// copies a few dozen names instead of putting each one together.
+constexpr std::int32_t kNamedValues = 32;
+
+const std::wstring *namedCard(std::int32_t suit, std::int32_t value)
+{
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> all;
+        for (std::int32_t s = FARBE_KREUZ; s <= FARBE_EXTRA; ++s)
+            for (std::int32_t v = 0; v < kNamedValues; ++v)
+                all.push_back(cardName(s, v));
+        return all;
+    }();
+    if (suit < FARBE_KREUZ || suit > FARBE_EXTRA || value < 0 || value >= kNamedValues)
+        return nullptr;
+    return &names[static_cast<std::size_t>(suit - FARBE_KREUZ) * kNamedValues + static_cast<std::size_t>(value)];
+}
+
 } // namespace
 
-void *Karte::operator new(std::size_t bytes)
-{
-    void *card = bytes <= cardStore().slotBytes() ? cardStore().allocate() : ::operator new(bytes);
-    if (!card)
-        throw std::bad_alloc();
-    return card;
-}
+void *Karte::operator new(std::size_t bytes) { return takeSlot(cardStore(), bytes); }
 
-void Karte::operator delete(void *card)
-{
-    if (card && !cardStore().release(card))
-        ::operator delete(card);
-}
+void Karte::operator delete(void *card) { giveSlot(cardStore(), card); }
 
 void Karte::reserveCards(std::size_t count) { cardStore().reserve(count); }
 
@@ -57,7 +85,8 @@ std::size_t Karte::liveCards() { return cardStore().liveCount(); }
 Karte::Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber)
     : KartenObjekt(id), value(value), suit(suit), backNumber(backNumber)
 {
-    setName(cardName(suit, value));
+    const std::wstring *name = namedCard(suit, value);
+    setName(name ? *name : cardName(suit, value));
     startAt(position, D3DXVECTOR2(0, 0), true);
     startAt(alpha, 1.0f, true);
     startAt(rotation, 0.0f, false);
@@ -205,20 +234,33 @@ void Karte::unlinkAll()
 
 // ---- undo snapshot ----
 
+void *Karte::KartenUndoData::operator new(std::size_t bytes) { return takeSlot(snapshotStore(), bytes); }
+
+void Karte::KartenUndoData::operator delete(void *snapshot) { giveSlot(snapshotStore(), snapshot); }
+
 Karte::KartenUndoData::KartenUndoData(Karte &card)
-    : UndoData(&card), cardsBelow(card.cardsBelow), cardsAbove(card.cardsAbove), position(card.getPosition(false)),
+    : UndoData(&card), belowCount(static_cast<std::uint32_t>(card.cardsBelow.size())),
+      aboveCount(static_cast<std::uint32_t>(card.cardsAbove.size())), position(card.getPosition(false)),
       rotation(card.getSettledRotation()), scale(card.getSettledScale()), alpha(card.getSettledAlpha()),
       suit(card.suit), value(card.value), chainIndex(card.chainIndex), faceUp(card.isFaceUp()), pile(card.pile),
       pileName(card.pileName), selectable(card.isSelectableSettled()), lock(card.getLock()), key(card.getKey()),
       wildcard(card.wildcard), joker(card.joker), jokerHomed(card.jokerHomed), drawFlag(card.drawFlag)
 {
+    Karte **out = fewNeighbours;
+    if (belowCount + aboveCount > 2) {
+        moreNeighbours = std::make_unique<Karte *[]>(belowCount + aboveCount);
+        out = moreNeighbours.get();
+    }
+    out = std::copy(card.cardsBelow.begin(), card.cardsBelow.end(), out);
+    std::copy(card.cardsAbove.begin(), card.cardsAbove.end(), out);
 }
 
 void Karte::KartenUndoData::restore()
 {
     Karte &card = *static_cast<Karte *>(owner);
-    card.cardsBelow = cardsBelow;
-    card.cardsAbove = cardsAbove;
+    Karte *const *saved = neighbours();
+    card.cardsBelow.assign(saved, saved + belowCount);
+    card.cardsAbove.assign(saved + belowCount, saved + belowCount + aboveCount);
     card.setPositionNow(position);
     card.pendingFlags = 0;
     startAt(card.rotation, rotation, false);

@@ -43,13 +43,24 @@ public:
         PENDING_ALPHA = 64,
     };
 
-    // The card's snapshot in the undo history.
+    // The card's snapshot in the undo history. Every snapshot of a table
+    // holds every card, so snapshots live side by side in a store of their
+    // own (like the cards), and a card with at most two neighbours keeps
+    // them in the snapshot itself: a snapshot of thousands of cards takes a
+    // few large blocks instead of thousands of heap chunks.
     class KartenUndoData : public UndoData {
     public:
         explicit KartenUndoData(Karte &card);
         void restore() override;
+        static void *operator new(std::size_t bytes);
+        static void operator delete(void *snapshot);
 
-        std::vector<Karte *> cardsBelow, cardsAbove;
+        // The cards below, then the cards above.
+        Karte *const *neighbours() const { return moreNeighbours ? moreNeighbours.get() : fewNeighbours; }
+
+        Karte *fewNeighbours[2] = {nullptr, nullptr};
+        std::unique_ptr<Karte *[]> moreNeighbours;
+        std::uint32_t belowCount, aboveCount;
         D3DXVECTOR2 position;
         float rotation, scale, alpha;
         std::int32_t suit, value, chainIndex;

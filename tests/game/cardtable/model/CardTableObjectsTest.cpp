@@ -481,6 +481,35 @@ TEST_F(CardTableTest, SnapshotsKeepTheTableCardsPilesAndSlots)
     card->release();
 }
 
+TEST_F(CardTableTest, ACardsSnapshotKeepsTheCardsBelowAndAboveIt)
+{
+    // No neighbours, one on each side, and more than the snapshot holds
+    // without a list of its own.
+    for (const int above : {0, 1, 3}) {
+        std::vector<Karte *> cards;
+        for (int i = 0; i < 5; ++i)
+            cards.push_back(new Karte(FARBE_PIK, i, i, 0));
+        Karte &card = *cards[1];
+        if (above > 0)
+            cards[0]->linkAbove(&card);
+        for (int i = 0; i < above; ++i)
+            card.linkAbove(cards[static_cast<std::size_t>(2 + i)]);
+        const std::vector<Karte *> below = card.getCardsBelow(), onTop = card.getCardsAbove();
+        for (Karte *each : cards)
+            each->saveState();
+
+        card.unlinkAll();
+        cards[4]->linkAbove(&card);
+        for (Karte *each : cards)
+            each->stepHistory(0);
+        EXPECT_EQ(card.getCardsBelow(), below) << above;
+        EXPECT_EQ(card.getCardsAbove(), onTop) << above;
+        EXPECT_TRUE(cards[4]->getCardsAbove().empty()) << above;
+        for (Karte *each : cards)
+            each->release();
+    }
+}
+
 TEST_F(CardTableTest, TableFollowsTheStyleManager)
 {
     Style *style = new Style(L"S");
