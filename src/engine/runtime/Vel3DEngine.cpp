@@ -185,7 +185,10 @@ bool Vel3DEngine::init()
     m_startUpLog.mark(L"device");
     ok = m_input->init(&m_params.input) && ok;
     m_startUpLog.mark(L"input");
-    ok = m_sound->init(m_params.sound) && ok;
+    // OpenAL finds its driver on a thread of its own while the start goes
+    // on to the first picture; the sound definition waits for it.
+    if (!m_sound->openInBackground())
+        ok = m_sound->init(m_params.sound) && ok;
     m_startUpLog.mark(L"sound");
 
     if (ok) {
