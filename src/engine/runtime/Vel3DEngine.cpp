@@ -113,6 +113,9 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
     m_renderManager = new RenderManager(-1, -1);
+    // Its render targets (megabytes at the screen's size) wait for the first
+    // scene it draws: the game itself draws none.
+    m_renderManager->setTargetsOnFirstFrame(true);
     setCameraDepthPassSource([this]() -> CameraDepthPass * { return m_renderManager->getZBufferPass(); });
     m_splineManager = new SplineManager();
     m_appInfo = &AppInfo::getInstance();
