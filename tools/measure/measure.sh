@@ -30,7 +30,11 @@
 # --peer measures AisleRiot (the program sol of the Debian package aisleriot,
 # no dependency of the game) on its Klondike table in the same sitting with
 # the same probe, as a third column with our ratios to it; without it
-# installed --peer says how to install it and the rest runs.
+# installed --peer says how to install it and the rest runs. Its table
+# stands when the polled row last changed before settling ("picture
+# stands"), which is what our start menu ready is compared with (our own
+# row stands with the first picture: the splash is in the middle of both the
+# loading screen and the start menu).
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
@@ -100,16 +104,22 @@ if [[ ! -d "$root/gamedata/logs" ]]; then
     made_logs=1
 fi
 
-# measure_runs NAME COMMAND...: N runs; appends "name figure value" lines to
-# $scratch/figures.
+# measure_runs NAME [--class CLASS] COMMAND...: N runs; appends "name figure
+# value" lines to $scratch/figures. --class finds a window without a pid by
+# its WM_CLASS.
 measure_runs() {
     local name="$1"
     shift
+    local find=()
+    if [[ $1 == --class ]]; then
+        find=(--class "$2")
+        shift 2
+    fi
     for run in $(seq "$runs"); do
         export XDG_DATA_HOME="$scratch/user-$name-$run"
         mkdir -p "$XDG_DATA_HOME"
         local line
-        if ! line="$(cd "$root/gamedata" && "$probe" --quiet "$quiet" --idle "$idle" \
+        if ! line="$(cd "$root/gamedata" && "$probe" --quiet "$quiet" --idle "$idle" "${find[@]}" \
             --output "$scratch/$name-$run.out" -- "$@")"; then
             echo "measure.sh: $name run $run failed; its output:" >&2
             tail -n 20 "$scratch/$name-$run.out" >&2
@@ -118,9 +128,10 @@ measure_runs() {
             exit 1
         fi
         echo "$name run $run: $line" >&2
-        read -r _ window _ picture _ settled _ rss _ cpu <<<"$line"
+        read -r _ window _ picture _ settled _ rss _ cpu _ stood <<<"$line"
         {
             echo "$name picture $picture"
+            echo "$name stood $stood"
             echo "$name rss $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
             echo "$name cpu $cpu"
         } >>"$scratch/figures"
@@ -165,7 +176,7 @@ if [[ $peer == 1 ]]; then
         echo "measure.sh: --peer needs AisleRiot (apt-get install aisleriot); measured without it" >&2
     else
         # Its Klondike table.
-        measure_runs peer "$peer_program" --variation=klondike || {
+        measure_runs peer --class sol "$peer_program" --variation=klondike || {
             echo "measure.sh: AisleRiot's runs failed; the table leaves it out" >&2
             peer_program=""
         }
@@ -207,6 +218,7 @@ row() {
     fi
 }
 row "first picture, pixels (ms)" picture
+row "picture stands, pixels (ms)" stood
 row "resident memory, settled (MiB)" rss
 row "idle CPU (% of one core)" cpu
 read -r l_min l_med <<<"$(figures_of ours logged)"
@@ -220,7 +232,7 @@ done
 awk -v x="$(figures_of ours picture | cut -d' ' -f2)" -v y="$(figures_of floor picture | cut -d' ' -f2)" \
     'BEGIN { if (y > 0) printf "first picture / glfloor'"'"'s (medians): %.2f\n", x / y }'
 if [[ -n "$peer_program" ]]; then
-    awk -v x="$r_med" -v y="$(figures_of peer picture | cut -d' ' -f2)" \
+    awk -v x="$r_med" -v y="$(figures_of peer stood | cut -d' ' -f2)" \
         'BEGIN { if (x != "-" && y > 0) printf "start menu ready / AisleRiot'"'"'s table (medians): %.2f\n", x / y }'
 fi
 echo "(the polled times count from just before the launch, the log's from the program's own start before main)"

@@ -1,16 +1,23 @@
 // measureprobe: launches a program on the X display of $DISPLAY and measures
 // one run of it, for tools/measure/measure.sh.
 //
-//   measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] -- PROGRAM [ARG...]
+//   measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME]
+//                -- PROGRAM [ARG...]
 //
 // Prints one line of figures on stdout:
-//   window_ms W first_picture_ms F settled_ms S rss_kib R idle_cpu_percent C
+//   window_ms W first_picture_ms F settled_ms S rss_kib R idle_cpu_percent C stood_ms T
 // - window_ms, first_picture_ms: milliseconds from just before the launch
-//   until the program's window (found by its _NET_WM_PID) is viewable, and
-//   until the middle row of the window's pixels (read with XGetImage every
-//   2 ms) first holds a pixel that is not black.
+//   until the program's window is viewable, and until the middle row of the
+//   window's pixels (read with XGetImage every 2 ms) first holds a pixel that
+//   is not black. The window is the viewable one carrying the program's pid
+//   (_NET_WM_PID); a toolkit's unmapped leader window with the same pid is
+//   passed over. A program whose windows carry no pid is found by --class,
+//   the instance or class name of its WM_CLASS.
 // - settled_ms: when that row had then stayed unchanged for --quiet
 //   milliseconds (default 2500, longer than a splash picture stands).
+// - stood_ms: when that row last changed before it settled: the time the
+//   picture that then stands was complete (a loading screen or a toolkit's
+//   empty frame before it does not count).
 // - rss_kib: the resident memory (VmRSS) once settled.
 // - idle_cpu_percent: processor time of all the program's threads over the
 //   next --idle milliseconds (default 5000), as a share of one core.
@@ -57,6 +64,27 @@ void sleepMs(double ms)
 // The program's window may vanish between two requests; its errors are not ours.
 int ignoreXError(Display *, XErrorEvent *) { return 0; }
 
+bool windowOfClass(Display *display, Window window, const std::string &name)
+{
+    if (name.empty())
+        return false;
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint))
+        return false;
+    const bool found = (hint.res_name && name == hint.res_name) || (hint.res_class && name == hint.res_class);
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return found;
+}
+
+bool viewable(Display *display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 bool windowOfPid(Display *display, Window window, pid_t pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
@@ -75,36 +103,35 @@ bool windowOfPid(Display *display, Window window, pid_t pid)
     return found;
 }
 
-// The viewable window carrying the pid, at the top level or one below (a
-// window manager's frame); 0 when there is none yet.
-Window findWindow(Display *display, pid_t pid)
+// The viewable window carrying the pid (else, with a class name, the one
+// of that WM_CLASS), at the top level or one below (a window manager's
+// frame); 0 when there is none yet.
+Window findWindow(Display *display, pid_t pid, const std::string &className)
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
         return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        if (windowOfPid(display, children[i], pid)) {
-            found = children[i];
-            break;
-        }
+    std::vector<Window> candidates;
+    for (unsigned int i = 0; i < count; ++i) {
+        candidates.push_back(children[i]);
         Window r = 0, p = 0, *inner = nullptr;
         unsigned int innerCount = 0;
         if (XQueryTree(display, children[i], &r, &p, &inner, &innerCount)) {
-            for (unsigned int j = 0; j < innerCount && !found; ++j)
-                if (windowOfPid(display, inner[j], pid))
-                    found = inner[j];
+            candidates.insert(candidates.end(), inner, inner + innerCount);
             if (inner)
                 XFree(inner);
         }
     }
     if (children)
         XFree(children);
-    XWindowAttributes attributes{};
-    if (found && (!XGetWindowAttributes(display, found, &attributes) || attributes.map_state != IsViewable))
-        return 0;
-    return found;
+    for (const Window window : candidates)
+        if (windowOfPid(display, window, pid) && viewable(display, window))
+            return window;
+    for (const Window window : candidates)
+        if (windowOfClass(display, window, className) && viewable(display, window))
+            return window;
+    return 0;
 }
 
 int channel(unsigned long pixel, unsigned long mask)
@@ -203,8 +230,8 @@ void stop(pid_t pid)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] -- PROGRAM "
-                         "[ARG...]\n");
+    std::fprintf(stderr, "usage: measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME] "
+                         "-- PROGRAM [ARG...]\n");
     return 2;
 }
 
@@ -214,6 +241,7 @@ int main(int argc, char **argv)
 {
     double quietMs = 2500, idleMs = 5000, timeoutMs = 30000;
     const char *output = "/dev/null";
+    std::string className;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -231,6 +259,8 @@ int main(int argc, char **argv)
             timeoutMs = std::atof(argv[++first]);
         else if (arg == "--output")
             output = argv[++first];
+        else if (arg == "--class")
+            className = argv[++first];
         else
             return usage();
     }
@@ -282,7 +312,7 @@ int main(int argc, char **argv)
     Window window = 0;
     double windowAt = 0, pictureAt = 0;
     while (running()) {
-        if (!window && (window = findWindow(display, pid)) != 0)
+        if (!window && (window = findWindow(display, pid, className)) != 0)
             windowAt = nowMs() - launch;
         if (window) {
             const Row row = readRow(display, window);
@@ -296,15 +326,19 @@ int main(int argc, char **argv)
     if (pictureAt == 0)
         return fail("before showing a picture");
 
+    // Polled every 2 ms at first, so the time the picture stood is as
+    // exact as the first picture's; after a second of it, every 50 ms.
     Row last = readRow(display, window);
     double since = nowMs();
+    double stoodAt = pictureAt;
     double settledAt = 0;
     while (running()) {
-        sleepMs(50);
+        sleepMs(nowMs() - since < 1000 ? 2 : 50);
         const Row row = readRow(display, window);
         if (row.hash != last.hash || row.valid != last.valid) {
             last = row;
             since = nowMs();
+            stoodAt = since - launch;
         } else if (nowMs() - since >= quietMs) {
             settledAt = nowMs() - launch;
             break;
@@ -324,7 +358,7 @@ int main(int argc, char **argv)
     const double idlePercent = static_cast<double>(cpuAfter - cpuBefore) / (idleSpan * 1e6) * 100.0;
     stop(pid);
     XCloseDisplay(display);
-    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f\n", windowAt,
-                pictureAt, settledAt, rss, idlePercent);
+    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f\n",
+                windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt);
     return 0;
 }

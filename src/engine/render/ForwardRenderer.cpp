@@ -49,7 +49,7 @@ platform::D3DFORMAT ForwardRenderer::getTargetFormat() const
 
 void ForwardRenderer::createTarget()
 {
-    if (m_targetCreated || !m_enabled)
+    if (m_targetCreated || !m_enabled || m_creationHeld)
         return;
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
@@ -68,6 +68,15 @@ void ForwardRenderer::createTarget()
         return;
     }
     m_targetCreated = true;
+}
+
+void ForwardRenderer::setCreationHeld(bool held)
+{
+    m_creationHeld = held;
+    if (held)
+        releaseTarget();
+    else if (m_device->isDeviceCreated())
+        createTarget();
 }
 
 void ForwardRenderer::releaseTarget()

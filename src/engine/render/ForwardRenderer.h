@@ -15,7 +15,9 @@
 // the device exists) while the stage is enabled; it is released on device
 // loss and made again on reset, on a change of the render size and of its
 // format. A failed creation leaves none: getOutput then answers false and
-// render draws nothing.
+// render draws nothing. While creation is held back (setCreationHeld, the
+// render manager's targets made at its first frame) nothing is made until
+// it is let go.
 //
 // The FORWARD_RENDERING element: CLEAR_COLOR (ARGB hex; grey ff808080),
 // USE_ALPHA (1), ENABLE (1).
@@ -90,6 +92,9 @@ public:
     platform::D3DCOLOR getClearColor() const { return m_clearColor; }
     bool getUseAlpha() const { return m_useAlpha; }
     bool isTargetCreated() const { return m_targetCreated; }
+    // Holds the target's creation back (releasing one made); letting go makes
+    // it when it is due.
+    void setCreationHeld(bool held);
     std::uint32_t getFrameCounter() const { return m_frameCounter; }
 
 private:
@@ -104,6 +109,7 @@ private:
     SceneGraph *m_sceneGraph = nullptr;             // not owned
     std::uint32_t m_frameCounter = 0;
     bool m_targetCreated = false;
+    bool m_creationHeld = false;
     std::vector<RenderPass *> m_lists[2]; // not owned
     RenderManager *m_manager;
     platform::D3DCOLOR m_clearColor = 0xff808080u;

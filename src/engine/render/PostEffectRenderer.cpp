@@ -86,7 +86,7 @@ void PostEffectRenderer::writeQuad()
 
 long PostEffectRenderer::createTargets()
 {
-    if (m_targetsCreated || !m_enabled)
+    if (m_targetsCreated || !m_enabled || m_creationHeld)
         return 0;
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
@@ -118,6 +118,15 @@ long PostEffectRenderer::createTargets()
     m_lastExtraTarget = nullptr;
     m_targetsCreated = true;
     return 0;
+}
+
+void PostEffectRenderer::setCreationHeld(bool held)
+{
+    m_creationHeld = held;
+    if (held)
+        releaseTargets();
+    else if (m_device->isDeviceCreated())
+        createTargets();
 }
 
 void PostEffectRenderer::releaseTargets()

@@ -15,7 +15,9 @@
 // Targets exist from the device's creation (or the renderer's, when the
 // device exists) until it is lost, and again after its reset; a size change
 // and a switch of the HDR bit make them anew. While there are none (also
-// when a creation failed) the three frame operations do nothing. A named
+// when a creation failed) the three frame operations do nothing. While
+// creation is held back (setCreationHeld, the render manager's targets made
+// at its first frame) none are made until it is let go. A named
 // target is cleared to its clear colour when it is made. Pre-transformed
 // vertices lie on pixel edges on our device, so the quad spans (0, 0) to
 // (W, H) and a pass scale s moves an edge to x * s.
@@ -92,6 +94,9 @@ public:
     std::vector<PostEffect *> activeEffects;
 
     bool areTargetsCreated() const { return m_targetsCreated; }
+    // Holds the targets' creation back (releasing those made); letting go
+    // makes them when they are due.
+    void setCreationHeld(bool held);
     RenderManager *getRenderManager() const { return m_renderManager; }
     std::map<std::wstring, PostEffectTarget> &getTargets() { return m_targets; }
     PostEffectTarget *findTarget(const std::wstring &name);
@@ -124,6 +129,7 @@ private:
     static void releaseEntry(PostEffectTarget &target);
 
     bool m_targetsCreated = false;
+    bool m_creationHeld = false;
     std::array<QuadVertex, 4> m_quad{};
     platform::Direct3DVertexBuffer *m_quadBuffer = nullptr;
     float m_scaleU = 1, m_scaleV = 1;

@@ -148,6 +148,13 @@ RenderManager::~RenderManager()
     releaseAndClear(m_depthStencilSurface);
 }
 
+void RenderManager::setTargetsOnFirstFrame(bool onFirstFrame)
+{
+    m_targetsOnFirstFrame = onFirstFrame;
+    m_forwardRenderer.setCreationHeld(onFirstFrame);
+    m_postEffectRenderer.setCreationHeld(onFirstFrame);
+}
+
 RenderPass *RenderManager::createRenderPass(const XMLNode &element, RenderManager &manager)
 {
     return makerOf(element, kPassKinds, &makePlainPass, L"render pass")(element, manager);

@@ -90,6 +90,12 @@ public:
     sigslot::signal1<RenderManager &> renderTargetSizeChanged;
 
     void load(const XMLNode &element);
+    // With it set, the forward and post-effect targets are made at the first
+    // frame (render) rather than with the device: a program that never draws
+    // a scene with the manager (the card game only reads its configuration)
+    // makes none. Setting it releases those made; clearing it makes them
+    // when they are due. Off until set.
+    void setTargetsOnFirstFrame(bool onFirstFrame);
     // The factories: a new object (one reference) of the class its TYPE
     // names; an unknown TYPE makes the plain class and is reported.
     static RenderPass *createRenderPass(const XMLNode &element, RenderManager &manager);
@@ -204,6 +210,7 @@ private:
     std::unordered_map<std::wstring, std::vector<PostEffectStringTarget>> m_stringMappings;
     SceneGraph *m_sceneGraph = nullptr;
     std::uint32_t m_frameCounter = 0;
+    bool m_targetsOnFirstFrame = false;
     D3DInterface *m_device;
     std::uint32_t m_skipLevel = 0;
     // Outside the qualities, so that the first set always counts as a change.

@@ -28,6 +28,8 @@ void RenderManager::render(Camera &camera, platform::Direct3DTexture *source)
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
         return;
+    if (m_targetsOnFirstFrame)
+        setTargetsOnFirstFrame(false);
     device->beginEvent(kFrameColour, L"RenderManager::render");
     ++m_frameCounter;
 

@@ -113,6 +113,9 @@ Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
     m_objektManager = new ObjektManager();
     m_sceneGraph = new SceneGraph();
     m_renderManager = new RenderManager(-1, -1);
+    // Its render targets (megabytes at the screen's size) wait for the first
+    // scene it draws: the game itself draws none.
+    m_renderManager->setTargetsOnFirstFrame(true);
     setCameraDepthPassSource([this]() -> CameraDepthPass * { return m_renderManager->getZBufferPass(); });
     m_splineManager = new SplineManager();
     m_appInfo = &AppInfo::getInstance();
@@ -185,7 +188,10 @@ bool Vel3DEngine::init()
     m_startUpLog.mark(L"device");
     ok = m_input->init(&m_params.input) && ok;
     m_startUpLog.mark(L"input");
-    ok = m_sound->init(m_params.sound) && ok;
+    // OpenAL finds its driver on a thread of its own while the start goes
+    // on to the first picture; the sound definition waits for it.
+    if (!m_sound->openInBackground())
+        ok = m_sound->init(m_params.sound) && ok;
     m_startUpLog.mark(L"sound");
 
     if (ok) {

@@ -142,7 +142,8 @@ bool OALSound::init(const SoundInitParams &)
     if (m_context)
         return true;
     bool opened = false;
-    if (!m_wantLoopback) {
+    // A device an opening thread made is kept whatever was asked since.
+    if (!m_wantLoopback || m_opening.valid()) {
         opened = openDefaultDevice();
         if (!opened && openLoopbackDevice(kSilentRate)) {
             tellSoundWarning(L"no sound output device; the game runs silent");
@@ -220,7 +221,7 @@ void checkCueWaves(const Vel3D::XMLNode &root)
 
 bool OALSound::loadDefinition(const Vel3D::XMLNode &root)
 {
-    if (!m_context)
+    if (!awaitOutput())
         return false;
     Vel3D::checkNames(root, {L"DEFAULT_WAVEBANK", L"FOCUS_VARIABLE", L"SOUND_VOLUME_VARIABLE", L"MUSIC_VOLUME_VARIABLE"},
                       {L"MIXER", L"WAVE_BANK", L"GLOBAL_VARIABLE"});
@@ -279,6 +280,7 @@ void OALSound::unload()
 
 void OALSound::update()
 {
+    awaitOutput();
     SoundHost *host = getHost();
     double step = host ? host->getRealTimeStep() : 0.0;
     const bool rendered = m_loopback && renderLoopback(step);

@@ -58,8 +58,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Solitaire {
@@ -150,6 +152,14 @@ public:
     OALSound &operator=(const OALSound &) = delete;
 
     bool init(const SoundInitParams &settings) override;
+    // Begins opening the default device on a thread of its own, so that the
+    // program goes on (to its first picture) while OpenAL finds its driver;
+    // true when the output is opening or open, false when it does not open
+    // this way (the loopback output, a simulated missing device): init opens
+    // it then. The first use that needs the output (the definition, update,
+    // hasContext, an init) waits for the thread and completes the init, with
+    // the silent fallback when no device opened.
+    bool openInBackground();
     // Reads the sound definition; false (nothing read) before a successful
     // init.
     bool loadDefinition(const Vel3D::XMLNode &root);
@@ -213,7 +223,7 @@ public:
     // The output: the default device (the normal case) or the loopback
     // device rendered by update. Chosen before init.
     void useLoopbackOutput(bool loopback) { m_wantLoopback = loopback; }
-    bool hasContext() const { return m_context != nullptr; }
+    bool hasContext() { return awaitOutput(); }
     bool isLoopback() const { return m_loopback; }
     // The output is the silent fallback: nothing is heard.
     bool isSilent() const { return m_loopback && !m_wantLoopback; }
@@ -238,6 +248,9 @@ public:
 private:
     OALSound();
     bool openDefaultDevice();
+    // Completes an init begun by openInBackground (nothing without one);
+    // true when the output is open.
+    bool awaitOutput();
     bool openLoopbackDevice(int rate);
     void closeOutput();
     // Renders what is due; false when nothing was.
@@ -247,6 +260,12 @@ private:
 
     void *m_device = nullptr;
     void *m_context = nullptr;
+    // The device and context the opening thread made (both null when none
+    // opened).
+    std::future<std::pair<void *, void *>> m_opening;
+    // Whether the thread's opening set OpenAL Soft's log level, to be unset
+    // when it is done.
+    bool m_setLogLevel = false;
     bool m_loopback = false;
     int m_loopbackRate = kLoopbackRate;
     bool m_wantLoopback = false;

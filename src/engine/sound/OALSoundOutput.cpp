@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <system_error>
+#include <utility>
 
 #include <dlfcn.h>
 
@@ -54,60 +57,108 @@ constexpr ALCint kNoSends[] = {ALC_MAX_AUXILIARY_SENDS, 0};
 // machine without a sound card OpenAL Soft and ALSA (which OpenAL Soft
 // loads) would each write their failures to stderr, and the sound system
 // says in one line of its own what that means. OpenAL Soft reads its log
-// level once, when it is first used; ALSA's error handler is set on the
-// library that OpenAL Soft loads too, and restored afterwards. Whoever set
-// OpenAL Soft's log level hears both libraries as usual.
-class QuietLibraries {
+// level once, when it is first used (the environment is set on the main
+// thread, before an opening thread starts); ALSA's error handler is set on
+// the library for as long as the device opens. Whoever set OpenAL Soft's log
+// level hears both libraries as usual.
+bool quietOpenAL()
+{
+    if (std::getenv("ALSOFT_LOGLEVEL"))
+        return false;
+    return setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
+}
+
+class QuietAlsa {
 public:
-    QuietLibraries()
+    QuietAlsa()
     {
-        if (std::getenv("ALSOFT_LOGLEVEL"))
-            return;
-        m_setLogLevel = setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
         m_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (m_alsa)
             m_setHandler = reinterpret_cast<SetHandler>(dlsym(m_alsa, "snd_lib_error_set_handler"));
         if (m_setHandler)
             m_setHandler(&ignore);
     }
-    ~QuietLibraries()
+    ~QuietAlsa()
     {
         if (m_setHandler)
             m_setHandler(nullptr); // ALSA's own handler again
         if (m_alsa)
             dlclose(m_alsa);
-        if (m_setLogLevel)
-            unsetenv("ALSOFT_LOGLEVEL");
     }
-    QuietLibraries(const QuietLibraries &) = delete;
-    QuietLibraries &operator=(const QuietLibraries &) = delete;
+    QuietAlsa(const QuietAlsa &) = delete;
+    QuietAlsa &operator=(const QuietAlsa &) = delete;
 
 private:
     using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
     using SetHandler = int (*)(Handler);
     static void ignore(const char *, int, const char *, int, const char *, ...) {}
 
-    bool m_setLogLevel = false;
     void *m_alsa = nullptr;
     SetHandler m_setHandler = nullptr;
 };
+
+// The default device with a current context; both null when none opened.
+std::pair<void *, void *> openDefaultOutput(bool quiet)
+{
+    std::optional<QuietAlsa> quietAlsa;
+    if (quiet)
+        quietAlsa.emplace();
+    ALCdevice *device = alcOpenDevice(nullptr);
+    const ALCint attributes[] = {kNoSends[0], kNoSends[1], 0};
+    ALCcontext *context = device ? currentContext(device, attributes) : nullptr;
+    if (!context)
+        return {nullptr, nullptr};
+    return {device, context};
+}
 
 } // namespace
 
 bool OALSound::openDefaultDevice()
 {
-    if (m_missingDefault)
+    if (m_missingDefault && !m_opening.valid())
         return false;
-    QuietLibraries quiet;
-    ALCdevice *device = alcOpenDevice(nullptr);
-    const ALCint attributes[] = {kNoSends[0], kNoSends[1], 0};
-    ALCcontext *context = device ? currentContext(device, attributes) : nullptr;
-    if (!context)
+    std::pair<void *, void *> opened;
+    if (m_opening.valid()) {
+        opened = m_opening.get();
+    } else {
+        m_setLogLevel = quietOpenAL();
+        opened = openDefaultOutput(m_setLogLevel);
+    }
+    if (m_setLogLevel)
+        unsetenv("ALSOFT_LOGLEVEL");
+    m_setLogLevel = false;
+    if (!opened.second)
         return false;
-    m_device = device;
-    m_context = context;
+    m_device = opened.first;
+    m_context = opened.second;
     m_loopback = false;
     return true;
+}
+
+bool OALSound::openInBackground()
+{
+    if (m_context || m_opening.valid())
+        return true;
+    if (m_wantLoopback || m_missingDefault)
+        return false;
+    m_setLogLevel = quietOpenAL();
+    try {
+        m_opening = std::async(std::launch::async, openDefaultOutput, m_setLogLevel);
+    } catch (const std::system_error &) {
+        // No thread to be had: init opens it where the program stands.
+        if (m_setLogLevel)
+            unsetenv("ALSOFT_LOGLEVEL");
+        m_setLogLevel = false;
+        return false;
+    }
+    return true;
+}
+
+bool OALSound::awaitOutput()
+{
+    if (m_opening.valid())
+        init(SoundInitParams());
+    return m_context != nullptr;
 }
 
 bool OALSound::openLoopbackDevice(int rate)
@@ -179,6 +230,9 @@ double OALSound::getOutputSeconds() const
 
 void OALSound::closeOutput()
 {
+    // An opening still under way ends first; what it opened closes below.
+    if (m_opening.valid())
+        openDefaultDevice();
     if (m_context) {
         if (alcGetCurrentContext() == asContext(m_context))
             alcMakeContextCurrent(nullptr);

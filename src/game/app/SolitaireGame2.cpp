@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/EffectManager.h"
@@ -65,6 +66,13 @@ Vel3D::XMLNode &readInto(Vel3D::XMLNode &node, const wchar_t *file)
 }
 
 constexpr std::uint32_t kPublisherSplashMs = 3000;
+
+// The effect list's element of the sprite batcher's effect.
+bool isSpriteEffect(const Vel3D::XMLNode &element)
+{
+    std::wstring name;
+    return element.getName() == L"EFFECT" && Vel3D::readText(element, L"NAME", name) && name == L"Sprite";
+}
 
 } // namespace
 
@@ -157,9 +165,13 @@ SolitaireGame2::SolitaireGame2()
     // 10, 11. The effects; "Sprite" makes the engine's own batcher the
     // drawer of the GUI, the splash, the dimmer and the cursors. Without it
     // (no effect file, or no such effect) the device's D3DX drawer draws
-    // them, so the screens still show.
+    // them, so the screens still show. The loading screen draws with it
+    // alone, so it is compiled now and the rest of the list after the first
+    // loading frame.
     Vel3D::XMLNode node;
-    Vel3D::EffectManager::getInstance().loadEffectList(readInto(node, L"data\\FX\\effecte.fxf"));
+    Vel3D::XMLNode effectList;
+    readInto(effectList, L"data\\FX\\effecte.fxf");
+    Vel3D::EffectManager::getInstance().loadEffectList(effectList, isSpriteEffect);
     Vel3D::Sprite *sprite = device->getSprites()->getSprite();
     if (Vel3D::Effect *effect = Vel3D::EffectManager::getInstance().findEffect(L"Sprite")) {
         sprite->SetEffect(effect);
@@ -190,10 +202,8 @@ SolitaireGame2::SolitaireGame2()
     // 15. The keyboard layouts.
     Vel3D::TastaturLayoutManager::getInstance().loadFile(L"tastaturlayout.lay");
 
-    // 16. The render passes.
-    if (Vel3D::RenderManager *passes = engine->getRenderManager())
-        passes->load(readInto(node, L"data\\GUI\\renderpass.rp"));
-
+    // 16. The render passes follow the rest of the effect list (they name
+    // its effects) in the first loading step.
     // 17. The loading screen.
     guiSystem->loadGuiFile(readInto(node, L"data\\GUI\\Loadscreen.gui"));
     loadingScreen = guiSystem->findWindow(L"LoadingScreens");
@@ -201,7 +211,7 @@ SolitaireGame2::SolitaireGame2()
         loadingScreen->addRef();
 
     // 18. The loading steps.
-    if (loadData())
+    if (loadData(effectList))
         loadingComplete = true;
 }
 
@@ -237,7 +247,7 @@ void SolitaireGame2::runPublisherSplash()
     }
 }
 
-bool SolitaireGame2::loadData()
+bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
 {
     Vel3D::XMLNode node;
     float progress = 0.0f;
@@ -250,6 +260,12 @@ bool SolitaireGame2::loadData()
 
     if (!step(0.1f))
         return false;
+    // What waited for the first picture: the effects other than "Sprite",
+    // then the render passes.
+    Vel3D::EffectManager::getInstance().loadEffectList(
+        effectList, [](const Vel3D::XMLNode &element) { return !isSpriteEffect(element); });
+    if (Vel3D::RenderManager *passes = engine->getRenderManager())
+        passes->load(readInto(node, L"data\\GUI\\renderpass.rp"));
     languages.load(readInto(node, L"data\\texte.lng"));
     const std::wstring startLanguage =
         applyStartLanguage(languages, settings ? settings->getLanguage() : std::wstring(), processEnvironment);

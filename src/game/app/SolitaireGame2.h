@@ -47,6 +47,7 @@ class Direct3DDevice;
 
 namespace Vel3D {
 class BaseSprite;
+class XMLNode;
 class D3DInterface;
 class GUICheckboxButton;
 class GUILabel;
@@ -381,8 +382,9 @@ public:
 
 protected:
     // The loading steps after the splash pictures; false when a quit ended
-    // them.
-    bool loadData();
+    // them. The effect list's elements other than "Sprite" and the render
+    // passes are read after the first loading frame.
+    bool loadData(const Vel3D::XMLNode &effectList);
     void runPublisherSplash();
     void setupMusic();
     void loadCursorAnimations();

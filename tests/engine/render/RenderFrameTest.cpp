@@ -194,6 +194,30 @@ TEST_F(Frames, PostEffectsAloneWorkOnTheCallersPicture)
     d().setTraceEnabled(false);
 }
 
+TEST_F(Frames, TargetsMadeAtTheFirstFrameDrawTheSamePicture)
+{
+    // The post configuration draws through the forward target and both
+    // post-effect targets. Held for the first frame, none exist before it
+    // (not after a device reset either), and that frame equals one of a
+    // manager that made them with the device.
+    make(L"data\\Render\\Demo\\post.rp");
+    const platform::Image atOnce = frame();
+    make(L"data\\Render\\Demo\\post.rp");
+    manager->setTargetsOnFirstFrame(true);
+    auto made = [&] {
+        return std::make_pair(manager->getForwardRenderer().isTargetCreated(),
+                              manager->getPostEffectRenderer().areTargetsCreated());
+    };
+    EXPECT_EQ(made(), std::make_pair(false, false)) << "held: those made with the device are let go";
+    ASSERT_NE(device->resetDevice(device->getPresentParams()), nullptr);
+    EXPECT_EQ(made(), std::make_pair(false, false)) << "a reset makes none either";
+    const platform::Image first = frame();
+    EXPECT_EQ(made(), std::make_pair(true, true));
+    EXPECT_EQ(first.pixels, atOnce.pixels);
+    ASSERT_NE(device->resetDevice(device->getPresentParams()), nullptr);
+    EXPECT_EQ(made(), std::make_pair(true, true)) << "after the first frame a reset makes them again";
+}
+
 TEST_F(Frames, EventsOfAFrameComeInOrderWithTheirColours)
 {
     const std::vector<std::wstring> frameNames = {L"RenderManager::render", L"Setting Up RenderTargets",

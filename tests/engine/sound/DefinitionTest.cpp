@@ -287,6 +287,47 @@ TEST(SoundOutput, FallsBackToTheSilentOutputAndFailsOnlyWithoutBoth)
     EXPECT_EQ(shutdown.count, 1);
 }
 
+TEST(SoundOutput, TheDefaultDeviceOpensInTheBackgroundUntilItsFirstUse)
+{
+    // The program goes on while the device opens; whatever needs the output
+    // first waits for it, and a sound system destroyed before that closes
+    // what the thread opened.
+    struct Case {
+        const char *name;
+        bool loopbackWanted, defaultMissing, startsThread;
+    } cases[] = {{"the default device", false, false, true},
+                 {"the loopback output opens at init", true, false, false},
+                 {"a missing default device is found at init", false, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        sound.useLoopbackOutput(c.loopbackWanted);
+        sound.simulateMissingOutput(c.defaultMissing, false);
+        EXPECT_EQ(sound.openInBackground(), c.startsThread);
+        if (!c.startsThread)
+            continue;
+        EXPECT_TRUE(sound.openInBackground()) << "one thread: the opening is under way";
+        Vel3D::XMLNode root(L"SOUNDS");
+        EXPECT_TRUE(sound.loadDefinition(root)) << "the definition waits for the device";
+        EXPECT_TRUE(sound.hasContext());
+        EXPECT_FALSE(sound.isLoopback());
+        EXPECT_NE(alcGetCurrentContext(), nullptr) << "current for the main thread's calls";
+        EXPECT_TRUE(sound.init(Vel3DNew::SoundInitParams())) << "an init after it keeps the output";
+    }
+    for (const bool update : {false, true}) {
+        Vel3DNew::OALSound::destroyInstance();
+        Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
+        ASSERT_TRUE(sound.openInBackground());
+        if (update) {
+            sound.update();
+            EXPECT_TRUE(sound.hasContext()) << "the first update waits for it";
+        }
+    }
+    Vel3DNew::OALSound::destroyInstance();
+    EXPECT_EQ(alcGetCurrentContext(), nullptr) << "closed with the sound system, opened or still opening";
+}
+
 TEST(SoundOutput, ContextsCarryNoAuxiliarySends)
 {
     // Nothing makes effect slots; a send would only cost every voice its

@@ -61,10 +61,10 @@ Effect *EffectManager::findEffect(const std::wstring &name) const { return findI
 EffectBundle *EffectManager::findEffectBundle(const std::wstring &name) const { return findIn(m_bundles, name); }
 EffectPool *EffectManager::findEffectPool(const std::wstring &name) const { return findIn(m_pools, name); }
 
-void EffectManager::loadEffectList(const XMLNode &node)
+void EffectManager::loadEffectList(const XMLNode &node, const ElementChoice &choice)
 {
     for (const XMLNode *child : node.getChildren()) {
-        if (child->getName() != L"EFFECT_POOL")
+        if (child->getName() != L"EFFECT_POOL" || (choice && !choice(*child)))
             continue;
         checkNames(*child, {L"NAME"}, {});
         std::wstring name;
@@ -76,7 +76,7 @@ void EffectManager::loadEffectList(const XMLNode &node)
         m_pools.adopt(named ? new EffectPool(name) : new EffectPool());
     }
     for (const XMLNode *child : node.getChildren()) {
-        if (child->getName() != L"EFFECT_BUNDLE")
+        if (child->getName() != L"EFFECT_BUNDLE" || (choice && !choice(*child)))
             continue;
         std::wstring name;
         if (readText(*child, L"NAME", name) && findEffectBundle(name)) {
@@ -92,7 +92,7 @@ void EffectManager::loadEffectList(const XMLNode &node)
         }
     }
     for (const XMLNode *child : node.getChildren()) {
-        if (child->getName() != L"EFFECT")
+        if (child->getName() != L"EFFECT" || (choice && !choice(*child)))
             continue;
         std::wstring name;
         if (readText(*child, L"NAME", name) && findEffect(name)) {

@@ -7,7 +7,9 @@
 // releases them. loadEffectList reads the pools, then the bundles, then the
 // effects of a node, whatever their order in it; an element whose NAME an
 // earlier one of its kind has is skipped with a warning, and an element
-// that fails to load is not listed (the others are not affected). Lookups
+// that fails to load is not listed (the others are not affected). With a
+// choice, only the elements it takes are read, so a list can be read in
+// parts (the one effect the first picture needs, the rest after it). Lookups
 // compare names exactly and give the first match or null.
 //
 // Commands (matched without regard to case):
@@ -27,6 +29,7 @@
 #include "engine/graphics/effects/EffectBundle.h"
 #include "engine/graphics/effects/EffectPool.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +42,9 @@ public:
     static void destroyInstance();
     ~EffectManager() override;
 
-    void loadEffectList(const XMLNode &node);
+    // Which elements of a list to read (all without one).
+    using ElementChoice = std::function<bool(const XMLNode &element)>;
+    void loadEffectList(const XMLNode &node, const ElementChoice &choice = {});
     Effect *findEffect(const std::wstring &name) const;
     EffectBundle *findEffectBundle(const std::wstring &name) const;
     EffectPool *findEffectPool(const std::wstring &name) const;

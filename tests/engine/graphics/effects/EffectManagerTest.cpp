@@ -2,6 +2,7 @@
 
 #include "engine/core/console/ConsoleCommand.h"
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "platform/fx/EffectSource.h"
 
@@ -132,6 +133,38 @@ TEST_F(EffectDevice, EffectListWithPoolBundleAndPermutations)
     D3DXVECTOR4 seen;
     ASSERT_TRUE(f->getD3DXEffect()->GetVector("g_Shared", &seen));
     EXPECT_EQ(seen, value);
+}
+
+TEST_F(EffectDevice, AListReadInPartsListsWhatItWouldReadWhole)
+{
+    // The first part takes the pool and one effect of it; the rest of the
+    // list follows, as the game reads the effect its first picture needs
+    // before the others.
+    data.write("fx/S.glfx", kMacroEffect);
+    Vel3D::DataWarningLog warnings;
+    Vel3D::XMLNode node;
+    ASSERT_TRUE(Vel3D::parseXMLNode(node, kList, Vel3D::XML_SOURCE_TEXT));
+    auto first = [](const Vel3D::XMLNode &element) {
+        std::wstring name;
+        return Vel3D::readText(element, L"NAME", name) && (name == L"P" || name == L"E");
+    };
+    Vel3D::EffectManager &m = manager();
+    m.loadEffectList(node, first);
+    ASSERT_NE(m.findEffect(L"E"), nullptr);
+    EXPECT_EQ(m.findEffect(L"E")->getPool(), m.findEffectPool(L"P"));
+    EXPECT_EQ(m.findEffect(L"F"), nullptr) << "not chosen: not read yet";
+    EXPECT_EQ(m.findEffectBundle(L"B"), nullptr);
+
+    m.loadEffectList(node, [&](const Vel3D::XMLNode &element) { return !first(element); });
+    EXPECT_EQ(warnings.texts(), std::vector<std::wstring>{}) << "nothing read twice";
+    std::vector<std::wstring> names;
+    for (const Effect *effect : m.getEffects())
+        names.push_back(effect->getName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"E", L"P1", L"F"}));
+    EXPECT_EQ(m.getPools().size(), 1u);
+    ASSERT_NE(m.findEffect(L"F"), nullptr);
+    EXPECT_EQ(m.findEffect(L"F")->getPool(), m.findEffectPool(L"P"));
+    EXPECT_NE(m.findEffectBundle(L"B"), nullptr);
 }
 
 TEST_F(EffectDevice, LastMacroDefinitionWins)
