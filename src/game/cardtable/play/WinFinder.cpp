@@ -52,6 +52,27 @@ void putBack(Kartenmanager &table, const Unkept &unkept)
     Vel3D::RuntimeRandom::getInstance().srand(unkept.random);
 }
 
+} // namespace
+
+ProgressWeights progressWeightsOf(const Kartenmanager &table)
+{
+    bool runsMove = false;
+    for (const Kartenstapel *pile : table.getPiles())
+        if (pile->pileType == STAPEL_TABLEAU && pile->canMoveRun && pile->getMaxMoveSize() != 0)
+            runsMove = true;
+    ProgressWeights weights;
+    if (!runsMove) {
+        // One card at a time: every card above a lower one has to move on
+        // its own, and a space is where it can go.
+        weights.built = 0;
+        weights.empty = 10;
+        weights.blocked = 10;
+    }
+    return weights;
+}
+
+namespace {
+
 // What makes a pile play as it does, leaving out its place, its name and
 // what the deal puts on it; piles with the same text are alike (the free
 // cells of FreeCell, the columns of most games).
@@ -110,11 +131,13 @@ std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t>
 // How far a table has come, which the search follows: cards on goal piles
 // count most, face-down cards off the stock count against, then a card
 // lying on a card as its pile builds (more when the two may also move
-// together), empty tableau piles, and against, cards waiting in reserves
-// and cards lying on a card a goal pile would take now.
-std::int32_t progressOf(const Kartenmanager &table)
+// together), empty tableau piles, and against, cards waiting in reserves,
+// cards lying on a card a goal pile would take now and cards lying
+// anywhere above a lower card of their pile (each has to move before that
+// card can go home).
+std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weights)
 {
-    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0;
+    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0, blocked = 0;
     const std::vector<std::pair<Karte *, std::int32_t>> noRun;
     std::vector<std::pair<const Kartenstapel *, const Karte *>> goals; // each goal pile with its top card
     for (const Kartenstapel *pile : table.getPiles())
@@ -141,25 +164,39 @@ std::int32_t progressOf(const Kartenmanager &table)
             waiting += static_cast<std::int32_t>(cards.size());
         if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
             ++empty;
+        // Cards that move as one with the card below them are one unit: only
+        // the unit's lowest card counts as lying above a lower card.
+        const bool runsMove = pile->canMoveRun && pile->getMaxMoveSize() != 0;
+        std::int32_t lowest = 0;
         for (std::size_t i = 0; i < cards.size(); ++i) {
             Karte *card = cards[i];
+            const bool above = i > 0 && card->getWert() > lowest;
+            lowest = i == 0 ? card->getWert() : std::min(lowest, card->getWert());
             if (!card->isFaceUp()) {
                 ++down;
+                blocked += above ? 1 : 0;
                 continue;
             }
             if (i + 1 < cards.size() && goalTakes(card))
                 buried += static_cast<std::int32_t>(cards.size() - 1 - i);
             const std::vector<Karte *> &below = card->getCardsBelow();
-            if (below.empty() || !below.front()->isFaceUp())
-                continue;
-            bool fullRun = false;
-            if (matchesRule(*pile, *below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun, noRun))
-                ++built;
-            if (matchesRule(*pile, *below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun, noRun))
-                ++together;
+            bool moves = false;
+            if (!below.empty() && below.front()->isFaceUp()) {
+                bool fullRun = false;
+                if (matchesRule(*pile, *below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun,
+                                noRun))
+                    ++built;
+                if (matchesRule(*pile, *below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun,
+                                noRun)) {
+                    ++together;
+                    moves = runsMove;
+                }
+            }
+            blocked += above && !moves ? 1 : 0;
         }
     }
-    return 40 * goal - 12 * down + 2 * built + 3 * together + 5 * empty - 2 * waiting - 3 * buried;
+    return weights.goal * goal - weights.down * down + weights.built * built + weights.together * together +
+           weights.empty * empty - weights.waiting * waiting - weights.buried * buried - weights.blocked * blocked;
 }
 
 // A table of the search, kept small: every card's id and face, then for
@@ -278,9 +315,10 @@ public:
     {
         const QuickJudgement quick(m_table);
         m_groups = groupsOf(m_table);
+        m_weights = m_limits.weights ? *m_limits.weights : progressWeightsOf(m_table);
         m_current = reach(-1, std::string(), 0);
         m_seen.insert(m_reached.back().key);
-        m_open.push({progressOf(m_table), 0, m_current, 0});
+        m_open.push({progressOf(m_table, m_weights), 0, m_current, 0});
         std::int64_t expansions = 0;
         while (!m_open.empty() && m_result.nodes < m_limits.nodeBudget) {
             const Waiting waiting = m_open.top();
@@ -321,7 +359,7 @@ public:
                             reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1, &actions[i]);
                         const std::int64_t order =
                             expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
-                        const std::int32_t progress = progressOf(m_table);
+                        const std::int32_t progress = progressOf(m_table, m_weights);
                         m_open.push({progress, order, child, 0});
                         further = progress > waiting.progress;
                     }
@@ -444,6 +482,7 @@ private:
     std::unordered_set<std::size_t> m_seen;
     std::int32_t m_current = -1;
     std::vector<std::size_t> m_groups;
+    ProgressWeights m_weights;
 };
 
 // A table exactly as it lies (every card's place and face, and the refill

@@ -11,17 +11,18 @@
 //
 // The search takes next the table that has come furthest (cards on goal
 // piles, fewer face-down cards, cards built in order, empty columns, fewer
-// cards in cells and on cards a goal pile would take); among tables that
-// have come as far, the one reached last, so on level ground it goes depth
-// first in the greedy order. A table's actions are tried in that order only
-// until one leads further on: that table goes first, and the rest of the
-// actions wait their turn, so a step budget reaches deeper into the game. It keeps each table it reached as a
-// small quick save to come back to. A set of the tables already seen (their
-// text, hashed, with piles that play alike counted as one, and the refill
-// counters) cuts repeated positions, and moving a card onto one empty pile
-// or onto another one alike is tried once. The click rules' refill counters
-// and the runtime generator, which neither undo nor quick save keep, are
-// put back by hand.
+// cards in cells and on cards a goal pile would take, and where cards move
+// one at a time, fewer cards above lower ones: progressWeightsOf); among
+// tables that have come as far, the one reached last, so on level ground it
+// goes depth first in the greedy order. A table's actions are tried in that
+// order only until one leads further on: that table goes first, and the
+// rest of the actions wait their turn, so a step budget reaches deeper into
+// the game. It keeps each table it reached as a small quick save to come
+// back to. A set of the tables already seen (their text, hashed, with piles
+// that play alike counted as one, and the refill counters) cuts repeated
+// positions, and moving a card onto one empty pile or onto another one
+// alike is tried once. The click rules' refill counters and the runtime
+// generator, which neither undo nor quick save keep, are put back by hand.
 //
 // The finder works on the table it is given through `deal`, which must deal
 // the same game afresh each time it is called (reset, load, startGame with a
@@ -34,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,28 @@ namespace Solitaire {
 class Kartenmanager;
 class TableMouse;
 
+// What the search's measure of progress counts for each sign of it (see
+// progressOf): per card on a goal pile, against per face-down card off the
+// stock, per card lying on one as its pile builds and per card that also
+// moves with it, per empty tableau pile, and against: per card waiting in a
+// reserve, per card above a card a goal pile takes now and per card above
+// a lower card of its pile.
+struct ProgressWeights {
+    std::int32_t goal = 40;
+    std::int32_t down = 12;
+    std::int32_t built = 2;
+    std::int32_t together = 3;
+    std::int32_t empty = 5;
+    std::int32_t waiting = 2;
+    std::int32_t buried = 3;
+    std::int32_t blocked = 0;
+};
+
+// The weights for the family of game the table plays, told by its rules:
+// where cards move one at a time, a card above a lower one is work still to
+// do and a space is worth more; elsewhere the weights above.
+ProgressWeights progressWeightsOf(const Kartenmanager &table);
+
 struct WinSearchLimits {
     // Steps the search may carry out (each tried action is one).
     std::int64_t nodeBudget = 200000;
@@ -49,6 +73,8 @@ struct WinSearchLimits {
     std::int32_t maxDepth = 1500;
     // Whether a win found is made shorter (shortenWin) before it is reported.
     bool shorten = true;
+    // The measure's weights; by default those of the table's family.
+    std::optional<ProgressWeights> weights;
 };
 
 struct WinSearchResult {

@@ -36,23 +36,60 @@ std::wstring smallFreeCell()
     return text + L"</SPIEL>";
 }
 
+// A small garden of 24 cards (ace to six): four columns of five built down
+// regardless of suit, one card at a time, any card into a space, and four
+// cells of one card each that play anywhere and take nothing.
+std::wstring smallGarden()
+{
+    const std::wstring columns = LR"("|T1|" "|T2|" "|T3|" "|T4|")";
+    const std::wstring sources = LR"("|R1|" "|R2|" "|R3|" "|R4|" )" + columns;
+    const std::wstring targets = LR"("|F1|" "|F2|" "|F3|" "|F4|" )" + columns;
+    auto pile = [&](const std::wstring &name, const std::wstring &rest, bool takes, bool gives) {
+        std::wstring text = L"<STAPEL NAME=\"" + name + L"\" " + rest + L">";
+        if (takes)
+            text += L"<QUELLSTAPEL>" + sources + L"</QUELLSTAPEL>";
+        if (gives)
+            text += L"<ZIELSTAPEL>" + targets + L"</ZIELSTAPEL>";
+        return text + L"</STAPEL>";
+    };
+    std::wstring text = LR"(<SPIEL NAME="SMALL_GARDEN" KARTEN_WERT="k6" ANZAHL_KARTEN="24">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)";
+    for (int i = 1; i <= 4; ++i)
+        text += pile(L"R" + std::to_wstring(i),
+                     LR"(VORLAGE="CELL" ACCEPT_KARTEN_FARBE="NICHTS" ACCEPT_KARTEN_WERT="NICHTS" )"
+                     LR"(ACCEPT_KARTEN_FARBE_LEER="NICHTS" ACCEPT_KARTEN_WERT_LEER="NICHTS" INIT_KARTEN_SICHTBAR="1" )"
+                     LR"(POSITION_REL=")" + std::to_wstring(i - 1) + LR"( 0")",
+                     false, true);
+    for (int i = 1; i <= 4; ++i)
+        text += pile(L"F" + std::to_wstring(i),
+                     LR"(VORLAGE="FOUNDATION" POSITION_REL=")" + std::to_wstring(i - 1) + LR"( 1.2")", true, false);
+    for (int i = 1; i <= 4; ++i)
+        text += pile(L"T" + std::to_wstring(i),
+                     LR"(VORLAGE="COLUMN" ACCEPT_KARTEN_FARBE="ALLES" ACCEPT_KARTEN_WERT_LEER="ALLES" )"
+                     LR"(MOVE_STAPEL_MAX_SIZE="0" INIT_KARTEN_SICHTBAR="5" POSITION_REL=")" + std::to_wstring(i - 1) +
+                         LR"( 2.4")",
+                     true, true);
+    return text + L"</SPIEL>";
+}
+
 } // namespace
 
 class WinFinder : public MouseTest {
 protected:
-    std::function<void()> dealer(const std::wstring &number)
+    std::function<void()> dealer(const std::wstring &number, const std::wstring &definition = smallFreeCell())
     {
-        return [this, number] {
+        return [this, number, definition] {
             table().reset();
-            loadText(smallFreeCell());
+            loadText(definition);
             table().startGame(&m_camera, number, true, {}, {}, 0.0f);
         };
     }
 
     // Whether the actions replay from the deal to a win through the mouse.
-    bool wins(const std::wstring &number, const std::vector<std::string> &actions)
+    bool wins(const std::wstring &number, const std::vector<std::string> &actions,
+              const std::wstring &definition = smallFreeCell())
     {
-        dealer(number)();
+        dealer(number, definition)();
         std::istringstream script(Solitaire::playLines(actions));
         std::string output, error;
         const bool replayed = Solitaire::runTableScript(script, table(), *m_mouse, output, error);
@@ -151,4 +188,29 @@ TEST_F(WinFinder, FindWinReportsOnlyAGameThatReplaysToAWin)
     ASSERT_TRUE(result.won) << result.failure;
     EXPECT_GE(result.foundActions, static_cast<std::int64_t>(result.actions.size()));
     EXPECT_TRUE(wins(L"3", result.actions));
+}
+
+// Where cards move one at a time, a card lying above a lower one is work
+// still to do: the measure of that family counts it, and the search finds
+// wins of deals that the measure without it misses within ten times the
+// steps.
+TEST_F(WinFinder, OneCardAtATimeTheMeasureCountsCardsAboveLowerOnes)
+{
+    for (const wchar_t *number : {L"3", L"6", L"29"}) {
+        dealer(number, smallGarden())();
+        const Solitaire::ProgressWeights family = Solitaire::progressWeightsOf(table());
+        EXPECT_GT(family.blocked, 0);
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = 3000;
+        limits.weights = Solitaire::ProgressWeights{};
+        limits.weights->blocked = 0;
+        EXPECT_TRUE(Solitaire::searchWin(table(), *m_mouse, limits).actions.empty()) << narrow(number);
+
+        dealer(number, smallGarden())();
+        limits.nodeBudget = 300;
+        limits.weights = family;
+        const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
+        ASSERT_FALSE(found.actions.empty()) << narrow(number);
+        EXPECT_TRUE(wins(number, found.actions, smallGarden())) << narrow(number);
+    }
 }
