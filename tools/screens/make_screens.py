@@ -28,9 +28,8 @@ pixel offsets), so it stays whole at 1280 x 720, 1920 x 1080 and
 the templates of common.gui.
 
 A screen is shown and hidden by its menu through the goals "AN" and "AUS",
-which only switch VISIBLE (a panel never fades: a fading panel's buttons
-would vanish at once). A goal that only shows or hides a window leaves its
-draw options alone (a goal's own are the defaults: white, layer 0).
+which only switch VISIBLE. A goal that only shows or hides a window leaves
+its draw options alone (a goal's own are the defaults: white, layer 0).
 
 Run from anywhere: python3 tools/screens/make_screens.py (or build the target
 regenerate_screens). The files are committed; rerun after editing this
@@ -191,10 +190,9 @@ def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
-def check_timer(checked):
-    """A box loaded checked fades into its state; one loaded unchecked would
-    first draw checked and fade out, so it changes at once (timer 0)."""
-    return "0.2" if checked else "0"
+# A box fades into a new state in this time (one loaded unchecked shows
+# unchecked from its first frame).
+CHECK_TIMER = "0.2"
 
 
 def check_pictures():
@@ -208,7 +206,7 @@ def checkbox(name, x, y, w, text_id, checked=True):
     toggles it too."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, CHECK_TIMER),
         '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
         '\t\t' + check_pictures(),
         '\t</CHECKBOX_BUTTON_PARAMS>',
@@ -261,7 +259,7 @@ def toggle(name, x, y, w, text, group):
     a literal caption."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % CHECK_TIMER,
         '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
         '\t\t' + check_pictures(),
         '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),

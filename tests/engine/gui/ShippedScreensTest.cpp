@@ -1051,36 +1051,28 @@ TEST(ShippedPictures, EveryScreenPictureIsNamed)
     EXPECT_GT(pictures, 0);
 }
 
-// A checkbox button loaded unchecked starts its check blend full, so with a
-// timer it first draws checked and fades out: the shipped screens load such
-// buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
-TEST(ShippedPictures, NoCheckboxLoadedUncheckedFadesOut)
+// Every toggle of the shipped screens shows the state it is loaded in from
+// its first frame: one loaded unchecked never shows its tick on the way,
+// though the boxes fade when they change.
+TEST_F(ShippedScreens, EveryToggleShowsItsLoadedStateFromTheFirstFrame)
 {
-    std::size_t buttons = 0;
-    const std::filesystem::path screens = testsupport::sourceDir() / "gamedata/data/GUI/Screens";
-    for (const auto &entry : std::filesystem::directory_iterator(screens)) {
-        if (entry.path().extension() != ".gui")
+    open(L"");
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    std::size_t unchecked = 0, fading = 0;
+    for (GUIWindow *w : all) {
+        auto *toggle = dynamic_cast<GUICheckboxButton *>(w);
+        if (!toggle)
             continue;
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto value = [](const std::string &tag, const std::string &key) -> std::string {
-            const std::size_t at = tag.find(" " + key + "=\"");
-            if (at == std::string::npos)
-                return std::string();
-            const std::size_t from = at + key.size() + 3;
-            return tag.substr(from, tag.find('"', from) - from);
-        };
-        for (std::size_t at = text.find("<CHECKBOX_BUTTON_PARAMS"); at != std::string::npos;
-             at = text.find("<CHECKBOX_BUTTON_PARAMS", at + 1)) {
-            const std::string tag = text.substr(at, text.find('>', at) - at);
-            ++buttons;
-            const std::string enabled = value(tag, "ENABLED"), timer = value(tag, "ENABLE_TIMER");
-            if (enabled.empty() || enabled == "0") {
-                EXPECT_EQ(timer, "0") << entry.path().filename().string() << ": " << tag;
-            }
-        }
+        if (toggle->getCheckBlendTime() > 0.0)
+            ++fading;
+        if (toggle->isChecked())
+            continue;
+        ++unchecked;
+        EXPECT_EQ(toggle->getCheckFactor(), 0.0) << narrow(toggle->getName());
     }
-    EXPECT_GT(buttons, 0u);
+    EXPECT_GT(unchecked, 3u);
+    EXPECT_GT(fading, 3u);
 }
 
 // A goal keeps the look of the window it shows or hides: a tinted window
