@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace guiart {
 
@@ -96,17 +97,7 @@ void sign(Canvas &c, const std::string &name, double cx, double cy, const Colour
 
 } // namespace
 
-const std::vector<std::string> &achievementNames()
-{
-    static const std::vector<std::string> kNames = {
-        "UNDO_USED",    "UNDOSTART_USED", "REDO_USED",     "REDOEND_USED",  "SHUFFLE_USED",
-        "TIPP_USED",    "MAX_COMBO",      "COMBOS",        "GOD0_USED",     "GOD1_USED",
-        "GOD2_USED",    "GOD3_USED",      "LEVEL_PLAYED",  "LEVEL_PERFECT", "AC_TIME",
-        "SCORE_CHANGED", "KARTEN_MOVED",  "KARTEN_MOVE_ERROR", "KARTEN_MOVE_TO_ZIEL", "STORY_TOLD"};
-    return kNames;
-}
-
-Canvas achievementSheet(const std::string &name)
+Canvas achievementSheet(const std::string &name, int size)
 {
     Canvas c(256, 64);
     for (int kind = 0; kind < 4; ++kind) {
@@ -131,7 +122,7 @@ Canvas achievementSheet(const std::string &name)
         c.fill(box, [=](double x, double y) { return std::hypot((x - cx + 10) / 12, (y - 16) / 6) <= 1.0; },
                rgb(0xFFFFFF, 0.3));
     }
-    return c;
+    return size == 64 ? c : resized(c, 4 * size, size);
 }
 
 } // namespace guiart

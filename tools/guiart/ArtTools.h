@@ -23,7 +23,7 @@ using toolcanvas::unite;
 
 // The palette.
 constexpr unsigned kGreenDeep = 0x0F2418, kGreen = 0x2E6B45, kGoldLight = 0xF5DE8E, kGold = 0xD9B45A,
-                   kGoldDark = 0x8C6A24, kCream = 0xF4ECD6, kInk = 0x101410;
+                   kGoldDark = 0x8C6A24, kCream = 0xF4ECD6, kInk = 0x101410, kBackdropEdge = 0x040A06;
 
 constexpr double kPi = 3.14159265358979;
 
@@ -43,5 +43,9 @@ void outline(Canvas &c, const Box &box, const std::function<Inside(double, doubl
 Inside star(double cx, double cy, double outer, double inner, double turn);
 // The polygon (x, y pairs) moved by (dx, dy).
 Inside moved(const std::vector<double> &points, double dx, double dy);
+// The picture drawn again at another size: each new pixel the average of
+// the old pixels it covers (by area, weighted by their alpha), so that a
+// picture drawn large keeps its rims whole when shown small.
+Canvas resized(const Canvas &c, int width, int height);
 
 } // namespace guiart

@@ -45,8 +45,6 @@ std::function<Colour(double, double)> vertical(const Colour &top, const Colour &
     return [=](double, double y) { return mix(top, bottom, (y - from) / (to - from)); };
 }
 
-static Inside everywhere() { return [](double, double) { return true; }; }
-
 // The shape drawn dark around itself: stamped `grow` pixels away in eight
 // directions, then the shape itself on top is left to the caller.
 void outline(Canvas &c, const Box &box, const std::function<Inside(double, double)> &shifted, double grow,
@@ -68,6 +66,38 @@ Inside star(double cx, double cy, double outer, double inner, double turn)
         points.push_back(cy + r * std::sin(angle));
     }
     return polygon(std::move(points));
+}
+
+Canvas resized(const Canvas &c, int width, int height)
+{
+    Canvas out(width, height);
+    const double sx = static_cast<double>(c.width()) / width, sy = static_cast<double>(c.height()) / height;
+    // How much of the old pixel i (from `from` to `from + step`) the span covers.
+    const auto overlap = [](int i, double from, double step) {
+        return std::max(0.0, std::min(i + 1.0, from + step) - std::max(static_cast<double>(i), from));
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double x0 = x * sx, y0 = y * sy;
+            double a = 0, r = 0, g = 0, b = 0, area = 0;
+            for (int v = static_cast<int>(y0); v < std::min(c.height(), static_cast<int>(std::ceil(y0 + sy))); ++v)
+                for (int u = static_cast<int>(x0); u < std::min(c.width(), static_cast<int>(std::ceil(x0 + sx)));
+                     ++u) {
+                    const double w = overlap(u, x0, sx) * overlap(v, y0, sy);
+                    const Pixel p = c.at(u, v);
+                    const double alpha = (p >> 24) / 255.0 * w;
+                    a += alpha;
+                    r += ((p >> 16) & 0xFF) * alpha;
+                    g += ((p >> 8) & 0xFF) * alpha;
+                    b += (p & 0xFF) * alpha;
+                    area += w;
+                }
+            if (a <= 0.0 || area <= 0.0)
+                continue;
+            const auto byte = [](double v) { return static_cast<Pixel>(std::clamp(std::lround(v), 0L, 255L)); };
+            out.set(x, y, byte(a / area * 255.0) << 24 | byte(r / a) << 16 | byte(g / a) << 8 | byte(b / a));
+        }
+    return out;
 }
 
 Inside moved(const std::vector<double> &points, double dx, double dy)
@@ -169,32 +199,40 @@ Canvas screenPanel()
 
 Canvas screenBackdrop()
 {
-    Canvas c(256, 256);
-    const Colour light = rgb(0x2A6A45), dark = rgb(0x040A06);
-    for (int y = 0; y < 256; ++y)
+    Canvas c(256, 192);
+    const Colour light = rgb(0x2A6A45), dark = rgb(kBackdropEdge);
+    // The glow's middle a little above the picture's; dark at every edge,
+    // so that the ground beside it meets it.
+    constexpr double kMiddle = 80;
+    for (int y = 0; y < 192; ++y)
         for (int x = 0; x < 256; ++x) {
-            const double d = std::hypot((x + 0.5 - 128) / 150.0, (y + 0.5 - 96) / 170.0);
+            const double dy = y + 0.5 - kMiddle;
+            const double d = std::hypot((x + 0.5 - 128) / 128.0, dy / (dy < 0 ? kMiddle : 192 - kMiddle));
             const double t = std::clamp(d, 0.0, 1.0);
             c.blend(x, y, mix(light, dark, t * t * (3 - 2 * t)), 1.0);
         }
     return c;
 }
 
-Canvas progressGroove()
+Canvas backdropEdge() { return Canvas(4, 4, 0xFF000000u | kBackdropEdge); }
+
+Canvas progressGroove(int width, int height)
 {
-    Canvas c(64, 16);
-    paint(c, whole(c), everywhere(), vertical(rgb(0x030805), rgb(0x15261B), 0, 16));
-    c.fill(0, 15, 64, 16, 0xFF3C5A46u);
-    c.fill(0, 0, 64, 1, 0xFF000000u);
+    Canvas c(width, height);
+    const double h = height, r = std::min(h / 2, 5.0);
+    c.fill(whole(c), roundedRect(0, 0, width, h, r), rgb(0x3C5A46));
+    c.fill(whole(c), roundedRect(0, 0, width, h - 1, r), rgb(0x000000));
+    paint(c, whole(c), roundedRect(0.5, 1, width - 0.5, h - 1, r - 0.5), vertical(rgb(0x030805), rgb(0x15261B), 0, h));
     return c;
 }
 
-Canvas progressGold()
+Canvas progressGold(int width, int height)
 {
-    Canvas c(64, 16);
-    paint(c, whole(c), everywhere(), vertical(rgb(0xF2C850), rgb(0xA8761E), 0, 16));
-    c.fill(whole(c), [](double, double y) { return y >= 2 && y < 6; }, rgb(0xFFDD66, 0.5));
-    c.fill(0, 0, 64, 1, 0xFFFFDC60u);
+    Canvas c(width, height);
+    const double h = height, r = std::min(h / 2, 5.0);
+    paint(c, whole(c), roundedRect(0.5, 1, width - 0.5, h - 1, r - 0.5), vertical(rgb(0xF2C850), rgb(0xA8761E), 1, h - 1));
+    c.fill(whole(c), [h, width](double x, double y) { return y >= 1 + h / 8 && y < 1 + h / 3 && x >= 3 && x < width - 3; },
+           rgb(0xFFDD66, 0.5));
     return c;
 }
 
@@ -303,6 +341,14 @@ Canvas helpPage(int section, int page)
         c.fill(whole(c), polygon({203, 40, 232, 50, 203, 60}), rgb(0xC8102E));
     }
     return c;
+}
+
+Canvas medalSheet(int size)
+{
+    Canvas sheet(4 * size, size);
+    for (int kind = 0; kind < 4; ++kind)
+        sheet.draw(resized(medal(kind), size, size), kind * size, 0);
+    return sheet;
 }
 
 Canvas medal(int kind)

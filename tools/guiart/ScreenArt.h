@@ -19,12 +19,16 @@ Canvas buttonSheet(int width, int height);
 // The nine-cell panel frame, 96 x 96 (cells of 32): a gold rim lit from
 // above around a dark green inside.
 Canvas screenPanel();
-// The ground behind every screen, 256 x 256, stretched over the screen: a
-// green glow in the upper middle fading to almost black at the edges.
+// The ground behind every screen, 256 x 192, drawn as large as the screen
+// allows with its shape kept: a green glow fading to almost black
+// (kBackdropEdge) at every edge; backdropEdge (4 x 4 of that colour) fills
+// the screen beside it.
 Canvas screenBackdrop();
-// The loading bar: the groove (64 x 16) and its gold fill (64 x 16).
-Canvas progressGroove();
-Canvas progressGold();
+Canvas backdropEdge();
+// A progress bar's groove and its gold fill at the bar's size (the fill is
+// cut to the share shown, never stretched).
+Canvas progressGroove(int width, int height);
+Canvas progressGold(int width, int height);
 // A checkbox's box, the second with a gold tick: square, a little lower
 // than the picture, at its left; the rest stays clear.
 Canvas checkBox(bool ticked, int width, int height);
@@ -37,6 +41,9 @@ Canvas sliderKnob(int width, int height);
 Canvas helpPage(int section, int page);
 // The medals, 64 x 64: 0 none (a grey ring), 1 bronze, 2 silver, 3 gold.
 Canvas medal(int kind);
+// The four medals side by side at the size they are shown, size x size
+// each.
+Canvas medalSheet(int size);
 // The table's wooden frame strips: upright 16 x 64 or level 64 x 16, the
 // gold edge towards the table (right of the upright strip, below the level
 // one; the game turns them for the other sides by its own choice).

@@ -48,8 +48,10 @@
 // <data folder>/GUI/Screens/, the pictures of the game's screens (drawn by
 // ScreenArt.cpp in one look: deep green, gold rims, cream signs):
 //   white.png          4 x 4 opaque white, tinted by the windows that use it
-//   backdrop.png       256 x 256 green glow fading to almost black: the
-//                      ground behind every screen
+//   backdrop.png       256 x 192 green glow fading to almost black at every
+//                      edge: the ground behind every screen, drawn with its
+//                      shape kept; backdrop_edge.png 4 x 4 of its edge
+//                      colour fills the screen beside it
 //   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
 //   <stem>_<w>x<h>.png the pictures drawn at the size of their windows, one
 //                      per size that data\GUI\Screens\screens.tex names
@@ -59,14 +61,17 @@
 //                      mark, press, press mark and disabled, stacked),
 //                      check_off and check_on (a box, the second with a
 //                      gold tick), scroll_up and scroll_down (a scroll
-//                      bar's buttons), slider_track and slider_thumb
-//   progress_well.png, progress_fill.png  64 x 16 groove and gold fill
+//                      bar's buttons), slider_track and slider_thumb,
+//                      progress_well and progress_fill (a bar's groove and
+//                      its gold fill), medals (the four medals side by
+//                      side, w x h each: none, a grey ring, then bronze,
+//                      silver and gold); the same for the pictures that
+//                      loading.tex and achievements.ani (beside
+//                      screens.tex) name
 //   help_page_<section>_<page>.png
 //                      256 x 192 wordless diagrams of the help pages
 //   wallpaper.png      1920 x 1080 wallpaper: gold suits on green
 //   wallpaper_aces.png 1920 x 1080 wallpaper: four aces fanned on red
-//   medal_nix.png, medal_bronze.png, medal_silber.png, medal_gold.png
-//                      64 x 64 medals (none is a grey ring)
 //   border_upright.png, border_level.png
 //                      16 x 64 and 64 x 16 wooden strips that frame the table
 //   map_landscape.png  928 x 352 the campaign map's landscape (MapArt.cpp)
@@ -87,8 +92,8 @@
 //   chapter_mark_<bronze|silber|gold>.png   32 x 8 its medal marks
 //   banner_<nix|bronze|silber|gold|perfekt>.png
 //                      400 x 120 the result banners
-//   ach_<achievement>.png
-//                      256 x 64 an achievement's four medals (none, bronze,
+//   ach_<achievement>_<s>x<s>.png
+//                      4s x s an achievement's four medals (none, bronze,
 //                      silver, gold) with its own sign (AchievementArt.cpp)
 //
 // <data folder>/Menu/, the mouse pictures of mouse.ani:
@@ -106,7 +111,8 @@
 //                      256 x 32, eight frames of a turning gold star
 //   dot.png            8 x 8 white disc
 //
-// Everything is computed; only the sizes are read (screens.tex).
+// Everything is computed; only the sizes are read (screens.tex, loading.tex,
+// achievements.ani).
 #include "Canvas.h"
 #include "AchievementArt.h"
 #include "HudArt.h"
@@ -468,8 +474,18 @@ bool drawSized(const SizedPicture &p, Canvas &out)
         out = guiart::sliderGroove(p.width, p.height);
     else if (p.stem == "slider_thumb")
         out = guiart::sliderKnob(p.width, p.height);
-    else {
-        std::fprintf(stderr, "guiart: screens.tex names %s_%dx%d.png, a picture guiart does not draw\n",
+    else if (p.stem == "progress_well")
+        out = guiart::progressGroove(p.width, p.height);
+    else if (p.stem == "progress_fill")
+        out = guiart::progressGold(p.width, p.height);
+    else if (p.stem == "medals" && p.width == p.height)
+        out = guiart::medalSheet(p.width);
+    else if (p.stem.rfind("ach_", 0) == 0 && p.width == p.height) {
+        std::string name = p.stem.substr(4);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+        out = guiart::achievementSheet(name, p.width);
+    } else {
+        std::fprintf(stderr, "guiart: the screens name %s_%dx%d.png, a picture guiart does not draw\n",
                      p.stem.c_str(), p.width, p.height);
         return false;
     }
@@ -519,9 +535,11 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(screens, error);
     ok = write(screens / "white.png", Canvas(4, 4, 0xFFFFFFFFu)) && ok;
     ok = write(screens / "backdrop.png", guiart::screenBackdrop()) && ok;
+    ok = write(screens / "backdrop_edge.png", guiart::backdropEdge()) && ok;
     ok = write(screens / "panel.png", guiart::screenPanel()) && ok;
     std::set<SizedPicture> sized;
-    ok = sizedPictures(screens / "screens.tex", sized) && ok;
+    for (const char *named : {"screens.tex", "loading.tex", "achievements.ani"})
+        ok = sizedPictures(screens / named, sized) && ok;
     for (const SizedPicture &picture : sized) {
         Canvas drawn(1, 1);
         ok = drawSized(picture, drawn) &&
@@ -530,8 +548,6 @@ int main(int argc, char **argv)
                    drawn) &&
              ok;
     }
-    ok = write(screens / "progress_well.png", guiart::progressGroove()) && ok;
-    ok = write(screens / "progress_fill.png", guiart::progressGold()) && ok;
     constexpr int kHelpPages[4] = {2, 1, 1, 1};
     for (int section = 0; section < 4; ++section)
         for (int page = 0; page < kHelpPages[section]; ++page)
@@ -541,8 +557,6 @@ int main(int argc, char **argv)
     ok = write(screens / "wallpaper.png", guiart::wallpaper()) && ok;
     ok = write(screens / "wallpaper_aces.png", guiart::wallpaperAces()) && ok;
     constexpr const char *kMedals[4] = {"nix", "bronze", "silber", "gold"};
-    for (int kind = 0; kind < 4; ++kind)
-        ok = write(screens / ("medal_" + std::string(kMedals[kind]) + ".png"), guiart::medal(kind)) && ok;
     ok = write(screens / "border_upright.png", guiart::borderStrip(true)) && ok;
     ok = write(screens / "border_level.png", guiart::borderStrip(false)) && ok;
     ok = write(screens / "map_landscape.png", guiart::mapLandscape()) && ok;
@@ -574,11 +588,6 @@ int main(int argc, char **argv)
     for (int medal = 0; medal < 3; ++medal)
         ok = write(screens / ("chapter_mark_" + std::string(kMedals[medal + 1]) + ".png"), guiart::chapterMark(medal)) &&
              ok;
-    for (const std::string &name : guiart::achievementNames()) {
-        std::string file = "ach_" + name + ".png";
-        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        ok = write(screens / file, guiart::achievementSheet(name)) && ok;
-    }
     constexpr const char *kBanners[5] = {"nix", "bronze", "silber", "gold", "perfekt"};
     for (int medal = 0; medal < 5; ++medal)
         ok = write(screens / ("banner_" + std::string(kBanners[medal]) + ".png"), guiart::resultBanner(medal)) && ok;

@@ -35,6 +35,7 @@
 #include "platform/window/Window.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -523,10 +524,58 @@ bool Viewer::runScriptText(const std::string &text, std::string &error)
                 TutorialManager::getInstance().getActiveStrip()->nextPage();
                 break;
             }
+            if (line.word == "probe" && (line.args.size() == 1 || line.args.size() == 3)) {
+                std::pair<int, int> offset;
+                const bool at = line.args.size() == 3;
+                if (at && !(toInt(line.args[1], offset.first) && toInt(line.args[2], offset.second))) {
+                    error = where + "probe wants a window and two whole numbers, not \"" + line.rest + "\"";
+                    return false;
+                }
+                Probe result;
+                if (!probe(platform::utf8ToUtf16(line.args[0]), at ? &offset : nullptr, result, error)) {
+                    error = where + error;
+                    return false;
+                }
+                char text[96];
+                std::snprintf(text, sizeof text, " alpha %.3f pixel %d %d %08X", result.alpha, result.x, result.y,
+                              static_cast<unsigned>(result.color));
+                m_probeLines.push_back(line.args[0] + text);
+                break;
+            }
             error = where + "cannot run \"" + line.text + "\"";
             return false;
         }
     }
+    return true;
+}
+
+bool Viewer::probe(const std::wstring &name, const std::pair<int, int> *offset, Probe &out, std::string &error)
+{
+    const GUIWindow *window = GUISystem::getInstance().findWindow(name);
+    if (!window) {
+        error = "no window \"" + platform::utf16ToUtf8(name) + "\" to probe";
+        return false;
+    }
+    const FRect r = window->getScreenRect();
+    out.alpha = window->getEffectiveAlpha();
+    out.x = offset ? static_cast<int>(std::floor(r.left)) + offset->first
+                   : static_cast<int>(std::floor((r.left + r.right) / 2));
+    out.y = offset ? static_cast<int>(std::floor(r.top)) + offset->second
+                   : static_cast<int>(std::floor((r.top + r.bottom) / 2));
+    drawFrame();
+    platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    platform::Image image;
+    if (!device || !device->readBackBuffer(image)) {
+        error = "the back buffer could not be read";
+        return false;
+    }
+    if (out.x < 0 || out.y < 0 || out.x >= image.width || out.y >= image.height) {
+        error = "the point " + std::to_string(out.x) + " " + std::to_string(out.y) + " of \"" +
+                platform::utf16ToUtf8(name) + "\" lies off the screen";
+        return false;
+    }
+    out.color = image.pixels[static_cast<std::size_t>(out.y) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(out.x)];
     return true;
 }
 
@@ -599,6 +648,8 @@ int run(const std::vector<std::string> &args)
         viewer.step(options.dt);
     const bool scripted = options.script.empty() || viewer.runScript(options.script, error);
     printWarnings();
+    for (const std::string &line : viewer.probeLines())
+        std::cout << line << "\n";
     if (!scripted) {
         std::cerr << "guiview: " << error << "\n";
         return 1;

@@ -121,10 +121,26 @@ public:
     // Runs a script (see runScriptText); the file's errors as for it.
     bool runScript(const std::filesystem::path &file, std::string &error);
     // The input scripts' shared words (tools/inputscript: move, press,
-    // release, wheel, key, type, wait in steps of the options' dt, png) and
-    // "next" (the running tutorial strip's next page). False at the first
-    // line it cannot run, naming it.
+    // release, wheel, key, type, wait in steps of the options' dt, png),
+    // "next" (the running tutorial strip's next page) and "probe WINDOW
+    // [DX DY]" (a line of probeLines(): see probe). False at the first line
+    // it cannot run, naming it.
     bool runScriptText(const std::string &text, std::string &error);
+
+    // What a window shows now: its effective alpha and the colour of the
+    // back buffer's pixel DX, DY from its top-left (its centre without
+    // them), after drawing the frame. False with a message when there is
+    // no such window, the point lies off the screen or the buffer cannot be
+    // read.
+    struct Probe {
+        double alpha = 0.0;
+        int x = 0, y = 0;
+        std::uint32_t color = 0; // 0xAARRGGBB
+    };
+    bool probe(const std::wstring &window, const std::pair<int, int> *offset, Probe &out, std::string &error);
+    // The script's probes so far, one line each:
+    // "WINDOW alpha 0.500 pixel X Y AARRGGBB".
+    const std::vector<std::string> &probeLines() const { return m_probeLines; }
     // Shows the GUI in the window with the real mouse until it is closed.
     int runLive();
 
@@ -142,10 +158,12 @@ private:
     std::unique_ptr<State> m_state;
     std::unique_ptr<MouseBridge> m_mouse;
     Options m_options;
+    std::vector<std::string> m_probeLines;
 };
 
 // The program: parses, opens, runs the frames (and the script), writes the
-// PNG or runs live; the exit code (0 on success). Messages go to stderr, and
+// PNG or runs live; the exit code (0 on success). The script's probes go to
+// stdout. Messages go to stderr, and
 // so does every data warning of what was loaded ("file:line: element:
 // what"); with --check a warning makes the exit code 1.
 int run(const std::vector<std::string> &args);

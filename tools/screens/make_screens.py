@@ -28,9 +28,8 @@ pixel offsets), so it stays whole at 1280 x 720, 1920 x 1080 and
 the templates of common.gui.
 
 A screen is shown and hidden by its menu through the goals "AN" and "AUS",
-which only switch VISIBLE (a panel never fades: a fading panel's buttons
-would vanish at once). A goal that only shows or hides a window leaves its
-draw options alone (a goal's own are the defaults: white, layer 0).
+which only switch VISIBLE. A goal that only shows or hides a window leaves
+its draw options alone (a goal's own are the defaults: white, layer 0).
 
 Run from anywhere: python3 tools/screens/make_screens.py (or build the target
 regenerate_screens). The files are committed; rerun after editing this
@@ -191,10 +190,9 @@ def button(name, x, y, text_id, w=BUTTON_W, h=BUTTON_H):
                   params=['<BUTTON_PARAMS><LABEL_PARAMS TEXT_ID="%s"/></BUTTON_PARAMS>' % text_id])
 
 
-def check_timer(checked):
-    """A box loaded checked fades into its state; one loaded unchecked would
-    first draw checked and fade out, so it changes at once (timer 0)."""
-    return "0.2" if checked else "0"
+# A box fades into a new state in this time (one loaded unchecked shows
+# unchecked from its first frame).
+CHECK_TIMER = "0.2"
 
 
 def check_pictures():
@@ -208,7 +206,7 @@ def checkbox(name, x, y, w, text_id, checked=True):
     toggles it too."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, check_timer(checked)),
+        '\t<CHECKBOX_BUTTON_PARAMS ENABLED="%d" ENABLE_TIMER="%s">' % (1 if checked else 0, CHECK_TIMER),
         '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
         '\t\t' + check_pictures(),
         '\t</CHECKBOX_BUTTON_PARAMS>',
@@ -261,7 +259,7 @@ def toggle(name, x, y, w, text, group):
     a literal caption."""
     return Window(name, "CHECKBOX", rect=rect_px(x, y, w, CHECK_SIZE), params=[
         '<CHECKBOX_PARAMS CHECKBOX_LOC="LEFT" CHECKBOX_SIZE="0">',
-        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % check_timer(False),
+        '\t<CHECKBOX_BUTTON_PARAMS ONE_WAY_CLICK="1" ENABLE_TIMER="%s">' % CHECK_TIMER,
         '\t\t<CHECKBOX_SIZE OFF="%d"/>' % CHECK_SIZE,
         '\t\t' + check_pictures(),
         '\t\t<GROUP_NAMES>%s</GROUP_NAMES>' % " ".join('"|%s_BUTTON|"' % g for g in group if g != name),
@@ -403,8 +401,10 @@ def screen_textures():
     for section, pages in enumerate(HELP_PAGES):
         for page in range(pages):
             tex.append(("H_HELP_S%d_P%d" % (section, page), "help_page_%d_%d.png" % (section, page), None))
-    for medal in ("NIX", "BRONZE", "SILBER", "GOLD"):
-        tex.append(("SCR_MEDAL_" + medal, "medal_%s.png" % medal.lower(), None))
+    for size in sorted(MEDAL_SIZES):
+        sheet = "SCR_MEDALS_%dx%d" % (size, size)
+        tex.append((sheet, "medals_%dx%d.png" % (size, size),
+                    [(medal_picture(medal, size), i * size, 0, size, size) for i, medal in enumerate(MEDALS)]))
     for side in ("LEFT", "RIGHT", "TOP", "BOTTOM"):
         tex.append(("R_" + side, "border_%s.png" % ("upright" if side in ("LEFT", "RIGHT") else "level"), None))
     tex.append(("SCR_ARROW", "data\\Menu\\t_pfeil_ani.png", None))
@@ -445,9 +445,25 @@ def table_screen_textures():
 
 
 def loading_textures():
-    return [("LS_BACKDROP", "backdrop.png", None),
-            ("LS_PROGRESS_WELL", "progress_well.png", None),
-            ("LS_PROGRESS_FILL", "progress_fill.png", None)]
+    bar = "%dx%d.png" % LOADING_BAR
+    return [("LS_BACKDROP", "backdrop.png", None), ("LS_BACKDROP_EDGE", "backdrop_edge.png", None),
+            ("LS_PROGRESS_WELL", "progress_well_" + bar, None), ("LS_PROGRESS_FILL", "progress_fill_" + bar, None)]
+
+
+# The ground behind the screens: guiart's backdrop as large as the screen
+# allows with its shape kept (a background picture's draw type), its edge
+# colour filling the screen beside it.
+BACKDROP = ' TEX_NORMAL="LS_BACKDROP_EDGE" TEX_BACKGROUND="LS_BACKDROP"'
+# The loading bar's size.
+LOADING_BAR = (480, 18)
+
+
+def progress_bar(name, rect, well, fill, maximum):
+    """A bar filling from the left: the groove and the gold fill drawn at
+    the bar's size, the fill cut to the share shown (never stretched)."""
+    return Window(name, "PROGRESSBAR", rect=rect, draw=' TEX_NORMAL="%s"' % well,
+                  params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="%s" AKT_WERT="0" CUT_TEXTURE="1">'
+                          '<TEXTURES_2D_PROGRESS TEX_NORMAL="%s"/></PROGRESSBAR_PARAMS>' % (maximum, fill)])
 
 
 def texture_file(entries, comment):
@@ -493,13 +509,10 @@ def templates():
 
 # ---- the screens ----
 def loading_screen():
-    bar_w, bar_h = 480, 18
-    progress = Window("LS_SplashProgress", "PROGRESSBAR", rect=rect_bottom_centred(bar_w, bar_h, 40),
-                      draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
-                      params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="1" AKT_WERT="0">'
-                              '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    progress = progress_bar("LS_SplashProgress", rect_bottom_centred(*LOADING_BAR, 40), "LS_PROGRESS_WELL",
+                            "LS_PROGRESS_FILL", 1)
     picture = Window("LS_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
-    splash = Window("L_SplashScreen", rect=rect_full(), options=' VISIBLE="0"', draw=' TEX_NORMAL="LS_BACKDROP"',
+    splash = Window("L_SplashScreen", rect=rect_full(), options=' VISIBLE="0"', draw=BACKDROP,
                     children=[picture, progress], goals=show_hide_goals(),
                     comment="Shown only while a loading frame is drawn: the backdrop, the splash picture"
                             " kept in its shape, and the progress bar (\"AN\" shows it for a look).")
@@ -513,7 +526,7 @@ def loading_screen():
 def start_screen():
     picture = Window("SM_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
     hint = label("SM_Hint", rect_bottom_centred(600, 40, 48), "SM_HINT", font="ScreenBody", style="ScreenHint")
-    return screen("SM_StartScreen", [picture, hint], draw=' TEX_NORMAL="LS_BACKDROP"',
+    return screen("SM_StartScreen", [picture, hint], draw=BACKDROP,
                   comment="The title: the splash picture and a hint; a click, a key or four seconds leave it.")
 
 
@@ -542,14 +555,14 @@ def main_screen():
     for name, text in MAIN_BUTTONS:
         kids.append(button(name, MARGIN, y, text))
         y += BUTTON_H + GAP
-    return screen("HM_MainScreen", [panel("HM_Panel", rect_centred(w, h), kids)], draw=' TEX_NORMAL="LS_BACKDROP"')
+    return screen("HM_MainScreen", [panel("HM_Panel", rect_centred(w, h), kids)], draw=BACKDROP)
 
 
 def dialog(root, w, h, title_id, kids, comment=None):
     """A screen with one centred panel and its title."""
     title = label(root + "_Title", rect_px(MARGIN, MARGIN - 8, w - 2 * MARGIN, 56), title_id, font="ScreenTitle",
                   style="ScreenTitle")
-    return screen(root, [panel(root + "_Panel", rect_centred(w, h), [title] + kids)], draw=' TEX_NORMAL="LS_BACKDROP"',
+    return screen(root, [panel(root + "_Panel", rect_centred(w, h), [title] + kids)], draw=BACKDROP,
                   comment=comment)
 
 
@@ -741,19 +754,44 @@ def goals(*names, rects=False):
 
 
 def picture_goals(texture_by_goal, options=""):
-    """Goals that change the window's picture; the blend shows the goal's
-    picture from half-way (a still window would keep its own). A goal sets
-    the window's options too: `options` are those it keeps."""
+    """Goals that change the window's picture (a texture name, or the
+    attributes of its pictures); the blend shows the goal's picture from
+    half-way (a still window would keep its own). A goal sets the window's
+    options too: `options` are those it keeps."""
     kept = "<OPTIONS%s/>" % options if options else ""
     return ['<ANIMATION_GOAL NAME="%s" INTERPOLATE_GUIRECTS="0" INTERPOLATE_TEXTURES="START_GOAL START_GOAL">'
-            '%s<DRAWOPTIONS TEX_NORMAL="%s"/></ANIMATION_GOAL>' % (goal, kept, tex) for goal, tex in texture_by_goal]
+            '%s<DRAWOPTIONS%s/></ANIMATION_GOAL>' % (goal, kept, tex if "=" in tex else ' TEX_NORMAL="%s"' % tex)
+            for goal, tex in texture_by_goal]
 
 
-MEDAL_GOALS = [("NIX", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"), ("SILBER", "SCR_MEDAL_SILBER"),
-               ("GOLD", "SCR_MEDAL_GOLD")]
+# The medals, drawn at the sizes they are shown: guiart draws a sheet of
+# the four per size (medals_<s>x<s>.png).
+MEDALS = ["NIX", "BRONZE", "SILBER", "GOLD"]
+MEDAL_SIZES = set()
+
+
+def medal_picture(medal, size):
+    MEDAL_SIZES.add(size)
+    return "SCR_MEDAL_%s_%dx%d" % (medal, size, size)
+
+
+def medal_goals(size, names=MEDALS):
+    """A goal per medal (named as `names`) showing it at the size."""
+    return picture_goals([(name, medal_picture(medal, size)) for name, medal in zip(names, MEDALS)])
+
+
+def medal_window(name, x, y, size, goals):
+    return Window(name, rect=rect_px(x, y, size, size), draw=' TEX_NORMAL="%s"' % medal_picture("NIX", size),
+                  goals=goals, state=PICTURE_STATE)
+
+
 # The head-up display's medal per criterion; "WEG" hides it when the level
 # sets no thresholds for that criterion.
-HUD_MEDAL_GOALS = picture_goals(MEDAL_GOALS) + goals("WEG")
+HUD_MEDAL = 36
+
+
+def hud_medal(name, x):
+    return medal_window(name, x, 4, HUD_MEDAL, medal_goals(HUD_MEDAL) + goals("WEG"))
 # The gods of the god bars (the settings' god count).
 GOD_COUNT = 4
 # Cards of its suit on the goal piles that fill a god bar.
@@ -919,8 +957,7 @@ def ingame_screen():
         Window("I_Item", "BUTTON", rect=rect_px(326, 0, 44, 44), options=' INPUT_IGNORE="3"',
                params=['<BUTTON_PARAMS><RAND_SIZE OFF="48 0 -108 0"/><LABEL_PARAMS TEXT_ID="I_ITEMS"'
                        ' FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody" FLAGS="LEFT VCENTER"/></BUTTON_PARAMS>']),
-        Window("I_ItemANI", rect=rect_px(438, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
+        hud_medal("I_ItemANI", 438),
         # The chapter's stars: the stored ones behind, the running attempts'
         # over them, the medals' thresholds marked across (the game sets
         # their heights).
@@ -940,12 +977,9 @@ def ingame_screen():
     ]), "R", 486, panel_y, 520, panel_h, block)
     free = in_bar(Window("I_FREIESSPIEL", rect=rect_px(0, 0, 0, 0), options=' VISIBLE="0"', goals=goals("AN", "AUS"),
                          children=[
-        Window("I_PointsANI", rect=rect_px(0, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
-        Window("I_ComboANI", rect=rect_px(44, 4, 36, 36), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=HUD_MEDAL_GOALS, state=PICTURE_STATE),
-        Window("I_GesMed", rect=rect_px(88, 0, 44, 44), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               goals=picture_goals(MEDAL_GOALS), state=PICTURE_STATE),
+        hud_medal("I_PointsANI", 0),
+        hud_medal("I_ComboANI", 44),
+        medal_window("I_GesMed", 88, 0, 44, medal_goals(44)),
     ]), "R", 486, panel_y, 520, panel_h, block)
     bottom_bar = Window("I_BottomBar", rect=rel_rect(0, 1 - bottom, 1, bottom),
                         draw=' TEX_NORMAL="%s" MODULATE_COLOR="C0102018"' % hud, children=bar_kids + [story, free])
@@ -955,8 +989,8 @@ def ingame_screen():
         kids = [label("I_ABSCHLUSS_%s_TEXT" % medal, rect_px(0, 8, 400, 48), "I_RESULT_" + medal, font="ScreenTitle",
                       style="ScreenTitle")]
         if star:
-            kids.append(Window(star, rect=rect_px(176, 60, 48, 48), draw=' TEX_NORMAL="SCR_MEDAL_%s"' % (
-                "GOLD" if medal == "PERFEKT" else medal), goals=goals("AN", "AUS")))
+            kids.append(Window(star, rect=rect_px(176, 60, 48, 48), draw=' TEX_NORMAL="%s"' % medal_picture(
+                "GOLD" if medal == "PERFEKT" else medal, 48), goals=goals("AN", "AUS")))
         banners.append(Window("I_ABSCHLUSS_" + medal, rect=rect_centred(400, 120), options=' VISIBLE="0"',
                               draw=' EBENE="3" TEX_NORMAL="I_BANNER_%s"' % medal,
                               goals=goals("AN", "AUS", "WEG"), children=kids))
@@ -964,9 +998,9 @@ def ingame_screen():
     # reaches the card table.
     table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')
     background = Window("I_RenderWindow", rect=rect_full(), options=' INPUT_IGNORE="3"')
-    background_goals = Window("I_HG", rect=rect_full(), options=' INPUT_IGNORE="3"', draw=' TEX_NORMAL="LS_BACKDROP"',
-                              goals=picture_goals([("ST", "LS_BACKDROP"), ("ST_ALT", "LS_BACKDROP"),
-                                                   ("FG", "LS_BACKDROP")], ' INPUT_IGNORE="3"'))
+    background_goals = Window("I_HG", rect=rect_full(), options=' INPUT_IGNORE="3"', draw=BACKDROP,
+                              goals=picture_goals([("ST", BACKDROP), ("ST_ALT", BACKDROP), ("FG", BACKDROP)],
+                                                  ' INPUT_IGNORE="3"'))
     overlay = Window("I_RenderWindowOverlay", rect=rect_full(), options=' INPUT_IGNORE="3"')
     border = Window("R_RANDMENU", rect=rect_full(), options=' INPUT_IGNORE="3"', children=[
         Window("R_RANDCENTER", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')])
@@ -1011,9 +1045,8 @@ def results_screen():
     bw = (w - 4 * MARGIN) / 3
     pre, draw = templated(bw, BUTTON_H)
     kids = [
-        Window("A_AUSWERTUNG_RESULT", rect=rect_px(w - MARGIN - 64, 16, 64, 64), draw=' TEX_NORMAL="SCR_MEDAL_NIX"',
-               state=PICTURE_STATE, goals=picture_goals([("NEUTRAL", "SCR_MEDAL_NIX"), ("BRONZE", "SCR_MEDAL_BRONZE"),
-                                    ("SILBER", "SCR_MEDAL_SILBER"), ("GOLD", "SCR_MEDAL_GOLD")])),
+        medal_window("A_AUSWERTUNG_RESULT", w - MARGIN - 64, 16, 64,
+                     medal_goals(64, names=["NEUTRAL", "BRONZE", "SILBER", "GOLD"])),
         Window("A_STORY", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), goals=goals("AN", "AUS"),
                children=story_kids),
         Window("A_FREIES_SPIEL", rect=rect_px(MARGIN, 96, w - 2 * MARGIN, 300), options=' VISIBLE="0"',
@@ -1388,23 +1421,29 @@ def level_select_screen():
 ACH_COLUMNS = 3
 
 
+# The achievements' medals are shown this large (their entries and the
+# pop-up's picture).
+ACH_MEDAL = 48
+
+
 def achievement_animations(names):
     """The achievements' medal pictures: "NIX_", "BRONZE_", "SILBER_" and
     "GOLD_" + name, each one medal of the achievement's sheet (tools/guiart
-    draws one sheet per achievement: its four medals side by side, 64 x 64
-    each, with the achievement's own sign)."""
+    draws one sheet per achievement, ach_<name>_<s>x<s>.png: its four medals
+    side by side, ACH_MEDAL square each, with the achievement's own
+    sign)."""
     out = ["<ANIMATIONS>", "\t<!-- The achievements' medal pictures (written from data\\achivement.acv). -->",
            "\t<TEXTURES>"]
     medals = ["NIX", "BRONZE", "SILBER", "GOLD"]
     for name in names:
-        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\ach_%s.png"/></TEXTUR2D>' % (
-            name, name.lower()))
+        out.append('\t\t<TEXTUR2D NAME="ACH_%s_SHEET"><FILE FILENAME="data\\GUI\\Screens\\ach_%s_%dx%d.png"/>'
+                   '</TEXTUR2D>' % (name, name.lower(), ACH_MEDAL, ACH_MEDAL))
     out.append("\t</TEXTURES>")
     for name in names:
         for i, medal in enumerate(medals):
             out.append('\t<ANIMATION_2D NAME="%s_%s" ANIMSPEED="1" PLAY="0"><FRAMES TEXTUR="ACH_%s_SHEET">'
-                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1" RECT_START="%d 0 %d 64"/></FRAMES></ANIMATION_2D>' % (
-                           medal, name, name, i * 64, i * 64 + 64))
+                       '<FRAME_PARAMS ANZ_FRAMES="1" SPALTEN="1" RECT_START="%d 0 %d %d"/></FRAMES></ANIMATION_2D>' % (
+                           medal, name, name, i * ACH_MEDAL, (i + 1) * ACH_MEDAL, ACH_MEDAL))
     out.append("</ANIMATIONS>")
     return "\n".join(out) + "\n"
 
@@ -1420,7 +1459,7 @@ def achievements_screen():
     for i, name in enumerate(names):
         x, y = (i % ACH_COLUMNS) * cell_w + 8, (i // ACH_COLUMNS) * 56 + 4
         # The game sets the medal reached as the background picture.
-        entry = Window(name, rect=rect_px(x, y, 48, 48), draw=' ANI_BACKGROUND="NIX_%s"' % name,
+        entry = Window(name, rect=rect_px(x, y, ACH_MEDAL, ACH_MEDAL), draw=' ANI_BACKGROUND="NIX_%s"' % name,
                        children=[Window("PARTIKEL_MASK", rect=rect_full(), options=' INPUT_IGNORE="3"')])
         entry.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_%s"/>' % name
         entries += [entry, label("TEXT_" + name, rect_px(x + 56, y, cell_w - 64, 48), "ACH_PROGRESS",
@@ -1428,10 +1467,9 @@ def achievements_screen():
     body = Window("ACH_ListContent", rect=rect_px(0, 0, list_w - SCROLL_BAR, ((len(names) + ACH_COLUMNS - 1) //
                                                                            ACH_COLUMNS) * 56 + 8), children=entries)
     body.max_size = True
-    cup = Window("ACH_CUP_TOTAL", "PROGRESSBAR", rect=rect_px(MARGIN, 84 + list_h + GAP, list_w, 20),
-                 draw=' TEX_NORMAL="LS_PROGRESS_WELL"',
-                 params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="100" AKT_WERT="0">'
-                         '<TEXTURES_2D_PROGRESS TEX_NORMAL="LS_PROGRESS_FILL"/></PROGRESSBAR_PARAMS>'])
+    cup_h = 20
+    cup = progress_bar("ACH_CUP_TOTAL", rect_px(MARGIN, 84 + list_h + GAP, list_w, cup_h),
+                       sized("progress_well", list_w, cup_h), sized("progress_fill", list_w, cup_h), 100)
     cup.rect += '<TOOLTIP NAME="DEF" TEXT_ID="ACH_CUP"/>'
     kids = [
         scroll_panel("ACH_LIST", MARGIN, 84, list_w, list_h, [body]),
@@ -1466,7 +1504,7 @@ def table_overlays():
     popup = Window("SOLITAIRE_ACHIVEMENT", rect=rect_px(0, 0, 360, 72), options=' VISIBLE="0"',
                    draw=' EBENE="8" TEX_NORMAL="SCR_WHITE" MODULATE_COLOR="E0203028"', goals=show_hide_goals(),
                    # The game sets the achievement's medal as the picture's background.
-                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, 48, 48)),
+                   children=[Window("SOLITAIRE_ACHIVEMENT_PIC", rect=rect_px(12, 12, ACH_MEDAL, ACH_MEDAL)),
                              Window("SOLITAIRE_ACHIVEMENT_PARTIKEL", rect=rect_px(36, 36, 1, 1)),
                              label("SOLITAIRE_ACHIVEMENT_TEXT", rect_px(72, 8, 280, 56), "ACHIVEMENT_UNLOCKED",
                                    flags="LEFT VCENTER WORDBREAK")])

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,74 @@ TEST(GuiView, ScriptedMouseClicksAWindowThroughTheEventQueue)
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     EXPECT_FALSE(viewer.runScriptText("wait 0\npress thumb\n", error));
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    viewer.close();
+    std::filesystem::current_path(before);
+}
+
+// The script's probes as a blend passes, on windows whose alpha changes
+// while they show: a side panel fading out over 1 s shows its button at
+// half alpha half-way (not gone), a frame loaded at ALPHA 0 that a goal
+// raises shows its pieces at the frame's alpha, and a toggle loaded
+// unchecked never shows its checked red through its see-through corners.
+TEST(GuiView, ProbesReadAlphaAndPixelsHalfwayThroughABlend)
+{
+    guiview::Options o;
+    o.root = kRoot;
+    o.width = 320;
+    o.height = 200;
+    o.guiFiles = {L"data\\GUI\\ViewTest\\fade.gui"};
+    o.dt = 0.05;
+    o.png = "unused.png";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
+    guiview::Viewer viewer;
+    std::string error, notes;
+    ASSERT_TRUE(viewer.open(o, error, notes)) << error;
+    Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+    gui.findWindow(L"VT_SIDE")->setAnimationGoal(L"AUS", 1.0, false);
+    gui.findWindow(L"VT_RAISED")->setAnimationGoal(L"AN", 1.0, false);
+    ASSERT_TRUE(viewer.runScriptText("probe VT_TOGGLE 4 4\nwait 0.5\nprobe VT_SIDE_BUTTON\nprobe VT_RAISED 4 4\n"
+                                     "wait 0.5\nprobe VT_RAISED 4 4\nprobe VT_RAISED 40 40\nprobe VT_TOGGLE 4 4\n",
+                                     error))
+        << error;
+    struct Read {
+        std::string window;
+        double alpha = -1.0;
+        int x = -1, y = -1;
+        std::uint32_t color = 0;
+    };
+    std::vector<Read> reads;
+    for (const std::string &line : viewer.probeLines()) {
+        Read r;
+        char name[64] = {};
+        unsigned color = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%63s alpha %lf pixel %d %d %X", name, &r.alpha, &r.x, &r.y, &color), 5)
+            << line;
+        r.window = name;
+        r.color = color;
+        reads.push_back(r);
+    }
+    ASSERT_EQ(reads.size(), 6u);
+    constexpr std::uint32_t kBlack = 0xFF000000u;
+    EXPECT_EQ(reads[0].x, 224);
+    EXPECT_EQ(reads[0].y, 24);
+    EXPECT_TRUE(testsupport::nearColor(reads[0].color, kBlack, 2)) << "the toggle's first frame: " << std::hex
+                                                                     << reads[0].color;
+    EXPECT_NEAR(reads[1].alpha, 0.5, 0.01) << "the side panel's button half-way";
+    EXPECT_TRUE(testsupport::nearColor(reads[1].color, 0xFF800000u, 3)) << std::hex << reads[1].color;
+    EXPECT_NEAR(reads[2].alpha, 0.5, 0.01) << "the raised frame half-way";
+    EXPECT_TRUE(testsupport::nearColor(reads[2].color, 0xFF806E00u, 3)) << std::hex << reads[2].color;
+    EXPECT_NEAR(reads[3].alpha, 1.0, 1e-9);
+    EXPECT_TRUE(testsupport::nearColor(reads[3].color, kCorner, 2)) << std::hex << reads[3].color;
+    EXPECT_TRUE(testsupport::nearColor(reads[4].color, kFill, 2)) << std::hex << reads[4].color;
+    EXPECT_TRUE(testsupport::nearColor(reads[5].color, kBlack, 2)) << "the toggle a second on: " << std::hex
+                                                                     << reads[5].color;
+
+    EXPECT_FALSE(viewer.runScriptText("wait 0\nprobe VT_NOWHERE\n", error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("VT_NOWHERE"), std::string::npos) << error;
+    EXPECT_FALSE(viewer.runScriptText("probe VT_TOGGLE 400 4\n", error)) << "off the screen";
+    EXPECT_FALSE(viewer.runScriptText("probe VT_TOGGLE 4\n", error));
     viewer.close();
     std::filesystem::current_path(before);
 }

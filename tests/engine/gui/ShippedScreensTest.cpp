@@ -754,7 +754,8 @@ TEST(ShippedPatterns, EveryPatternFormatsWithItsArgumentsInBothLanguages)
 namespace {
 
 // The colour of the back buffer at a point, read through a PNG of it.
-std::uint32_t pixelAt(guiview::Viewer &viewer, int x, int y)
+// The frame the viewer draws now, as a picture.
+platform::Image frameImage(guiview::Viewer &viewer)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::filesystem::path file =
@@ -766,6 +767,14 @@ std::uint32_t pixelAt(guiview::Viewer &viewer, int x, int y)
     std::filesystem::remove(file);
     platform::Image image;
     if (!platform::decodeImage(bytes.data(), bytes.size(), image))
+        image = platform::Image();
+    return image;
+}
+
+std::uint32_t pixelAt(guiview::Viewer &viewer, int x, int y)
+{
+    const platform::Image image = frameImage(viewer);
+    if (image.pixels.empty())
         return 0;
     return image.pixels[static_cast<std::size_t>(y * image.width + x)];
 }
@@ -1051,36 +1060,28 @@ TEST(ShippedPictures, EveryScreenPictureIsNamed)
     EXPECT_GT(pictures, 0);
 }
 
-// A checkbox button loaded unchecked starts its check blend full, so with a
-// timer it first draws checked and fades out: the shipped screens load such
-// buttons with ENABLE_TIMER 0 (the timer's default is 1 s).
-TEST(ShippedPictures, NoCheckboxLoadedUncheckedFadesOut)
+// Every toggle of the shipped screens shows the state it is loaded in from
+// its first frame: one loaded unchecked never shows its tick on the way,
+// though the boxes fade when they change.
+TEST_F(ShippedScreens, EveryToggleShowsItsLoadedStateFromTheFirstFrame)
 {
-    std::size_t buttons = 0;
-    const std::filesystem::path screens = testsupport::sourceDir() / "gamedata/data/GUI/Screens";
-    for (const auto &entry : std::filesystem::directory_iterator(screens)) {
-        if (entry.path().extension() != ".gui")
+    open(L"");
+    std::vector<GUIWindow *> all;
+    GUISystem::getInstance().getAllWindows(all);
+    std::size_t unchecked = 0, fading = 0;
+    for (GUIWindow *w : all) {
+        auto *toggle = dynamic_cast<GUICheckboxButton *>(w);
+        if (!toggle)
             continue;
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const auto value = [](const std::string &tag, const std::string &key) -> std::string {
-            const std::size_t at = tag.find(" " + key + "=\"");
-            if (at == std::string::npos)
-                return std::string();
-            const std::size_t from = at + key.size() + 3;
-            return tag.substr(from, tag.find('"', from) - from);
-        };
-        for (std::size_t at = text.find("<CHECKBOX_BUTTON_PARAMS"); at != std::string::npos;
-             at = text.find("<CHECKBOX_BUTTON_PARAMS", at + 1)) {
-            const std::string tag = text.substr(at, text.find('>', at) - at);
-            ++buttons;
-            const std::string enabled = value(tag, "ENABLED"), timer = value(tag, "ENABLE_TIMER");
-            if (enabled.empty() || enabled == "0") {
-                EXPECT_EQ(timer, "0") << entry.path().filename().string() << ": " << tag;
-            }
-        }
+        if (toggle->getCheckBlendTime() > 0.0)
+            ++fading;
+        if (toggle->isChecked())
+            continue;
+        ++unchecked;
+        EXPECT_EQ(toggle->getCheckFactor(), 0.0) << narrow(toggle->getName());
     }
-    EXPECT_GT(buttons, 0u);
+    EXPECT_GT(unchecked, 3u);
+    EXPECT_GT(fading, 3u);
 }
 
 // A goal keeps the look of the window it shows or hides: a tinted window
@@ -1156,10 +1157,12 @@ TEST_F(ShippedScreens, TheCampaignsGodBarsAndMapShowTheirPictures)
     EXPECT_GT(int(sky & 0xFF), int(sky >> 16 & 0xFF) + 30) << "the sky over the first building: " << std::hex << sky;
 }
 
-// Every button, checkbox, slider and scroll button draws a picture of its
-// own size, so its rim and corners are drawn as they were painted: a
-// picture of another size stretched over a control smears them. Checked at
-// two screen sizes, since the controls keep their sizes in pixels.
+// Every button, checkbox, slider and scroll button, every medal and
+// achievement medal and every bar's groove draws a picture of its own size,
+// so its rim and corners are drawn as they were painted: a picture of
+// another size stretched over it smears them (or, made smaller by the
+// device, loses them). Checked at two screen sizes, since they keep their
+// sizes in pixels.
 TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
 {
     constexpr GUITextureSlot kSlots[] = {GUI_TEX_NORMAL, GUI_TEX_MARK, GUI_TEX_PRESS, GUI_TEX_PRESS_MARK,
@@ -1181,7 +1184,8 @@ TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
                 const std::wstring &name = picture->getName();
                 const bool control = name.rfind(L"SCR_BUTTON", 0) == 0 || name.rfind(L"I_TOOL_", 0) == 0 ||
                                      name.rfind(L"SCR_CHECK", 0) == 0 || name.rfind(L"SCR_SLIDER", 0) == 0 ||
-                                     name.rfind(L"SCR_SCROLL", 0) == 0;
+                                     name.rfind(L"SCR_SCROLL", 0) == 0 || name.rfind(L"SCR_MEDAL", 0) == 0 ||
+                                     name.find(L"PROGRESS_WELL") != std::wstring::npos;
                 if (!control)
                     continue;
                 const platform::RECT part = picture->getRect();
@@ -1192,10 +1196,54 @@ TEST_F(ShippedScreens, EveryControlDrawsAPictureOfItsOwnSize)
                 ++checked;
                 kinds.insert(name.substr(0, name.find(L'_', 4)));
             }
+            // The achievements' medals are frames of their sheets.
+            Texture2DAnimation *medal = window->getDrawOptions().getBackgroundAnimation();
+            if (!medal || !medal->getCurrentFrame().getTexture() ||
+                medal->getCurrentFrame().getTexture()->getName().rfind(L"ACH_", 0) != 0)
+                continue;
+            const platform::RECT &frame = medal->getCurrentFrame().getTextureRect();
+            const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(window->getName());
+            EXPECT_NEAR(box.right - box.left, static_cast<float>(frame.right - frame.left), 1.0f) << where;
+            EXPECT_NEAR(box.bottom - box.top, static_cast<float>(frame.bottom - frame.top), 1.0f) << where;
+            ++checked;
+            kinds.insert(L"ACH");
         }
         EXPECT_GT(checked, 100) << "the buttons' pictures were not found";
-        EXPECT_TRUE(kinds.count(L"SCR_CHECK") && kinds.count(L"SCR_SLIDER") && kinds.count(L"SCR_SCROLL"))
-            << "no checkbox, slider or scroll bar was checked";
+        for (const wchar_t *kind : {L"SCR_CHECK", L"SCR_SLIDER", L"SCR_SCROLL", L"SCR_MEDAL", L"LS_PROGRESS",
+                                    L"SCR_PROGRESS", L"ACH"})
+            EXPECT_TRUE(kinds.count(kind)) << "nothing of " << narrow(kind) << " was checked";
+    }
+}
+
+// The ground behind the screens keeps its shape at every screen size: on a
+// wide screen the glow is as wide as its picture's 4:3 at the screen's
+// height, not stretched to the screen's width, and the ground beside it
+// is the glow's edge colour; on a 4:3 screen it fills the width.
+TEST_F(ShippedScreens, TheBackdropKeepsItsShapeAtEveryScreenSize)
+{
+    for (const auto &[w, h] : {std::pair{1920, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        width = w;
+        height = h;
+        open(L"ENG", L"INGAMEMENU");
+        std::string error;
+        ASSERT_TRUE(viewer.runScriptText("wait 0.5", error)) << error;
+        const platform::Image image = frameImage(viewer);
+        ASSERT_EQ(image.width, w);
+        const std::uint32_t *row = image.pixels.data() + static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w);
+        constexpr std::uint32_t kEdge = 0xFF040A06u;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (!testsupport::nearColor(row[x], kEdge, 2)) {
+                last = x;
+                if (first < 0)
+                    first = x;
+            }
+        const int picture = std::min(w, h * 4 / 3);
+        EXPECT_LE(last - first + 1, picture) << "the glow is no wider than its picture";
+        EXPECT_GT(last - first + 1, picture * 4 / 5) << "the glow fills its picture's width";
+        EXPECT_NEAR(first + last, w, 4) << "centred";
+        EXPECT_TRUE(testsupport::nearColor(row[w / 2], 0xFF2A6A45u, 24)) << std::hex << row[w / 2];
     }
 }
 

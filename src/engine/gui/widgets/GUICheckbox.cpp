@@ -88,6 +88,8 @@ GUICheckbox::GUICheckbox(const XMLNode &node) : GUIWindow(node)
     bool labelFirst = true;
     if (const XMLNode *params = node.getChild(L"CHECKBOX_PARAMS"))
         loadCheckboxParams(*params, labelFirst);
+    // The box shows the state it was loaded in from its first frame.
+    m_box->finishCheckBlend();
     m_label->storeDefaultGoal();
     m_box->storeDefaultGoal();
     m_box->getOptions().CAN_BRING_TO_FRONT = labelFirst;

@@ -41,7 +41,9 @@ GUICheckboxButton::GUICheckboxButton(const XMLNode &node) : GUIWindow(node)
     applyTemplateByName(m_preTemplate);
     if (const XMLNode *params = node.getChild(L"CHECKBOX_BUTTON_PARAMS"))
         loadParams(*params);
-    m_checkBlend = m_checked ? 0.0 : m_checkBlendTime;
+    // From the unchecked picture: a button loaded checked fades into its
+    // state, one loaded unchecked is already there.
+    m_checkBlend = 0.0;
 }
 
 GUICheckboxButton::GUICheckboxButton(const std::wstring &name) : GUIWindow(name) {}
@@ -224,7 +226,10 @@ void GUICheckboxButton::drawPicture()
     const double a = getEffectiveAlpha();
     const double f = getCheckFactor();
     const double h = m_highlight;
-    const double checkedAlpha = m_drawCheckedFull ? a : a * f;
+    // Drawn full, the checked picture lies under the unchecked one only
+    // while the blend has left it: under a fading parent a see-through
+    // unchecked picture would show it.
+    const double checkedAlpha = m_drawCheckedFull ? (f > 0.0 ? a : 0.0) : a * f;
     const double uncheckedAlpha = a * (1.0 - f);
 
     auto layer = [&](Texture2DAnimation *animation, Texture2D *texture, const FRect &part, bool usePart,

@@ -3,6 +3,8 @@
 // picture fades between the unchecked (TEX_NORMAL, TEX_MARK) and the
 // checked one (TEX_PRESS, TEX_PRESS_MARK) over ENABLE_TIMER seconds, and a
 // normal animation with PLAY_ANI_ON_FOCUS runs forwards while checked.
+// A button loaded checked fades into its state; one loaded unchecked shows
+// unchecked from its first frame.
 // Checking it unchecks the buttons its GROUP_NAMES name (a radio group
 // when each names the others).
 //
@@ -19,6 +21,7 @@
 
 #include "engine/gui/core/GUIWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,6 +66,8 @@ public:
     double getCheckBlend() const { return m_checkBlend; }
     double getCheckBlendTime() const { return m_checkBlendTime; }
     void setCheckBlendTime(double seconds) { m_checkBlendTime = seconds; }
+    // Ends the check blend: the picture of the current state at once.
+    void finishCheckBlend() { m_checkBlend = m_checked ? std::max(m_checkBlendTime, 0.0) : 0.0; }
     // 0 shows the unchecked picture, 1 the checked one; without a blend
     // time the state at once.
     double getCheckFactor() const;

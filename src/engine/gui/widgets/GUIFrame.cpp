@@ -70,6 +70,10 @@ GUIFrame::GUIFrame(const XMLNode &node) : GUIWindow(node)
     for (int p = 0; p < PIECE_COUNT; ++p) {
         GUIDrawOptions &o = m_pieces[p]->getDrawOptions();
         o = m_drawOptions;
+        // A piece's alpha is the frame's through the parent chain: a copy of
+        // it would count twice, and a frame loaded at ALPHA 0 would keep its
+        // pieces hidden whatever alpha a goal gives it.
+        o.ALPHA = 1.0;
         o.setDrawType(SDP_SCALE, SDP_SCALE);
         o.shapeDrawTypeX = o.shapeDrawTypeY = SDP_SCALE;
         o.setBackDrawType(SDP_SCALE, SDP_SCALE);

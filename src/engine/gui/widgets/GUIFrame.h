@@ -4,7 +4,9 @@
 //
 // The pieces are children of the frame, placed at the front of its list;
 // the frame draws them as its own picture (beneath its other children) and
-// keeps them out of the ordinary child drawing. Borders come from
+// keeps them out of the ordinary child drawing. The pieces take the
+// frame's draw options with ALPHA 1, so they show at the frame's alpha
+// whatever it was loaded with. Borders come from
 // FRAME_PARAMS/RAND_SIZE: REL shares of the frame's width and height (with
 // optional reference divisors) plus OFF pixels (default 20). The frame
 // holds a reference to each piece besides the child list's, so a piece

@@ -239,11 +239,13 @@ TEST_F(CheckboxButtonTest, PicturesFadeWithTheCheckBlend)
         // 0.5 s; cross-faded without DRAW_ENABLED_FULL.
         {L"ENABLED=\"1\" ENABLE_TIMER=\"0.5\" DRAW_ENABLED_FULL=\"0\"",
          {{0.0, 0, 255}, {0.25, 128, 128}, {0.25, 255, 0}, {1.0, 255, 0}}},
-        // With it the checked picture stays at full alpha under the fading
-        // unchecked one.
-        {L"ENABLED=\"1\" ENABLE_TIMER=\"0.5\"", {{0.0, 255, 255}, {0.25, 255, 128}, {0.25, 255, 0}}},
-        // Loaded unchecked: fading out of the checked picture.
-        {L"ENABLE_TIMER=\"2\" DRAW_ENABLED_FULL=\"0\"", {{0.0, 255, 0}, {1.0, 128, 128}, {1.0, 0, 255}}},
+        // With it the checked picture lies at full alpha under the fading
+        // unchecked one as soon as the blend leaves the unchecked picture.
+        {L"ENABLED=\"1\" ENABLE_TIMER=\"0.5\"", {{0.0, 0, 255}, {0.25, 255, 128}, {0.25, 255, 0}}},
+        // Loaded unchecked: unchecked from the first frame, never a glimpse
+        // of the checked picture (not even under the unchecked one).
+        {L"ENABLE_TIMER=\"2\" DRAW_ENABLED_FULL=\"0\"", {{0.0, 0, 255}, {1.0, 0, 255}}},
+        {L"ENABLE_TIMER=\"0.2\"", {{0.0, 0, 255}, {0.5, 0, 255}}},
         // No blend time: the state at once.
         {L"ENABLED=\"1\" ENABLE_TIMER=\"0\" DRAW_ENABLED_FULL=\"0\"", {{0.0, 255, 0}, {0.5, 255, 0}}},
         {L"ENABLE_TIMER=\"-1\" DRAW_ENABLED_FULL=\"0\"", {{0.0, 0, 255}, {0.5, 0, 255}}},

@@ -104,6 +104,33 @@ TEST_F(WidgetTest, CheckboxBuildsItsParts)
     EXPECT_EQ(label->getUserId(), L"user");
 }
 
+// A checkbox shows the state it is loaded in from its first frame and
+// keeps it: one loaded unchecked never shows its tick on the way.
+TEST_F(WidgetTest, CheckboxShowsItsLoadedStateAtOnce)
+{
+    struct Case {
+        const wchar_t *params;
+        double factor; // 0 the unchecked picture, 1 the checked one
+    };
+    const Case cases[] = {
+        {L"ENABLE_TIMER=\"0.2\"", 0.0},
+        {L"", 0.0},
+        {L"ENABLED=\"0\" ENABLE_TIMER=\"3\"", 0.0},
+        {L"ENABLED=\"1\" ENABLE_TIMER=\"0.2\"", 1.0},
+        {L"ENABLED=\"1\"", 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.params, c.params + std::wcslen(c.params)));
+        GUISystem::destroyInstance();
+        auto *checkbox = load<GUICheckbox>(
+            checkboxFile(L"", L"<CHECKBOX_BUTTON_PARAMS " + std::wstring(c.params) + L"/><LABEL_PARAMS/>"), L"CB");
+        ASSERT_NE(checkbox, nullptr);
+        EXPECT_DOUBLE_EQ(checkbox->getButton()->getCheckFactor(), c.factor) << "as loaded";
+        GUISystem::getInstance().update(0.1);
+        EXPECT_DOUBLE_EQ(checkbox->getButton()->getCheckFactor(), c.factor) << "a step later";
+    }
+}
+
 // Group names as the screen files write them, quoted values, one name
 // each or several in one: the boxes join, so checking one unchecks the
 // others, also those loaded after it.

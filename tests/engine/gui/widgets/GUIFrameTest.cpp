@@ -181,6 +181,58 @@ TEST_F(GUIFrameTest, RepeatRuleGivesThePiecesTheirDrawTypes)
     }
 }
 
+// The pieces show at the frame's alpha: a frame loaded at ALPHA 0 that a
+// goal raises shows them whole, and one loaded half see-through shows them
+// half (not a quarter, the frame's alpha twice).
+TEST_F(GUIFrameTest, PiecesShowAtTheFramesCurrentAlpha)
+{
+    TextureManager &manager = *D3DInterface::getInstance().getTextureManager();
+    auto *t = new Texture2D();
+    t->setName(L"P");
+    ASSERT_TRUE(manager.add(t, true));
+    struct Case {
+        const wchar_t *loaded;
+        const wchar_t *goal; // a goal "AN" with this ALPHA, blended in over 1 s
+        double seconds;      // time in the blend when drawn
+        int alpha;           // alpha byte of every piece
+    };
+    const Case cases[] = {
+        {L"0", L"1", 1.0, 255},
+        {L"0", L"1", 0.5, 128},
+        {L"0.5", nullptr, 0.0, 128},
+        {L"1", L"0", 0.25, 191},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases) + ", after " + std::to_string(c.seconds) + " s");
+        GUISystem::destroyInstance();
+        std::wstring params = L"<FRAME_PARAMS><RAND_SIZE OFF=\"8\"/>";
+        for (int p = 0; p < GUIFrame::PIECE_COUNT; ++p)
+            params += std::wstring(L"<") + GUIFrame::pieceTextureNode(static_cast<GUIFrame::Piece>(p)) +
+                      L" TEX_NORMAL=\"P\"/>";
+        params += L"</FRAME_PARAMS>";
+        const std::wstring goal =
+            c.goal ? std::wstring(L"<ANIMATION_GOAL NAME=\"AN\" INTERPOLATE_GUIRECTS=\"0\"><DRAWOPTIONS ALPHA=\"") +
+                         c.goal + L"\"/></ANIMATION_GOAL>"
+                   : std::wstring();
+        std::wstring text = frameFile(L"X_OFF=\"100\" Y_OFF=\"100\"", params);
+        const std::wstring draw = L"<DRAWOPTIONS></DRAWOPTIONS>";
+        text.replace(text.find(draw), draw.size(),
+                     std::wstring(L"<DRAWOPTIONS ALPHA=\"") + c.loaded + L"\"/>" + goal);
+        GUIFrame &f = load(text);
+        if (c.goal) {
+            f.setAnimationGoal(L"AN", 1.0, false);
+            GUISystem::getInstance().update(c.seconds);
+        }
+        graphicstest::RecordingDrawer drawer;
+        GUISystem::setSprite(&drawer);
+        f.render(true);
+        GUISystem::setSprite(nullptr);
+        ASSERT_EQ(drawer.draws().size(), static_cast<std::size_t>(GUIFrame::PIECE_COUNT));
+        for (const auto &call : drawer.draws())
+            EXPECT_NEAR(static_cast<int>(call.color >> 24), c.alpha, 1);
+    }
+}
+
 TEST_F(GUIFrameTest, TemplatesAndCopiesReachThePieces)
 {
     // A frame template with 8-pixel borders; a frame taking it with mask 0
