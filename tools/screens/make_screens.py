@@ -241,7 +241,8 @@ def scroll_panel(name, x, y, w, h, children=(), layout=False):
 
 def slider(name, x, y, w, lo, hi, step, label_id=None):
     """A slider from lo to hi in steps of `step`; its label, on the track,
-    shows what the game writes into it."""
+    shows what the game writes into it, over the thumb (a layer above it),
+    so that the thumb never hides the value it sets."""
     params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
         num(lo), num(hi), num(step), num(step)),
         '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS>'
@@ -250,7 +251,8 @@ def slider(name, x, y, w, lo, hi, step, label_id=None):
         '<DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></SLIDER_INNEN>' % (
             name, SLIDER_THUMB_W, sized("slider_thumb", SLIDER_THUMB_W, SLIDER_H)),
         '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
-        '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+        '<OPTIONS INPUT_IGNORE="3"/><DRAWOPTIONS EBENE="1"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody"'
+        ' FONT_STYLENAME="ScreenBody"'
         ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
         '</SLIDER_PARAMS>']
     return Window(name, "SLIDER", rect=rect_px(x, y, w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"', params=params)
