@@ -239,7 +239,8 @@ def scroll_panel(name, x, y, w, h, children=(), layout=False):
 
 def slider(name, x, y, w, lo, hi, step, label_id=None):
     """A slider from lo to hi in steps of `step`; its label, on the track,
-    shows what the game writes into it."""
+    shows what the game writes into it, over the thumb (a layer above it),
+    so that the thumb never hides the value it sets."""
     params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
         num(lo), num(hi), num(step), num(step)),
         '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS>'
@@ -248,7 +249,8 @@ def slider(name, x, y, w, lo, hi, step, label_id=None):
         '<DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></SLIDER_INNEN>' % (
             name, SLIDER_THUMB_W, sized("slider_thumb", SLIDER_THUMB_W, SLIDER_H)),
         '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
-        '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+        '<OPTIONS INPUT_IGNORE="3"/><DRAWOPTIONS EBENE="1"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody"'
+        ' FONT_STYLENAME="ScreenBody"'
         ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
         '</SLIDER_PARAMS>']
     return Window(name, "SLIDER", rect=rect_px(x, y, w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"', params=params)
@@ -1111,24 +1113,59 @@ def shop_screen():
     return dialog("S_Shop", w, h, "S_TITLE", kids, comment="Jokers and wildcards for the campaign's coins.")
 
 
+# The tutorial page: a small frame with the text over the "show tutorials"
+# box and the next button. Each screen's page stands beside what it
+# explains (TUTORIAL_PAGE_PLACES), the table's pages at the frame's own
+# place.
+TUTORIAL_PAGE_W, TUTORIAL_PAGE_H = 324, 140
+TUTORIAL_PAGE_INSET = 12
+TUTORIAL_TEXT_H = 72
+TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 100, 36
+
+
+def tutorial_page_rect(x_rel, y_rel, x_off, y_off):
+    """The page with its top-left corner at the screen share plus pixels."""
+    return ('<GUIRECT><POS_TL X_REL="%s" X_OFF="%s" Y_REL="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (num(x_rel), num(x_off), num(y_rel), num(y_off), num(TUTORIAL_PAGE_W), num(TUTORIAL_PAGE_H)))
+
+
+def tutorial_page_goal(name, rect):
+    """A goal that shows the page at a place: the place is taken at once
+    when the page comes from hidden, and blended to from another place."""
+    return ('<ANIMATION_GOAL NAME="%s" INTERPOLATE_DRAWOPTIONS="0">%s<OPTIONS VISIBLE="1"/></ANIMATION_GOAL>'
+            % (name, rect))
+
+
 def tutorial_screen():
     """The tutorial overlay's frame with its help texts, and the story
     picture the story parts click on."""
-    w, h = 560, 300
+    w, h, inset = TUTORIAL_PAGE_W, TUTORIAL_PAGE_H, TUTORIAL_PAGE_INSET
+    inner_w = w - 2 * inset
+    row_y = inset + TUTORIAL_TEXT_H + GAP
     text_flags = "LEFT TOP WORDBREAK"
     # The game tutorial manager pages on when a window of this user id is clicked.
-    next_button = button("T_WEITER", w - MARGIN - 160, h - MARGIN - BUTTON_H, "T_WEITER", w=160)
+    next_button = button("T_WEITER", w - inset - TUTORIAL_NEXT_W, row_y, "T_WEITER", w=TUTORIAL_NEXT_W,
+                         h=TUTORIAL_NEXT_H)
     next_button.user_id = "T_WEITER"
-    frame = panel("T_TutorialBaseFrame", rect_centred(w, h, dy=180), [
-        scroll_panel("T_HELP_SCROLL", MARGIN, MARGIN, w - 2 * MARGIN, 96, [
-            label("T_HELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 96), "T_HELP_TEXT", flags=text_flags)]),
-        scroll_panel("T_SOLITAIREHELP_SCROLL", MARGIN, MARGIN + 104, w - 2 * MARGIN, 72, [
-            label("T_SOLITAIREHELP_TEXT", rect_px(0, 0, w - 2 * MARGIN - 24, 72), "T_SOLITAIREHELP_TEXT",
-                  flags=text_flags)]),
-        checkbox("T_HELP_CHECKBOX_1", MARGIN, h - MARGIN - BUTTON_H, w - 3 * MARGIN - 160, "T_SHOW_TUTORIALS"),
+    # The second text is the game's for a variant's own help; no page here
+    # fills it, so it waits hidden under the first.
+    second = scroll_panel("T_SOLITAIREHELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
+        label("T_SOLITAIREHELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_SOLITAIREHELP_TEXT",
+              flags=text_flags)])
+    second.options = ' VISIBLE="0"'
+    # The table's pages (a variant's, the lesson's) stand low in the middle,
+    # over the table and clear of its bottom bar.
+    place = rect_centred(w, h, dy=180)
+    frame = panel("T_TutorialBaseFrame", place, [
+        second,
+        scroll_panel("T_HELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
+            label("T_HELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_HELP_TEXT", flags=text_flags)]),
+        checkbox("T_HELP_CHECKBOX_1", inset, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2,
+                 inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS"),
         next_button,
-    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN and AUS.")
-    frame.goals = show_hide_goals()
+    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a page's place.")
+    frame.goals = [tutorial_page_goal("AN", place), show_hide_goals()[1]] + [
+        tutorial_page_goal(goal, tutorial_page_rect(*where)) for goal, where in tutorial_page_places()]
     frame.options = ' VISIBLE="0"'
     frame.draw = ' EBENE="9"'
 
@@ -1516,42 +1553,75 @@ def table_overlays():
 # The tutorial the game shows when a screen opens (by the screen's name; the
 # table screen, its statistics and its result by campaign or free game),
 # the one shown with every screen ("TUTORIALMENU") and the ones of the
-# unlocked cards: strip name -> the window its arrow points at. Texts:
-# TUT_<strip> in texts.tsv.
+# unlocked cards: strip name -> the window its arrow points at, the page's
+# place and where on the window the arrow ends. Texts: TUT_<strip> in
+# texts.tsv.
+#
+# A place is the page's top-left corner as a share of the screen plus
+# pixels: the screens' panels are centred, so a page placed from the centre
+# keeps its distance to them at every screen size; the table's bars are
+# placed from the screen's edges, and so are the pages that explain them.
+# Each page stands beside its window without covering it or the buttons the
+# page speaks of, at 1024 x 768 as at 1920 x 1080 (tested); its arrow runs
+# from the page's middle, under the page, and ends on the window's edge that
+# faces the page.
+CENTRE, BOTTOM_MIDDLE, BOTTOM_LEFT, BOTTOM_RIGHT = (0.5, 0.5), (0.5, 1), (0, 1), (1, 1)
+# Below the table's top bar (the table window starts at this share).
+BELOW_TOP_BAR = (0.5, 0.059)
 SCREEN_TUTORIALS = [
-    ("TUTORIALMENU", "T_WEITER"),
-    ("STARTMENU", "SM_Hint"),
-    ("NEUESPROFIL", "NP_NameField"),
-    ("PROFILMENU", "P_ProfilePanel"),
-    ("HAUPTMENU", "HM_FreeGame"),
-    ("FREIESSPIELMENU", "FG_KategoriePanel"),
-    ("LEVELAUSWAHLMENU", "LA_KAP_0_LEVEL_00"),
-    ("ACHIVEMENTS_MENU", "ACH_LIST"),
-    ("OPTIONENMENU", "O_OptionsPanel"),
-    ("HILFEMENU", "H_HELP_S0"),
-    ("CREDITSMENU", "C_Text"),
-    ("STATISTIKENMENU", "ST_STATISTIKEN"),
-    ("EXTRASMENU", "EX_WALLPAPER_1"),
-    ("INGAMEMENU_FG", "I_TIPP"),
-    ("INGAMEMENU_STORY", "I_GODS"),
-    ("PAUSEMENU", "P_BUTTONS"),
-    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL"),
-    ("STATISTIKENGAMEMENU_STORY", "STG_GAMESTATISTIKEN"),
-    ("AUSWERTUNGMENU_FG", "A_FREIES_SPIEL"),
-    ("AUSWERTUNGMENU_STORY", "A_STORY"),
-    ("HIGHSCOREEDITMENU", "HSE_SPIELEN"),
-    ("SHOPMENU", "S_MONEY"),
-    ("CARD_UNLOCKED_0", "I_DRAW"),
-    ("CARD_UNLOCKED_1", "I_DRAW"),
-    ("CARD_UNLOCKED_2", "I_DRAW"),
-    ("CARD_UNLOCKED_3", "I_DRAW"),
-]
+    # Over the first screen that shows tutorials, the new profile's.
+    ("TUTORIALMENU", "T_WEITER", CENTRE, (-162, -376), (0.5, 0)),
+    ("STARTMENU", "SM_Hint", BOTTOM_MIDDLE, (-162, -244), (0.5, 0)),
+    # Above the panel; the arrow passes the title on its right.
+    ("NEUESPROFIL", "NP_NameField", CENTRE, (-162, -376), (0.9, 0)),
+    ("PROFILMENU", "P_ProfilePanel", CENTRE, (-504, -352), (0.1, 0)),
+    ("HAUPTMENU", "HM_FreeGame", CENTRE, (-480, -260), (0, 0.45)),
+    # The panel fills a small screen: the page stands over the lists of
+    # games and variants, beside the categories.
+    ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-228, -128), (1, 0.49)),
+    ("LEVELAUSWAHLMENU", "LA_KAP_0_LEVEL_00", CENTRE, (-348, -268), (1, 0.1)),
+    ("ACHIVEMENTS_MENU", "ACH_LIST", CENTRE, (-464, 180), (0.1, 1)),
+    ("OPTIONENMENU", "O_OptionsPanel", CENTRE, (-464, 228), (0.1, 1)),
+    # Over the help text, beside the sections.
+    ("HILFEMENU", "H_HELP_S0", CENTRE, (-188, -248), (1, 0.9)),
+    ("CREDITSMENU", "C_Text", CENTRE, (180, -376), (0.9, 0)),
+    ("STATISTIKENMENU", "ST_STATISTIKEN", CENTRE, (180, -376), (0.9, 0)),
+    ("EXTRASMENU", "EX_WALLPAPER_1", CENTRE, (-504, 84), (0.1, 1)),
+    ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.9, 0)),
+    ("INGAMEMENU_STORY", "I_GODS", BOTTOM_RIGHT, (-600, -276), (0.48, 0)),
+    # Below the pause panel.
+    ("PAUSEMENU", "P_BUTTONS", CENTRE, (-162, 182), (0.5, 1)),
+    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL", CENTRE, (180, -376), (0.9, 0)),
+    # Over the list, right above the level's figures it explains.
+    ("STATISTIKENGAMEMENU_STORY", "STG_GAMESTATISTIKEN", CENTRE, (-162, -44), (0.5, 0)),
+    ("AUSWERTUNGMENU_FG", "A_FREIES_SPIEL", CENTRE, (-248, 236), (0.34, 1)),
+    ("AUSWERTUNGMENU_STORY", "A_STORY", CENTRE, (-248, 236), (0.34, 1)),
+    ("HIGHSCOREEDITMENU", "HSE_SPIELEN", CENTRE, (-480, -76), (0, 0.9)),
+    ("SHOPMENU", "S_MONEY", CENTRE, (-162, -360), (0.8, 0)),
+] + [
+    # A card freed on the table: the page says so over the table's top,
+    # without an arrow (the whole table is what it speaks of).
+    ("CARD_UNLOCKED_%d" % n, None, BELOW_TOP_BAR, (-TUTORIAL_PAGE_W / 2, 8), None) for n in range(4)]
+
+
+def tutorial_page_goal_name(strip):
+    """A screen page's goal: "AN_" and the strip; the freed cards' pages
+    share one."""
+    return "AN_" + re.sub(r"_\d+$", "", strip) if strip.startswith("CARD_UNLOCKED_") else "AN_" + strip
+
+
+def tutorial_page_places():
+    """The placement goals of the tutorial frame, one per place."""
+    places = {}
+    for strip, _, anchor, offset, _ in SCREEN_TUTORIALS:
+        places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1]))
+    return list(places.items())
 
 
 def tutorial_file():
     out = ["<TUTORIAL>",
-           "\t<!-- The screens' tutorials: one page each in the tutorial frame, an arrow from the frame to the"
-           " window it explains, the rest of the screen darkened. -->",
+           "\t<!-- The screens' tutorials: one page each in the tutorial frame, placed beside the window it"
+           " explains, an arrow from the frame to that window's edge, the rest of the screen darkened. -->",
            "\t<VORLAGEN>",
            '\t\t<STRIP_VORLAGE NAME="SCR_StripT" BLENDSPEED_SHOW="4" BLENDSPEED_HIDE="4"/>',
            '\t\t<PAGE_VORLAGE NAME="SCR_PageT" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT" BLENDSPEED="4"'
@@ -1560,12 +1630,17 @@ def tutorial_file():
            '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
            "\t</VORLAGEN>"]
-    for strip, window in SCREEN_TUTORIALS:
+    for strip, window, _, _, end in SCREEN_TUTORIALS:
         out.append('\t<STRIP NAME="%s" VORLAGE="SCR_StripT">' % strip)
-        out.append('\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s">' % (strip, strip))
-        out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
-                   ' RELATIV="0.5"/></TUT_POINTS>' % window)
-        out.append("\t\t</PAGE>")
+        page = '\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s" ANIMGOAL="%s"' % (
+            strip, strip, tutorial_page_goal_name(strip))
+        if window is None:
+            out.append(page + "/>")
+        else:
+            out.append(page + ">")
+            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                       ' RELATIV="%s %s"/></TUT_POINTS>' % (window, num(end[0]), num(end[1])))
+            out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
     # The story's: its page shows the story picture, which the playing part
     # draws itself into; clicks on the picture move the part on.

@@ -204,15 +204,17 @@ void emblems(Canvas &c, int x0, int y0)
     }
 }
 
-// The frame behind the texts: dark glass with a golden edge.
+// The frame behind the texts: dark glass with a golden edge. The story
+// shows it about 5.8 times as wide as high; drawn in that shape it keeps an
+// even rim and round corners when it is stretched to its place.
 void frame(Canvas &c, int x0, int y0)
 {
-    const double X = x0, Y = y0;
-    shape(c, X, Y, X + 256, Y + 128,
-          toolcanvas::subtract(toolcanvas::roundedRect(X + 2, Y + 2, X + 254, Y + 126, 18),
-                               toolcanvas::roundedRect(X + 7, Y + 7, X + 249, Y + 121, 14)),
+    const double X = x0, Y = y0, W = 512, H = 88;
+    shape(c, X, Y, X + W, Y + H,
+          toolcanvas::subtract(toolcanvas::roundedRect(X + 2, Y + 2, X + W - 2, Y + H - 2, 16),
+                               toolcanvas::roundedRect(X + 6, Y + 6, X + W - 6, Y + H - 6, 12)),
           rgb(0xD9B14A));
-    shape(c, X, Y, X + 256, Y + 128, toolcanvas::roundedRect(X + 7, Y + 7, X + 249, Y + 121, 14),
+    shape(c, X, Y, X + W, Y + H, toolcanvas::roundedRect(X + 6, Y + 6, X + W - 6, Y + H - 6, 12),
           rgb(0x141A30, 0.86));
 }
 
@@ -257,7 +259,7 @@ Canvas storySheet()
     card(c, 896, 0, true);
     card(c, 960, 0, false);
     emblems(c, 896, 100);
-    frame(c, 512, 260);
+    frame(c, 264, 400);
     crown(c, 768, 260);
     twinkle(c, 0, 392);
     return c;

@@ -23,7 +23,10 @@
 #include "engine/gui/menus/GUIMenuLinkN.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
+#include "engine/gui/tutorial/TutPoint.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
@@ -1275,4 +1278,154 @@ TEST_F(ShippedScreens, TheDecodedSizesCountWhatTheScreenDrew)
     EXPECT_EQ(byName.count(L"SCR_PANEL"), 1u);
     EXPECT_EQ(byName.count(L"LS_BACKDROP"), 1u);
     EXPECT_NE(guiview::describePictures("HAUPTMENU", drawn).find("SCR_BUTTON_280x40"), std::string::npos);
+}
+
+namespace {
+
+// Where a tutorial arrow from the start point to the goal point ends: the
+// goal's window corner plus its share of the window, plus the offset.
+D3DXVECTOR2 arrowEnd(const TutPoint &point, const FRect &window)
+{
+    D3DXVECTOR2 at(window.left, window.top);
+    if (point.hasRelative) {
+        at.x += (window.right - window.left) * point.relative.x;
+        at.y += (window.bottom - window.top) * point.relative.y;
+    }
+    if (point.hasOffset) {
+        at.x += point.offset.x;
+        at.y += point.offset.y;
+    }
+    return at;
+}
+
+bool onEdge(const D3DXVECTOR2 &p, const FRect &r)
+{
+    const bool withinX = p.x >= r.left - 0.5f && p.x <= r.right + 0.5f;
+    const bool withinY = p.y >= r.top - 0.5f && p.y <= r.bottom + 0.5f;
+    const auto near = [](float a, float b) { return std::abs(a - b) <= 0.5f; };
+    return (withinY && (near(p.x, r.left) || near(p.x, r.right))) ||
+           (withinX && (near(p.y, r.top) || near(p.y, r.bottom)));
+}
+
+bool shownInTree(const GUIWindow *w)
+{
+    for (; w; w = w->getParent())
+        if (!w->getOptions().VISIBLE)
+            return false;
+    return true;
+}
+
+// The controls a player uses on the screens shown now: buttons, boxes,
+// sliders and lists, each as a whole (not the parts inside a list or a
+// slider), without the tutorial's own.
+std::vector<GUIWindow *> shownControls()
+{
+    std::vector<GUIWindow *> all, out;
+    GUISystem::getInstance().getAllWindows(all);
+    for (GUIWindow *w : all) {
+        if (!shownInTree(w))
+            continue;
+        const bool control = dynamic_cast<GUIButton *>(w) || dynamic_cast<GUICheckbox *>(w) ||
+                             dynamic_cast<GUISlider *>(w) || dynamic_cast<GUIScrollPanel *>(w);
+        bool part = false;
+        for (GUIWindow *up = w->getParent(); up && !part; up = up->getParent())
+            part = dynamic_cast<GUIScrollPanel *>(up) || dynamic_cast<GUISlider *>(up) || dynamic_cast<GUIButton *>(up) ||
+                   dynamic_cast<GUICheckbox *>(up);
+        if (control && !part)
+            out.push_back(w);
+    }
+    return out;
+}
+
+} // namespace
+
+// Every screen's tutorial page, over the screen it explains, at the
+// smallest and a large screen: the page stays on the screen, covers
+// neither the window its arrow points at nor any control of the screen
+// (but the lists named below), and its arrow ends on that window's edge
+// outside the page. A page without an arrow covers no control either.
+TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
+{
+    struct Shown {
+        const wchar_t *strip;
+        const wchar_t *menu;
+        // Lists a small screen leaves no room beside: the page may stand
+        // over them (the step names the window the arrow points at).
+        std::set<std::wstring> mayCover;
+    };
+    const std::vector<Shown> pages = {
+        {L"TUTORIALMENU", L"NEUESPROFIL", {}},
+        {L"STARTMENU", L"STARTMENU", {}},
+        {L"NEUESPROFIL", L"NEUESPROFIL", {}},
+        {L"PROFILMENU", L"PROFILMENU", {}},
+        {L"HAUPTMENU", L"HAUPTMENU", {}},
+        {L"FREIESSPIELMENU", L"FREIESSPIELMENU", {L"FG_GamePanel", L"FG_VariantenPanel"}},
+        {L"LEVELAUSWAHLMENU", L"LEVELAUSWAHLMENU", {}},
+        {L"ACHIVEMENTS_MENU", L"ACHIVEMENTS_MENU", {}},
+        {L"OPTIONENMENU", L"OPTIONENMENU", {}},
+        {L"HILFEMENU", L"HILFEMENU", {L"HILFE_PANEL"}},
+        {L"CREDITSMENU", L"CREDITSMENU", {}},
+        {L"STATISTIKENMENU", L"STATISTIKENMENU", {}},
+        {L"EXTRASMENU", L"EXTRASMENU", {}},
+        {L"INGAMEMENU_FG", L"INGAMEMENU", {}},
+        {L"INGAMEMENU_STORY", L"INGAMEMENU", {}},
+        {L"PAUSEMENU", L"PAUSEMENU", {}},
+        {L"STATISTIKENGAMEMENU_FG", L"STATISTIKENGAMEMENU", {}},
+        {L"STATISTIKENGAMEMENU_STORY", L"STATISTIKENGAMEMENU", {L"STG_HIGHSCORE_SCROLL"}},
+        {L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU", {}},
+        {L"AUSWERTUNGMENU_STORY", L"AUSWERTUNGMENU", {}},
+        {L"HIGHSCOREEDITMENU", L"HIGHSCOREEDITMENU", {}},
+        {L"SHOPMENU", L"SHOPMENU", {}},
+        {L"CARD_UNLOCKED_0", L"INGAMEMENU", {}},
+        {L"CARD_UNLOCKED_3", L"INGAMEMENU", {}},
+    };
+    for (const auto &[w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        width = w;
+        height = h;
+        const FRect screen(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+        for (const Shown &shown : pages) {
+            const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(shown.strip) + ": ";
+            open(L"ENG", shown.menu);
+            XMLNode file;
+            ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
+            TutorialManager::getInstance().load(file);
+            viewer.step(0.5);
+            const std::vector<GUIWindow *> controls = shownControls();
+            TutorialStrip *strip = TutorialManager::getInstance().startStrip(shown.strip);
+            ASSERT_NE(strip, nullptr) << where;
+            viewer.step(1.0);
+            GUIWindow *frame = GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame");
+            ASSERT_TRUE(frame->getOptions().VISIBLE) << where;
+            const FRect page = frame->getScreenRect();
+            EXPECT_TRUE(inside(page, screen)) << where << "the page at " << describe(page) << " leaves the screen";
+
+            FRect target;
+            bool pointsAtAWindow = false;
+            for (const auto &[start, goal] : strip->getPages()[0]->getTutPoints()) {
+                GUIWindow *window = GUISystem::getInstance().findWindow(goal->windowName);
+                ASSERT_NE(window, nullptr) << where << "no " << narrow(goal->windowName);
+                target = window->getScreenRect();
+                pointsAtAWindow = true;
+                const D3DXVECTOR2 end = arrowEnd(*goal, target);
+                EXPECT_TRUE(onEdge(end, target))
+                    << where << "the arrow ends at " << end.x << "," << end.y << ", not on the edge of " << describe(target);
+                // The page's own next button is the one window a page may
+                // hold; every other lies beside it.
+                if (window->findChild(L"T_TutorialBaseFrame") == nullptr && !inside(target, page)) {
+                    EXPECT_FALSE(overlaps(page, target))
+                        << where << "the page at " << describe(page) << " covers " << narrow(goal->windowName);
+                    EXPECT_FALSE(page.left < end.x && end.x < page.right && page.top < end.y && end.y < page.bottom)
+                        << where << "the arrow ends under the page";
+                }
+            }
+            for (GUIWindow *control : controls) {
+                const FRect r = control->getScreenRect();
+                if (shown.mayCover.count(control->getName()) || (pointsAtAWindow && inside(r, target)))
+                    continue;
+                EXPECT_FALSE(overlaps(page, r))
+                    << where << "the page at " << describe(page) << " covers " << narrow(control->getName()) << " at "
+                    << describe(r);
+            }
+        }
+    }
 }

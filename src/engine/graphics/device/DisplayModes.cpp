@@ -161,6 +161,10 @@ std::wstring D3DInterface::modeToString(const D3DDISPLAYMODE &mode, const std::w
     case platform::D3DFMT_A2R10G10B10: text += L" A2R10G10B10"; break;
     default: break;
     }
+    // A driver that cannot tell the rate reports 0 (a virtual display
+    // does); the label then says nothing of it rather than "0 Hz".
+    if (mode.RefreshRate == 0)
+        return text;
     return text + separator + std::to_wstring(mode.RefreshRate) + L" Hz";
 }
 

@@ -81,6 +81,8 @@ TEST_F(DisplayModes, OfferedAreTheIncludedSizesThatFitAtEveryRate)
     EXPECT_EQ(device->findDisplayMode({1280, 720, 75, D3DFMT_R5G6B5}), -1);
     EXPECT_EQ(Vel3D::D3DInterface::modeToString(expected[2], L" "), L"1280x720 32 bit 60 Hz");
     EXPECT_EQ(Vel3D::D3DInterface::modeToString({800, 600, 75, D3DFMT_R5G6B5}, L", "), L"800x600 16 bit, 75 Hz");
+    // A rate the driver cannot tell is left out, separator and all.
+    EXPECT_EQ(Vel3D::D3DInterface::modeToString({1024, 768, 0, D3DFMT_X8R8G8B8}, L" "), L"1024x768 32 bit");
 
     // The desktop's own size is offered though the list lacks it; a listed
     // size at least as wide and as high is not, one merely wider is.
