@@ -733,6 +733,36 @@ TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
     EXPECT_GT(colours.size(), 50u) << "the start menu drawn, not a blank frame";
 }
 
+// The dealt table keeps no processor copies of its pictures read from files;
+// after the device lost its textures and was reset every picture comes back:
+// the screen is the same but for the head-up bar's clock and the hint
+// button's filling timer, which run on.
+TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
+{
+    DriveRun run("lost");
+    ASSERT_EQ(run("wait-settled\nnext-tutorials\nwait-settled\nmemory\npng before.png\nlose-textures\nwait 0.5\n"
+                  "wait-settled\npng after.png\nmemory\n",
+                  "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55"),
+              0)
+        << run.output();
+    const Picture before(run.file("before.png")), after(run.file("after.png"));
+    ASSERT_EQ(before.image.width, 1024);
+    ASSERT_EQ(after.image.width, 1024);
+    EXPECT_TRUE(cardFace(before.at(511, 290)) && felt(before.at(511, 440))) << "game 55's deal";
+    const auto timed = [](int x, int y) { return y < 100 || (x < 200 && y >= 660 && y < 730); };
+    int differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            differing += !timed(x, y) && before.at(x, y) != after.at(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The pictures' processor copies: the cards and the table's pictures keep
+    // none (a few MiB with them).
+    const std::string output = run.output();
+    const std::size_t copies = output.find("their processor copies ");
+    ASSERT_NE(copies, std::string::npos) << output;
+    EXPECT_LT(std::atol(output.c_str() + copies + std::strlen("their processor copies ")), 2048) << output;
+}
+
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
 {
     struct Case {

@@ -48,6 +48,9 @@
 //                              device textures, decoded sounds) on stderr:
 //                              "gamedrive: line N, T ms: memory (KiB):
 //                              resident R, ..." (T since the launch)
+//   lose-textures              the device loses what it holds of the
+//                              textures and is reset, as a lost device is:
+//                              every picture is to come back
 //   quit                       the window's close button
 // A script that ends without quit closes the window after its last line.
 // A failing line stops the run: "line N: ..." on stderr and exit code 1.

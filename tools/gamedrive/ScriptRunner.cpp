@@ -703,6 +703,16 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                       << narrow(Vel3DEngine::memoryCounters()) << "\n";
             return Result::Next;
         });
+    } else if (w == "lose-textures" && a.empty()) {
+        add(n, [](std::string &why) {
+            platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+            if (!device) {
+                why = "no device";
+                return Result::Fail;
+            }
+            device->simulateLostTextures();
+            return Result::NextFrame;
+        });
     } else if (w == "next-tutorials" && a.empty()) {
         m_steps.push_back(tutorialPage(n, 0));
     } else if (w == "play") {
