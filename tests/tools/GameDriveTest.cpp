@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ TEST(GameDrive, CommandLine)
     };
     const Case cases[] = {
         {{"--script", "s.txt", "--profile", "Anna", "--start", "KLONDIKE/KLONDIKE/Klondike_1", "--game", "55",
-          "--lang", "GER", "--loading-png", "l.png@0.55"},
+          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time"},
          ""},
         {{}, "no --script"},
         {{"--script"}, "--script needs a value"},
@@ -64,6 +66,7 @@ TEST(GameDrive, CommandLine)
     EXPECT_EQ(options.gameNumber, L"55");
     EXPECT_EQ(options.loadingPng, fs::path("l.png"));
     EXPECT_FLOAT_EQ(options.loadingProgress, 0.55f);
+    EXPECT_TRUE(options.realTime);
 }
 
 // One run of the program in a folder of its own: the script, the pictures,
@@ -703,6 +706,61 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
     const auto open = rgb(map.at(167, 290)), locked = rgb(map.at(196, 329));
     EXPECT_GT(open[1], open[0] + 20) << "level 2 open (green) " << std::hex << map.at(167, 290);
     EXPECT_LT(std::abs(locked[0] - locked[1]), 16) << "level 3 still locked (grey) " << std::hex << map.at(196, 329);
+}
+
+// In real time the program runs on the engine's own clock and draws every
+// frame as the game does; the stepped clock's word is refused. The memory
+// word tells the resident memory and the program's counters.
+TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
+{
+    DriveRun run("realtime");
+    EXPECT_EQ(run("wait-menu STARTMENU\nwait 0.5\npng start.png\nmemory\nclock 5000\n", "--real-time"), 1)
+        << run.output();
+    EXPECT_NE(run.output().find("line 5: this run has no stepped clock"), std::string::npos) << run.output();
+    const std::string output = run.output();
+    const std::size_t memory = output.find("gamedrive: line 4, ");
+    const std::size_t resident = output.find(" ms: memory (KiB): resident ", memory);
+    ASSERT_NE(resident, std::string::npos) << output;
+    EXPECT_GT(std::atol(output.c_str() + resident + std::strlen(" ms: memory (KiB): resident ")), 0);
+    EXPECT_NE(output.find("processor copies", resident), std::string::npos) << output;
+    const Picture start(run.file("start.png"));
+    ASSERT_EQ(start.image.width, 1024) << run.output();
+    ASSERT_EQ(start.image.height, 768);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < 768; y += 16)
+        for (int x = 0; x < 1024; x += 16)
+            colours.insert(start.at(x, y));
+    EXPECT_GT(colours.size(), 50u) << "the start menu drawn, not a blank frame";
+}
+
+// The dealt table keeps no processor copies of its pictures read from files;
+// after the device lost its textures and was reset every picture comes back:
+// the screen is the same but for the head-up bar's clock and the hint
+// button's filling timer, which run on.
+TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
+{
+    DriveRun run("lost");
+    ASSERT_EQ(run("wait-settled\nnext-tutorials\nwait-settled\nmemory\npng before.png\nlose-textures\nwait 0.5\n"
+                  "wait-settled\npng after.png\nmemory\n",
+                  "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55"),
+              0)
+        << run.output();
+    const Picture before(run.file("before.png")), after(run.file("after.png"));
+    ASSERT_EQ(before.image.width, 1024);
+    ASSERT_EQ(after.image.width, 1024);
+    EXPECT_TRUE(cardFace(before.at(511, 290)) && felt(before.at(511, 440))) << "game 55's deal";
+    const auto timed = [](int x, int y) { return y < 100 || (x < 200 && y >= 660 && y < 730); };
+    int differing = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x)
+            differing += !timed(x, y) && before.at(x, y) != after.at(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The pictures' processor copies: the cards and the table's pictures keep
+    // none (a few MiB with them).
+    const std::string output = run.output();
+    const std::size_t copies = output.find("their processor copies ");
+    ASSERT_NE(copies, std::string::npos) << output;
+    EXPECT_LT(std::atol(output.c_str() + copies + std::strlen("their processor copies ")), 2048) << output;
 }
 
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace gamedrive {
@@ -70,7 +71,7 @@ struct LoadingCapture {
 std::string usage()
 {
     return "usage: gamedrive --script FILE [--root DIR] [--user DIR] [--lang NAME] [--loading-png FILE@PROGRESS]\n"
-           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]]\n";
+           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time]\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -78,6 +79,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
     bool numbered = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
+        if (a == "--real-time") {
+            out.realTime = true;
+            continue;
+        }
         if (a != "--script" && a != "--root" && a != "--user" && a != "--lang" && a != "--loading-png" &&
             a != "--profile" && a != "--start" && a != "--game") {
             error = "unknown argument \"" + a + "\"";
@@ -176,10 +181,13 @@ int run(const Options &given)
         std::cerr << "gamedrive: no data folder \"" << options.root.string() << "\"\n";
         return 1;
     }
-    // Off-screen and silent unless the environment asks for other drivers;
-    // the user data in the folder of this run.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    // Off-screen and silent unless the environment asks for other drivers
+    // (in real time the environment's own); the user data in the folder of
+    // this run.
+    if (!options.realTime) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
     setenv("XDG_DATA_HOME", options.userFolder.c_str(), 1);
     std::cerr << "gamedrive: user data in " << options.userFolder.string() << "\n";
     // A folder or page the game opens in the desktop's program is named,
@@ -189,9 +197,12 @@ int run(const Options &given)
         return true;
     });
 
-    // The engine's time moves only inside the program's own waits.
+    // The engine's time moves only inside the program's own waits, unless
+    // the run is in real time.
     platform::FakeTickSource clock(1000);
-    platform::ScopedTickSource useClock(clock);
+    std::optional<platform::ScopedTickSource> useClock;
+    if (!options.realTime)
+        useClock.emplace(clock);
 
     LoadingCapture loading;
     loading.file = options.loadingPng;
@@ -214,6 +225,7 @@ int run(const Options &given)
         std::uint32_t code = 0;
         {
             DrivenGame game;
+            game.setAlwaysDrawing(options.realTime);
             if (!options.loadingPng.empty() && !loading.taken) {
                 std::cerr << "gamedrive: --loading-png: "
                           << (loading.error.empty() ? "no loading frame reached that progress" : loading.error)
@@ -226,7 +238,7 @@ int run(const Options &given)
                 failed = true;
             } else {
                 runner = std::make_unique<ScriptRunner>(engine, game, options, std::move(lines), base);
-                runner->setClock(&clock);
+                runner->setClock(options.realTime ? nullptr : &clock);
                 code = engine.run();
                 failed = runner->failed();
                 std::cerr << "gamedrive: " << runner->frames() << " frames\n";

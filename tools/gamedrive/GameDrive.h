@@ -43,9 +43,25 @@
 //   expect-menu NAME
 //   expect-goal WINDOW GOAL    the goal the window heads for
 //   expect-text WINDOW TEXT    the label's text (the rest of the line)
+//   memory                     the resident memory and the program's own
+//                              counters (textures' processor copies,
+//                              device textures, decoded sounds) on stderr:
+//                              "gamedrive: line N, T ms: memory (KiB):
+//                              resident R, ..." (T since the launch)
+//   lose-textures              the device loses what it holds of the
+//                              textures and is reset, as a lost device is:
+//                              every picture is to come back
 //   quit                       the window's close button
 // A script that ends without quit closes the window after its last line.
 // A failing line stops the run: "line N: ..." on stderr and exit code 1.
+//
+// With --real-time the program runs as a player runs it: on the engine's
+// own clock, on the display and sound device the environment gives (the
+// X display of $DISPLAY), drawing as the game draws. The same words work,
+// each wait then lasting its time on the real clock (a frame counts as
+// 1/60 s), except clock, which needs the stepped clock. Its runs are for
+// measuring the program (tools/measure/measure.sh), not for pictures that
+// must come out the same every time.
 #pragma once
 
 #include <filesystem>
@@ -68,6 +84,8 @@ struct Options {
     // CATEGORY/GAME/VARIANT of the catalogue.
     std::wstring category, game, variant;
     std::wstring gameNumber;
+    // The engine's own clock, the environment's display and sound device.
+    bool realTime = false;
 };
 
 // The command line (without the program name); false with a message for

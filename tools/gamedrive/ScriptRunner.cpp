@@ -32,6 +32,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -106,12 +107,22 @@ bool toTicks(const std::string &text, std::uint32_t &out)
     return true;
 }
 
+// The process's resident memory (VmRSS) in KiB; -1 when unknown.
+long residentKib()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
 } // namespace
 
 void DrivenGame::render()
 {
     platform::Direct3DDevice *d3d = device->getDevice();
-    if (m_drawing || !d3d) {
+    if (m_drawing || m_alwaysDrawing || !d3d) {
         SolitaireGame2::render();
         return;
     }
@@ -259,12 +270,30 @@ void ScriptRunner::addStartSteps()
     }
 }
 
+void ScriptRunner::toWindow(int &x, int &y) const
+{
+    // Off-screen the window is the picture's size. On a display the picture
+    // fills the largest rectangle of its aspect in the window: the point
+    // goes to the middle of the window pixels that show the picture's pixel.
+    if (!m_options.realTime)
+        return;
+    const D3DInterface &device = D3DInterface::getInstance();
+    const long long width = device.getScreenWidth(), height = device.getScreenHeight();
+    platform::RECT shown;
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || !platform::presentationRect(m_engine.getWindow().getHandle(), shown))
+        return;
+    x = shown.left + static_cast<int>((2 * x + 1) * (shown.right - shown.left) / (2 * width));
+    y = shown.top + static_cast<int>((2 * y + 1) * (shown.bottom - shown.top) / (2 * height));
+}
+
 ScriptRunner::Step ScriptRunner::mouseMove(int line, int x, int y)
 {
     return {line, [this, x, y](std::string &error) {
                 m_pointerX = x;
                 m_pointerY = y;
-                if (!platform::pushMouseMotion(m_engine.getWindow().getHandle(), x, y)) {
+                int wx = x, wy = y;
+                toWindow(wx, wy);
+                if (!platform::pushMouseMotion(m_engine.getWindow().getHandle(), wx, wy)) {
                     error = "the mouse move could not be sent";
                     return Result::Fail;
                 }
@@ -275,8 +304,9 @@ ScriptRunner::Step ScriptRunner::mouseMove(int line, int x, int y)
 ScriptRunner::Step ScriptRunner::mouseButton(int line, int button, bool down, int clicks)
 {
     return {line, [this, button, down, clicks](std::string &error) {
-                if (!platform::pushMouseButton(m_engine.getWindow().getHandle(), button, down, m_pointerX,
-                                               m_pointerY, clicks)) {
+                int wx = m_pointerX, wy = m_pointerY;
+                toWindow(wx, wy);
+                if (!platform::pushMouseButton(m_engine.getWindow().getHandle(), button, down, wx, wy, clicks)) {
                     error = "the mouse button could not be sent";
                     return Result::Fail;
                 }
@@ -307,18 +337,31 @@ ScriptRunner::Step ScriptRunner::keyStroke(int line, const inputscript::Stroke &
             }};
 }
 
+bool ScriptRunner::waiting(long frames, long &counted, std::optional<std::uint32_t> &started) const
+{
+    if (!m_options.realTime)
+        return counted++ < frames;
+    const std::uint32_t now = platform::getTickCount();
+    if (!started)
+        started = now;
+    return static_cast<double>(platform::tickDelta(now, *started)) < static_cast<double>(frames) * 1000.0 / kFrameRate;
+}
+
 ScriptRunner::Step ScriptRunner::waitFrames(int line, long frames)
 {
-    return {line, [left = frames](std::string &) mutable { return left-- > 0 ? Result::Wait : Result::Next; }};
+    return {line, [this, frames, counted = 0L, started = std::optional<std::uint32_t>()](std::string &) mutable {
+                return waiting(frames, counted, started) ? Result::Wait : Result::Next;
+            }};
 }
 
 ScriptRunner::Step ScriptRunner::waitUntil(int line, double seconds, std::function<bool()> done,
                                            std::function<std::string()> why)
 {
-    return {line, [left = framesOf(seconds), done = std::move(done), why = std::move(why)](std::string &error) mutable {
+    return {line, [this, frames = framesOf(seconds), counted = 0L, started = std::optional<std::uint32_t>(),
+                   done = std::move(done), why = std::move(why)](std::string &error) mutable {
                 if (done())
                     return Result::Next;
-                if (left-- > 0)
+                if (waiting(frames, counted, started))
                     return Result::Wait;
                 error = why();
                 return Result::Fail;
@@ -650,6 +693,24 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 why = "the focus change could not be sent";
                 return Result::Fail;
             }
+            return Result::NextFrame;
+        });
+    } else if (w == "memory" && a.empty()) {
+        add(n, [n](std::string &) {
+            platform::TickSource &clock = platform::tickSource();
+            std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
+                      << " ms: memory (KiB): resident " << residentKib() << ", "
+                      << narrow(Vel3DEngine::memoryCounters()) << "\n";
+            return Result::Next;
+        });
+    } else if (w == "lose-textures" && a.empty()) {
+        add(n, [](std::string &why) {
+            platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+            if (!device) {
+                why = "no device";
+                return Result::Fail;
+            }
+            device->simulateLostTextures();
             return Result::NextFrame;
         });
     } else if (w == "next-tutorials" && a.empty()) {

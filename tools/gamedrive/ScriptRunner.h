@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,14 +46,16 @@ struct Options;
 // works out a frame it may skip, without reaching a pixel, unless drawing
 // is on; then every frame is drawn and presented. A run thus spends no time
 // on pictures nobody looks at, and the pictures it takes are those the game
-// draws.
+// draws. A run in real time always draws, as the game does.
 class DrivenGame : public Solitaire::SolitaireGame2 {
 public:
     void setDrawing(bool on) { m_drawing = on; }
+    void setAlwaysDrawing(bool on) { m_alwaysDrawing = on; }
     void render() override;
 
 private:
     bool m_drawing = false;
+    bool m_alwaysDrawing = false;
 };
 
 class ScriptRunner : public sigslot::has_slots<> {
@@ -96,6 +99,8 @@ private:
     void add(int line, std::function<Result(std::string &)> run);
     void addFront(std::vector<Step> steps);
 
+    // A point of the picture (the back buffer) in the window's pixels.
+    void toWindow(int &x, int &y) const;
     // Step builders.
     Step mouseMove(int line, int x, int y);
     Step mouseButton(int line, int button, bool down, int clicks = 1);
@@ -110,8 +115,14 @@ private:
     // scrolled into view.
     static bool entryCentre(const Panel &panel, const std::wstring &entry, int &x, int &y, std::string &error);
     Step keyStroke(int line, const inputscript::Stroke &stroke);
+    // Waits of frames of 1/60 s: frames drawn on the stepped clock, their
+    // time on the real clock in a run in real time.
     Step waitFrames(int line, long frames);
     Step waitUntil(int line, double seconds, std::function<bool()> done, std::function<std::string()> why);
+    // Whether the wait that began at the first call (started holds its
+    // start) has not yet lasted `frames`; each call in a run on the stepped
+    // clock counts one frame.
+    bool waiting(long frames, long &counted, std::optional<std::uint32_t> &started) const;
     Step closeWindow(int line);
     // While a tutorial shows: a click on "T_WEITER", a pause, and again.
     Step tutorialPage(int line, int pagesSeen);

@@ -7,7 +7,7 @@
 #
 #   tools/measure/measure.sh [--runs N] [--xvfb | --display :N] [--build DIR]
 #                            [--game PROGRAM] [--quiet MS] [--idle MS] [--peer]
-#                            [-- GAME ARGS...]
+#                            [--play] [--loop MINUTES] [-- GAME ARGS...]
 #
 # --xvfb starts an Xvfb of its own (1280 x 1024, black root, no GPU: Mesa's
 # llvmpipe); otherwise the display of $DISPLAY (or --display) is used. The
@@ -36,6 +36,14 @@
 # row stands with the first picture: the splash is in the middle of both the
 # loading screen and the start menu).
 #
+# --play measures the program in play, driven by gamedrive --real-time (the
+# same program on its own clock with a script, on the same display): the
+# resident memory and the program's counters with a dealt Klondike free game
+# (game 7) standing, N runs. --loop MINUTES runs the script
+# tools/measure/loop.txt (menus, screens, a Klondike and a Spider game dealt
+# and ended) again and again for that long, once, and tells the memory after
+# the first minute and at the end.
+#
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
 set -euo pipefail
@@ -50,6 +58,8 @@ idle=5000
 game_args=()
 game=""
 peer=0
+play=0
+loop_minutes=0
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --runs) runs="$2"; shift 2 ;;
@@ -60,8 +70,10 @@ while [[ $# -gt 0 ]]; do
     --quiet) quiet="$2"; shift 2 ;;
     --idle) idle="$2"; shift 2 ;;
     --peer) peer=1; shift ;;
+    --play) play=1; shift ;;
+    --loop) loop_minutes="$2"; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,36p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -236,3 +248,85 @@ if [[ -n "$peer_program" ]]; then
         'BEGIN { if (x != "-" && y > 0) printf "start menu ready / AisleRiot'"'"'s table (medians): %.2f\n", x / y }'
 fi
 echo "(the polled times count from just before the launch, the log's from the program's own start before main)"
+
+# The program in play and through the loop, driven by gamedrive in real time.
+# drive NAME MINUTES SCRIPT GAMEDRIVE-ARGS...: runs it as a new user (at most
+# MINUTES + 3 minutes) and leaves its output in $scratch/NAME.out.
+drive() {
+    local name="$1" minutes="$2" script="$3"
+    shift 3
+    export XDG_DATA_HOME="$scratch/user-$name"
+    mkdir -p "$XDG_DATA_HOME"
+    (cd "$root/gamedata" && timeout $((minutes * 60 + 180)) "$build/tools/gamedrive/gamedrive" --real-time --root . \
+        --user "$XDG_DATA_HOME" --script "$script" "$@" >"$scratch/$name.out" 2>&1) || {
+        echo "measure.sh: the run $name failed; its output:" >&2
+        tail -n 5 "$scratch/$name.out" >&2
+        return 1
+    }
+}
+# memory_of FILE: "seconds resident copies device sounds" (MiB) of each
+# memory line of a gamedrive output.
+memory_of() {
+    sed -n 's/.*, \([0-9]*\) ms: memory (KiB): resident \([0-9]*\),.*processor copies \([0-9]*\), device textures \([0-9]*\), decoded sounds \([0-9]*\).*/\1 \2 \3 \4 \5/p' "$1" |
+        awk '{ printf "%.0f %.1f %.1f %.1f %.1f\n", $1 / 1000, $2 / 1024, $3 / 1024, $4 / 1024, $5 / 1024 }'
+}
+if [[ $play == 1 || $loop_minutes -gt 0 ]]; then
+    cmake --build "$build" --target gamedrive >/dev/null
+fi
+if [[ $play == 1 ]]; then
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nquit\n' >"$scratch/play.txt"
+    for run in $(seq "$runs"); do
+        drive "play-$run" 1 "$scratch/play.txt" --profile Mara --start KLONDIKE/KLONDIKE/Klondike_1 --game 7 || continue
+        memory_of "$scratch/play-$run.out" | head -n 1 | {
+            read -r _ rss copies device sounds
+            echo "play run $run: resident $rss MiB, processor copies $copies, device textures $device, sounds $sounds" >&2
+            printf 'play rss %s\nplay copies %s\nplay device %s\nplay sounds %s\n' "$rss" "$copies" "$device" "$sounds"
+        } >>"$scratch/figures"
+    done
+    echo "in play, a dealt Klondike free game (gamedrive --real-time):"
+    for figure in "rss:resident memory" "copies:  textures' processor copies" "device:  device textures" \
+        "sounds:  decoded sounds"; do
+        read -r p_min p_med <<<"$(figures_of play "${figure%%:*}")"
+        printf '%-34s %18s\n' "${figure#*:} (MiB)" "$p_min / $p_med"
+    done
+fi
+if [[ $loop_minutes -gt 0 ]]; then
+    {
+        printf 'wait-menu STARTMENU\nwait-settled\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\nwait-settled\nmemory\n'
+        # Passes take a quarter of a minute or more: enough for the time asked.
+        for _ in $(seq $((loop_minutes * 4 + 2))); do
+            grep -v '^#' "$root/tools/measure/loop.txt"
+            echo memory
+        done
+    } >"$scratch/loop.txt"
+    # The run ends (SIGTERM through timeout: the window closes) after the
+    # first pass that ends past the time asked.
+    export XDG_DATA_HOME="$scratch/user-loop"
+    mkdir -p "$XDG_DATA_HOME"
+    (cd "$root/gamedata" && exec timeout $((loop_minutes * 60 + 180)) "$build/tools/gamedrive/gamedrive" --real-time \
+        --root . --user "$XDG_DATA_HOME" --script "$scratch/loop.txt" --profile Mara >"$scratch/loop.out" 2>&1) &
+    loop_pid=$!
+    while kill -0 "$loop_pid" 2>/dev/null; do
+        last="$(memory_of "$scratch/loop.out" | tail -n 1 | cut -d' ' -f1)"
+        if [[ -n $last && $last -ge $((loop_minutes * 60)) ]]; then
+            kill -TERM "$loop_pid" 2>/dev/null || true
+            break
+        fi
+        sleep 2
+    done
+    wait "$loop_pid" 2>/dev/null || true
+    memory_of "$scratch/loop.out" >"$scratch/loop.memory"
+    echo "the loop through menus, games and screens (gamedrive --real-time), MiB:"
+    awk -v minutes="$loop_minutes" '
+        { t[NR] = $1; line[NR] = $0 }
+        END {
+            if (NR == 0) { print "  no memory line: see the run above"; exit }
+            one = 0
+            for (i = 1; i <= NR; ++i) if (one == 0 && t[i] >= 60) one = i
+            if (one == 0) one = NR
+            split(line[one], a, " "); split(line[NR], b, " ")
+            printf "  after %4d s: resident %7.1f, processor copies %5.1f, device textures %5.1f, sounds %4.1f\n", a[1], a[2], a[3], a[4], a[5]
+            printf "  after %4d s: resident %7.1f, processor copies %5.1f, device textures %5.1f, sounds %4.1f\n", b[1], b[2], b[3], b[4], b[5]
+            printf "  growth from the first minute: %+.1f MiB\n", b[2] - a[2]
+        }' "$scratch/loop.memory"
+fi

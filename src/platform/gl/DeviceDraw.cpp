@@ -2,6 +2,7 @@
 // formats, draws from memory, the uniform block of device states and the
 // device's share of the effect framework's programs.
 #include "platform/gl/Direct3D.h"
+#include "platform/gl/Direct3DTexture.h"
 
 #include "platform/gl/internal/ProgramCache.h"
 #include "platform/gl/internal/VertexFeed.h"
@@ -204,6 +205,17 @@ bool Direct3DDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
     glBindVertexArray(0);
     noteDraw(type, primitiveCount);
     return true;
+}
+
+void Direct3DDevice::simulateLostTextures()
+{
+    const std::set<DeviceResource *> resources = m_resources;
+    for (DeviceResource *resource : resources) {
+        auto *texture = dynamic_cast<Direct3DBaseTexture *>(resource);
+        if (texture && texture->keepsPixels())
+            texture->deleteDeviceObject();
+    }
+    m_level = CooperativeLevel::DeviceNotReset;
 }
 
 void Direct3DDevice::releaseDrawObjects(bool current)

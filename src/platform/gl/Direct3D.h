@@ -419,6 +419,11 @@ public:
     void simulateFailingLocks(int count) { m_failingLocks = count; }
     // The next count texture creations on this device fail.
     void simulateFailingTextureCreations(int count) { m_failingTextureCreations = count; }
+    // The device loses what it holds of the textures that keep their pixels
+    // (every pool but the default one) and waits to be reset: the next draw
+    // gives a texture its picture again from its processor copy; one that
+    // let its copy go has lost its picture (Direct3DTexture.h).
+    void simulateLostTextures();
     // Whether a texture creation is to fail now (counts one down).
     bool takeFailingTextureCreation()
     {

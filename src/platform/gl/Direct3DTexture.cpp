@@ -383,11 +383,50 @@ bool Direct3DBaseTexture::upload(unsigned face, const std::uint8_t *bytes)
     return uploadRows(face, bytes, 0, m_height);
 }
 
+bool Direct3DTexture::dropProcessorCopy()
+{
+    GlFormat gl;
+    if (m_copyDropped)
+        return true;
+    if (m_pool != D3DPOOL_MANAGED || !m_glName || isBlockCompressed(m_format) || !glFormatOf(m_format, gl) ||
+        m_locked)
+        return false;
+    std::vector<std::uint8_t>().swap(m_faces[0]);
+    g_processorCopies -= static_cast<std::int64_t>(m_copyBytes);
+    m_copyBytes = 0;
+    m_copyDropped = true;
+    return true;
+}
+
+bool Direct3DBaseTexture::restoreProcessorCopy()
+{
+    if (!m_copyDropped)
+        return true;
+    GlFormat gl;
+    if (!m_glName || !glFormatOf(m_format, gl) || !m_device->makeCurrent())
+        return false;
+    const std::size_t bytes = levelBytes(m_format, m_width, m_height);
+    std::vector<std::uint8_t> level(bytes, 0);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    {
+        BindScope bind(GL_TEXTURE_2D, m_glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, gl.format, gl.type, level.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    m_faces[0] = std::move(level);
+    m_copyBytes = bytes;
+    g_processorCopies += static_cast<std::int64_t>(m_copyBytes);
+    m_copyDropped = false;
+    return true;
+}
+
 unsigned Direct3DBaseTexture::glNameFor(Direct3DDevice &device)
 {
     if (m_glName && m_device == &device)
         return m_glName;
-    if (m_glName || (!keepsPixels() && m_hadDeviceObject))
+    if (m_glName || (!keepsPixels() && m_hadDeviceObject) || m_copyDropped)
         return 0; // on another device, or its pixels went with a device
     if (!createOnDevice(device))
         return 0;
@@ -439,6 +478,8 @@ bool Direct3DTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT *locked, cons
     }
     std::uint8_t *base = nullptr;
     if (keepsPixels()) {
+        if (!restoreProcessorCopy())
+            return false;
         base = m_faces[0].data();
     } else {
         if (!(m_usage & D3DUSAGE_DYNAMIC))

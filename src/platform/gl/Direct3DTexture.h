@@ -12,6 +12,12 @@
 // was made with D3DUSAGE_AUTOGENMIPMAP (whose level count then reads 1, as
 // in Direct3D); they cannot be locked.
 //
+// A managed 2D texture whose owner can make its picture again (from its
+// file) may let its processor copy go once the device holds the picture
+// (dropProcessorCopy): a lock then reads level 0 back from the device and
+// keeps it from then on. When that device goes, the picture is gone with it
+// (contentsLost) and no device is given it again: the owner makes it anew.
+//
 // Device objects: a texture made with a device gets its GL texture at once;
 // a managed texture made without a device (tools, tests, fuzzing) is a
 // processor copy only and gets its GL texture the first time a device asks
@@ -130,10 +136,19 @@ public:
     std::uint32_t height() const { return m_height; }
     std::uint32_t depth() const { return m_depth; }
     // Level 0 of a face (a volume's slices one after the other); empty for
-    // default-pool textures.
+    // default-pool textures. A copy that was let go is read back from the
+    // device first (the const form gives it empty).
     const std::vector<std::uint8_t> &levelData(unsigned face = 0) const { return m_faces[face]; }
-    std::vector<std::uint8_t> &levelData(unsigned face = 0) { return m_faces[face]; }
+    std::vector<std::uint8_t> &levelData(unsigned face = 0)
+    {
+        restoreProcessorCopy();
+        return m_faces[face];
+    }
     bool keepsPixels() const { return m_pool != D3DPOOL_DEFAULT; }
+
+    bool processorCopyDropped() const { return m_copyDropped; }
+    // The copy was let go and the device that held the picture went.
+    bool contentsLost() const { return m_copyDropped && !m_glName; }
 
     // The GL texture on that device, made when the texture has none there
     // yet: filled from the processor copy, or left empty for a default-pool
@@ -154,6 +169,7 @@ public:
     void onDeviceDestroyed() override;
 
 protected:
+    friend class Direct3DDevice; // simulateLostTextures
     Direct3DBaseTexture(D3DRESOURCETYPE type, std::uint32_t width, std::uint32_t height, std::uint32_t depth,
                         std::uint32_t levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
     virtual ~Direct3DBaseTexture();
@@ -167,6 +183,9 @@ protected:
     void uploadChain(unsigned imageTarget, unsigned format, unsigned type, const std::uint32_t *level0);
     void deleteDeviceObject();
     unsigned faceCount() const { return static_cast<unsigned>(m_faces.size()); }
+    // Reads a copy that was let go back from the device; false when it
+    // cannot be (the device went).
+    bool restoreProcessorCopy();
 
     D3DRESOURCETYPE m_type;
     D3DFORMAT m_format;
@@ -179,6 +198,7 @@ protected:
     Direct3DDevice *m_device = nullptr;
     unsigned m_glName = 0;
     bool m_hadDeviceObject = false;
+    bool m_copyDropped = false;
     // What this texture adds to the process's counters (textureMemory).
     std::size_t m_copyBytes = 0;
     std::size_t m_deviceBytes = 0;
@@ -213,6 +233,10 @@ public:
     // Uploads the locked rows (unless locked read-only); false when not locked.
     bool UnlockRect(std::uint32_t level);
     bool isLocked() const { return m_locked; }
+    // Lets level 0's processor copy go, the device's picture being the only
+    // one: a managed texture of a format the device reads back, on a device
+    // and not locked. False (and nothing changes) for any other.
+    bool dropProcessorCopy();
 
 private:
     bool m_locked = false;

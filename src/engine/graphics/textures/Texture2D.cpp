@@ -64,7 +64,18 @@ platform::Direct3DTexture *Texture2D::getD3DTexture()
     stamp();
     if (!m_texture && m_suspended)
         resume();
+    else if (m_texture && m_texture->contentsLost())
+        restoreLostPicture();
     return m_texture.get();
+}
+
+void Texture2D::restoreLostPicture()
+{
+    // The device that held the only copy of the picture went: it is made
+    // again from its source, as a resume makes it.
+    m_restoring = true;
+    rebuild();
+    m_restoring = false;
 }
 
 platform::Direct3DBaseTexture *Texture2D::getBaseInterface() { return getD3DTexture(); }

@@ -9,6 +9,10 @@
 // copied, on power-of-two sides unless POW2 is "0". Width, height and
 // rectangle are the picture's; the device texture may be larger.
 //
+// A picture loaded from a file keeps no processor copy once the device has
+// it (a lock reads it back from the device); should that device lose it,
+// getD3DTexture reads it from its file again.
+//
 // Resuming accesses: getD3DTexture (also stamps the last use), getRect
 // (stamps; resumes while the size is unknown), getWidth and getHeight
 // (resume while the size is unknown), lockRect, unlockRect,
@@ -111,6 +115,8 @@ private:
     bool loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb);
     // Rebuilds by the source kind (resume and device reset).
     void rebuild();
+    // Rebuilds a picture whose only copy went with a device.
+    void restoreLostPicture();
     void clearAlphaColours();
     void releaseDeviceTexture();
 

@@ -174,6 +174,11 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
     applyPoolRule(m_fileInfo.Pool, m_fileInfo.Usage, true, true);
     if (clearRgb)
         clearAlphaColours();
+    // The picture can be read from its file again: the device's copy is the
+    // only one kept (a lock reads it back). A texture written to cannot be
+    // suspended and keeps its own.
+    if (m_canSuspend)
+        m_texture->dropProcessorCopy();
     return m_loaded;
 }
 

@@ -268,6 +268,52 @@ TEST_F(TextureDevice, DefaultPoolTexturesAreRebuiltAfterAReset)
     EXPECT_FALSE(target.lockRect(0, locked, target.getRect(), 0)) << "render targets have no pixels to lock";
 }
 
+// A picture read from a file keeps no processor copy once the device has it:
+// a lock reads it back, and after the device lost its textures the picture
+// is read from its file again. A picture that was written to, or changed
+// after loading (CLEAR_RGB), keeps its copy and comes back from it.
+TEST_F(TextureDevice, PicturesFromFilesKeepNoProcessorCopyAndComeBackAfterALoss)
+{
+    const std::int64_t before = platform::textureMemory().processorCopies;
+    Texture2D fromNode, fromFile, part, cleared, written;
+    ASSERT_TRUE(fromNode.loadFromNode(node(texture2D(L"N", texturetest::kRgba)), kNoLimits));
+    ASSERT_TRUE(fromFile.loadFromFile(texturetest::kRgba));
+    ASSERT_TRUE(part.loadPart(node(L"<TEX_PART L=\"10\" T=\"20\" W=\"30\" H=\"20\"/>"), &fromNode));
+    EXPECT_EQ(platform::textureMemory().processorCopies, before) << "the device's copies only";
+    EXPECT_TRUE(fromNode.getD3DTexture()->processorCopyDropped());
+    EXPECT_TRUE(fromFile.getD3DTexture()->processorCopyDropped());
+
+    ASSERT_TRUE(cleared.loadFromNode(node(texture2D(L"C", texturetest::kRgba, L"CLEAR_RGB=\"1\"")), kNoLimits));
+    ASSERT_TRUE(written.create(4, 4, 1, 0, fmt::A8R8G8B8, platform::D3DPOOL_MANAGED));
+    platform::D3DLOCKED_RECT locked;
+    ASSERT_TRUE(written.lockRect(0, locked, written.getRect(), 0));
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            ASSERT_TRUE(written.setPixel(D3DXCOLOR(0.0f, 0.0f, 1.0f, 1.0f), x, y));
+    ASSERT_TRUE(written.unlockRect(0));
+    EXPECT_FALSE(cleared.getD3DTexture()->processorCopyDropped()) << "changed after loading";
+    EXPECT_FALSE(written.getD3DTexture()->processorCopyDropped());
+
+    // A lock reads the picture back from the device and keeps it.
+    ASSERT_TRUE(fromFile.lockRect(0, locked, fromFile.getRect(), platform::D3DLOCK_READONLY));
+    D3DXCOLOR c;
+    ASSERT_TRUE(fromFile.getPixel(c, 10, 20));
+    EXPECT_EQ(static_cast<std::uint32_t>(c), texturetest::fixtureColor(10, 20));
+    ASSERT_TRUE(fromFile.unlockRect(0));
+    EXPECT_FALSE(fromFile.getD3DTexture()->processorCopyDropped());
+
+    device->getDevice()->simulateLostTextures();
+    EXPECT_FALSE(device->isDeviceReady()) << "this pass resets";
+    EXPECT_TRUE(device->isDeviceReady());
+    EXPECT_EQ(probe(fromNode.getD3DTexture(), 10.5f / 100, 20.5f / 60), texturetest::fixtureColor(10, 20))
+        << "read from its file again";
+    EXPECT_TRUE(fromNode.getD3DTexture()->processorCopyDropped());
+    EXPECT_EQ(part.getD3DTexture(), fromNode.getD3DTexture()) << "the part shows its parent's new picture";
+    EXPECT_EQ(probe(fromFile.getD3DTexture(), 60.5f / 100, 5.5f / 60), texturetest::fixtureColor(60, 5));
+    EXPECT_EQ(probe(written.getD3DTexture(), 0.5f, 0.5f), 0xFF0000FFu) << "from its processor copy";
+    EXPECT_EQ(probe(cleared.getD3DTexture(), 10.5f / 100, 20.5f / 60), texturetest::fixtureColor(10, 20));
+}
+
 TEST_F(TextureDevice, TexturesAreMadeOnTheDeviceOnceAtTheirDeviceSize)
 {
     platform::Direct3DDevice *d = device->getDevice();
