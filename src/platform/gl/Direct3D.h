@@ -355,7 +355,9 @@ public:
     // D3DTEXF_POINT (nearest) or D3DTEXF_LINEAR, converting between their
     // formats (8-bit and half-float). False for a surface onto itself, an
     // empty area or one outside its surface, another filter, and any other
-    // kind of surface. The render target set stays set.
+    // kind of surface. The render target set stays set. A copy from a
+    // render-target texture is drawn, so it neither follows nor changes the
+    // drawing states; one from the back buffer is a framebuffer blit.
     bool stretchRect(Direct3DSurface *source, const RECT *sourceArea, Direct3DSurface *destination,
                      const RECT *destinationArea, DWORD filter);
     // The size of the target draws go to.
@@ -461,6 +463,14 @@ private:
     // The quad program and present's vertex array, made with the context.
     void createQuadDrawing();
     void destroyQuadDrawing();
+    // Copies the area of a render-target texture onto the area of the
+    // framebuffer's target (of the size given) as a textured quad, nearest
+    // or linear: drawn, where a software driver copies an unscaled blit on
+    // the calling thread after waiting for its drawing. False without the
+    // quad program.
+    bool copyByDrawing(unsigned sourceTexture, std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                       const RECT &from, unsigned frameBuffer, std::uint32_t width, std::uint32_t height,
+                       const RECT &to, bool linear);
     bool readFrameBuffer(unsigned frameBuffer, int width, int height, Image &image);
     void resetStates();
     // Tells the resources, deletes the programs and the draw objects.
@@ -513,6 +523,7 @@ private:
     std::unique_ptr<internal::QuadProgram> m_quad;
     unsigned m_composeVertexArray = 0;
     unsigned m_composeBuffer = 0;
+    std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy
     unsigned m_presents = 0;
     int m_failingResets = 0;
     mutable int m_failingStateReads = 0;

@@ -34,6 +34,9 @@ void Direct3DDevice::destroyQuadDrawing()
     glDeleteVertexArrays(1, &m_composeVertexArray);
     glDeleteBuffers(1, &m_composeBuffer);
     m_composeVertexArray = m_composeBuffer = 0;
+    if (m_copySamplers[0])
+        glDeleteSamplers(static_cast<GLsizei>(m_copySamplers.size()), m_copySamplers.data());
+    m_copySamplers = {};
 }
 
 const QuadProgram *Direct3DDevice::quadProgram() const { return m_quad.get(); }

@@ -2,9 +2,13 @@
 // own precision (see platform/gl/Direct3D.h).
 #include "platform/gl/Direct3DSurface.h"
 
+#include "platform/gl/internal/QuadProgram.h"
 #include "platform/gl/internal/StateGroups.h"
 
 #include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -51,15 +55,13 @@ bool Direct3DDevice::stretchRect(Direct3DSurface *source, const RECT *sourceArea
     if (source->texture() && destination->texture() && sourceTexture == destinationTexture)
         return false;
 
+    if (m_digestOpen)
+        m_digestCertain = false;
+    if (destinationTexture)
+        noteTextureContentChanged();
+    else
+        m_backBufferWritten = true;
     glGetError();
-    unsigned readFrameBuffer = sourceTexture ? 0 : resolvedFrameBuffer();
-    if (sourceTexture) {
-        if (!m_readFrameBuffer)
-            glGenFramebuffers(1, &m_readFrameBuffer);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFrameBuffer);
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sourceTexture, 0);
-        readFrameBuffer = m_readFrameBuffer;
-    }
     unsigned drawFrameBuffer = m_frameBuffer;
     if (destinationTexture) {
         if (!m_blitFrameBuffer)
@@ -68,17 +70,26 @@ bool Direct3DDevice::stretchRect(Direct3DSurface *source, const RECT *sourceArea
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, destinationTexture, 0);
         drawFrameBuffer = m_blitFrameBuffer;
     }
+    if (sourceTexture &&
+        copyByDrawing(sourceTexture, source->width(), source->height(), from, drawFrameBuffer, destination->width(),
+                      destination->height(), to, filter == D3DTEXF_LINEAR)) {
+        const bool ok = glGetError() == GL_NO_ERROR;
+        bindRenderTarget();
+        return ok;
+    }
+    unsigned readFrameBuffer = sourceTexture ? 0 : resolvedFrameBuffer();
+    if (sourceTexture) {
+        if (!m_readFrameBuffer)
+            glGenFramebuffers(1, &m_readFrameBuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFrameBuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sourceTexture, 0);
+        readFrameBuffer = m_readFrameBuffer;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFrameBuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFrameBuffer);
     // The scissor test would cut the copy; the colour mask does not touch it.
     glDisable(GL_SCISSOR_TEST);
     markGlTouched(kGroupScissor);
-    if (m_digestOpen)
-        m_digestCertain = false;
-    if (destinationTexture)
-        noteTextureContentChanged();
-    else
-        m_backBufferWritten = true;
     // Rows are stored top row first in every target, so areas map unchanged.
     glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
                       GL_COLOR_BUFFER_BIT, filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
@@ -86,6 +97,63 @@ bool Direct3DDevice::stretchRect(Direct3DSurface *source, const RECT *sourceArea
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     bindRenderTarget();
     return ok;
+}
+
+bool Direct3DDevice::copyByDrawing(unsigned sourceTexture, std::uint32_t sourceWidth, std::uint32_t sourceHeight,
+                                   const RECT &from, unsigned frameBuffer, std::uint32_t width, std::uint32_t height,
+                                   const RECT &to, bool linear)
+{
+    if (!m_quad)
+        return false;
+    if (!m_copySamplers[0]) {
+        glGenSamplers(static_cast<GLsizei>(m_copySamplers.size()), m_copySamplers.data());
+        for (std::size_t i = 0; i < m_copySamplers.size(); ++i) {
+            const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+            glSamplerParameteri(m_copySamplers[i], GL_TEXTURE_MIN_FILTER, filter);
+            glSamplerParameteri(m_copySamplers[i], GL_TEXTURE_MAG_FILTER, filter);
+            glSamplerParameteri(m_copySamplers[i], GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glSamplerParameteri(m_copySamplers[i], GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    useClipDistances(0);
+    bindForUpload(sourceTexture);
+    glBindSampler(kSamplerCount, m_copySamplers[linear ? 1 : 0]);
+    // Pixel rows are GL rows in every target and texture (top row first),
+    // so both areas map unchanged.
+    const auto sw = static_cast<float>(sourceWidth), sh = static_cast<float>(sourceHeight);
+    const float u0 = static_cast<float>(from.left) / sw, u1 = static_cast<float>(from.right) / sw;
+    const float v0 = static_cast<float>(from.top) / sh, v1 = static_cast<float>(from.bottom) / sh;
+    const auto left = static_cast<float>(to.left), right = static_cast<float>(to.right);
+    const auto top = static_cast<float>(to.top), bottom = static_cast<float>(to.bottom);
+    constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+    const D3DXSpriteBatch::Vertex quad[4] = {{left, top, u0, v0, kWhite},
+                                             {right, top, u1, v0, kWhite},
+                                             {left, bottom, u0, v1, kWhite},
+                                             {right, bottom, u1, v1, kWhite}};
+    glUseProgram(m_quad->program);
+    glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(m_quad->alphaFunc, 8);
+    glUniform1i(m_quad->picture, static_cast<GLint>(kSamplerCount));
+    glBindVertexArray(m_composeVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_composeBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUniform1i(m_quad->picture, 0);
+    glUseProgram(0);
+    glBindSampler(kSamplerCount, 0);
+    // Every state the drawing touched is sent again before the next draw.
+    markGlTouched(kGroupAll);
+    return true;
 }
 
 bool Direct3DDevice::readRenderTarget(Direct3DSurface *renderTarget, std::vector<float> &rgba)

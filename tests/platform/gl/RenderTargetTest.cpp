@@ -269,6 +269,57 @@ TEST_F(DeviceFixture, StretchRectCopiesScalesAndConvertsBetweenTargets)
     EXPECT_FALSE(device->stretchRect(smallSurface.get(), nullptr, largeSurface.get(), nullptr, 7));
 }
 
+TEST_F(DeviceFixture, StretchRectNeitherFollowsNorDisturbsTheDrawingStates)
+{
+    Held<Direct3DTexture> small, large;
+    Held<Direct3DSurface> smallSurface, largeSurface, backBuffer;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  small.put()));
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                  large.put()));
+    ASSERT_TRUE(small->GetSurfaceLevel(0, smallSurface.put()));
+    ASSERT_TRUE(large->GetSurfaceLevel(0, largeSurface.put()));
+    ASSERT_TRUE(device->getRenderTarget(0, backBuffer.put()));
+    ASSERT_TRUE(device->setRenderTarget(0, smallSurface.get()));
+    device->clear(D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+    ASSERT_TRUE(device->setRenderTarget(0, largeSurface.get()));
+    device->clear(D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_TRUE(device->setRenderTarget(0, backBuffer.get()));
+    device->clear(D3DCLEAR_TARGET, 0xFF404040u, 1.0f, 0);
+
+    // A dim sprite drawn with the device's states: adding, red only, inside
+    // the top-left pixel; once before the copy and once after it.
+    device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->setRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->setRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    device->setRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->setRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    device->setRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED);
+    device->setRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    device->setScissorRect(RECT{0, 0, 1, 1});
+    const std::uint32_t white[] = {0xFFFFFFFFu};
+    auto texture = device->createTexture(1, 1, white);
+    auto batch = D3DXSpriteBatch::create(*device);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(batch, nullptr);
+    auto drawSprite = [&] {
+        device->beginScene();
+        ASSERT_TRUE(batch->begin(D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_DONOTMODIFY_RENDERSTATE));
+        EXPECT_TRUE(batch->draw(*texture, nullptr, {{0, 4, 0, 4}, {0, 0, 4, 4}}, 0xFF202020u));
+        ASSERT_TRUE(batch->end());
+        device->endScene();
+    };
+    drawSprite();
+    EXPECT_TRUE(device->stretchRect(smallSurface.get(), nullptr, largeSurface.get(), nullptr, D3DTEXF_POINT));
+    Image image;
+    ASSERT_TRUE(device->readRenderTarget(largeSurface.get(), image));
+    EXPECT_EQ(image.pixels[0], 0xFF0000FFu) << "every channel, not added";
+    EXPECT_EQ(image.pixels[15], 0xFF0000FFu) << "outside the scissor too";
+    drawSprite();
+    EXPECT_EQ(pixel(0, 0), 0xFF804040u) << "added twice";
+    EXPECT_EQ(pixel(2, 2), 0xFF404040u) << "outside the scissor";
+}
+
 TEST_F(DeviceFixture, HalfFloatTargetsReadAsFloatsAndCreationsFailWhenAsked)
 {
     Held<Direct3DTexture> half;
