@@ -211,6 +211,16 @@ void Texture2DAnimation::update(const double &dt)
     m_position = restAnimationPosition(m_position, m_frames.size(), m_playFlags);
 }
 
+bool Texture2DAnimation::isSettled() const
+{
+    if (!m_playing)
+        return true;
+    if (!(m_playFlags & ANIM_ONCE) || m_speedTerm)
+        return false;
+    // A second more of play leaves the position where it is.
+    return restAnimationPosition(m_position + m_speed, m_frames.size(), m_playFlags) == m_position;
+}
+
 std::int64_t Texture2DAnimation::getFrameIndex() const
 {
     return animationFrameIndex(m_position, m_frames.size(), m_playFlags);

@@ -131,6 +131,9 @@ public:
     void setReverse(bool reverse);
     bool isReversed() const { return m_reversed; }
     bool isPlaying() const { return m_playing; }
+    // Whether playing on changes nothing: stopped, or played once to the
+    // end it heads for.
+    bool isSettled() const;
     std::uint32_t getPlayFlags() const { return m_playFlags; }
     void setPlayFlags(std::uint32_t flags) { m_playFlags = flags; }
     const D3DXVECTOR2 &getDesiredSize() const { return m_desiredSize; }

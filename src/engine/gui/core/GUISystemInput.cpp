@@ -109,7 +109,7 @@ void GUISystem::update(double step)
     for (GUIWindow *w : windows)
         w->addRef();
     for (GUIWindow *w : windows)
-        w->update(step);
+        w->walkUpdate(step);
     for (GUIWindow *w : windows)
         w->release();
     if (!m_pressed)

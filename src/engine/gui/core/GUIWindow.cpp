@@ -96,7 +96,7 @@ void GUIWindow::updateChildren(double step)
     for (std::size_t i = 0; i < count; ++i) {
         GUIWindow *child = held[base + i];
         if (child->m_parent == this)
-            child->update(step);
+            child->walkUpdate(step);
     }
 }
 
@@ -151,6 +151,10 @@ bool GUIWindow::addChild(GUIWindow *child, bool noAddRef, bool append)
         signalChildAdded.emit(*child, false);
         return false;
     }
+    // The walk takes the new child from the next step on, and the times its
+    // old ancestors kept back reach it first.
+    child->wakeUpdate();
+    wakeUpdate();
     if (!noAddRef)
         child->addRef();
     if (append)

@@ -125,7 +125,7 @@ public:
     virtual void render(bool ownBatch);
     // The per-frame step (seconds): the blend, movers, drawer, animations,
     // the focus, button and hover times and the highlight level, then the
-    // children.
+    // children (through walkUpdate).
     virtual void update(double step);
     // The picture that defines the clip region (the drawer's shape).
     virtual void drawShape();
@@ -294,6 +294,21 @@ public:
     // tooltip.
     void addTooltipsOf(const GUIWindow &other);
 
+    // ---- the per-frame walk ----
+    // The GUI's per-frame step of this window. A hidden window whose
+    // subtree stood still at its last step, and was not woken since, is
+    // passed by: nothing in it would show, and the time its flags miss is
+    // given to them when it is walked again. Otherwise update, then the
+    // window notes whether its subtree now stands still.
+    void walkUpdate(double step);
+    // Something in the window starts to move (a blend, a flag, a child): its
+    // subtree and every ancestor's are walked again from the next step on.
+    // Called before the change, so that times a hidden ancestor kept back
+    // reach the flags first.
+    void wakeUpdate();
+    // Whether the next walk passes the window by.
+    bool isUpdateSkipped() const { return !m_options.VISIBLE && m_stillSubtree; }
+
     // ---- state ----
     const GUITimedFlag &getFocusState() const { return m_focus; }
     const GUITimedFlag &getHoverState() const { return m_hover; }
@@ -341,6 +356,12 @@ public:
     sigslot::signal2<GUIWindow &, const bool &> signalChildAdded;
 
 protected:
+    // Whether the window's own state needs no step while it is hidden: no
+    // blend running, not hovered, pressed or focused, the highlight out,
+    // and no animation that plays once still on its way. (Movers, drawers
+    // and looping animations wander on their own; hidden, nobody sees
+    // where they are.)
+    virtual bool standsStill() const;
     // One step of the goal chain: the state goal becomes the blend of the
     // segment's keys, the live records follow, and a layer change is
     // announced (signalAnimated).
@@ -401,6 +422,8 @@ private:
     // passes this window up when it may be brought to front.
     void moveChild(GUIWindow *child, bool toFront);
     void updateChildren(double step);
+    // Adds time the walk passed by to the flags' times of the subtree.
+    void catchUpTimes(double missed);
     GUIWindowState liveState() const { return {m_rect, m_options, m_drawOptions}; }
     // The goal the window heads for, without a copy.
     const GUIAnimationsGoal &currentGoal() const;
@@ -414,6 +437,11 @@ private:
     void savePixelState();
     void onDeviceLost() { m_savedPixelState.reset(); }
     bool m_lostConnected = false;
+    // The subtree stood still at its last walk and nothing woke it since.
+    bool m_stillSubtree = false;
+    // The steps the walk passed the window by, not yet in its subtree's
+    // flag times.
+    double m_missedTime = 0.0;
 };
 
 template <class F>

@@ -7,6 +7,7 @@
 // reached signals before it applies the final step, so the window
 // announces a reached goal from advance's result, after the step.
 #include "engine/core/object/KeepAlive.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/gui/core/GUIResources.h"
 #include "engine/gui/core/GUIWindow.h"
 
@@ -90,6 +91,7 @@ void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool fo
         m_goalChain.addKey(GUIAnimationsGoal::makeOvershoot(m_stateGoal, goal, goal.UEBERSCHWING_PERC), half, true);
         m_goalChain.addKey(goal, half, true);
     }
+    wakeUpdate();
     m_goalChain.setPosition(0.0f);
     m_goalChain.speed = static_cast<float>(rate);
     signalGoalStarted.emit(*this, goal);
@@ -116,6 +118,7 @@ void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
         applyGoalState(m_stateGoal);
         return;
     }
+    wakeUpdate();
     keys.back().value = goal;
     if (keys.size() == 4) {
         keys[1].value = goal;
@@ -166,6 +169,59 @@ void GUIWindow::update(double step)
     m_highlight = std::clamp(m_highlight, 0.0, 1.0);
 
     updateChildren(step);
+}
+
+bool GUIWindow::standsStill() const
+{
+    if (isAnimating() || m_focus.on || m_button.on || m_hover.on || m_highlight != 0.0)
+        return false;
+    for (int slot = 0; slot < GUI_ANI_COUNT; ++slot) {
+        const Texture2DAnimation *animation = m_drawOptions.getAnimation(static_cast<GUIAnimationSlot>(slot));
+        if (animation && (animation->getPlayFlags() & ANIM_ONCE) && !animation->isSettled())
+            return false;
+    }
+    return true;
+}
+
+void GUIWindow::walkUpdate(double step)
+{
+    if (isUpdateSkipped()) {
+        m_missedTime += step;
+        return;
+    }
+    KeepAlive keep(this);
+    if (m_missedTime > 0.0) {
+        const double missed = m_missedTime;
+        m_missedTime = 0.0;
+        catchUpTimes(missed);
+    }
+    update(step);
+    // Read after the whole step: a listener may have woken a child the walk
+    // had already passed.
+    bool still = standsStill();
+    for (const GUIWindow *child : m_children)
+        still = still && child->m_stillSubtree;
+    m_stillSubtree = still;
+}
+
+void GUIWindow::wakeUpdate()
+{
+    for (GUIWindow *w = this; w; w = w->m_parent) {
+        w->m_stillSubtree = false;
+        if (w->m_missedTime > 0.0) {
+            const double missed = w->m_missedTime;
+            w->m_missedTime = 0.0;
+            w->catchUpTimes(missed);
+        }
+    }
+}
+
+void GUIWindow::catchUpTimes(double missed)
+{
+    for (GUITimedFlag *flag : {&m_focus, &m_button, &m_hover})
+        (flag->on ? flag->timeOn : flag->timeOff) += missed;
+    for (GUIWindow *child : m_children)
+        child->catchUpTimes(missed);
 }
 
 } // namespace Vel3D

@@ -153,6 +153,7 @@ void GUIWindow::buttonDown(MouseState &state, bool right)
     signal.emit(*this, true);
     if (isCovered())
         setFocus(true);
+    wakeUpdate();
     m_button = GUITimedFlag{true, 0.0, 0.0};
 }
 
@@ -171,6 +172,7 @@ void GUIWindow::buttonUp(MouseState &state, bool right)
             m_parent->leftButtonUp(state);
         return;
     }
+    wakeUpdate();
     const double t = m_button.on ? m_button.timeOn : m_button.timeOff;
     const bool click = right ? (t > 0.0 && t < kClickWindow) : (t >= 0.0 && t <= kClickWindow);
     if (click)
@@ -201,6 +203,7 @@ void GUIWindow::setFocus(bool gain)
     }
     GUISystem &gui = GUISystem::getInstance();
     KeepAlive keep(this);
+    wakeUpdate();
     if (gain) {
         if (m_focus.on && gui.getFocusWindow() == this)
             return;
@@ -226,6 +229,7 @@ void GUIWindow::setHover(bool enter, GUIWindow *next)
     }
     GUISystem &gui = GUISystem::getInstance();
     KeepAlive keep(this);
+    wakeUpdate();
     Texture2DAnimation *animation = m_drawOptions.PLAY_ANI_ON_FOCUS ? m_drawOptions.getNormalAnimation() : nullptr;
     if (enter) {
         if (m_hover.on && gui.getHoverWindow() == this)

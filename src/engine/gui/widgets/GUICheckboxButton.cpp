@@ -107,6 +107,7 @@ double GUICheckboxButton::getCheckFactor() const
 void GUICheckboxButton::setChecked(bool checked)
 {
     KeepAlive keep(this);
+    wakeUpdate();
     const bool old = m_checked;
     m_checked = checked;
     if (Texture2DAnimation *animation = m_drawOptions.getNormalAnimation();
@@ -146,7 +147,13 @@ void GUICheckboxButton::leftButtonDown(MouseState &state)
         setChecked(!m_checked);
     else
         setChecked(m_oneWayClick > 0);
+    wakeUpdate();
     m_button = GUITimedFlag{true, 0.0, 0.0};
+}
+
+bool GUICheckboxButton::standsStill() const
+{
+    return GUIWindow::standsStill() && m_checkBlend == (m_checked ? std::max(m_checkBlendTime, 0.0) : 0.0);
 }
 
 void GUICheckboxButton::update(double step)

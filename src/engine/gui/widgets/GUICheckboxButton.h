@@ -40,6 +40,12 @@ public:
     void leftButtonDown(MouseState &state) override;
     // The window's step, then the check blend.
     void update(double step) override;
+
+protected:
+    // Still once the check mark's blend has reached its end.
+    bool standsStill() const override;
+
+public:
     void drawShape() override;
     void drawSelf() override;
     bool addChild(GUIWindow *child, bool noAddRef, bool append) override;

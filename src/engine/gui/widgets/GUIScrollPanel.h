@@ -61,6 +61,12 @@ public:
     void mouseMove(MouseState &state, const Vel3DAchse &axis) override;
     // Snap-back, scroll target and smooth scrolling.
     void update(double step) override;
+
+protected:
+    // Still while it heads for no window and has nothing left to scroll.
+    bool standsStill() const override;
+
+public:
     // Into the content, at its unscrolled place; false for null.
     bool addChild(GUIWindow *child, bool noAddRef, bool append) override;
     bool removeChild(GUIWindow *child) override;

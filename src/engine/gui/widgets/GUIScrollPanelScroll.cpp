@@ -81,8 +81,10 @@ float GUIScrollPanel::getPending(int direction) const { return const_cast<GUIScr
 
 void GUIScrollPanel::setTarget(GUIWindow *window)
 {
-    if (window)
+    if (window) {
+        wakeUpdate();
         window->addRef();
+    }
     GUIWindow *old = m_target;
     m_target = window;
     if (old)
@@ -257,6 +259,7 @@ void GUIScrollPanel::step(int direction, bool wheel)
                          : direction == GUI_SCROLL_DOWN ? GUI_SCROLL_UP
                          : direction == GUI_SCROLL_LEFT ? GUI_SCROLL_RIGHT
                                                         : GUI_SCROLL_LEFT;
+    wakeUpdate();
     pending(opposite) = 0.0f;
     pending(direction) += size;
     scrollBy(direction, 0.0f);
@@ -396,6 +399,12 @@ void GUIScrollPanel::update(double dt)
     }
 }
 
+bool GUIScrollPanel::standsStill() const
+{
+    return GUIWindow::standsStill() && !m_target && m_pendingLeft < 1.0f && m_pendingRight < 1.0f &&
+           m_pendingUp < 1.0f && m_pendingDown < 1.0f;
+}
+
 void GUIScrollPanel::setScrollPosition(float x, float y)
 {
     if (x == m_scrollX && y == m_scrollY)
@@ -421,6 +430,8 @@ void GUIScrollPanel::onContentRectChanged(GUIWindow &)
     // So does the update this handler runs: a change it makes (a mover
     // moving the panel, an edge past the numbers, which always counts as
     // changed) does not start another.
+    // Hidden or not, the next step measures the content again.
+    wakeUpdate();
     if (m_useLayout || m_moving || m_updating || m_handlingContentChange)
         return;
     KeepAlive keep(this);

@@ -38,6 +38,12 @@ public:
     // The window's step, then showing, hiding and the text.
     void update(double step) override;
 
+protected:
+    // It times its own showing, hidden or not.
+    bool standsStill() const override { return false; }
+
+public:
+
     // The GUI system's calls: the hover window (or none) and every move.
     void onHoverWindowChanged(GUIWindow *window) override;
     void onMouseMove(const MouseState &state) override;
