@@ -736,11 +736,14 @@ TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
 // The dealt table keeps no processor copies of its pictures read from files;
 // after the device lost its textures and was reset every picture comes back:
 // the screen is the same but for the head-up bar's clock and the hint
-// button's filling timer, which run on.
+// button's filling timer, which run on. The pointer rests in the middle of
+// the table first: left where the tutorial's last button was, near the
+// view's edge, it scrolls the view on.
 TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
 {
     DriveRun run("lost");
-    ASSERT_EQ(run("wait-settled\nnext-tutorials\nwait-settled\nmemory\npng before.png\nlose-textures\nwait 0.5\n"
+    ASSERT_EQ(run("wait-settled\nnext-tutorials\nmove 512 440\nwait 1\nwait-settled\nmemory\npng before.png\n"
+                  "lose-textures\nwait 0.5\n"
                   "wait-settled\npng after.png\nmemory\n",
                   "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55"),
               0)
