@@ -2,6 +2,7 @@
 // scaled with its aspect kept and black bars around it.
 #include "platform/gl/Direct3D.h"
 
+#include "platform/gl/internal/QuadDraw.h"
 #include "platform/gl/internal/QuadProgram.h"
 #include "platform/gl/internal/StateGroups.h"
 #include "platform/window/GlContext.h"
@@ -9,11 +10,32 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
 namespace platform {
+
+namespace internal {
+
+void drawOneQuad(const QuadProgram &quad, unsigned vertexArray, unsigned buffer, const void *vertices,
+                 std::size_t bytes, std::uint32_t width, std::uint32_t height, int pictureUnit)
+{
+    glUseProgram(quad.program);
+    glUniform4f(quad.viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(quad.alphaFunc, 8);
+    glUniform1i(quad.picture, pictureUnit);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glUniform1i(quad.picture, 0);
+    glUseProgram(0);
+}
+
+} // namespace internal
 
 using namespace internal;
 
@@ -110,17 +132,9 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
         // X8R8G8B8 has no alpha: the target keeps the cleared 1.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         useClipDistances(0);
-        glUseProgram(m_quad->program);
-        glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-        glUniform1i(m_quad->alphaFunc, 8);
-        glUniform1i(m_quad->picture, static_cast<GLint>(kSamplerCount));
-        glBindVertexArray(m_composeVertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, m_composeBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glBindVertexArray(0);
-        glUniform1i(m_quad->picture, 0);
-        glUseProgram(0);
+        drawOneQuad(*m_quad, m_composeVertexArray, m_composeBuffer, quad, sizeof quad,
+                    static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                    static_cast<int>(kSamplerCount));
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);

@@ -2,6 +2,7 @@
 // own precision (see platform/gl/Direct3D.h).
 #include "platform/gl/Direct3DSurface.h"
 
+#include "platform/gl/internal/QuadDraw.h"
 #include "platform/gl/internal/QuadProgram.h"
 #include "platform/gl/internal/StateGroups.h"
 
@@ -139,17 +140,8 @@ bool Direct3DDevice::copyByDrawing(unsigned sourceTexture, std::uint32_t sourceW
                                              {right, top, u1, v0, kWhite},
                                              {left, bottom, u0, v1, kWhite},
                                              {right, bottom, u1, v1, kWhite}};
-    glUseProgram(m_quad->program);
-    glUniform4f(m_quad->viewport, 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(m_quad->alphaFunc, 8);
-    glUniform1i(m_quad->picture, static_cast<GLint>(kSamplerCount));
-    glBindVertexArray(m_composeVertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, m_composeBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glBindVertexArray(0);
-    glUniform1i(m_quad->picture, 0);
-    glUseProgram(0);
+    drawOneQuad(*m_quad, m_composeVertexArray, m_composeBuffer, quad, sizeof quad, width, height,
+                static_cast<int>(kSamplerCount));
     glBindSampler(kSamplerCount, 0);
     // Every state the drawing touched is sent again before the next draw.
     markGlTouched(kGroupAll);
