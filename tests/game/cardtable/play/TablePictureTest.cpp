@@ -9,6 +9,7 @@
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/sprites/SpritePair.h"
 #include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -183,4 +184,27 @@ TEST_F(TablePicture, TheBackgroundCoversTheWholeScreen)
         EXPECT_NE(pixel, kClear) << p[0] << "," << p[1];
         EXPECT_TRUE(g > r && g > b) << "green felt at " << p[0] << "," << p[1] << ": " << std::hex << pixel;
     }
+}
+
+// Hint on the shipped table: the card to move and the pile it goes to carry
+// the hint mark, still there half a second later, and the picture shows it.
+TEST_F(TablePicture, AHintStaysOnItsCardLongEnoughToBeSeen)
+{
+    deal(L"data\\Level\\Klondike\\Klondike_1.def", L"7");
+    const platform::Image before = draw(true);
+    Kartenmanager &table = Kartenmanager::getInstance();
+    table.findCandidateMoves();
+    ASSERT_FALSE(table.getCandidates().empty());
+    const MoveCandidate first = table.getCandidates().front();
+    ASSERT_NE(first.card, nullptr);
+    table.showTip(false);
+    const float frame = 1.0f / 60.0f;
+    for (float t = 0.0f; t < 0.5f; t += frame)
+        table.frameUpdate(frame, frame, nullptr);
+    EXPECT_NE(first.card->getMark(), 0);
+    EXPECT_GT(first.card->getMarkTime(), 0.0f);
+    if (first.targetPile) {
+        EXPECT_NE(first.targetPile->getMark(), 0);
+    }
+    EXPECT_FALSE(testsupport::picturesAgree(before, draw(true), 4, 0.0025)) << "the marks are drawn";
 }
