@@ -208,6 +208,9 @@ TEST_F(PostDraw, PassScalesDrawPartOfTheTargetAndTheNextFrameStartsWhole)
 TEST_F(PostDraw, EffectsDrawInPriorityOrderThenActivationOrder)
 {
     makeManager(4, 4);
+    // AddRed has none of the fixed parameters, g_Textur_ORG, g_time or
+    // g_ZminMaxQuo, and no pass of the three has a scale annotation.
+    DataWarningLog warnings;
     PostEffect &a = make(L"<POSTEFFECT NAME=\"A\" EFFECT=\"PostInvert\"/>");
     PostEffect &b = make(L"<POSTEFFECT NAME=\"B\" EFFECT=\"AddRed\" PRIORITY=\"LOW\"/>");
     PostEffect &c = make(L"<POSTEFFECT NAME=\"C\" EFFECT=\"PostTint\"><VEC4_PARAM_1 X=\"0.5\" Y=\"0.5\" Z=\"0.5\" W=\"1\"/>"
@@ -220,6 +223,7 @@ TEST_F(PostDraw, EffectsDrawInPriorityOrderThenActivationOrder)
     frame(picture);
     // B: red + 64 = 115; A: inverted (140, 155, 55); C: halved.
     EXPECT_TRUE(nearColor(picture.at(1, 1), rgb(70, 77, 27), 2)) << std::hex << picture.at(1, 1);
+    EXPECT_TRUE(warnings.warnings().empty()) << "what a shader lacks is no error";
 
     manager->deactivatePostEffect(&a);
     EXPECT_EQ(renderer().activeEffects, (std::vector<PostEffect *>{&b, &c}));
