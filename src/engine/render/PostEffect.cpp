@@ -143,6 +143,7 @@ PostEffect::~PostEffect()
 {
     if (m_targetsRegistered)
         unregisterTargets();
+    PostEffect::unbindTextures();
     clearStaticTextures();
 }
 
@@ -396,6 +397,12 @@ std::vector<PostEffectParamInfo> PostEffect::getParamInfo() const
     for (const auto &[name, mapping] : m_mappings)
         list.push_back(PostEffectParamInfo{{}, getName(), name, mapping.kind});
     return list;
+}
+
+void PostEffect::onEffectDestroyed(NamedObject *)
+{
+    m_effect = nullptr;
+    m_initialised = false;
 }
 
 void PostEffect::onEffectReloaded(Effect &)

@@ -114,6 +114,11 @@ public:
     virtual bool isEnabled() const;
     virtual void setDeferred(const bool &deferred);
     virtual bool isActive() const;
+    // The shader lets go of every picture this effect binds (the renderer's
+    // targets and the picture, extra, static and G-buffer textures), so a
+    // target its owner releases is freed at once, not at the shader's next
+    // draw. Harmless to other users of the shader: every draw binds again.
+    virtual void unbindTextures();
 
     std::int32_t getPriority() const { return m_priority; }
     // A null texture is ignored; adopt false takes a reference of the
@@ -125,6 +130,8 @@ public:
     // Slot of the effect's reload signal: initialises again when an
     // initialisation was tried before.
     void onEffectReloaded(Effect &effect);
+    // Slot of the effect's destroyed signal: the pointer is dropped.
+    void onEffectDestroyed(NamedObject *effect);
 
     // Read-only views for the renderer, the manager and tests.
     const std::wstring &getEffectName() const { return m_effectName; }

@@ -122,6 +122,12 @@ void PE_Combiniation::setDeferred(const bool &deferred)
         child->setDeferred(deferred);
 }
 
+void PE_Combiniation::unbindTextures()
+{
+    for (PostEffect *child : m_children)
+        child->unbindTextures();
+}
+
 bool PE_Combiniation::isActive() const
 {
     for (const PostEffect *child : m_children)

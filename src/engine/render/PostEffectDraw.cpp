@@ -56,6 +56,8 @@ void PostEffect::initEffect()
     if (wasNull) {
         m_effect->reloaded.disconnect(this);
         m_effect->reloaded.connect(this, &PostEffect::onEffectReloaded);
+        m_effect->destroyed.disconnect(this);
+        m_effect->destroyed.connect(this, &PostEffect::onEffectDestroyed);
     }
     for (int n = 1; n <= 5; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
@@ -193,6 +195,20 @@ void PostEffect::render(Camera &camera)
     m_renderer->swapTargets();
     afterRender(camera);
     device->endEvent();
+}
+
+void PostEffect::unbindTextures()
+{
+    platform::D3DXEffect *fx = m_effect ? m_effect->getD3DXEffect() : nullptr;
+    if (!fx)
+        return;
+    for (const char *name : {"g_Textur_SRC", "g_Textur_ORG", "g_Textur_EXTRA", "g_Textur_Deferred_Color",
+                             "g_Textur_Deferred_Normal", "g_Textur_Deferred_Depth", "g_Textur_Deferred_Misc"})
+        fx->SetTexture(name, nullptr);
+    for (const PostEffectExtraPass &pass : m_extraPasses)
+        fx->SetTexture(pass.handleName.c_str(), nullptr);
+    for (const StaticPostEffectTexture *texture : m_staticTextures)
+        fx->SetTexture(texture->getHandleName().c_str(), nullptr);
 }
 
 void PostEffect::drawPasses(platform::D3DXEffect &fx)

@@ -58,6 +58,7 @@ public:
     void setEnabled(const bool &enabled) override;
     void setDeferred(const bool &deferred) override;
     bool isActive() const override;
+    void unbindTextures() override;
 
     const std::vector<PostEffect *> &getChildren() const { return m_children; }
 

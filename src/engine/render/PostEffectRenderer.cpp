@@ -133,6 +133,9 @@ void PostEffectRenderer::releaseTargets()
 {
     if (!m_targetsCreated)
         return;
+    // The shaders the effects drew with hold the targets too.
+    for (PostEffect *effect : activeEffects)
+        effect->unbindTextures();
     releaseAndClear(m_sourceSurface);
     releaseAndClear(m_destinationSurface);
     releaseAndClear(m_sourceTexture);

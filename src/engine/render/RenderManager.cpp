@@ -407,6 +407,7 @@ void RenderManager::deactivatePostEffect(PostEffect *effect)
     if (!effect)
         return;
     effect->unregisterTargets();
+    effect->unbindTextures();
     std::vector<PostEffect *> &active = m_postEffectRenderer.activeEffects;
     active.erase(std::remove(active.begin(), active.end(), effect), active.end());
     sortActiveEffects();

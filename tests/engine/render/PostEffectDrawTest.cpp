@@ -208,6 +208,9 @@ TEST_F(PostDraw, PassScalesDrawPartOfTheTargetAndTheNextFrameStartsWhole)
 TEST_F(PostDraw, EffectsDrawInPriorityOrderThenActivationOrder)
 {
     makeManager(4, 4);
+    // AddRed has none of the fixed parameters, g_Textur_ORG, g_time or
+    // g_ZminMaxQuo, and no pass of the three has a scale annotation.
+    DataWarningLog warnings;
     PostEffect &a = make(L"<POSTEFFECT NAME=\"A\" EFFECT=\"PostInvert\"/>");
     PostEffect &b = make(L"<POSTEFFECT NAME=\"B\" EFFECT=\"AddRed\" PRIORITY=\"LOW\"/>");
     PostEffect &c = make(L"<POSTEFFECT NAME=\"C\" EFFECT=\"PostTint\"><VEC4_PARAM_1 X=\"0.5\" Y=\"0.5\" Z=\"0.5\" W=\"1\"/>"
@@ -220,6 +223,7 @@ TEST_F(PostDraw, EffectsDrawInPriorityOrderThenActivationOrder)
     frame(picture);
     // B: red + 64 = 115; A: inverted (140, 155, 55); C: halved.
     EXPECT_TRUE(nearColor(picture.at(1, 1), rgb(70, 77, 27), 2)) << std::hex << picture.at(1, 1);
+    EXPECT_TRUE(warnings.warnings().empty()) << "what a shader lacks is no error";
 
     manager->deactivatePostEffect(&a);
     EXPECT_EQ(renderer().activeEffects, (std::vector<PostEffect *>{&b, &c}));
@@ -470,6 +474,64 @@ TEST_F(PostDraw, ConsoleReloadInitialisesAnActiveEffectOnce)
     ConsoleCommandBus::getInstance().run(line);
     EXPECT_EQ(e->inits, 1);
     EXPECT_TRUE(e->isInitialised());
+}
+
+// The shaders keep what the effects bound only while the renderer holds it:
+// targets remade, an effect deactivated or the manager gone free the
+// pictures at once, not at the shader's next draw.
+TEST_F(PostDraw, ShadersLetGoOfTargetsTheirOwnerReleases)
+{
+    // References besides the holder's own two: the texture and its level's
+    // surface (the caller's picture, or a target of the renderer).
+    auto extra = [](platform::Direct3DTexture *texture) {
+        const std::uint32_t count = texture->AddRef() - 1;
+        texture->Release();
+        return count - 2;
+    };
+    auto held = [&] {
+        std::vector<platform::Direct3DTexture *> textures = {renderer().getSourceTexture(),
+                                                             renderer().getDestinationTexture()};
+        for (platform::Direct3DTexture *t : textures)
+            t->AddRef();
+        return textures;
+    };
+    auto freed = [](const std::vector<platform::Direct3DTexture *> &textures) {
+        bool all = true;
+        for (platform::Direct3DTexture *t : textures)
+            all = t->Release() == 0 && all;
+        return all;
+    };
+    Picture picture(d(), 64u, 64u);
+    picture.fill(rgb(40, 80, 120));
+
+    makeManager(64, 64);
+    XMLNode root;
+    ASSERT_TRUE(parseXMLNode(root,
+                             L"<RP><POSTEFFECT NAME=\"A\" EFFECT=\"PostGlow\" MAKE_ORIGINAL=\"0\" PRIORITY=\"1\"/>"
+                             L"<POSTEFFECT NAME=\"B\" EFFECT=\"PostInvert\" PRIORITY=\"2\"/>"
+                             L"<ACTIVE_POSTEFFECTS>\"|A B|\"</ACTIVE_POSTEFFECTS></RP>",
+                             XML_SOURCE_TEXT));
+    manager->load(root);
+    frame(picture);
+    EXPECT_GT(extra(renderer().getSourceTexture()), 0u) << "the shaders hold the targets after drawing";
+
+    std::vector<platform::Direct3DTexture *> before = held();
+    renderer().setHDRMode(4);
+    EXPECT_TRUE(freed(before)) << "targets made again";
+    frame(picture);
+
+    manager->deactivatePostEffect(manager->findPostEffect(L"A"));
+    manager->deactivatePostEffect(manager->findPostEffect(L"B"));
+    EXPECT_EQ(extra(renderer().getSourceTexture()), 0u) << "no effect active";
+    EXPECT_EQ(extra(renderer().getDestinationTexture()), 0u);
+    EXPECT_EQ(extra(picture.texture), 0u);
+
+    manager->activatePostEffect(manager->findPostEffect(L"B"));
+    frame(picture);
+    before = held();
+    manager.reset();
+    EXPECT_TRUE(freed(before)) << "manager gone";
+    EXPECT_EQ(extra(picture.texture), 0u);
 }
 
 } // namespace

@@ -167,6 +167,9 @@ TEST_F(PostEffectTest, DamagedElementsAreReportedWithTheirPlaceAndLoseNothingEls
                           "<TEXTUR2D NAME=\"up\" FILENAME=\"..\\..\\x.png\"/></TEXTUREN>"
                           "<TEXTURE_NAME>up</TEXTURE_NAME></STATIC_TEXTURE>\n"
                           "<STATIC_TEXTURE NAME=\"T\" TEXTURE_NAME=\"missing\"/>\n"
+                          "<STATIC_TEXTURE NAME=\"U\" HANDLE=\"g_Gone\"><TEXTUREN>"
+                          "<TEXTUR2D NAME=\"gone\" FILENAME=\"gone.png\"/></TEXTUREN>"
+                          "<TEXTURE_NAME>gone</TEXTURE_NAME></STATIC_TEXTURE>\n"
                           "</POSTEFFECT>\n");
     XMLNode root;
     ASSERT_TRUE(parseXMLNode(root, L"post.rp"));
@@ -181,10 +184,11 @@ TEST_F(PostEffectTest, DamagedElementsAreReportedWithTheirPlaceAndLoseNothingEls
     EXPECT_EQ(e->getExtraPasses()[0].useType, 3u) << "an unknown use counts for both kinds of frame";
     EXPECT_EQ(e->getMappings().size(), 1u) << "only the mapping whose initial value is bad is kept";
     EXPECT_EQ(e->getFloat(1), 0.0f) << "a value that is no number is not used";
-    ASSERT_EQ(e->getStaticTextures().size(), 2u);
+    ASSERT_EQ(e->getStaticTextures().size(), 3u);
     EXPECT_EQ(e->getStaticTextures()[0]->getTexture(), nullptr);
     EXPECT_EQ(e->getStaticTextures()[0]->getHandleName(), "g_Static");
     EXPECT_EQ(e->getStaticTextures()[1]->getTexture(), nullptr);
+    EXPECT_EQ(e->getStaticTextures()[2]->getTexture(), nullptr) << "its file is missing";
 
     std::vector<int> lines;
     for (const DataWarning &w : warnings.warnings()) {
@@ -192,7 +196,7 @@ TEST_F(PostEffectTest, DamagedElementsAreReportedWithTheirPlaceAndLoseNothingEls
         if (w.place.file.find(L"post.rp") != std::wstring::npos)
             lines.push_back(w.place.line);
     }
-    for (int line : {2, 3, 4, 5, 6, 7, 8, 9})
+    for (int line : {2, 3, 4, 5, 6, 7, 8, 9, 10})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "nothing said about line " << line;
 }
 

@@ -42,8 +42,11 @@ void TextureBackgroundPictures::pickRandom()
 {
     if (m_textures.empty())
         return;
+    // randomUInt reaches its top value only when the generator draws 1, so
+    // over 0 to the count the last picture would never show (with two takes
+    // of a felt, only the first); one past it gives each the same chance.
     const unsigned count = static_cast<unsigned>(m_textures.size());
-    unsigned index = Vel3D::randomUInt(0u, count);
+    unsigned index = Vel3D::randomUInt(0u, count + 1);
     if (index >= count)
         index = count - 1;
     Vel3D::Texture2D *next = m_textures[index];

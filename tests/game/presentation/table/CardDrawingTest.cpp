@@ -22,8 +22,8 @@ using namespace Solitaire;
 
 namespace {
 
-const wchar_t *const kPictures[] = {L"KREUZ_ASS", L"BACK_1",         L"MARK",         L"WILDCARD",    L"KEY_1",
-                                    L"LOCK_2",    L"STAPEL_TABLEAU", L"ACCEPTS_KREUZ", L"ACCEPTS_ASS"};
+const wchar_t *const kPictures[] = {L"KREUZ_ASS", L"BACK_1",         L"BACK_FLAT_2",   L"MARK",       L"WILDCARD",
+                                    L"KEY_1",     L"LOCK_2",         L"STAPEL_TABLEAU", L"ACCEPTS_KREUZ", L"ACCEPTS_ASS"};
 
 class CardDrawingTest : public CardTableTest {
 protected:
@@ -131,6 +131,31 @@ TEST_F(CardDrawingTest, BacksKeysLocksAndTheTurningPoint)
     card.setFaceUp(false, 1.0f, 0.0f);
     card.update(0.5f);
     EXPECT_TRUE(drawsOf(card).empty()) << "halfway through turning the card has no width";
+}
+
+// CARDS_BG picks four of the eight backs (BACK_1 to 4, BACK_FLAT_1 to 4),
+// the card's back number one of them; a slot outside the eight draws the
+// first, and both values stay as they are.
+TEST_F(CardDrawingTest, ABackSlotBeyondTheEightBacksDrawsTheFirst)
+{
+    struct Case {
+        int kind, number;
+        const wchar_t *back;
+    } cases[] = {{0, 0, L"BACK_1"}, {1, 1, L"BACK_FLAT_2"}, {2, 1, L"BACK_1"}, {0, -1, L"BACK_1"}};
+    for (const Case &c : cases) {
+        Vel3D::XMLNode settings;
+        ASSERT_TRUE(Vel3D::parseXMLNode(settings, L"<SOLITAIRE CARDS_BG=\"" + std::to_wstring(c.kind) + L"\"/>",
+                                        Vel3D::XML_SOURCE_TEXT));
+        StyleManager::getInstance().load(settings);
+        Karte card(0, 0, 1, 0);
+        card.setBackNumber(c.number);
+        card.setPositionNow(D3DXVECTOR2(100, 100));
+        const auto draws = drawsOf(card);
+        ASSERT_EQ(draws.size(), 1u) << c.kind << " " << c.number;
+        EXPECT_EQ(draws[0].texture, device(c.back)) << "slot " << c.kind * 4 + c.number;
+        EXPECT_EQ(StyleManager::getInstance().getCardBackKind(), static_cast<std::uint32_t>(c.kind));
+        EXPECT_EQ(card.getBackNumber(), c.number);
+    }
 }
 
 TEST_F(CardDrawingTest, TheHeldRunHighlightFadesDownToItsMinimum)

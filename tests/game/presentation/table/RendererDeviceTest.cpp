@@ -21,6 +21,8 @@
 #include "support/GoldenImage.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 using namespace Solitaire;
 using graphicstest::nearColor;
@@ -143,6 +145,36 @@ protected:
 };
 
 } // namespace
+
+// A background file's pictures are its textures with "BACKGROUND" in the
+// name (case counts); a new pick makes one current and suspends the last.
+TEST_F(RendererDevice, APickedBackgroundPictureIsCurrentAndTheOneBeforeIsSuspended)
+{
+    Vel3D::XMLNode root;
+    ASSERT_TRUE(Vel3D::parseXMLNode(
+        root,
+        L"<BACKGROUND NAME=\"TWO\"><TEXTUR2D NAME=\"BACKGROUND_1\"><FILE FILENAME=\"felt.png\"/></TEXTUR2D>"
+        L"<TEXTUR2D NAME=\"Background\"><FILE FILENAME=\"face.png\"/></TEXTUR2D>"
+        L"<TEXTUR2D NAME=\"NIGHT_BACKGROUND\"><FILE FILENAME=\"felt.png\"/></TEXTUR2D></BACKGROUND>",
+        Vel3D::XML_SOURCE_TEXT));
+    Background *background = loadBackground(root);
+    Vel3D::BaseTexture *first = background->getTexture();
+    ASSERT_NE(first, nullptr) << "loading picks one";
+    std::set<std::wstring> picked{first->getName()};
+    Vel3D::BaseTexture *last = first;
+    for (int i = 0; i < 64; ++i) {
+        background->pickRandomTexture();
+        Vel3D::BaseTexture *now = background->getTexture();
+        ASSERT_NE(now, nullptr);
+        if (now != last) {
+            EXPECT_TRUE(last->isSuspended()) << "the picture before is suspended";
+        }
+        last = now;
+        picked.insert(now->getName());
+    }
+    EXPECT_EQ(picked, (std::set<std::wstring>{L"BACKGROUND_1", L"NIGHT_BACKGROUND"}));
+    background->release();
+}
 
 TEST_F(RendererDevice, TheTableThroughItsTextureMatchesTheTableDrawnDirectly)
 {
