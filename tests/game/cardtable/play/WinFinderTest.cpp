@@ -72,6 +72,30 @@ std::wstring smallGarden()
     return text + L"</SPIEL>";
 }
 
+// A Yukon of three decks of ace to seven (84 cards): eight columns with
+// none to seven cards face down under seven face up, built down in alternate
+// colours, any face-up card moving with the cards above it, any card into a
+// space, twelve foundations.
+std::wstring smallYukon()
+{
+    const std::wstring columns = LR"("|T1|" "|T2|" "|T3|" "|T4|" "|T5|" "|T6|" "|T7|" "|T8|")";
+    std::wstring goals;
+    for (int i = 1; i <= 12; ++i)
+        goals += L"\"|F" + std::to_wstring(i) + L"|\" ";
+    std::wstring text = LR"(<SPIEL NAME="SMALL_YUKON" KARTEN_WERT="k7" ANZAHL_KARTEN="84">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)";
+    for (int i = 1; i <= 12; ++i)
+        text += L"<STAPEL NAME=\"F" + std::to_wstring(i) + LR"(" VORLAGE="FOUNDATION" POSITION_REL=")" +
+                std::to_wstring(i - 1) + LR"( 0"><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL></STAPEL>";
+    for (int i = 0; i < 8; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i + 1) +
+                LR"(" VORLAGE="COLUMN" MOVE_STAPEL_CHECK="0" ACCEPT_STAPEL_CHECK="0" ACCEPT_KARTEN_WERT_LEER="ALLES" )"
+                LR"(INIT_KARTEN_VERDECKT=")" + std::to_wstring(i) + LR"(" INIT_KARTEN_SICHTBAR="7" POSITION_REL=")" +
+                std::to_wstring(i) + LR"( 1.2"><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL><ZIELSTAPEL>" + goals +
+                columns + L"</ZIELSTAPEL></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
 } // namespace
 
 class WinFinder : public MouseTest {
@@ -118,6 +142,29 @@ protected:
     {
         first.insert(first.end(), then.begin(), then.end());
         return first;
+    }
+
+    // The deal's family weights, once the search with the `other` weights
+    // found no win within `otherBudget` steps and the family's found one
+    // within `familyBudget` that replays to a win.
+    Solitaire::ProgressWeights familyWinsAlone(const std::wstring &number, const std::wstring &definition,
+                                               const Solitaire::ProgressWeights &other, std::int64_t otherBudget,
+                                               std::int64_t familyBudget)
+    {
+        dealer(number, definition)();
+        const Solitaire::ProgressWeights family = Solitaire::progressWeightsOf(table());
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = otherBudget;
+        limits.weights = other;
+        EXPECT_TRUE(Solitaire::searchWin(table(), *m_mouse, limits).actions.empty()) << narrow(number);
+
+        dealer(number, definition)();
+        limits.nodeBudget = familyBudget;
+        limits.weights = family;
+        const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
+        EXPECT_FALSE(found.actions.empty()) << narrow(number);
+        EXPECT_TRUE(wins(number, found.actions, definition)) << narrow(number);
+        return family;
     }
 
     Solitaire::WinSearchResult search(const std::wstring &number, std::int64_t budget)
@@ -196,21 +243,21 @@ TEST_F(WinFinder, FindWinReportsOnlyAGameThatReplaysToAWin)
 // steps.
 TEST_F(WinFinder, OneCardAtATimeTheMeasureCountsCardsAboveLowerOnes)
 {
+    Solitaire::ProgressWeights other;
+    other.blocked = 0;
     for (const wchar_t *number : {L"3", L"6", L"29"}) {
-        dealer(number, smallGarden())();
-        const Solitaire::ProgressWeights family = Solitaire::progressWeightsOf(table());
+        const Solitaire::ProgressWeights family = familyWinsAlone(number, smallGarden(), other, 3000, 300);
         EXPECT_GT(family.blocked, 0);
-        Solitaire::WinSearchLimits limits;
-        limits.nodeBudget = 3000;
-        limits.weights = Solitaire::ProgressWeights{};
-        limits.weights->blocked = 0;
-        EXPECT_TRUE(Solitaire::searchWin(table(), *m_mouse, limits).actions.empty()) << narrow(number);
-
-        dealer(number, smallGarden())();
-        limits.nodeBudget = 300;
-        limits.weights = family;
-        const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
-        ASSERT_FALSE(found.actions.empty()) << narrow(number);
-        EXPECT_TRUE(wins(number, found.actions, smallGarden())) << narrow(number);
     }
+}
+
+// Where any face-up card moves with the cards above it, how cards lie on
+// each other tells little: that family's measure counts the cards face down
+// and out of order, and on level ground the search goes breadth first. On a
+// three-deck Yukon it wins deals within 300 steps that the measure of the
+// building families misses within five times as many.
+TEST_F(WinFinder, AnyGroupMovingTheSearchGoesBreadthFirstOnLevelGround)
+{
+    for (const wchar_t *number : {L"3", L"32"})
+        EXPECT_TRUE(familyWinsAlone(number, smallYukon(), Solitaire::ProgressWeights{}, 1500, 300).breadthFirst);
 }
