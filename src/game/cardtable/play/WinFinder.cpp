@@ -56,11 +56,12 @@ void putBack(Kartenmanager &table, const Unkept &unkept)
 
 ProgressWeights progressWeightsOf(const Kartenmanager &table)
 {
-    bool runsMove = false, anyGroupMoves = false;
+    bool runsMove = false, anyGroupMoves = false, runsMoveInPart = false;
     for (const Kartenstapel *pile : table.getPiles())
         if (pile->pileType == STAPEL_TABLEAU && pile->canMoveRun && pile->getMaxMoveSize() != 0) {
             runsMove = true;
             anyGroupMoves = anyGroupMoves || !pile->moveRunCheck;
+            runsMoveInPart = runsMoveInPart || (pile->moveRunCheck && pile->moveSuitRule != pile->acceptSuitRule);
         }
     ProgressWeights weights;
     if (anyGroupMoves) {
@@ -71,6 +72,17 @@ ProgressWeights progressWeightsOf(const Kartenmanager &table)
         // first.
         weights.built = 0;
         weights.together = 0;
+        weights.blocked = 3;
+        weights.breadthFirst = true;
+    } else if (runsMoveInPart) {
+        // Cards build on each other by one suit rule and move on by a
+        // stricter one (down regardless of suit, runs in suit): only a card
+        // that moves on with the card below is built, a card lying above a
+        // lower one without moving with it counts against, a space is worth
+        // much, and level ground is searched breadth first.
+        weights.built = 0;
+        weights.together = 5;
+        weights.empty = 20;
         weights.blocked = 3;
         weights.breadthFirst = true;
     } else if (!runsMove) {

@@ -72,8 +72,11 @@ struct ProgressWeights {
 // where cards move one at a time, a card above a lower one is work still to
 // do and a space is worth more; where any face-up card moves with the cards
 // above it, cards lying in order count nothing, cards out of order count
-// against and the search goes breadth first on level ground; elsewhere the
-// weights above.
+// against and the search goes breadth first on level ground; where cards
+// build regardless of suit but runs move on only in suit, only a card that
+// moves on with the card below counts as built, cards out of order count
+// against, a space is worth much and level ground goes breadth first;
+// elsewhere the weights above.
 ProgressWeights progressWeightsOf(const Kartenmanager &table);
 
 struct WinSearchLimits {
