@@ -15,17 +15,17 @@
 // one at a time, fewer cards above lower ones: progressWeightsOf); among
 // tables that have come as far, the one reached last, so on level ground it
 // goes depth first in the greedy order (breadth first where the family's
-// weights say so). A table's actions are tried in that
-// order only until one leads further on: that table goes first, and the
-// rest of the actions wait their turn, so a step budget reaches deeper into
-// the game. It keeps each table it reached as a small quick save to come
-// back to. A set of the tables already seen (their text, hashed, with piles
-// that play alike counted as one, and the refill counters) cuts repeated
-// positions, and moving a card onto one empty pile or onto another one
-// alike is tried once. A card is not lifted off a card it lies on as its
-// pile builds where the two could move on as one, unless a goal pile takes
-// the card below or the card goes to a goal pile: the two could do together
-// whatever the card below could do alone. The click rules' refill counters and the runtime
+// weights say so). A table's actions are tried in that order only until one
+// leads further on: that table goes first, and the rest of the actions wait
+// their turn, so a step budget reaches deeper into the game. It keeps each
+// table it reached as a small quick save to come back to. A set of the
+// tables already seen (their text, hashed, with piles that play alike
+// counted as one, and the refill counters) cuts repeated positions, and
+// moving a card onto one empty pile or onto another one alike is tried
+// once. A card is not lifted off a card it lies on as its pile builds where
+// the two could move on as one, unless a goal pile takes the card below or
+// the card goes to a goal pile: the two could do together whatever the card
+// below could do alone. The click rules' refill counters and the runtime
 // generator, which neither undo nor quick save keep, are put back by hand.
 //
 // The finder works on the table it is given through `deal`, which must deal
@@ -63,8 +63,9 @@ struct ProgressWeights {
     std::int32_t waiting = 2;
     std::int32_t buried = 3;
     std::int32_t blocked = 0;
-    // Among tables that have come as far, the one reached first goes first
-    // (breadth first on level ground), not the one reached last.
+    // Among tables that have come as far, those reached from the table taken
+    // earliest go first (breadth first on level ground; among the tables one
+    // table's actions reached, the last listed), not the one reached last.
     bool breadthFirst = false;
 };
 
