@@ -32,7 +32,8 @@
 // depth-first search of at most NODES steps (200000) through the actions a
 // player has, each carried out through the mouse and taken back with the
 // table's undo (see game/cardtable/play/WinFinder.h). It prints a line per
-// game number tried (steps, seconds) and writes the first win, once it has
+// game number tried (steps, seconds, the most cards the search got onto goal
+// piles) and writes the first win, once it has
 // replayed from the deal to a win, as "play" lines under a comment naming the
 // definition, the game number and the command (to FILE, or to standard
 // output); exit code 0 then, 1 when no number in the range was won, writing
@@ -437,11 +438,12 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
         if (found.won)
             length.append(", ").append(std::to_string(found.actions.size())).append(" actions (")
                 .append(std::to_string(found.foundActions)).append(" as found)");
-        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s)%s%s\n", number,
+        std::printf("game %d: %s, %lld steps in %.1f s (%.0f steps/s, at most %d cards on goal piles)%s%s\n",
+                    number,
                     found.won ? (found.byGreedy ? "won by the greedy player" : "won by the search")
                               : found.stopped ? "stopped after an hour" : "no win",
                     static_cast<long long>(found.nodes), took, took > 0.0 ? static_cast<double>(found.nodes) / took : 0.0,
-                    length.c_str(), found.failure.empty() ? "" : ("; " + found.failure).c_str());
+                    found.mostOnGoals, length.c_str(), found.failure.empty() ? "" : ("; " + found.failure).c_str());
         std::fflush(stdout);
         if (!found.won)
             continue;

@@ -56,12 +56,36 @@ void putBack(Kartenmanager &table, const Unkept &unkept)
 
 ProgressWeights progressWeightsOf(const Kartenmanager &table)
 {
-    bool runsMove = false;
+    bool runsMove = false, anyGroupMoves = false, runsMoveInPart = false;
     for (const Kartenstapel *pile : table.getPiles())
-        if (pile->pileType == STAPEL_TABLEAU && pile->canMoveRun && pile->getMaxMoveSize() != 0)
+        if (pile->pileType == STAPEL_TABLEAU && pile->canMoveRun && pile->getMaxMoveSize() != 0) {
             runsMove = true;
+            anyGroupMoves = anyGroupMoves || !pile->moveRunCheck;
+            runsMoveInPart = runsMoveInPart || (pile->moveRunCheck && pile->moveSuitRule != pile->acceptSuitRule);
+        }
     ProgressWeights weights;
-    if (!runsMove) {
+    if (anyGroupMoves) {
+        // Any face-up card moves with the cards above it: how they lie on
+        // each other tells little; what counts is the cards still face down
+        // and the cards out of order above lower ones. The plateaus between
+        // two cards turned are wide, and the way off one is searched breadth
+        // first.
+        weights.built = 0;
+        weights.together = 0;
+        weights.blocked = 3;
+        weights.breadthFirst = true;
+    } else if (runsMoveInPart) {
+        // Cards build on each other by one suit rule and move on by a
+        // stricter one (down regardless of suit, runs in suit): only a card
+        // that moves on with the card below is built, a card lying above a
+        // lower one without moving with it counts against, a space is worth
+        // much, and level ground is searched breadth first.
+        weights.built = 0;
+        weights.together = 5;
+        weights.empty = 20;
+        weights.blocked = 3;
+        weights.breadthFirst = true;
+    } else if (!runsMove) {
         // One card at a time: every card above a lower one has to move on
         // its own, and a space is where it can go.
         weights.built = 0;
@@ -197,6 +221,15 @@ std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weigh
     }
     return weights.goal * goal - weights.down * down + weights.built * built + weights.together * together +
            weights.empty * empty - weights.waiting * waiting - weights.buried * buried - weights.blocked * blocked;
+}
+
+std::int32_t cardsOnGoals(const Kartenmanager &table)
+{
+    std::int32_t cards = 0;
+    for (const Kartenstapel *pile : table.getPiles())
+        if (pile->isGoal != 0)
+            cards += static_cast<std::int32_t>(pile->countCards());
+    return cards;
 }
 
 // A table of the search, kept small: every card's id and face, then for
@@ -335,7 +368,8 @@ public:
             for (std::size_t i = 0; i < waiting.next && i < actions.size(); ++i)
                 repeatsAnEmptyTarget(actions[i], emptyTargets);
             for (std::size_t i = waiting.next; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
-                if (repeatsAnEmptyTarget(actions[i], emptyTargets) || takesBack(actions[i], index))
+                if (repeatsAnEmptyTarget(actions[i], emptyTargets) || takesBack(actions[i], index) ||
+                    splitsAUnit(actions[i]))
                     continue;
                 if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
                     m_result.stopped = true;
@@ -357,9 +391,11 @@ public:
                     if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
                         const std::int32_t child =
                             reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1, &actions[i]);
-                        const std::int64_t order =
+                        const std::int64_t rank =
                             expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
+                        const std::int64_t order = m_weights.breadthFirst ? -rank : rank;
                         const std::int32_t progress = progressOf(m_table, m_weights);
+                        m_result.mostOnGoals = std::max(m_result.mostOnGoals, cardsOnGoals(m_table));
                         m_open.push({progress, order, child, 0});
                         further = progress > waiting.progress;
                     }
@@ -394,6 +430,34 @@ private:
             return true;
         tried.push_back(entry);
         return false;
+    }
+
+    // Whether the action lifts a card off the card it lies on as its pile
+    // builds, where the two could move on as one, to put it anywhere but a
+    // goal pile: whatever the card below could do then, the two could do
+    // together, unless a goal pile takes the card below now. So such a move
+    // only changes which of two like cards a card lies on.
+    bool splitsAUnit(const MoveCandidate &action) const
+    {
+        if (!action.isMove || !action.card || !action.sourcePile || !action.targetPile ||
+            action.sourcePile == action.targetPile || action.sourcePile->isGoal != 0 || action.targetPile->isGoal != 0)
+            return false;
+        const std::vector<Karte *> &below = action.card->getCardsBelow();
+        if (below.empty() || below.front()->getPile() != action.sourcePile || !below.front()->isFaceUp())
+            return false;
+        Karte &lower = *below.front();
+        const Kartenstapel &pile = *action.sourcePile;
+        bool fullRun = false;
+        if (!matchesRule(pile, lower, action.card, pile.acceptSuitRule, pile.acceptValueRule, fullRun, {}) ||
+            !canPickUp(pile, lower))
+            return false;
+        for (const Kartenstapel *goal : m_table.getPiles())
+            if (goal->isGoal != 0) {
+                const std::vector<Karte *> cards = goal->getCards(true, true);
+                if (accepts(*goal, {{&lower, 0}}, cards.empty() ? nullptr : cards.back()))
+                    return false;
+            }
+        return true;
     }
 
     // Whether the action moves back the card the table `index` was reached

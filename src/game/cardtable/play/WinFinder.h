@@ -14,14 +14,18 @@
 // cards in cells and on cards a goal pile would take, and where cards move
 // one at a time, fewer cards above lower ones: progressWeightsOf); among
 // tables that have come as far, the one reached last, so on level ground it
-// goes depth first in the greedy order. A table's actions are tried in that
-// order only until one leads further on: that table goes first, and the
-// rest of the actions wait their turn, so a step budget reaches deeper into
-// the game. It keeps each table it reached as a small quick save to come
-// back to. A set of the tables already seen (their text, hashed, with piles
-// that play alike counted as one, and the refill counters) cuts repeated
-// positions, and moving a card onto one empty pile or onto another one
-// alike is tried once. The click rules' refill counters and the runtime
+// goes depth first in the greedy order (breadth first where the family's
+// weights say so). A table's actions are tried in that order only until one
+// leads further on: that table goes first, and the rest of the actions wait
+// their turn, so a step budget reaches deeper into the game. It keeps each
+// table it reached as a small quick save to come back to. A set of the
+// tables already seen (their text, hashed, with piles that play alike
+// counted as one, and the refill counters) cuts repeated positions, and
+// moving a card onto one empty pile or onto another one alike is tried
+// once. A card is not lifted off a card it lies on as its pile builds where
+// the two could move on as one, unless a goal pile takes the card below or
+// the card goes to a goal pile: the two could do together whatever the card
+// below could do alone. The click rules' refill counters and the runtime
 // generator, which neither undo nor quick save keep, are put back by hand.
 //
 // The finder works on the table it is given through `deal`, which must deal
@@ -59,11 +63,21 @@ struct ProgressWeights {
     std::int32_t waiting = 2;
     std::int32_t buried = 3;
     std::int32_t blocked = 0;
+    // Among tables that have come as far, those reached from the table taken
+    // earliest go first (breadth first on level ground; among the tables one
+    // table's actions reached, the last listed), not the one reached last.
+    bool breadthFirst = false;
 };
 
 // The weights for the family of game the table plays, told by its rules:
 // where cards move one at a time, a card above a lower one is work still to
-// do and a space is worth more; elsewhere the weights above.
+// do and a space is worth more; where any face-up card moves with the cards
+// above it, cards lying in order count nothing, cards out of order count
+// against and the search goes breadth first on level ground; where cards
+// build regardless of suit but runs move on only in suit, only a card that
+// moves on with the card below counts as built, cards out of order count
+// against, a space is worth much and level ground goes breadth first;
+// elsewhere the weights above.
 ProgressWeights progressWeightsOf(const Kartenmanager &table);
 
 struct WinSearchLimits {
@@ -84,6 +98,7 @@ struct WinSearchResult {
     std::int64_t nodes = 0;    // steps the search carried out
     std::int64_t undoRefused = 0; // steps the table's undo could not take back
     std::int64_t loads = 0;       // tables brought back from their quick save
+    std::int32_t mostOnGoals = 0; // the most cards on goal piles of any table the search reached
     std::vector<std::string> actions; // the won game, as candidateText writes each action
     std::int64_t foundActions = 0;    // its length as first found, before it was made shorter
     std::string failure;       // why a game the search won did not replay to a win

@@ -72,6 +72,54 @@ std::wstring smallGarden()
     return text + L"</SPIEL>";
 }
 
+// A Yukon of three decks of ace to seven (84 cards): eight columns with
+// none to seven cards face down under seven face up, built down in alternate
+// colours, any face-up card moving with the cards above it, any card into a
+// space, twelve foundations.
+std::wstring smallYukon()
+{
+    const std::wstring columns = LR"("|T1|" "|T2|" "|T3|" "|T4|" "|T5|" "|T6|" "|T7|" "|T8|")";
+    std::wstring goals;
+    for (int i = 1; i <= 12; ++i)
+        goals += L"\"|F" + std::to_wstring(i) + L"|\" ";
+    std::wstring text = LR"(<SPIEL NAME="SMALL_YUKON" KARTEN_WERT="k7" ANZAHL_KARTEN="84">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)";
+    for (int i = 1; i <= 12; ++i)
+        text += L"<STAPEL NAME=\"F" + std::to_wstring(i) + LR"(" VORLAGE="FOUNDATION" POSITION_REL=")" +
+                std::to_wstring(i - 1) + LR"( 0"><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL></STAPEL>";
+    for (int i = 0; i < 8; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i + 1) +
+                LR"(" VORLAGE="COLUMN" MOVE_STAPEL_CHECK="0" ACCEPT_STAPEL_CHECK="0" ACCEPT_KARTEN_WERT_LEER="ALLES" )"
+                LR"(INIT_KARTEN_VERDECKT=")" + std::to_wstring(i) + LR"(" INIT_KARTEN_SICHTBAR="7" POSITION_REL=")" +
+                std::to_wstring(i) + LR"( 1.2"><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL><ZIELSTAPEL>" + goals +
+                columns + L"</ZIELSTAPEL></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
+// A small Mrs. Mop of two decks of the two black suits (52 cards): seven
+// face-up columns of seven or eight built down regardless of suit, runs in
+// suit moving on, any card into a space, a whole suit from king to ace off
+// to one of four foundations.
+std::wstring smallMop()
+{
+    const std::wstring columns = LR"("|T1|" "|T2|" "|T3|" "|T4|" "|T5|" "|T6|" "|T7|")";
+    std::wstring text = LR"(<SPIEL NAME="SMALL_MOP" KARTEN_FARBE="SCHWARZ" ANZAHL_KARTEN="52">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)";
+    for (int i = 1; i <= 4; ++i)
+        text += L"<STAPEL NAME=\"G" + std::to_wstring(i) +
+                LR"(" VORLAGE="FOUNDATION" ACCEPT_KARTEN_FARBE="NICHTS" ACCEPT_KARTEN_WERT="NICHTS" )"
+                LR"(ACCEPT_KARTEN_WERT_LEER="STAPEL_MINUS" ACCEPT_STAPEL_SIZE="13" MIN_ACCEPT_STAPEL_SIZE="13" )"
+                LR"(ACCEPT_STAPEL_CHECK="0" CAN_MOVE_STAPEL="0" POSITION_REL=")" + std::to_wstring(i - 1) +
+                LR"( 0"><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL></STAPEL>";
+    for (int i = 0; i < 7; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i + 1) +
+                LR"(" VORLAGE="COLUMN" ACCEPT_KARTEN_FARBE="ALLES" ACCEPT_KARTEN_WERT_LEER="ALLES" )"
+                LR"(MOVE_STAPEL_FARBE="VORHERIGE" INIT_KARTEN_SICHTBAR=")" + std::to_wstring(i < 3 ? 8 : 7) +
+                LR"(" POSITION_REL=")" + std::to_wstring(i) + LR"( 1.2"><QUELLSTAPEL>)" + columns +
+                LR"(</QUELLSTAPEL><ZIELSTAPEL>"|G1|" "|G2|" "|G3|" "|G4|" )" + columns + L"</ZIELSTAPEL></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
 } // namespace
 
 class WinFinder : public MouseTest {
@@ -118,6 +166,29 @@ protected:
     {
         first.insert(first.end(), then.begin(), then.end());
         return first;
+    }
+
+    // The deal's family weights, once the search with the `other` weights
+    // found no win within `otherBudget` steps and the family's found one
+    // within `familyBudget` that replays to a win.
+    Solitaire::ProgressWeights familyWinsAlone(const std::wstring &number, const std::wstring &definition,
+                                               const Solitaire::ProgressWeights &other, std::int64_t otherBudget,
+                                               std::int64_t familyBudget)
+    {
+        dealer(number, definition)();
+        const Solitaire::ProgressWeights family = Solitaire::progressWeightsOf(table());
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = otherBudget;
+        limits.weights = other;
+        EXPECT_TRUE(Solitaire::searchWin(table(), *m_mouse, limits).actions.empty()) << narrow(number);
+
+        dealer(number, definition)();
+        limits.nodeBudget = familyBudget;
+        limits.weights = family;
+        const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
+        EXPECT_FALSE(found.actions.empty()) << narrow(number);
+        EXPECT_TRUE(wins(number, found.actions, definition)) << narrow(number);
+        return family;
     }
 
     Solitaire::WinSearchResult search(const std::wstring &number, std::int64_t budget)
@@ -196,21 +267,33 @@ TEST_F(WinFinder, FindWinReportsOnlyAGameThatReplaysToAWin)
 // steps.
 TEST_F(WinFinder, OneCardAtATimeTheMeasureCountsCardsAboveLowerOnes)
 {
+    Solitaire::ProgressWeights other;
+    other.blocked = 0;
     for (const wchar_t *number : {L"3", L"6", L"29"}) {
-        dealer(number, smallGarden())();
-        const Solitaire::ProgressWeights family = Solitaire::progressWeightsOf(table());
+        const Solitaire::ProgressWeights family = familyWinsAlone(number, smallGarden(), other, 3000, 300);
         EXPECT_GT(family.blocked, 0);
-        Solitaire::WinSearchLimits limits;
-        limits.nodeBudget = 3000;
-        limits.weights = Solitaire::ProgressWeights{};
-        limits.weights->blocked = 0;
-        EXPECT_TRUE(Solitaire::searchWin(table(), *m_mouse, limits).actions.empty()) << narrow(number);
-
-        dealer(number, smallGarden())();
-        limits.nodeBudget = 300;
-        limits.weights = family;
-        const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
-        ASSERT_FALSE(found.actions.empty()) << narrow(number);
-        EXPECT_TRUE(wins(number, found.actions, smallGarden())) << narrow(number);
     }
+}
+
+// Where any face-up card moves with the cards above it, how cards lie on
+// each other tells little: that family's measure counts the cards face down
+// and out of order, and on level ground the search goes breadth first. On a
+// three-deck Yukon it wins a deal within 300 steps that the measure of the
+// building families misses within five times as many.
+TEST_F(WinFinder, AnyGroupMovingTheSearchGoesBreadthFirstOnLevelGround)
+{
+    EXPECT_TRUE(familyWinsAlone(L"3", smallYukon(), Solitaire::ProgressWeights{}, 1500, 300).breadthFirst);
+}
+
+// Where cards build regardless of suit but runs move on only in suit, only
+// a card that moves on with the card below counts as built, cards out of
+// order count against, a space is worth much and level ground is searched
+// breadth first: on a small Mrs. Mop the search wins a deal within 500 steps
+// that the measure of the other building families misses within five times
+// as many.
+TEST_F(WinFinder, RunsMovingInSuitOnlyTheMeasureCountsRunsThatMoveOn)
+{
+    const Solitaire::ProgressWeights family = familyWinsAlone(L"31", smallMop(), Solitaire::ProgressWeights{}, 2500, 500);
+    EXPECT_EQ(family.built, 0);
+    EXPECT_TRUE(family.breadthFirst);
 }
