@@ -201,7 +201,9 @@ private:
     std::condition_variable m_done;
     std::list<DecodedAhead> m_entries;
     std::atomic<bool> m_any{false};
-    std::vector<std::thread> m_threads; // started and joined by the caller's thread
+    // Started by start and joined by drop, both called from the program's
+    // main thread; take is called from any.
+    std::vector<std::thread> m_threads;
 };
 
 ImagesAhead &imagesAhead()
