@@ -87,6 +87,7 @@ int main(int argc, char **argv)
     }
     Vel3D::StartUpHooks hooks;
     hooks.createUserGlobals = Solitaire::createGameSettings;
+    hooks.beforeVideo = Solitaire::decodeLoadingPicturesAhead;
     hooks.playGame = playGame;
     return Vel3D::runProgram(commandLine, hooks);
 }

@@ -212,6 +212,7 @@ int run(const Options &given)
 
     Vel3D::StartUpHooks hooks;
     hooks.createUserGlobals = Solitaire::createGameSettings;
+    hooks.beforeVideo = Solitaire::decodeLoadingPicturesAhead;
     hooks.playGame = [&](Vel3D::Vel3DEngine &engine) -> std::uint32_t {
         if (platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice())
             device->setPresentHook([&] {

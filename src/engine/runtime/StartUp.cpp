@@ -50,6 +50,8 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
     logger.setPriority(25, VelLogger_buff::AllMask);
     registerBaseArchive();
     logger.showConsole(false);
+    if (hooks.beforeVideo)
+        hooks.beforeVideo();
 
     Vel3DEngine &engine = Vel3DEngine::getInstance();
     // The game neither reads nor writes compiled effects.

@@ -20,6 +20,9 @@ class VelEngineParams;
 struct StartUpHooks {
     // The settings object handed to the engine (owned by it from then on).
     std::function<UserGlobals *()> createUserGlobals;
+    // Work the program starts on threads of its own before the video system
+    // starts (the search order of the files is set up by then).
+    std::function<void()> beforeVideo;
     // The game's life: by default just the main loop.
     std::function<std::uint32_t(Vel3DEngine &)> playGame;
 };

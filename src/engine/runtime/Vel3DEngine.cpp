@@ -20,6 +20,7 @@
 #include "engine/scene/SceneGraph.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/OALWave.h"
+#include "platform/base/Image.h"
 #include "platform/base/Memory.h"
 #include "platform/base/TickSource.h"
 #include "platform/gl/Direct3DTexture.h"
@@ -325,6 +326,8 @@ void Vel3DEngine::releaseAfterFirstFrame()
     if (!device || static_cast<long>(device->presentCount()) <= m_loopStartPresents)
         return;
     m_loopStartPresents = -1;
+    // Pictures of the start decoded ahead that nothing took.
+    platform::dropImagesDecodedAhead();
     platform::releaseFreeMemory();
     // The loop's first picture is presented and its input was polled on the
     // tick before it: the program takes input.

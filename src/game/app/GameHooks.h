@@ -13,4 +13,10 @@ namespace Solitaire {
 // hands it to the engine, which owns it.
 Vel3D::UserGlobals *createGameSettings();
 
+// Starts decoding the pictures of the loading screen ("data\GUI\Loadscreen.gui"
+// and the texture lists it names) on a thread of their own, so that the
+// first loading frame finds them decoded. The files are read here; what
+// cannot be read is left to the loading screen's own load, which reports it.
+void decodeLoadingPicturesAhead();
+
 } // namespace Solitaire

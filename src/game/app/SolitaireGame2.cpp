@@ -416,19 +416,23 @@ bool SolitaireGame2::showLoadingProgress(float &progress, bool draw)
         platform::translateMessage(msg);
         platform::dispatchMessage(msg);
     }
-    if (draw && device->isDeviceReady())
-        drawLoadingFrame();
+    // A step that leaves the bar where it stands would present the picture
+    // already on the screen: only the messages are pumped.
+    if (draw && !device->isDeviceReady())
+        shownLoadingProgress = -1.0f;
+    else if (draw && progress != shownLoadingProgress && drawLoadingFrame())
+        shownLoadingProgress = progress;
     return result;
 }
 
-void SolitaireGame2::drawLoadingFrame()
+bool SolitaireGame2::drawLoadingFrame()
 {
     if (!loadingScreen)
-        return;
+        return false;
     Vel3D::GUIWindow *splash = loadingScreen->findChild(L"L_SplashScreen");
     platform::Direct3DDevice *d3d = device->getDevice();
     if (!splash || !d3d)
-        return;
+        return false;
     splash->getOptions().VISIBLE = true;
     d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, platform::D3DCOLOR_ARGB(255, 128, 128, 128),
                1.0f, 0);
@@ -439,6 +443,7 @@ void SolitaireGame2::drawLoadingFrame()
     // The first loading frame is the program's first picture.
     engine->getStartUpLog().notePresent();
     splash->getOptions().VISIBLE = false;
+    return true;
 }
 
 void SolitaireGame2::setupMusic()

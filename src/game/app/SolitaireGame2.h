@@ -103,11 +103,13 @@ public:
     SolitaireGame2 &operator=(const SolitaireGame2 &) = delete;
 
     // One loading step: the loading screen's bar shows progress, the window
-    // messages are pumped and (with draw) one loading frame drawn. False
+    // messages are pumped and (with draw) one loading frame drawn, unless
+    // the frame on the screen already shows the bar at that value. False
     // once a quit message arrived (now or before).
     bool showLoadingProgress(float &progress, bool draw);
-    // Draws the loading screen's splash window once.
-    void drawLoadingFrame();
+    // Draws the loading screen's splash window once; false when there is
+    // none to draw.
+    bool drawLoadingFrame();
 
     // The frame (GameFrame.cpp, GameRender.cpp).
     virtual void update();
@@ -505,6 +507,9 @@ protected:
     Vel3D::GUIWindow *loadingScreen = nullptr;
     std::array<Vel3D::Texture2DAnimation *, kCursorSlots> cursorAnimations{};
     std::vector<float> loadingSteps;
+    // The bar's value of the loading frame on the screen; below 0 when none
+    // is (before the first, or after the device was not ready).
+    float shownLoadingProgress = -1.0f;
     double fixedStepAccumulator = 0.0;
     double fixedStep = 1.0 / 60.0;
     int edgeScrollDirections = 0;

@@ -1,8 +1,14 @@
 #include "platform/base/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <cstring>
 #include <fstream>
+#include <list>
+#include <mutex>
+#include <thread>
 
 #include "platform/base/StbImage.h"
 
@@ -93,7 +99,9 @@ bool withinImageBudget(std::uint64_t width, std::uint64_t height, std::uint64_t 
            width * height <= kMaxImagePixels / std::max<std::uint64_t>(slices, 1);
 }
 
-bool decodeImage(const void *bytes, std::size_t size, Image &image)
+namespace {
+
+bool decodeHere(const void *bytes, std::size_t size, Image &image)
 {
     image = Image{};
     if (!worthDecoding(bytes, size))
@@ -117,6 +125,106 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
     stbi_image_free(rgba);
     return true;
 }
+
+// The decodes ahead: each file's bytes, and its picture once decoded.
+struct DecodedAhead {
+    std::vector<std::uint8_t> bytes;
+    Image image;
+    bool decoded = false;
+    bool ok = false;
+};
+
+class ImagesAhead {
+public:
+    ~ImagesAhead() { drop(); }
+
+    void start(std::vector<std::vector<std::uint8_t>> files)
+    {
+        std::vector<DecodedAhead *> mine;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (std::vector<std::uint8_t> &bytes : files) {
+                m_entries.push_back(DecodedAhead{std::move(bytes), Image{}, false, false});
+                mine.push_back(&m_entries.back());
+            }
+            m_any = !m_entries.empty();
+        }
+        if (mine.empty())
+            return;
+        // Entries stay where they are (a list) until taken, and none is
+        // taken before it is decoded.
+        m_threads.emplace_back([this, mine] {
+            for (DecodedAhead *entry : mine) {
+                Image image;
+                const bool ok = decodeHere(entry->bytes.data(), entry->bytes.size(), image);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                entry->image = std::move(image);
+                entry->ok = ok;
+                entry->decoded = true;
+                m_done.notify_all();
+            }
+        });
+    }
+
+    // True when the bytes were decoded ahead: `ok` and the picture are that
+    // decode's.
+    bool take(const void *bytes, std::size_t size, Image &image, bool &ok)
+    {
+        if (!m_any.load(std::memory_order_acquire))
+            return false;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const DecodedAhead &entry) {
+            return entry.bytes.size() == size && std::memcmp(entry.bytes.data(), bytes, size) == 0;
+        });
+        if (it == m_entries.end())
+            return false;
+        m_done.wait(lock, [&] { return it->decoded; });
+        image = std::move(it->image);
+        ok = it->ok;
+        m_entries.erase(it);
+        m_any = !m_entries.empty();
+        return true;
+    }
+
+    void drop()
+    {
+        for (std::thread &thread : m_threads)
+            thread.join();
+        m_threads.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.clear();
+        m_any = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::list<DecodedAhead> m_entries;
+    std::atomic<bool> m_any{false};
+    // Started by start and joined by drop, both called from the program's
+    // main thread; take is called from any.
+    std::vector<std::thread> m_threads;
+};
+
+ImagesAhead &imagesAhead()
+{
+    static ImagesAhead ahead;
+    return ahead;
+}
+
+} // namespace
+
+bool decodeImage(const void *bytes, std::size_t size, Image &image)
+{
+    bool ok = false;
+    if (bytes && imagesAhead().take(bytes, size, image, ok))
+        return ok;
+    return decodeHere(bytes, size, image);
+}
+
+void decodeImagesAhead(std::vector<std::vector<std::uint8_t>> files) { imagesAhead().start(std::move(files)); }
+
+void dropImagesDecodedAhead() { imagesAhead().drop(); }
 
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
 {

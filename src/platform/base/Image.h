@@ -29,6 +29,15 @@ bool withinImageBudget(std::uint64_t width, std::uint64_t height, std::uint64_t 
 
 bool decodeImage(const void *bytes, std::size_t size, Image &image);
 
+// Pictures decoded ahead, on a thread of their own, while the caller goes on
+// (the start decodes its first pictures while the video system starts). A
+// later decodeImage of the same bytes takes the result, waiting for it when
+// its decode is still running, instead of decoding again; the result is the
+// same either way. Each result is taken once.
+void decodeImagesAhead(std::vector<std::vector<std::uint8_t>> files);
+// Waits for the decodes ahead and forgets the results nobody took.
+void dropImagesDecodedAhead();
+
 // What the header of a picture says: its size and whether it has alpha
 // (grey and alpha, or RGBA); false for a damaged or unknown header. A size
 // beyond the budget is given as it stands.

@@ -2,7 +2,39 @@
 
 #include "platform/window/internal/VideoState.h"
 
+#include <utility>
+
 namespace platform {
+
+namespace {
+
+// A context made for a question on a window of the program, kept for that
+// window's device.
+struct KeptContext {
+    std::uintptr_t window = 0;
+    SDL_GLContext context = nullptr;
+};
+
+KeptContext &keptContext()
+{
+    static KeptContext kept;
+    return kept;
+}
+
+} // namespace
+
+namespace internal {
+
+void forgetKeptContext(std::uintptr_t window)
+{
+    KeptContext &kept = keptContext();
+    if (!kept.context || kept.window != window)
+        return;
+    SDL_GL_DeleteContext(kept.context);
+    kept = KeptContext{};
+}
+
+} // namespace internal
 
 bool startVideoSystem() { return internal::startVideo(); }
 
@@ -12,6 +44,14 @@ GlContext createGlContext(HWND window, std::string &error)
     if (!record) {
         error = "no such window";
         return nullptr;
+    }
+    KeptContext &kept = keptContext();
+    if (kept.context && kept.window == internal::fromHandle(window)) {
+        SDL_GLContext context = std::exchange(kept.context, nullptr);
+        kept = KeptContext{};
+        if (SDL_GL_MakeCurrent(record->sdl, context) == 0)
+            return context;
+        SDL_GL_DeleteContext(context);
     }
     SDL_GLContext context = SDL_GL_CreateContext(record->sdl);
     if (!context)
@@ -49,6 +89,25 @@ bool withScratchGlContext(const std::function<void()> &ask)
     SDL_Window *previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     internal::setContextAttributes();
+    // A window of the program that shows GL: the context asked on it is
+    // the one its device will use.
+    KeptContext &kept = keptContext();
+    if (!kept.context) {
+        for (const auto &[id, record] : internal::videoState().windows) {
+            if (!(SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_OPENGL))
+                continue;
+            SDL_GLContext context = SDL_GL_CreateContext(record.sdl);
+            if (!context)
+                break;
+            ask();
+            kept = KeptContext{id, context};
+            if (previousWindow && previousContext)
+                SDL_GL_MakeCurrent(previousWindow, previousContext);
+            else
+                SDL_GL_MakeCurrent(record.sdl, nullptr);
+            return true;
+        }
+    }
     SDL_Window *window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
         return false;

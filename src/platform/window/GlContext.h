@@ -34,9 +34,12 @@ void setGlSwapInterval(bool waitForRefresh);
 // window.
 bool swapGlWindow(HWND window);
 
-// Runs `ask` with a context of its own current on a hidden 1 x 1 window,
-// then makes the context that was current current again; false (without
-// running `ask`) when none can be made.
+// Runs `ask` with a context of its own current, then makes the context that
+// was current current again; false (without running `ask`) when none can be
+// made. While the program has a window for GL and no context was kept yet,
+// the context is made on that window and kept: the window's next
+// createGlContext takes it instead of making another. Otherwise it is made
+// on a hidden 1 x 1 window and deleted after.
 bool withScratchGlContext(const std::function<void()> &ask);
 
 } // namespace platform

@@ -152,6 +152,7 @@ bool destroyWindow(HWND hwnd)
         return true; // the procedure destroyed it already
     if (videoState().waitWindow == record->sdl)
         videoState().waitWindow = nullptr; // another may come at its address
+    internal::forgetKeptContext(internal::fromHandle(hwnd));
     SDL_DestroyWindow(record->sdl);
     videoState().windows.erase(internal::fromHandle(hwnd));
     return true;

@@ -46,10 +46,15 @@ TEST_F(Game, LoadingFramesShowTheBarGrowing)
 {
     withLoadingScreen();
     game = std::make_unique<Solitaire::SolitaireGame2>();
-    ASSERT_EQ(frames.size(), 17u) << "one loading frame per step";
+    // One loading frame per value of the bar: the steps that leave it where
+    // it stands (0.55 twice, 0.75 four times in a row) would present the
+    // picture already shown.
+    EXPECT_EQ(game->getLoadingSteps().size(), 17u);
+    ASSERT_EQ(frames.size(), 13u) << "one loading frame per value of the bar";
     keep(frames.front(), "loading_0.1.png");
-    keep(frames[15], "loading_0.9.png");
-    // Along the bar's row, more of it is filled at 0.9 than at 0.1.
+    keep(frames[11], "loading_0.9.png");
+    // Along the bar's row, more of it is filled at 0.9 than at 0.1, and every
+    // frame shows more than the one before.
     const int row = static_cast<int>(768 * 0.8) + 12;
     auto differing = [&](const platform::Image &a, const platform::Image &b) {
         int count = 0;
@@ -58,7 +63,9 @@ TEST_F(Game, LoadingFramesShowTheBarGrowing)
                 ++count;
         return count;
     };
-    EXPECT_GT(differing(frames.front(), frames[15]), 400);
+    EXPECT_GT(differing(frames.front(), frames[11]), 400);
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GT(differing(frames[i - 1], frames[i]), 0) << "frame " << i << " shows what the one before showed";
     // After loading the backdrop is hidden: the frame is the grey clear.
     frames.clear();
     game->render();
@@ -104,9 +111,9 @@ TEST_F(Game, StartsOnTheShippedData)
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     game = std::make_unique<Solitaire::SolitaireGame2>();
     EXPECT_TRUE(game->isLoadingComplete());
-    ASSERT_EQ(frames.size(), 17u) << "one loading frame per step";
+    ASSERT_EQ(frames.size(), 13u) << "one loading frame per value of the bar";
     keep(frames.front(), "shipped_loading_0.1.png");
-    keep(frames[15], "shipped_loading_0.9.png");
+    keep(frames[11], "shipped_loading_0.9.png");
     frames.clear();
     ASSERT_TRUE(engine->startLoop());
     for (int i = 0; i < 10; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Display.h"
+#include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
@@ -147,6 +148,41 @@ TEST_F(DeviceFixture, MultisampledBackBufferIsResolvedForReading)
     EXPECT_TRUE(d3d->checkDeviceMultiSampleType(D3DFMT_D24S8, true, 4, &levels));
     EXPECT_FALSE(d3d->checkDeviceMultiSampleType(D3DFMT_X8R8G8B8, true, caps.MaxSamples + 1, &levels));
     EXPECT_FALSE(d3d->checkDeviceMultiSampleType(D3DFMT_UNKNOWN, true, 0, &levels));
+}
+
+// The capabilities asked while the program's window stands are read from
+// the context its device then takes: that device draws and presents, and
+// the next device on the window makes a context of its own.
+TEST(DeviceCapabilities, TheContextTheyWereReadOnServesTheWindowsDevice)
+{
+    WindowDesc desc;
+    desc.width = 80;
+    desc.height = 60;
+    HWND hwnd = createWindow(desc);
+    ASSERT_NE(hwnd, nullptr);
+    std::unique_ptr<Direct3D9> d3d = Direct3D9::create();
+    ASSERT_NE(d3d, nullptr);
+    D3DCAPS9 caps;
+    ASSERT_TRUE(d3d->getDeviceCaps(caps));
+    EXPECT_GE(caps.MaxTextureWidth, 1024u) << "GL 3.3's least";
+    EXPECT_GE(caps.MaxSamples, 4u);
+    for (const D3DCOLOR colour : {0xFF2040C0u, 0xFFC04020u}) {
+        std::unique_ptr<Direct3DDevice> device = Direct3DDevice::create(hwnd, presentParams(80, 60));
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->clear(D3DCLEAR_TARGET, colour, 1.0f, 0));
+        Image image;
+        ASSERT_TRUE(device->readBackBuffer(image));
+        EXPECT_EQ(image.pixels[40 * 80 + 30], colour);
+        EXPECT_TRUE(device->present());
+    }
+    EXPECT_TRUE(destroyWindow(hwnd));
+
+    // A window that goes before any device took the context takes it along.
+    hwnd = createWindow(desc);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_TRUE(withScratchGlContext([] {}));
+    EXPECT_TRUE(destroyWindow(hwnd));
+    clearMessageQueue();
 }
 
 TEST(Display, ScriptedModesReachTheAdapterByFormat)

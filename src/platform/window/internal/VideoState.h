@@ -48,6 +48,9 @@ VideoState &videoState();
 bool startVideo();
 // The attributes of the GL 3.3 core contexts the device makes on windows.
 void setContextAttributes();
+// Deletes the context kept for the window (GlContext.cpp), if any: the
+// window is going.
+void forgetKeptContext(std::uintptr_t window);
 WindowRecord *findWindow(HWND hwnd);
 HWND handleOfSdlWindow(std::uint32_t sdlWindowId);
 // Translates one SDL event into queued messages.
