@@ -1575,7 +1575,8 @@ SCREEN_TUTORIALS = [
     # Above the panel; the arrow passes the title on its right.
     ("NEUESPROFIL", "NP_NameField", CENTRE, (-162, -376), (0.9, 0)),
     ("PROFILMENU", "P_ProfilePanel", CENTRE, (-504, -352), (0.1, 0)),
-    ("HAUPTMENU", "HM_FreeGame", CENTRE, (-480, -260), (0, 0.45)),
+    # Above and to the left, far enough for the arrow to show.
+    ("HAUPTMENU", "HM_FreeGame", CENTRE, (-504, -364), (0, 0.45)),
     # The panel fills a small screen: the page stands over the lists of
     # games and variants, beside the categories.
     ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-228, -128), (1, 0.49)),
@@ -1587,7 +1588,9 @@ SCREEN_TUTORIALS = [
     ("CREDITSMENU", "C_Text", CENTRE, (180, -376), (0.9, 0)),
     ("STATISTIKENMENU", "ST_STATISTIKEN", CENTRE, (180, -376), (0.9, 0)),
     ("EXTRASMENU", "EX_WALLPAPER_1", CENTRE, (-504, 84), (0.1, 1)),
-    ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.9, 0)),
+    # The tip button lies under the tools: the arrow comes straight down
+    # between the first two of them (TUTORIAL_ARROW_STARTS).
+    ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.36, 0)),
     ("INGAMEMENU_STORY", "I_GODS", BOTTOM_RIGHT, (-600, -276), (0.48, 0)),
     # Below the pause panel.
     ("PAUSEMENU", "P_BUTTONS", CENTRE, (-162, 182), (0.5, 1)),
@@ -1602,6 +1605,11 @@ SCREEN_TUTORIALS = [
     # A card freed on the table: the page says so over the table's top,
     # without an arrow (the whole table is what it speaks of).
     ("CARD_UNLOCKED_%d" % n, None, BELOW_TOP_BAR, (-TUTORIAL_PAGE_W / 2, 8), None) for n in range(4)]
+
+
+# Pages whose arrow does not start under their middle: the start as a share
+# of the page.
+TUTORIAL_ARROW_STARTS = {"INGAMEMENU_FG": (0.157, 0.5)}
 
 
 def tutorial_page_goal_name(strip):
@@ -1638,8 +1646,10 @@ def tutorial_file():
             out.append(page + "/>")
         else:
             out.append(page + ">")
-            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
-                       ' RELATIV="%s %s"/></TUT_POINTS>' % (window, num(end[0]), num(end[1])))
+            start = TUTORIAL_ARROW_STARTS.get(strip)
+            start = ' RELATIV="%s %s"' % (num(start[0]), num(start[1])) if start else ""
+            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"%s/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                       ' RELATIV="%s %s"/></TUT_POINTS>' % (start, window, num(end[0]), num(end[1])))
             out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
     # The story's: its page shows the story picture, which the playing part
