@@ -1156,15 +1156,28 @@ def tutorial_screen():
     # The table's pages (a variant's, the lesson's) stand low in the middle,
     # over the table and clear of its bottom bar.
     place = rect_centred(w, h, dy=180)
-    frame = panel("T_TutorialBaseFrame", place, [
-        second,
-        scroll_panel("T_HELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
-            label("T_HELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_HELP_TEXT", flags=text_flags)]),
-        checkbox("T_HELP_CHECKBOX_1", inset, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2,
-                 inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS"),
-        next_button,
-    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a page's place.")
-    frame.goals = [tutorial_page_goal("AN", place), show_hide_goals()[1]] + [
+    first = scroll_panel("T_HELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
+        label("T_HELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_HELP_TEXT", flags=text_flags)])
+    box = checkbox("T_HELP_CHECKBOX_1", inset, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2,
+                   inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS")
+    # A page taller than the frame's own height (a long text) keeps the box
+    # and the button at its bottom and gives its texts the room between.
+    for text in (first, second):
+        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_REL="1" Y_OFF="%s"/></GUIRECT>'
+                     % (num(inset), num(inset), num(inner_w), num(TUTORIAL_TEXT_H - h)))
+    for window, y, size in ((box, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2, (inner_w - GAP - TUTORIAL_NEXT_W, CHECK_SIZE)),
+                            (next_button, row_y, (TUTORIAL_NEXT_W, TUTORIAL_NEXT_H))):
+        x = inset if window is box else w - inset - TUTORIAL_NEXT_W
+        window.rect = window.rect.replace(
+            rect_px(x, y, *size),
+            '<GUIRECT><POS_TL X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (num(x), num(y - h), num(size[0]), num(size[1])))
+    frame = panel("T_TutorialBaseFrame", place, [second, first, box, next_button],
+                  comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a"
+                  " page's place.")
+    # AN_STAPEL: the place of a pile tutorial's page, which the game moves
+    # beside the piles the page explains whenever it shows.
+    frame.goals = [tutorial_page_goal("AN", place), show_hide_goals()[1], tutorial_page_goal("AN_STAPEL", place)] + [
         tutorial_page_goal(goal, tutorial_page_rect(*where)) for goal, where in tutorial_page_places()]
     frame.options = ' VISIBLE="0"'
     frame.draw = ' EBENE="9"'
@@ -1635,6 +1648,9 @@ def tutorial_file():
            '\t\t<PAGE_VORLAGE NAME="SCR_PageT" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT" BLENDSPEED="4"'
            ' DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
            ' PFEIL_DRAW_TYPE="SCALE"/>',
+           '\t\t<PAGE_VORLAGE NAME="SCR_PageStapel" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT"'
+           ' BLENDSPEED="4" DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
+           ' PFEIL_DRAW_TYPE="SCALE" ANIMGOAL="AN_STAPEL"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
            "\t</VORLAGEN>"]
