@@ -73,7 +73,7 @@ float leavesPage(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &
 // arrows, crossings and arrows too short to read.
 constexpr double kNeededCoverCost = 1000.0;
 constexpr double kCoverCost = 50.0;
-constexpr double kCrossingCost = 400.0;
+constexpr double kCrossingCost = 1500.0;
 constexpr double kShortArrowCost = 20.0;
 constexpr float kArrowHalfWidth = 5.0f;
 // In doubles, so that the costs below still tell places apart beside it.
