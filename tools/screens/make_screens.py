@@ -1123,10 +1123,10 @@ TUTORIAL_TEXT_H = 72
 TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 100, 36
 
 
-def tutorial_page_rect(x_rel, y_rel, x_off, y_off):
+def tutorial_page_rect(x_rel, y_rel, x_off, y_off, h=TUTORIAL_PAGE_H):
     """The page with its top-left corner at the screen share plus pixels."""
     return ('<GUIRECT><POS_TL X_REL="%s" X_OFF="%s" Y_REL="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
-            % (num(x_rel), num(x_off), num(y_rel), num(y_off), num(TUTORIAL_PAGE_W), num(TUTORIAL_PAGE_H)))
+            % (num(x_rel), num(x_off), num(y_rel), num(y_off), num(TUTORIAL_PAGE_W), num(h)))
 
 
 def tutorial_page_goal(name, rect):
@@ -1631,11 +1631,17 @@ def tutorial_page_goal_name(strip):
     return "AN_" + re.sub(r"_\d+$", "", strip) if strip.startswith("CARD_UNLOCKED_") else "AN_" + strip
 
 
+# Pages whose text in one of the languages needs more lines than the page
+# shows: their height (a test measures every text in both).
+TUTORIAL_PAGE_HEIGHTS = {"FREIESSPIELMENU": TUTORIAL_PAGE_H + 20}
+
+
 def tutorial_page_places():
     """The placement goals of the tutorial frame, one per place."""
     places = {}
     for strip, _, anchor, offset, _ in SCREEN_TUTORIALS:
-        places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1]))
+        places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1],
+                                                           TUTORIAL_PAGE_HEIGHTS.get(strip, TUTORIAL_PAGE_H)))
     return list(places.items())
 
 
