@@ -1120,7 +1120,7 @@ def shop_screen():
 TUTORIAL_PAGE_W, TUTORIAL_PAGE_H = 324, 140
 TUTORIAL_PAGE_INSET = 12
 TUTORIAL_TEXT_H = 72
-TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 100, 36
+TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 84, 36
 
 
 def tutorial_page_rect(x_rel, y_rel, x_off, y_off, h=TUTORIAL_PAGE_H):
@@ -1592,7 +1592,7 @@ SCREEN_TUTORIALS = [
     ("HAUPTMENU", "HM_FreeGame", CENTRE, (-504, -364), (0, 0.45)),
     # The panel fills a small screen: the page stands over the lists of
     # games and variants, beside the categories.
-    ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-228, -128), (1, 0.49)),
+    ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-188, -128), (1, 0.49)),
     ("LEVELAUSWAHLMENU", "LA_KAP_0_LEVEL_00", CENTRE, (-348, -268), (1, 0.1)),
     ("ACHIVEMENTS_MENU", "ACH_LIST", CENTRE, (-464, 180), (0.1, 1)),
     ("OPTIONENMENU", "O_OptionsPanel", CENTRE, (-464, 228), (0.1, 1)),
