@@ -470,7 +470,10 @@ Canvas godPointerSheet(Pixel ring)
 
 Canvas tutorialArrow()
 {
-    static const std::vector<double> kArrow{2, 11, 16, 11, 16, 3.5, 30, 16, 16, 28.5, 16, 21, 2, 21};
+    // The tip is the picture's right edge: the arrow is stretched from its
+    // start to the point it shows, and a margin there would stop it short
+    // by a sixteenth of its length.
+    static const std::vector<double> kArrow{2, 11, 17, 11, 17, 3.5, 32, 16, 17, 28.5, 17, 21, 2, 21};
     Canvas c(32, 32);
     outline(c, whole(c), [](double dx, double dy) { return moved(kArrow, dx, dy); }, 1.5, rgb(kInk));
     paint(c, whole(c), polygon(kArrow), vertical(rgb(kGoldLight), rgb(0xB8862C), 4, 28));

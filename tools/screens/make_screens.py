@@ -1120,13 +1120,13 @@ def shop_screen():
 TUTORIAL_PAGE_W, TUTORIAL_PAGE_H = 324, 140
 TUTORIAL_PAGE_INSET = 12
 TUTORIAL_TEXT_H = 72
-TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 100, 36
+TUTORIAL_NEXT_W, TUTORIAL_NEXT_H = 84, 36
 
 
-def tutorial_page_rect(x_rel, y_rel, x_off, y_off):
+def tutorial_page_rect(x_rel, y_rel, x_off, y_off, h=TUTORIAL_PAGE_H):
     """The page with its top-left corner at the screen share plus pixels."""
     return ('<GUIRECT><POS_TL X_REL="%s" X_OFF="%s" Y_REL="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
-            % (num(x_rel), num(x_off), num(y_rel), num(y_off), num(TUTORIAL_PAGE_W), num(TUTORIAL_PAGE_H)))
+            % (num(x_rel), num(x_off), num(y_rel), num(y_off), num(TUTORIAL_PAGE_W), num(h)))
 
 
 def tutorial_page_goal(name, rect):
@@ -1156,15 +1156,28 @@ def tutorial_screen():
     # The table's pages (a variant's, the lesson's) stand low in the middle,
     # over the table and clear of its bottom bar.
     place = rect_centred(w, h, dy=180)
-    frame = panel("T_TutorialBaseFrame", place, [
-        second,
-        scroll_panel("T_HELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
-            label("T_HELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_HELP_TEXT", flags=text_flags)]),
-        checkbox("T_HELP_CHECKBOX_1", inset, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2,
-                 inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS"),
-        next_button,
-    ], comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a page's place.")
-    frame.goals = [tutorial_page_goal("AN", place), show_hide_goals()[1]] + [
+    first = scroll_panel("T_HELP_SCROLL", inset, inset, inner_w, TUTORIAL_TEXT_H, [
+        label("T_HELP_TEXT", rect_px(0, 0, inner_w - 24, TUTORIAL_TEXT_H), "T_HELP_TEXT", flags=text_flags)])
+    box = checkbox("T_HELP_CHECKBOX_1", inset, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2,
+                   inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS")
+    # A page taller than the frame's own height (a long text) keeps the box
+    # and the button at its bottom and gives its texts the room between.
+    for text in (first, second):
+        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_REL="1" Y_OFF="%s"/></GUIRECT>'
+                     % (num(inset), num(inset), num(inner_w), num(TUTORIAL_TEXT_H - h)))
+    for window, y, size in ((box, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2, (inner_w - GAP - TUTORIAL_NEXT_W, CHECK_SIZE)),
+                            (next_button, row_y, (TUTORIAL_NEXT_W, TUTORIAL_NEXT_H))):
+        x = inset if window is box else w - inset - TUTORIAL_NEXT_W
+        window.rect = window.rect.replace(
+            rect_px(x, y, *size),
+            '<GUIRECT><POS_TL X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (num(x), num(y - h), num(size[0]), num(size[1])))
+    frame = panel("T_TutorialBaseFrame", place, [second, first, box, next_button],
+                  comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a"
+                  " page's place.")
+    # AN_STAPEL: the place of a pile tutorial's page, which the game moves
+    # beside the piles the page explains whenever it shows.
+    frame.goals = [tutorial_page_goal("AN", place), show_hide_goals()[1], tutorial_page_goal("AN_STAPEL", place)] + [
         tutorial_page_goal(goal, tutorial_page_rect(*where)) for goal, where in tutorial_page_places()]
     frame.options = ' VISIBLE="0"'
     frame.draw = ' EBENE="9"'
@@ -1575,10 +1588,11 @@ SCREEN_TUTORIALS = [
     # Above the panel; the arrow passes the title on its right.
     ("NEUESPROFIL", "NP_NameField", CENTRE, (-162, -376), (0.9, 0)),
     ("PROFILMENU", "P_ProfilePanel", CENTRE, (-504, -352), (0.1, 0)),
-    ("HAUPTMENU", "HM_FreeGame", CENTRE, (-480, -260), (0, 0.45)),
+    # Above and to the left, far enough for the arrow to show.
+    ("HAUPTMENU", "HM_FreeGame", CENTRE, (-504, -364), (0, 0.45)),
     # The panel fills a small screen: the page stands over the lists of
     # games and variants, beside the categories.
-    ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-228, -128), (1, 0.49)),
+    ("FREIESSPIELMENU", "FG_KategoriePanel", CENTRE, (-188, -128), (1, 0.49)),
     ("LEVELAUSWAHLMENU", "LA_KAP_0_LEVEL_00", CENTRE, (-348, -268), (1, 0.1)),
     ("ACHIVEMENTS_MENU", "ACH_LIST", CENTRE, (-464, 180), (0.1, 1)),
     ("OPTIONENMENU", "O_OptionsPanel", CENTRE, (-464, 228), (0.1, 1)),
@@ -1587,7 +1601,9 @@ SCREEN_TUTORIALS = [
     ("CREDITSMENU", "C_Text", CENTRE, (180, -376), (0.9, 0)),
     ("STATISTIKENMENU", "ST_STATISTIKEN", CENTRE, (180, -376), (0.9, 0)),
     ("EXTRASMENU", "EX_WALLPAPER_1", CENTRE, (-504, 84), (0.1, 1)),
-    ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.9, 0)),
+    # The tip button lies under the tools: the arrow comes straight down
+    # between the first two of them (TUTORIAL_ARROW_STARTS).
+    ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.36, 0)),
     ("INGAMEMENU_STORY", "I_GODS", BOTTOM_RIGHT, (-600, -276), (0.48, 0)),
     # Below the pause panel.
     ("PAUSEMENU", "P_BUTTONS", CENTRE, (-162, 182), (0.5, 1)),
@@ -1604,17 +1620,28 @@ SCREEN_TUTORIALS = [
     ("CARD_UNLOCKED_%d" % n, None, BELOW_TOP_BAR, (-TUTORIAL_PAGE_W / 2, 8), None) for n in range(4)]
 
 
+# Pages whose arrow does not start under their middle: the start as a share
+# of the page.
+TUTORIAL_ARROW_STARTS = {"INGAMEMENU_FG": (0.157, 0.5)}
+
+
 def tutorial_page_goal_name(strip):
     """A screen page's goal: "AN_" and the strip; the freed cards' pages
     share one."""
     return "AN_" + re.sub(r"_\d+$", "", strip) if strip.startswith("CARD_UNLOCKED_") else "AN_" + strip
 
 
+# Pages whose text in one of the languages needs more lines than the page
+# shows: their height (a test measures every text in both).
+TUTORIAL_PAGE_HEIGHTS = {"FREIESSPIELMENU": TUTORIAL_PAGE_H + 20}
+
+
 def tutorial_page_places():
     """The placement goals of the tutorial frame, one per place."""
     places = {}
     for strip, _, anchor, offset, _ in SCREEN_TUTORIALS:
-        places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1]))
+        places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1],
+                                                           TUTORIAL_PAGE_HEIGHTS.get(strip, TUTORIAL_PAGE_H)))
     return list(places.items())
 
 
@@ -1627,6 +1654,9 @@ def tutorial_file():
            '\t\t<PAGE_VORLAGE NAME="SCR_PageT" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT" BLENDSPEED="4"'
            ' DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
            ' PFEIL_DRAW_TYPE="SCALE"/>',
+           '\t\t<PAGE_VORLAGE NAME="SCR_PageStapel" GUIWINDOW="T_TutorialBaseFrame" TEXT_LABEL="T_HELP_TEXT"'
+           ' BLENDSPEED="4" DARKEN="1" DARKEN_TEX="SCR_WHITE" DARKEN_VALUE="0.6" PFEIL="SCR_ARROW" PFEIL_SIZE="0.01"'
+           ' PFEIL_DRAW_TYPE="SCALE" ANIMGOAL="AN_STAPEL"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
            "\t</VORLAGEN>"]
@@ -1638,8 +1668,10 @@ def tutorial_file():
             out.append(page + "/>")
         else:
             out.append(page + ">")
-            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
-                       ' RELATIV="%s %s"/></TUT_POINTS>' % (window, num(end[0]), num(end[1])))
+            start = TUTORIAL_ARROW_STARTS.get(strip)
+            start = ' RELATIV="%s %s"' % (num(start[0]), num(start[1])) if start else ""
+            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"%s/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                       ' RELATIV="%s %s"/></TUT_POINTS>' % (start, window, num(end[0]), num(end[1])))
             out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
     # The story's: its page shows the story picture, which the playing part

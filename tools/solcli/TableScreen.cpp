@@ -113,6 +113,19 @@ bool show(Solitaire::Kartenmanager &table, Solitaire::SolitaireCamera &camera, T
             overlay->signalSelfDrawn.connect(&dimmer, &PauseDimmer::onDrawn);
     }
     renderer.setRenderFlags(-1);
+    // Through the texture, the virtual screen's origin lies at the window's
+    // corner (the texture is the window's size); drawn directly, the virtual
+    // screen is the screen.
+    const D3DXVECTOR2 origin = renderer.isRenderToTexture()
+                                   ? D3DXVECTOR2(static_cast<float>(shown.left), static_cast<float>(shown.top))
+                                   : D3DXVECTOR2(0.0f, 0.0f);
+    screen.toScreen = [origin](D3DXVECTOR2 &point) { point += origin; };
+    screen.tableArea = tableWindow->getScreenRect();
+    // The screen goes with this call.
+    struct Forget {
+        TableScreen &screen;
+        ~Forget() { screen.toScreen = nullptr; }
+    } forget{screen};
     if (screen.prepare && !screen.prepare(error))
         return false;
     if (screen.drive) {

@@ -20,6 +20,7 @@
 
 #include "TablePicture.h"
 
+#include "engine/graphics/sprites/FRect.h"
 #include "platform/base/D3DXMath.h"
 
 #include <filesystem>
@@ -52,6 +53,11 @@ struct TableScreen {
     // Runs last, while the screen is still open.
     std::function<void()> finish;
     std::function<bool(const Snapshot &snapshot, const Step &step, std::string &error)> drive;
+    // Set while the screen is open (from before `prepare` on): a point of
+    // the camera's virtual screen to the screen's pixels (through the
+    // texture with render-to-texture), and the table window's rectangle.
+    std::function<void(D3DXVECTOR2 &point)> toScreen;
+    Vel3D::FRect tableArea;
 };
 
 // False with `error` set when the screen, its table window or the device

@@ -51,6 +51,7 @@ void TutorialScreen::end()
 
 void TutorialScreen::setUp(TableScreen &screen)
 {
+    m_screen = &screen;
     screen.moreGuiFiles.push_back(L"data\\GUI\\Screens\\common.gui");
     screen.moreGuiFiles.push_back(L"data\\GUI\\Screens\\Tutorial.gui");
     screen.tutorialFile = L"data\\tutorial.tut";
@@ -71,6 +72,7 @@ bool TutorialScreen::begin(std::string &error)
 
     Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
     tutorials.signalPosition.connect(this, &TutorialScreen::onPosition);
+    tutorials.signalTableArea.connect(this, &TutorialScreen::onTableArea);
     m_table.signalPicked.connect(this, &TutorialScreen::onPicked);
     if (!tutorials.loadUserTutorialFile(L"data\\loctutorials.tut")) {
         error = "cannot read data\\loctutorials.tut";
@@ -98,7 +100,20 @@ bool TutorialScreen::begin(std::string &error)
     return true;
 }
 
-void TutorialScreen::onPosition(D3DXVECTOR2 &position) { position = m_camera.tableToScreen(position); }
+void TutorialScreen::onPosition(D3DXVECTOR2 &position)
+{
+    // The camera gives the table's virtual screen; the arrows are drawn on
+    // the real one.
+    position = m_camera.tableToScreen(position);
+    if (m_screen && m_screen->toScreen)
+        m_screen->toScreen(position);
+}
+
+void TutorialScreen::onTableArea(Vel3D::FRect &area)
+{
+    if (m_screen)
+        area = m_screen->tableArea;
+}
 
 void TutorialScreen::onPicked(Solitaire::KartenObjekt &object, bool success)
 {

@@ -18,6 +18,7 @@
 // screen closes (the overlay's strips go with the screen).
 #pragma once
 
+#include "engine/graphics/sprites/FRect.h"
 #include "signals/sigslot.h"
 #include "platform/base/D3DXMath.h"
 
@@ -60,6 +61,7 @@ private:
     // Lets go of the tutorials and the player (again: nothing).
     void end();
     void onPosition(D3DXVECTOR2 &position);
+    void onTableArea(Vel3D::FRect &area);
     void onPicked(Solitaire::KartenObjekt &object, bool success);
 
     Solitaire::Kartenmanager &m_table;
@@ -67,6 +69,7 @@ private:
     std::wstring m_pileTutorial;
     std::wstring m_scripted;
     std::wstring m_variantTutorials;
+    const TableScreen *m_screen = nullptr;
 };
 
 } // namespace solcli

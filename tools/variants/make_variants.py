@@ -1611,7 +1611,8 @@ def campaign_levels():
 # order, with arrows at every pile of that type and texts that say what its
 # piles take, built from the rule texts; the first page also carries the
 # short text of the help button. The pages use the screens' tutorial
-# templates (data\tutorial.tut). The texts go to data\Tutorial\Tutorial.lng.
+# templates (data\tutorial.tut), the page's the one the game places beside
+# the piles. The texts go to data\Tutorial\Tutorial.lng.
 TUTORIAL_LNG = os.path.join(HERE, "..", "..", "gamedata", "data", "Tutorial", "Tutorial.lng")
 PILE_TYPE_WORDS = {code: word for word, code in PILE_TYPES.items()}
 # The rule keywords' text ids.
@@ -1688,7 +1689,7 @@ def pile_tutorial(v, templates_by_name):
         word = PILE_TYPE_WORDS[code]
         page = tutorial.add(Node("TUTORIAL_PAGE", {
             "NAME": word, "STAPEL_TYP": word, "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_GOAL": "SCR_Goal",
-            "PAGE": "SCR_PageT"}))
+            "PAGE": "SCR_PageStapel"}))
         # The piles' texts are the overlay's; the help button's short text
         # is only the last line below.
         page.add(Node("TEXT", {"TEXT_ID": "TUT_PILE_" + word, "USE_MODE": "LONG"}))

@@ -38,6 +38,12 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
     position = tableCamera.tableToScreen(position);
 }
 
+void SolitaireGame2::onTutorialTableAreaRequest(Vel3D::FRect &area)
+{
+    // The whole felt: the table window, not only the camera's view of it.
+    area = Vel3D::FRect(tableWindowRect);
+}
+
 bool SolitaireGame2::startNextStoryPart()
 {
     // Only the outermost call chooses a part; the guard falls on every way

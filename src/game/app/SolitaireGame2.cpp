@@ -290,6 +290,7 @@ bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
     userTutorials.signalShown.connect(this, &SolitaireGame2::onTutorialShown);
     userTutorials.signalClosed.connect(this, &SolitaireGame2::onTutorialHidden);
     userTutorials.signalPosition.connect(this, &SolitaireGame2::onTutorialPositionRequest);
+    userTutorials.signalTableArea.connect(this, &SolitaireGame2::onTutorialTableAreaRequest);
 
     if (!step(0.5f))
         return false;

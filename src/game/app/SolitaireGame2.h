@@ -167,6 +167,7 @@ public:
     void onTutorialShown();
     void onTutorialHidden();
     void onTutorialPositionRequest(D3DXVECTOR2 &position);
+    void onTutorialTableAreaRequest(Vel3D::FRect &area);
 
     // Menu, profile, story and mini-game slots; what they do joins with
     // the screens they serve.

@@ -1339,6 +1339,35 @@ std::vector<GUIWindow *> shownControls()
 
 } // namespace
 
+// Every screen's tutorial text, German and English, fits its page: the
+// page is as tall as its text needs, so no text scrolls.
+TEST_F(ShippedScreens, EveryScreenTutorialTextFitsItsPage)
+{
+    for (const wchar_t *language : {L"GER", L"ENG"}) {
+        open(language, L"HAUPTMENU");
+        XMLNode file;
+        ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
+        TutorialManager::getInstance().load(file);
+        for (const TutorialStrip *shown : TutorialManager::getInstance().getStrips()) {
+            if (shown->getPages().empty() || shown->getPages()[0]->settings().textId.empty())
+                continue;
+            const std::string where = narrow(language) + " " + narrow(shown->getName()) + ": ";
+            TutorialStrip *strip = TutorialManager::getInstance().startStrip(shown->getName());
+            ASSERT_NE(strip, nullptr) << where;
+            viewer.step(1.0);
+            auto *text = dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(L"T_HELP_TEXT"));
+            GUIWindow *view = GUISystem::getInstance().findWindow(L"T_HELP_SCROLL");
+            ASSERT_TRUE(text && view) << where;
+            const platform::RECT needed = text->getTextRect();
+            const FRect shownView = view->getScreenRect();
+            EXPECT_LE(needed.bottom - needed.top, shownView.bottom - shownView.top)
+                << where << "the text needs " << needed.bottom - needed.top << " pixels, its page shows "
+                << shownView.bottom - shownView.top;
+            strip->stop();
+        }
+    }
+}
+
 // Every screen's tutorial page, over the screen it explains, at the
 // smallest and a large screen: the page stays on the screen, covers
 // neither the window its arrow points at nor any control of the screen

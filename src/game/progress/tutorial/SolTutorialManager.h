@@ -17,6 +17,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "engine/graphics/sprites/FRect.h"
 #include "platform/base/D3DXMath.h"
 #include "signals/sigslot.h"
 
@@ -83,8 +84,15 @@ public:
         // Each matching non-empty text followed by a line break.
         std::wstring getText(bool longText) const;
         // The overlay page's text: every text's long form and a line break.
+        // A page shown through a placement goal of its window is placed
+        // beside its piles then (standBesidePiles).
         void onPrepareText(Vel3D::TutorialPage &page, const std::wstring &textId, std::wstring &text,
                            bool &useTextId);
+        // Moves the page window's first placement goal onto free felt beside
+        // the piles of the page's type, as tall as the text needs, and ends
+        // each arrow on its pile's edge that faces the page. Nothing happens
+        // without the window, the goal or the arrows of placeArrows.
+        void standBesidePiles(const std::wstring &text);
 
         bool hasPileType = false;
         std::int32_t pileType = 0;
@@ -121,6 +129,9 @@ public:
     sigslot::signal0<> signalClosed;
     // A card-table position the slot turns into screen coordinates in place.
     sigslot::signal1<D3DXVECTOR2 &> signalPosition;
+    // The part of the screen the card table's felt fills, filled in place
+    // by the slot (without one, the whole screen).
+    sigslot::signal1<Vel3D::FRect &> signalTableArea;
 
     // Reads "data\loctutorials.tut" or a variant's tutorial file.
     void loadUserTutorials(const Vel3D::XMLNode &root);

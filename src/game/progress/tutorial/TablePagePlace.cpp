@@ -1,0 +1,217 @@
+// The search for a pile page's place: every place on a grid over the area,
+// scored by what it covers, how its arrows show and what they cross.
+#include "game/progress/tutorial/TablePagePlace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Solitaire {
+
+namespace {
+
+using Vel3D::FRect;
+
+D3DXVECTOR2 middle(const FRect &r) { return D3DXVECTOR2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f); }
+
+bool contains(const FRect &r, const D3DXVECTOR2 &p) { return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom; }
+
+float overlapArea(const FRect &a, const FRect &b)
+{
+    const float w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const float h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0.0f && h > 0.0f ? w * h : 0.0f;
+}
+
+FRect grown(const FRect &r, float by) { return FRect(r.left - by, r.top - by, r.right + by, r.bottom + by); }
+
+bool within(const FRect &inner, const FRect &outer)
+{
+    return inner.left >= outer.left - 1.0f && inner.right <= outer.right + 1.0f && inner.top >= outer.top - 1.0f &&
+           inner.bottom <= outer.bottom + 1.0f;
+}
+
+// Whether the segment passes through the rectangle's inside (clipped to it
+// by its four edges).
+bool crosses(const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, const FRect &r)
+{
+    const D3DXVECTOR2 d = b - a;
+    float enter = 0.0f, leave = 1.0f;
+    const float p[4] = {-d.x, d.x, -d.y, d.y};
+    const float q[4] = {a.x - r.left, r.right - a.x, a.y - r.top, r.bottom - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0f) {
+            if (q[i] <= 0.0f)
+                return false;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0.0f)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter >= leave)
+            return false;
+    }
+    return true;
+}
+
+// Where the ray from the page's middle leaves the page (as a share of the
+// way to `to`; 1 or more when `to` lies under the page).
+float leavesPage(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &to)
+{
+    const D3DXVECTOR2 d = to - from;
+    float t = std::numeric_limits<float>::max();
+    if (d.x != 0.0f)
+        t = std::min(t, ((d.x > 0.0f ? page.right : page.left) - from.x) / d.x);
+    if (d.y != 0.0f)
+        t = std::min(t, ((d.y > 0.0f ? page.bottom : page.top) - from.y) / d.y);
+    return t;
+}
+
+// A place's cost: what it covers far outweighs everything else, then short
+// arrows, crossings and arrows too short to read.
+constexpr double kNeededCoverCost = 1000.0;
+constexpr double kCoverCost = 50.0;
+constexpr double kCrossingCost = 1500.0;
+constexpr double kShortArrowCost = 20.0;
+constexpr float kArrowHalfWidth = 5.0f;
+// In doubles, so that the costs below still tell places apart beside it.
+constexpr double kEndUnderPageCost = 1.0e12;
+
+// An arrow's cost: its length as shown, much more when it shows too
+// short to read, and each card or pile it crosses.
+double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
+                  const std::vector<const FRect *> &others)
+{
+    // An end under the page points at nothing the player sees.
+    if (contains(page, end))
+        return kEndUnderPageCost;
+    const D3DXVECTOR2 d = end - from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    const float out = leavesPage(page, from, end);
+    const float shown = out < 1.0f ? length * (1.0f - out) : 0.0f;
+    double cost = shown;
+    if (shown < kTablePageArrowShown)
+        cost += (kTablePageArrowShown - shown) * kShortArrowCost;
+    const D3DXVECTOR2 leaving = out < 1.0f ? from + d * out : end;
+    // The arrow is a few pixels thick: it crosses what it passes that close.
+    for (const FRect *o : others)
+        if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+            cost += kCrossingCost;
+    return cost;
+}
+
+} // namespace
+
+D3DXVECTOR2 edgeTowards(const FRect &rect, const D3DXVECTOR2 &from)
+{
+    const D3DXVECTOR2 centre = middle(rect);
+    if (contains(rect, from))
+        return centre;
+    const D3DXVECTOR2 d = centre - from;
+    float t = 0.0f;
+    if (d.x != 0.0f)
+        t = std::max(t, ((d.x > 0.0f ? rect.left : rect.right) - from.x) / d.x);
+    if (d.y != 0.0f)
+        t = std::max(t, ((d.y > 0.0f ? rect.top : rect.bottom) - from.y) / d.y);
+    t = std::clamp(t, 0.0f, 1.0f);
+    return from + d * t;
+}
+
+TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
+                                const std::vector<FRect> &needed, const std::vector<FRect> &obstacles)
+{
+    const float margin = kTablePageMargin;
+    const float areaW = area.right - area.left, areaH = area.bottom - area.top;
+    width = std::max(0.0f, std::min(width, areaW));
+    height = std::max(0.0f, std::min(height, areaH));
+    const float step = std::max(8.0f, std::round(areaW / 128.0f));
+    // The first and last places on each axis; a page that does not fit
+    // with its margins keeps to the area alone.
+    float x0 = area.left + margin, x1 = area.right - margin - width;
+    float y0 = area.top + margin, y1 = area.bottom - margin - height;
+    if (x1 < x0)
+        x0 = x1 = area.left + (areaW - width) * 0.5f;
+    if (y1 < y0)
+        y0 = y1 = area.top + (areaH - height) * 0.5f;
+
+    // Each target with the obstacles its arrow may cross (those that are
+    // not part of it).
+    std::vector<std::vector<const FRect *>> others(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        for (const std::vector<FRect> *list : {&needed, &obstacles})
+            for (const FRect &o : *list)
+                if (!within(o, targets[i]))
+                    others[i].push_back(&o);
+
+    TablePagePlace best;
+    double bestCost = std::numeric_limits<double>::max();
+    std::vector<D3DXVECTOR2> ends(targets.size());
+    const auto columns = static_cast<int>(std::floor((x1 - x0) / step)) + 1;
+    const auto rows = static_cast<int>(std::floor((y1 - y0) / step)) + 1;
+    for (int row = 0; row <= rows; ++row) {
+        // The last row and column lie on the far edges themselves.
+        const float y = row < rows ? y0 + static_cast<float>(row) * step : y1;
+        for (int column = 0; column <= columns; ++column) {
+            const float x = column < columns ? x0 + static_cast<float>(column) * step : x1;
+            const FRect page(x, y, x + width, y + height);
+            const FRect kept = grown(page, margin);
+            float neededCovered = 0.0f, covered = 0.0f;
+            for (const FRect &o : needed)
+                neededCovered += overlapArea(kept, o);
+            for (const FRect &o : obstacles)
+                covered += overlapArea(kept, o);
+            double cost = neededCovered * kNeededCoverCost + covered * kCoverCost;
+            if (cost >= bestCost)
+                continue;
+            const D3DXVECTOR2 from = middle(page);
+            for (std::size_t i = 0; i < targets.size() && cost < bestCost; ++i) {
+                // The arrow aims at the pile's middle, or at the middle of
+                // an edge that faces the page when that crosses less.
+                const FRect &t = targets[i];
+                const D3DXVECTOR2 centre = middle(t);
+                // An edge is faced when the arrow meets it within 60
+                // degrees of straight on (one running along an edge points
+                // at the gap beside the pile as much as at the pile).
+                D3DXVECTOR2 candidates[5] = {edgeTowards(t, from)};
+                int count = 1;
+                const auto faced = [&](const D3DXVECTOR2 &end, bool across) {
+                    const D3DXVECTOR2 d = end - from;
+                    const float along = std::fabs(across ? d.x : d.y);
+                    if (along * 2.0f >= std::sqrt(d.x * d.x + d.y * d.y))
+                        candidates[count++] = end;
+                };
+                if (from.x < t.left)
+                    faced(D3DXVECTOR2(t.left, centre.y), true);
+                if (from.x > t.right)
+                    faced(D3DXVECTOR2(t.right, centre.y), true);
+                if (from.y < t.top)
+                    faced(D3DXVECTOR2(centre.x, t.top), false);
+                if (from.y > t.bottom)
+                    faced(D3DXVECTOR2(centre.x, t.bottom), false);
+                // An arrow that starts inside its pile (a page over the
+                // middle of a pyramid) points nowhere.
+                double arrowCost = std::numeric_limits<double>::max();
+                for (int c = 0; c < count; ++c) {
+                    const double candidateCost = contains(t, from) ? kEndUnderPageCost
+                                                                  : arrowCostOf(page, from, candidates[c], others[i]);
+                    if (candidateCost < arrowCost) {
+                        arrowCost = candidateCost;
+                        ends[i] = candidates[c];
+                    }
+                }
+                cost += arrowCost;
+            }
+            if (cost < bestCost) {
+                bestCost = cost;
+                best.page = page;
+                best.arrowEnds = ends;
+                best.clear = covered <= 0.0f && neededCovered <= 0.0f;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace Solitaire

@@ -1,0 +1,43 @@
+// Where a pile tutorial's page stands on the card table: beside the piles it
+// explains, on free felt, so that it covers no card and its arrows end on
+// the edges of those piles.
+//
+// Everything is in screen pixels. The page keeps a margin from the area's
+// edges and from every card and pile; of the places that do, the one whose
+// arrows show at a readable length, cross the fewest other cards and stay
+// shortest wins. When no place is free (a table full of cards), the page
+// never covers what the player needs (`needed`: the cards no card lies on,
+// the empty piles) where it can help it, and covers as little of the rest
+// as it can. Each arrow runs from the page's middle (the part under the
+// page is hidden) towards its pile's middle, or the middle of an edge that
+// faces the page, and ends on the pile's edge outside the page.
+#pragma once
+
+#include "engine/graphics/sprites/FRect.h"
+
+#include <vector>
+
+namespace Solitaire {
+
+struct TablePagePlace {
+    Vel3D::FRect page;
+    // One per target, in the targets' order.
+    std::vector<D3DXVECTOR2> arrowEnds;
+    // False when the page had to cover something.
+    bool clear = false;
+};
+
+// Free space the page keeps around it, and the least length an arrow shows
+// between the page and its pile.
+inline constexpr float kTablePageMargin = 12.0f;
+inline constexpr float kTablePageArrowShown = 40.0f;
+
+TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
+                                const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
+                                const std::vector<Vel3D::FRect> &obstacles);
+
+// Where the line from `from` towards the rectangle's middle meets its edge
+// (the middle itself when `from` lies inside).
+D3DXVECTOR2 edgeTowards(const Vel3D::FRect &rect, const D3DXVECTOR2 &from);
+
+} // namespace Solitaire

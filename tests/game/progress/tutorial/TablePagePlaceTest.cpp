@@ -1,0 +1,81 @@
+// Where a pile page stands: on free felt beside its piles, its arrows on
+// their edges and clear of other cards; on a full table over what the player
+// does not need.
+#include "game/progress/tutorial/TablePagePlace.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Solitaire::placeBesidePiles;
+using Vel3D::FRect;
+
+bool overlaps(const FRect &a, const FRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+TEST(TablePagePlace, AnArrowEndsWhereItMeetsTheEdgeOnTheWayToTheMiddle)
+{
+    const FRect pile(100.0f, 100.0f, 200.0f, 300.0f);
+    struct Case {
+        D3DXVECTOR2 from, end;
+    } cases[] = {
+        {{0.0f, 200.0f}, {100.0f, 200.0f}},   // straight from the left
+        {{150.0f, 500.0f}, {150.0f, 300.0f}}, // straight from below
+        {{350.0f, 50.0f}, {200.0f, 162.5f}},  // slanting onto the right edge
+        {{150.0f, 150.0f}, {150.0f, 200.0f}}, // from inside: the middle
+    };
+    for (const Case &c : cases) {
+        const D3DXVECTOR2 end = Solitaire::edgeTowards(pile, c.from);
+        EXPECT_NEAR(end.x, c.end.x, 0.01f) << c.from.x << "," << c.from.y;
+        EXPECT_NEAR(end.y, c.end.y, 0.01f) << c.from.x << "," << c.from.y;
+    }
+}
+
+// A stock in the top-left corner with a column right under it and free felt
+// to its right and below the column: the page takes the felt and the arrow
+// reaches the stock without running over the column.
+TEST(TablePagePlace, ThePageStandsOnFreeFeltAndItsArrowPassesNoCard)
+{
+    const FRect area(0.0f, 0.0f, 1000.0f, 700.0f);
+    const FRect stock(40.0f, 40.0f, 110.0f, 140.0f);
+    const FRect column(40.0f, 160.0f, 110.0f, 400.0f);
+    const std::vector<FRect> needed = {stock, column};
+    const Solitaire::TablePagePlace place = placeBesidePiles(area, 300.0f, 140.0f, {stock}, needed, {});
+    ASSERT_TRUE(place.clear);
+    EXPECT_FALSE(overlaps(place.page, stock));
+    EXPECT_FALSE(overlaps(place.page, column));
+    EXPECT_TRUE(place.page.left >= area.left && place.page.right <= area.right && place.page.top >= area.top &&
+                place.page.bottom <= area.bottom);
+    ASSERT_EQ(place.arrowEnds.size(), 1u);
+    const D3DXVECTOR2 end = place.arrowEnds[0];
+    // On the stock's right edge (the bottom one lies over the column).
+    EXPECT_NEAR(end.x, stock.right, 0.01f);
+    EXPECT_TRUE(end.y >= stock.top && end.y <= stock.bottom);
+    // Far enough from the page for the arrow to show (the grid's step
+    // apart from the length it aims for).
+    EXPECT_GE(place.page.left - end.x, Solitaire::kTablePageArrowShown - 8.0f);
+    EXPECT_LE(place.page.left - end.x, Solitaire::kTablePageArrowShown + 40.0f);
+}
+
+// No free felt: the page lies over cards the player does not need rather
+// than over the top cards and empty piles.
+TEST(TablePagePlace, OnAFullTableThePageCoversOnlyWhatLiesUnderOtherCards)
+{
+    const FRect area(0.0f, 0.0f, 600.0f, 400.0f);
+    const FRect target(20.0f, 20.0f, 100.0f, 120.0f);
+    std::vector<FRect> needed = {target}, buried;
+    // Columns across the table: buried cards above, their top cards low.
+    for (float x = 120.0f; x < 580.0f; x += 80.0f) {
+        buried.emplace_back(x, 20.0f, x + 70.0f, 300.0f);
+        needed.emplace_back(x, 300.0f, x + 70.0f, 390.0f);
+    }
+    needed.emplace_back(20.0f, 140.0f, 100.0f, 390.0f);
+    const Solitaire::TablePagePlace place = placeBesidePiles(area, 300.0f, 140.0f, {target}, needed, buried);
+    EXPECT_FALSE(place.clear);
+    for (const FRect &r : needed)
+        EXPECT_FALSE(overlaps(place.page, r)) << r.left << "," << r.top;
+}
+
+} // namespace
