@@ -251,9 +251,14 @@ public:
         case XMLToken::Kind::Value:
             parent.addValue(new XMLProperty())->parse(token);
             break;
-        case XMLToken::Kind::Attribute:
-            parent.addAttribute(new XMLAttribute())->parse(token);
+        case XMLToken::Kind::Attribute: {
+            XMLAttribute *attribute = parent.addAttribute(new XMLAttribute());
+            attribute->parse(token);
+            // The line of its name: blanks and line breaks may come first.
+            const std::size_t name = text.find_first_not_of(L" \t\r\n");
+            attribute->setLine(m_lines.lineAt(offset + (name == std::wstring_view::npos ? 0 : name)));
             break;
+        }
         }
     }
 
