@@ -255,6 +255,13 @@ void BM_TwelvePilesOf9000FaceUpCards(benchmark::State &state)
                            }});
 }
 
+void BM_StrayWords16000LevelsDeep(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               treeOfFile(kSource / "fuzz/regressions/fuzz_xml/stray-words-16000-levels-deep.xml");
+                           }});
+}
+
 void BM_NestedAverageSplines(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
@@ -274,4 +281,5 @@ BENCHMARK(BM_EffectOfManyUniformArrays)->UseManualTime()->Iterations(1)->Unit(be
 BENCHMARK(BM_EffectOfRunawayMacros)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuiWindowOf100000Children)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelvePilesOf9000FaceUpCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrayWords16000LevelsDeep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedAverageSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

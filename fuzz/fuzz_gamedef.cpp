@@ -8,7 +8,8 @@
 //
 // The last bytes of the input steer the play (at most 48, a quarter of the
 // input): two bytes of game number, one of deal options, then one byte per
-// action; the rest is the definition. The working folder is a scratch folder
+// action (fewer on a table of thousands of cards); the rest is the
+// definition. The working folder is a scratch folder
 // of the process's own with the game's data\Level\Vorlagen.def (for the
 // shipped variants' includes) and two files that include each other and
 // themselves.
@@ -84,8 +85,16 @@ void roundTripQuickSave(Solitaire::Kartenmanager &table)
         table.loadQuickSave(back);
 }
 
+// Each action (a move, an undo, a shuffle, a quick save, the frames that
+// settle it) takes time in proportion to the cards on the table. A table of
+// thousands of cards plays fewer actions, so that one input stays within a
+// run's time limit under the sanitizers; a variant of a few hundred cards
+// plays every action the input asks for.
+constexpr std::size_t kCardActionBudget = 40000;
+
 void play(Solitaire::Kartenmanager &table, Stage &stage, const std::uint8_t *steps, std::size_t count)
 {
+    count = std::min(count, kCardActionBudget / std::max<std::size_t>(table.getCards().size(), 1));
     Solitaire::TableMouse mouse(table, &stage.clock);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t step = steps[i];

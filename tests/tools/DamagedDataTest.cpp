@@ -110,7 +110,10 @@ TEST_F(CardTableTest, EachDamageToAShippedFileIsReportedWithFileAndLine)
         {L"data\\FlySplines.fsp", L"ROT=\"120\"", L"ROTT=\"120\"", nullptr},
         {L"data\\FlySplines.fsp", L"ALONG_SPEED=\"0.8\"", L"ALONG_SPEED=\"0.8", nullptr},
         // the styles file
-        {L"data\\Styles.sty", L"ACTUAL_BACKGROUND", L"ACTUAL_BACKGROUN", L"<STYLES"},
+        // (keys on the lines that continue a tag are reported on their own line)
+        {L"data\\Styles.sty", L"ACTUAL_BACKGROUND", L"ACTUAL_BACKGROUN", nullptr},
+        {L"data\\Styles.sty", L"SHADOW_SAMPLES", L"SHADOW_SAMPLE", nullptr},
+        {L"data\\Styles.sty", L"UNDO_ALPHA_SPEED=\"0\"", L"UNDO_ALPHA_SPEED=\"O\"", nullptr},
         {L"data\\Styles.sty", L"<KARTENSET FILE=\"data\\Kartensets\\Vierfarben.kst\"/>",
          L"<KARTENSET FILE=\"data\\Kartensets\\Vierfarben.kst\"/", nullptr},
         // the catalogue

@@ -65,7 +65,7 @@ void reportUnknownKeys(const XMLNode &read, const XMLNode &written)
 {
     for (const XMLAttribute *attribute : read.getAttributes())
         if (!written.getAttribute(attribute->getName()))
-            reportDataWarning(read.getPlace(), L"unknown attribute " + attribute->getName());
+            reportDataWarning(read.getPlace(attribute->getLine()), L"unknown attribute " + attribute->getName());
     for (const XMLNode *child : read.getChildren()) {
         const XMLNode *known = written.getChild(child->getName());
         if (!known)

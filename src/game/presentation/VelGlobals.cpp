@@ -43,12 +43,13 @@ void reportUnknownKeys(const XMLNode &apiParams)
 {
     for (const XMLAttribute *attribute : apiParams.getAttributes())
         if (attribute->getName() != L"MOUSE_CURSOR" && attribute->getName() != L"LANGUAGE")
-            Vel3D::reportDataWarning(apiParams.getPlace(), L"unknown attribute " + attribute->getName());
+            Vel3D::reportDataWarning(apiParams.getPlace(attribute->getLine()), L"unknown attribute " + attribute->getName());
     for (const XMLNode *child : apiParams.getChildren()) {
         if (child->getName() == L"VOLUME") {
             for (const XMLAttribute *attribute : child->getAttributes())
                 if (attribute->getName() != L"SOUNDVOLUME" && attribute->getName() != L"MUSICVOLUME")
-                    Vel3D::reportDataWarning(child->getPlace(), L"unknown attribute " + attribute->getName());
+                    Vel3D::reportDataWarning(child->getPlace(attribute->getLine()),
+                                             L"unknown attribute " + attribute->getName());
         } else if (child->getName() != L"SOLITAIRE") {
             Vel3D::reportDataWarning(child->getPlace(), L"unknown element " + child->getName());
         }

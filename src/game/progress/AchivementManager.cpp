@@ -34,7 +34,7 @@ void AchivementManager::load(const Vel3D::XMLNode &root)
 {
     // Reported in file order, each entry with what it holds.
     for (const Vel3D::XMLAttribute *attribute : root.getAttributes())
-        Vel3D::warnAt(root, L"unknown attribute " + attribute->getName());
+        Vel3D::warnAt(root, *attribute, L"unknown attribute " + attribute->getName());
     for (const Vel3D::XMLNode *child : root.getChildren()) {
         if (child->getName() == L"ACHIVEMENT")
             m_achievements.push_back(new Achivement(*child));

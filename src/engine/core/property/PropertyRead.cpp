@@ -35,55 +35,84 @@ void warnAt(const XMLNode &node, std::wstring_view what)
     reportDataWarning(node.getPlace(), what);
 }
 
+void warnAt(const XMLNode &node, const XMLAttribute &attribute, std::wstring_view what)
+{
+    reportDataWarning(node.getPlace(attribute.getLine()), what);
+}
+
 void checkNames(const XMLNode &node, const std::vector<std::wstring_view> &attributes,
                 const std::vector<std::wstring_view> &children)
 {
     for (const XMLAttribute *attribute : node.getAttributes())
         if (!contains(attributes, attribute->getName()))
-            warnAt(node, L"unknown attribute " + attribute->getName());
+            warnAt(node, *attribute, L"unknown attribute " + attribute->getName());
     for (const XMLNode *child : node.getChildren())
         if (!contains(children, child->getName()))
             warnAt(*child, L"unknown element " + child->getName());
 }
 
-bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out)
+namespace {
+
+// The readings of a text, reported at that line of the node's file (0: the
+// node's own line).
+bool intFromTextAt(const XMLNode &node, std::wstring_view name, std::wstring_view text, int line, std::int32_t &out)
 {
     const NumberRead read = readInt(text, out);
+    const DataPlace place = read.exact() ? DataPlace() : node.getPlace(line);
     if (read.fit == NumberRead::None)
-        warnAt(node, quoted(name, text) + L" is no number; read as 0");
+        reportDataWarning(place, quoted(name, text) + L" is no number; read as 0");
     else if (read.fit == NumberRead::Leading)
-        warnAt(node, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
+        reportDataWarning(place, quoted(name, text) + L" is not a whole number; read as " + intToText(out));
     else if (read.clamped)
-        warnAt(node, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
+        reportDataWarning(place, quoted(name, text) + L" does not fit 32 bits; read as " + intToText(out));
     return read.exact();
 }
 
-bool unsignedFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::uint32_t &out)
+bool unsignedFromTextAt(const XMLNode &node, std::wstring_view name, std::wstring_view text, int line,
+                        std::uint32_t &out)
 {
     const NumberRead read = readUnsigned(text, out);
     if (!read.exact())
-        warnAt(node, quoted(name, text) +
-                         (read.fit == NumberRead::Whole ? L" does not fit 32 bits" : L" is not a whole number") +
-                         L"; read as " + unsignedToText(out));
+        reportDataWarning(node.getPlace(line),
+                          quoted(name, text) +
+                              (read.fit == NumberRead::Whole ? L" does not fit 32 bits" : L" is not a whole number") +
+                              L"; read as " + unsignedToText(out));
     return read.exact();
 }
 
-bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out)
+bool floatFromTextAt(const XMLNode &node, std::wstring_view name, std::wstring_view text, int line, float &out)
 {
     double value = 0.0;
     const NumberRead read = readDouble(text, value);
     const auto single = static_cast<float>(value);
     if (!std::isfinite(single)) {
-        warnAt(node, quoted(name, text) + L" is out of range; not read");
+        reportDataWarning(node.getPlace(line), quoted(name, text) + L" is out of range; not read");
         return false;
     }
     out = single;
     if (read.fit == NumberRead::None)
-        warnAt(node, quoted(name, text) + L" is no number; read as 0");
+        reportDataWarning(node.getPlace(line), quoted(name, text) + L" is no number; read as 0");
     else if (read.fit == NumberRead::Leading)
-        warnAt(node,
-               quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
+        reportDataWarning(node.getPlace(line),
+                          quoted(name, text) + L" has other text after the number; read as " + doubleToText(value));
     return true;
+}
+
+} // namespace
+
+bool intFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::int32_t &out)
+{
+    return intFromTextAt(node, name, text, 0, out);
+}
+
+bool unsignedFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, std::uint32_t &out)
+{
+    return unsignedFromTextAt(node, name, text, 0, out);
+}
+
+bool floatFromText(const XMLNode &node, std::wstring_view name, std::wstring_view text, float &out)
+{
+    return floatFromTextAt(node, name, text, 0, out);
 }
 
 bool readText(const XMLNode &node, std::wstring_view key, std::wstring &out)
@@ -100,7 +129,7 @@ bool readInt(const XMLNode &node, std::wstring_view key, std::int32_t &out)
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    intFromText(node, key, attribute->getValue(), out);
+    intFromTextAt(node, key, attribute->getValue(), attribute->getLine(), out);
     return true;
 }
 
@@ -118,7 +147,7 @@ bool readUnsigned(const XMLNode &node, std::wstring_view key, std::uint32_t &out
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    unsignedFromText(node, key, attribute->getValue(), out);
+    unsignedFromTextAt(node, key, attribute->getValue(), attribute->getLine(), out);
     return true;
 }
 
@@ -136,7 +165,7 @@ bool readFloat(const XMLNode &node, std::wstring_view key, float &out)
     const XMLAttribute *attribute = findAttribute(node, key);
     if (!attribute)
         return false;
-    return floatFromText(node, key, attribute->getValue(), out);
+    return floatFromTextAt(node, key, attribute->getValue(), attribute->getLine(), out);
 }
 
 bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
@@ -145,7 +174,7 @@ bool readHex(const XMLNode &node, std::wstring_view key, std::uint32_t &out)
     if (!attribute)
         return false;
     if (!readUnsigned(attribute->getValue(), out, 16).exact())
-        warnAt(node,
+        warnAt(node, *attribute,
                quoted(key, attribute->getValue()) + L" is not a hexadecimal number; read as " + hexToText(out));
     return true;
 }
@@ -167,7 +196,7 @@ bool readInts(const XMLNode &node, std::wstring_view key, std::vector<std::int32
     out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         std::int32_t value = 0;
-        intFromText(node, key, piece, value);
+        intFromTextAt(node, key, piece, attribute->getLine(), value);
         out.push_back(value);
     }
     return true;
@@ -181,7 +210,7 @@ bool readUnsigneds(const XMLNode &node, std::wstring_view key, std::vector<std::
     out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         std::uint32_t value = 0;
-        unsignedFromText(node, key, piece, value);
+        unsignedFromTextAt(node, key, piece, attribute->getLine(), value);
         out.push_back(value);
     }
     return true;
@@ -195,7 +224,7 @@ bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &
     out.clear();
     for (const std::wstring &piece : splitWords(attribute->getValue())) {
         float value = 0.0f;
-        if (!floatFromText(node, key, piece, value))
+        if (!floatFromTextAt(node, key, piece, attribute->getLine(), value))
             value = 0.0f;
         out.push_back(value);
     }

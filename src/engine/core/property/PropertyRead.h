@@ -30,6 +30,8 @@ const XMLAttribute *findAttribute(const XMLNode &node, std::wstring_view key);
 // The one place a loader reports what it did not understand, at the node's
 // file, line (of its start tag) and path.
 void warnAt(const XMLNode &node, std::wstring_view what);
+// The same at the line the attribute of `node` stands on.
+void warnAt(const XMLNode &node, const XMLAttribute &attribute, std::wstring_view what);
 
 // Reports each attribute and child element whose name is not in the lists
 // (for elements whose format has a fixed set of names).

@@ -4,6 +4,7 @@
 #include "engine/core/property/XMLWrite.h"
 #include "engine/core/text/NumberText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -212,6 +213,8 @@ struct WriteRepairs {
 
 // The written form of the tree at depth 0 (see XMLNode.h); once done, one
 // data warning names what could not be written as held.
+constexpr std::size_t kMaxIndent = 32;
+
 void writeTree(const XMLNode &root, std::wstring &out, const std::wstring &fileName)
 {
     WriteRepairs repairs;
@@ -270,7 +273,10 @@ void writeTree(const XMLNode &root, std::wstring &out, const std::wstring &fileN
         stack.push_back({&root, 0});
     while (!stack.empty()) {
         Open &top = stack.back();
-        const std::size_t depth = stack.size() - 1;
+        // A tab per level, up to a limit: a tree thousands of levels deep
+        // would otherwise be written in a text that grows with the square of
+        // its depth.
+        const std::size_t depth = std::min<std::size_t>(stack.size() - 1, kMaxIndent);
         if (top.nextChild < top.node->getChildren().size()) {
             const XMLNode *child = top.node->getChildren()[top.nextChild++];
             if (open(*child, depth + 1)) {

@@ -113,9 +113,15 @@ public:
 
     const std::wstring &getName() const { return m_name; }
     void setName(const std::wstring &name) { m_name = name; }
+    // The line the attribute stands on in its file (1-based): that of its
+    // element's start tag unless the tag goes on over several lines; 0 for
+    // an attribute that was not read from a text.
+    int getLine() const { return m_line; }
+    void setLine(int line) { m_line = line; }
 
 private:
     std::wstring m_name;
+    int m_line = 0;
 };
 
 // Appends the text's code units as UTF-16LE bytes.

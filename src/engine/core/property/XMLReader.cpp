@@ -162,6 +162,10 @@ public:
     // one last line says that more are not listed.
     void warn(std::size_t offset, const std::wstring &what)
     {
+        // Past the last line listed nothing is said: where the fault lies
+        // is not worked out (a text of many faults would pay for each).
+        if (!listsWarnings())
+            return;
         // The innermost element still open (a self-closing one has ended).
         const XMLNode *inner = innermostOpen();
         report(DataPlace{m_sourceName, m_lines.lineAt(offset), inner ? inner->getPath() : std::wstring()}, what);
@@ -171,6 +175,8 @@ public:
     // a value that runs on into the text after it): the stray end tags and
     // open elements that follow from it are not reported as faults of their
     // own.
+    bool listsWarnings() const { return m_warnings <= kMaxWarnings; }
+
     void warnMisread(std::size_t offset, const std::wstring &what)
     {
         warn(offset, what);
@@ -251,9 +257,14 @@ public:
         case XMLToken::Kind::Value:
             parent.addValue(new XMLProperty())->parse(token);
             break;
-        case XMLToken::Kind::Attribute:
-            parent.addAttribute(new XMLAttribute())->parse(token);
+        case XMLToken::Kind::Attribute: {
+            XMLAttribute *attribute = parent.addAttribute(new XMLAttribute());
+            attribute->parse(token);
+            // The line of its name: blanks and line breaks may come first.
+            const std::size_t name = text.find_first_not_of(L" \t\r\n");
+            attribute->setLine(m_lines.lineAt(offset + (name == std::wstring_view::npos ? 0 : name)));
             break;
+        }
         }
     }
 
@@ -437,7 +448,7 @@ std::size_t openerInTag(std::wstring_view tag)
 void reportStrayText(TreeBuilder &builder, std::wstring_view stretch, std::size_t offset)
 {
     const std::size_t first = stretch.find_first_not_of(L" \t\r\n\xFEFF");
-    if (first == std::wstring_view::npos)
+    if (first == std::wstring_view::npos || !builder.listsWarnings())
         return;
     std::wstring_view shown = stretch.substr(first);
     shown = shown.substr(0, std::min(shown.find_first_of(L"\r\n"), std::min<std::size_t>(shown.size(), 40)));

@@ -180,7 +180,7 @@ void GUIRect::load(const XMLNode &node)
 {
     for (const XMLAttribute *attribute : node.getAttributes())
         if (attribute->getName() != L"PARAMS_X" && attribute->getName() != L"PARAMS_Y")
-            warnAt(node, L"unknown attribute " + attribute->getName());
+            warnAt(node, *attribute, L"unknown attribute " + attribute->getName());
     std::wstring text;
     if (readText(node, L"PARAMS_X", text))
         keepAspectX = text == L"AS_VERH" ? 1 : 0;

@@ -95,14 +95,19 @@ Karte *FreeCards::takeFirst(const CardFilter &passes)
 }
 
 std::size_t FreeCards::selectCandidates(const CardFilter &passes,
-                                        const std::wstring &userName)
+                                        const std::wstring &userName, bool sameFilter)
 {
+    if (!sameFilter)
+        ++m_filter;
     std::size_t count = 0;
     bool splitAlike = m_split;
     for (Kind &kind : m_kinds) {
         if (kind.alive == 0)
             continue;
-        kind.passes = passes(kind.suit, kind.rank);
+        if (kind.askedAt != m_filter) {
+            kind.passes = passes(kind.suit, kind.rank);
+            kind.askedAt = m_filter;
+        }
         if (kind.passes)
             count += kind.alive;
         if (kind.passes != kind.splitPasses)

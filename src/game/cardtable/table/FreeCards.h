@@ -8,8 +8,10 @@
 // else), the list stays split by the last filter, so a step whose filter
 // splits it the same way (above all one that every card passes) only picks
 // from the back part, found through a tree of counts over the positions; a
-// different split rebuilds the list once. The user names are given to the
-// picked card at once and to the cards still free at the end (finish).
+// different split rebuilds the list once. A step that says its filter answers
+// as the previous one did is not asked again, save for kinds of card that
+// came since. The user names are given to the picked card at once and to the
+// cards still free at the end (finish).
 //
 // The cards belong to the table; this only orders pointers to them. Nothing
 // here draws random numbers or fails.
@@ -43,8 +45,10 @@ public:
     // behind them, those that do (each part in list order) and gives the
     // number of those that do, the candidates. With none, nothing changes
     // and no name is given. Otherwise every candidate takes `userName` (the
-    // ones that stay free, at the end).
-    std::size_t selectCandidates(const CardFilter &passes, const std::wstring &userName);
+    // ones that stay free, at the end). With `sameFilter`, `passes` answers
+    // every kind as the filter of the previous call did.
+    std::size_t selectCandidates(const CardFilter &passes, const std::wstring &userName,
+                                 bool sameFilter = false);
     // Removes and gives candidate `index` (below the number selectCandidates
     // gave) of the current step.
     Karte *takeCandidate(std::size_t index);
@@ -70,6 +74,7 @@ private:
         std::int32_t rank = 0;
         std::size_t alive = 0;
         bool passes = false;      // in the step being prepared
+        std::uint64_t askedAt = 0; // the filter `passes` is the answer of
         bool splitPasses = false; // in the split the list stands in
         std::uint64_t lastStep = 0;
         std::size_t lastName = 0;
@@ -91,6 +96,7 @@ private:
     bool m_split = false;    // the list stands split by splitPasses
     std::size_t m_candidates = 0;
     std::uint64_t m_step = 0;
+    std::uint64_t m_filter = 1; // counts the filters asked; no kind has an answer yet
     std::vector<std::wstring> m_names;
 };
 

@@ -205,6 +205,10 @@ struct DealRun {
     float wildcardChance = 0.0f, jokerChance = 0.0f;
     std::uint32_t maxWildcards = 0, maxJokers = 0;
     std::uint32_t wildcardsSoFar = 0, jokersSoFar = 0;
+    // The pile rules of the last pick without a wish: a pick with the same
+    // rules and no wish filters the free cards the same way.
+    bool plainPickBefore = false;
+    std::int32_t plainSuitRule = 0, plainValueRule = 0;
 };
 
 // Each wish takes the first free card that fits its rules; a wish that finds
@@ -252,6 +256,8 @@ Karte *pickCard(DealRun &run, const Kartenstapel &pile, const NextWish *wish, st
         reserved.erase(reserved.begin() + static_cast<std::ptrdiff_t>(pick));
         return card;
     }
+    const bool sameFilter = !wish && run.plainPickBefore && run.plainSuitRule == pile.initSuitRule &&
+                            run.plainValueRule == pile.initValueRule;
     const std::size_t count = run.freeCards.selectCandidates(
         [&](std::int32_t suit, std::int32_t rank) {
             const bool extra = suit == FARBE_EXTRA;
@@ -260,7 +266,10 @@ Karte *pickCard(DealRun &run, const Kartenstapel &pile, const NextWish *wish, st
                 fits = matchesInitRule(pile.initSuitRule, pile.initValueRule, suit, rank);
             return fits;
         },
-        userName);
+        userName, sameFilter);
+    run.plainPickBefore = !wish;
+    run.plainSuitRule = pile.initSuitRule;
+    run.plainValueRule = pile.initValueRule;
     if (count == 0)
         return nullptr;
     Karte *card = run.freeCards.takeCandidate(static_cast<std::size_t>(Vel3D::runtimeRand()) % count);

@@ -113,7 +113,7 @@ void GameStyle::load(const Vel3D::XMLNode &node)
         for (const Vel3D::XMLAttribute *attribute : sounds->getAttributes()) {
             const int position = positionOf(attribute->getName());
             if (position < 0)
-                Vel3D::warnAt(*sounds, L"unknown sound event " + attribute->getName());
+                Vel3D::warnAt(*sounds, *attribute, L"unknown sound event " + attribute->getName());
             else
                 m_sounds[static_cast<std::size_t>(position)] = attribute->getValue();
         }

@@ -254,7 +254,7 @@ void ProfileManager::parse(const XMLNode &root)
     signalProfilesChanged.emit();
     for (const Vel3D::XMLAttribute *attribute : root.getAttributes())
         if (attribute->getName() != L"ACTIVE_PROFIL")
-            Vel3D::warnAt(root, L"unknown attribute " + attribute->getName());
+            Vel3D::warnAt(root, *attribute, L"unknown attribute " + attribute->getName());
     if (const Vel3D::XMLAttribute *active = root.getAttribute(L"ACTIVE_PROFIL"))
         setActiveProfil(findProfil(active->getValue()));
     if (const XMLNode *highscores = root.getChild(L"HIGHSCORES"))

@@ -52,7 +52,7 @@ void warnUnknownTutorialKeys(const Vel3D::XMLNode &node, const TutorialKeys &key
 {
     for (const Vel3D::XMLAttribute *attr : node.getAttributes())
         if (!named(keys.attributes, attr->getName()))
-            Vel3D::reportDataWarning(node.getPlace(), L"unknown attribute " + attr->getName());
+            Vel3D::reportDataWarning(node.getPlace(attr->getLine()), L"unknown attribute " + attr->getName());
     for (const Vel3D::XMLNode *child : node.getChildren())
         if (!named(keys.children, child->getName()))
             Vel3D::reportDataWarning(child->getPlace(), L"unknown element " + child->getName());

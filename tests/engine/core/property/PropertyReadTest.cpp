@@ -236,6 +236,32 @@ TEST(PropertyRead, CheckNamesReportsWhatAFixedSetDoesNotHold)
                                                       L"x.lay:3: R/STRAY: unknown element STRAY"}));
 }
 
+TEST(PropertyRead, AKeyOnALineThatContinuesATagIsReportedOnItsOwnLine)
+{
+    // The tag goes on over four lines; a blank before a line break does not
+    // move a key to the line before.
+    const std::wstring text = L"<R A=\"1\"\n\tTYPO=\"2\" \n\n   N=\"x\" H=\"g\"\r\n"
+                              L"\t\tF=\"1e999\" L=\"1 y\">\n<KNOWN/></R>";
+    XMLNode root;
+    ASSERT_TRUE(parseXMLText(root, text, L"x.sty"));
+    EXPECT_EQ(root.getAttribute(L"A")->getLine(), 1);
+    DataWarningLog log;
+    checkNames(root, {L"A", L"N", L"H", L"F", L"L"}, {L"KNOWN"});
+    std::int32_t n = 0;
+    std::uint32_t h = 0;
+    float f = 0.0f;
+    std::vector<std::int32_t> list;
+    readInt(root, L"N", n);
+    readHex(root, L"H", h);
+    readFloat(root, L"F", f);
+    readInts(root, L"L", list);
+    EXPECT_EQ(log.texts(), (std::vector<std::wstring>{L"x.sty:2: R: unknown attribute TYPO",
+                                                      L"x.sty:4: R: N: \"x\" is no number; read as 0",
+                                                      L"x.sty:4: R: H: \"g\" is not a hexadecimal number; read as 0",
+                                                      L"x.sty:5: R: F: \"1e999\" is out of range; not read",
+                                                      L"x.sty:5: R: L: \"y\" is no number; read as 0"}));
+}
+
 TEST(DataWarning, GoesToTheLoggerAndToEveryOpenLog)
 {
     EXPECT_EQ((DataWarning{{L"a.def", 3, L"SPIEL/STAPEL[T1]"}, L"what"}).toString(), L"a.def:3: SPIEL/STAPEL[T1]: what");

@@ -100,6 +100,28 @@ TEST(XMLWriter, ValuesWithBarsAndMarkupSurviveAWriteAndRead)
     EXPECT_EQ(XMLProperty(L"a|b").toString(), L"\"|a||b|\"");
 }
 
+TEST(XMLWriter, ADeepTreeIsWrittenInATextThatGrowsWithItsDepth)
+{
+    const std::size_t depth = 2000;
+    XMLNode root(L"N");
+    XMLNode *node = &root;
+    for (std::size_t i = 1; i < depth; ++i)
+        node = node->addChild(new XMLNode(L"N"));
+    node->addValue(new XMLProperty(L"deep"));
+
+    const std::wstring out = written(root);
+    EXPECT_LT(out.size(), depth * 100);
+    XMLNode back;
+    ASSERT_TRUE(parseXMLNode(back, out, XML_SOURCE_TEXT));
+    EXPECT_EQ(written(back), out);
+    std::size_t levels = 1;
+    for (node = &back; node->countChildren() == 1; node = node->getChild(L"", 0))
+        ++levels;
+    EXPECT_EQ(levels, depth);
+    ASSERT_NE(node->getValue(0), nullptr);
+    EXPECT_EQ(node->getValue(0)->getValue(), L"deep");
+}
+
 TEST(XMLWriter, ABarBeforeAQuoteCannotBreakTheFile)
 {
     // A bar directly followed by a quotation mark has no written form; the

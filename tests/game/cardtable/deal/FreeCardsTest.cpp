@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,10 @@ std::uint32_t draw(std::uint32_t below) { return static_cast<std::uint32_t>(Vel3
 
 } // namespace
 
-// Random runs of reservations, steps with changing filters, cards put back
-// in front and at the end: the fast list hands out the same cards as the
-// literal one, leaves the same order behind and the same user names.
+// Random runs of reservations, steps with changing and repeated filters,
+// cards put back in front and at the end: the fast list hands out the same
+// cards as the literal one, leaves the same order behind and the same user
+// names.
 TEST_F(CardTableTest, FreeCardsDrawLikeTheLiteralList)
 {
     const std::wstring names[] = {L"", L"a", L"b"};
@@ -96,6 +98,7 @@ TEST_F(CardTableTest, FreeCardsDrawLikeTheLiteralList)
         };
 
         std::vector<int> reserved;
+        std::optional<std::uint32_t> lastMask;
         for (int r = 0; r < 5; ++r) {
             const std::uint32_t mask = randomFilter();
             const Karte *got = fast.takeFirst([&](std::int32_t s, std::int32_t v) { return passesKind(mask, s, v); });
@@ -117,9 +120,13 @@ TEST_F(CardTableTest, FreeCardsDrawLikeTheLiteralList)
                 literal.list.push_back(card);
                 continue;
             }
-            const std::uint32_t mask = randomFilter();
-            const std::size_t count =
-                fast.selectCandidates([&](std::int32_t s, std::int32_t v) { return passesKind(mask, s, v); }, name);
+            // Often the filter of the step before, said to be the same: the
+            // kinds it answered are not asked again, kinds back since are.
+            const bool sameFilter = lastMask && draw(3) != 0;
+            const std::uint32_t mask = sameFilter ? *lastMask : randomFilter();
+            lastMask = mask;
+            const std::size_t count = fast.selectCandidates(
+                [&](std::int32_t s, std::int32_t v) { return passesKind(mask, s, v); }, name, sameFilter);
             ASSERT_EQ(count, literal.select([&](int id) {
                 return passesKind(mask, cardOf(id)->getFarbe(), cardOf(id)->getWert());
             }, name)) << "seed " << seed << " step " << step;

@@ -126,7 +126,7 @@ TEST_F(ParticleTemplates, WhatIsNotUnderstoodIsReportedOnce)
     load(L"<PARTIKEL_VORLAGE NAME=\"P\"\nLIFETIM=\"1\"/>\n<EMITTER_VORLAGE NAME=\"E\" VORLAGE=\"LATER\"/>", L"bad.par");
     const std::vector<std::wstring> texts = log.texts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_NE(texts[0].find(L"bad.par:1"), std::wstring::npos) << texts[0];
+    EXPECT_NE(texts[0].find(L"bad.par:2"), std::wstring::npos) << texts[0] << " (the key's own line)";
     EXPECT_NE(texts[0].find(L"LIFETIM"), std::wstring::npos) << texts[0];
     EXPECT_NE(texts[1].find(L"LATER"), std::wstring::npos) << texts[1];
 }
