@@ -708,15 +708,21 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
     EXPECT_LT(std::abs(locked[0] - locked[1]), 16) << "level 3 still locked (grey) " << std::hex << map.at(196, 329);
 }
 
-// In real time the program runs on the engine's own clock and draws every
-// frame as the game does; the stepped clock's word is refused. The memory
-// word tells the resident memory and the program's counters.
+// In real time the program runs on the engine's own clock and draws as the
+// game does; the stepped clock's word is refused. The memory word tells the
+// resident memory and the program's counters, the cpu word the processor
+// time so far.
 TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
 {
     DriveRun run("realtime");
-    EXPECT_EQ(run("wait-menu STARTMENU\nwait 0.5\npng start.png\nmemory\nclock 5000\n", "--real-time"), 1)
+    EXPECT_EQ(run("wait-menu STARTMENU\nwait 0.5\npng start.png\nmemory\ncpu\nclock 5000\n", "--real-time"), 1)
         << run.output();
-    EXPECT_NE(run.output().find("line 5: this run has no stepped clock"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find("line 6: this run has no stepped clock"), std::string::npos) << run.output();
+    const std::size_t cpu = run.output().find("gamedrive: line 5, ");
+    ASSERT_NE(cpu, std::string::npos) << run.output();
+    const std::size_t used = run.output().find(" ms: processor time (ms): ", cpu);
+    ASSERT_NE(used, std::string::npos) << run.output();
+    EXPECT_GT(std::atol(run.output().c_str() + used + std::strlen(" ms: processor time (ms): ")), 0);
     const std::string output = run.output();
     const std::size_t memory = output.find("gamedrive: line 4, ");
     const std::size_t resident = output.find(" ms: memory (KiB): resident ", memory);

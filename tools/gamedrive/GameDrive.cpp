@@ -226,7 +226,7 @@ int run(const Options &given)
         std::uint32_t code = 0;
         {
             DrivenGame game;
-            game.setAlwaysDrawing(options.realTime);
+            game.setAsTheProgram(options.realTime);
             if (!options.loadingPng.empty() && !loading.taken) {
                 std::cerr << "gamedrive: --loading-png: "
                           << (loading.error.empty() ? "no loading frame reached that progress" : loading.error)

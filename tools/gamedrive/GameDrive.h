@@ -48,6 +48,9 @@
 //                              device textures, decoded sounds) on stderr:
 //                              "gamedrive: line N, T ms: memory (KiB):
 //                              resident R, ..." (T since the launch)
+//   cpu                        the processor time of the program so far
+//                              on stderr: "gamedrive: line N, T ms:
+//                              processor time (ms): P"
 //   lose-textures              the device loses what it holds of the
 //                              textures and is reset, as a lost device is:
 //                              every picture is to come back
@@ -57,7 +60,8 @@
 //
 // With --real-time the program runs as a player runs it: on the engine's
 // own clock, on the display and sound device the environment gives (the
-// X display of $DISPLAY), drawing as the game draws. The same words work,
+// X display of $DISPLAY), drawing as the game draws: only what changed,
+// the loop sleeping while the screen stands. The same words work,
 // each wait then lasting its time on the real clock (a frame counts as
 // 1/60 s), except clock, which needs the stepped clock. Its runs are for
 // measuring the program (tools/measure/measure.sh), not for pictures that

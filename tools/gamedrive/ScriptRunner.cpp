@@ -33,6 +33,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -122,7 +123,13 @@ long residentKib()
 void DrivenGame::render()
 {
     platform::Direct3DDevice *d3d = device->getDevice();
-    if (m_drawing || m_alwaysDrawing || !d3d) {
+    if (!d3d)
+        return;
+    if (m_drawing) {
+        drawFrame(d3d);
+        return;
+    }
+    if (m_asTheProgram) {
         SolitaireGame2::render();
         return;
     }
@@ -701,6 +708,15 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
                       << " ms: memory (KiB): resident " << residentKib() << ", "
                       << narrow(Vel3DEngine::memoryCounters()) << "\n";
+            return Result::Next;
+        });
+    } else if (w == "cpu" && a.empty()) {
+        add(n, [n](std::string &) {
+            platform::TickSource &clock = platform::tickSource();
+            timespec used{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
+                      << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000 << "\n";
             return Result::Next;
         });
     } else if (w == "lose-textures" && a.empty()) {

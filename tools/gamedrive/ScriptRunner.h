@@ -46,16 +46,21 @@ struct Options;
 // works out a frame it may skip, without reaching a pixel, unless drawing
 // is on; then every frame is drawn and presented. A run thus spends no time
 // on pictures nobody looks at, and the pictures it takes are those the game
-// draws. A run in real time always draws, as the game does.
+// draws. A run in real time renders as the program does: it draws what
+// changed and sleeps while the screen stands; a picture asked for is drawn.
 class DrivenGame : public Solitaire::SolitaireGame2 {
 public:
     void setDrawing(bool on) { m_drawing = on; }
-    void setAlwaysDrawing(bool on) { m_alwaysDrawing = on; }
+    void setAsTheProgram(bool on)
+    {
+        m_asTheProgram = on;
+        setSkipUnchangedFrames(on);
+    }
     void render() override;
 
 private:
     bool m_drawing = false;
-    bool m_alwaysDrawing = false;
+    bool m_asTheProgram = false;
 };
 
 class ScriptRunner : public sigslot::has_slots<> {

@@ -39,7 +39,8 @@
 # --play measures the program in play, driven by gamedrive --real-time (the
 # same program on its own clock with a script, on the same display): the
 # resident memory and the program's counters with a dealt Klondike free game
-# (game 7) standing, N runs. --loop MINUTES runs the script
+# (game 7) standing, N runs, and its processor time over five seconds once
+# the table stands. --loop MINUTES runs the script
 # tools/measure/loop.txt (menus, screens, a Klondike and a Spider game dealt
 # and ended) again and again for that long, once, and tells the memory after
 # the first minute and at the end.
@@ -274,7 +275,10 @@ if [[ $play == 1 || $loop_minutes -gt 0 ]]; then
     cmake --build "$build" --target gamedrive >/dev/null
 fi
 if [[ $play == 1 ]]; then
-    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nquit\n' >"$scratch/play.txt"
+    # The table stands once the tip button has filled (ten seconds of play):
+    # its processor time over the next five seconds.
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nwait 9\ncpu\nwait 5\ncpu\nquit\n' \
+        >"$scratch/play.txt"
     for run in $(seq "$runs"); do
         drive "play-$run" 1 "$scratch/play.txt" --profile Mara --start KLONDIKE/KLONDIKE/Klondike_1 --game 7 || continue
         memory_of "$scratch/play-$run.out" | head -n 1 | {
@@ -282,6 +286,11 @@ if [[ $play == 1 ]]; then
             echo "play run $run: resident $rss MiB, processor copies $copies, device textures $device, sounds $sounds" >&2
             printf 'play rss %s\nplay copies %s\nplay device %s\nplay sounds %s\n' "$rss" "$copies" "$device" "$sounds"
         } >>"$scratch/figures"
+        sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\)/\1 \2/p' "$scratch/play-$run.out" |
+            awk -v run="$run" 'NR == 1 { t = $1; p = $2 } NR == 2 && $1 > t {
+                share = 100 * ($2 - p) / ($1 - t)
+                printf "play run %d: standing table %.2f %% of a core\n", run, share > "/dev/stderr"
+                printf "play cpu %.2f\n", share }' >>"$scratch/figures"
     done
     echo "in play, a dealt Klondike free game (gamedrive --real-time):"
     for figure in "rss:resident memory" "copies:  textures' processor copies" "device:  device textures" \
@@ -289,6 +298,8 @@ if [[ $play == 1 ]]; then
         read -r p_min p_med <<<"$(figures_of play "${figure%%:*}")"
         printf '%-34s %18s\n' "${figure#*:} (MiB)" "$p_min / $p_med"
     done
+    read -r p_min p_med <<<"$(figures_of play cpu)"
+    printf '%-34s %18s\n' "standing table (% of one core)" "$p_min / $p_med"
 fi
 if [[ $loop_minutes -gt 0 ]]; then
     {

@@ -58,6 +58,10 @@ double millisecondsUntil(double interval, double accumulator)
 // time at least this often.
 constexpr double kLongestWait = 100.0;
 
+// The longest wait while the screen stands: the sound's streams still get
+// their refills in time (each of their buffers holds half a second).
+constexpr double kLongestStandingWait = 250.0;
+
 struct CommandSpec {
     const wchar_t *name;
     const wchar_t *help;
@@ -236,6 +240,8 @@ bool Vel3DEngine::startLoop()
     m_renderMeasure->setOwnFrame(true);
     m_updateMeasure->setOwnFrame(true);
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
+    m_standingFor = 0.0;
+    m_stood = false;
     // What the start freed (pictures, decode buffers, shader compiler
     // temporaries) goes back to the system before the program settles, the
     // driver's compiler data with it: the start's programs are built.
@@ -251,12 +257,16 @@ void Vel3DEngine::runPass()
 {
     platform::MSG msg;
     if (platform::peekMessage(msg, false)) {
+        if (m_stood)
+            catchUpAfterStanding();
         if (!platform::getMessage(msg)) {
             m_exitCode = static_cast<std::uint32_t>(msg.wParam);
             m_runState = 0;
         }
         platform::translateMessage(msg);
         platform::dispatchMessage(msg);
+        // What the message changed is drawn with the next frame.
+        m_standingFor = 0.0;
         return;
     }
     if (!m_device->isDeviceReady())
@@ -266,25 +276,26 @@ void Vel3DEngine::runPass()
     m_tickAccumulator += dt;
     m_updateAccumulator += dt;
     m_renderAccumulator += dt;
+    if (m_stood) {
+        // After a standing sleep one frame takes the whole time (the game's
+        // clocks run on the timer's real step), not a burst of catching up.
+        m_stood = false;
+        m_tickAccumulator = std::min(m_tickAccumulator, m_tickInterval);
+        m_updateAccumulator = std::min(m_updateAccumulator, m_updateInterval);
+        m_renderAccumulator = std::min(m_renderAccumulator, m_renderInterval);
+    }
 
     if (m_tickAccumulator >= m_tickInterval) {
         m_tickAccumulator = reduce(m_tickAccumulator, m_tickInterval);
         tick();
         if (m_updateAccumulator >= m_updateInterval) {
-            preUpdate();
-            m_updateMeasure->begin();
-            m_timer.update();
-            m_sound->update();
-            m_device->updateModeChange();
-            update();
+            runUpdate();
             m_updateAccumulator = reduce(m_updateAccumulator, m_updateInterval);
-            m_updateMeasure->end();
-            m_updateMeasure->frameEnd(2);
-            postUpdate();
         }
         if (m_renderAccumulator >= m_renderInterval) {
             preRender();
             m_renderMeasure->begin();
+            m_standingFor = 0.0;
             render();
             m_renderAccumulator = reduce(m_renderAccumulator, m_renderInterval);
             m_renderMeasure->end();
@@ -304,9 +315,42 @@ void Vel3DEngine::runPass()
         return;
     const double step = std::min(millisecondsUntil(m_updateInterval, m_updateAccumulator),
                                  millisecondsUntil(m_renderInterval, m_renderAccumulator));
-    const double ms = std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator), step), kLongestWait);
+    double ms = std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator), step), kLongestWait);
+    // A standing screen sleeps until its next thing is due.
+    const double standing = std::min(std::ceil(m_standingFor * 1000.0), kLongestStandingWait);
+    if (standing > ms) {
+        ms = standing;
+        m_stood = true;
+    }
     if (ms > 0)
         platform::waitMessage(static_cast<std::uint32_t>(ms));
+}
+
+void Vel3DEngine::catchUpAfterStanding()
+{
+    // Input ended a standing sleep: the screen at rest takes the time slept
+    // first, so that what the input starts begins with a frame's step, as
+    // it would had the loop not slept, and not with the whole sleep.
+    m_stood = false;
+    if (!m_device->isDeviceReady())
+        return;
+    m_frameClock.elapsed();
+    tick();
+    runUpdate();
+    m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
+}
+
+void Vel3DEngine::runUpdate()
+{
+    preUpdate();
+    m_updateMeasure->begin();
+    m_timer.update();
+    m_sound->update();
+    m_device->updateModeChange();
+    update();
+    m_updateMeasure->end();
+    m_updateMeasure->frameEnd(2);
+    postUpdate();
 }
 
 void Vel3DEngine::noteFirstPresent()

@@ -105,6 +105,16 @@ public:
     double getUpdateInterval() const { return m_updateInterval; }
     double getRenderInterval() const { return m_renderInterval; }
     double getTickInterval() const { return m_tickInterval; }
+    // The frame found the screen standing: nothing on it moves and nothing
+    // is due by itself for that many seconds (0: something moves). The loop
+    // then sleeps until then, at most a quarter of a second, unless input
+    // or a window message comes first; the next frame after the sleep gets
+    // the whole time slept in one step. A dispatched message or the next
+    // render takes the word back, so only a frame that stood may say it.
+    // Input that ends the sleep is handled after an update of the time
+    // slept, so what it starts begins with a frame's step.
+    void setStandingFor(double seconds) { m_standingFor = seconds; }
+    double getStandingFor() const { return m_standingFor; }
 
     bool isActive() const override { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }
@@ -180,6 +190,12 @@ public:
 private:
     Vel3DEngine();
     void forwardConsoleToggled(const bool &shown);
+    // The update of the time a standing sleep lasted, before the input that
+    // ended it is handled.
+    void catchUpAfterStanding();
+    // One update: the timer, the sound, a display mode change, the update
+    // signal, between the pre- and post-update signals.
+    void runUpdate();
     // Notes the first present of the device in the start-up log.
     void noteFirstPresent();
     // Once the loop's first frame is presented, what the driver freed while
@@ -234,6 +250,10 @@ private:
     double m_tickAccumulator = 0.0;
     double m_updateAccumulator = 0.0;
     double m_renderAccumulator = 0.0;
+    double m_standingFor = 0.0;
+    // The last wait was a standing one: the frame it ends takes the time in
+    // one step.
+    bool m_stood = false;
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;

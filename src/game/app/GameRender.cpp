@@ -48,8 +48,11 @@ void SolitaireGame2::render()
         // A standing screen is drawn once, not sixty times a second.
         d3d->beginFrameDigest(true);
         drawFrame(d3d);
-        if (d3d->endFrameDigest())
+        if (d3d->endFrameDigest()) {
+            // The loop may sleep until the next thing is due.
+            engine->setStandingFor(standingSeconds());
             return;
+        }
         d3d->beginFrameDigest(false);
     }
     drawFrame(d3d);

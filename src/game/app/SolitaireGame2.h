@@ -118,6 +118,10 @@ public:
     // and leaves the picture on screen when the frame would equal it (the
     // program turns it on; off, every render draws and presents).
     void setSkipUnchangedFrames(bool on) { skipUnchangedFrames = on; }
+    // Seconds until something on the screen starts to move by itself (a
+    // tooltip, a reminder, the play time's next second; infinity for
+    // never), 0 while anything moves (GameStanding.cpp).
+    double standingSeconds();
     // The input devices are read; every input slot runs inside (GameInput.cpp).
     virtual void pollInput();
 

@@ -141,6 +141,18 @@ Uint32 newestWindowId()
     return id;
 }
 
+// The space bar pressed in the window.
+void pushSpace(Uint32 window)
+{
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = window;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_SPACE;
+    key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&key);
+}
+
 struct MessageLog : sigslot::has_slots<> {
     std::vector<platform::UINT> messages;
     void onMessage(platform::HWND &, platform::UINT &message, platform::WPARAM &, platform::LPARAM &)
@@ -155,15 +167,7 @@ TEST_F(MainLoop, AnEventEndsTheWaitAtOnce)
 {
     const Uint32 window = newestWindowId();
     ASSERT_NE(window, 0u);
-    clock.at(5, [window] {
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.windowID = window;
-        key.key.state = SDL_PRESSED;
-        key.key.keysym.sym = SDLK_SPACE;
-        key.key.keysym.scancode = SDL_SCANCODE_SPACE;
-        SDL_PushEvent(&key);
-    });
+    clock.at(5, [window] { pushSpace(window); });
     MessageLog messages;
     engine->windowMessage.connect(&messages, &MessageLog::onMessage);
     engine->runPass();
@@ -172,6 +176,109 @@ TEST_F(MainLoop, AnEventEndsTheWaitAtOnce)
     engine->runPass();
     EXPECT_EQ(messages.messages, std::vector<platform::UINT>{platform::WM_KEYDOWN}) << "the next pass handles it";
     EXPECT_EQ(clock.slept(), 5u) << "a pass with a message does not wait";
+}
+
+namespace {
+
+// A frame that says how long its screen stands.
+struct StandingFrame : sigslot::has_slots<> {
+    Vel3D::Vel3DEngine *engine = nullptr;
+    double seconds = 0.0;
+    double lastRealStep = 0.0;
+    void onRender() { engine->setStandingFor(seconds); }
+    void onUpdate() { lastRealStep = engine->getTimer().getRealDelta(); }
+};
+
+} // namespace
+
+TEST_F(MainLoop, AStandingScreenSleepsUntilItsNextThingIsDue)
+{
+    struct Case {
+        const char *name;
+        double standing;
+        std::uint32_t wait;
+    };
+    const Case cases[] = {
+        {"something moves: the next frame", 0.0, 17},
+        {"due in 40 ms", 0.04, 40},
+        {"due sooner than the next frame", 0.005, 17},
+        {"nothing due: a quarter of a second at most", 1e300, 250},
+    };
+    StandingFrame frame;
+    frame.engine = engine;
+    engine->render.connect(&frame, &StandingFrame::onRender);
+    engine->update.connect(&frame, &StandingFrame::onUpdate);
+    for (const Case &c : cases) {
+        ASSERT_TRUE(engine->startLoop());
+        frame.seconds = c.standing;
+        clock.advance(17);
+        const FrameLog before = log;
+        const std::uint64_t slept = clock.slept();
+        // The frame, then the ticks it left due, then the wait.
+        for (int pass = 0; pass < 20 && clock.slept() == slept; ++pass)
+            engine->runPass();
+        ASSERT_EQ(log.renders - before.renders, 1) << c.name;
+        EXPECT_EQ(clock.lastWait(), c.wait) << c.name;
+        if (c.wait <= 17)
+            continue;
+        // The frame after the sleep takes the whole time in one step and
+        // owes no frames.
+        frame.seconds = 0.0;
+        const FrameLog woken = log;
+        engine->runPass();
+        EXPECT_EQ(log.ticks - woken.ticks, 1) << c.name;
+        EXPECT_EQ(log.updates - woken.updates, 1) << c.name;
+        EXPECT_EQ(log.renders - woken.renders, 1) << c.name;
+        EXPECT_NEAR(frame.lastRealStep, c.wait / 1000.0, 1e-9) << c.name;
+        double t = 0, u = 0, r = 0;
+        engine->getAccumulators(t, u, r);
+        EXPECT_LT(t, engine->getTickInterval()) << c.name;
+        EXPECT_LT(u, engine->getUpdateInterval()) << c.name;
+        EXPECT_LT(r, engine->getRenderInterval()) << c.name;
+    }
+}
+
+TEST_F(MainLoop, InputEndsAStandingSleepAndTakesTheStandingBack)
+{
+    const Uint32 window = newestWindowId();
+    ASSERT_NE(window, 0u);
+    StandingFrame frame;
+    frame.engine = engine;
+    frame.seconds = 10.0;
+    engine->render.connect(&frame, &StandingFrame::onRender);
+    clock.advance(17);
+    // The frame and the ticks it left due.
+    for (int pass = 0; pass < 20 && log.renders == 0; ++pass)
+        engine->runPass();
+    while (engine->getStandingFor() > 0.0) {
+        double t = 0, u = 0, r = 0;
+        engine->getAccumulators(t, u, r);
+        if (t < engine->getTickInterval())
+            break;
+        engine->runPass();
+    }
+    const std::uint64_t start = clock.slept();
+    clock.at(30, [window] { pushSpace(window); });
+    MessageLog messages;
+    engine->windowMessage.connect(&messages, &MessageLog::onMessage);
+    engine->update.connect(&frame, &StandingFrame::onUpdate);
+    engine->runPass();
+    EXPECT_EQ(clock.lastWait(), 250u);
+    EXPECT_EQ(clock.slept() - start, 30u) << "woken by the key press";
+    // The screen at rest takes the time slept, then the key is handled.
+    const FrameLog woken = log;
+    engine->runPass();
+    EXPECT_EQ(messages.messages, std::vector<platform::UINT>{platform::WM_KEYDOWN});
+    EXPECT_EQ(log.updates - woken.updates, 1);
+    EXPECT_EQ(log.renders - woken.renders, 0);
+    EXPECT_NEAR(frame.lastRealStep, 0.030, 0.002) << "the sleep up to the key";
+    EXPECT_EQ(engine->getStandingFor(), 0.0) << "what the key changed is drawn";
+    // What the key starts begins with a frame's step.
+    for (int pass = 0; pass < 20 && log.renders == woken.renders; ++pass)
+        engine->runPass();
+    EXPECT_EQ(log.renders - woken.renders, 1);
+    EXPECT_EQ(log.updates - woken.updates, 2);
+    EXPECT_NEAR(frame.lastRealStep, 1.0 / 60.0, 0.002);
 }
 
 TEST_F(MainLoop, StallNeverCatchesUp)

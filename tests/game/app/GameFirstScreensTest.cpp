@@ -772,6 +772,48 @@ TEST_F(FirstScreens, AfterALevelIsLeftTheMainMenuStandsStill)
 }
 
 
+// A standing screen tells the main loop how long it may sleep: longer than
+// its longest sleep on a menu at rest, nothing while a screen blends or the
+// cards of a deal fly, up to the next blink of the name's cursor on the
+// new-profile screen, and up to the next turn of the play time on a dealt
+// table at rest (the next test).
+TEST_F(FirstScreens, AStandingScreenSaysWhenItMovesNext)
+{
+    start();
+    run(2.0);
+    ASSERT_EQ(activeMenu(), L"STARTMENU");
+    EXPECT_GT(game->standingSeconds(), 0.25) << "the start menu at rest";
+
+    click(L"SM_StartScreen");
+    ASSERT_EQ(activeMenu(), L"NEUESPROFIL");
+    EXPECT_EQ(game->standingSeconds(), 0.0) << "the new-profile screen blends in";
+    run(2.0);
+    const double blink = game->standingSeconds();
+    EXPECT_GT(blink, 0.0) << "the name's cursor";
+    EXPECT_LE(blink, 0.25) << "the name's cursor";
+
+}
+
+TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
+{
+    start();
+    toFreeGameScreen();
+    run(2.0);
+    ASSERT_EQ(activeMenu(), L"FREIESSPIELMENU");
+
+    click(L"FG_StartButton");
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    EXPECT_EQ(game->standingSeconds(), 0.0) << "the deal";
+    // The tip button fills for ten seconds, then its sparkle plays.
+    double standing = 0.0;
+    for (int step = 0; step < 400 && standing == 0.0; ++step) {
+        run(0.05);
+        standing = game->standingSeconds();
+    }
+    EXPECT_GT(standing, 0.0) << "the table comes to rest";
+    EXPECT_LE(standing, 0.5) << "the play time turns at every half second";
+}
+
 // The map's tutorial points the player at the open first level: its
 // arrow ends on that level's marker.
 TEST_F(FirstScreens, TheMapsTutorialPointsAtTheOpenLevel)

@@ -92,6 +92,17 @@ protected:
     {
         game.reset();
         engine->getD3DInterface()->getDevice()->setPresentHook(nullptr);
+        forgetGameState();
+        Vel3D::D3DXFontInterface::resetForTesting();
+        Vel3D::EffectManager::destroyInstance();
+        clockScope.reset();
+        Vel3D::setAppFolder(oldAppFolder);
+        EngineTest::TearDown();
+    }
+    // What a game left behind in the process: its screens, menus, tables,
+    // catalogue, players and their progress.
+    static void forgetGameState()
+    {
         Solitaire::SolTutorialManager::destroyInstance();
         Solitaire::ExtendedTutorialManager::destroyInstance();
         Vel3D::TutorialManager::destroyInstance();
@@ -105,11 +116,6 @@ protected:
         Solitaire::AchivementManager::resetInstance();
         Solitaire::StyleManager::resetInstance();
         Vel3D::GUISystem::destroyInstance();
-        Vel3D::D3DXFontInterface::resetForTesting();
-        Vel3D::EffectManager::destroyInstance();
-        clockScope.reset();
-        Vel3D::setAppFolder(oldAppFolder);
-        EngineTest::TearDown();
     }
     // The demo pictures and the loading screen's file.
     void withLoadingScreen()

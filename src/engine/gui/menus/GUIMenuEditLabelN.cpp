@@ -7,6 +7,8 @@
 #include "engine/gui/core/GUIRead.h"
 #include "engine/gui/widgets/GUILabel.h"
 
+#include <algorithm>
+
 namespace Vel3D {
 
 GUIMenuEditLabelN::~GUIMenuEditLabelN() { releaseEntries(); }
@@ -149,6 +151,14 @@ void GUIMenuEditLabelN::update(double step)
         entry.blink = !entry.blink;
         showCursor(entry);
     }
+}
+
+double GUIMenuEditLabelN::secondsUntilDue()
+{
+    const double due = GUIMenuLinkN::secondsUntilDue();
+    if (!m_showCursor || m_entries.empty() || !canTrigger())
+        return due;
+    return std::min(due, std::max(m_blinkCountdown, 0.0));
 }
 
 } // namespace Vel3D

@@ -40,6 +40,8 @@ public:
     bool testKey(KeyState &keys, const unsigned char &key) override;
     void onMenuActivated() override;
     void update(double step) override;
+    // The timers, and the cursor's next blink.
+    double secondsUntilDue() override;
     void onLoaded() override;
     bool execute() override;
 

@@ -16,6 +16,7 @@
 #include "engine/gui/widgets/GUILabel.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 namespace Vel3D {
@@ -194,6 +195,14 @@ void GUIMenuLinkN::countDownTimers(double step)
 }
 
 void GUIMenuLinkN::update(double step) { countDownTimers(step); }
+
+double GUIMenuLinkN::secondsUntilDue()
+{
+    double due = std::numeric_limits<double>::infinity();
+    for (const float timer : m_timers)
+        due = std::min(due, static_cast<double>(std::max(timer, 0.0f)));
+    return due;
+}
 
 bool GUIMenuLinkN::execute() { return runBaseAction(); }
 

@@ -60,6 +60,9 @@ public:
     // Counts the pending timers down by the step and acts for each that ran
     // out.
     virtual void update(double step);
+    // Seconds until update acts by itself (the first timer to run out);
+    // infinity while nothing waits.
+    virtual double secondsUntilDue();
     virtual void onLoaded() {}
     // The menus that must and must not be active, and the hover windows.
     virtual bool canTrigger();

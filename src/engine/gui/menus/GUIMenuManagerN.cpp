@@ -13,6 +13,7 @@
 #include "engine/gui/widgets/GUIWidgetKinds.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace Vel3D {
@@ -257,6 +258,14 @@ void GUIMenuManagerN::update(const double &step)
     ActionScope scope(*this);
     for (GUIMenuLinkN *link : collectActiveLinks())
         link->update(step);
+}
+
+double GUIMenuManagerN::secondsUntilDue() const
+{
+    double due = std::numeric_limits<double>::infinity();
+    for (GUIMenuLinkN *link : collectActiveLinks())
+        due = std::min(due, link->secondsUntilDue());
+    return due;
 }
 
 template <class Test>

@@ -72,6 +72,9 @@ public:
     // Every menu whose MENU_ID shares a bit with the mask, in file order.
     std::vector<GUIMenuN *> findMenusByIdMask(std::uint32_t mask) const;
     GUIMenuN *getActiveMenu() const { return m_activeMenu; }
+    // Seconds until a link in force acts by itself (a timer, a blink);
+    // infinity while nothing waits.
+    double secondsUntilDue() const;
     const std::vector<GUIMenuN *> &getMenus() const { return m_menus; }
     const std::vector<GUIMenuLinkN *> &getGlobalLinks() const { return m_links; }
 

@@ -1,0 +1,198 @@
+// Whether the screen stands: nothing on it moves, and how long until
+// something starts to move by itself. The main loop sleeps that long (or
+// until input comes) after a frame that found its picture unchanged.
+#include "game/app/SolitaireGame2.h"
+
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
+#include "engine/gui/widgets/GUITooltip.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/minigames/MinispielManager.h"
+#include "game/presentation/style/GameStyle.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/Statistik.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Solitaire {
+
+namespace {
+
+constexpr double kNothingDue = std::numeric_limits<double>::infinity();
+
+bool animationMoves(const Vel3D::Texture2DAnimation *animation) { return animation && !animation->isSettled(); }
+
+// A shown window or one of its shown children moves: a blend runs, the
+// highlight fades, or, where it can be seen, a mover carries it or an
+// animation plays on.
+bool shownWindowMoves(const Vel3D::GUIWindow &window)
+{
+    if (!window.getOptions().VISIBLE)
+        return false;
+    // The highlight follows the hover.
+    const double highlight = window.getHighlight();
+    if (window.isAnimating() || (window.getHoverState().on ? highlight < 1.0 : highlight > 0.0))
+        return true;
+    bool wanders = !window.getMovers().empty();
+    for (int slot = 0; slot < Vel3D::GUI_ANI_COUNT && !wanders; ++slot)
+        wanders = animationMoves(window.getDrawOptions().getAnimation(static_cast<Vel3D::GUIAnimationSlot>(slot)));
+    if (wanders && window.getEffectiveAlpha() > 0.0)
+        return true;
+    for (const Vel3D::GUIWindow *child : window.getChildList())
+        if (shownWindowMoves(*child))
+            return true;
+    return false;
+}
+
+// The window and every ancestor shown.
+bool shown(const Vel3D::GUIWindow *window)
+{
+    for (const Vel3D::GUIWindow *w = window; w; w = w->getParent())
+        if (!w->getOptions().VISIBLE)
+            return false;
+    return window != nullptr;
+}
+
+// Shown, and not wholly transparent.
+bool seen(const Vel3D::GUIWindow *window) { return shown(window) && window->getEffectiveAlpha() > 0.0; }
+
+// Seconds until a tooltip waiting on its hover window shows.
+double tooltipDue(const Vel3D::GUISystem &gui)
+{
+    double due = kNothingDue;
+    for (const Vel3D::GUITooltipBase *base : gui.getTooltips()) {
+        const auto *tooltip = dynamic_cast<const Vel3D::GUITooltip *>(base);
+        // A hover window that went with its screen counts no more hover time.
+        if (!tooltip || tooltip->isShown() || !shown(tooltip->getHoverWindow()) || !tooltip->getCurrentEntry())
+            continue;
+        due = std::min(due, std::max(0.0, tooltip->getShowTime() - tooltip->getHoverWindow()->getHoverState().timeOn));
+    }
+    return due;
+}
+
+// Seconds of play until the shown play time changes: its label rounds to
+// whole seconds, so it turns at every half.
+double clockDue(double played)
+{
+    const double fraction = played - std::floor(played);
+    return fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction;
+}
+
+// Seconds of play until the shown score or credit may turn: each eases to
+// its value at five times the distance a second while the time's decay
+// pulls the value down, and its label shows it rounded or cut to whole
+// coins. The fastest that can be is taken, so the wake is never late.
+double scoreDue(const TableScore &score, float decay)
+{
+    double due = kNothingDue;
+    const auto turn = [&due](float value, float shown, float pull) {
+        const double rate = 5.0 * std::fabs(static_cast<double>(value) - shown) + std::fabs(pull);
+        if (rate <= 0.0)
+            return;
+        // The nearest whole or half unit that is not the shown value itself.
+        const double twice = 2.0 * static_cast<double>(shown);
+        double distance = std::min(twice - std::floor(twice), std::ceil(twice) - twice) / 2.0;
+        if (distance < 1e-6)
+            distance = 0.5;
+        due = std::min(due, distance / rate);
+    };
+    turn(score.plus + score.minus, score.shownPlus + score.shownMinus, decay);
+    // The credit stops at nothing.
+    turn(score.credit, score.shownCredit, score.credit > 0.0f ? decay : 0.0f);
+    return due;
+}
+
+} // namespace
+
+double SolitaireGame2::standingSeconds()
+{
+    // 1. Anything that moves now keeps the frame at its full rate.
+    if (PartikelManager::getInstance().getRunningCount() > 0 || miniGames->getCurrent() ||
+        map.runningStoryPart || ExtendedTutorialManager::getInstance().isRunning() || edgeScrollDirections != 0)
+        return 0.0;
+    if (results.gameEndState != 0 || (results.pointsResultLabel && isMenuActive(L"AUSWERTUNGMENU")))
+        return 0.0;
+    if (help.gameNamePulse.x != help.gameNamePulse.y || help.helpPulse.x != help.helpPulse.y)
+        return 0.0;
+    for (const auto &fade : music.fades)
+        if (fade.running && fade.progress < 1.0)
+            return 0.0;
+    for (const GameMap::Pulse &pulse : map.campaignWindowPulses)
+        if (pulse.timeLeft >= 0.0f)
+            return 0.0;
+    if (isMenuActive(L"LEVELAUSWAHLMENU"))
+        for (const Vel3D::Texture2DAnimation *animation : map.mapObjectAnimations)
+            if (animationMoves(animation))
+                return 0.0;
+    // The results' stars show the frames of an animation of their own.
+    if (animationMoves(popups.medalStarAnimation))
+        for (const Vel3D::GUIWindow *star : results.starWindows)
+            if (seen(star))
+                return 0.0;
+    // The drawn cursor plays forward while the left button is held and
+    // back to its first frame when it is let go.
+    const Vel3D::DirectInputInterface *input = engine->getDirectInputInterface();
+    const int choice = effectiveCursorChoice();
+    if (input && input->isSystemCursorHidden() && choice != 3) {
+        const Vel3D::Texture2DAnimation *cursor = cursorAnimations[kMouseCursors + static_cast<std::size_t>(choice)];
+        const Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+        const bool held = mouse.isButtonDown(Vel3D::Vel3DMouseButton(0));
+        if (cursor && cursor->isPlaying() && cursor->getFrameCount() > 1 &&
+            (held ? !cursor->isSettled() : cursor->getPosition() > 0.0))
+            return 0.0;
+    }
+    if (!popups.achievementQueue.empty() && canShowAchievementPopup(*popups.achievementQueue.front()))
+        return 0.0;
+    for (const Vel3D::GUIWindow *window : guiSystem->getWindows())
+        if (shownWindowMoves(*window))
+            return 0.0;
+
+    // 2. What is due by itself: a menu's timer or blinking cursor, a
+    // tooltip.
+    double due = std::min(menuManager->secondsUntilDue(), tooltipDue(*guiSystem));
+    if (popups.achievementPopupTime > 0.0f)
+        due = std::min(due, static_cast<double>(popups.achievementPopupTime));
+    if (appActive && isMenuActive(L"INGAMEMENU")) {
+        // Cards that wait to move, turn or show.
+        for (const Karte *card : cardTable->getCards())
+            if (card && (card->getFlyPath() || card->getDelay() > 0.0f || card->getRevealDelay() > 0.0f))
+                return 0.0;
+        if (shop.tipTimer.running && shop.tipTimer.progress < 1.0f)
+            return 0.0;
+        // The full bars' reminders.
+        for (std::size_t god = 0; god < shop.godBars.size() && god < shop.godReminderDelay.size(); ++god)
+            if (shop.godBars[god] && shop.godBars[god]->getProgress() >= 1.0f)
+                due = std::min(due, static_cast<double>(shop.godReminderDelay[god]));
+        if (shop.tipButton && shop.tipButton->getProgress() >= 1.0f)
+            due = std::min(due, static_cast<double>(shop.tipReadyDelay));
+        // A move's judgement follows its cards; the sounds timed with a
+        // flight; the play time, while the game's clock runs.
+        const Timers &timers = cardTable->getTimers();
+        if (timers.judgementPending)
+            return 0.0;
+        const Vel3D::PerfTimer &timer = engine->getTimer();
+        if (!timer.isPaused() && timer.getUserTimeFactor() > 0.0) {
+            const GameStyle *style = cardTable->getGameStyle();
+            double gameDue = scoreDue(cardTable->getScoreRecord(), style ? style->scoreDownMultiplier : 1.0f);
+            for (const auto &cue : timers.timedCues)
+                gameDue = std::min(gameDue, static_cast<double>(std::max(cue.first, 0.0f)));
+            const Statistik *statistic = SolitaireManager::getInstance().getVariantStatistik();
+            if (hud.timeLabel && statistic)
+                gameDue = std::min(gameDue, clockDue(statistic->time));
+            due = std::min(due, gameDue / timer.getUserTimeFactor());
+        }
+    }
+    return std::max(due, 0.0);
+}
+
+} // namespace Solitaire
