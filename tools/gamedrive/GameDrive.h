@@ -45,7 +45,8 @@
 //   expect-text WINDOW TEXT    the label's text (the rest of the line)
 //   memory                     the resident memory and the program's own
 //                              counters (textures' processor copies,
-//                              device textures, decoded sounds) on stderr:
+//                              device textures, decoded sounds, linked
+//                              effect programs) on stderr:
 //                              "gamedrive: line N, T ms: memory (KiB):
 //                              resident R, ..." (T since the launch)
 //   cpu                        the processor time of the program so far

@@ -396,6 +396,11 @@ std::wstring Vel3DEngine::memoryCounters()
     line += kib(textures.deviceTextures);
     line += L", decoded sounds ";
     line += kib(Vel3DNew::decodedSoundBytes());
+    // Not bytes: the driver's share of a program is its own (about half a
+    // megabyte each on a software renderer).
+    const platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
+    line += L", linked effect programs ";
+    line += std::to_wstring(device ? device->effectProgramCount() : 0);
     return line;
 }
 

@@ -157,8 +157,9 @@ public:
     // picture, the first present).
     StartUpLog &getStartUpLog() { return m_startUpLog; }
     // The program's own memory counters in KiB, as one line: the textures'
-    // processor copies, the device textures and the decoded sounds. Written
-    // to the log once the start menu takes input.
+    // processor copies, the device textures and the decoded sounds, and the
+    // number of linked effect programs. Written to the log once the start
+    // menu takes input.
     static std::wstring memoryCounters();
 
     // Command line, configuration file (EngineConfig.cpp). Besides the

@@ -3,6 +3,7 @@
 #include "platform/gl/internal/EffectInternal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace platform {
@@ -223,7 +224,9 @@ bool D3DXEffectCompiler::CompileEffect(DWORD flags, D3DXBuffer **compiled, D3DXB
         return false;
     std::string messages;
     if (Direct3DDevice *device = currentDirect3DDevice(); device && device->alive()) {
+        // Each stage once; the programs are linked where the passes are drawn.
         const fx::EffectDescription &d = m_description;
+        std::set<std::string> checked;
         for (const fx::TechniqueDecl &t : d.techniques) {
             for (std::size_t i = 0; i < t.passes.size(); ++i) {
                 const fx::PassDecl &p = t.passes[i];
@@ -231,10 +234,11 @@ bool D3DXEffectCompiler::CompileEffect(DWORD flags, D3DXBuffer **compiled, D3DXB
                 const fx::StageBlock *fs = findStage(d.fragmentStages, p.fragmentStage);
                 if (!vs || !fs)
                     continue; // the effect reports it
-                LinkedProgram *program =
-                    linkProgram(*device, stageText(d, m_macros, flags, *vs, true), stageText(d, m_macros, flags, *fs, false),
-                                d, m_source.files, passLabel(t, p, i), messages);
-                device->programCache().release(program);
+                for (const bool vertex : {true, false}) {
+                    std::string text = stageText(d, m_macros, flags, vertex ? *vs : *fs, vertex);
+                    if (checked.insert(text).second)
+                        stageCompiles(*device, text, vertex, m_source.files, passLabel(t, p, i), messages);
+                }
             }
         }
     }
@@ -277,6 +281,26 @@ void D3DXEffect::Impl::releasePrograms()
             if (device && p.program && device->makeCurrent())
                 device->programCache().release(p.program);
             p.program = nullptr;
+        }
+    }
+}
+
+void D3DXEffect::Impl::linkTechnique(std::uint32_t technique)
+{
+    if (!device || !device->alive() || technique >= techniques.size())
+        return;
+    TechniqueRecord &t = techniques[technique];
+    for (std::size_t i = 0; i < t.passes.size(); ++i) {
+        PassRecord &p = t.passes[i];
+        if (p.program || p.linkFailed)
+            continue;
+        const fx::TechniqueDecl &declared = description.techniques[technique];
+        std::string messages;
+        p.program = linkProgram(*device, p.vertexText, p.fragmentText, description, files,
+                                passLabel(declared, declared.passes[i], i), messages);
+        if (!p.program) {
+            p.linkFailed = true;
+            std::fprintf(stderr, "effect: %s", uniqueLines(messages).c_str());
         }
     }
 }
@@ -398,15 +422,9 @@ bool D3DXCreateEffect(Direct3DDevice *device, const void *data, UINT length, con
         }
         m.techniques.push_back(std::move(tr));
     }
-    // The programs.
-    if (messages.empty()) {
-        for (std::size_t ti = 0; ti < m.techniques.size(); ++ti)
-            for (std::size_t pi = 0; pi < m.techniques[ti].passes.size(); ++pi) {
-                PassRecord &pr = m.techniques[ti].passes[pi];
-                pr.program = linkProgram(*device, pr.vertexText, pr.fragmentText, d, source.files,
-                                         passLabel(d.techniques[ti], d.techniques[ti].passes[pi], pi), messages);
-            }
-    }
+    // The programs are linked when their technique is first drawn with.
+    m.files = std::move(source.files);
+    m.description = std::move(d);
     if (!messages.empty()) {
         setErrors(errors, uniqueLines(messages));
         made->Release();
@@ -680,6 +698,7 @@ bool D3DXEffect::IsParameterUsed(D3DXHANDLE parameter, D3DXHANDLE technique) con
     const int t = techniqueIndex(*m, technique);
     if (!r || t < 0)
         return false;
+    m->linkTechnique(static_cast<std::uint32_t>(t));
     const std::size_t index = static_cast<std::size_t>(r - m->parameters.data());
     for (const PassRecord &p : m->techniques[static_cast<std::size_t>(t)].passes)
         if (p.program && p.program->slots[index].location >= 0)
@@ -692,6 +711,7 @@ bool D3DXEffect::ValidateTechnique(D3DXHANDLE technique) const
     const int t = techniqueIndex(*m, technique);
     if (t < 0 || !m->device)
         return false;
+    m->linkTechnique(static_cast<std::uint32_t>(t));
     for (const PassRecord &p : m->techniques[static_cast<std::size_t>(t)].passes)
         if (!p.program)
             return false;

@@ -4,14 +4,18 @@
 // D3DXCreateEffectCompiler preprocesses and parses a source (structure
 // errors fail here); CompileEffect hands out the compiled form (the
 // preprocessed effect with the hashes of its files, EffectSource.h) and,
-// with a device made, compiles and links the GLSL of every pass, so GLSL
-// errors fail here. D3DXCreateEffect makes an effect on a device from the
-// compiled form: it resolves the passes' stages and states (a missing stage
-// or an unknown state fails here), links the programs (shared with the
-// compiler's through the device) and reads which uniforms each program uses.
-// Every failure is a false result with the messages in the error buffer,
-// each "file(line): error: what", lines of GLSL's log mapped back to our
-// files and lines.
+// with a device made, compiles the GLSL of every stage, so GLSL errors fail
+// here. D3DXCreateEffect makes an effect on a device from the compiled
+// form: it resolves the passes' stages and states (a missing stage or an
+// unknown state fails here). Every failure is a false result with the
+// messages in the error buffer, each "file(line): error: what", lines of
+// GLSL's log mapped back to our files and lines.
+//
+// A technique's programs are linked (shared between effects through the
+// device) when it is first used: Begin, IsParameterUsed or
+// ValidateTechnique; that is when the uniforms each program reads are
+// known. A pass whose stages compile but do not link says so on stderr,
+// once, and draws nothing (BeginPass is false).
 //
 // Handles are D3DXHANDLE values as D3DX has them: a handle the effect gave
 // out, or the name of a top-level parameter (or technique, where one is

@@ -15,6 +15,7 @@ bool D3DXEffect::Begin(UINT *passes, DWORD flags)
     Impl &e = *m;
     if (!e.device || !e.device->alive() || e.begun || e.lost || e.techniques.empty())
         return false;
+    e.linkTechnique(e.technique);
     const TechniqueRecord &t = e.techniques[e.technique];
     e.begun = true;
     e.inPass = false;

@@ -130,6 +130,8 @@ internal::ProgramCache &Direct3DDevice::programCache()
     return *m_programs;
 }
 
+std::size_t Direct3DDevice::effectProgramCount() const { return m_programs ? m_programs->programs.size() : 0; }
+
 bool Direct3DDevice::prepareDraw()
 {
     if (!m_program || !alive())

@@ -365,6 +365,8 @@ public:
     int renderTargetHeight() const;
     // The effect framework's programs, shared by their source text.
     internal::ProgramCache &programCache();
+    // How many of those programs are linked now (the memory counters).
+    std::size_t effectProgramCount() const;
     // The program the sprite batches and present draw textured quads with
     // (QuadProgram.h); null when it did not build.
     const internal::QuadProgram *quadProgram() const;

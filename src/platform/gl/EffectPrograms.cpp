@@ -3,6 +3,11 @@
 // linking on the device, GLSL's messages mapped back to our files, and the
 // device's cache of linked programs.
 //
+// A linked program is the driver's machine code and costs far more memory
+// than the stages' text (on a software renderer about half a megabyte):
+// the compiler only compiles the stages to find their faults, and an
+// effect links a pass's program when the pass is first drawn with.
+//
 // #line markers carry our place in the line number itself: file n - 1 of
 // the compiled form's table and line l are written as line n * 1000000 + l
 // (and source-string number n), the generated part (macros and prelude)
@@ -309,6 +314,18 @@ std::string stageText(const fx::EffectDescription &effect, const std::vector<fx:
     for (const fx::SourceLine &l : stage.lines)
         writer.add(l.text, l.file, l.line);
     return out;
+}
+
+bool stageCompiles(Direct3DDevice &device, const std::string &text, bool vertex,
+                   const std::vector<fx::SourceFile> &files, const std::string &label, std::string &errors)
+{
+    if (!device.makeCurrent()) {
+        errors += label + ": the device is gone\n";
+        return false;
+    }
+    const GLuint shader = compileStage(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, text, files, label, errors);
+    glDeleteShader(shader);
+    return shader != 0;
 }
 
 LinkedProgram *linkProgram(Direct3DDevice &device, const std::string &vertexText, const std::string &fragmentText,

@@ -247,6 +247,61 @@ TEST_F(EffectDevice, MessagesNameTheFileAndLineOfEachFault)
     }
 }
 
+TEST_F(EffectDevice, ATechniqueIsLinkedAtItsFirstUse)
+{
+    // Two techniques with programs of their own, and one whose stages each
+    // compile but do not link: its fragment stage calls a function that is
+    // declared and never defined.
+    const std::string source = R"(
+uniform vec4 g_Tint = vec4(1, 1, 1, 1);
+vertex VS { out vec4 colour; void main() { gl_Position = fxPixelToClip(fx_Position); colour = fx_Color; } }
+fragment Plain { in vec4 colour; out vec4 c; void main() { c = colour; } }
+fragment Tinted { in vec4 colour; out vec4 c; void main() { c = colour * g_Tint; } }
+fragment Unfed { in vec4 colour; out vec4 c; vec4 nowhere(vec4 v); void main() { c = nowhere(colour); } }
+technique Plain { pass { VertexShader = VS; PixelShader = Plain; } }
+technique Tinted { pass { VertexShader = VS; PixelShader = Tinted; } }
+technique Unlinked { pass { VertexShader = VS; PixelShader = Unfed; } }
+)";
+    Made made = make(source, *device);
+    ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+    D3DXEffect &e = *made.effect;
+    EXPECT_EQ(device->effectProgramCount(), 0u) << "compiling and making the effect link nothing";
+
+    // A value set and a device lost and reset before the first use reach
+    // the program linked then.
+    const D3DXVECTOR4 green(0, 1, 0, 1);
+    ASSERT_TRUE(e.SetVector("g_Tint", &green));
+    e.OnLostDevice();
+    e.OnResetDevice();
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    drawWith(e, "Tinted", 0, 0, 40, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u));
+    EXPECT_EQ(device->effectProgramCount(), 1u) << "only the technique drawn with";
+    EXPECT_FALSE(e.IsParameterUsed("g_Tint", "Plain"));
+    EXPECT_EQ(device->effectProgramCount(), 2u) << "asking what a technique reads links it";
+    drawWith(e, "Plain", 40, 0, 80, 60, 0xFFFF0000u);
+    EXPECT_TRUE(near(pixel(60, 30), 0xFFFF0000u));
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u));
+
+    // The pass that does not link draws nothing and says so once.
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(e.SetTechnique("Unlinked"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        UINT passes = 0;
+        ASSERT_TRUE(e.Begin(&passes, 0));
+        EXPECT_FALSE(e.BeginPass(0));
+        e.End();
+    }
+    EXPECT_FALSE(e.ValidateTechnique("Unlinked"));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const std::size_t at = told.find("technique 'Unlinked' pass '0'");
+    EXPECT_NE(at, std::string::npos) << told;
+    EXPECT_EQ(told.find("effect:", told.find("effect:") + 1), std::string::npos) << "told once:\n" << told;
+    EXPECT_TRUE(e.ValidateTechnique("Plain"));
+    EXPECT_EQ(device->effectProgramCount(), 2u);
+    made.effect->Release();
+}
+
 TEST_F(EffectDevice, ReflectionFollowsTheFile)
 {
     const std::string source = R"(

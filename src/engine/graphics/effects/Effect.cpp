@@ -131,8 +131,6 @@ void Effect::readTables(const XMLNode &element)
         info->name = toWide(info->desc.Name ? info->desc.Name : "");
         m_parameters[info->name] = info;
         m_parameterList.push_back(info);
-        for (const EffectTechniqueInfo *t : m_techniqueList)
-            info->usedByTechnique[t->handle] = e.IsParameterUsed(handle, t->handle);
     }
     for (const XMLNode *child : element.getChildren()) {
         const bool parameter = child->getName() == L"HANDLE_USERNAME";
@@ -199,6 +197,11 @@ const EffectParameterInfo *Effect::findParameter(const std::wstring &name) const
 {
     const auto found = m_parameters.find(name);
     return found == m_parameters.end() ? nullptr : found->second;
+}
+
+bool Effect::isParameterUsed(const EffectParameterInfo &parameter, platform::D3DXHANDLE technique) const
+{
+    return m_effect && m_effect->IsParameterUsed(parameter.handle, technique);
 }
 
 void Effect::appendMacros(const EffectMacroSet &macros)

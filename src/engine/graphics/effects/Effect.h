@@ -77,8 +77,6 @@ struct EffectParameterInfo {
     std::wstring name;
     platform::D3DXHANDLE handle = nullptr;
     platform::D3DXPARAMETER_DESC desc;
-    // Technique handle -> whether a program of the technique uses it.
-    std::map<platform::D3DXHANDLE, bool> usedByTechnique;
 };
 
 class Effect : public NamedObject {
@@ -133,6 +131,11 @@ public:
     const std::vector<EffectParameterInfo *> &getParameters() const { return m_parameterList; }
     const EffectTechniqueInfo *findTechnique(const std::wstring &name) const;
     const EffectParameterInfo *findParameter(const std::wstring &name) const;
+    // Whether a program of the technique reads the parameter. Asked of the
+    // D3DX effect when wanted rather than listed at load: the answer needs
+    // the technique's programs linked, which waits for the technique's
+    // first use.
+    bool isParameterUsed(const EffectParameterInfo &parameter, platform::D3DXHANDLE technique) const;
 
 private:
     // Steps 8 and 9 of a load: the compiled form (from the cache or the

@@ -60,7 +60,8 @@ struct PassRecord {
     std::uint32_t handle = 0;
     std::vector<StateSetting> states;
     std::string vertexText, fragmentText;
-    LinkedProgram *program = nullptr;
+    LinkedProgram *program = nullptr; // linked at the pass's first use
+    bool linkFailed = false;           // tried once and failed: the pass draws nothing
 };
 
 struct TechniqueRecord {
@@ -81,6 +82,10 @@ std::string stageText(const fx::EffectDescription &effect, const std::vector<fx:
 LinkedProgram *linkProgram(Direct3DDevice &device, const std::string &vertexText, const std::string &fragmentText,
                            const fx::EffectDescription &effect, const std::vector<fx::SourceFile> &files,
                            const std::string &label, std::string &errors);
+// Whether a stage's text compiles on its own (nothing is kept); false with
+// the mapped messages appended.
+bool stageCompiles(Direct3DDevice &device, const std::string &text, bool vertex,
+                   const std::vector<fx::SourceFile> &files, const std::string &label, std::string &errors);
 
 // ---- State tables (EffectStates.cpp) ----
 
@@ -98,6 +103,8 @@ struct D3DXEffectPool::Shared {
 
 struct D3DXEffect::Impl {
     Direct3DDevice *device = nullptr;
+    fx::EffectDescription description; // what the passes link from
+    std::vector<fx::SourceFile> files;  // for the messages of a link
     D3DXEffectPool *pool = nullptr;
     std::vector<internal::ParameterRecord> parameters;
     std::vector<internal::TechniqueRecord> techniques;
@@ -125,6 +132,9 @@ struct D3DXEffect::Impl {
     // Sends what changed to the current pass's program (and binds textures).
     void upload();
     void releasePrograms();
+    // Links the passes of a technique that have no program yet (once: a
+    // pass that fails says why on stderr and stays without one).
+    void linkTechnique(std::uint32_t technique);
 };
 
 } // namespace platform

@@ -1,10 +1,9 @@
 // The GL programs of the effect framework, kept by the device and shared by
 // their source text (EffectPrograms.cpp).
 //
-// A program is linked once per vertex and fragment text; effects and
-// compilers hold it through acquire/release. Programs nobody holds stay
-// for a while (the last kIdlePrograms), so a reload or a compiler followed
-// by the effect made from its output links nothing again.
+// A program is linked once per vertex and fragment text; effects hold it
+// through acquire/release. Programs nobody holds stay
+// for a while (the last kIdlePrograms), so a reload links nothing again.
 #pragma once
 
 #include <cstdint>

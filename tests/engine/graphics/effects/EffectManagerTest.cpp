@@ -3,6 +3,7 @@
 #include "engine/core/console/ConsoleCommand.h"
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/PropertyRead.h"
+#include "engine/core/text/TextConvert.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "platform/fx/EffectSource.h"
 
@@ -124,8 +125,8 @@ TEST_F(EffectDevice, EffectListWithPoolBundleAndPermutations)
     EXPECT_EQ(e->getTechniqueByIndex(-1), nullptr);
     const Vel3D::EffectParameterInfo *only = e->findParameter(L"g_OnlyFirst");
     ASSERT_NE(only, nullptr);
-    EXPECT_TRUE(only->usedByTechnique.at(e->getTechniqueByIndex(0)));
-    EXPECT_FALSE(only->usedByTechnique.at(e->getTechniqueByIndex(1)));
+    EXPECT_TRUE(e->isParameterUsed(*only, e->getTechniqueByIndex(0)));
+    EXPECT_FALSE(e->isParameterUsed(*only, e->getTechniqueByIndex(1)));
 
     // A shared parameter set through one effect of the pool is seen by the other.
     const D3DXVECTOR4 value(1, 2, 3, 4);
@@ -405,4 +406,21 @@ TEST_F(EffectDevice, GlslErrorsNameTheIncludedFileAndLine)
         << said;
     EXPECT_NE(said.find("missing_value"), std::string::npos) << said;
     EXPECT_EQ(manager().findEffect(L"Broken"), nullptr);
+}
+
+TEST_F(EffectDevice, TheShippedListLinksEachTechniqueAtItsFirstUseAndEveryOneLinks)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    Vel3D::XMLNode list;
+    ASSERT_TRUE(Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"));
+    manager().loadEffectList(list);
+    const platform::Direct3DDevice &d = *device->getDevice();
+    EXPECT_EQ(d.effectProgramCount(), 0u) << "reading the list links nothing";
+    ::testing::internal::CaptureStderr();
+    for (Effect *effect : manager().getEffects())
+        for (const Vel3D::EffectTechniqueInfo *t : effect->getTechniques())
+            EXPECT_TRUE(effect->getD3DXEffect()->ValidateTechnique(t->handle))
+                << Vel3D::toNarrow(effect->getName()) << " " << Vel3D::toNarrow(t->name);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_GT(d.effectProgramCount(), manager().getEffects().size());
 }
