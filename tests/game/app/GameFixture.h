@@ -17,6 +17,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
@@ -74,6 +75,20 @@ protected:
     }
     // Runs before the engine starts: a test may offer other display modes.
     virtual void prepareDisplay() {}
+    // The game on the shipped data, loaded, its loop started and half a
+    // second run, with a new player of that name made active.
+    void startShippedGame(const wchar_t *playerName, Solitaire::Profil *&player)
+    {
+        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        ASSERT_TRUE(game->isLoadingComplete());
+        ASSERT_TRUE(engine->startLoop());
+        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
+        player = new Solitaire::Profil(playerName);
+        profiles.addProfil(player);
+        profiles.setActiveProfil(player);
+        run(0.5);
+    }
     // The main loop's frames of that many seconds, twenty a second (the
     // screens blend in a third of a second).
     void run(double seconds)

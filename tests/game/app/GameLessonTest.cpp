@@ -39,15 +39,7 @@ protected:
     void SetUp() override
     {
         Game::SetUp();
-        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-        game = std::make_unique<Solitaire::SolitaireGame2>();
-        ASSERT_TRUE(game->isLoadingComplete());
-        ASSERT_TRUE(engine->startLoop());
-        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-        player = new Solitaire::Profil(L"Anna");
-        profiles.addProfil(player);
-        profiles.setActiveProfil(player);
-        run(0.5);
+        startShippedGame(L"Anna", player);
     }
     static std::wstring page()
     {

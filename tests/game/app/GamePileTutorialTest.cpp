@@ -43,15 +43,8 @@ protected:
     void SetUp() override
     {
         Game::SetUp();
-        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-        game = std::make_unique<Solitaire::SolitaireGame2>();
-        ASSERT_TRUE(game->isLoadingComplete());
-        ASSERT_TRUE(engine->startLoop());
-        Solitaire::ProfileManager &profiles = Solitaire::ProfileManager::getInstance();
-        auto *player = new Solitaire::Profil(L"Anna");
-        profiles.addProfil(player);
-        profiles.setActiveProfil(player);
-        run(0.5);
+        Solitaire::Profil *player = nullptr;
+        startShippedGame(L"Anna", player);
     }
     // A rectangle of table units on the screen.
     static FRect onScreen(const Solitaire::ScreenRect &table)
