@@ -243,7 +243,9 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
                                playedToResults(win);
     const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
     DriveRun english("klondike_eng"), german("klondike_ger");
-    ASSERT_EQ(english(script + "expect-text A_FG_Points Points: 11835\nexpect-text A_FG_Mix Shuffled: 0\n",
+    // The English run also times its frames while the game is played.
+    ASSERT_EQ(english("record\n" + script +
+                          "report\nexpect-text A_FG_Points Points: 11835\nexpect-text A_FG_Mix Shuffled: 0\n",
                       start + "--lang ENG --loading-png loading.png@0.55"),
               0)
         << english.output();
@@ -253,6 +255,18 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
         << german.output();
     EXPECT_EQ(english.output().find("ERROR"), std::string::npos) << english.output();
     EXPECT_EQ(german.output().find("ERROR"), std::string::npos) << german.output();
+    {
+        // One line of the frames' times: every frame from the table's first
+        // to the results, the screens' first frames among them.
+        const std::string &out = english.output();
+        const std::size_t at = out.find(" frames; update and render, the main thread's processor time (ms): median ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::size_t lineStart = out.rfind(": ", at);
+        EXPECT_GT(std::stol(out.substr(lineStart + 2, at - lineStart - 2)), 300) << out.substr(lineStart, 200);
+        const std::size_t first = out.find("longest first frame of a screen (ms): ", at);
+        ASSERT_NE(first, std::string::npos) << out.substr(at, 400);
+        EXPECT_NE(out.find("(\"", first), std::string::npos) << "the screen is named";
+    }
 
     // The loading bar filled to 55 % of its width (272 to 752).
     const Picture loading(english.file("loading.png"));

@@ -52,6 +52,14 @@
 //   cpu                        the processor time of the program so far
 //                              on stderr: "gamedrive: line N, T ms:
 //                              processor time (ms): P"
+//   record                     starts timing the frames (see report)
+//   report                     what the frames since record took, on
+//                              stderr: the main thread's processor time of
+//                              each frame's update and render, the time
+//                              between presents (median, 95th percentile,
+//                              most), the fewest and most live particles,
+//                              and the longest first frame of a screen
+//                              (from its update to its render's end)
 //   lose-textures              the device loses what it holds of the
 //                              textures and is reset, as a lost device is:
 //                              every picture is to come back

@@ -18,6 +18,7 @@
 #include "game/cardtable/play/TableMouse.h"
 #include "game/cardtable/rules/MoveCandidate.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/progress/catalogue/SolEntry.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/Profil.h"
@@ -30,6 +31,7 @@
 #include "platform/input/DirectInput.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +110,31 @@ bool toTicks(const std::string &text, std::uint32_t &out)
     return true;
 }
 
+// The calling thread's processor time so far in milliseconds.
+double threadMs()
+{
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
+}
+
+// "median M, 95th P, most X" of the values, with two decimals.
+std::string spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return "none";
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double share) {
+        const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+        return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+    };
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(2);
+    out << "median " << at(0.5) << ", 95th " << at(0.95) << ", most " << values.back();
+    return out.str();
+}
+
 // The process's resident memory (VmRSS) in KiB; -1 when unknown.
 long residentKib()
 {
@@ -120,7 +147,45 @@ long residentKib()
 
 } // namespace
 
+void DrivenGame::update()
+{
+    if (!m_times || !m_times->on) {
+        SolitaireGame2::update();
+        return;
+    }
+    m_frameStart = std::chrono::steady_clock::now();
+    const double before = threadMs();
+    SolitaireGame2::update();
+    m_times->pendingMs += threadMs() - before;
+}
+
 void DrivenGame::render()
+{
+    if (!m_times || !m_times->on) {
+        draw();
+        return;
+    }
+    const double before = threadMs();
+    draw();
+    FrameTimes &t = *m_times;
+    t.workMs.push_back(t.pendingMs + threadMs() - before);
+    t.pendingMs = 0.0;
+    const std::size_t live = Solitaire::PartikelManager::getInstance().getRunningCount();
+    t.fewestParticles = t.workMs.size() == 1 ? live : std::min(t.fewestParticles, live);
+    t.mostParticles = std::max(t.mostParticles, live);
+    const std::wstring menu = activeMenuName();
+    if (menu != m_drawnMenu) {
+        m_drawnMenu = menu;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_frameStart).count();
+        if (ms > t.longestFirstMs) {
+            t.longestFirstMs = ms;
+            t.longestFirstMenu = menu;
+        }
+    }
+}
+
+void DrivenGame::draw()
 {
     platform::Direct3DDevice *d3d = device->getDevice();
     if (!d3d)
@@ -144,7 +209,10 @@ ScriptRunner::ScriptRunner(Vel3DEngine &engine, DrivenGame &game, const Options 
 {
     engine.tick.connect(this, &ScriptRunner::onTick);
     engine.postRender.connect(this, &ScriptRunner::onRendered);
+    game.setFrameTimes(&m_times);
 }
+
+ScriptRunner::~ScriptRunner() { m_game.setFrameTimes(nullptr); }
 
 std::filesystem::path ScriptRunner::resolve(const std::string &file) const
 {
@@ -719,6 +787,28 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                       << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000 << "\n";
             return Result::Next;
         });
+    } else if (w == "record" && a.empty()) {
+        add(n, [this](std::string &) {
+            m_times = FrameTimes();
+            m_times.on = true;
+            return Result::Next;
+        });
+    } else if (w == "report" && a.empty()) {
+        add(n, [this, n](std::string &why) {
+            if (!m_times.on) {
+                why = "report without record";
+                return Result::Fail;
+            }
+            std::cerr << "gamedrive: line " << n << ": " << m_times.workMs.size()
+                      << " frames; update and render, the main thread's processor time (ms): "
+                      << spreadOf(m_times.workMs) << "; between presents (ms, " << m_times.presentGapsMs.size() + 1
+                      << " presents): " << spreadOf(m_times.presentGapsMs) << "; live particles: fewest "
+                      << m_times.fewestParticles << ", most " << m_times.mostParticles
+                      << "; longest first frame of a screen (ms): " << m_times.longestFirstMs << " ("
+                      << inQuotes(m_times.longestFirstMenu) << ")\n";
+            m_times.on = false;
+            return Result::Next;
+        });
     } else if (w == "lose-textures" && a.empty()) {
         add(n, [](std::string &why) {
             platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();
@@ -812,6 +902,12 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
 
 void ScriptRunner::onPresent()
 {
+    if (m_times.on) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_times.lastPresent)
+            m_times.presentGapsMs.push_back(std::chrono::duration<double, std::milli>(now - *m_times.lastPresent).count());
+        m_times.lastPresent = now;
+    }
     if (m_png.empty() || m_pngWritten || !m_pngError.empty())
         return;
     platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice();

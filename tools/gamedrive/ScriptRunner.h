@@ -18,6 +18,8 @@
 #include "game/app/SolitaireGame2.h"
 #include "signals/sigslot.h"
 
+#include <chrono>
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -48,6 +50,24 @@ struct Options;
 // on pictures nobody looks at, and the pictures it takes are those the game
 // draws. A run in real time renders as the program does: it draws what
 // changed and sleeps while the screen stands; a picture asked for is drawn.
+//
+// While a recording runs (the record and report words) it times each frame:
+// the main thread's processor time of its update and render (the
+// rasteriser's own threads left out), the time between presents, the live
+// particles, and the first frame of each screen (wall time from the update
+// to the end of the render of the frame that first draws a menu made
+// active, when its textures come back).
+struct FrameTimes {
+    bool on = false;
+    std::vector<double> workMs;
+    std::vector<double> presentGapsMs;
+    std::optional<std::chrono::steady_clock::time_point> lastPresent;
+    double pendingMs = 0.0;
+    std::size_t fewestParticles = 0, mostParticles = 0;
+    double longestFirstMs = 0.0;
+    std::wstring longestFirstMenu;
+};
+
 class DrivenGame : public Solitaire::SolitaireGame2 {
 public:
     void setDrawing(bool on) { m_drawing = on; }
@@ -56,11 +76,18 @@ public:
         m_asTheProgram = on;
         setSkipUnchangedFrames(on);
     }
+    void setFrameTimes(FrameTimes *times) { m_times = times; }
+    void update() override;
     void render() override;
 
 private:
+    void draw();
+
     bool m_drawing = false;
     bool m_asTheProgram = false;
+    FrameTimes *m_times = nullptr;
+    std::wstring m_drawnMenu;
+    std::chrono::steady_clock::time_point m_frameStart;
 };
 
 class ScriptRunner : public sigslot::has_slots<> {
@@ -68,6 +95,9 @@ public:
     // Relative file names of the script's lines are taken from `base`.
     ScriptRunner(Vel3D::Vel3DEngine &engine, DrivenGame &game, const Options &options,
                  std::vector<inputscript::Line> lines, std::filesystem::path base);
+    ~ScriptRunner() override;
+    ScriptRunner(const ScriptRunner &) = delete;
+    ScriptRunner &operator=(const ScriptRunner &) = delete;
 
     // The run's stepped clock, which the clock word sets (none: the word
     // fails).
@@ -155,6 +185,7 @@ private:
     platform::FakeTickSource *m_clock = nullptr;
     long m_renders = 0;
     long m_steppedAt = -1;
+    FrameTimes m_times;
     int m_pointerX = 0;
     int m_pointerY = 0;
     // The picture the script waits for (empty when none) and whether it was

@@ -7,7 +7,8 @@
 #
 #   tools/measure/measure.sh [--runs N] [--xvfb | --display :N] [--build DIR]
 #                            [--game PROGRAM] [--quiet MS] [--idle MS] [--peer]
-#                            [--play] [--loop MINUTES] [-- GAME ARGS...]
+#                            [--play] [--spider] [--loop MINUTES]
+#                            [-- GAME ARGS...]
 #
 # --xvfb starts an Xvfb of its own (1280 x 1024, black root, no GPU: Mesa's
 # llvmpipe); otherwise the display of $DISPLAY (or --display) is used. The
@@ -43,7 +44,12 @@
 # the table stands. --loop MINUTES runs the script
 # tools/measure/loop.txt (menus, screens, a Klondike and a Spider game dealt
 # and ended) again and again for that long, once, and tells the memory after
-# the first minute and at the end.
+# the first minute and at the end. --spider plays a four-suit Spider free
+# game (game 27, the first 150 moves of its recorded win, each as the mouse
+# makes it once the table settled) at 1024 x 768 and times its frames: the
+# main thread's processor time of update and render per frame, the time
+# between presents (median, 95th percentile, most), the live particles, and
+# the longest first frame of a screen.
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
@@ -60,6 +66,7 @@ game_args=()
 game=""
 peer=0
 play=0
+spider=0
 loop_minutes=0
 while [[ $# -gt 0 ]]; do
     case "$1" in
@@ -72,9 +79,10 @@ while [[ $# -gt 0 ]]; do
     --idle) idle="$2"; shift 2 ;;
     --peer) peer=1; shift ;;
     --play) play=1; shift ;;
+    --spider) spider=1; shift ;;
     --loop) loop_minutes="$2"; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,44p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -271,7 +279,7 @@ memory_of() {
     sed -n 's/.*, \([0-9]*\) ms: memory (KiB): resident \([0-9]*\),.*processor copies \([0-9]*\), device textures \([0-9]*\), decoded sounds \([0-9]*\).*/\1 \2 \3 \4 \5/p' "$1" |
         awk '{ printf "%.0f %.1f %.1f %.1f %.1f\n", $1 / 1000, $2 / 1024, $3 / 1024, $4 / 1024, $5 / 1024 }'
 }
-if [[ $play == 1 || $loop_minutes -gt 0 ]]; then
+if [[ $play == 1 || $spider == 1 || $loop_minutes -gt 0 ]]; then
     cmake --build "$build" --target gamedrive >/dev/null
 fi
 if [[ $play == 1 ]]; then
@@ -300,6 +308,14 @@ if [[ $play == 1 ]]; then
     done
     read -r p_min p_med <<<"$(figures_of play cpu)"
     printf '%-34s %18s\n' "standing table (% of one core)" "$p_min / $p_med"
+fi
+if [[ $spider == 1 ]]; then
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nrecord\nplay %s 1 150\nreport\nquit\n' \
+        "$root/tests/game/cardtable/play/wins/Spider_4_27.txt" >"$scratch/spider.txt"
+    echo "a four-suit Spider free game played, 150 moves (gamedrive --real-time):"
+    if drive spider 5 "$scratch/spider.txt" --profile Mara --start SPIDER/RELAXED_SPIDER/Spider_4 --game 27; then
+        sed -n 's/^gamedrive: line [0-9]*: //p' "$scratch/spider.out" | grep 'frames;' | tr ';' '\n' | sed 's/^ */  /'
+    fi
 fi
 if [[ $loop_minutes -gt 0 ]]; then
     {
