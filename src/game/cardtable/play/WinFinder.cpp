@@ -56,13 +56,17 @@ void putBack(Kartenmanager &table, const Unkept &unkept)
 
 ProgressWeights progressWeightsOf(const Kartenmanager &table)
 {
-    bool runsMove = false, anyGroupMoves = false, runsMoveInPart = false;
-    for (const Kartenstapel *pile : table.getPiles())
-        if (pile->pileType == STAPEL_TABLEAU && pile->canMoveRun && pile->getMaxMoveSize() != 0) {
+    bool runsMove = false, anyGroupMoves = false, runsMoveInPart = false, inSuit = true;
+    for (const Kartenstapel *pile : table.getPiles()) {
+        if (pile->pileType != STAPEL_TABLEAU)
+            continue;
+        inSuit = inSuit && pile->acceptSuitRule == FR_VORHERIGE;
+        if (pile->canMoveRun && pile->getMaxMoveSize() != 0) {
             runsMove = true;
             anyGroupMoves = anyGroupMoves || !pile->moveRunCheck;
             runsMoveInPart = runsMoveInPart || (pile->moveRunCheck && pile->moveSuitRule != pile->acceptSuitRule);
         }
+    }
     ProgressWeights weights;
     if (anyGroupMoves) {
         // Any face-up card moves with the cards above it: how they lie on
@@ -73,6 +77,7 @@ ProgressWeights progressWeightsOf(const Kartenmanager &table)
         weights.built = 0;
         weights.together = 0;
         weights.blocked = 3;
+        weights.wasteBlocked = 3;
         weights.breadthFirst = true;
     } else if (runsMoveInPart) {
         // Cards build on each other by one suit rule and move on by a
@@ -84,13 +89,22 @@ ProgressWeights progressWeightsOf(const Kartenmanager &table)
         weights.together = 5;
         weights.empty = 20;
         weights.blocked = 3;
+        weights.wasteBlocked = 3;
         weights.breadthFirst = true;
     } else if (!runsMove) {
         // One card at a time: every card above a lower one has to move on
-        // its own, and a space is where it can go.
+        // its own, and a space is where it can go. Where columns build in
+        // suit, a run moves on card by card through free places, which the
+        // search takes as one step, so it counts as one card (where they
+        // build regardless of suit nearly every card comes to lie in order,
+        // and counting runs as one would hide the work left). Cards dealt to
+        // a waste count nothing: every card of the stock has to be dealt, and
+        // counting each one dealt above a lower card against the table keeps
+        // the search from dealing until it has tried every other way.
         weights.built = 0;
         weights.empty = 10;
         weights.blocked = 10;
+        weights.runsAsUnits = inSuit;
     }
     return weights;
 }
@@ -158,10 +172,11 @@ std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t>
 // together), empty tableau piles, and against, cards waiting in reserves,
 // cards lying on a card a goal pile would take now and cards lying
 // anywhere above a lower card of their pile (each has to move before that
-// card can go home).
+// card can go home), on a waste with a weight of their own.
 std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weights)
 {
-    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0, blocked = 0;
+    std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0, blocked = 0,
+                 wasteBlocked = 0;
     const std::vector<std::pair<Karte *, std::int32_t>> noRun;
     std::vector<std::pair<const Kartenstapel *, const Karte *>> goals; // each goal pile with its top card
     for (const Kartenstapel *pile : table.getPiles())
@@ -189,8 +204,10 @@ std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weigh
         if (cards.empty() && pile->pileType == STAPEL_TABLEAU)
             ++empty;
         // Cards that move as one with the card below them are one unit: only
-        // the unit's lowest card counts as lying above a lower card.
+        // the unit's lowest card counts as lying above a lower card. Where
+        // the search moves runs card by card, a run in order is one too.
         const bool runsMove = pile->canMoveRun && pile->getMaxMoveSize() != 0;
+        const bool runsAsUnits = weights.runsAsUnits && pile->pileType == STAPEL_TABLEAU;
         std::int32_t lowest = 0;
         for (std::size_t i = 0; i < cards.size(); ++i) {
             Karte *card = cards[i];
@@ -204,23 +221,26 @@ std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weigh
             if (i + 1 < cards.size() && goalTakes(card))
                 buried += static_cast<std::int32_t>(cards.size() - 1 - i);
             const std::vector<Karte *> &below = card->getCardsBelow();
-            bool moves = false;
+            bool unit = false;
             if (!below.empty() && below.front()->isFaceUp()) {
                 bool fullRun = false;
-                if (matchesRule(*pile, *below.front(), card, pile->acceptSuitRule, pile->acceptValueRule, fullRun,
-                                noRun))
-                    ++built;
-                if (matchesRule(*pile, *below.front(), card, pile->moveSuitRule, pile->moveValueRule, fullRun,
-                                noRun)) {
-                    ++together;
-                    moves = runsMove;
-                }
+                const bool builds = matchesRule(*pile, *below.front(), card, pile->acceptSuitRule,
+                                                pile->acceptValueRule, fullRun, noRun);
+                const bool movesOn = matchesRule(*pile, *below.front(), card, pile->moveSuitRule,
+                                                 pile->moveValueRule, fullRun, noRun);
+                built += builds ? 1 : 0;
+                together += movesOn ? 1 : 0;
+                unit = (runsMove && movesOn) || (runsAsUnits && builds);
             }
-            blocked += above && !moves ? 1 : 0;
+            if (pile->pileType == STAPEL_MUELL)
+                wasteBlocked += above ? 1 : 0;
+            else
+                blocked += above && !unit ? 1 : 0;
         }
     }
     return weights.goal * goal - weights.down * down + weights.built * built + weights.together * together +
-           weights.empty * empty - weights.waiting * waiting - weights.buried * buried - weights.blocked * blocked;
+           weights.empty * empty - weights.waiting * waiting - weights.buried * buried - weights.blocked * blocked -
+           weights.wasteBlocked * wasteBlocked;
 }
 
 std::int32_t cardsOnGoals(const Kartenmanager &table)
@@ -303,7 +323,9 @@ struct Reached {
     std::size_t key = 0;
     std::int32_t parent = -1;
     std::int32_t depth = 0;
-    std::string action; // the action that led here from the parent
+    // The actions that led here from the parent: one, or the single moves
+    // of a run moved through free places.
+    std::vector<std::string> actions;
     // The card that action moved and the piles it moved between (indices;
     // -1 when it moved no card).
     std::int32_t movedCard = -1;
@@ -317,6 +339,80 @@ std::int32_t pileIndex(const Kartenmanager &table, const Kartenstapel *pile)
     const std::vector<Kartenstapel *> &piles = table.getPiles();
     const auto at = std::find(piles.begin(), piles.end(), pile);
     return at == piles.end() ? -1 : static_cast<std::int32_t>(at - piles.begin());
+}
+
+// The card an action moved and the piles it moved between (indices; -1
+// when it moved no card).
+struct Moved {
+    std::int32_t card = -1;
+    std::int32_t from = -1;
+    std::int32_t to = -1;
+};
+
+// One card moved from one pile to another.
+struct CardStep {
+    Karte *card = nullptr;
+    Kartenstapel *from = nullptr;
+    Kartenstapel *to = nullptr;
+};
+
+// A run moved card by card through free places (empty columns, empty cells)
+// as one step of the search: its lowest card ends on `to`, the rest on it.
+struct RunMove {
+    Karte *base = nullptr;
+    Kartenstapel *from = nullptr;
+    Kartenstapel *to = nullptr;
+    std::vector<CardStep> steps;
+};
+
+// Whether the table's columns move one card at a time only, so a run goes
+// elsewhere only card by card through free places.
+bool movesOneCardAtATime(const Kartenmanager &table)
+{
+    bool columns = false;
+    for (const Kartenstapel *pile : table.getPiles())
+        if (pile->pileType == STAPEL_TABLEAU && pile->isGoal == 0) {
+            if (pile->canMoveRun && pile->getMaxMoveSize() != 0)
+                return false;
+            columns = true;
+        }
+    return columns;
+}
+
+// The most cards a run can move through `cells` free cells and `columns`
+// free columns: each free column holds a run as long as all the free places
+// besides it can move.
+std::size_t runRoom(std::size_t columns, std::size_t cells)
+{
+    return (cells + 1) << std::min<std::size_t>(columns, 16);
+}
+
+// The single moves that take `run` (lowest card first) from `from` onto
+// `to` through the free `columns` and `cells`; the run fits runRoom.
+void planRun(const std::vector<Karte *> &run, Kartenstapel *from, Kartenstapel *to,
+             const std::vector<Kartenstapel *> &columns, const std::vector<Kartenstapel *> &cells,
+             std::vector<CardStep> &steps)
+{
+    const std::size_t n = run.size();
+    if (n <= cells.size() + columns.size() + 1) {
+        std::vector<Kartenstapel *> parks(cells);
+        parks.insert(parks.end(), columns.begin(), columns.end());
+        for (std::size_t i = n - 1; i >= 1; --i)
+            steps.push_back({run[i], from, parks[n - 1 - i]});
+        steps.push_back({run[0], from, to});
+        for (std::size_t i = 1; i < n; ++i)
+            steps.push_back({run[i], parks[n - 1 - i], to});
+        return;
+    }
+    // The upper part to the first free column through the rest, the lower
+    // part onto the target, the upper part after it.
+    const std::vector<Kartenstapel *> others(columns.begin() + 1, columns.end());
+    const std::size_t upper = runRoom(others.size(), cells.size());
+    const std::vector<Karte *> top(run.end() - static_cast<std::ptrdiff_t>(upper), run.end());
+    const std::vector<Karte *> rest(run.begin(), run.end() - static_cast<std::ptrdiff_t>(upper));
+    planRun(top, from, columns.front(), others, cells, steps);
+    planRun(rest, from, to, others, cells, steps);
+    planRun(top, columns.front(), to, others, cells, steps);
 }
 
 // Which reached table the search takes next: the most progress first; among
@@ -349,7 +445,8 @@ public:
         const QuickJudgement quick(m_table);
         m_groups = groupsOf(m_table);
         m_weights = m_limits.weights ? *m_limits.weights : progressWeightsOf(m_table);
-        m_current = reach(-1, std::string(), 0);
+        m_runMoves = m_limits.runMoves && movesOneCardAtATime(m_table);
+        m_current = reach(-1, {}, 0, Moved{});
         m_seen.insert(m_reached.back().key);
         m_open.push({progressOf(m_table, m_weights), 0, m_current, 0});
         std::int64_t expansions = 0;
@@ -364,24 +461,51 @@ public:
             ++expansions;
             const std::int32_t history = m_table.getHistoryIndex();
             const std::vector<MoveCandidate> actions = listActions(m_table);
+            const std::vector<RunMove> runs = m_runMoves ? runMovesOf(index) : std::vector<RunMove>();
+            // The actions in the greedy order; where there are runs to move,
+            // moves to goal piles first, then the runs, then the rest. A run
+            // is -1 - its index.
+            std::vector<std::int32_t> order;
+            for (std::size_t i = 0; i < actions.size(); ++i)
+                if (runs.empty() || actions[i].direction > 0)
+                    order.push_back(static_cast<std::int32_t>(i));
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                order.push_back(-1 - static_cast<std::int32_t>(i));
+            for (std::size_t i = 0; i < actions.size() && !runs.empty(); ++i)
+                if (actions[i].direction <= 0)
+                    order.push_back(static_cast<std::int32_t>(i));
             std::vector<std::pair<const Karte *, std::size_t>> emptyTargets;
-            for (std::size_t i = 0; i < waiting.next && i < actions.size(); ++i)
-                repeatsAnEmptyTarget(actions[i], emptyTargets);
-            for (std::size_t i = waiting.next; i < actions.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
-                if (repeatsAnEmptyTarget(actions[i], emptyTargets) || takesBack(actions[i], index) ||
-                    splitsAUnit(actions[i]))
+            for (std::size_t i = 0; i < waiting.next && i < order.size(); ++i)
+                if (order[i] >= 0)
+                    repeatsAnEmptyTarget(actions[static_cast<std::size_t>(order[i])], emptyTargets);
+            for (std::size_t i = waiting.next; i < order.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
+                const MoveCandidate *action = order[i] >= 0 ? &actions[static_cast<std::size_t>(order[i])] : nullptr;
+                const RunMove *runMove = action ? nullptr : &runs[static_cast<std::size_t>(-1 - order[i])];
+                if (action && (repeatsAnEmptyTarget(*action, emptyTargets) || takesBack(*action, index) ||
+                               splitsAUnit(*action)))
                     continue;
                 if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
                     m_result.stopped = true;
                     return false;
                 }
-                const std::string text = candidateText(actions[i]);
                 ++m_result.nodes;
-                const bool played = carryOut(m_table, actions[i]);
-                m_mouse.log.clear();
+                std::vector<std::string> texts;
+                Moved moved;
+                bool played = false;
+                if (action) {
+                    texts.push_back(candidateText(*action));
+                    played = carryOut(m_table, *action);
+                    m_mouse.log.clear();
+                    if (action->isMove && action->card && action->sourcePile != action->targetPile)
+                        moved = {action->card->getId(), pileIndex(m_table, action->sourcePile),
+                                 pileIndex(m_table, action->targetPile)};
+                } else {
+                    played = playRun(*runMove, texts);
+                    moved = {runMove->base->getId(), pileIndex(m_table, runMove->from), pileIndex(m_table, runMove->to)};
+                }
                 if (played && isTableWon(m_table)) {
                     m_result.actions = actionsTo(index);
-                    m_result.actions.push_back(text);
+                    m_result.actions.insert(m_result.actions.end(), texts.begin(), texts.end());
                     return true;
                 }
                 bool further = false;
@@ -390,7 +514,7 @@ public:
                     m_mouse.log.clear();
                     if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
                         const std::int32_t child =
-                            reach(index, text, m_reached[static_cast<std::size_t>(index)].depth + 1, &actions[i]);
+                            reach(index, texts, m_reached[static_cast<std::size_t>(index)].depth + 1, moved);
                         const std::int64_t rank =
                             expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
                         const std::int64_t order = m_weights.breadthFirst ? -rank : rank;
@@ -404,7 +528,7 @@ public:
                     return false;
                 // A child further on goes first; the rest of this table's
                 // actions wait behind it.
-                if (further && i + 1 < actions.size()) {
+                if (further && i + 1 < order.size()) {
                     m_open.push({waiting.progress, waiting.order, index, i + 1});
                     break;
                 }
@@ -414,6 +538,94 @@ public:
     }
 
 private:
+    // Where cards move one at a time: each column's top run in order as its
+    // pile builds (two cards or more), moved as a whole onto every column
+    // whose top card takes its lowest card, or into one empty column when
+    // it does not fill its own, wherever the free places let it through.
+    // A run is not moved straight back to where the table `index` was
+    // reached from.
+    std::vector<RunMove> runMovesOf(std::int32_t index) const
+    {
+        std::vector<RunMove> moves;
+        const Reached &reached = m_reached[static_cast<std::size_t>(index)];
+        const std::vector<Kartenstapel *> &piles = m_table.getPiles();
+        for (Kartenstapel *from : piles) {
+            if (from->pileType != STAPEL_TABLEAU || from->isGoal != 0)
+                continue;
+            const std::vector<Karte *> cards = from->getCards(true, true);
+            std::size_t first = cards.size();
+            bool fullRun = false;
+            while (first >= 2 && cards[first - 1]->isFaceUp() && cards[first - 2]->isFaceUp() &&
+                   matchesRule(*from, *cards[first - 2], cards[first - 1], from->acceptSuitRule,
+                               from->acceptValueRule, fullRun, {}))
+                --first;
+            if (cards.size() - first < 2)
+                continue;
+            const std::vector<Karte *> run(cards.begin() + static_cast<std::ptrdiff_t>(first), cards.end());
+            const auto takesAll = [&run](const Kartenstapel &pile) {
+                return std::all_of(run.begin(), run.end(),
+                                   [&pile](Karte *card) { return accepts(pile, {{card, 0}}, nullptr); });
+            };
+            std::vector<Kartenstapel *> columns, cells;
+            for (Kartenstapel *pile : piles)
+                if (pile != from && pile->isGoal == 0 && pile->countCards() == 0 &&
+                    (pile->pileType == STAPEL_TABLEAU || pile->pileType == STAPEL_RESERVE) && takesAll(*pile))
+                    (pile->pileType == STAPEL_TABLEAU ? columns : cells).push_back(pile);
+            const std::int32_t fromIndex = pileIndex(m_table, from);
+            bool emptyTried = false;
+            for (Kartenstapel *to : piles) {
+                if (to == from || to->pileType != STAPEL_TABLEAU || to->isGoal != 0)
+                    continue;
+                const std::vector<Karte *> onCards = to->getCards(true, true);
+                const Karte *onCard = onCards.empty() ? nullptr : onCards.back();
+                if (!onCard && (first == 0 || emptyTried))
+                    continue;
+                if (!accepts(*to, {{run.front(), 0}}, onCard))
+                    continue;
+                const std::int32_t toIndex = pileIndex(m_table, to);
+                if (run.front()->getId() == reached.movedCard && fromIndex == reached.movedTo &&
+                    toIndex == reached.movedFrom)
+                    continue;
+                std::vector<Kartenstapel *> free = columns;
+                free.erase(std::remove(free.begin(), free.end(), to), free.end());
+                if (run.size() > runRoom(free.size(), cells.size()))
+                    continue;
+                emptyTried = emptyTried || !onCard;
+                RunMove move{run.front(), from, to, {}};
+                planRun(run, from, to, free, cells, move.steps);
+                moves.push_back(std::move(move));
+            }
+        }
+        return moves;
+    }
+
+    // Carries out the run's single moves, each as the table lists it, and
+    // their texts; false when one is not listed or refused (the table may
+    // then stand part way).
+    bool playRun(const RunMove &move, std::vector<std::string> &texts)
+    {
+        for (const CardStep &step : move.steps) {
+            if (!texts.empty()) {
+                m_mouse.settle();
+                m_mouse.log.clear();
+                if (m_table.getGameStatus() != 0)
+                    return false;
+            }
+            bool played = false;
+            for (const MoveCandidate &action : listActions(m_table, step.from))
+                if (action.isMove && action.card == step.card && action.targetPile == step.to &&
+                    action.movedRun.size() <= 1) {
+                    texts.push_back(candidateText(action));
+                    played = carryOut(m_table, action);
+                    break;
+                }
+            m_mouse.log.clear();
+            if (!played)
+                return false;
+        }
+        return true;
+    }
+
     std::size_t keyOf(const Kartenmanager &table) const { return std::hash<std::string>{}(searchKey(table, m_groups)); }
 
     // Moving the same card onto one empty pile or onto another alike is the
@@ -471,21 +683,18 @@ private:
                pileIndex(m_table, action.targetPile) == reached.movedFrom;
     }
 
-    std::int32_t reach(std::int32_t parent, const std::string &action, std::int32_t depth,
-                       const MoveCandidate *by = nullptr)
+    std::int32_t reach(std::int32_t parent, std::vector<std::string> actions, std::int32_t depth, const Moved &moved)
     {
         Reached reached;
-        if (by && by->isMove && by->card && by->sourcePile != by->targetPile) {
-            reached.movedCard = by->card->getId();
-            reached.movedFrom = pileIndex(m_table, by->sourcePile);
-            reached.movedTo = pileIndex(m_table, by->targetPile);
-        }
+        reached.movedCard = moved.card;
+        reached.movedFrom = moved.from;
+        reached.movedTo = moved.to;
         reached.places = placesOf(m_table);
         reached.unkept = unkeptOf(m_table);
         reached.key = keyOf(m_table);
         reached.parent = parent;
         reached.depth = depth;
-        reached.action = action;
+        reached.actions = std::move(actions);
         m_reached.push_back(std::move(reached));
         return static_cast<std::int32_t>(m_reached.size() - 1);
     }
@@ -494,7 +703,10 @@ private:
     {
         std::vector<std::string> actions;
         for (std::int32_t at = index; at > 0; at = m_reached[static_cast<std::size_t>(at)].parent)
-            actions.push_back(m_reached[static_cast<std::size_t>(at)].action);
+        {
+            const std::vector<std::string> &led = m_reached[static_cast<std::size_t>(at)].actions;
+            actions.insert(actions.end(), led.rbegin(), led.rend());
+        }
         return std::vector<std::string>(actions.rbegin(), actions.rend());
     }
 
@@ -511,7 +723,8 @@ private:
         m_mouse.log.clear();
         m_current = index;
         if (keyOf(m_table) != reached.key || m_table.getGameStatus() != 0) {
-            m_result.failure = "a table of the search could not be loaded again after " + reached.action;
+            m_result.failure = "a table of the search could not be loaded again after " +
+                               (reached.actions.empty() ? std::string("the deal") : reached.actions.back());
             return false;
         }
         return true;
@@ -547,6 +760,7 @@ private:
     std::int32_t m_current = -1;
     std::vector<std::size_t> m_groups;
     ProgressWeights m_weights;
+    bool m_runMoves = false;
 };
 
 // A table exactly as it lies (every card's place and face, and the refill

@@ -25,8 +25,12 @@
 // once. A card is not lifted off a card it lies on as its pile builds where
 // the two could move on as one, unless a goal pile takes the card below or
 // the card goes to a goal pile: the two could do together whatever the card
-// below could do alone. The click rules' refill counters and the runtime
-// generator, which neither undo nor quick save keep, are put back by hand.
+// below could do alone. Where columns move one card at a time, a column's
+// top run in order moved as a whole onto a card that takes it, or into a
+// space, through the free columns and cells is one step of the search
+// (recorded as its single moves); moves to goal piles go first, then such
+// runs. The click rules' refill counters and the runtime generator, which
+// neither undo nor quick save keep, are put back by hand.
 //
 // The finder works on the table it is given through `deal`, which must deal
 // the same game afresh each time it is called (reset, load, startGame with a
@@ -52,8 +56,8 @@ class TableMouse;
 // progressOf): per card on a goal pile, against per face-down card off the
 // stock, per card lying on one as its pile builds and per card that also
 // moves with it, per empty tableau pile, and against: per card waiting in a
-// reserve, per card above a card a goal pile takes now and per card above
-// a lower card of its pile.
+// reserve, per card above a card a goal pile takes now, per card above a
+// lower card of its pile and per such card on a waste.
 struct ProgressWeights {
     std::int32_t goal = 40;
     std::int32_t down = 12;
@@ -63,6 +67,10 @@ struct ProgressWeights {
     std::int32_t waiting = 2;
     std::int32_t buried = 3;
     std::int32_t blocked = 0;
+    std::int32_t wasteBlocked = 0;
+    // A run in order on a column counts as one card above a lower one (its
+    // lowest): the search moves it as one.
+    bool runsAsUnits = false;
     // Among tables that have come as far, those reached from the table taken
     // earliest go first (breadth first on level ground; among the tables one
     // table's actions reached, the last listed), not the one reached last.
@@ -71,7 +79,8 @@ struct ProgressWeights {
 
 // The weights for the family of game the table plays, told by its rules:
 // where cards move one at a time, a card above a lower one is work still to
-// do and a space is worth more; where any face-up card moves with the cards
+// do (a run in suit counts as one card where columns build in suit), a
+// space is worth more and cards dealt to a waste count nothing; where any face-up card moves with the cards
 // above it, cards lying in order count nothing, cards out of order count
 // against and the search goes breadth first on level ground; where cards
 // build regardless of suit but runs move on only in suit, only a card that
@@ -87,6 +96,9 @@ struct WinSearchLimits {
     std::int32_t maxDepth = 1500;
     // Whether a win found is made shorter (shortenWin) before it is reported.
     bool shorten = true;
+    // Where columns move one card at a time, whether a run moved card by card
+    // through free columns and cells is one step of the search.
+    bool runMoves = true;
     // The measure's weights; by default those of the table's family.
     std::optional<ProgressWeights> weights;
 };

@@ -120,6 +120,39 @@ std::wstring smallMop()
     return text + L"</SPIEL>";
 }
 
+// A small thieves' game of two decks of ace to eight (64 cards): `count`
+// columns of `dealt` cards face up built down in suit, one card at a time,
+// any card into a space; the other cards dealt one at a time to a waste in
+// one pass; eight foundations.
+std::wstring smallThieves(int count = 7, int dealt = 5)
+{
+    std::wstring columns;
+    for (int i = 1; i <= count; ++i)
+        columns += L"\"|T" + std::to_wstring(i) + L"|\" ";
+    std::wstring goals;
+    for (int i = 1; i <= 8; ++i)
+        goals += L"\"|F" + std::to_wstring(i) + L"|\" ";
+    std::wstring text = LR"(<SPIEL NAME="SMALL_THIEVES" KARTEN_WERT="k8" ANZAHL_KARTEN="64">)"
+                        LR"(<KARTEN_FILE FILE="data\Level\Vorlagen.def"/>)"
+                        LR"(<STAPEL NAME="STOCK" VORLAGE="STOCK" POSITION_REL="0 0" INIT_KARTEN_VERDECKT=")" +
+                        std::to_wstring(64 - count * dealt) + LR"(">)"
+                        L"<ZIELSTAPEL>\"|WASTE|\"</ZIELSTAPEL><VERKN\u00dcPFT>\"|WASTE|\"</VERKN\u00dcPFT></STAPEL>"
+                        LR"(<STAPEL NAME="WASTE" VORLAGE="WASTE" POSITION_REL="1.5 0">)"
+                        LR"(<QUELLSTAPEL>"|STOCK|"</QUELLSTAPEL><ZIELSTAPEL>)" + goals + columns +
+                        L"</ZIELSTAPEL></STAPEL>";
+    for (int i = 1; i <= 8; ++i)
+        text += L"<STAPEL NAME=\"F" + std::to_wstring(i) + LR"(" VORLAGE="FOUNDATION" POSITION_REL=")" +
+                std::to_wstring(i - 1) + LR"( 1.2"><QUELLSTAPEL>"|WASTE|" )" + columns + L"</QUELLSTAPEL></STAPEL>";
+    for (int i = 1; i <= count; ++i)
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i) +
+                LR"(" VORLAGE="COLUMN" ACCEPT_KARTEN_FARBE="VORHERIGE" ACCEPT_KARTEN_WERT_LEER="ALLES" )"
+                LR"(MOVE_STAPEL_FARBE="VORHERIGE" MOVE_STAPEL_MAX_SIZE="0" INIT_KARTEN_SICHTBAR=")" +
+                std::to_wstring(dealt) + LR"(" POSITION_REL=")" +
+                std::to_wstring(i - 1) + LR"( 2.4"><QUELLSTAPEL>"|WASTE|" )" + columns + L"</QUELLSTAPEL><ZIELSTAPEL>" +
+                goals + columns + L"</ZIELSTAPEL></STAPEL>";
+    return text + L"</SPIEL>";
+}
+
 } // namespace
 
 class WinFinder : public MouseTest {
@@ -296,4 +329,44 @@ TEST_F(WinFinder, RunsMovingInSuitOnlyTheMeasureCountsRunsThatMoveOn)
     const Solitaire::ProgressWeights family = familyWinsAlone(L"31", smallMop(), Solitaire::ProgressWeights{}, 2500, 500);
     EXPECT_EQ(family.built, 0);
     EXPECT_TRUE(family.breadthFirst);
+}
+
+// Where cards move one at a time, build in suit and a stock is dealt to a
+// waste, a run in suit counts as one card and the waste counts nothing: on
+// a small thieves' game the search wins deals within 400 steps that the
+// measure counting every card, the waste's too, misses within 3 000.
+TEST_F(WinFinder, OneCardAtATimeInSuitRunsCountAsOneAndTheWasteAsNothing)
+{
+    Solitaire::ProgressWeights other;
+    other.built = 0;
+    other.empty = 10;
+    other.blocked = 10;
+    other.wasteBlocked = 10;
+    for (const wchar_t *number : {L"9", L"29"}) {
+        const Solitaire::ProgressWeights family = familyWinsAlone(number, smallThieves(), other, 3000, 400);
+        EXPECT_TRUE(family.runsAsUnits);
+        EXPECT_EQ(family.wasteBlocked, 0);
+    }
+}
+
+// Where cards move one at a time, a column's top run moved onto a card that
+// takes it or into a space, card by card through the free places, is one
+// step of the search: on a small thieves' game of eight short columns it
+// wins a deal within 300 steps that takes the search more than 1 000 when
+// it has to find every single move, and the won game holds the single
+// moves, so it replays through the mouse.
+TEST_F(WinFinder, OneCardAtATimeARunMovesThroughSpacesAsOneStep)
+{
+    const std::wstring definition = smallThieves(8, 4);
+    const auto search = [&](bool runMoves, std::int64_t budget) {
+        dealer(L"6", definition)();
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = budget;
+        limits.runMoves = runMoves;
+        return Solitaire::searchWin(table(), *m_mouse, limits);
+    };
+    EXPECT_TRUE(search(false, 1000).actions.empty());
+    const Solitaire::WinSearchResult found = search(true, 300);
+    ASSERT_FALSE(found.actions.empty());
+    EXPECT_TRUE(wins(L"6", found.actions, definition));
 }
