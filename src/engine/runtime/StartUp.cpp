@@ -8,6 +8,7 @@
 #include "engine/runtime/UserGlobals.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "engine/runtime/VideoPlayer.h"
+#include "platform/base/Memory.h"
 
 namespace Vel3D {
 
@@ -45,6 +46,7 @@ std::wstring configPath() { return AppInfo::getInstance().getSavePath() + L"\\co
 
 int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
 {
+    platform::keepLargeBlocksOutOfTheHeap();
     VelLogger_buff &logger = VelLogger_buff::getInstance();
     logger.log(100, VelLogger_buff::Misc, std::wstring_view(), true);
     logger.setPriority(25, VelLogger_buff::AllMask);

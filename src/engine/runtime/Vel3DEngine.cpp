@@ -321,9 +321,23 @@ void Vel3DEngine::runPass()
     if (standing > ms) {
         ms = standing;
         m_stood = true;
+        releaseAtRest();
     }
     if (ms > 0)
         platform::waitMessage(static_cast<std::uint32_t>(ms));
+}
+
+void Vel3DEngine::releaseAtRest()
+{
+    // What the frames since the last rest freed (a screen's loading, a deal,
+    // a closed pop-up) goes back to the system. A rest after frames that
+    // found nothing to draw has nothing new to give.
+    const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
+    const long presents = device ? static_cast<long>(device->presentCount()) : 0;
+    if (presents == m_presentsAtRelease)
+        return;
+    m_presentsAtRelease = presents;
+    platform::releaseFreeMemory();
 }
 
 void Vel3DEngine::catchUpAfterStanding()

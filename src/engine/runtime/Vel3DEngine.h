@@ -203,6 +203,9 @@ private:
     // building it (the programs' variants for the loop's states) goes back
     // to the system too.
     void releaseAfterFirstFrame();
+    // The loop goes to a standing sleep: what the frames presented since the
+    // last rest freed goes back to the system.
+    void releaseAtRest();
     void forwardConsoleLineChanged(TypedConsoleCommand *line) { consoleLineChanged.emit(line); }
     void forwardConsoleLineRemoved(TypedConsoleCommand *line) { consoleLineRemoved.emit(line); }
     void forwardConsoleLineAdded(TypedConsoleCommand *line, const int &position)
@@ -258,6 +261,8 @@ private:
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;
+    // The device's presents when memory last went back at a rest.
+    long m_presentsAtRelease = -1;
 };
 
 // The process-wide instancing switch (command-line option INSTANCING); read

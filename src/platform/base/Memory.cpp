@@ -4,6 +4,16 @@
 
 namespace platform {
 
+namespace {
+
+// Blocks from this size on are mapped on their own: pictures, sound and file
+// buffers; not the small objects a frame makes.
+constexpr int kLargeBlock = 512 * 1024;
+
+} // namespace
+
+void keepLargeBlocksOutOfTheHeap() { mallopt(M_MMAP_THRESHOLD, kLargeBlock); }
+
 void releaseFreeMemory() { malloc_trim(0); }
 
 } // namespace platform
