@@ -188,6 +188,14 @@ void BM_GeneratedAtlasOfEveryCharacterAtHeight4096(benchmark::State &state)
                            }});
 }
 
+// Characters that fill every page the atlas may have.
+void BM_GeneratedAtlasOfEveryCharacterAtHeight409(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               fontFile(kSource / "fuzz/regressions/fuzz_font_file/generated-atlas-409-eight-full-pages.fnt");
+                           }});
+}
+
 void BM_PictureDeclaring16384Square(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
@@ -274,6 +282,7 @@ void BM_NestedAverageSplines(benchmark::State &state)
 
 BENCHMARK(BM_Base)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedAtlasOfEveryCharacterAtHeight4096)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratedAtlasOfEveryCharacterAtHeight409)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureDeclaring16384Square)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardSetNamingTheBigPictureThrice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectOfManyPasses)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
