@@ -270,6 +270,15 @@ void BM_StrayWords16000LevelsDeep(benchmark::State &state)
                            }});
 }
 
+// The same depth, with a tag near the end whose '>' never comes: its
+// warning names the far end first, then the tags before it are placed.
+void BM_DeepStrayWordsThenATagLeftOpen(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               treeOfFile(kSource / "fuzz/regressions/fuzz_xml/deep-stray-words-then-a-tag-left-open.xml");
+                           }});
+}
+
 void BM_NestedAverageSplines(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
@@ -291,4 +300,5 @@ BENCHMARK(BM_EffectOfRunawayMacros)->UseManualTime()->Iterations(1)->Unit(benchm
 BENCHMARK(BM_GuiWindowOf100000Children)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelvePilesOf9000FaceUpCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrayWords16000LevelsDeep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepStrayWordsThenATagLeftOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedAverageSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
