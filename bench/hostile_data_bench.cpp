@@ -188,6 +188,14 @@ void BM_GeneratedAtlasOfEveryCharacterAtHeight4096(benchmark::State &state)
                            }});
 }
 
+// Characters that fill every page the atlas may have.
+void BM_GeneratedAtlasOfEveryCharacterAtHeight409(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               fontFile(kSource / "fuzz/regressions/fuzz_font_file/generated-atlas-409-eight-full-pages.fnt");
+                           }});
+}
+
 void BM_PictureDeclaring16384Square(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
@@ -262,6 +270,15 @@ void BM_StrayWords16000LevelsDeep(benchmark::State &state)
                            }});
 }
 
+// The same depth, with a tag near the end whose '>' never comes: its
+// warning names the far end first, then the tags before it are placed.
+void BM_DeepStrayWordsThenATagLeftOpen(benchmark::State &state)
+{
+    runInChild(state, Case{nullptr, [] {
+                               treeOfFile(kSource / "fuzz/regressions/fuzz_xml/deep-stray-words-then-a-tag-left-open.xml");
+                           }});
+}
+
 void BM_NestedAverageSplines(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
@@ -274,6 +291,7 @@ void BM_NestedAverageSplines(benchmark::State &state)
 
 BENCHMARK(BM_Base)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratedAtlasOfEveryCharacterAtHeight4096)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneratedAtlasOfEveryCharacterAtHeight409)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureDeclaring16384Square)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CardSetNamingTheBigPictureThrice)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectOfManyPasses)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -282,4 +300,5 @@ BENCHMARK(BM_EffectOfRunawayMacros)->UseManualTime()->Iterations(1)->Unit(benchm
 BENCHMARK(BM_GuiWindowOf100000Children)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwelvePilesOf9000FaceUpCards)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrayWords16000LevelsDeep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepStrayWordsThenATagLeftOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedAverageSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

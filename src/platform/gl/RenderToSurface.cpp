@@ -127,6 +127,16 @@ bool pixelsOf(Direct3DSurface &surface, Image &image)
     image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
     if (bytes == 0 || level.size() < image.pixels.size() * bytes)
         return false;
+    if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
+        // Kept as they are read: a page of a generated font atlas is a
+        // million pixels.
+        const std::uint32_t opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        std::memcpy(image.pixels.data(), level.data(), image.pixels.size() * 4);
+        if (opaque)
+            for (std::uint32_t &p : image.pixels)
+                p |= opaque;
+        return true;
+    }
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
         float rgba[4] = {0, 0, 0, 0};
         if (!decodeAnyPixel(format, level.data() + bytes * i, rgba))

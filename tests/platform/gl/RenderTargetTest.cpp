@@ -187,6 +187,20 @@ TEST_F(DeviceFixture, SurfacesCopyWithFormatsAreasAndColourKey)
     EXPECT_EQ(texel(*wide.get(), 5, 1), 0u) << "past the source's width";
     EXPECT_EQ(texel(*wide.get(), 1, 3), 0u) << "past the source's height";
 
+    // A source without alpha is opaque whatever its fourth byte holds.
+    Held<Direct3DTexture> opaque;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 2, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, opaque.put()));
+    const std::uint32_t unlit[8] = {0x00FF0000u, 0x1200FF00u, 0, 0, 0, 0, 0, 0x80123456u};
+    std::memcpy(opaque->levelData().data(), unlit, sizeof unlit);
+    Held<Direct3DSurface> fromOpaque;
+    ASSERT_TRUE(opaque->GetSurfaceLevel(0, fromOpaque.put()));
+    ASSERT_TRUE(D3DXLoadSurfaceFromSurface(to.get(), nullptr, nullptr, fromOpaque.get(), nullptr, nullptr,
+                                           D3DX_FILTER_NONE, 0));
+    EXPECT_EQ(texel(*wide.get(), 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(texel(*wide.get(), 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(texel(*wide.get(), 3, 1), 0xFF123456u);
+    EXPECT_EQ(texel(*wide.get(), 4, 0), 0u) << "past the source's width";
+
     // Scaled to a smaller area of another format.
     const RECT right{2, 0, 4, 2};
     ASSERT_TRUE(D3DXLoadSurfaceFromSurface(tiny.get(), nullptr, nullptr, from.get(), nullptr, &right, D3DX_FILTER_POINT,

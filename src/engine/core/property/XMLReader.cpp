@@ -93,10 +93,8 @@ bool cutStretches(std::wstring_view text, std::wstring_view opener, std::wstring
 }
 
 // Lines of positions in the scanned text, which is the file's text with
-// declarations and comments cut out. The reader asks for positions in rising
-// order (nearly always), so the answer moves on from the last one, counting
-// the line breaks in between; a position before the last one is counted
-// back from there.
+// declarations and comments cut out. The original's line breaks are listed
+// at the first question; each answer is a search among them.
 class LineMap {
 public:
     explicit LineMap(std::wstring_view original) : m_original(original) {}
@@ -115,29 +113,22 @@ public:
             }
         }
         offset = std::min(offset, m_original.size());
-        if (offset >= m_position) {
-            m_line += breaksBetween(m_position, offset);
-            m_position = offset;
-            return m_line;
+        // The breaks are listed once, so that places asked in any order (a
+        // fault's far end, then the tags before it) cost no walk of the text.
+        if (!m_listed) {
+            for (std::size_t i = 0; i < m_original.size(); ++i)
+                if (m_original[i] == L'\n')
+                    m_breaks.push_back(i);
+            m_listed = true;
         }
-        return m_line - breaksBetween(offset, m_position);
+        return 1 + static_cast<int>(std::lower_bound(m_breaks.begin(), m_breaks.end(), offset) - m_breaks.begin());
     }
 
 private:
-    // Line breaks in [from, to); a plain loop the compiler vectorises.
-    int breaksBetween(std::size_t from, std::size_t to) const
-    {
-        const wchar_t *text = m_original.data();
-        int count = 0;
-        for (std::size_t i = from; i < to; ++i)
-            count += text[i] == L'\n' ? 1 : 0;
-        return count;
-    }
-
     std::wstring_view m_original;
     std::vector<std::vector<Segment>> m_cuts;
-    std::size_t m_position = 0; // in the original text
-    int m_line = 1;             // the line at m_position
+    std::vector<std::size_t> m_breaks; // where the original text's lines end
+    bool m_listed = false;
 };
 
 // Places tokens into the tree rooted at the node being filled.

@@ -137,6 +137,9 @@ std::int32_t Kartenstapel::Anordnung::depth() const
 {
     // depth(s) = max over previous p of depth(p) + places used by p. Memoised;
     // a slot met again while its own depth is being computed (a loop) adds 0.
+    // A slot with nothing before it (nearly all) is asked once per card dealt.
+    if (previous.empty())
+        return 0;
     std::vector<std::pair<const Anordnung *, std::int32_t>> known;
     std::vector<const Anordnung *> inProgress;
     auto lookup = [&known](const Anordnung *slot) -> const std::int32_t * {

@@ -7,6 +7,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/Style.h"
 #include "game/presentation/style/StyleManager.h"
+#include "signals/sigslot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,67 @@ const std::wstring *namedCard(std::int32_t suit, std::int32_t value)
 
 } // namespace
 
+// The cards follow the style manager's card set and style through one
+// connection per signal for all of them: a deal of thousands of cards would
+// otherwise make and drop thousands of connections, each a few allocations.
+// The cards are linked through themselves, so following costs a card no
+// allocation. A style manager made anew (tests make one) is connected when
+// the next card is made.
+class Karte::StyleFollowers : public sigslot::has_slots<> {
+public:
+    // Never destroyed: a card held past the end of the program still leaves
+    // the list.
+    static StyleFollowers &get()
+    {
+        static StyleFollowers *followers = new StyleFollowers;
+        return *followers;
+    }
+
+    void add(Karte &card, StyleManager &styles)
+    {
+        if (!connected_signals().contains(&styles.signalKartenset))
+            styles.signalKartenset.connect(this, &StyleFollowers::onKartenset);
+        if (!connected_signals().contains(&styles.signalStyle))
+            styles.signalStyle.connect(this, &StyleFollowers::onStyle);
+        card.nextFollower = first;
+        if (first)
+            first->previousFollower = &card;
+        first = &card;
+    }
+
+    void remove(Karte &card)
+    {
+        if (card.previousFollower)
+            card.previousFollower->nextFollower = card.nextFollower;
+        else if (first == &card)
+            first = card.nextFollower;
+        if (card.nextFollower)
+            card.nextFollower->previousFollower = card.previousFollower;
+        card.previousFollower = card.nextFollower = nullptr;
+    }
+
+private:
+    void onKartenset(Kartenset *set)
+    {
+        for (Karte *card = first; card;) {
+            Karte *const next = card->nextFollower;
+            card->onKartenset(set);
+            card = next;
+        }
+    }
+
+    void onStyle(Style *style)
+    {
+        for (Karte *card = first; card;) {
+            Karte *const next = card->nextFollower;
+            card->onStyle(style);
+            card = next;
+        }
+    }
+
+    Karte *first = nullptr;
+};
+
 void *Karte::operator new(std::size_t bytes) { return takeSlot(cardStore(), bytes); }
 
 void Karte::operator delete(void *card) { giveSlot(cardStore(), card); }
@@ -100,14 +162,14 @@ Karte::Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_
     startAt(keyChannels, D3DXVECTOR4(0, 0, 0, 0), false);
 
     StyleManager &styles = StyleManager::getInstance();
-    styles.signalKartenset.connect(this, &Karte::onKartenset);
-    styles.signalStyle.connect(this, &Karte::onStyle);
+    StyleFollowers::get().add(*this, styles);
     onKartenset(styles.getKartenset());
     onStyle(styles.getStyle());
 }
 
 Karte::~Karte()
 {
+    StyleFollowers::get().remove(*this);
     unlinkAll();
     exchangeRef<Kartenset>(cardSet, nullptr);
     exchangeRef<Style>(style, nullptr);
@@ -226,10 +288,15 @@ void Karte::unlinkAbove(Karte *card)
 
 void Karte::unlinkAll()
 {
-    for (Karte *below : std::vector<Karte *>(cardsBelow))
-        below->unlinkAbove(this);
-    for (Karte *above : std::vector<Karte *>(cardsAbove))
-        unlinkAbove(above);
+    // Taken out first: each unlink edits the lists walked here.
+    std::vector<Karte *> below;
+    below.swap(cardsBelow);
+    for (Karte *card : below)
+        card->unlinkAbove(this);
+    std::vector<Karte *> above;
+    above.swap(cardsAbove);
+    for (Karte *card : above)
+        unlinkAbove(card);
 }
 
 // ---- undo snapshot ----

@@ -3,8 +3,9 @@
 // A card is a reference-counted KartenObjekt named after its suit and value
 // ("PIK KÖNIG", see RuleCodes.h). The card table holds one reference to each
 // card; a pile never owns its cards. A card holds one reference to the
-// current card set and style, follows the style manager's signals for both,
-// and releases them when it goes.
+// current card set and style, follows the style manager's signals for both
+// (all cards through one connection per signal, so a card costs the signals
+// nothing), and releases them when it goes.
 //
 // Every visible value (position, rotation, scale, alpha, face, lock and key
 // channels) is an interpolation whose end is the target. A change may wait
@@ -264,6 +265,10 @@ public:
     void onStyle(Style *style);
 
 private:
+    class StyleFollowers;
+    // Neighbours in the list of the cards that follow the style manager.
+    Karte *previousFollower = nullptr;
+    Karte *nextFollower = nullptr;
     std::vector<Karte *> cardsBelow;
     std::vector<Karte *> cardsAbove;
     std::vector<D3DXVECTOR2> offsetsBelow;

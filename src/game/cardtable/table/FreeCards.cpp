@@ -74,6 +74,8 @@ std::size_t FreeCards::positionOfLive(std::size_t rank) const
 void FreeCards::remove(std::size_t position)
 {
     Entry &entry = m_entries[position];
+    if (m_kinds[entry.kind].alive == 1)
+        closeRun();
     --m_kinds[entry.kind].alive;
     --m_alive;
     entry.card = nullptr;
@@ -84,6 +86,7 @@ void FreeCards::remove(std::size_t position)
 
 Karte *FreeCards::takeFirst(const CardFilter &passes)
 {
+    closeRun();
     for (std::size_t position = m_front; position < m_entries.size(); ++position) {
         Karte *card = m_entries[position].card;
         if (card && passes(card->getFarbe(), card->getWert())) {
@@ -94,9 +97,26 @@ Karte *FreeCards::takeFirst(const CardFilter &passes)
     return nullptr;
 }
 
+void FreeCards::closeRun()
+{
+    if (!m_inRun)
+        return;
+    m_inRun = false;
+    for (Kind &kind : m_kinds)
+        if (kind.alive > 0 && kind.passes)
+            kind.lastStep = m_step;
+}
+
 std::size_t FreeCards::selectCandidates(const CardFilter &passes,
                                         const std::wstring &userName, bool sameFilter)
 {
+    // The candidates left by the step before are every live card of a
+    // passing kind, each kind answered as before.
+    if (m_inRun && sameFilter && m_candidates > 0 && m_names.back() == userName) {
+        ++m_step;
+        return m_candidates;
+    }
+    closeRun();
     if (!sameFilter)
         ++m_filter;
     std::size_t count = 0;
@@ -139,6 +159,7 @@ std::size_t FreeCards::selectCandidates(const CardFilter &passes,
             kind.lastName = m_names.size() - 1;
         }
     }
+    m_inRun = true;
     return count;
 }
 
@@ -155,6 +176,8 @@ Karte *FreeCards::takeCandidate(std::size_t index)
 void FreeCards::putBackInFront(Karte *card)
 {
     const std::uint32_t kind = kindOf(*card);
+    if (m_kinds[kind].alive == 0)
+        closeRun();
     const std::size_t before = m_alive - m_candidates;
     std::vector<Entry> order;
     order.reserve(m_alive + 1);
@@ -175,6 +198,7 @@ void FreeCards::putBackInFront(Karte *card)
 
 void FreeCards::append(Karte *card)
 {
+    closeRun();
     const std::uint32_t kind = kindOf(*card);
     // Behind the candidates of the split, a card that would not be one
     // (or of a kind the split never looked at) undoes the split.
@@ -200,6 +224,7 @@ void FreeCards::append(Karte *card)
 
 void FreeCards::finish()
 {
+    closeRun();
     for (const Entry &entry : m_entries) {
         const Kind &kind = m_kinds[entry.kind];
         if (entry.card && kind.lastStep > entry.namedAt)

@@ -81,6 +81,9 @@ private:
     };
 
     std::uint32_t kindOf(const Karte &card);
+    // Gives the kinds the steps of the running run have passed their last
+    // step and name, and ends the run.
+    void closeRun();
     // Lays the list out anew from the cards in `order` (all live).
     void rebuild(std::vector<Entry> order);
     void remove(std::size_t position);
@@ -98,6 +101,11 @@ private:
     std::uint64_t m_step = 0;
     std::uint64_t m_filter = 1; // counts the filters asked; no kind has an answer yet
     std::vector<std::wstring> m_names;
+    // A run: steps of one filter and one name over the same live kinds. Its
+    // steps after the first ask nothing and touch no kind; the passing kinds
+    // take the run's last step when it closes (a change of filter or name, a
+    // kind dying or coming back, a card appended or taken first, finish).
+    bool m_inRun = false;
 };
 
 } // namespace Solitaire

@@ -10,7 +10,9 @@
 #include "game/presentation/style/Style.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using namespace Solitaire;
 
@@ -535,4 +537,49 @@ TEST_F(CardTableTest, TableFollowsTheStyleManager)
     StyleManager::getInstance().setKartenset(set);
     set->release();
     EXPECT_TRUE(table().getDeal().posesDirty);
+}
+
+TEST_F(CardTableTest, CardsFollowTheCardSetAndStyleUntilTheyGo)
+{
+    Kartenset *first = new Kartenset(L"A");
+    Style *style = new Style(L"S");
+    StyleManager::getInstance().setKartenset(first);
+    StyleManager::getInstance().setStyle(style);
+    std::vector<Karte *> cards;
+    for (std::int32_t i = 0; i < 3; ++i)
+        cards.push_back(new Karte(FARBE_PIK, i, i, 0));
+    Kartenset *second = new Kartenset(L"B");
+    StyleManager::getInstance().setKartenset(second);
+    for (const Karte *card : cards) {
+        EXPECT_EQ(card->getKartenset(), second);
+        EXPECT_EQ(card->getStyle(), style);
+    }
+    EXPECT_EQ(first->getRefCount(), 1) << "the creator's alone";
+    EXPECT_EQ(second->getRefCount(), 5) << "creator, style manager, three cards";
+
+    // Cards going from the middle and the end of those that follow.
+    cards[1]->release();
+    cards[0]->release();
+    StyleManager::getInstance().setKartenset(first);
+    EXPECT_EQ(cards[2]->getKartenset(), first);
+    EXPECT_EQ(second->getRefCount(), 1);
+    EXPECT_EQ(first->getRefCount(), 3) << "creator, style manager, the card left";
+
+    // A style manager made anew is followed by the cards made after it and
+    // by those made before.
+    StyleManager::resetInstance();
+    Karte *late = new Karte(FARBE_HERZ, 0, 9, 0);
+    Style *other = new Style(L"T");
+    StyleManager::getInstance().setStyle(other);
+    EXPECT_EQ(late->getStyle(), other);
+    EXPECT_EQ(cards[2]->getStyle(), other);
+    late->release();
+    StyleManager::getInstance().setKartenset(second);
+    EXPECT_EQ(cards[2]->getKartenset(), second);
+    EXPECT_EQ(other->getRefCount(), 3) << "creator, style manager, the card left";
+    cards[2]->release();
+    EXPECT_EQ(other->getRefCount(), 2);
+    EXPECT_EQ(style->getRefCount(), 1);
+    for (Vel3D::NamedObject *made : std::initializer_list<Vel3D::NamedObject *>{first, second, style, other})
+        made->release();
 }
