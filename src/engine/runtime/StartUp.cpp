@@ -3,6 +3,7 @@
 #include "engine/core/app/AppInfo.h"
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/file/ArchiveManager.h"
+#include "engine/core/property/XMLKeptFiles.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/Effect.h"
 #include "engine/runtime/UserGlobals.h"
@@ -83,6 +84,7 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
     }
 
     engine.getStartUpLog().finish();
+    dropKeptXMLFiles();
     engine.saveConfig(path);
     return static_cast<int>(exitCode);
 }

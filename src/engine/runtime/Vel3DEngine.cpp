@@ -5,6 +5,7 @@
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/input/Inputmanager.h"
+#include "engine/core/property/XMLKeptFiles.h"
 #include "engine/core/spline/SplineManager.h"
 #include "engine/graphics/animations/TermNode.h"
 #include "engine/graphics/cameras/Camera.h"
@@ -384,8 +385,10 @@ void Vel3DEngine::releaseAfterFirstFrame()
     if (!device || static_cast<long>(device->presentCount()) <= m_loopStartPresents)
         return;
     m_loopStartPresents = -1;
-    // Pictures of the start decoded ahead that nothing took.
+    // Pictures of the start decoded ahead, and files read ahead, that
+    // nothing took.
     platform::dropImagesDecodedAhead();
+    dropKeptXMLFiles();
     platform::releaseFreeMemory();
     // The loop's first picture is presented and its input was polled on the
     // tick before it: the program takes input.

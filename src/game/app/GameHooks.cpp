@@ -1,6 +1,7 @@
 #include "game/app/GameHooks.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/property/XMLKeptFiles.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/presentation/VelGlobals.h"
 #include "platform/base/Image.h"
@@ -51,7 +52,7 @@ void readPictures(const Vel3D::XMLNode &node, std::vector<std::vector<std::uint8
 void readTextureList(const std::wstring &name, std::vector<std::vector<std::uint8_t>> &pictures)
 {
     Vel3D::XMLNode list;
-    if (!name.empty() && Vel3D::parseXMLNode(list, name))
+    if (!name.empty() && Vel3D::parseXMLNodeAndKeep(list, name))
         readPictures(list, pictures);
 }
 
@@ -59,8 +60,9 @@ void readTextureList(const std::wstring &name, std::vector<std::vector<std::uint
 
 void decodeLoadingPicturesAhead()
 {
+    // The files read here are kept for the loading screen's own load.
     Vel3D::XMLNode gui;
-    if (!Vel3D::parseXMLNode(gui, kLoadingScreen))
+    if (!Vel3D::parseXMLNodeAndKeep(gui, kLoadingScreen))
         return;
     std::vector<std::vector<std::uint8_t>> pictures;
     for (const Vel3D::XMLNode *section : gui.getChildren()) {

@@ -15,8 +15,9 @@ Vel3D::UserGlobals *createGameSettings();
 
 // Starts decoding the pictures of the loading screen ("data\GUI\Loadscreen.gui"
 // and the texture lists it names) on a thread of their own, so that the
-// first loading frame finds them decoded. The files are read here; what
-// cannot be read is left to the loading screen's own load, which reports it.
+// first loading frame finds them decoded. The files are read and parsed
+// here, once: the loading screen's own load takes what was parsed (and
+// reports what cannot be read).
 void decodeLoadingPicturesAhead();
 
 } // namespace Solitaire

@@ -221,6 +221,18 @@ std::optional<std::string> PathResolver::resolve(std::wstring_view name)
     bool absolute = false;
     const std::vector<std::wstring> parts = lexicalComponents(name, absolute);
     std::string path = absolute ? std::string("/") : currentFolder();
+    // A name spelt as it stands on the disk (the usual case) is found with
+    // one look-up; only a miss walks the folders one by one.
+    std::string exact = path;
+    for (const std::wstring &part : parts) {
+        const std::string wanted = utf16ToUtf8(part);
+        if (wanted.find('\0') != std::string::npos)
+            return std::nullopt;
+        exact = join(exact, wanted);
+    }
+    struct stat info {};
+    if (lstat(exact.c_str(), &info) == 0)
+        return exact;
     for (const std::wstring &part : parts) {
         std::optional<std::string> next = step(path, part);
         if (!next)

@@ -3,11 +3,14 @@
 // the tree as soon as it is made. The open elements are kept on an explicit
 // stack, so nesting depth costs no call stack.
 #include "engine/core/property/XMLFileSource.h"
+#include "engine/core/property/XMLKeptFiles.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
@@ -620,10 +623,51 @@ bool parseText(XMLNode &node, std::wstring_view text, const std::wstring &source
 
 } // namespace
 
+namespace {
+
+// The outcomes parseXMLNodeAndKeep kept, by file name: the tree, or null
+// for a file that gave none.
+std::vector<std::pair<std::wstring, std::unique_ptr<XMLNode>>> &keptFiles()
+{
+    static std::vector<std::pair<std::wstring, std::unique_ptr<XMLNode>>> kept;
+    return kept;
+}
+
+} // namespace
+
+bool parseXMLNodeAndKeep(XMLNode &node, const std::wstring &fileName)
+{
+    // A file kept again is read again.
+    std::erase_if(keptFiles(), [&fileName](const auto &entry) { return entry.first == fileName; });
+    auto tree = std::make_unique<XMLNode>();
+    if (!parseXMLNode(*tree, fileName))
+        tree.reset();
+    else if (node.isEmpty())
+        node = *tree;
+    else
+        parseXMLNode(node, fileName);
+    const bool parsed = tree != nullptr;
+    keptFiles().emplace_back(fileName, std::move(tree));
+    return parsed;
+}
+
+void dropKeptXMLFiles() { std::vector<std::pair<std::wstring, std::unique_ptr<XMLNode>>>().swap(keptFiles()); }
+
 bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind)
 {
     switch (kind) {
     case XML_SOURCE_FILE: {
+        auto &kept = keptFiles();
+        const auto found = node.isEmpty() ? std::find_if(kept.begin(), kept.end(),
+                                                         [&source](const auto &entry) { return entry.first == source; })
+                                          : kept.end();
+        if (found != kept.end()) {
+            const std::unique_ptr<XMLNode> tree = std::move(found->second);
+            kept.erase(found);
+            if (tree)
+                node = *tree;
+            return tree != nullptr;
+        }
         std::wstring text;
         if (!readPropertyFileText(source, text))
             return false;

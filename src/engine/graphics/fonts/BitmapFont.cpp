@@ -5,7 +5,9 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "platform/font/Font.h"
 
 #include <algorithm>
@@ -105,17 +107,48 @@ bool BitmapFont::createDeviceObjects()
     computePixelHeight();
     if (m_generated) {
         releaseData();
-        createBitmapFontData();
+        m_atlasPending = true;
     }
     fontCreated(this);
-    return m_data != nullptr;
+    return m_data != nullptr || m_atlasPending;
 }
 
 void BitmapFont::releaseDeviceObjects()
 {
     if (m_generated)
         releaseData();
+    m_atlasPending = false;
     m_created = false;
+}
+
+BitmapFontData *BitmapFont::getData()
+{
+    if (m_atlasPending)
+        makePendingAtlas();
+    return m_data;
+}
+
+void BitmapFont::makePendingAtlas()
+{
+    m_atlasPending = false;
+    // The atlas is drawn into a render target of its own through the D3DX
+    // drawer; a batch the frame holds open draws its sprites first (they
+    // lie under this text) and is opened again after.
+    BaseSprite *const frameSprite = D3DXFontInterface::activeSprite;
+    SpritePair *const d3dxSprite = D3DInterface::getInstance().getSprites();
+    const bool frameOpen = frameSprite && frameSprite != d3dxSprite && frameSprite->IsOpen();
+    const bool d3dxOpen = d3dxSprite && d3dxSprite->IsOpen();
+    if (frameOpen)
+        frameSprite->End();
+    if (d3dxOpen)
+        d3dxSprite->Suspend();
+    D3DXFontInterface::activeSprite = nullptr;
+    createBitmapFontData();
+    D3DXFontInterface::activeSprite = frameSprite;
+    if (d3dxOpen)
+        d3dxSprite->Resume();
+    if (frameOpen)
+        frameSprite->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
 }
 
 void BitmapFont::onDeviceReset()

@@ -17,8 +17,9 @@
 //
 // BitmapFont: a font (every D3DXFONT key) using the atlas named by
 // BITMAPFONT_DATA (else the one named like its face), or generating its own
-// (CREATE_BITMAP_FONT_DATA with CREATE_PARAMS). A font without an atlas
-// lays out nothing and draws nothing.
+// (CREATE_BITMAP_FONT_DATA with CREATE_PARAMS) when its text is first laid
+// out, so a font no screen shows costs nothing at start. A font without an
+// atlas lays out nothing and draws nothing.
 //
 // BitmapFontText lays a text out: words at blanks, tabs, line breaks and
 // after '-', '/' and '\', wrapping with DT_WORDBREAK (a word wider than the
@@ -112,20 +113,28 @@ public:
     float getHeight(bool scaled) const override;
     void setHeight(int height) override;
 
-    BitmapFontData *getData() const { return m_data; }
+    // The atlas; a generated font makes it here when it is first asked for
+    // after its device objects were created.
+    BitmapFontData *getData();
     bool isGenerated() const { return m_generated; }
+    // A generated font whose atlas is not made yet.
+    bool isAtlasPending() const { return m_atlasPending; }
     const XMLNode &getCreateParams() const { return m_createParams; }
-    // Generates the atlas from the face (createDeviceObjects of a generated
-    // font runs it).
+    // Generates the atlas from the face (getData runs it the first time a
+    // created generated font is asked for its atlas).
     void createBitmapFontData();
 
 private:
     void releaseData();
     void computePixelHeight();
+    // Makes the atlas, also while a frame's sprite batch is open: the batch
+    // draws what it holds first and opens again after.
+    void makePendingAtlas();
 
     BitmapFontData *m_data = nullptr;
     float m_pixelHeight = 0.0f;
     bool m_generated = false;
+    bool m_atlasPending = false;
     XMLNode m_createParams;
     DataPlace m_place; // of the font's element, for what generation leaves out
 };

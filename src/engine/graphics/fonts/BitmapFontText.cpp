@@ -112,7 +112,7 @@ void BitmapFontText::layout()
             bounds.top = bounds.bottom = (r.top + r.bottom) / 2;
         }
     }
-    const auto *bitmapFont = dynamic_cast<const BitmapFont *>(font);
+    auto *bitmapFont = dynamic_cast<BitmapFont *>(font);
     const BitmapFontData *data = bitmapFont ? bitmapFont->getData() : nullptr;
     if (!data)
         return;

@@ -1,5 +1,8 @@
 #include "engine/core/property/XMLNode.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/XMLKeptFiles.h"
+
 #include "XMLTestDump.h"
 #include "support/TestSupport.h"
 
@@ -189,4 +192,57 @@ TEST(XMLReader, DeepNestingNeedsNoStack)
     XMLNode copy(root);
     copy = root;
     EXPECT_EQ(copy.countChildren(), 1u);
+}
+
+TEST(XMLReader, AFileReadAheadIsTakenOnceAndReportedOnce)
+{
+    testsupport::TempDir dir;
+    dir.write("damaged.xml", "<A><B X=\"1\"/><C");
+    dir.write("list.xml", "<L><F/></L>");
+    const std::wstring damaged = dir.path().wstring() + L"\\damaged.xml";
+    const std::wstring list = dir.path().wstring() + L"\\list.xml";
+    const std::wstring missing = dir.path().wstring() + L"\\later.xml";
+    DataWarningLog log;
+
+    XMLNode ahead;
+    ASSERT_TRUE(parseXMLNodeAndKeep(ahead, damaged));
+    ASSERT_EQ(log.warnings().size(), 1u) << "the tag without its end";
+    EXPECT_FALSE(parseXMLNodeAndKeep(ahead, missing));
+    ASSERT_TRUE(parseXMLNodeAndKeep(ahead, list));
+    // What the files hold now is read only once the kept outcome is taken.
+    dir.write("damaged.xml", "<Z/>");
+    dir.write("later.xml", "<Y/>");
+    dir.write("list.xml", "<M/>");
+
+    XMLNode filled(L"N");
+    filled.addChild(new XMLNode(L"O"));
+    ASSERT_TRUE(parseXMLNode(filled, damaged)) << "a node with content reads the file";
+    EXPECT_EQ(dumpXML(filled), L"Z{O}");
+    XMLNode taken;
+    ASSERT_TRUE(parseXMLNode(taken, damaged));
+    EXPECT_EQ(dumpXML(taken), L"A{B(X=1)}");
+    EXPECT_EQ(taken.getSourceName(), damaged);
+    EXPECT_EQ(log.warnings().size(), 1u) << "reported when it was read, not again";
+    XMLNode again;
+    ASSERT_TRUE(parseXMLNode(again, damaged));
+    EXPECT_EQ(dumpXML(again), L"Z");
+
+    XMLNode none;
+    EXPECT_FALSE(parseXMLNode(none, missing)) << "a file that gave nothing gives nothing once more";
+    EXPECT_TRUE(parseXMLNode(none, missing));
+
+    dropKeptXMLFiles();
+    XMLNode fresh;
+    ASSERT_TRUE(parseXMLNode(fresh, list));
+    EXPECT_EQ(dumpXML(fresh), L"M");
+
+    // A file kept again (a second start in one process) is read again.
+    XMLNode first, second, latest;
+    ASSERT_TRUE(parseXMLNodeAndKeep(first, list));
+    dir.write("list.xml", "<K/>");
+    ASSERT_TRUE(parseXMLNodeAndKeep(second, list));
+    dir.write("list.xml", "<J/>");
+    ASSERT_TRUE(parseXMLNode(latest, list));
+    EXPECT_EQ(dumpXML(latest), L"K");
+    dropKeptXMLFiles();
 }

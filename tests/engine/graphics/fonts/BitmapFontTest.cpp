@@ -5,6 +5,7 @@
 #include "engine/core/input/TastaturLayout.h"
 #include "engine/core/input/TastaturLayoutManager.h"
 #include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/Texture2D.h"
 
 #include <algorithm>
@@ -371,6 +372,69 @@ TEST_F(FontDevice, TextMatchesGoldenPictures)
         EXPECT_TRUE(testsupport::matchesGolden(image, testsupport::sourceDir() / "tests/engine/graphics/data" / c.golden))
             << c.golden;
     }
+}
+
+TEST_F(FontDevice, AGeneratedAtlasIsMadeWhenFirstDrawnAndDrawsTheSameInsideAnOpenBatch)
+{
+    fonts->loadFonts(std::wstring(L"data\\font.fnt"));
+    auto *menu = dynamic_cast<BitmapFont *>(fonts->findFont(L"Menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isAtlasPending()) << "a font nobody drew costs no atlas";
+
+    // Blocks under the glowing text in one open batch of the D3DX drawer,
+    // with the atlas made before the batch or in the middle of it.
+    const auto picture = [&](bool atlasFirst) {
+        menu->releaseDeviceObjects();
+        menu->createDeviceObjects();
+        if (atlasFirst) {
+            EXPECT_NE(menu->getData(), nullptr);
+        }
+        EXPECT_EQ(menu->isAtlasPending(), !atlasFirst);
+        clearTo(0xFF203040u);
+        Vel3D::SpritePair *batch = device->getSprites();
+        Vel3D::D3DXFontInterface::activeSprite = batch;
+        EXPECT_TRUE(batch->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
+        platform::RECT under{20, 20, 150, 40};
+        fonts->drawTextNamed(L"Blocks", L"AAAAAAAAAAAAAAAA", under, 0, L"default");
+        platform::RECT over{2, 0, 158, 60};
+        fonts->drawTextNamed(L"Menu", L"\u00C4rger 123", over, platform::DT_VCENTER, L"default");
+        EXPECT_TRUE(batch->IsOpen());
+        batch->End();
+        Vel3D::D3DXFontInterface::activeSprite = nullptr;
+        platform::Image image;
+        EXPECT_TRUE(device->getDevice()->readBackBuffer(image));
+        return image.pixels;
+    };
+    const std::vector<std::uint32_t> before = picture(true);
+    const std::vector<std::uint32_t> during = picture(false);
+    ASSERT_FALSE(during.empty());
+    EXPECT_TRUE(before == during) << "the same picture whenever the atlas was made";
+    const auto count = [&](auto test) { return std::count_if(during.begin(), during.end(), test); };
+    EXPECT_GT(count([](std::uint32_t c) { return ((c >> 16) & 0xFF) > 150 && (c & 0xFF) < 80; }), 30) << "glow";
+    EXPECT_GT(count([](std::uint32_t c) { return c == 0xFFFFFFFFu; }), 100) << "blocks and letters";
+
+    // A frame drawing through another batch: it draws what it holds, the
+    // atlas is made, and the text goes into the batch opened again.
+    struct CountingRecorder : fonttest::GlyphRecorder {
+        bool End() override
+        {
+            ++ends;
+            return GlyphRecorder::End();
+        }
+        int ends = 0;
+    } frame;
+    menu->releaseDeviceObjects();
+    menu->createDeviceObjects();
+    Vel3D::D3DXFontInterface::activeSprite = &frame;
+    frame.Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr);
+    platform::RECT rect{2, 0, 158, 60};
+    fonts->drawTextNamed(L"Menu", L"Qualit\u00E4t", rect, 0, L"default");
+    Vel3D::D3DXFontInterface::activeSprite = nullptr;
+    EXPECT_EQ(frame.ends, 1);
+    EXPECT_TRUE(frame.open);
+    ASSERT_FALSE(frame.quads.empty());
+    EXPECT_EQ(frame.quads.back().texture, menu->getData()->letterFor(u't')->texture);
+    EXPECT_TRUE(menu->getData()->complete);
 }
 
 TEST_F(FontDevice, ShippedFontsDrawOnTheDevice)
