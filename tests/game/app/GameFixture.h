@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/runtime/EngineFixture.h"
+#include "engine/runtime/StartUp.h"
 
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/input/TastaturLayoutManager.h"
@@ -61,6 +62,11 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        // The pictures as the program treats them: decoded when first
+        // drawn, and let go again when long unused.
+        Vel3D::VelEngineParams programDefaults(nullptr);
+        Vel3D::applyConfigDefaults(programDefaults);
+        engine->getParams().textures = programDefaults.textures;
         Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
         d3d.desiredMode.Width = 1024;
         d3d.desiredMode.Height = 768;
