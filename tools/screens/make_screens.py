@@ -1585,8 +1585,10 @@ SCREEN_TUTORIALS = [
     # Over the first screen that shows tutorials, the new profile's.
     ("TUTORIALMENU", "T_WEITER", CENTRE, (-162, -376), (0.5, 0)),
     ("STARTMENU", "SM_Hint", BOTTOM_MIDDLE, (-162, -244), (0.5, 0)),
-    # Above the panel; the arrow passes the title on its right.
-    ("NEUESPROFIL", "NP_NameField", CENTRE, (-162, -376), (0.9, 0)),
+    # Above the panel; the arrow passes the title on its right and ends in
+    # the name field, where the typing goes: the last pixels of its tip are
+    # too thin to see, so ended on the field's edge it seems to stop short.
+    ("NEUESPROFIL", "NP_NameField", CENTRE, (-162, -376), (0.9, 0.5)),
     ("PROFILMENU", "P_ProfilePanel", CENTRE, (-504, -352), (0.1, 0)),
     # Above and to the left, far enough for the arrow to show.
     ("HAUPTMENU", "HM_FreeGame", CENTRE, (-504, -364), (0, 0.45)),

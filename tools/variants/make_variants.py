@@ -1793,7 +1793,9 @@ def learn_tutorial():
         return node
 
     def text(node, text_id, arrows=(), windows=()):
-        entry = node.add(Node("TUTORIAL_PAGE", {"PAGE_VORLAGE": "SCR_PageT", "TEXT_ID": text_id,
+        # Placed as the pile tutorials' pages are: beside what the arrows
+        # point at, on free felt.
+        entry = node.add(Node("TUTORIAL_PAGE", {"PAGE_VORLAGE": "SCR_PageStapel", "TEXT_ID": text_id,
                                                 "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_END": "SCR_Goal"}))
         if arrows:
             entry.add(names("PFEIL_KO", arrows))

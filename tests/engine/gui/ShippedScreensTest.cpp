@@ -1381,11 +1381,14 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
         // Lists a small screen leaves no room beside: the page may stand
         // over them (the step names the window the arrow points at).
         std::set<std::wstring> mayCover;
+        // The arrow ends inside its window, not on its edge.
+        bool endsInside = false;
     };
     const std::vector<Shown> pages = {
         {L"TUTORIALMENU", L"NEUESPROFIL", {}},
         {L"STARTMENU", L"STARTMENU", {}},
-        {L"NEUESPROFIL", L"NEUESPROFIL", {}},
+        // The name field: the tip's thin last part lies on the field.
+        {L"NEUESPROFIL", L"NEUESPROFIL", {}, true},
         {L"PROFILMENU", L"PROFILMENU", {}},
         {L"HAUPTMENU", L"HAUPTMENU", {}},
         {L"FREIESSPIELMENU", L"FREIESSPIELMENU", {L"FG_GamePanel", L"FG_VariantenPanel"}},
@@ -1436,8 +1439,16 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
                 target = window->getScreenRect();
                 pointsAtAWindow = true;
                 const D3DXVECTOR2 end = arrowEnd(*goal, target);
-                EXPECT_TRUE(onEdge(end, target))
-                    << where << "the arrow ends at " << end.x << "," << end.y << ", not on the edge of " << describe(target);
+                if (shown.endsInside) {
+                    const float depth = std::min({end.x - target.left, target.right - end.x, end.y - target.top,
+                                                  target.bottom - end.y});
+                    EXPECT_GE(depth, 0.4f * (target.bottom - target.top) - 0.5f)
+                        << where << "the arrow ends at " << end.x << "," << end.y << ", not well inside "
+                        << describe(target);
+                } else {
+                    EXPECT_TRUE(onEdge(end, target)) << where << "the arrow ends at " << end.x << "," << end.y
+                                                     << ", not on the edge of " << describe(target);
+                }
                 // The page's own next button is the one window a page may
                 // hold; every other lies beside it.
                 if (window->findChild(L"T_TutorialBaseFrame") == nullptr && !inside(target, page)) {

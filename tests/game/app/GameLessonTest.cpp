@@ -3,6 +3,8 @@
 // button and its task is done through the game's own mouse slots, on the
 // cards its arrows point at.
 #include "game/app/GameFixture.h"
+#include "game/app/TablePageChecks.h"
+#include "game/progress/tutorial/TablePageStand.h"
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/property/XMLNode.h"
@@ -33,6 +35,7 @@
 namespace {
 
 using gametest::Game;
+using Vel3D::FRect;
 
 class Lesson : public Game {
 protected:
@@ -246,6 +249,98 @@ TEST_F(Lesson, ANewPlayerIsWalkedThroughKlondike)
     EXPECT_EQ(activeMenu(), L"INGAMEMENU");
     EXPECT_TRUE(player->hasSeenTutorial(L"LERNEN_KLONDIKE"));
 }
+
+// The lesson on the smallest screen and a wide one: each page stands on the
+// felt beside the cards and piles its arrows point at, over none of them and
+// over no card the player needs (on the wide screen over no card at all),
+// with its whole text; each arrow ends on what it points at, outside the
+// page.
+class LessonPages : public Lesson, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void prepareDisplay() override
+    {
+        tablepage::askForScreen(*engine, smallDisplay.display, GetParam().first, GetParam().second);
+    }
+    void checkShownPage(const wchar_t *expected)
+    {
+        using tablepage::describe;
+        const std::string where = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + " " +
+                                  platform::utf16ToUtf8(expected) + ": ";
+        ASSERT_EQ(page(), expected);
+        ASSERT_EQ(activeMenu(), L"TUTORIALMENU") << where << "the page's text shows";
+        picture(("lesson_" + std::to_string(GetParam().first) + "_" + platform::utf16ToUtf8(expected) + ".png").c_str());
+        const Solitaire::ExtendedTutorialPage *current = scripted().getRunning()->getCurrentPage();
+        ASSERT_FALSE(current->entries.empty());
+        const Solitaire::ExtendedTutorialPage::PageEntry &entry = *current->entries[0];
+        ASSERT_NE(entry.overlayPage, nullptr);
+
+        const Vel3D::GUIWindow *frame = Vel3D::GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame");
+        ASSERT_NE(frame, nullptr);
+        const FRect shown = frame->getScreenRect();
+        FRect area(engine->getD3DInterface()->getScreenRect());
+        Solitaire::SolTutorialManager::getInstance().signalTableArea(area);
+        EXPECT_TRUE(tablepage::within(shown, area))
+            << where << "the page at " << describe(shown) << " leaves the table's view " << describe(area);
+        EXPECT_LE(tablepage::heightTheTextNeeds(*frame), shown.bottom - shown.top + 0.5f)
+            << where << "the text does not fit the page";
+
+        std::vector<FRect> inSight, needed, others;
+        const std::vector<FRect> aims = Solitaire::lessonArrowTargets(entry, &inSight);
+        tablepage::tableCards(needed, others);
+        for (const FRect &r : inSight)
+            EXPECT_FALSE(tablepage::overlaps(shown, r))
+                << where << "the page at " << describe(shown) << " covers what it points at, at " << describe(r);
+        for (const FRect &r : needed)
+            EXPECT_FALSE(tablepage::overlaps(shown, r))
+                << where << "the page at " << describe(shown) << " covers the card or pile at " << describe(r);
+        if (GetParam().first > 1024) {
+            for (const FRect &r : others)
+                EXPECT_FALSE(tablepage::overlaps(shown, r))
+                    << where << "the page at " << describe(shown) << " covers the card at " << describe(r);
+        }
+
+        const auto &arrows = entry.overlayPage->getTutPoints();
+        ASSERT_EQ(arrows.size(), aims.size()) << where;
+        for (std::size_t i = 0; i < aims.size(); ++i) {
+            const D3DXVECTOR2 end = arrows[i].second->offset;
+            // The table may still glide its last pixel after the pointer
+            // when the page takes its place.
+            EXPECT_TRUE(tablepage::onEdge(end, aims[i], 2.0f))
+                << where << "arrow " << i << " ends at " << end.x << "," << end.y << ", not on " << describe(aims[i]);
+            EXPECT_FALSE(tablepage::under(end, shown)) << where << "arrow " << i << " ends under the page";
+        }
+    }
+};
+
+TEST_P(LessonPages, StandBesideWhatTheyPointAt)
+{
+    startLesson();
+    // Each action's own second has seen the next page come up.
+    const auto shownThenRead = [this](const wchar_t *name) {
+        run(0.3);
+        checkShownPage(name);
+        readOn();
+    };
+    shownThenRead(L"ZIEHEN");
+    press(L"L_KREUZ6", true);
+    shownThenRead(L"FOLGE");
+    press(L"L_KREUZ6", true);
+    shownThenRead(L"FOLGE_HINWEIS");
+    press(L"L_HERZ7", true);
+    shownThenRead(L"AUFDECKEN");
+    press(L"L_KARO_ASS", false);
+    shownThenRead(L"BASIS");
+    press(L"L_KARO_ASS", true);
+    shownThenRead(L"VORRAT");
+    pressStock();
+    shownThenRead(L"FREI");
+    EXPECT_EQ(page(), L"-") << "the lesson ran to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LessonPages, ::testing::Values(std::pair{1024, 768}, std::pair{1280, 720}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // Whichever page a scripted tutorial of the shipped file ends on, nothing
 // stays restricted: every page's deactivation clears both allowed lists.

@@ -20,7 +20,7 @@
 #include "game/progress/profile/Profil.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
-#include "support/Displays.h"
+#include "game/app/TablePageChecks.h"
 
 #include <algorithm>
 #include <string>
@@ -30,46 +30,22 @@ namespace {
 
 using gametest::Game;
 using Vel3D::FRect;
+using tablepage::describe;
+using tablepage::onEdge;
+using tablepage::onScreen;
+using tablepage::overlaps;
 
 class PileTutorialPages : public Game, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void prepareDisplay() override
     {
-        testsupport::makeWideDesktop(smallDisplay.display);
-        Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
-        d3d.desiredMode.Width = static_cast<std::uint32_t>(GetParam().first);
-        d3d.desiredMode.Height = static_cast<std::uint32_t>(GetParam().second);
+        tablepage::askForScreen(*engine, smallDisplay.display, GetParam().first, GetParam().second);
     }
     void SetUp() override
     {
         Game::SetUp();
         Solitaire::Profil *player = nullptr;
         startShippedGame(L"Anna", player);
-    }
-    // A rectangle of table units on the screen.
-    static FRect onScreen(const Solitaire::ScreenRect &table)
-    {
-        const Solitaire::ScreenRect r = table.hull();
-        D3DXVECTOR2 a(r.left, r.top), b(r.right, r.bottom);
-        Solitaire::SolTutorialManager::getInstance().signalPosition(a);
-        Solitaire::SolTutorialManager::getInstance().signalPosition(b);
-        return FRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-    }
-    static bool overlaps(const FRect &a, const FRect &b)
-    {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    }
-    static bool onEdge(const D3DXVECTOR2 &p, const FRect &r)
-    {
-        const float e = 0.5f;
-        const bool inX = p.x >= r.left - e && p.x <= r.right + e, inY = p.y >= r.top - e && p.y <= r.bottom + e;
-        return (inX && (std::fabs(p.y - r.top) <= e || std::fabs(p.y - r.bottom) <= e)) ||
-               (inY && (std::fabs(p.x - r.left) <= e || std::fabs(p.x - r.right) <= e));
-    }
-    static std::string describe(const FRect &r)
-    {
-        return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + " to " +
-               std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
     }
 };
 
@@ -102,17 +78,8 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         ASSERT_LT(area.left, area.right);
         tutorial->placeArrows();
 
-        // The cards no card lies on and the empty piles, which the player
-        // needs; then every other card and pile.
         std::vector<FRect> needed, others;
-        for (const Solitaire::Kartenstapel *pile : table.getPiles()) {
-            const std::vector<Solitaire::Karte *> top = pile->getTopCards();
-            if (pile->drawPile)
-                (pile->countCards() == 0 ? needed : others).push_back(onScreen(pile->getScreenRect(nullptr)));
-            for (const Solitaire::Karte *card : pile->getCards(true, true))
-                (std::find(top.begin(), top.end(), card) != top.end() ? needed : others)
-                    .push_back(onScreen(card->getScreenRect(nullptr, false)));
-        }
+        tablepage::tableCards(needed, others);
 
         for (Solitaire::SolTutorialManager::UserTutorialPage *page : tutorial->pages) {
             const std::string where = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
@@ -140,13 +107,7 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
 
             // The text fits the page it has: the page's own height when it
             // is short, a taller page when it is long.
-            auto *label = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"T_HELP_TEXT"));
-            ASSERT_NE(label, nullptr);
-            const platform::RECT text = label->getTextRect();
-            const FRect shownPage = frame->getScreenRect();
-            const FRect view = Vel3D::GUISystem::getInstance().findWindow(L"T_HELP_SCROLL")->getScreenRect();
-            const float around = (shownPage.bottom - shownPage.top) - (view.bottom - view.top);
-            EXPECT_LE(static_cast<float>(text.bottom - text.top) + around, placed.bottom - placed.top)
+            EXPECT_LE(tablepage::heightTheTextNeeds(*frame), placed.bottom - placed.top)
                 << where << "the text does not fit the page";
 
             const std::vector<Solitaire::Kartenstapel *> piles = table.getPilesOfType(page->pileType);

@@ -17,48 +17,67 @@
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
+#include "game/progress/tutorial/TablePageStand.h"
 #include "game/progress/tutorial/TutorialFileKeys.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Solitaire {
 
 namespace {
 
-// Where an arrow at a card ends: its middle, or, when the next card of its
-// pile lies over that middle (a fanned column), the middle of the strip of
-// it still in sight, so the arrow never seems to point at the card on top.
-D3DXVECTOR2 visiblePoint(const Karte &card)
+// The part of a card in sight: the whole card, or, when the next card of
+// its pile lies over its middle (a fanned column), the widest strip of it
+// left uncovered, so that an arrow never seems to point at the card on top.
+ScreenRect visibleStrip(const Karte &card)
 {
-    const D3DXVECTOR2 middle = card.getPosition(false);
+    const ScreenRect own = card.getScreenRect(nullptr, false);
     const Kartenstapel *pile = card.getPile();
     if (!pile)
-        return middle;
+        return own;
     const std::vector<Karte *> cards = pile->getCards(true, true);
     auto at = std::find(cards.begin(), cards.end(), &card);
     if (at == cards.end() || ++at == cards.end())
-        return middle;
-    const ScreenRect own = card.getScreenRect(nullptr, false);
+        return own;
     const ScreenRect over = (*at)->getScreenRect(nullptr, false);
     if (!over.contains(own.centre()))
-        return middle;
-    const float ownLeft = std::min(own.left, own.right), ownRight = std::max(own.left, own.right);
-    const float ownTop = std::min(own.top, own.bottom), ownBottom = std::max(own.top, own.bottom);
+        return own;
+    ScreenRect strip;
+    strip.left = std::min(own.left, own.right);
+    strip.right = std::max(own.left, own.right);
+    strip.top = std::min(own.top, own.bottom);
+    strip.bottom = std::max(own.top, own.bottom);
     const float overLeft = std::min(over.left, over.right), overRight = std::max(over.left, over.right);
     const float overTop = std::min(over.top, over.bottom), overBottom = std::max(over.top, over.bottom);
-    // The widest strip left uncovered along one of the four sides.
-    const float strips[4] = {overTop - ownTop, ownBottom - overBottom, overLeft - ownLeft, ownRight - overRight};
+    const float strips[4] = {overTop - strip.top, strip.bottom - overBottom, overLeft - strip.left,
+                             strip.right - overRight};
     const auto widest = static_cast<std::size_t>(std::max_element(strips, strips + 4) - strips);
     if (!(strips[widest] > 0.0f))
-        return middle;
-    D3DXVECTOR2 point = own.centre();
+        return own;
     switch (widest) {
-    case 0: point.y = ownTop + strips[0] * 0.5f; break;
-    case 1: point.y = ownBottom - strips[1] * 0.5f; break;
-    case 2: point.x = ownLeft + strips[2] * 0.5f; break;
-    default: point.x = ownRight - strips[3] * 0.5f; break;
+    case 0: strip.bottom = overTop; break;
+    case 1: strip.top = overBottom; break;
+    case 2: strip.right = overLeft; break;
+    default: strip.left = overRight; break;
     }
-    return middle + (point - own.centre());
+    return strip;
+}
+
+// Where an arrow at a card ends when its page stands at its own place: the
+// middle of the part in sight.
+D3DXVECTOR2 visiblePoint(const Karte &card)
+{
+    return card.getPosition(false) + (visibleStrip(card).centre() - card.getScreenRect(nullptr, false).centre());
+}
+
+// Where each arrow of an entry whose page stands beside its targets ends,
+// as a share of its target's width and height: set when the page shows,
+// dropped when its page is activated again and when the entry goes.
+std::map<const ExtendedTutorialPage::PageEntry *, std::vector<D3DXVECTOR2>> &placedEnds()
+{
+    static std::map<const ExtendedTutorialPage::PageEntry *, std::vector<D3DXVECTOR2>> ends;
+    return ends;
 }
 
 std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
@@ -131,6 +150,7 @@ std::unique_ptr<ExtendedTutorialManager> &instanceSlot()
 
 ExtendedTutorialPage::PageEntry::~PageEntry()
 {
+    placedEnds().erase(this);
     if (overlayPage)
         overlayPage->release();
 }
@@ -196,6 +216,8 @@ ExtendedTutorialPage::~ExtendedTutorialPage()
 void ExtendedTutorialPage::setActive(bool on)
 {
     active = on;
+    for (const std::unique_ptr<PageEntry> &entry : entries)
+        placedEnds().erase(entry.get());
     timeLeft = showTimer;
     applyChange(on ? onActivate : onDeactivate);
 }
@@ -231,6 +253,38 @@ void ExtendedTutorialPage::update(double dt)
     rebuildArrows();
 }
 
+std::vector<Vel3D::FRect> lessonArrowTargets(const ExtendedTutorialPage::PageEntry &entry,
+                                             std::vector<Vel3D::FRect> *inSight)
+{
+    std::vector<Vel3D::FRect> aims;
+    const auto add = [&](const Vel3D::FRect &aim, const Vel3D::FRect &shown) {
+        aims.push_back(aim);
+        if (inSight)
+            inSight->push_back(shown);
+    };
+    for (const KartenObjekt *object : Kartenmanager::getInstance().findObjectsByUserName(entry.arrowObjects)) {
+        if (const auto *pile = dynamic_cast<const Kartenstapel *>(object)) {
+            const Vel3D::FRect extent = pileOnScreen(*pile);
+            add(extent, extent);
+        } else if (const auto *card = dynamic_cast<const Karte *>(object)) {
+            const Vel3D::FRect strip = tableRectOnScreen(visibleStrip(*card));
+            const Vel3D::FRect whole = tableRectOnScreen(card->getScreenRect(nullptr, false));
+            // A strip's edge may lie on the card over it: the arrow ends on
+            // the strip's middle line instead, across its longer side.
+            Vel3D::FRect aim = strip;
+            if (strip.right - strip.left < whole.right - whole.left - 0.5f)
+                aim.left = aim.right = (strip.left + strip.right) * 0.5f;
+            else if (strip.bottom - strip.top < whole.bottom - whole.top - 0.5f)
+                aim.top = aim.bottom = (strip.top + strip.bottom) * 0.5f;
+            add(aim, strip);
+        }
+    }
+    for (const std::wstring &name : entry.arrowWindows)
+        if (const Vel3D::GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name))
+            add(window->getScreenRect(), window->getScreenRect());
+    return aims;
+}
+
 void ExtendedTutorialPage::rebuildArrows()
 {
     Vel3D::TutorialManager &overlay = Vel3D::TutorialManager::getInstance();
@@ -251,6 +305,19 @@ void ExtendedTutorialPage::rebuildArrows()
             start->release();
             end->release();
         };
+        // A page placed beside its targets ends each arrow where the place
+        // chose on the target's edge, following the target as it moves.
+        const auto placed = placedEnds().find(entry.get());
+        if (placed != placedEnds().end()) {
+            const std::vector<D3DXVECTOR2> &shares = placed->second;
+            const std::vector<Vel3D::FRect> targets = lessonArrowTargets(*entry);
+            if (targets.size() == shares.size()) {
+                for (std::size_t i = 0; i < targets.size(); ++i)
+                    addArrow(D3DXVECTOR2(targets[i].left + (targets[i].right - targets[i].left) * shares[i].x,
+                                         targets[i].top + (targets[i].bottom - targets[i].top) * shares[i].y));
+                continue;
+            }
+        }
         for (const KartenObjekt *object : table.findObjectsByUserName(entry->arrowObjects)) {
             D3DXVECTOR2 target(0.0f, 0.0f);
             if (const auto *pile = dynamic_cast<const Kartenstapel *>(object))
@@ -280,6 +347,21 @@ void ExtendedTutorialPage::onPrepareText(Vel3D::TutorialPage &page, const std::w
         const Vel3D::LanguageManager *languages = Vel3D::getGUILanguageManager();
         text = languages ? languages->getString(entry->textId) : std::wstring();
         useTextId = false;
+        // The page stands beside what its arrows point at and never over it.
+        placedEnds().erase(entry.get());
+        std::vector<Vel3D::FRect> inSight;
+        const std::vector<Vel3D::FRect> targets = lessonArrowTargets(*entry, &inSight);
+        TablePagePlace place;
+        if (standPageBeside(page, text, targets, inSight, place)) {
+            std::vector<D3DXVECTOR2> &shares = placedEnds()[entry.get()];
+            for (std::size_t i = 0; i < targets.size(); ++i) {
+                const Vel3D::FRect &t = targets[i];
+                const float w = t.right - t.left, h = t.bottom - t.top;
+                shares.emplace_back(w > 0.0f ? (place.arrowEnds[i].x - t.left) / w : 0.5f,
+                                    h > 0.0f ? (place.arrowEnds[i].y - t.top) / h : 0.5f);
+            }
+            rebuildArrows();
+        }
         return;
     }
 }

@@ -3,13 +3,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
-#include "engine/graphics/device/D3DInterface.h"
-#include "engine/gui/core/GUIAnimationsGoal.h"
 #include "engine/gui/core/GUILanguage.h"
-#include "engine/gui/core/GUISystem.h"
-#include "engine/gui/core/GUIWindow.h"
-#include "engine/gui/widgets/GUILabel.h"
-#include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/gui/tutorial/TutPoint.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
@@ -17,10 +11,9 @@
 #include "game/cardtable/definition/RuleCodes.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
-#include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
-#include "game/progress/tutorial/TablePagePlace.h"
+#include "game/progress/tutorial/TablePageStand.h"
 #include "game/progress/tutorial/TutorialFileKeys.h"
 
 #include <algorithm>
@@ -254,98 +247,20 @@ void SolTutorialManager::UserTutorialPage::onPrepareText(Vel3D::TutorialPage &pa
 
 // ---- the page's place ----
 
-namespace {
-
-// A rectangle of table units in screen pixels, through the manager's
-// position slot (the mapping pans and zooms, so two corners suffice).
-Vel3D::FRect onScreen(const ScreenRect &table)
-{
-    const ScreenRect r = table.hull();
-    D3DXVECTOR2 topLeft(r.left, r.top), bottomRight(r.right, r.bottom);
-    SolTutorialManager &manager = SolTutorialManager::getInstance();
-    manager.signalPosition(topLeft);
-    manager.signalPosition(bottomRight);
-    return Vel3D::FRect(std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
-                        std::max(topLeft.x, bottomRight.x), std::max(topLeft.y, bottomRight.y));
-}
-
-// The pile with its cards as they will lie.
-Vel3D::FRect pileExtent(const Kartenstapel &pile)
-{
-    Vel3D::FRect extent = onScreen(pile.getScreenRect(nullptr));
-    for (const Karte *card : pile.getCards(true, true))
-        extent.unite(onScreen(card->getScreenRect(nullptr, false)));
-    return extent;
-}
-
-} // namespace
-
 void SolTutorialManager::UserTutorialPage::standBesidePiles(const std::wstring &text)
 {
     if (!overlayPage || !hasPileType)
-        return;
-    const Vel3D::TutorialPageSettings &settings = overlayPage->settings();
-    Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
-    Vel3D::GUIWindow *window = gui.findWindow(settings.windowName);
-    if (!window || settings.placementGoals.empty() || !window->hasAnimationGoal(settings.placementGoals[0].goalName))
         return;
     const std::vector<Kartenstapel *> piles = Kartenmanager::getInstance().getPilesOfType(pileType);
     const auto &points = overlayPage->getTutPoints();
     if (piles.empty() || points.size() != piles.size())
         return;
-
-    const Vel3D::FRect screen(Vel3D::D3DInterface::getInstance().getScreenRect());
-    Vel3D::FRect area = screen;
-    SolTutorialManager::getInstance().signalTableArea(area);
-    Vel3D::GUIAnimationsGoal &goal = window->getAnimationGoal(settings.placementGoals[0].goalName);
-    // The page's own size is the window's as loaded (the goal keeps the
-    // size of the page placed last).
-    Vel3D::FRect own;
-    window->getDefaultGoal().rect.calcRect(own, screen);
-    float width = own.right - own.left, height = own.bottom - own.top;
-    // The text's view grows with the page: the page is as much taller as
-    // the text is taller than the view it has now, and a little more (a
-    // list as tall as its content keeps the scroll bar it had).
-    auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(settings.textLabel));
-    // The text's view: the list it scrolls in, else the label itself.
-    Vel3D::GUIWindow *viewWindow = label;
-    for (Vel3D::GUIWindow *up = label ? label->getParent() : nullptr; up; up = up->getParent())
-        if (dynamic_cast<Vel3D::GUIScrollPanel *>(up)) {
-            viewWindow = up;
-            break;
-        }
-    if (label) {
-        label->setText(text);
-        const platform::RECT needed = label->getTextRect();
-        const Vel3D::FRect view = viewWindow->getScreenRect();
-        const Vel3D::FRect page = window->getScreenRect();
-        const float around = (page.bottom - page.top) - (view.bottom - view.top);
-        height = std::max(height, static_cast<float>(needed.bottom - needed.top) + around + 2.0f);
-    }
-
-    // What the player needs: the cards no card lies on and the empty piles;
-    // the rest of the table is better left uncovered too.
-    std::vector<Vel3D::FRect> targets, needed, obstacles;
+    std::vector<Vel3D::FRect> targets;
     for (const Kartenstapel *pile : piles)
-        targets.push_back(pileExtent(*pile));
-    for (const Kartenstapel *pile : Kartenmanager::getInstance().getPiles()) {
-        const std::vector<Karte *> top = pile->getTopCards();
-        if (pile->drawPile)
-            (pile->countCards() == 0 ? needed : obstacles).push_back(onScreen(pile->getScreenRect(nullptr)));
-        for (const Karte *card : pile->getCards(true, true))
-            (std::find(top.begin(), top.end(), card) != top.end() ? needed : obstacles)
-                .push_back(onScreen(card->getScreenRect(nullptr, false)));
-    }
-    const TablePagePlace place = placeBesidePiles(area, width, height, targets, needed, obstacles);
-
-    Vel3D::GUIRect &rect = goal.rect;
-    rect.pos = Vel3D::GUICoord();
-    rect.size = Vel3D::GUICoord();
-    rect.pos.X_OFF = place.page.left;
-    rect.pos.Y_OFF = place.page.top;
-    rect.size.X_OFF = place.page.right - place.page.left;
-    rect.size.Y_OFF = place.page.bottom - place.page.top;
-    rect.setAnchor(Vel3D::POS_TL);
+        targets.push_back(pileOnScreen(*pile));
+    TablePagePlace place;
+    if (!standPageBeside(*overlayPage, text, targets, {}, place))
+        return;
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i].second->offset = place.arrowEnds[i];
 }

@@ -1,0 +1,45 @@
+// A tutorial page over the card table moved beside what it explains: the
+// table's cards and piles as the screen shows them, the page made as tall as
+// its text needs, and the place placeBesidePiles finds written into the page
+// window's first placement goal, where the page heads when it shows.
+#pragma once
+
+#include "engine/graphics/sprites/FRect.h"
+#include "game/progress/tutorial/ExtendedTutorial.h"
+#include "game/progress/tutorial/TablePagePlace.h"
+
+#include <string>
+#include <vector>
+
+namespace Vel3D {
+class TutorialPage;
+} // namespace Vel3D
+
+namespace Solitaire {
+
+class Kartenstapel;
+struct ScreenRect;
+
+// A rectangle of table units on the screen, through the tutorial manager's
+// position slot (the mapping pans and zooms, so two corners suffice).
+Vel3D::FRect tableRectOnScreen(const ScreenRect &table);
+// The pile with its cards as they will lie, on the screen.
+Vel3D::FRect pileOnScreen(const Kartenstapel &pile);
+
+// Moves the page beside the targets (screen rectangles; the place's arrow
+// ends follow their order) and sizes it for the text. `keepClear` names
+// more rectangles the page must not cover, as it must not cover the cards
+// no card lies on and the empty piles. False, with nothing moved, without
+// the page's window or its placement goal.
+bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
+                     const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &keepClear,
+                     TablePagePlace &place);
+
+// Where a scripted tutorial entry's arrows end on the screen, in the order of
+// its arrows: on the edge of each named card (of the middle line of the part
+// in sight when another card lies over it), of each named pile with its
+// cards, of each window. `inSight` gets what the player sees of each.
+std::vector<Vel3D::FRect> lessonArrowTargets(const ExtendedTutorialPage::PageEntry &entry,
+                                             std::vector<Vel3D::FRect> *inSight = nullptr);
+
+} // namespace Solitaire

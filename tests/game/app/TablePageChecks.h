@@ -1,0 +1,107 @@
+// What the table's tutorial page tests measure: rectangles of the table on
+// the screen, the cards a page must leave in sight, and how a page and its
+// arrows lie against them.
+#pragma once
+
+#include "engine/graphics/sprites/FRect.h"
+#include "engine/gui/core/GUISystem.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/runtime/Vel3DEngine.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/model/PickQuery.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/progress/tutorial/SolTutorialManager.h"
+#include "support/Displays.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tablepage {
+
+using Vel3D::FRect;
+
+// Before the engine starts: a desktop wide enough for the size, and the
+// game asking for it.
+inline void askForScreen(Vel3D::Vel3DEngine &engine, platform::ScriptedDisplay &display, int width, int height)
+{
+    testsupport::makeWideDesktop(display);
+    Vel3D::D3DInitParams &d3d = engine.getParams().d3d;
+    d3d.desiredMode.Width = static_cast<std::uint32_t>(width);
+    d3d.desiredMode.Height = static_cast<std::uint32_t>(height);
+}
+
+// A rectangle of table units on the screen.
+inline FRect onScreen(const Solitaire::ScreenRect &table)
+{
+    const Solitaire::ScreenRect r = table.hull();
+    D3DXVECTOR2 a(r.left, r.top), b(r.right, r.bottom);
+    Solitaire::SolTutorialManager::getInstance().signalPosition(a);
+    Solitaire::SolTutorialManager::getInstance().signalPosition(b);
+    return FRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+// The cards no card lies on and the empty piles, which the player needs;
+// then every other card and pile.
+inline void tableCards(std::vector<FRect> &needed, std::vector<FRect> &others)
+{
+    for (const Solitaire::Kartenstapel *pile : Solitaire::Kartenmanager::getInstance().getPiles()) {
+        const std::vector<Solitaire::Karte *> top = pile->getTopCards();
+        if (pile->drawPile)
+            (pile->countCards() == 0 ? needed : others).push_back(onScreen(pile->getScreenRect(nullptr)));
+        for (const Solitaire::Karte *card : pile->getCards(true, true))
+            (std::find(top.begin(), top.end(), card) != top.end() ? needed : others)
+                .push_back(onScreen(card->getScreenRect(nullptr, false)));
+    }
+}
+
+inline bool overlaps(const FRect &a, const FRect &b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+inline bool within(const FRect &inner, const FRect &outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// Strictly under the page, not on its edge.
+inline bool under(const D3DXVECTOR2 &p, const FRect &page)
+{
+    return page.left < p.x && p.x < page.right && page.top < p.y && p.y < page.bottom;
+}
+
+// Within `e` pixels of the rectangle's edge.
+inline bool onEdge(const D3DXVECTOR2 &p, const FRect &r, float e = 0.5f)
+{
+    const bool inX = p.x >= r.left - e && p.x <= r.right + e, inY = p.y >= r.top - e && p.y <= r.bottom + e;
+    return (inX && (std::fabs(p.y - r.top) <= e || std::fabs(p.y - r.bottom) <= e)) ||
+           (inY && (std::fabs(p.x - r.left) <= e || std::fabs(p.x - r.right) <= e));
+}
+
+inline std::string describe(const FRect &r)
+{
+    return std::to_string(static_cast<int>(r.left)) + "," + std::to_string(static_cast<int>(r.top)) + " to " +
+           std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
+}
+
+// The height the tutorial frame needs for the text its label shows: the
+// text's and the frame's parts around the text's view.
+inline float heightTheTextNeeds(const Vel3D::GUIWindow &frame)
+{
+    Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
+    auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(L"T_HELP_TEXT"));
+    const Vel3D::GUIWindow *view = gui.findWindow(L"T_HELP_SCROLL");
+    if (!label || !view)
+        return 1.0e9f;
+    const platform::RECT text = label->getTextRect();
+    const FRect shownPage = frame.getScreenRect(), shownView = view->getScreenRect();
+    const float around = (shownPage.bottom - shownPage.top) - (shownView.bottom - shownView.top);
+    return static_cast<float>(text.bottom - text.top) + around;
+}
+
+} // namespace tablepage
