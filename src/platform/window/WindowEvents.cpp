@@ -2,6 +2,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/internal/VideoState.h"
 
+#include <string_view>
+
 namespace platform::internal {
 
 namespace {
@@ -99,6 +101,28 @@ void translateButton(const SDL_MouseButtonEvent &e, bool down)
     post(hwnd, msg, state.buttons | modifierFlags(), pointParam(hwnd, e.x, e.y));
 }
 
+// After the window moved or changed its size under a resting pointer, SDL
+// reports the pointer where it was in the old window until it moves again,
+// and presses come with that point too. The window system knows where the
+// pointer is: a warp to that very point sets SDL's idea right and reports
+// the point as a motion. Only X11 tells the pointer's place this way.
+void resyncPointer(Uint32 windowId)
+{
+    SDL_Window *window = SDL_GetWindowFromID(windowId);
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!window || SDL_GetMouseFocus() != window || !driver || std::string_view(driver) != "x11")
+        return;
+    int globalX = 0, globalY = 0, left = 0, top = 0, width = 0, height = 0, x = 0, y = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &left, &top);
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_GetMouseState(&x, &y);
+    const int realX = globalX - left, realY = globalY - top;
+    if (realX < 0 || realY < 0 || realX >= width || realY >= height || (realX == x && realY == y))
+        return;
+    SDL_WarpMouseInWindow(window, realX, realY);
+}
+
 } // namespace
 
 void translateEvent(const SDL_Event &event)
@@ -130,7 +154,9 @@ void translateEvent(const SDL_Event &event)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             noteWindowRepaintRequest();
             post(hwnd, WM_SIZE, 0, MAKELPARAM(event.window.data1, event.window.data2));
+            resyncPointer(event.window.windowID);
             break;
+        case SDL_WINDOWEVENT_MOVED: resyncPointer(event.window.windowID); break;
         default: break;
         }
         break;

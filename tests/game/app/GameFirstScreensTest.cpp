@@ -17,6 +17,7 @@
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
+#include "engine/runtime/StartUp.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/HighscoreEintrag.h"
@@ -29,6 +30,8 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
 #include "platform/input/DirectInputKeys.h"
+#include "platform/input/DirectInput.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <array>
@@ -836,6 +839,96 @@ TEST_F(FirstScreens, TheMapsTutorialPointsAtTheOpenLevel)
     EXPECT_TRUE(goal.hasWindow);
     EXPECT_EQ(goal.windowName, map.chapterLevelWindows.front().front()->getName());
     picture("tutorial_map.png");
+}
+
+} // namespace
+
+namespace {
+
+// The game's own input settings (window messages, double-click scanning):
+// the mouse and the keys arrive as SDL events through the main loop.
+class ThroughTheWindow : public FirstScreens {
+protected:
+    void prepareDisplay() override { Vel3D::applyForcedSettings(engine->getParams()); }
+    // The main loop's passes: each takes one waiting window message, the
+    // others run the input, the frame and the screens' blends.
+    void passes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(5);
+            engine->runPass();
+        }
+    }
+    platform::HWND window() { return engine->getWindow().getHandle(); }
+    // A press and a release at the point; `moved`: a motion brings the
+    // pointer there first (else it came to rest there unseen).
+    void clickAt(int x, int y, bool moved = true)
+    {
+        if (moved) {
+            ASSERT_TRUE(platform::pushMouseMotion(window(), x, y));
+        }
+        passes(4);
+        ASSERT_TRUE(platform::pushMouseButton(window(), 0, true, x, y));
+        passes(4);
+        ASSERT_TRUE(platform::pushMouseButton(window(), 0, false, x, y));
+        passes(4);
+    }
+    void key(unsigned char dik)
+    {
+        for (bool down : {true, false}) {
+            ASSERT_TRUE(platform::pushKey(window(), platform::sdlScancodeFromDik(dik), down));
+            passes(4);
+        }
+    }
+    static Vel3D::FRect rectOf(const wchar_t *name)
+    {
+        const Vel3D::GUIWindow *window = Vel3D::GUISystem::getInstance().findWindow(name);
+        return window ? window->getScreenRect() : Vel3D::FRect();
+    }
+};
+
+// A click or a key leaves the start menu for the main menu and does
+// nothing more, even where a main-menu button is about to stand; the next
+// click on that button opens its screen. A click at a point the pointer
+// came to rest on unseen lands there, not where the last motion left it.
+TEST_F(ThroughTheWindow, OneClickOrKeyOnTheStartMenuOnlyLeavesIt)
+{
+    struct Case {
+        const char *what;
+        unsigned char key; // 0: a click
+    };
+    const Case cases[] = {{"a click on the coming Achievements button", 0}, {"Return", platform::DIK_RETURN}};
+    for (const Case &c : cases) {
+        game.reset();
+        Vel3D::GUIMenuManagerN::destroyInstance();
+        Vel3D::GUISystem::destroyInstance();
+        start();
+        playerWithoutTutorials();
+        ASSERT_EQ(activeMenu(), L"STARTMENU") << c.what;
+        const Vel3D::FRect button = rectOf(L"HM_Achievements");
+        ASSERT_LT(button.left, button.right);
+        const int x = static_cast<int>((button.left + button.right) / 2);
+        const int y = static_cast<int>((button.top + button.bottom) / 2);
+        if (c.key) {
+            ASSERT_TRUE(platform::pushMouseMotion(window(), x, y));
+            key(c.key);
+        } else {
+            clickAt(x, y);
+        }
+        run(1.0);
+        EXPECT_EQ(activeMenu(), L"HAUPTMENU") << c.what;
+    }
+
+    // The pointer rests away from every button, then over Achievements.
+    const Vel3D::FRect panel = rectOf(L"HM_Achievements");
+    const int x = static_cast<int>((panel.left + panel.right) / 2);
+    const int y = static_cast<int>((panel.top + panel.bottom) / 2);
+    clickAt(x, 8, false);
+    run(1.0);
+    EXPECT_EQ(activeMenu(), L"HAUPTMENU") << "a click above the menu";
+    clickAt(x, y, false);
+    run(1.0);
+    EXPECT_EQ(activeMenu(), L"ACHIVEMENTS_MENU");
 }
 
 } // namespace

@@ -205,8 +205,11 @@ void DirectInputInterface::centreMouse()
 {
     if (!m_params)
         return;
+    // The middle of the picture the mouse moves over, whose pixels its
+    // positions count; the window's size only while no picture is known
+    // (a window larger than the mode asked for shows the picture scaled).
     float width = static_cast<float>(m_screenWidth), height = static_cast<float>(m_screenHeight);
-    if (m_params->appWindow) {
+    if (m_params->appWindow && (m_screenWidth == 0 || m_screenHeight == 0)) {
         width = static_cast<float>(m_params->appWindow->getWidth());
         height = static_cast<float>(m_params->appWindow->getHeight());
     }

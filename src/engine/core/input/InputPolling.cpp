@@ -194,9 +194,7 @@ void DirectInputInterface::pollMouseMessages(MouseState &mouse)
             else
                 mouse.doubleClicked.emit(mouse, b);
         };
-        switch (m.message) {
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE: {
+        auto moveTo = [&] {
             const float px = static_cast<float>(GET_X_LPARAM(m.lParam));
             const float py = static_cast<float>(GET_Y_LPARAM(m.lParam));
             if (px != mouse.x) {
@@ -207,8 +205,16 @@ void DirectInputInterface::pollMouseMessages(MouseState &mouse)
                 const float dy = py - mouse.y;
                 mouseMoveAxis(mouse, 1, dy, static_cast<std::int32_t>(dy));
             }
-            break;
-        }
+        };
+        // A press or release lands where the pointer is: when no move
+        // message brought the mouse there (the pointer rested where the
+        // window opened, or the mouse was centred after it moved), the
+        // button's own point moves it first.
+        if (m.message != WM_MOUSEWHEEL)
+            moveTo();
+        switch (m.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE: break;
         case WM_MOUSEWHEEL: {
             const int d = GET_WHEEL_DELTA_WPARAM(m.wParam);
             if (d == 0)

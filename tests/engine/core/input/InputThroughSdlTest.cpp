@@ -1,4 +1,5 @@
 // Synthetic SDL events through the platform layer into the input interface.
+#include "engine/core/app/AppWindow.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "platform/base/TickSource.h"
 #include "platform/input/DirectInputKeys.h"
@@ -25,7 +26,11 @@ LRESULT forwardingProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 }
 
 struct Recorder : sigslot::has_slots<> {
-    void down(MouseState &, const Vel3DMouseButton &b) { g_log.push_back("down " + std::to_string(b)); }
+    void down(MouseState &m, const Vel3DMouseButton &b)
+    {
+        g_log.push_back("down " + std::to_string(b) + " at " + std::to_string(static_cast<int>(m.x)) + "," +
+                        std::to_string(static_cast<int>(m.y)));
+    }
     void up(MouseState &, const Vel3DMouseButton &b) { g_log.push_back("up " + std::to_string(b)); }
     void dbl(MouseState &, const Vel3DMouseButton &b) { g_log.push_back("dbl " + std::to_string(b)); }
     void typed(KeyState &, const unsigned char &k) { g_log.push_back("typed " + std::to_string(k)); }
@@ -133,13 +138,49 @@ TEST(InputThroughSdl, ClicksKeysAndTheCursorReachTheStates)
     EXPECT_TRUE(input.isSystemCursorHidden()) << "a move over the client area hides the cursor";
     clock.advance(10);
     input.poll();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"down 0", "up 0", "dbl 0", "up 0", "typed 44", "released 44"}));
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"down 0 at 40,30", "up 0", "dbl 0", "up 0", "typed 44", "released 44"}));
     EXPECT_FLOAT_EQ(s.mouseState.x, 40.0f);
     EXPECT_FLOAT_EQ(s.mouseState.y, 30.0f);
+
+    // The pointer came to rest elsewhere without a motion event (a window
+    // opened under it): the click lands where the pointer is.
+    g_log.clear();
+    pushButton(id, true, 1, 200, 100);
+    pushButton(id, false, 1, 200, 100);
+    dispatchAll();
+    clock.advance(10);
+    input.poll();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"down 0 at 200,100", "up 0"}));
 
     DirectInputInterface::destroyInstance();
     DirectInputInterface::setHost(nullptr);
     destroyWindow(hwnd);
     clearMessageQueue();
     resetCursorCounter();
+}
+
+// The mouse starts in the middle of the picture its positions count,
+// also when the window shows that picture larger.
+TEST(InputThroughSdl, TheMouseStartsInTheMiddleOfThePicture)
+{
+    DirectInputInterface::destroyInstance();
+    ScreenHost host; // a 320 x 240 picture
+    DirectInputInterface::setHost(&host);
+    {
+        AppWindow window;
+        window.setSize(640, 480, false);
+        ASSERT_TRUE(window.create());
+        DInputInitParams params(&window);
+        params.useWinapi = true;
+        DirectInputInterface &input = DirectInputInterface::getInstance();
+        ASSERT_TRUE(input.init(&params));
+        input.centreMouse();
+        const MouseState &mouse = DirectInputInterface::getInputState().mouseState;
+        EXPECT_FLOAT_EQ(mouse.x, 160.0f);
+        EXPECT_FLOAT_EQ(mouse.y, 120.0f);
+        DirectInputInterface::destroyInstance();
+    }
+    DirectInputInterface::setHost(nullptr);
+    clearMessageQueue();
 }
