@@ -8,6 +8,10 @@ namespace {
 
 bool positive(float value) { return value > 0.0f && std::isfinite(value); }
 
+// A thousandth of a pixel: a view that differs by less is the same view
+// (a zoom changes that much a table a thousand pixels across).
+constexpr float kSamePixels = 0.001f;
+
 } // namespace
 
 SolitaireCamera::SolitaireCamera(float speed, float exponent)
@@ -21,9 +25,14 @@ SolitaireCamera::SolitaireCamera(float speed, float exponent)
     }
 }
 
-void SolitaireCamera::retarget(Value &value, float to, float speedFactor)
+void SolitaireCamera::retarget(Value &value, float to, float speedFactor, float same)
 {
     const float speed = m_speed * speedFactor;
+    // A target the bounds moved back to where it was, give or take their
+    // rounding, is no new target: easing anew towards it would move the
+    // view by a rounding step every frame and never let it rest.
+    if (speed > 0.0f && std::fabs(to - value.end) <= same)
+        return;
     if (speed > 0.0f) {
         value.start = value.value;
         value.progress = 0.0f;
@@ -49,7 +58,7 @@ bool SolitaireCamera::setZoom(float zoom, float speedFactor)
     if (!positive(z))
         z = m_zoom.end; // a zoom of 0 or below would map everything to one point
     const bool changed = std::fabs(m_zoom.end - z) > 0.001f;
-    retarget(m_zoom, z, speedFactor);
+    retarget(m_zoom, z, speedFactor, kSamePixels / 1000.0f * std::fabs(m_zoom.end));
     return changed;
 }
 
@@ -59,7 +68,7 @@ bool SolitaireCamera::setPanX(float x, float speedFactor)
     float z = m_zoom.end;
     clampView(pan, z);
     const bool changed = std::fabs(m_panX.end - pan.x) > 0.1f;
-    retarget(m_panX, pan.x, speedFactor);
+    retarget(m_panX, pan.x, speedFactor, kSamePixels);
     return changed;
 }
 
@@ -69,7 +78,7 @@ bool SolitaireCamera::setPanY(float y, float speedFactor)
     float z = m_zoom.end;
     clampView(pan, z);
     const bool changed = std::fabs(m_panY.end - pan.y) > 0.1f;
-    retarget(m_panY, pan.y, speedFactor);
+    retarget(m_panY, pan.y, speedFactor, kSamePixels);
     return changed;
 }
 

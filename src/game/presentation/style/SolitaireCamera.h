@@ -111,7 +111,8 @@ public:
 private:
     using Value = Vel3D::Interpolation<float, float>;
     // Moves one animated value to `to` (speed factor 0 or less: at once).
-    void retarget(Value &value, float to, float speedFactor);
+    // A moving value whose target is within `same` of `to` keeps its way.
+    void retarget(Value &value, float to, float speedFactor, float same);
     float limitZoom(float zoom) const;
     // Whether a button setting of 0 to 7 is held (any other value: no).
     static bool held(const Vel3D::MouseState &mouse, int button);

@@ -159,6 +159,35 @@ TEST(SolitaireCamera, DraggingNearAnEdgeScrolls)
     }
 }
 
+TEST(SolitaireCamera, APointerRestingInAnEdgeZoneAtTheBoundsLeavesTheViewStill)
+{
+    // The table smaller than the view is centred in it, so an edge scroll
+    // asks for a view the bounds move back to the same place, give or take
+    // the rounding of the centring. A view that keeps moving by that
+    // rounding is drawn anew every frame while nothing moves on the screen.
+    int restless = 0;
+    for (int i = 0; i < 200; ++i) {
+        SolitaireCamera camera(2.0f, 1.0f);
+        camera.setPanButtons(-2, 1);
+        camera.setViewRect(platform::RECT{35, 45, 989, 630});
+        const float top = -30.0f + 0.37f * static_cast<float>(i);
+        camera.setBounds(-20.0f, top, 1240.0f, top + 500.0f + 0.13f * static_cast<float>(i));
+        const D3DXVECTOR2 bottomZone(512.0f, 610.0f), leftZone(50.0f, 300.0f);
+        for (const D3DXVECTOR2 &mouse : {bottomZone, leftZone}) {
+            for (int frame = 0; frame < 240; ++frame)
+                camera.update(1.0 / 60.0, &mouse, true);
+            const D3DXVECTOR2 settled = camera.getPosition();
+            bool still = true;
+            for (int frame = 0; frame < 60 && still; ++frame) {
+                EXPECT_EQ(camera.update(1.0 / 60.0, &mouse, true), 0);
+                still = camera.getPosition() == settled;
+            }
+            restless += still ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(restless, 0) << "views that kept moving with the pointer at rest";
+}
+
 namespace {
 
 // A mouse at a point with one event's deltas and the buttons held.
