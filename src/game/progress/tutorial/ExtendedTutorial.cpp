@@ -71,15 +71,6 @@ D3DXVECTOR2 visiblePoint(const Karte &card)
     return card.getPosition(false) + (visibleStrip(card).centre() - card.getScreenRect(nullptr, false).centre());
 }
 
-// Where each arrow of an entry whose page stands beside its targets ends,
-// as a share of its target's width and height: set when the page shows,
-// dropped when its page is activated again and when the entry goes.
-std::map<const ExtendedTutorialPage::PageEntry *, std::vector<D3DXVECTOR2>> &placedEnds()
-{
-    static std::map<const ExtendedTutorialPage::PageEntry *, std::vector<D3DXVECTOR2>> ends;
-    return ends;
-}
-
 std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
 {
     const Vel3D::XMLAttribute *found = node.getAttribute(key);
@@ -150,7 +141,6 @@ std::unique_ptr<ExtendedTutorialManager> &instanceSlot()
 
 ExtendedTutorialPage::PageEntry::~PageEntry()
 {
-    placedEnds().erase(this);
     if (overlayPage)
         overlayPage->release();
 }
@@ -217,7 +207,7 @@ void ExtendedTutorialPage::setActive(bool on)
 {
     active = on;
     for (const std::unique_ptr<PageEntry> &entry : entries)
-        placedEnds().erase(entry.get());
+        entry->placedEnds.reset();
     timeLeft = showTimer;
     applyChange(on ? onActivate : onDeactivate);
 }
@@ -307,9 +297,8 @@ void ExtendedTutorialPage::rebuildArrows()
         };
         // A page placed beside its targets ends each arrow where the place
         // chose on the target's edge, following the target as it moves.
-        const auto placed = placedEnds().find(entry.get());
-        if (placed != placedEnds().end()) {
-            const std::vector<D3DXVECTOR2> &shares = placed->second;
+        if (entry->placedEnds) {
+            const std::vector<D3DXVECTOR2> &shares = *entry->placedEnds;
             const std::vector<Vel3D::FRect> targets = lessonArrowTargets(*entry);
             if (targets.size() == shares.size()) {
                 for (std::size_t i = 0; i < targets.size(); ++i)
@@ -348,12 +337,12 @@ void ExtendedTutorialPage::onPrepareText(Vel3D::TutorialPage &page, const std::w
         text = languages ? languages->getString(entry->textId) : std::wstring();
         useTextId = false;
         // The page stands beside what its arrows point at and never over it.
-        placedEnds().erase(entry.get());
+        entry->placedEnds.reset();
         std::vector<Vel3D::FRect> inSight;
         const std::vector<Vel3D::FRect> targets = lessonArrowTargets(*entry, &inSight);
         TablePagePlace place;
         if (standPageBeside(page, text, targets, inSight, place)) {
-            std::vector<D3DXVECTOR2> &shares = placedEnds()[entry.get()];
+            std::vector<D3DXVECTOR2> &shares = entry->placedEnds.emplace();
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 const Vel3D::FRect &t = targets[i];
                 const float w = t.right - t.left, h = t.bottom - t.top;

@@ -14,10 +14,12 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "platform/base/D3DXMath.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,10 @@ public:
         std::wstring arrowStart;
         std::wstring arrowEnd;
         Vel3D::TutorialPage *overlayPage = nullptr;
+        // While its page stands beside its targets: where each arrow ends,
+        // as a share of its target's width and height (set when the page
+        // shows, dropped when the page is activated again).
+        std::optional<std::vector<D3DXVECTOR2>> placedEnds;
     };
 
     explicit ExtendedTutorialPage(const Vel3D::XMLNode &node);
