@@ -734,10 +734,14 @@ def statistics_screen():
 
 def extras_screen():
     w, h = 560, 360
+    # The status is a pattern the game fills with the saved file's name; it
+    # shows from the first save on.
+    status = label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
+                   flags="CENTER TOP WORDBREAK")
+    status.options = ' VISIBLE="0"'
     kids = [label("EX_Text", rect_px(MARGIN, 84, w - 2 * MARGIN, 60), "EX_TEXT", flags="CENTER TOP WORDBREAK"),
             ] + button_pair(("EX_WALLPAPER_1", "EX_WALLPAPER_1"), ("EX_WALLPAPER_2", "EX_WALLPAPER_2"), 152, w) + [
-            label("EWS_STATUS", rect_px(MARGIN, 204, w - 2 * MARGIN, 60), "EWS_STATUS", style="ScreenHint",
-                  flags="CENTER TOP WORDBREAK"),
+            status,
             button("EX_Back", (w - BUTTON_W) / 2, h - MARGIN - BUTTON_H, "SCR_BACK")]
     return dialog("EX_Extras", w, h, "EX_TITLE", kids, comment="Extras: the wallpapers to keep.")
 

@@ -289,8 +289,13 @@ bool SolitaireGame2::saveWallpaper(GUIWindow &window)
     if (!native || !platform::writePngFile(image, *native))
         return false;
     platform::shellOpen(platform::nativePath(folder));
-    if (Vel3D::GUILabel *status = labelOf(guiSystem->findWindow(L"EWS_STATUS")))
-        fillLabelPattern(engine->getLanguageManager(), *status, {Vel3D::FormatArg(path)});
+    // The status names the file as the player's own file manager shows it;
+    // it stays hidden until there is a file to name.
+    if (Vel3D::GUILabel *status = labelOf(guiSystem->findWindow(L"EWS_STATUS"))) {
+        const std::wstring shown = platform::utf8ToUtf16(*native);
+        if (fillLabelPattern(engine->getLanguageManager(), *status, {Vel3D::FormatArg(shown)}))
+            status->getOptions().VISIBLE = true;
+    }
     if (menuManager->findMenu(L"EXTRASMENUW_SAVED"))
         menuManager->activateMenu(L"EXTRASMENUW_SAVED", kOwnSpeed);
     return true;

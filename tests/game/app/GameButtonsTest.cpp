@@ -17,6 +17,7 @@
 #include "game/progress/Statistik.h"
 #include "game/progress/catalogue/HighscoreEintrag.h"
 #include "game/progress/catalogue/SolVariant.h"
+#include "platform/base/Utf.h"
 #include "platform/window/Shell.h"
 
 #include <cstdlib>
@@ -42,6 +43,8 @@ const wchar_t *kScreen = LR"(<GUI>
  <WINDOW NAME="ST_RESET"/>
  <WINDOW NAME="HSE_DELETE"/>
  <WINDOW NAME="DEMO_WALLPAPER"/>
+ <WINDOW NAME="EWS_STATUS" TYPE="LABEL"><WINDOW_PARAMS><OPTIONS VISIBLE="0"/></WINDOW_PARAMS>
+  <LABEL_PARAMS TEXT_ID="EWS_STATUS"/></WINDOW>
  <WINDOW NAME="LA_KAP_0_LEVEL_0"/>
  <WINDOW NAME="LA_KAP_0_LEVEL_1"/>
  <WINDOW NAME="LA_KAP_1_LEVEL_0"/>
@@ -63,6 +66,7 @@ const wchar_t *kMenus = LR"(<GUIMENUFILE><GUIMENUS>
 
 const wchar_t *kTexts = LR"(<TEXTE DEF_LANGUAGE="ENG">
  <TEXT NAME="NEUES_PROFIL" LANG="ENG"> "|Your name|" </TEXT>
+ <TEXT NAME="EWS_STATUS" LANG="ENG"> "|Saved as %s|" </TEXT>
 </TEXTE>)";
 
 // Two chapters (two levels and one) and a free category of two variants.
@@ -187,7 +191,8 @@ TEST_F(Buttons, BackFromTheProfilesMakesAFirstProfileAndForbiddenButtonsDoNothin
 }
 
 // A wallpaper is saved under its window's user id made a plain file name;
-// an id that names a path saves nothing.
+// an id that names a path saves nothing. The status line stays hidden until
+// a file is saved and then names it as the system's file manager shows it.
 TEST_F(Buttons, AWallpaperLandsInTheUserFolderUnderAPlainName)
 {
     const char *oldHome = std::getenv("XDG_DATA_HOME");
@@ -209,12 +214,18 @@ TEST_F(Buttons, AWallpaperLandsInTheUserFolderUnderAPlainName)
         bool saved;
     };
     const Case cases[] = {{L"../../x", "x.png", false}, {L"sunset-1", "sunset-1.png", true}};
+    auto *status = dynamic_cast<Vel3D::GUILabel *>(window(L"EWS_STATUS"));
+    ASSERT_NE(status, nullptr);
     for (const Case &c : cases) {
         window(L"DEMO_WALLPAPER")->setUserId(c.userId);
         opened.clear();
         click(L"DEMO_WALLPAPER");
         EXPECT_EQ(std::filesystem::exists(folder / c.file), c.saved) << c.file;
         EXPECT_EQ(opened.size(), c.saved ? 1u : 0u) << c.file;
+        EXPECT_EQ(status->getOptions().VISIBLE, c.saved) << c.file;
+        if (c.saved) {
+            EXPECT_EQ(status->getText(), L"Saved as " + platform::utf8ToUtf16((folder / c.file).string()));
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "x.png"));
