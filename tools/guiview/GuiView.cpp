@@ -663,14 +663,19 @@ int run(const std::vector<std::string> &args)
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }
+    // Pictures are decoded when first drawn: a damaged one is reported
+    // after the drawing.
     if (!options.png.empty()) {
         viewer.drawFrame();
+        printWarnings();
         if (!viewer.writePng(options.png, error)) {
             std::cerr << "guiview: " << error << "\n";
             return 1;
         }
     }
-    if (!options.allMenus.empty() && !viewer.writeAllMenus(options.allMenus, options.frames, error)) {
+    const bool drewMenus = options.allMenus.empty() || viewer.writeAllMenus(options.allMenus, options.frames, error);
+    printWarnings();
+    if (!drewMenus) {
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }

@@ -344,6 +344,7 @@ protected:
         o.sounds = sounds;
         o.width = width;
         o.height = height;
+        o.check = decodeEveryPicture;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -355,6 +356,9 @@ protected:
     guiview::Viewer viewer;
     std::vector<std::wstring> warnings;
     int width = 1024, height = 768;
+    // Pictures are decoded when first drawn unless every one is asked for
+    // (then a damaged one is a warning of the load).
+    bool decodeEveryPicture = false;
 };
 
 // Every label that shows text: the label windows and the labels of buttons
@@ -391,6 +395,7 @@ bool insideScrollPanel(GUIWindow *w)
 
 TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
 {
+    decodeEveryPicture = true;
     open(L"");
     EXPECT_EQ(warnings, std::vector<std::wstring>{});
     const GUISystem &gui = GUISystem::getInstance();
