@@ -990,8 +990,10 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
         menus.push_back(menu->getName());
     viewer.close();
     ASSERT_FALSE(menus.empty());
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shipped_all_menus";
-    std::filesystem::remove_all(folder);
+    // A folder of its own: another build's run of this test may draw at the
+    // same time.
+    const testsupport::TempDir scratch;
+    const std::filesystem::path &folder = scratch.path();
     for (const char *language : {"GER", "ENG"}) {
         const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
                                     SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
@@ -1017,7 +1019,6 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
             EXPECT_NE(german.pixels, english.pixels) << name << " looks the same in German and English";
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 
