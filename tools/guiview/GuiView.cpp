@@ -18,6 +18,7 @@
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/graphics/sprites/SpritePair.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "engine/gui/core/GUILanguage.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -181,6 +182,8 @@ struct Viewer::State {
     std::unique_ptr<platform::FakeTickSource> clock;
     std::unique_ptr<platform::ScopedTickSource> installedClock;
     LanguageManager languages;
+    // The texture settings before the viewer opened, given back at close.
+    bool suspendedOnLoad = false;
     bool open = false;
 };
 
@@ -200,6 +203,11 @@ bool Viewer::open(const Options &options, std::string &error, std::string &notes
         return false;
     }
     s.open = true;
+    // Pictures are decoded when first drawn, as the game's are: a screen
+    // draws a few of the pictures its files name. A check decodes every
+    // one, so that a damaged picture is reported.
+    s.suspendedOnLoad = TextureSettings::get().suspendOnLoad;
+    TextureSettings::get().suspendOnLoad = !options.check;
 
     // A display that offers the size asked for, windowed.
     s.display = std::make_unique<platform::ScriptedDisplay>(options.width, options.height, options.width,
@@ -373,6 +381,7 @@ void Viewer::close()
     EffectManager::destroyInstance();
     D3DInterface::destroyInstance();
     clearSearchFolders();
+    TextureSettings::get().suspendOnLoad = s.suspendedOnLoad;
     platform::clearMessageQueue();
     s.window.reset();
     s.params.reset();
@@ -654,14 +663,19 @@ int run(const std::vector<std::string> &args)
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }
+    // Pictures are decoded when first drawn: a damaged one is reported
+    // after the drawing.
     if (!options.png.empty()) {
         viewer.drawFrame();
+        printWarnings();
         if (!viewer.writePng(options.png, error)) {
             std::cerr << "guiview: " << error << "\n";
             return 1;
         }
     }
-    if (!options.allMenus.empty() && !viewer.writeAllMenus(options.allMenus, options.frames, error)) {
+    const bool drewMenus = options.allMenus.empty() || viewer.writeAllMenus(options.allMenus, options.frames, error);
+    printWarnings();
+    if (!drewMenus) {
         std::cerr << "guiview: " << error << "\n";
         return 1;
     }

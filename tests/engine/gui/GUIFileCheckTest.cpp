@@ -1,6 +1,6 @@
-// guiview --check: the shipped screens load without a word, and a copy of
-// the demonstration screen with seven typical slips names each of them with
-// its file and line.
+// guiview --check: the shipped screens load without a word, a copy of the
+// demonstration screen with seven typical slips names each of them with its
+// file and line, and a damaged picture is named whether drawn or not.
 #include "platform/base/Utf.h"
 #include "support/TestSupport.h"
 
@@ -173,5 +173,32 @@ TEST(GuiViewCheck, EachSlipInAScreenIsNamedWithItsFileAndLine)
         const std::string place = std::string("data\\GUI\\Demo\\demo.gui:") + std::to_string(expected[i].first) + ": ";
         EXPECT_EQ(warning.rfind(place, 0), 0u) << warning;
         EXPECT_NE(warning.find(expected[i].second), std::string::npos) << warning;
+    }
+}
+
+TEST(GuiViewCheck, ADamagedPictureIsNamedByTheCheckAndWhenDrawn)
+{
+    // The stripes keep their header (so their size is known without
+    // decoding) and lose the rest. A check decodes every picture the screen
+    // names; a drawing decodes the pictures it draws, the stripes among them.
+    const std::filesystem::path demo = testsupport::sourceDir() / "gamedata" / "data" / "GUI" / "Demo";
+    testsupport::TempDir root;
+    for (const auto &entry : std::filesystem::directory_iterator(demo))
+        root.write(std::string("data/GUI/Demo/") + entry.path().filename().string(), testsupport::readBytes(entry.path()));
+    root.write("data/GUI/Demo/stripes.png", testsupport::readBytes(demo / "stripes.png").substr(0, 100));
+
+    const std::string screen = std::string("--root '") + root.path().string() + "' --gui 'data\\GUI\\Demo\\demo.gui' ";
+    const std::string named = "data\\GUI\\Demo\\demo.tex:39: ";
+    const std::string what = "no texture can be made of the picture \"data\\GUI\\Demo\\stripes.png\"";
+    const std::pair<std::string, int> runs[] = {
+        {"--check", 1},
+        {"--png '" + (root.path() / "demo.png").string() + "'", 0},
+    };
+    for (const auto &[arguments, status] : runs) {
+        const CheckRun run = runGuiview(screen + arguments);
+        EXPECT_EQ(run.status, status) << arguments;
+        ASSERT_FALSE(run.warnings.empty()) << arguments;
+        EXPECT_EQ(run.warnings.front().rfind(named, 0), 0u) << run.warnings.front();
+        EXPECT_NE(run.warnings.front().find(what), std::string::npos) << run.warnings.front();
     }
 }

@@ -344,6 +344,7 @@ protected:
         o.sounds = sounds;
         o.width = width;
         o.height = height;
+        o.check = decodeEveryPicture;
         std::string notes;
         DataWarningLog log;
         const bool opened = viewer.open(o, error, notes);
@@ -355,6 +356,9 @@ protected:
     guiview::Viewer viewer;
     std::vector<std::wstring> warnings;
     int width = 1024, height = 768;
+    // Pictures are decoded when first drawn unless every one is asked for
+    // (then a damaged one is a warning of the load).
+    bool decodeEveryPicture = false;
 };
 
 // Every label that shows text: the label windows and the labels of buttons
@@ -391,6 +395,7 @@ bool insideScrollPanel(GUIWindow *w)
 
 TEST_F(ShippedScreens, LoadWithoutAWarningAndHoldEveryNameTheGameLooksUp)
 {
+    decodeEveryPicture = true;
     open(L"");
     EXPECT_EQ(warnings, std::vector<std::wstring>{});
     const GUISystem &gui = GUISystem::getInstance();
@@ -985,8 +990,10 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
         menus.push_back(menu->getName());
     viewer.close();
     ASSERT_FALSE(menus.empty());
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "shipped_all_menus";
-    std::filesystem::remove_all(folder);
+    // A folder of its own: another build's run of this test may draw at the
+    // same time.
+    const testsupport::TempDir scratch;
+    const std::filesystem::path &folder = scratch.path();
     for (const char *language : {"GER", "ENG"}) {
         const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
                                     SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
@@ -1012,7 +1019,6 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
             EXPECT_NE(german.pixels, english.pixels) << name << " looks the same in German and English";
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 

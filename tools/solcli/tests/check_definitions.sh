@@ -61,6 +61,22 @@ data\GUI\slips.gui:3: GUI/WINDOW[B]: unknown attribute VISIBEL'
 [ "$status" -eq 1 ] || { echo "a GUI file with slips: exit $status, not 1"; exit 1; }
 [ "$out" = "$expected" ] || { echo "not the two warnings of the GUI file"; exit 1; }
 
+# Every picture a GUI file names is decoded by the check, drawn or not: one
+# that keeps its header and loses the rest is named at its texture's line.
+head -c 100 "$gamedata/data/GUI/Demo/stripes.png" >"$work/screens/data/GUI/damaged.png"
+printf '<TEXTURES>\n<TEXTUR2D NAME="D">\n<FILE FILENAME="data\\GUI\\damaged.png"/>\n</TEXTUR2D>\n</TEXTURES>\n' \
+    >"$work/screens/data/GUI/damaged.tex"
+printf '<GUI>\n<TEXTURE_2DFILES>\n<TEXTURE_2D_FILE FILENAME="data\\GUI\\damaged.tex"/>\n</TEXTURE_2DFILES>\n</GUI>\n' \
+    >"$work/screens/data/GUI/damaged.gui"
+status=0
+out=$(cd "$work/screens" && "$solcli" --check 'data\GUI\damaged.gui') || status=$?
+printf '%s\n' "$out"
+[ "$status" -eq 1 ] || { echo "a damaged picture: exit $status, not 1"; exit 1; }
+case "$out" in
+'data\GUI\damaged.tex:3: '*'no texture can be made of the picture "data\GUI\damaged.png"'*) ;;
+*) echo "a damaged picture is not named at its texture's line"; exit 1 ;;
+esac
+
 # The styles file is checked with them: a misspelt key in a scratch copy is
 # named by file, line and element, and alone makes the exit code 1.
 printf '\357\273\277<STYLES ACTUAL_STYLE="S">\n<STYLE NAME="S">\n\t<STAPEL VERSCHIEBUNGG="0.25"/>\n</STYLE>\n</STYLES>\n' |
