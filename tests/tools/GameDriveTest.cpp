@@ -743,6 +743,17 @@ TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
     ASSERT_NE(resident, std::string::npos) << output;
     EXPECT_GT(std::atol(output.c_str() + resident + std::strlen(" ms: memory (KiB): resident ")), 0);
     EXPECT_NE(output.find("processor copies", resident), std::string::npos) << output;
+    // The same memory by owner: the game's own allocations (anonymous
+    // mappings even where an allocator keeps no heap) and the software
+    // renderer's code hold most of it.
+    const std::size_t owners = output.find("; by owner (KiB): heap ", resident);
+    ASSERT_NE(owners, std::string::npos) << output;
+    const std::size_t anonymous = output.find(", anonymous ", owners);
+    const std::size_t driver = output.find(", Mesa and LLVM ", owners);
+    ASSERT_NE(anonymous, std::string::npos) << output;
+    ASSERT_NE(driver, std::string::npos) << output;
+    EXPECT_GT(std::atol(output.c_str() + anonymous + std::strlen(", anonymous ")), 0) << output;
+    EXPECT_GT(std::atol(output.c_str() + driver + std::strlen(", Mesa and LLVM ")), 0) << output;
     const Picture start(run.file("start.png"));
     ASSERT_EQ(start.image.width, 1024) << run.output();
     ASSERT_EQ(start.image.height, 768);

@@ -48,7 +48,9 @@
 //                              device textures, decoded sounds, linked
 //                              effect programs) on stderr:
 //                              "gamedrive: line N, T ms: memory (KiB):
-//                              resident R, ..." (T since the launch)
+//                              resident R, ...; by owner (KiB): heap H,
+//                              ..." (T since the launch; the owners as
+//                              tools/measure/MemoryOwners.h sums them)
 //   cpu                        the processor time of the program so far
 //                              on stderr: "gamedrive: line N, T ms:
 //                              processor time (ms): P"

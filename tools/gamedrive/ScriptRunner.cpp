@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "GameDrive.h"
+#include "MemoryOwners.h"
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIAnimationsGoal.h"
@@ -775,7 +776,8 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             platform::TickSource &clock = platform::tickSource();
             std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
                       << " ms: memory (KiB): resident " << residentKib() << ", "
-                      << narrow(Vel3DEngine::memoryCounters()) << "\n";
+                      << narrow(Vel3DEngine::memoryCounters()) << "; by owner (KiB): "
+                      << memoryowners::describe(memoryowners::ownersOf("self")) << "\n";
             return Result::Next;
         });
     } else if (w == "cpu" && a.empty()) {

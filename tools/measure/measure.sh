@@ -25,7 +25,10 @@
 # line marks the start menu ready for input (its first picture after loading
 # presented, input polled) with each loading step before it, and its
 # memory line the program's own counters there (the textures' processor
-# copies, the device textures and the decoded sounds). Each run's
+# copies, the device textures and the decoded sounds). The resident memory
+# is also split by owner from the process's smaps (MemoryOwners.h: heap,
+# anonymous, Mesa and LLVM, the program, shared images, other libraries and
+# files), for each program measured. Each run's
 # figures go to stderr; the table to stdout.
 #
 # --peer measures AisleRiot (the program sol of the Debian package aisleriot,
@@ -149,12 +152,15 @@ measure_runs() {
             exit 1
         fi
         echo "$name run $run: $line" >&2
-        read -r _ window _ picture _ settled _ rss _ cpu _ stood <<<"$line"
+        local owners
+        read -r _ window _ picture _ settled _ rss _ cpu _ stood _ owners <<<"$line"
         {
             echo "$name picture $picture"
             echo "$name stood $stood"
             echo "$name rss $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
             echo "$name cpu $cpu"
+            # The resident memory by owner (MemoryOwners.h's order).
+            awk -v n="$name" '{ for (i = 1; i <= NF; ++i) printf "%s owner%d %.1f\n", n, i, $i / 1024 }' <<<"$owners"
         } >>"$scratch/figures"
         if [[ $name == ours ]]; then
             local steps
@@ -241,6 +247,11 @@ row() {
 row "first picture, pixels (ms)" picture
 row "picture stands, pixels (ms)" stood
 row "resident memory, settled (MiB)" rss
+owner=1
+for label in "heap" "anonymous" "Mesa and LLVM" "program" "shared images" "other libraries" "other files"; do
+    row "  $label" "owner$owner"
+    owner=$((owner + 1))
+done
 row "idle CPU (% of one core)" cpu
 read -r l_min l_med <<<"$(figures_of ours logged)"
 printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
@@ -294,6 +305,8 @@ if [[ $play == 1 ]]; then
             echo "play run $run: resident $rss MiB, processor copies $copies, device textures $device, sounds $sounds" >&2
             printf 'play rss %s\nplay copies %s\nplay device %s\nplay sounds %s\n' "$rss" "$copies" "$device" "$sounds"
         } >>"$scratch/figures"
+        sed -n 's/.*; by owner (KiB): //p' "$scratch/play-$run.out" | head -n 1 | tr ',' '\n' |
+            awk '{ printf "play owner%d %.1f\n", NR, $NF / 1024 }' >>"$scratch/figures"
         sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\)/\1 \2/p' "$scratch/play-$run.out" |
             awk -v run="$run" 'NR == 1 { t = $1; p = $2 } NR == 2 && $1 > t {
                 share = 100 * ($2 - p) / ($1 - t)
@@ -305,6 +318,15 @@ if [[ $play == 1 ]]; then
         "sounds:  decoded sounds"; do
         read -r p_min p_med <<<"$(figures_of play "${figure%%:*}")"
         printf '%-34s %18s\n' "${figure#*:} (MiB)" "$p_min / $p_med"
+        if [[ ${figure%%:*} == rss ]]; then
+            owner=1
+            for label in "heap" "anonymous" "Mesa and LLVM" "program" "shared images" "other libraries" \
+                "other files"; do
+                read -r p_min p_med <<<"$(figures_of play "owner$owner")"
+                printf '%-34s %18s\n' "  $label (MiB)" "$p_min / $p_med"
+                owner=$((owner + 1))
+            done
+        fi
     done
     read -r p_min p_med <<<"$(figures_of play cpu)"
     printf '%-34s %18s\n' "standing table (% of one core)" "$p_min / $p_med"

@@ -6,6 +6,7 @@
 //
 // Prints one line of figures on stdout:
 //   window_ms W first_picture_ms F settled_ms S rss_kib R idle_cpu_percent C stood_ms T
+//   owners_kib H A D P X L O
 // - window_ms, first_picture_ms: milliseconds from just before the launch
 //   until the program's window is viewable, and until the middle row of the
 //   window's pixels (read with XGetImage every 2 ms) first holds a pixel that
@@ -19,12 +20,17 @@
 //   picture that then stands was complete (a loading screen or a toolkit's
 //   empty frame before it does not count).
 // - rss_kib: the resident memory (VmRSS) once settled.
+// - owners_kib: that memory by owner from smaps (MemoryOwners.h): heap,
+//   anonymous, Mesa and LLVM, the program, shared images, other libraries,
+//   other files.
 // - idle_cpu_percent: processor time of all the program's threads over the
 //   next --idle milliseconds (default 5000), as a share of one core.
 // Then the program gets SIGTERM (SIGKILL 5 s later). The program's own
 // output goes to --output (default /dev/null). Exit status 0 on success, 1
 // when the program ended or --timeout (default 30000) passed before a
 // figure was taken, 2 on bad usage or without a display.
+#include "MemoryOwners.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -348,6 +354,7 @@ int main(int argc, char **argv)
         return fail("before its picture settled");
 
     const long rss = residentKib(pid);
+    const memoryowners::Owners owners = memoryowners::ownersOf(std::to_string(pid));
     const std::uint64_t cpuBefore = cpuNanoseconds(pid);
     const double idleStart = nowMs();
     sleepMs(idleMs);
@@ -358,7 +365,11 @@ int main(int argc, char **argv)
     const double idlePercent = static_cast<double>(cpuAfter - cpuBefore) / (idleSpan * 1e6) * 100.0;
     stop(pid);
     XCloseDisplay(display);
-    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f\n",
+    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f "
+                "owners_kib",
                 windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt);
+    for (long kib : owners.kib)
+        std::printf(" %ld", kib);
+    std::printf("\n");
     return 0;
 }
