@@ -2,10 +2,11 @@
 // one run of it, for tools/measure/measure.sh.
 //
 //   measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME]
-//                -- PROGRAM [ARG...]
+//                [--log FILE --mark TEXT] -- PROGRAM [ARG...]
 //
 // Prints one line of figures on stdout:
 //   window_ms W first_picture_ms F settled_ms S rss_kib R idle_cpu_percent C stood_ms T
+//   marked_ms M
 // - window_ms, first_picture_ms: milliseconds from just before the launch
 //   until the program's window is viewable, and until the middle row of the
 //   window's pixels (read with XGetImage every 2 ms) first holds a pixel that
@@ -18,7 +19,11 @@
 // - stood_ms: when that row last changed before it settled: the time the
 //   picture that then stands was complete (a loading screen or a toolkit's
 //   empty frame before it does not count).
-// - rss_kib: the resident memory (VmRSS) once settled.
+// - marked_ms: with --log and --mark, when the program's log FILE (read
+//   from its start every 50 ms once the picture settled) first held a line
+//   with TEXT: the program's own word that its screen stands (the row can
+//   stand while the screen moves elsewhere or its music fades); 0 without.
+// - rss_kib: the resident memory (VmRSS) once settled (and marked).
 // - idle_cpu_percent: processor time of all the program's threads over the
 //   next --idle milliseconds (default 5000), as a share of one core.
 // Then the program gets SIGTERM (SIGKILL 5 s later). The program's own
@@ -42,6 +47,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,10 +234,18 @@ void stop(pid_t pid)
     waitpid(pid, &status, 0);
 }
 
+// The file holds the text (a log the program writes as it runs).
+bool logHolds(const std::string &file, const std::string &text)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(text) != std::string::npos;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME] "
-                         "-- PROGRAM [ARG...]\n");
+                         "[--log FILE --mark TEXT] -- PROGRAM [ARG...]\n");
     return 2;
 }
 
@@ -241,7 +255,7 @@ int main(int argc, char **argv)
 {
     double quietMs = 2500, idleMs = 5000, timeoutMs = 30000;
     const char *output = "/dev/null";
-    std::string className;
+    std::string className, logFile, mark;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -261,10 +275,14 @@ int main(int argc, char **argv)
             output = argv[++first];
         else if (arg == "--class")
             className = argv[++first];
+        else if (arg == "--log")
+            logFile = argv[++first];
+        else if (arg == "--mark")
+            mark = argv[++first];
         else
             return usage();
     }
-    if (first >= argc)
+    if (first >= argc || logFile.empty() != mark.empty())
         return usage();
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -346,6 +364,14 @@ int main(int argc, char **argv)
     }
     if (settledAt == 0)
         return fail("before its picture settled");
+    double markedAt = 0;
+    if (!mark.empty()) {
+        while (running() && !logHolds(logFile, mark))
+            sleepMs(50);
+        if (!logHolds(logFile, mark))
+            return fail("before its log said its screen stands");
+        markedAt = nowMs() - launch;
+    }
 
     const long rss = residentKib(pid);
     const std::uint64_t cpuBefore = cpuNanoseconds(pid);
@@ -358,7 +384,8 @@ int main(int argc, char **argv)
     const double idlePercent = static_cast<double>(cpuAfter - cpuBefore) / (idleSpan * 1e6) * 100.0;
     stop(pid);
     XCloseDisplay(display);
-    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f\n",
-                windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt);
+    std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f "
+                "marked_ms %.0f\n",
+                windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt, markedAt);
     return 0;
 }
