@@ -729,7 +729,7 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
 TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
 {
     DriveRun run("realtime");
-    EXPECT_EQ(run("wait-menu STARTMENU\nwait 0.5\npng start.png\nmemory\ncpu\nclock 5000\n", "--real-time"), 1)
+    EXPECT_EQ(run("wait-menu STARTMENU\nwait-standing\npng start.png\nmemory\ncpu\nclock 5000\n", "--real-time"), 1)
         << run.output();
     EXPECT_NE(run.output().find("line 6: this run has no stepped clock"), std::string::npos) << run.output();
     const std::size_t cpu = run.output().find("gamedrive: line 5, ");
@@ -737,6 +737,7 @@ TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
     const std::size_t used = run.output().find(" ms: processor time (ms): ", cpu);
     ASSERT_NE(used, std::string::npos) << run.output();
     EXPECT_GT(std::atol(run.output().c_str() + used + std::strlen(" ms: processor time (ms): ")), 0);
+    EXPECT_NE(run.output().find(", frames presented ", used), std::string::npos) << run.output();
     const std::string output = run.output();
     const std::size_t memory = output.find("gamedrive: line 4, ");
     const std::size_t resident = output.find(" ms: memory (KiB): resident ", memory);

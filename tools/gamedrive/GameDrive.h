@@ -15,6 +15,10 @@
 // press, release, wheel, key, type, wait, png) and
 //   wait-menu NAME [SECONDS]   until the menu is the active one (default 60)
 //   wait-settled               until no card moves and no window blends
+//   wait-standing [SECONDS]    until a frame finds the screen standing: its
+//                              picture unchanged, nothing moving (the hint
+//                              button filled, no fade of the music) and
+//                              nothing due at once (default 60)
 //   click WINDOW               to the centre of its screen rectangle, press,
 //                              release
 //   click-at X Y
@@ -52,8 +56,9 @@
 //                              ..." (T since the launch; the owners as
 //                              tools/measure/MemoryOwners.h sums them)
 //   cpu                        the processor time of the program so far
-//                              on stderr: "gamedrive: line N, T ms:
-//                              processor time (ms): P"
+//                              and the frames presented on stderr:
+//                              "gamedrive: line N, T ms: processor time
+//                              (ms): P, frames presented F"
 //   record                     starts timing the frames (see report)
 //   report                     what the frames since record took, on
 //                              stderr: the main thread's processor time of

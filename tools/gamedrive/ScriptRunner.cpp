@@ -189,6 +189,7 @@ void DrivenGame::render()
 void DrivenGame::draw()
 {
     platform::Direct3DDevice *d3d = device->getDevice();
+    m_unchanged = false;
     if (!d3d)
         return;
     if (m_drawing) {
@@ -201,7 +202,16 @@ void DrivenGame::draw()
     }
     d3d->beginFrameDigest(true);
     drawFrame(d3d);
-    d3d->endFrameDigest();
+    m_unchanged = d3d->endFrameDigest();
+}
+
+bool DrivenGame::isStanding()
+{
+    // The program's own frame says so; a run on the stepped clock asks only
+    // when a script waits for it.
+    if (m_asTheProgram)
+        return engine->getStandingFor() > 0.0;
+    return m_unchanged && standingSeconds() > 0.0;
 }
 
 ScriptRunner::ScriptRunner(Vel3DEngine &engine, DrivenGame &game, const Options &options,
@@ -699,6 +709,12 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 why += ")";
                 return why;
             }));
+    } else if (w == "wait-standing") {
+        if (a.size() > 1 || (a.size() == 1 && !(inputscript::toDouble(a[0], seconds) && seconds >= 0.0)))
+            return wrong("wait-standing wants at most a number of seconds");
+        m_steps.push_back(waitUntil(
+            n, seconds, [this] { return m_game.isStanding(); },
+            [seconds] { return "the screen did not stand within " + secondsText(seconds) + " s"; }));
     } else if (w == "expect-menu") {
         if (a.size() != 1)
             return wrong("expect-menu wants a menu name");
@@ -786,7 +802,10 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             timespec used{};
             clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
             std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
-                      << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000 << "\n";
+                      << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000;
+            if (const platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice())
+                std::cerr << ", frames presented " << device->presentCount();
+            std::cerr << "\n";
             return Result::Next;
         });
     } else if (w == "record" && a.empty()) {

@@ -79,11 +79,15 @@ public:
     void setFrameTimes(FrameTimes *times) { m_times = times; }
     void update() override;
     void render() override;
+    // The last frame found the screen standing: its picture unchanged,
+    // nothing moving and nothing due at once.
+    bool isStanding();
 
 private:
     void draw();
 
     bool m_drawing = false;
+    bool m_unchanged = false;
     bool m_asTheProgram = false;
     FrameTimes *m_times = nullptr;
     std::wstring m_drawnMenu;

@@ -28,7 +28,11 @@
 # copies, the device textures and the decoded sounds). The resident memory
 # is also split by owner from the process's smaps (MemoryOwners.h: heap,
 # anonymous, Mesa and LLVM, the program, shared images, other libraries and
-# files), for each program measured. Each run's
+# files), for each program measured. Our idle time is
+# taken from the log's "screen stands" line on (the first screen that stood
+# a second with no menu waiting to leave by itself: for a new user the
+# screen the start menu leads to, after the start menu's music fade and
+# its blend), not while the start menu still moves. Each run's
 # figures go to stderr; the table to stdout.
 #
 # --peer measures AisleRiot (the program sol of the Debian package aisleriot,
@@ -44,10 +48,11 @@
 # same program on its own clock with a script, on the same display): the
 # resident memory and the program's counters with a dealt Klondike free game
 # (game 7) standing, N runs, and its processor time over five seconds once
-# the table stands. --loop MINUTES runs the script
-# tools/measure/loop.txt (menus, screens, a Klondike and a Spider game dealt
-# and ended) again and again for that long, once, and tells the memory after
-# the first minute and at the end. --spider plays a four-suit Spider free
+# the table stands (gamedrive's wait-standing: the hint button filled,
+# nothing moving), with the frames it presented then. --loop MINUTES runs
+# the script tools/measure/loop.txt (menus, screens, a Klondike and a Spider
+# game dealt and ended) again and again for that long, once, and tells the
+# memory after the first minute and at the end. --spider plays a four-suit Spider free
 # game (game 27, the first 150 moves of its recorded win, each as the mouse
 # makes it once the table settled) at 1024 x 768 and times its frames: the
 # main thread's processor time of update and render per frame, the time
@@ -85,7 +90,7 @@ while [[ $# -gt 0 ]]; do
     --spider) spider=1; shift ;;
     --loop) loop_minutes="$2"; shift 2 ;;
     --) shift; game_args=("$@"); break ;;
-    -h | --help) sed -n '2,50p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,60p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -139,9 +144,13 @@ measure_runs() {
         find=(--class "$2")
         shift 2
     fi
+    if [[ $name == ours ]]; then
+        find=(--log "$root/gamedata/logs/logfile.log" --mark "screen stands (ms since launch)")
+    fi
     for run in $(seq "$runs"); do
         export XDG_DATA_HOME="$scratch/user-$name-$run"
         mkdir -p "$XDG_DATA_HOME"
+        [[ $name == ours ]] && rm -f "$root/gamedata/logs/logfile.log"
         local line
         if ! line="$(cd "$root/gamedata" && "$probe" --quiet "$quiet" --idle "$idle" "${find[@]}" \
             --output "$scratch/$name-$run.out" -- "$@")"; then
@@ -153,12 +162,13 @@ measure_runs() {
         fi
         echo "$name run $run: $line" >&2
         local owners
-        read -r _ window _ picture _ settled _ rss _ cpu _ stood _ owners <<<"$line"
+        read -r _ window _ picture _ settled _ rss _ cpu _ stood _ marked _ owners <<<"$line"
         {
             echo "$name picture $picture"
             echo "$name stood $stood"
             echo "$name rss $(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')"
             echo "$name cpu $cpu"
+            [[ $name == ours ]] && echo "$name marked $marked"
             # The resident memory by owner (MemoryOwners.h's order).
             awk -v n="$name" '{ for (i = 1; i <= NF; ++i) printf "%s owner%d %.1f\n", n, i, $i / 1024 }' <<<"$owners"
         } >>"$scratch/figures"
@@ -257,6 +267,8 @@ read -r l_min l_med <<<"$(figures_of ours logged)"
 printf '%-34s %18s\n' "first present, own log (ms)" "$l_min / $l_med"
 read -r r_min r_med <<<"$(figures_of ours ready)"
 printf '%-34s %18s\n' "start menu ready, own log (ms)" "$r_min / $r_med"
+read -r m_min m_med <<<"$(figures_of ours marked)"
+printf '%-34s %18s\n' "screen stands, seen in log (ms)" "$m_min / $m_med"
 for counter in "copies:  textures' processor copies" "device:  device textures" "sounds:  decoded sounds"; do
     read -r c_min c_med <<<"$(figures_of ours "${counter%%:*}")"
     printf '%-34s %18s\n' "  ${counter#*:  } (MiB)" "$c_min / $c_med"
@@ -294,9 +306,9 @@ if [[ $play == 1 || $spider == 1 || $loop_minutes -gt 0 ]]; then
     cmake --build "$build" --target gamedrive >/dev/null
 fi
 if [[ $play == 1 ]]; then
-    # The table stands once the tip button has filled (ten seconds of play):
-    # its processor time over the next five seconds.
-    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nwait 9\ncpu\nwait 5\ncpu\nquit\n' \
+    # The table stands once the tip button has filled (ten seconds of play)
+    # and nothing else moves: its processor time over the next five seconds.
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nwait-standing\ncpu\nwait 5\ncpu\nquit\n' \
         >"$scratch/play.txt"
     for run in $(seq "$runs"); do
         drive "play-$run" 1 "$scratch/play.txt" --profile Mara --start KLONDIKE/KLONDIKE/Klondike_1 --game 7 || continue
@@ -307,10 +319,12 @@ if [[ $play == 1 ]]; then
         } >>"$scratch/figures"
         sed -n 's/.*; by owner (KiB): //p' "$scratch/play-$run.out" | head -n 1 | tr ',' '\n' |
             awk '{ printf "play owner%d %.1f\n", NR, $NF / 1024 }' >>"$scratch/figures"
-        sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\)/\1 \2/p' "$scratch/play-$run.out" |
-            awk -v run="$run" 'NR == 1 { t = $1; p = $2 } NR == 2 && $1 > t {
+        sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\), frames presented \([0-9]*\)/\1 \2 \3/p' \
+            "$scratch/play-$run.out" |
+            awk -v run="$run" 'NR == 1 { t = $1; p = $2; f = $3 } NR == 2 && $1 > t {
                 share = 100 * ($2 - p) / ($1 - t)
-                printf "play run %d: standing table %.2f %% of a core\n", run, share > "/dev/stderr"
+                printf "play run %d: standing table %.2f %% of a core, %d frames presented in %.1f s\n", run, share,
+                    $3 - f, ($1 - t) / 1000 > "/dev/stderr"
                 printf "play cpu %.2f\n", share }' >>"$scratch/figures"
     done
     echo "in play, a dealt Klondike free game (gamedrive --real-time):"

@@ -2,11 +2,11 @@
 // one run of it, for tools/measure/measure.sh.
 //
 //   measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME]
-//                -- PROGRAM [ARG...]
+//                [--log FILE --mark TEXT] -- PROGRAM [ARG...]
 //
 // Prints one line of figures on stdout:
 //   window_ms W first_picture_ms F settled_ms S rss_kib R idle_cpu_percent C stood_ms T
-//   owners_kib H A D P X L O
+//   marked_ms M owners_kib H A D P X L O
 // - window_ms, first_picture_ms: milliseconds from just before the launch
 //   until the program's window is viewable, and until the middle row of the
 //   window's pixels (read with XGetImage every 2 ms) first holds a pixel that
@@ -19,7 +19,11 @@
 // - stood_ms: when that row last changed before it settled: the time the
 //   picture that then stands was complete (a loading screen or a toolkit's
 //   empty frame before it does not count).
-// - rss_kib: the resident memory (VmRSS) once settled.
+// - marked_ms: with --log and --mark, when the program's log FILE (read
+//   from its start every 50 ms once the picture settled) first held a line
+//   with TEXT: the program's own word that its screen stands (the row can
+//   stand while the screen moves elsewhere or its music fades); 0 without.
+// - rss_kib: the resident memory (VmRSS) once settled (and marked).
 // - owners_kib: that memory by owner from smaps (MemoryOwners.h): heap,
 //   anonymous, Mesa and LLVM, the program, shared images, other libraries,
 //   other files.
@@ -48,6 +52,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -234,10 +239,18 @@ void stop(pid_t pid)
     waitpid(pid, &status, 0);
 }
 
+// The file holds the text (a log the program writes as it runs).
+bool logHolds(const std::string &file, const std::string &text)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return content.find(text) != std::string::npos;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: measureprobe [--quiet MS] [--idle MS] [--timeout MS] [--output FILE] [--class NAME] "
-                         "-- PROGRAM [ARG...]\n");
+                         "[--log FILE --mark TEXT] -- PROGRAM [ARG...]\n");
     return 2;
 }
 
@@ -247,7 +260,7 @@ int main(int argc, char **argv)
 {
     double quietMs = 2500, idleMs = 5000, timeoutMs = 30000;
     const char *output = "/dev/null";
-    std::string className;
+    std::string className, logFile, mark;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -267,10 +280,14 @@ int main(int argc, char **argv)
             output = argv[++first];
         else if (arg == "--class")
             className = argv[++first];
+        else if (arg == "--log")
+            logFile = argv[++first];
+        else if (arg == "--mark")
+            mark = argv[++first];
         else
             return usage();
     }
-    if (first >= argc)
+    if (first >= argc || logFile.empty() != mark.empty())
         return usage();
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -352,6 +369,14 @@ int main(int argc, char **argv)
     }
     if (settledAt == 0)
         return fail("before its picture settled");
+    double markedAt = 0;
+    if (!mark.empty()) {
+        while (running() && !logHolds(logFile, mark))
+            sleepMs(50);
+        if (!logHolds(logFile, mark))
+            return fail("before its log said its screen stands");
+        markedAt = nowMs() - launch;
+    }
 
     const long rss = residentKib(pid);
     const memoryowners::Owners owners = memoryowners::ownersOf(std::to_string(pid));
@@ -366,8 +391,8 @@ int main(int argc, char **argv)
     stop(pid);
     XCloseDisplay(display);
     std::printf("window_ms %.1f first_picture_ms %.1f settled_ms %.0f rss_kib %ld idle_cpu_percent %.2f stood_ms %.1f "
-                "owners_kib",
-                windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt);
+                "marked_ms %.0f owners_kib",
+                windowAt, pictureAt, settledAt, rss, idlePercent, stoodAt, markedAt);
     for (long kib : owners.kib)
         std::printf(" %ld", kib);
     std::printf("\n");

@@ -34,11 +34,7 @@ void StartUpLog::finish()
     if (m_written)
         return;
     m_written = true;
-    VelLogger_buff &logger = VelLogger_buff::getInstance();
-    if (m_told)
-        logger.logAndTell(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
-    else
-        logger.log(kStartUpLogPriority, VelLogger_buff::Info, line() + L"\n");
+    write(line() + L"\n");
 }
 
 void StartUpLog::noteReady()
@@ -48,8 +44,21 @@ void StartUpLog::noteReady()
     mark(L"menu ready");
     finish();
     m_readyWritten = true;
+    write(line(L"start menu ready") + L"\n");
+}
+
+void StartUpLog::noteStanding()
+{
+    if (!m_readyWritten || timeOf(L"screen stands") >= 0)
+        return;
+    mark(L"screen stands");
+    write(L"screen stands (ms since launch): " + unsignedToText(static_cast<std::uint32_t>(timeOf(L"screen stands"))) +
+          L"\n");
+}
+
+void StartUpLog::write(const std::wstring &text) const
+{
     VelLogger_buff &logger = VelLogger_buff::getInstance();
-    const std::wstring text = line(L"start menu ready") + L"\n";
     if (m_told)
         logger.logAndTell(kStartUpLogPriority, VelLogger_buff::Info, text);
     else

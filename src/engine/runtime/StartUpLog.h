@@ -36,7 +36,13 @@ public:
     void finish();
     // Marks "menu ready" and writes the ready line, once.
     void noteReady();
+    // After the ready line: marks "screen stands" and writes
+    //   screen stands (ms since launch): 5230
+    // once, the first time the loop finds its screen standing with no menu
+    // waiting to leave by itself.
+    void noteStanding();
     bool isReadyWritten() const { return m_readyWritten; }
+    bool isStandingWritten() const { return timeOf(L"screen stands") >= 0; }
     bool isWritten() const { return m_written; }
     // The line goes to stderr too.
     void setTold(bool told) { m_told = told; }
@@ -47,6 +53,8 @@ public:
     long long timeOf(const std::wstring &step) const;
 
 private:
+    void write(const std::wstring &text) const;
+
     std::uint32_t m_launch;
     std::vector<std::pair<std::wstring, std::uint32_t>> m_steps;
     bool m_written = false;

@@ -50,10 +50,16 @@ void SolitaireGame2::render()
         drawFrame(d3d);
         if (d3d->endFrameDigest()) {
             // The loop may sleep until the next thing is due.
-            engine->setStandingFor(standingSeconds());
+            const double standing = standingSeconds();
+            engine->setStandingFor(standing);
+            noteScreenStanding(standing);
             return;
         }
         d3d->beginFrameDigest(false);
+        drawFrame(d3d);
+        if (!engine->getStartUpLog().isStandingWritten())
+            noteScreenStanding(standingSeconds());
+        return;
     }
     drawFrame(d3d);
 }

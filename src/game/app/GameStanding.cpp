@@ -10,6 +10,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUITooltip.h"
+#include "engine/runtime/StartUpLog.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
@@ -19,6 +20,7 @@
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
+#include "platform/base/TickSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,9 @@ namespace Solitaire {
 namespace {
 
 constexpr double kNothingDue = std::numeric_limits<double>::infinity();
+
+// How long a screen stands before the start-up log marks it.
+constexpr std::uint32_t kStandingMarkMs = 1000;
 
 bool animationMoves(const Vel3D::Texture2DAnimation *animation) { return animation && !animation->isSettled(); }
 
@@ -193,6 +198,20 @@ double SolitaireGame2::standingSeconds()
         }
     }
     return std::max(due, 0.0);
+}
+
+void SolitaireGame2::noteScreenStanding(double standing)
+{
+    Vel3D::StartUpLog &log = engine->getStartUpLog();
+    if (!log.isReadyWritten() || log.isStandingWritten())
+        return;
+    // A second with nothing moving and no menu waiting to leave by itself
+    // (what is due wakes the loop only for a moment): the screen stands.
+    const std::uint32_t now = platform::getTickCount();
+    if (!standingStart || standing <= 0.0 || !std::isinf(menuManager->secondsUntilTimedLink()))
+        standingStart = now;
+    else if (platform::tickDelta(now, *standingStart) >= kStandingMarkMs)
+        log.noteStanding();
 }
 
 } // namespace Solitaire

@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,9 @@ public:
     // tooltip, a reminder, the play time's next second; infinity for
     // never), 0 while anything moves (GameStanding.cpp).
     double standingSeconds();
+    // Marks the first screen that stands a second, no menu waiting to leave
+    // by itself, in the start-up log; `standing` is standingSeconds().
+    void noteScreenStanding(double standing);
     // The input devices are read; every input slot runs inside (GameInput.cpp).
     virtual void pollInput();
 
@@ -476,6 +480,8 @@ protected:
 
     Vel3D::Vel3DEngine *engine = nullptr;
     bool skipUnchangedFrames = false;
+    // Since when the screen stands, until the start-up log marks it.
+    std::optional<std::uint32_t> standingStart;
     Vel3D::D3DInterface *device = nullptr;
     Vel3D::GUISystem *guiSystem = nullptr;
     Vel3D::GUIMenuManagerN *menuManager = nullptr;

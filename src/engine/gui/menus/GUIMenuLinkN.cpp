@@ -196,7 +196,9 @@ void GUIMenuLinkN::countDownTimers(double step)
 
 void GUIMenuLinkN::update(double step) { countDownTimers(step); }
 
-double GUIMenuLinkN::secondsUntilDue()
+double GUIMenuLinkN::secondsUntilDue() { return secondsUntilTimer(); }
+
+double GUIMenuLinkN::secondsUntilTimer() const
 {
     double due = std::numeric_limits<double>::infinity();
     for (const float timer : m_timers)

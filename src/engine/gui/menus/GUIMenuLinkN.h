@@ -63,6 +63,8 @@ public:
     // Seconds until update acts by itself (the first timer to run out);
     // infinity while nothing waits.
     virtual double secondsUntilDue();
+    // Seconds until the first timer runs out; infinity without one.
+    double secondsUntilTimer() const;
     virtual void onLoaded() {}
     // The menus that must and must not be active, and the hover windows.
     virtual bool canTrigger();

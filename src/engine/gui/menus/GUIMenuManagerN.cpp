@@ -268,6 +268,14 @@ double GUIMenuManagerN::secondsUntilDue() const
     return due;
 }
 
+double GUIMenuManagerN::secondsUntilTimedLink() const
+{
+    double due = std::numeric_limits<double>::infinity();
+    for (const GUIMenuLinkN *link : collectActiveLinks())
+        due = std::min(due, link->secondsUntilTimer());
+    return due;
+}
+
 template <class Test>
 void GUIMenuManagerN::route(Test test)
 {

@@ -75,6 +75,9 @@ public:
     // Seconds until a link in force acts by itself (a timer, a blink);
     // infinity while nothing waits.
     double secondsUntilDue() const;
+    // Seconds until a link in force acts on a timer of its own (a menu
+    // that leaves by itself); infinity while none waits.
+    double secondsUntilTimedLink() const;
     const std::vector<GUIMenuN *> &getMenus() const { return m_menus; }
     const std::vector<GUIMenuLinkN *> &getGlobalLinks() const { return m_links; }
 
