@@ -7,7 +7,7 @@
 //          DEFINITION GAME_NUMBER
 //   solcli [--root DIR] --check [FILE...]
 //   solcli [--root DIR] --find-win DEFINITION [--from N] [--to M]
-//          [--budget NODES] [--out FILE]
+//          [--budget NODES] [--stages WIDTH] [--out FILE]
 //   solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]]
 //          [--language GER|ENG] [--size WxH] --png FILE
 //   solcli [--root DIR] --story [NAME] [--profile UNLOCK,...] [--script FILE]
@@ -31,7 +31,9 @@
 // to M (N + 99): for each number the greedy mouse player first, then a
 // depth-first search of at most NODES steps (200000) through the actions a
 // player has, each carried out through the mouse and taken back with the
-// table's undo (see game/cardtable/play/WinFinder.h). It prints a line per
+// table's undo (see game/cardtable/play/WinFinder.h); with --stages, a
+// search that takes the stock in stages and keeps the WIDTH furthest tables
+// at the end of each, within the same steps. It prints a line per
 // game number tried (steps, seconds, the most cards the search got onto goal
 // piles) and writes the first win, once it has
 // replayed from the deal to a win, as "play" lines under a comment naming the
@@ -221,7 +223,8 @@ int usage(std::FILE *to = stderr)
                "[--exttutorial NAME] [--language GER|ENG]] "
                "DEFINITION GAME_NUMBER\n"
                "       solcli [--root DIR] --check [FILE...]\n"
-               "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--out FILE]\n"
+               "       solcli [--root DIR] --find-win DEFINITION [--from N] [--to M] [--budget NODES] [--stages WIDTH]\n"
+               "              [--out FILE]\n"
                "       solcli [--root DIR] --catalogue [--choose CATEGORY[/GAME[/VARIANT]]] [--language GER|ENG] "
                "[--size WxH] --png FILE\n"
                "       solcli [--root DIR] --story [NAME] [--profile UNLOCK,...] [--script FILE] "
@@ -391,6 +394,8 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
             to = value, ++i;
         else if (arg == "--budget" && hasValue)
             limits.nodeBudget = value, ++i;
+        else if (arg == "--stages" && hasValue && value > 0)
+            limits.stageBeam = static_cast<std::size_t>(value), ++i;
         else if (arg == "--out" && i + 1 < args.size())
             outFile = std::filesystem::absolute(args[++i]).string();
         else if (definition.empty() && arg.rfind("--", 0) != 0)
@@ -449,7 +454,9 @@ int findWins(const std::string &root, const std::vector<std::string> &args)
             continue;
         std::string text = "# " + definition + " game " + std::to_string(number) + ": a win found by solcli --find-win " +
                            definition + " --from " + std::to_string(number) + " --budget " +
-                           std::to_string(limits.nodeBudget) + "\n" + Solitaire::playLines(found.actions);
+                           std::to_string(limits.nodeBudget) +
+                           (limits.stageBeam > 0 ? " --stages " + std::to_string(limits.stageBeam) : std::string()) +
+                           "\n" + Solitaire::playLines(found.actions);
         if (outFile.empty()) {
             std::fputs(text.c_str(), stdout);
         } else {

@@ -3,8 +3,9 @@
 # first move drops the two of hearts where no card comes back from, so the
 # ace and the three reach the foundation and the two never does. The search
 # finds the win, a second run writes the identical game, the game replays to
-# a win, and with too small a budget the finder reports no win, exits 1 and
-# writes nothing.
+# a win, the search in stages names its beam in the command it writes, and
+# with too small a budget the finder reports no win, exits 1 and writes
+# nothing.
 set -eu
 solcli="$1"
 out="$2"
@@ -47,6 +48,9 @@ grep -q '^game 1: won by the search' "$out/log.txt"
 cmp "$out/first.txt" "$out/second.txt"
 head -1 "$out/first.txt" | grep -q '^# data/trap.def game 1: a win found by solcli --find-win data/trap.def --from 1 --budget 200$'
 "$solcli" --root "$out" --script "$out/first.txt" data/trap.def 1 | tail -1 | grep -q '^won after '
+# The search in stages names its beam in the command it writes.
+"$solcli" --root "$out" --find-win data/trap.def --from 1 --to 1 --budget 200 --stages 4 --out "$out/staged.txt" >/dev/null
+head -1 "$out/staged.txt" | grep -q '^# data/trap.def game 1: a win found by solcli --find-win data/trap.def --from 1 --budget 200 --stages 4$'
 if "$solcli" --root "$out" --find-win data/trap.def --from 1 --to 1 --budget 2 --out "$out/none.txt" >"$out/log.txt"; then
     echo "a budget of 2 steps found a win"
     exit 1

@@ -29,6 +29,10 @@ namespace {
 // How often the search asks whether to stop (in steps).
 constexpr std::int64_t kStopInterval = 64;
 
+// What a card on a waste above a lower one counts against a table at least,
+// where the search takes the stock in stages.
+constexpr std::int32_t kStagedWasteBlocked = 3;
+
 // What neither the undo history nor the quick save keeps.
 struct Unkept {
     std::vector<std::int32_t> restCounts;
@@ -321,6 +325,7 @@ struct Reached {
     std::vector<std::uint16_t> places;
     Unkept unkept;
     std::size_t key = 0;
+    std::int32_t progress = 0;
     std::int32_t parent = -1;
     std::int32_t depth = 0;
     // The actions that led here from the parent: one, or the single moves
@@ -394,6 +399,8 @@ void planRun(const std::vector<Karte *> &run, Kartenstapel *from, Kartenstapel *
              std::vector<CardStep> &steps)
 {
     const std::size_t n = run.size();
+    if (n == 0)
+        return;
     if (n <= cells.size() + columns.size() + 1) {
         std::vector<Kartenstapel *> parks(cells);
         parks.insert(parks.end(), columns.begin(), columns.end());
@@ -405,9 +412,11 @@ void planRun(const std::vector<Karte *> &run, Kartenstapel *from, Kartenstapel *
         return;
     }
     // The upper part to the first free column through the rest, the lower
-    // part onto the target, the upper part after it.
+    // part (at least its lowest card) onto the target, the upper part after
+    // it. Where the free places hold more than the run, the upper part is all
+    // but the lowest card.
     const std::vector<Kartenstapel *> others(columns.begin() + 1, columns.end());
-    const std::size_t upper = runRoom(others.size(), cells.size());
+    const std::size_t upper = std::min(runRoom(others.size(), cells.size()), n - 1);
     const std::vector<Karte *> top(run.end() - static_cast<std::ptrdiff_t>(upper), run.end());
     const std::vector<Karte *> rest(run.begin(), run.end() - static_cast<std::ptrdiff_t>(upper));
     planRun(top, from, columns.front(), others, cells, steps);
@@ -443,24 +452,165 @@ public:
     bool run()
     {
         const QuickJudgement quick(m_table);
+        begin(false);
+        std::priority_queue<Waiting> open;
+        open.push({m_reached.back().progress, 0, m_current, 0});
+        return searchFrom(open, m_limits.nodeBudget, true, nullptr) == Outcome::Won;
+    }
+
+    // The same in stages of the stock: from each table of the beam, the
+    // search without dealing for its share of the steps; of all the tables
+    // that reached, the furthest (at most the beam's width) each deal the
+    // next cards, and those tables are the next stage's beam. A stage's
+    // choice is never searched again, so the steps go into every part of the
+    // game instead of into the tables after the first deals.
+    bool runStaged()
+    {
+        const QuickJudgement quick(m_table);
+        begin(true);
+        std::vector<std::int32_t> beam{m_current};
+        std::size_t perDeal = 1;
+        while (!beam.empty() && m_result.nodes < m_limits.nodeBudget) {
+            if (!goTo(beam.front()))
+                return false;
+            const std::size_t stock = stockCards();
+            const std::int64_t dealsLeft = static_cast<std::int64_t>((stock + perDeal - 1) / perDeal);
+            std::vector<std::int32_t> pool;
+            for (std::size_t b = 0; b < beam.size() && m_result.nodes < m_limits.nodeBudget; ++b) {
+                // Half the steps go to the stages while the stock lasts, less
+                // one deal for each table of each stage to come; the rest to
+                // the stage after the last deal, where the game is won or
+                // lost. Each table of a stage has an even share of its steps.
+                const std::int64_t tables = static_cast<std::int64_t>(m_limits.stageBeam);
+                const std::int64_t left =
+                    dealsLeft > 0 ? m_limits.nodeBudget / 2 - m_result.nodes - dealsLeft * tables
+                                  : m_limits.nodeBudget - m_result.nodes;
+                const std::int64_t share = std::max<std::int64_t>(
+                    1, left / (std::max<std::int64_t>(dealsLeft, 1) * static_cast<std::int64_t>(beam.size() - b)));
+                std::priority_queue<Waiting> open;
+                const Reached &from = m_reached[static_cast<std::size_t>(beam[b])];
+                open.push({from.progress, 0, beam[b], 0});
+                pool.push_back(beam[b]);
+                const Outcome outcome = searchFrom(open, m_result.nodes + share, false, &pool);
+                if (outcome != Outcome::Open)
+                    return outcome == Outcome::Won;
+            }
+            // The furthest first; among equals the one reached first.
+            std::stable_sort(pool.begin(), pool.end(), [this](std::int32_t a, std::int32_t b) {
+                return m_reached[static_cast<std::size_t>(a)].progress > m_reached[static_cast<std::size_t>(b)].progress;
+            });
+            std::vector<std::int32_t> next;
+            for (std::size_t i = 0; i < pool.size() && next.size() < m_limits.stageBeam &&
+                                    m_result.nodes < m_limits.nodeBudget;
+                 ++i) {
+                const Outcome outcome = deal(pool[i], next, perDeal);
+                if (outcome != Outcome::Open)
+                    return outcome == Outcome::Won;
+            }
+            // The tables left behind are never loaded again.
+            for (std::size_t i = static_cast<std::size_t>(beam.front()); i < m_reached.size(); ++i)
+                if (std::find(next.begin(), next.end(), static_cast<std::int32_t>(i)) == next.end()) {
+                    m_reached[i].places.clear();
+                    m_reached[i].places.shrink_to_fit();
+                }
+            beam = std::move(next);
+        }
+        return false;
+    }
+
+private:
+    enum class Outcome { Won, Failed, Open };
+
+    void begin(bool staged)
+    {
         m_groups = groupsOf(m_table);
         m_weights = m_limits.weights ? *m_limits.weights : progressWeightsOf(m_table);
+        // The tables of a stage have all dealt the same cards, so the cards
+        // on the waste above lower ones tell them apart: which of them the
+        // stage played on and which it buried.
+        if (staged && !m_limits.weights)
+            m_weights.wasteBlocked = std::max(m_weights.wasteBlocked, kStagedWasteBlocked);
         m_runMoves = m_limits.runMoves && movesOneCardAtATime(m_table);
         m_current = reach(-1, {}, 0, Moved{});
         m_seen.insert(m_reached.back().key);
-        m_open.push({progressOf(m_table, m_weights), 0, m_current, 0});
-        std::int64_t expansions = 0;
-        while (!m_open.empty() && m_result.nodes < m_limits.nodeBudget) {
-            const Waiting waiting = m_open.top();
+    }
+
+    // The cards left on the stock piles.
+    std::size_t stockCards() const
+    {
+        std::size_t cards = 0;
+        for (const Kartenstapel *pile : m_table.getPiles())
+            if (pile->pileType == STAPEL_VORRAT)
+                cards += pile->countCards();
+        return cards;
+    }
+
+    // Whether the action deals from a stock (or turns the waste over onto it).
+    static bool dealsStock(const MoveCandidate &action)
+    {
+        return action.sourcePile && action.sourcePile->pileType == STAPEL_VORRAT;
+    }
+
+    // From the reached table `index`, the first action that deals from the
+    // stock; the table it reaches, when new, joins `next`. `perDeal` becomes
+    // the number of cards it took off the stock.
+    Outcome deal(std::int32_t index, std::vector<std::int32_t> &next, std::size_t &perDeal)
+    {
+        if (!goTo(index))
+            return Outcome::Failed;
+        const std::int32_t history = m_table.getHistoryIndex();
+        const std::size_t before = stockCards();
+        for (const MoveCandidate &action : listActions(m_table)) {
+            if (!dealsStock(action))
+                continue;
+            ++m_result.nodes;
+            const std::vector<std::string> texts{candidateText(action)};
+            const bool played = carryOut(m_table, action);
+            m_mouse.log.clear();
+            if (played && isTableWon(m_table)) {
+                m_result.actions = actionsTo(index);
+                m_result.actions.insert(m_result.actions.end(), texts.begin(), texts.end());
+                return Outcome::Won;
+            }
+            if (played) {
+                m_mouse.settle();
+                m_mouse.log.clear();
+                if (before > stockCards())
+                    perDeal = before - stockCards();
+                if (m_table.getGameStatus() == 0 && m_seen.insert(keyOf(m_table)).second) {
+                    const std::int32_t child =
+                        reach(index, texts, m_reached[static_cast<std::size_t>(index)].depth + 1, Moved{});
+                    next.push_back(child);
+                }
+            }
+            if (!backTo(index, history))
+                return Outcome::Failed;
+            break;
+        }
+        return Outcome::Open;
+    }
+
+    // The search from the tables waiting in `open`, furthest first, until
+    // the steps reach `nodeEnd` or no table waits; with `deals` false no
+    // action deals from the stock. Every table reached joins `reachedNow`
+    // when given.
+    Outcome searchFrom(std::priority_queue<Waiting> &open, std::int64_t nodeEnd, bool deals,
+                       std::vector<std::int32_t> *reachedNow)
+    {
+        const std::int64_t end = std::min(nodeEnd, m_limits.nodeBudget);
+        while (!open.empty() && m_result.nodes < end) {
+            const Waiting waiting = open.top();
             const std::int32_t index = waiting.index;
-            m_open.pop();
+            open.pop();
             if (m_reached[static_cast<std::size_t>(index)].depth >= m_limits.maxDepth)
                 continue;
             if (!goTo(index))
-                return false;
-            ++expansions;
+                return Outcome::Failed;
+            ++m_expansions;
             const std::int32_t history = m_table.getHistoryIndex();
-            const std::vector<MoveCandidate> actions = listActions(m_table);
+            std::vector<MoveCandidate> actions = listActions(m_table);
+            if (!deals)
+                actions.erase(std::remove_if(actions.begin(), actions.end(), dealsStock), actions.end());
             const std::vector<RunMove> runs = m_runMoves ? runMovesOf(index) : std::vector<RunMove>();
             // The actions in the greedy order; where there are runs to move,
             // moves to goal piles first, then the runs, then the rest. A run
@@ -478,7 +628,7 @@ public:
             for (std::size_t i = 0; i < waiting.next && i < order.size(); ++i)
                 if (order[i] >= 0)
                     repeatsAnEmptyTarget(actions[static_cast<std::size_t>(order[i])], emptyTargets);
-            for (std::size_t i = waiting.next; i < order.size() && m_result.nodes < m_limits.nodeBudget; ++i) {
+            for (std::size_t i = waiting.next; i < order.size() && m_result.nodes < end; ++i) {
                 const MoveCandidate *action = order[i] >= 0 ? &actions[static_cast<std::size_t>(order[i])] : nullptr;
                 const RunMove *runMove = action ? nullptr : &runs[static_cast<std::size_t>(-1 - order[i])];
                 if (action && (repeatsAnEmptyTarget(*action, emptyTargets) || takesBack(*action, index) ||
@@ -486,7 +636,7 @@ public:
                     continue;
                 if (m_stop && m_result.nodes % kStopInterval == 0 && m_stop()) {
                     m_result.stopped = true;
-                    return false;
+                    return Outcome::Failed;
                 }
                 ++m_result.nodes;
                 std::vector<std::string> texts;
@@ -506,7 +656,7 @@ public:
                 if (played && isTableWon(m_table)) {
                     m_result.actions = actionsTo(index);
                     m_result.actions.insert(m_result.actions.end(), texts.begin(), texts.end());
-                    return true;
+                    return Outcome::Won;
                 }
                 bool further = false;
                 if (played) {
@@ -516,28 +666,29 @@ public:
                         const std::int32_t child =
                             reach(index, texts, m_reached[static_cast<std::size_t>(index)].depth + 1, moved);
                         const std::int64_t rank =
-                            expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
+                            m_expansions * 4096 + 4095 - static_cast<std::int64_t>(std::min<std::size_t>(i, 4095));
                         const std::int64_t order = m_weights.breadthFirst ? -rank : rank;
-                        const std::int32_t progress = progressOf(m_table, m_weights);
+                        const std::int32_t progress = m_reached.back().progress;
                         m_result.mostOnGoals = std::max(m_result.mostOnGoals, cardsOnGoals(m_table));
-                        m_open.push({progress, order, child, 0});
+                        open.push({progress, order, child, 0});
+                        if (reachedNow)
+                            reachedNow->push_back(child);
                         further = progress > waiting.progress;
                     }
                 }
                 if (!backTo(index, history))
-                    return false;
+                    return Outcome::Failed;
                 // A child further on goes first; the rest of this table's
                 // actions wait behind it.
                 if (further && i + 1 < order.size()) {
-                    m_open.push({waiting.progress, waiting.order, index, i + 1});
+                    open.push({waiting.progress, waiting.order, index, i + 1});
                     break;
                 }
             }
         }
-        return false;
+        return Outcome::Open;
     }
 
-private:
     // Where cards move one at a time: each column's top run in order as its
     // pile builds (two cards or more), moved as a whole onto every column
     // whose top card takes its lowest card, or into one empty column when
@@ -553,11 +704,13 @@ private:
             if (from->pileType != STAPEL_TABLEAU || from->isGoal != 0)
                 continue;
             const std::vector<Karte *> cards = from->getCards(true, true);
-            std::size_t first = cards.size();
+            if (cards.empty())
+                continue;
+            std::size_t first = cards.size() - 1;
             bool fullRun = false;
-            while (first >= 2 && cards[first - 1]->isFaceUp() && cards[first - 2]->isFaceUp() &&
-                   matchesRule(*from, *cards[first - 2], cards[first - 1], from->acceptSuitRule,
-                               from->acceptValueRule, fullRun, {}))
+            while (first >= 1 && cards[first - 1]->isFaceUp() && cards[first]->isFaceUp() &&
+                   matchesRule(*from, *cards[first - 1], cards[first], from->acceptSuitRule, from->acceptValueRule,
+                               fullRun, {}))
                 --first;
             if (cards.size() - first < 2)
                 continue;
@@ -692,6 +845,7 @@ private:
         reached.places = placesOf(m_table);
         reached.unkept = unkeptOf(m_table);
         reached.key = keyOf(m_table);
+        reached.progress = progressOf(m_table, m_weights);
         reached.parent = parent;
         reached.depth = depth;
         reached.actions = std::move(actions);
@@ -755,8 +909,8 @@ private:
     const std::function<bool()> &m_stop;
     WinSearchResult &m_result;
     std::vector<Reached> m_reached;
-    std::priority_queue<Waiting> m_open;
     std::unordered_set<std::size_t> m_seen;
+    std::int64_t m_expansions = 0;
     std::int32_t m_current = -1;
     std::vector<std::size_t> m_groups;
     ProgressWeights m_weights;
@@ -923,7 +1077,7 @@ WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSear
 {
     WinSearchResult result;
     Search search(table, mouse, limits, stop, result);
-    if (!search.run())
+    if (!(limits.stageBeam > 0 ? search.runStaged() : search.run()))
         result.actions.clear();
     return result;
 }

@@ -99,6 +99,9 @@ struct WinSearchLimits {
     // Where columns move one card at a time, whether a run moved card by card
     // through free columns and cells is one step of the search.
     bool runMoves = true;
+    // Where more than 0, the search takes the stock in stages, keeping this
+    // many tables at the end of each (see searchWin).
+    std::size_t stageBeam = 0;
     // The measure's weights; by default those of the table's family.
     std::optional<ProgressWeights> weights;
 };
@@ -124,6 +127,15 @@ WinSearchResult findWin(Kartenmanager &table, TableMouse &mouse, const std::func
 // The search alone, from the table as it stands (dealt, its undo history
 // starting at the deal): the won game in `actions`, which stays empty when
 // the limits or `stop` end the search first. Nothing is replayed.
+//
+// With a stage beam, the search takes the stock in stages: from each table
+// of the stage it searches without dealing for a share of the steps left
+// (shared out over the stages to come), and of every table reached then,
+// the furthest (as many as the beam holds, the one reached first among
+// equals) each deal the next cards from the stock; those are the next
+// stage. What a stage chose is never searched again: where a game has a
+// long stock, the plain search spends its steps on the tables after the
+// first deals and never reaches the end of the stock.
 WinSearchResult searchWin(Kartenmanager &table, TableMouse &mouse, const WinSearchLimits &limits,
                           const std::function<bool()> &stop = nullptr);
 

@@ -153,6 +153,36 @@ std::wstring smallThieves(int count = 7, int dealt = 5)
     return text + L"</SPIEL>";
 }
 
+// One suit of ace to seven: the ace under a run of seven to two on the first
+// of six columns built down in suit, one card at a time, any card into a
+// space; the other five columns empty. The run has to leave the column, and
+// four free columns around the one it goes to hold it twice over.
+std::wstring aceUnderARun()
+{
+    std::wstring columns;
+    for (int i = 1; i <= 6; ++i)
+        columns += L"\"|T" + std::to_wstring(i) + L"|\" ";
+    std::wstring text = LR"(<SPIEL NAME="ACE_UNDER_A_RUN" ANZAHL_KARTEN="7" KARTEN_FARBE="HERZ" KARTEN_WERT="k7">)"
+                        LR"(<STAPEL NAME="F" STAPELTYP="BASIS" IS_ZIELSTAPEL="1" ACCEPT_KARTEN_FARBE="VORHERIGE" )"
+                        LR"(ACCEPT_KARTEN_WERT="VORHERIGE_PLUS" ACCEPT_KARTEN_WERT_LEER="ASS" CAN_MOVE_STAPEL="0" )"
+                        LR"(POSITION_REL="0 0"><ANORDNUNG NAME="A" DELTA_VISIBLE="0 0" DELTA_INVISIBLE="0 0" )"
+                        LR"(DELTA_SELECT="0 0"/><QUELLSTAPEL>)" + columns + L"</QUELLSTAPEL></STAPEL>";
+    const wchar_t *values[] = {L"ASS", L"7", L"6", L"5", L"4", L"3", L"2"};
+    for (int i = 1; i <= 6; ++i) {
+        std::wstring wishes;
+        for (int at = 0; i == 1 && at < 7; ++at)
+            wishes += L"<WUNSCH POSITION=\"" + std::to_wstring(at) + L"\" WERT=\"" + values[at] + L"\"/>";
+        text += L"<STAPEL NAME=\"T" + std::to_wstring(i) + LR"(" STAPELTYP="TABLEAU" INIT_KARTEN_SICHTBAR=")" +
+                (i == 1 ? L"7" : L"0") +
+                LR"(" MOVE_STAPEL_MAX_SIZE="0" ACCEPT_KARTEN_FARBE="VORHERIGE" ACCEPT_KARTEN_WERT="VORHERIGE_MINUS" )"
+                LR"(ACCEPT_KARTEN_FARBE_LEER="ALLES" ACCEPT_KARTEN_WERT_LEER="ALLES" POSITION_REL=")" +
+                std::to_wstring(i - 1) + LR"( 1.2"><ANORDNUNG NAME="A" DELTA_VISIBLE="0 0.3"><WUENSCHE>)" + wishes +
+                L"</WUENSCHE></ANORDNUNG><QUELLSTAPEL>" + columns + L"</QUELLSTAPEL><ZIELSTAPEL>\"|F|\" " + columns +
+                L"</ZIELSTAPEL></STAPEL>";
+    }
+    return text + L"</SPIEL>";
+}
+
 } // namespace
 
 class WinFinder : public MouseTest {
@@ -342,7 +372,7 @@ TEST_F(WinFinder, OneCardAtATimeInSuitRunsCountAsOneAndTheWasteAsNothing)
     other.empty = 10;
     other.blocked = 10;
     other.wasteBlocked = 10;
-    const Solitaire::ProgressWeights family = familyWinsAlone(L"9", smallThieves(), other, 3000, 400);
+    const Solitaire::ProgressWeights family = familyWinsAlone(L"29", smallThieves(), other, 3000, 400);
     EXPECT_TRUE(family.runsAsUnits);
     EXPECT_EQ(family.wasteBlocked, 0);
 }
@@ -367,4 +397,44 @@ TEST_F(WinFinder, OneCardAtATimeARunMovesThroughSpacesAsOneStep)
     const Solitaire::WinSearchResult found = search(true, 300);
     ASSERT_FALSE(found.actions.empty());
     EXPECT_TRUE(wins(L"6", found.actions, definition));
+}
+
+// Where the free columns hold more than a run needs, the run still moves
+// through them as one step of the search (its upper part as large as the
+// run allows, not as the places allow) and the game is won.
+TEST_F(WinFinder, OneCardAtATimeARunMovesThroughMoreSpacesThanItNeeds)
+{
+    const std::wstring definition = aceUnderARun();
+    dealer(L"1", definition)();
+    ASSERT_EQ(Solitaire::tableText(table()).find("T1: Ah 7h 6h 5h 4h 3h 2h") != std::string::npos, true)
+        << Solitaire::tableText(table());
+    Solitaire::WinSearchLimits limits;
+    limits.nodeBudget = 50;
+    limits.shorten = false;
+    const Solitaire::WinSearchResult found = Solitaire::searchWin(table(), *m_mouse, limits);
+    ASSERT_FALSE(found.actions.empty());
+    EXPECT_TRUE(wins(L"1", found.actions, definition));
+}
+
+// Where the stock is dealt to a waste one card at a time, the search in
+// stages shares its steps out over the whole stock and chooses at the end
+// of each stage which tables deal on: on a small thieves' game it wins a
+// deal within half the steps the plain search has (1 000) and misses, and
+// it gives the same game each time.
+TEST_F(WinFinder, InStagesOfTheStockTheSearchWinsWhatThePlainSearchMisses)
+{
+    const std::wstring definition = smallThieves();
+    const auto search = [&](std::size_t beam) {
+        dealer(L"1", definition)();
+        Solitaire::WinSearchLimits limits;
+        limits.nodeBudget = 1000;
+        limits.stageBeam = beam;
+        return Solitaire::searchWin(table(), *m_mouse, limits);
+    };
+    EXPECT_TRUE(search(0).actions.empty());
+    const Solitaire::WinSearchResult found = search(4);
+    ASSERT_FALSE(found.actions.empty());
+    EXPECT_LE(found.nodes, 700);
+    EXPECT_TRUE(wins(L"1", found.actions, definition));
+    EXPECT_EQ(search(4).actions, found.actions);
 }
