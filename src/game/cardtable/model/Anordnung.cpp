@@ -64,6 +64,11 @@ bool Kartenstapel::Anordnung::hasRoom() const
 
 Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotForNextCard(std::int32_t &depthOut)
 {
+    // The common case, a first slot with room, needs no walk.
+    if (previous.empty() && hasRoom()) {
+        depthOut = static_cast<std::int32_t>(cards.size());
+        return this;
+    }
     std::vector<const Anordnung *> visited;
     return findSlotFrom(depthOut, visited);
 }
