@@ -25,6 +25,11 @@ enum class WalkOrder { BreadthFirst, DepthFirst };
 template <class Slot, class Visit>
 void walkChain(Slot *start, WalkOrder order, Visit visit)
 {
+    // Most piles are one slot: the move lists walk them all the time.
+    if (start->next.empty()) {
+        visit(*start);
+        return;
+    }
     std::vector<const Kartenstapel::Anordnung *> visited;
     // Breadth first takes from the front (head), depth first from the back.
     std::vector<Slot *> pending{start};
