@@ -25,6 +25,11 @@ enum class WalkOrder { BreadthFirst, DepthFirst };
 template <class Slot, class Visit>
 void walkChain(Slot *start, WalkOrder order, Visit visit)
 {
+    // Most piles are one slot: the move lists walk them all the time.
+    if (start->next.empty()) {
+        visit(*start);
+        return;
+    }
     std::vector<const Kartenstapel::Anordnung *> visited;
     // Breadth first takes from the front (head), depth first from the back.
     std::vector<Slot *> pending{start};
@@ -64,6 +69,11 @@ bool Kartenstapel::Anordnung::hasRoom() const
 
 Kartenstapel::Anordnung *Kartenstapel::Anordnung::findSlotForNextCard(std::int32_t &depthOut)
 {
+    // The common case, a first slot with room, needs no walk.
+    if (previous.empty() && hasRoom()) {
+        depthOut = static_cast<std::int32_t>(cards.size());
+        return this;
+    }
     std::vector<const Anordnung *> visited;
     return findSlotFrom(depthOut, visited);
 }

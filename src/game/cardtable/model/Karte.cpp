@@ -73,6 +73,16 @@ const std::wstring *namedCard(std::int32_t suit, std::int32_t value)
     return &names[static_cast<std::size_t>(suit - FARBE_KREUZ) * kNamedValues + static_cast<std::size_t>(value)];
 }
 
+// A card's name, given from the names made once where there is one; spare
+// holds one put together for the rest until the caller's expression ends.
+const std::wstring &nameOf(std::int32_t suit, std::int32_t value, std::wstring &&spare = std::wstring())
+{
+    if (const std::wstring *name = namedCard(suit, value))
+        return *name;
+    spare = cardName(suit, value);
+    return spare;
+}
+
 } // namespace
 
 // The cards follow the style manager's card set and style through one
@@ -145,10 +155,8 @@ void Karte::reserveCards(std::size_t count) { cardStore().reserve(count); }
 std::size_t Karte::liveCards() { return cardStore().liveCount(); }
 
 Karte::Karte(std::int32_t suit, std::int32_t value, std::int32_t id, std::int32_t backNumber)
-    : KartenObjekt(id), value(value), suit(suit), backNumber(backNumber)
+    : KartenObjekt(id, nameOf(suit, value)), value(value), suit(suit), backNumber(backNumber)
 {
-    const std::wstring *name = namedCard(suit, value);
-    setName(name ? *name : cardName(suit, value));
     startAt(position, D3DXVECTOR2(0, 0), true);
     startAt(alpha, 1.0f, true);
     startAt(rotation, 0.0f, false);

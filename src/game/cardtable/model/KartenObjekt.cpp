@@ -7,6 +7,8 @@ namespace Solitaire {
 
 KartenObjekt::KartenObjekt(std::int32_t id) : id(id) {}
 
+KartenObjekt::KartenObjekt(std::int32_t id, const std::wstring &name) : RenderObjekt(name), id(id) {}
+
 KartenObjekt::KartenObjekt(const Vel3D::XMLNode &node, std::int32_t id) : RenderObjekt(node), id(id) {}
 
 void KartenObjekt::setMark(std::int32_t kind, float time)

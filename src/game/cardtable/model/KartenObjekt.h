@@ -23,6 +23,7 @@ public:
     static constexpr float kNoMarkTime = -11.0f;
 
     explicit KartenObjekt(std::int32_t id);
+    KartenObjekt(std::int32_t id, const std::wstring &name);
     KartenObjekt(const Vel3D::XMLNode &node, std::int32_t id);
 
     // Whether the tooltip text must be built again (describe, in the rules,
