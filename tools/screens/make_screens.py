@@ -866,12 +866,13 @@ def ingame_screen():
     hud = "SCR_WHITE"
     # The top bar (42 pixels high at 720 lines): the level's name at the
     # left, points, coins and time in the middle, multiplier and combo at
-    # the right.
+    # the right, a little smaller than body text so that the longest names
+    # of a game and its variant fit beside the points.
     top_h = 36
 
     def top_label(name, anchor, x, w, text_id, goal_names=()):
         return in_bar(Window(name, "LABEL", rect=rect_px(0, 0, 0, 0), goals=goals(*goal_names) if goal_names else None,
-                             params=['<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBody" FONT_STYLENAME="ScreenBody"'
+                             params=['<LABEL_PARAMS TEXT_ID="%s" FONT_NAME="ScreenBar" FONT_STYLENAME="ScreenBody"'
                                      ' FLAGS="%s"/>' % (text_id, "LEFT VCENTER" if anchor == "L" else "CENTER VCENTER")]),
                       anchor, x, 0, w, top_h, top_h)
 

@@ -472,25 +472,143 @@ TEST_F(ShippedScreens, EveryTextHasGermanAndEnglish)
     }
 }
 
+namespace {
+
+// Whether the label's text, as it is drawn now, stays inside the label.
+void expectTextFits(GUILabel &label, const std::string &where)
+{
+    ASSERT_NE(label.getFont(), nullptr) << where << ": no font " << narrow(label.getFontName());
+    const platform::RECT text = label.getTextRect();
+    const FRect box = label.getScreenRect();
+    EXPECT_TRUE(text.left >= box.left - 0.5f && text.right <= box.right + 0.5f && text.top >= box.top - 0.5f &&
+                text.bottom <= box.bottom + 0.5f)
+        << where << ": \"" << narrow(label.getText()) << "\" needs " << text.right - text.left << " x "
+        << text.bottom - text.top << ", its window is " << box.right - box.left << " x " << box.bottom - box.top;
+}
+
+// A free game's list entry as the game makes it: a copy of the button
+// template, in a copy of its banner where the list stacks banners, alone
+// in its list; the entry's label and the fonts of an entry chosen and not.
+struct ListEntry {
+    const wchar_t *prefix;
+    const wchar_t *panel;
+    const wchar_t *button;
+    const wchar_t *banner;
+    const wchar_t *fonts[2];
+};
+
+GUILabel *placeEntry(const ListEntry &entry)
+{
+    GUISystem &gui = GUISystem::getInstance();
+    GUIWindow *panel = gui.findWindow(entry.panel);
+    auto *source = dynamic_cast<GUIButton *>(gui.findTemplate(entry.button));
+    if (!panel || !source)
+        return nullptr;
+    panel->removeAllChildren();
+    panel->getOptions().setLayoutManager(L"DEFAULT");
+    auto *button = new GUIButton(*source);
+    button->getOptions().VISIBLE = true;
+    if (entry.banner) {
+        GUIWindow *holder = gui.findTemplate(entry.banner)->clone();
+        holder->getOptions().VISIBLE = true;
+        holder->getOptions().USABLE_FOR_LAYOUTMANAGER = true;
+        panel->addChild(holder, true, true);
+        holder->addChild(button, false, true);
+    } else {
+        button->getOptions().USABLE_FOR_LAYOUTMANAGER = true;
+        panel->addChild(button, false, true);
+    }
+    button->release();
+    panel->updateLayout();
+    return button->getLabel();
+}
+
+} // namespace
+
+// Every caption of the screens, and every name of the catalogue where the
+// game shows it (the free game's lists, chosen or not, and the table's
+// top bar), fits its window in German and in English, at the smallest
+// screen and a large one.
 TEST_F(ShippedScreens, NoCaptionOutgrowsItsWindowInEitherLanguage)
 {
-    for (const wchar_t *language : {L"GER", L"ENG"}) {
-        open(language);
-        int measured = 0;
-        for (const auto &[label, holder] : captions()) {
-            if (label->getText().empty() || insideScrollPanel(holder))
-                continue;
-            const std::string where = narrow(language) + " " + narrow(holder->getName());
-            ASSERT_NE(label->getFont(), nullptr) << where << ": no font " << narrow(label->getFontName());
-            const platform::RECT text = label->getTextRect();
-            const FRect box = label->getScreenRect();
-            EXPECT_GE(static_cast<float>(text.left), box.left - 0.5f) << where;
-            EXPECT_LE(static_cast<float>(text.right), box.right + 0.5f) << where;
-            EXPECT_GE(static_cast<float>(text.top), box.top - 0.5f) << where;
-            EXPECT_LE(static_cast<float>(text.bottom), box.bottom + 0.5f) << where;
-            ++measured;
+    XMLNode catalogue, names;
+    ASSERT_TRUE(parseXMLNode(catalogue, L"data\\Level\\Level.dat"));
+    ASSERT_TRUE(parseXMLNode(names, L"data\\Level\\Level.lng"));
+    LanguageManager catalogueTexts;
+    catalogueTexts.load(names);
+    const std::vector<ListEntry> lists = {
+        {L"CAT_", L"FG_KategoriePanel", L"FG_KategorieVorlage", nullptr,
+         {L"SolKategorieFont", L"ActiveSolKategorieFont"}},
+        {L"GAME_", L"FG_GamePanel", L"FG_GameVorlage", L"FG_GameBannerVorlage", {L"SolGameFont", L"ActiveSolGameFont"}},
+        {L"GAME_", L"FG_GamePanel", L"FG_GameVorlage2", L"FG_GameBannerVorlage2",
+         {L"SolGameFont", L"ActiveSolGameFont"}},
+        {L"VAR_", L"FG_VariantenPanel", L"FG_VarianteVorlage", nullptr, {L"SolVariantFont", L"ActiveSolVariantFont"}},
+    };
+    for (const auto &[w, h] : {std::pair{1024, 768}, std::pair{1920, 1080}}) {
+        width = w;
+        height = h;
+        for (const wchar_t *language : {L"GER", L"ENG"}) {
+            const std::string at = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(language) + " ";
+            open(language);
+            int measured = 0;
+            for (const auto &[label, holder] : captions()) {
+                if (label->getText().empty() || insideScrollPanel(holder))
+                    continue;
+                expectTextFits(*label, at + narrow(holder->getName()));
+                ++measured;
+            }
+            EXPECT_GT(measured, 0) << at << "no caption was measured";
+
+            const Language *own = catalogueTexts.getLanguage(language);
+            ASSERT_NE(own, nullptr) << at;
+            const auto nameOf = [own](const std::wstring &id) {
+                const Text *text = own->getText(id);
+                return text ? text->getString() : std::wstring();
+            };
+            for (const ListEntry &entry : lists) {
+                GUILabel *label = placeEntry(entry);
+                ASSERT_NE(label, nullptr) << at << narrow(entry.button);
+                int names = 0;
+                for (const Text *text : own->getTexts()) {
+                    if (text->getName().rfind(entry.prefix, 0) != 0)
+                        continue;
+                    label->setText(text->getString());
+                    for (const wchar_t *font : entry.fonts) {
+                        label->setFont(font);
+                        expectTextFits(*label, at + narrow(entry.button) + " " + narrow(font));
+                    }
+                    ++names;
+                }
+                EXPECT_GT(names, 0) << at << "no " << narrow(entry.prefix) << " name";
+            }
+
+            // The top bar names the game and its variant; a campaign level,
+            // its chapter and level.
+            auto *levelName = dynamic_cast<GUILabel *>(GUISystem::getInstance().findWindow(L"I_LevelName"));
+            ASSERT_NE(levelName, nullptr);
+            const Language *screenTexts = viewer.languages().getLanguage(language);
+            ASSERT_NE(screenTexts, nullptr);
+            ASSERT_EQ(catalogue.getName(), L"LEVEL");
+            for (const XMLNode *categorie : catalogue.getChildren()) {
+                std::wstring categorieName;
+                if (categorie->getName() != L"KATEGORIE" || !readText(*categorie, L"NAME", categorieName))
+                    continue;
+                const Text *pattern = screenTexts->getText(
+                    categorieName == L"KAMPAGNE" ? L"INGAME_LEVELNAME_STORY" : L"INGAME_LEVELNAME_FG");
+                ASSERT_NE(pattern, nullptr);
+                for (const XMLNode *game : categorie->getChildren()) {
+                    std::wstring gameName, variantName, shown;
+                    if (game->getName() != L"GAME" || !readText(*game, L"NAME", gameName))
+                        continue;
+                    for (const XMLNode *variant : game->getChildren())
+                        if (variant->getName() == L"VARIANTE" && readText(*variant, L"NAME", variantName)) {
+                            pattern->format(shown, 2, nameOf(L"GAME_" + gameName), nameOf(L"VAR_" + variantName));
+                            levelName->setText(shown);
+                            expectTextFits(*levelName, at + "I_LevelName");
+                        }
+                }
+            }
         }
-        EXPECT_GT(measured, 0) << narrow(language) << ": no caption was measured";
     }
 }
 
