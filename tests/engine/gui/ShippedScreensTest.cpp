@@ -1539,12 +1539,14 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
         width = w;
         height = h;
         const FRect screen(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h));
+        // The screens at this size, each page over its screen in turn.
+        open(L"ENG");
+        XMLNode file;
+        ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
+        TutorialManager::getInstance().load(file);
         for (const Shown &shown : pages) {
             const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(shown.strip) + ": ";
-            open(L"ENG", shown.menu);
-            XMLNode file;
-            ASSERT_TRUE(parseXMLNode(file, L"data\\tutorial.tut"));
-            TutorialManager::getInstance().load(file);
+            ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenu(shown.menu, 0.0)) << where;
             viewer.step(0.5);
             const std::vector<GUIWindow *> controls = shownControls();
             TutorialStrip *strip = TutorialManager::getInstance().startStrip(shown.strip);
@@ -1590,6 +1592,7 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
                     << where << "the page at " << describe(page) << " covers " << narrow(control->getName()) << " at "
                     << describe(r);
             }
+            strip->stop();
         }
     }
 }

@@ -449,7 +449,9 @@ TEST_F(Decorations, TheHelpScreenPagesOn)
                 engine->runPass();
             }
             frames.clear();
+            frames.keepPictures();
             game->render();
+            frames.keepPictures(false);
             ASSERT_EQ(frames.size(), 1u);
             const std::string name = std::string("help_") + (language[0] == L'E' ? "eng_" : "ger_") +
                                      std::to_string(shot) + ".png";

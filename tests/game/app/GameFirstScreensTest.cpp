@@ -155,8 +155,7 @@ protected:
     }
     void picture(const char *name)
     {
-        frames.clear();
-        run(0.05);
+        runKeepingPictures(0.05);
         ASSERT_FALSE(frames.empty());
         keep(frames.back(), name);
     }

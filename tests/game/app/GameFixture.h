@@ -33,6 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace gametest {
@@ -56,6 +58,45 @@ inline const char *const kLoadScreen = "\xEF\xBB\xBF<GUI>\n"
                           " </WINDOW>\n"
                           "</WINDOW>\n"
                           "</GUI>\n";
+
+// The frames the device presented since the last clear: each one counted,
+// its picture read back and kept only while a test asks for pictures (a
+// 1024 x 768 frame read back costs about as much as drawing it). A picture
+// asked for that was not kept throws, so that a test cannot pass by looking
+// at no picture.
+class PresentedFrames {
+public:
+    // From now on each frame's picture is kept (or, with false, no longer).
+    void keepPictures(bool keep = true) { m_keep = keep; }
+    bool keepsPictures() const { return m_keep; }
+    void add() { ++m_count; }
+    void add(platform::Image picture)
+    {
+        m_pictures.push_back(std::move(picture));
+        ++m_count;
+    }
+    void clear()
+    {
+        m_count = 0;
+        m_pictures.clear();
+    }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const platform::Image &operator[](std::size_t i) const
+    {
+        if (m_pictures.size() != m_count)
+            throw std::logic_error("a frame's picture was asked for, but not every frame since the clear was kept "
+                                   "(frames.keepPictures() before they are drawn)");
+        return m_pictures.at(i);
+    }
+    const platform::Image &front() const { return (*this)[0]; }
+    const platform::Image &back() const { return (*this)[m_count - 1]; }
+
+private:
+    bool m_keep = false;
+    std::size_t m_count = 0;
+    std::vector<platform::Image> m_pictures;
+};
 
 class Game : public runtimetest::EngineTest {
 protected:
@@ -149,8 +190,18 @@ protected:
     void onPresent()
     {
         platform::Image image;
-        if (engine->getD3DInterface()->getDevice()->readBackBuffer(image))
-            frames.push_back(image);
+        if (!frames.keepsPictures())
+            frames.add();
+        else if (engine->getD3DInterface()->getDevice()->readBackBuffer(image))
+            frames.add(std::move(image));
+    }
+    // The frames of `seconds` of the main loop, their pictures kept.
+    void runKeepingPictures(double seconds)
+    {
+        frames.clear();
+        frames.keepPictures();
+        run(seconds);
+        frames.keepPictures(false);
     }
     // Writes the frame for a person to look at, under the build folder.
     void keep(const platform::Image &image, const char *name)
@@ -164,7 +215,7 @@ protected:
     std::wstring oldAppFolder;
     platform::FakeTickSource clock{1000};
     std::unique_ptr<platform::ScopedTickSource> clockScope;
-    std::vector<platform::Image> frames;
+    PresentedFrames frames;
     std::unique_ptr<Solitaire::SolitaireGame2> game;
 };
 

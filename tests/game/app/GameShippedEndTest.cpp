@@ -51,7 +51,9 @@ protected:
     const platform::Image &picture(const char *name)
     {
         frames.clear();
+        frames.keepPictures();
         game->render();
+        frames.keepPictures(false);
         EXPECT_EQ(frames.size(), 1u);
         keep(frames.front(), name);
         return frames.front();

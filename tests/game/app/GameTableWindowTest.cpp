@@ -64,6 +64,7 @@ TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
         engine->runPass();
     }
     frames.clear();
+    frames.keepPictures();
     game->render();
     ASSERT_EQ(frames.size(), 1u);
     const platform::Image &frame = frames.front();

@@ -24,6 +24,7 @@ using gametest::Game;
 
 TEST_F(Game, LoadsAnEmptyDataFolderAndRuns)
 {
+    frames.keepPictures();
     game = std::make_unique<Solitaire::SolitaireGame2>();
     EXPECT_TRUE(game->isLoadingComplete());
     const std::vector<float> expected = {0.1f,  0.15f, 0.4f,  0.45f, 0.5f,   0.55f, 0.55f, 0.7f, 0.75f,
@@ -44,6 +45,7 @@ TEST_F(Game, LoadsAnEmptyDataFolderAndRuns)
 
 TEST_F(Game, LoadingFramesShowTheBarGrowing)
 {
+    frames.keepPictures();
     withLoadingScreen();
     game = std::make_unique<Solitaire::SolitaireGame2>();
     // One loading frame per value of the bar: the steps that leave it where
@@ -76,6 +78,7 @@ TEST_F(Game, LoadingFramesShowTheBarGrowing)
 
 TEST_F(Game, InactiveFrameIsDimmed)
 {
+    frames.keepPictures();
     game = std::make_unique<Solitaire::SolitaireGame2>();
     game->onAppActiveChanged(false);
     game->render();
@@ -108,6 +111,7 @@ TEST_F(Game, QuitDuringLoadingStopsTheSteps)
 // the running game.
 TEST_F(Game, StartsOnTheShippedData)
 {
+    frames.keepPictures();
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     game = std::make_unique<Solitaire::SolitaireGame2>();
     EXPECT_TRUE(game->isLoadingComplete());

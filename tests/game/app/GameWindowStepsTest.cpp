@@ -181,6 +181,7 @@ TEST_F(ShippedScreens, AStandingMenuIsNotDrawnAgain)
     mouse.x = (button.left + button.right) * 0.5f;
     mouse.y = (button.top + button.bottom) * 0.5f;
     game->onMouseMove(mouse, Vel3D::ACHSE_X);
+    frames.keepPictures();
     run(2.0);
     EXPECT_GE(frames.size(), 1u) << "the highlight";
     ASSERT_FALSE(frames.empty());
