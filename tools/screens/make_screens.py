@@ -1571,9 +1571,10 @@ def table_overlays():
 # The tutorial the game shows when a screen opens (by the screen's name; the
 # table screen, its statistics and its result by campaign or free game),
 # the one shown with every screen ("TUTORIALMENU") and the ones of the
-# unlocked cards: strip name -> the window its arrow points at, the page's
-# place and where on the window the arrow ends. Texts: TUT_<strip> in
-# texts.tsv.
+# unlocked cards: strip name -> the window its arrow points at (or the
+# windows: one arrow each, drawn to those shown, for windows that show by
+# turns in one place or by the player's progress), the page's place and
+# where on the window the arrow ends. Texts: TUT_<strip> in texts.tsv.
 #
 # A place is the page's top-left corner as a share of the screen plus
 # pixels: the screens' panels are centred, so a page placed from the centre
@@ -1605,22 +1606,30 @@ SCREEN_TUTORIALS = [
     ("OPTIONENMENU", "O_OptionsPanel", CENTRE, (-464, 228), (0.1, 1)),
     # Over the help text, beside the sections.
     ("HILFEMENU", "H_HELP_S0", CENTRE, (-188, -248), (1, 0.9)),
-    ("CREDITSMENU", "C_Text", CENTRE, (180, -376), (0.9, 0)),
-    ("STATISTIKENMENU", "ST_STATISTIKEN", CENTRE, (180, -376), (0.9, 0)),
+    # Right of the title, low enough for the arrow to pass below the
+    # longest title and end on the first line of the centred text.
+    ("CREDITSMENU", "C_Text", CENTRE, (180, -330), (0.5, 0)),
+    # Left of the title, pointing down at the first line of the list.
+    ("STATISTIKENMENU", "ST_STATISTIKEN", CENTRE, (-504, -376), (0.1, 0)),
     ("EXTRASMENU", "EX_WALLPAPER_1", CENTRE, (-504, 84), (0.1, 1)),
     # The tip button lies under the tools: the arrow comes straight down
     # between the first two of them (TUTORIAL_ARROW_STARTS).
     ("INGAMEMENU_FG", "I_TIPP", BOTTOM_LEFT, (8, -300), (0.36, 0)),
-    ("INGAMEMENU_STORY", "I_GODS", BOTTOM_RIGHT, (-600, -276), (0.48, 0)),
-    # Below the pause panel.
-    ("PAUSEMENU", "P_BUTTONS", CENTRE, (-162, 182), (0.5, 1)),
-    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL", CENTRE, (180, -376), (0.9, 0)),
+    # Above the heart, the first god; an arrow to each god the player has.
+    ("INGAMEMENU_STORY", ["I_GODS_%d" % (i + 1) for i in range(GOD_COUNT)], BOTTOM_RIGHT, (-678, -276), (0.5, 0)),
+    # Below the pause panel, pointing up at the button that resumes.
+    ("PAUSEMENU", "P_WEITER", CENTRE, (-162, 182), (0.5, 1)),
+    # Left of the title, pointing down at the list's first entry.
+    ("STATISTIKENGAMEMENU_FG", "STG_HIGHSCORE_SCROLL", CENTRE, (-504, -376), (0.1, 0)),
     # Over the list, right above the level's figures it explains.
     ("STATISTIKENGAMEMENU_STORY", "STG_GAMESTATISTIKEN", CENTRE, (-162, -44), (0.5, 0)),
-    ("AUSWERTUNGMENU_FG", "A_FREIES_SPIEL", CENTRE, (-248, 236), (0.34, 1)),
-    ("AUSWERTUNGMENU_STORY", "A_STORY", CENTRE, (-248, 236), (0.34, 1)),
+    # Below the buttons at the left: the arrow runs up beside the panel's
+    # rows and ends at the points' row (met or missed, one shows).
+    ("AUSWERTUNGMENU_FG", "A_FG_Points", CENTRE, (-488, 236), (0, 0.5)),
+    ("AUSWERTUNGMENU_STORY", ["A_ST_Points", "A_ST_Points_Lose"], CENTRE, (-488, 236), (0, 0.5)),
     ("HIGHSCOREEDITMENU", "HSE_SPIELEN", CENTRE, (-480, -76), (0, 0.9)),
-    ("SHOPMENU", "S_MONEY", CENTRE, (-162, -360), (0.8, 0)),
+    # Right of the title, as the credits' page: the arrow ends on the coins.
+    ("SHOPMENU", "S_MONEY", CENTRE, (180, -376), (0.54, 0)),
 ] + [
     # A card freed on the table: the page says so over the table's top,
     # without an arrow (the whole table is what it speaks of).
@@ -1628,8 +1637,9 @@ SCREEN_TUTORIALS = [
 
 
 # Pages whose arrow does not start under their middle: the start as a share
-# of the page.
-TUTORIAL_ARROW_STARTS = {"INGAMEMENU_FG": (0.157, 0.5)}
+# of the page (from near the lower left corner, an arrow down to the left
+# leaves the page by its bottom edge and keeps clear of the title).
+TUTORIAL_ARROW_STARTS = {"INGAMEMENU_FG": (0.157, 0.5), "CREDITSMENU": (0.1, 0.9), "SHOPMENU": (0.1, 0.9)}
 
 
 def tutorial_page_goal_name(strip):
@@ -1667,18 +1677,19 @@ def tutorial_file():
            '\t\t<PTS_VORLAGE NAME="SCR_Start" GUIWINDOW="T_TutorialBaseFrame" RELATIV="0.5"/>',
            '\t\t<PTS_VORLAGE NAME="SCR_Goal" OFFSET="0 0"/>',
            "\t</VORLAGEN>"]
-    for strip, window, _, _, end in SCREEN_TUTORIALS:
+    for strip, windows, _, _, end in SCREEN_TUTORIALS:
         out.append('\t<STRIP NAME="%s" VORLAGE="SCR_StripT">' % strip)
         page = '\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s" ANIMGOAL="%s"' % (
             strip, strip, tutorial_page_goal_name(strip))
-        if window is None:
+        if windows is None:
             out.append(page + "/>")
         else:
             out.append(page + ">")
             start = TUTORIAL_ARROW_STARTS.get(strip)
             start = ' RELATIV="%s %s"' % (num(start[0]), num(start[1])) if start else ""
-            out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"%s/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
-                       ' RELATIV="%s %s"/></TUT_POINTS>' % (start, window, num(end[0]), num(end[1])))
+            for window in [windows] if isinstance(windows, str) else windows:
+                out.append('\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"%s/><GOAL VORLAGE="SCR_Goal" GUIWINDOW="%s"'
+                           ' RELATIV="%s %s"/></TUT_POINTS>' % (start, window, num(end[0]), num(end[1])))
             out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
     # The story's: its page shows the story picture, which the playing part

@@ -1439,6 +1439,35 @@ bool shownInTree(const GUIWindow *w)
     return true;
 }
 
+// Whether something the player sees lies under the point: the window or
+// one of the windows inside it, shown, drawing a picture there, or a label
+// whose text lies there.
+bool drawnUnder(GUIWindow *window, const D3DXVECTOR2 &p)
+{
+    if (!window->getOptions().VISIBLE)
+        return false;
+    const auto holds = [&p](const FRect &r) {
+        return p.x >= r.left - 0.5f && p.x <= r.right + 0.5f && p.y >= r.top - 0.5f && p.y <= r.bottom + 0.5f;
+    };
+    const GUIDrawOptions &draw = window->getDrawOptions();
+    bool drawn = draw.getNormalAnimation() != nullptr || draw.getBackgroundAnimation() != nullptr;
+    for (GUITextureSlot slot : {GUI_TEX_NORMAL, GUI_TEX_BACKGROUND})
+        drawn = drawn || draw.getTexture(slot) != nullptr;
+    if (drawn && holds(window->getScreenRect()))
+        return true;
+    // A label's text: across as wide as its lines, upright the label's
+    // height (an arrow may end at the edge above or below a line).
+    if (auto *label = dynamic_cast<GUILabel *>(window); label && !label->getText().empty()) {
+        const platform::RECT text = label->getTextRect();
+        const FRect box = label->getScreenRect();
+        if (holds(FRect(static_cast<float>(text.left), box.top, static_cast<float>(text.right), box.bottom)))
+            return true;
+    }
+    std::vector<GUIWindow *> children;
+    window->getChildren(children);
+    return std::any_of(children.begin(), children.end(), [&p](GUIWindow *child) { return drawnUnder(child, p); });
+}
+
 // The controls a player uses on the screens shown now: buttons, boxes,
 // sliders and lists, each as a whole (not the parts inside a list or a
 // slider), without the tutorial's own.
@@ -1494,9 +1523,10 @@ TEST_F(ShippedScreens, EveryScreenTutorialTextFitsItsPage)
 
 // Every screen's tutorial page, over the screen it explains, at the
 // smallest and a large screen: the page stays on the screen, covers
-// neither the window its arrow points at nor any control of the screen
-// (but the lists named below), and its arrow ends on that window's edge
-// outside the page. A page without an arrow covers no control either.
+// neither the windows its arrows point at nor any control of the screen
+// (but the lists named below), and each arrow to a shown window ends on
+// that window's edge outside the page, on something the window shows. A
+// page without an arrow covers no control either.
 TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
 {
     struct Shown {
@@ -1507,6 +1537,10 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
         std::set<std::wstring> mayCover;
         // The arrow ends inside its window, not on its edge.
         bool endsInside = false;
+        // Goals the game sends windows to on that screen before the page
+        // shows (which of the screen's panels shows, the gods a player has
+        // in the first chapter).
+        std::vector<std::pair<const wchar_t *, const wchar_t *>> state = {};
     };
     const std::vector<Shown> pages = {
         {L"TUTORIALMENU", L"NEUESPROFIL", {}},
@@ -1524,12 +1558,16 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
         {L"STATISTIKENMENU", L"STATISTIKENMENU", {}},
         {L"EXTRASMENU", L"EXTRASMENU", {}},
         {L"INGAMEMENU_FG", L"INGAMEMENU", {}},
-        {L"INGAMEMENU_STORY", L"INGAMEMENU", {}},
+        {L"INGAMEMENU_STORY",
+         L"INGAMEMENU",
+         {},
+         false,
+         {{L"I_FREIESSPIEL", L"AUS"}, {L"I_GODS_2", L"AUS"}, {L"I_GODS_3", L"AUS"}, {L"I_GODS_4", L"AUS"}}},
         {L"PAUSEMENU", L"PAUSEMENU", {}},
         {L"STATISTIKENGAMEMENU_FG", L"STATISTIKENGAMEMENU", {}},
         {L"STATISTIKENGAMEMENU_STORY", L"STATISTIKENGAMEMENU", {L"STG_HIGHSCORE_SCROLL"}},
-        {L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU", {}},
-        {L"AUSWERTUNGMENU_STORY", L"AUSWERTUNGMENU", {}},
+        {L"AUSWERTUNGMENU_FG", L"AUSWERTUNGMENU", {}, false, {{L"A_STORY", L"AUS"}, {L"A_FREIES_SPIEL", L"AN"}}},
+        {L"AUSWERTUNGMENU_STORY", L"AUSWERTUNGMENU", {}, false, {{L"A_FREIES_SPIEL", L"AUS"}, {L"A_STORY", L"AN"}}},
         {L"HIGHSCOREEDITMENU", L"HIGHSCOREEDITMENU", {}},
         {L"SHOPMENU", L"SHOPMENU", {}},
         {L"CARD_UNLOCKED_0", L"INGAMEMENU", {}},
@@ -1547,6 +1585,11 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
         for (const Shown &shown : pages) {
             const std::string where = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(shown.strip) + ": ";
             ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenu(shown.menu, 0.0)) << where;
+            for (const auto &[name, goal] : shown.state) {
+                GUIWindow *window = GUISystem::getInstance().findWindow(name);
+                ASSERT_NE(window, nullptr) << where << narrow(name);
+                window->jumpToGoal(goal);
+            }
             viewer.step(0.5);
             const std::vector<GUIWindow *> controls = shownControls();
             TutorialStrip *strip = TutorialManager::getInstance().startStrip(shown.strip);
@@ -1557,14 +1600,20 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
             const FRect page = frame->getScreenRect();
             EXPECT_TRUE(inside(page, screen)) << where << "the page at " << describe(page) << " leaves the screen";
 
-            FRect target;
-            bool pointsAtAWindow = false;
-            for (const auto &[start, goal] : strip->getPages()[0]->getTutPoints()) {
+            std::vector<FRect> targets;
+            const auto &pairs = strip->getPages()[0]->getTutPoints();
+            for (const auto &[start, goal] : pairs) {
                 GUIWindow *window = GUISystem::getInstance().findWindow(goal->windowName);
                 ASSERT_NE(window, nullptr) << where << "no " << narrow(goal->windowName);
-                target = window->getScreenRect();
-                pointsAtAWindow = true;
+                // No arrow is drawn to a hidden window.
+                if (!shownInTree(window))
+                    continue;
+                const FRect target = window->getScreenRect();
+                targets.push_back(target);
                 const D3DXVECTOR2 end = arrowEnd(*goal, target);
+                EXPECT_TRUE(drawnUnder(window, end))
+                    << where << "the arrow ends at " << end.x << "," << end.y << " on nothing "
+                    << narrow(goal->windowName) << " shows";
                 if (shown.endsInside) {
                     const float depth = std::min({end.x - target.left, target.right - end.x, end.y - target.top,
                                                   target.bottom - end.y});
@@ -1584,9 +1633,12 @@ TEST_F(ShippedScreens, EveryScreenTutorialStandsBesideWhatItExplains)
                         << where << "the arrow ends under the page";
                 }
             }
+            EXPECT_EQ(targets.empty(), pairs.empty()) << where << "no arrow is drawn";
             for (GUIWindow *control : controls) {
                 const FRect r = control->getScreenRect();
-                if (shown.mayCover.count(control->getName()) || (pointsAtAWindow && inside(r, target)))
+                const bool pointedAt =
+                    std::any_of(targets.begin(), targets.end(), [&r](const FRect &t) { return inside(r, t); });
+                if (shown.mayCover.count(control->getName()) || pointedAt)
                     continue;
                 EXPECT_FALSE(overlaps(page, r))
                     << where << "the page at " << describe(page) << " covers " << narrow(control->getName()) << " at "

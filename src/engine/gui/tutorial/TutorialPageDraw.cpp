@@ -52,6 +52,18 @@ float directionDegrees(const D3DXVECTOR2 &u)
     return radians * 57.295776f;
 }
 
+// Whether the point's window, when it names one, is on the screen: it and
+// every window above it visible.
+bool windowShown(const TutPoint &point)
+{
+    if (!point.hasWindow)
+        return true;
+    for (const GUIWindow *w = GUISystem::getInstance().findWindow(point.windowName); w; w = w->getParent())
+        if (!w->getOptions().VISIBLE)
+            return false;
+    return true;
+}
+
 } // namespace
 
 void TutorialPage::onBeforeDraw(GUIWindow &window, bool &, bool &, bool &)
@@ -158,6 +170,11 @@ void TutorialPage::drawArrows(float alpha)
             goal -= shift;
         }
         if (!startPoint->drawArrow || !goalPoint->drawArrow)
+            continue;
+        // A hidden window's place is blank or shows another window: a
+        // page names each window that may stand there, and the arrows to
+        // the shown ones are drawn.
+        if (!windowShown(*goalPoint))
             continue;
         const D3DXVECTOR2 v = goal - start;
         const float length = D3DXVec2Length(&v);

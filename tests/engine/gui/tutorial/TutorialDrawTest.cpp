@@ -269,6 +269,40 @@ TEST_F(TutorialDraw, ArrowsThatCannotBeDrawnAreNot)
     }
 }
 
+// A page may point at windows that stand in one place by turns: the
+// arrows to a hidden window, or one inside a hidden window, are left out.
+TEST_F(TutorialDraw, ArrowsToHiddenWindowsAreLeftOut)
+{
+    struct Case {
+        const char *what;
+        const wchar_t *hidden;
+        std::vector<D3DXVECTOR2> tips;
+    };
+    const std::vector<Case> cases = {
+        {"both shown", nullptr, {{60, 35}, {400, 300}}},
+        {"the goal hidden", L"Target", {{400, 300}}},
+        {"the goal's parent hidden", L"Frame", {{60, 35}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TutorialPage &p = makePage(L"", pair(L"OFFSET=\"500 600\"", L"GUIWINDOW=\"Target\" RELATIV=\"1 0.5\"") +
+                                            pair(L"OFFSET=\"500 600\"", L"GUIWINDOW=\"Page\" RELATIV=\"0 0\""));
+        GUIWindow *hidden = c.hidden ? gui().findWindow(c.hidden) : nullptr;
+        if (hidden)
+            hidden->getOptions().VISIBLE = false;
+        p.drawArrows(1.0f);
+        if (hidden)
+            hidden->getOptions().VISIBLE = true;
+        const std::vector<RecordingDrawer::Call> drawn = arrows();
+        ASSERT_EQ(drawn.size(), c.tips.size());
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            const D3DXVECTOR2 tip = farEnd(drawn[i].placement);
+            EXPECT_NEAR(tip.x, c.tips[i].x, 1.5f);
+            EXPECT_NEAR(tip.y, c.tips[i].y, 1.5f);
+        }
+    }
+}
+
 TEST_F(TutorialDraw, ArrowsBehindOrAboveThePageWindow)
 {
     struct Case {
