@@ -798,6 +798,36 @@ TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
     EXPECT_LT(std::atol(output.c_str() + copies + std::strlen("their processor copies ")), 2048) << output;
 }
 
+// The particles word keeps the live particles it asks for with the tip's
+// ready effect; the count falls off once it asks for none.
+TEST(GameDrive, KeepsTheLiveParticlesItIsAskedFor)
+{
+    DriveRun run("particles");
+    ASSERT_EQ(run("wait-settled\nnext-tutorials\nparticles 200\nwait 1.5\nrecord\nwait 1\nreport\n"
+                  "particles 0\nwait 3\nrecord\nwait 0.2\nreport\n",
+                  "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55"),
+              0)
+        << run.output();
+    const std::string output = run.output();
+    const auto liveAfter = [&](std::size_t from, long &fewest, long &most) {
+        const std::size_t at = output.find("live particles: fewest ", from);
+        if (at == std::string::npos)
+            return std::string::npos;
+        const char *text = output.c_str() + at + std::strlen("live particles: fewest ");
+        char *end = nullptr;
+        fewest = std::strtol(text, &end, 10);
+        most = std::strtol(end + std::strlen(", most "), nullptr, 10);
+        return at + 1;
+    };
+    long fewest = 0, most = 0;
+    const std::size_t first = liveAfter(0, fewest, most);
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_GE(fewest, 180) << output;
+    EXPECT_GE(most, 200);
+    ASSERT_NE(liveAfter(first, fewest, most), std::string::npos) << output;
+    EXPECT_LT(most, 50) << "no more started";
+}
+
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
 {
     struct Case {
@@ -812,6 +842,7 @@ TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
         {"fly away\n", "line 1: cannot run this line"},
         {"clock soon\n", "line 1: clock wants a count of milliseconds"},
         {"clock 4294967296\n", "line 1: clock wants a count of milliseconds"},
+        {"particles -1\n", "line 1: particles wants a count of live particles"},
         {"wait-menu STARTMENU\nexpect-game 55\n", "line 2: the table dealt game \"\", not \"55\""},
     };
     DriveRun run("fail");

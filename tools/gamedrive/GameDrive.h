@@ -67,6 +67,11 @@
 //                              most), the fewest and most live particles,
 //                              and the longest first frame of a screen
 //                              (from its update to its render's end)
+//   particles N                from the next frame on, the tip's ready
+//                              effect (its reminder, the stronger one)
+//                              starts at the tip button ("I_TIPP") N / 12
+//                              times a second, evenly, which keeps about
+//                              N particles or more alive (0: no more)
 //   lose-textures              the device loses what it holds of the
 //                              textures and is reset, as a lost device is:
 //                              every picture is to come back

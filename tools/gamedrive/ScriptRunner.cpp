@@ -52,6 +52,8 @@ constexpr double kFrameRate = 60.0;
 constexpr double kDefaultLimit = 60.0;
 // Frames between two actions of a recorded game once the table settled.
 constexpr long kActionPauseFrames = 2;
+// The game screen's tip button, whose ready effect the particles word starts.
+constexpr const wchar_t *kTipButton = L"I_TIPP";
 // Frames between the clicks on "T_WEITER".
 constexpr long kTutorialPageFrames = 30;
 constexpr int kMostTutorialPages = 100;
@@ -258,6 +260,7 @@ void ScriptRunner::onTick()
     if (m_stopped || m_renders == m_steppedAt)
         return;
     m_steppedAt = m_renders;
+    keepParticles();
     if (!m_started) {
         m_started = true;
         addStartSteps();
@@ -549,6 +552,27 @@ bool ScriptRunner::settled() const
     return true;
 }
 
+void ScriptRunner::keepParticles()
+{
+    Solitaire::PartikelManager &effects = Solitaire::PartikelManager::getInstance();
+    const GUIWindow *tip = GUISystem::getInstance().findWindow(kTipButton);
+    if (m_keptParticles == 0 || !tip)
+        return;
+    // An effect lives a second and keeps a dozen particles or more alive
+    // meanwhile: effects start evenly, a dozenth of the count a second, so
+    // the count holds without waves of effects starting and ending at once.
+    const std::uint32_t now = platform::tickSource().ticks();
+    const auto gapMs = static_cast<std::uint32_t>(std::max<std::size_t>(1, 12000 / m_keptParticles));
+    if (!m_nextEffectMs || static_cast<std::int32_t>(now - *m_nextEffectMs) > 1000)
+        m_nextEffectMs = now;
+    const FRect r = tip->getScreenRect();
+    const D3DXVECTOR2 centre((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+    while (static_cast<std::int32_t>(now - *m_nextEffectMs) >= 0) {
+        effects.spawnAlongPath(L"TIPP_READY_EMITTER_ERINNERN", centre, centre, 0.25f, 2);
+        *m_nextEffectMs += gapMs;
+    }
+}
+
 std::string ScriptRunner::unsettled() const
 {
     const Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
@@ -828,6 +852,19 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                       << "; longest first frame of a screen (ms): " << m_times.longestFirstMs << " ("
                       << inQuotes(m_times.longestFirstMenu) << ")\n";
             m_times.on = false;
+            return Result::Next;
+        });
+    } else if (w == "particles") {
+        int count = 0;
+        if (a.size() != 1 || !inputscript::toInt(a[0], count) || count < 0)
+            return wrong("particles wants a count of live particles (0 or more)");
+        add(n, [this, count](std::string &why) {
+            if (count > 0 && !GUISystem::getInstance().findWindow(kTipButton)) {
+                why = "no tip button \"" + narrow(kTipButton) + "\" to start its effect at";
+                return Result::Fail;
+            }
+            m_keptParticles = static_cast<std::size_t>(count);
+            m_nextEffectMs.reset();
             return Result::Next;
         });
     } else if (w == "lose-textures" && a.empty()) {

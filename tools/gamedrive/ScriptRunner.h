@@ -170,6 +170,9 @@ private:
     // Window centre; false with a message when there is no such window.
     bool windowCentre(const std::string &name, int &x, int &y, std::string &error) const;
     bool settled() const;
+    // Starts the tip's ready effect at the tip button as often as the
+    // particles word's count needs.
+    void keepParticles();
     // What keeps the table or the windows from settling, for a failure.
     std::string unsettled() const;
     std::filesystem::path resolve(const std::string &file) const;
@@ -190,6 +193,9 @@ private:
     long m_renders = 0;
     long m_steppedAt = -1;
     FrameTimes m_times;
+    // The live particles the particles word keeps (0: none).
+    std::size_t m_keptParticles = 0;
+    std::optional<std::uint32_t> m_nextEffectMs; // when the next effect is due
     int m_pointerX = 0;
     int m_pointerY = 0;
     // The picture the script waits for (empty when none) and whether it was

@@ -54,10 +54,11 @@
 # game dealt and ended) again and again for that long, once, and tells the
 # memory after the first minute and at the end. --spider plays a four-suit Spider free
 # game (game 27, the first 150 moves of its recorded win, each as the mouse
-# makes it once the table settled) at 1024 x 768 and times its frames: the
-# main thread's processor time of update and render per frame, the time
-# between presents (median, 95th percentile, most), the live particles, and
-# the longest first frame of a screen.
+# makes it once the table settled) at 1024 x 768 with at least 200 live
+# particles (the tip's ready effect started again whenever fewer live) and
+# times its frames: the main thread's processor time of update and render
+# per frame, the time between presents (median, 95th percentile, most), the
+# live particles, and the longest first frame of a screen.
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
@@ -346,7 +347,7 @@ if [[ $play == 1 ]]; then
     printf '%-34s %18s\n' "standing table (% of one core)" "$p_min / $p_med"
 fi
 if [[ $spider == 1 ]]; then
-    printf 'wait-settled\nnext-tutorials\nwait-settled\nrecord\nplay %s 1 150\nreport\nquit\n' \
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nparticles 200\nwait 2\nrecord\nplay %s 1 150\nreport\nquit\n' \
         "$root/tests/game/cardtable/play/wins/Spider_4_27.txt" >"$scratch/spider.txt"
     echo "a four-suit Spider free game played, 150 moves (gamedrive --real-time):"
     if drive spider 5 "$scratch/spider.txt" --profile Mara --start SPIDER/RELAXED_SPIDER/Spider_4 --game 27; then

@@ -8,6 +8,15 @@
 // heap and leaves a hole there that only a trim gives back. Called once, at
 // the start, before the large blocks come.
 //
+// keepFreedHeapUntilRest lets the heap keep what a frame frees instead of
+// handing it back at the free that leaves it on top. A frame allocates and
+// frees a few MiB (the software rasteriser's scenes, the sprite batches'
+// lists): handed back at every such free, the heap shrank and grew again
+// each frame, and each shrink stopped every thread of the process to flush
+// its address translations (two thirds of the main thread's time in a
+// Spider game with particles), and each growth faulted the pages in again.
+// The screen at rest hands it back all the same (releaseFreeMemory).
+//
 // releaseFreeMemory hands back to the system what the allocator keeps free
 // after frees (the start's pictures, decode buffers and compiler
 // temporaries), so the resident size of a program that sits idle is what it
@@ -19,6 +28,7 @@
 namespace platform {
 
 void keepLargeBlocksOutOfTheHeap();
+void keepFreedHeapUntilRest();
 void releaseFreeMemory();
 
 } // namespace platform

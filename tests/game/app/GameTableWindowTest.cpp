@@ -3,12 +3,14 @@
 #include "game/app/GameFixture.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "platform/gl/Direct3D.h"
 #include "support/Displays.h"
 
 #include <algorithm>
@@ -33,36 +35,42 @@ protected:
         d3d.desiredMode.Width = static_cast<std::uint32_t>(GetParam().width);
         d3d.desiredMode.Height = static_cast<std::uint32_t>(GetParam().height);
     }
+
+    // The dealt table on the game screen, standing after two seconds.
+    void openTable()
+    {
+        Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+        Solitaire::installPictureReaders();
+        game = std::make_unique<Solitaire::SolitaireGame2>();
+        ASSERT_TRUE(game->isLoadingComplete());
+        Vel3D::XMLNode styles;
+        ASSERT_TRUE(Vel3D::parseXMLNode(styles, L"data\\Styles.sty"));
+        Solitaire::StyleManager::getInstance().load(styles);
+        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+        ASSERT_TRUE(table.loadFile(L"data\\Level\\Spider\\Spider_4.def"));
+        table.startGame(&game->getTableCamera(), L"1", true, {}, {}, 0.0f);
+        // A player who has turned the tutorials off reaches the game
+        // screen past the start and the main menu (the start menu sends a
+        // game without players to the new-profile screen).
+        auto *player = new Solitaire::Profil(L"Player");
+        player->setShowTutorials(false);
+        Solitaire::ProfileManager::getInstance().addProfil(player);
+        Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
+        menus.activateMenu(L"HAUPTMENU", 0.0);
+        ASSERT_TRUE(menus.activateMenu(L"INGAMEMENU", -1.0));
+        ASSERT_TRUE(engine->startLoop());
+        // Two seconds for the screen to come in.
+        for (int i = 0; i < 20; ++i) {
+            clock.advance(100);
+            engine->runPass();
+        }
+    }
 };
 
 TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
 {
     const int w = GetParam().width, h = GetParam().height;
-    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-    Solitaire::installPictureReaders();
-    game = std::make_unique<Solitaire::SolitaireGame2>();
-    ASSERT_TRUE(game->isLoadingComplete());
-    Vel3D::XMLNode styles;
-    ASSERT_TRUE(Vel3D::parseXMLNode(styles, L"data\\Styles.sty"));
-    Solitaire::StyleManager::getInstance().load(styles);
-    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
-    ASSERT_TRUE(table.loadFile(L"data\\Level\\Spider\\Spider_4.def"));
-    table.startGame(&game->getTableCamera(), L"1", true, {}, {}, 0.0f);
-    // A player who has turned the tutorials off reaches the game screen
-    // past the start and the main menu (the start menu sends a game without
-    // players to the new-profile screen).
-    auto *player = new Solitaire::Profil(L"Player");
-    player->setShowTutorials(false);
-    Solitaire::ProfileManager::getInstance().addProfil(player);
-    Vel3D::GUIMenuManagerN &menus = Vel3D::GUIMenuManagerN::getInstance();
-    menus.activateMenu(L"HAUPTMENU", 0.0);
-    ASSERT_TRUE(menus.activateMenu(L"INGAMEMENU", -1.0));
-    ASSERT_TRUE(engine->startLoop());
-    // Two seconds for the screen to come in.
-    for (int i = 0; i < 20; ++i) {
-        clock.advance(100);
-        engine->runPass();
-    }
+    ASSERT_NO_FATAL_FAILURE(openTable());
     frames.clear();
     frames.keepPictures();
     game->render();
@@ -112,6 +120,29 @@ TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
     for (const float x : {1.0f, r.left / 2, r.left - 1, r.right + 1, (r.right + w) / 2, w - 2.0f})
         EXPECT_TRUE(wood(pixel(x, middle))) << x << "," << middle << " " << std::hex << pixel(x, middle);
     EXPECT_TRUE(felt(pixel(r.left + 2, middle))) << "the table starts right after the border";
+}
+
+// A standing frame of the game screen goes out in few draw calls: quads of
+// one picture share a call wherever nothing drawn between them overlaps
+// them. What stays apart: the stencil shapes of the clipping windows, the
+// three background layers, a call per run of the two decks' backs down the
+// stock (they alternate and overlap), one per face-up card with its shadow,
+// the pile places, and the GUI's batch ended before each label's text with
+// that text. Drawn quad by quad in order it took 147 calls.
+TEST_P(IngameSpider, AStandingFrameGoesOutInFewDrawCalls)
+{
+    ASSERT_NO_FATAL_FAILURE(openTable());
+    platform::Direct3DDevice *device = Vel3D::D3DInterface::getInstance().getDevice();
+    ASSERT_NE(device, nullptr);
+    device->clearTrace();
+    device->setTraceEnabled(true);
+    game->render();
+    device->setTraceEnabled(false);
+    int draws = 0;
+    for (const platform::TraceEntry &e : device->trace())
+        draws += e.kind == platform::TraceKind::Draw;
+    EXPECT_LE(draws, 100);
+    EXPECT_GE(draws, 40) << "the layers above are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IngameSpider, ::testing::Values(Size{1024, 768}, Size{1920, 1080}),

@@ -48,6 +48,81 @@ void setTexCoords(SpriteQuad &quad, const RECT &r, const platform::Direct3DTextu
     }
 }
 
+// The screen rectangle a 2D quad covers.
+struct QuadBounds {
+    float left, top, right, bottom;
+    bool overlaps(const QuadBounds &o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    void add(const QuadBounds &o)
+    {
+        left = std::min(left, o.left);
+        top = std::min(top, o.top);
+        right = std::max(right, o.right);
+        bottom = std::max(bottom, o.bottom);
+    }
+};
+
+QuadBounds boundsOf(const SpriteQuad &quad)
+{
+    QuadBounds b{quad.vertices[0].x, quad.vertices[0].y, quad.vertices[0].x, quad.vertices[0].y};
+    for (const SpriteVertex &v : quad.vertices)
+        b.add(QuadBounds{v.x, v.y, v.x, v.y});
+    return b;
+}
+
+// Puts quads of one texture next to each other where the picture cannot
+// tell: a quad moves back to the last earlier run of its texture when no
+// quad queued between them overlaps it, so of two quads that share a pixel
+// the later one still lies on top. The search looks a bounded way back,
+// and a long run it would have to test quad by quad counts as in the way.
+void gatherByTexture(std::vector<SpriteQuad> &list)
+{
+    constexpr std::size_t kRunsLookedAt = 64;
+    constexpr std::size_t kQuadsTested = 64;
+    struct Run {
+        platform::Direct3DTexture *texture;
+        QuadBounds bounds;
+        std::vector<std::uint32_t> quads;
+    };
+    std::vector<Run> runs;
+    std::vector<QuadBounds> bounds;
+    bounds.reserve(list.size());
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        const QuadBounds b = boundsOf(list[i]);
+        bounds.push_back(b);
+        Run *target = nullptr;
+        const std::size_t last = runs.size() > kRunsLookedAt ? runs.size() - kRunsLookedAt : 0;
+        for (std::size_t r = runs.size(); r-- > last;) {
+            Run &run = runs[r];
+            if (run.texture == list[i].texture) {
+                target = &run;
+                break;
+            }
+            if (!run.bounds.overlaps(b))
+                continue;
+            if (run.quads.size() > kQuadsTested)
+                break;
+            if (std::any_of(run.quads.begin(), run.quads.end(),
+                            [&](std::uint32_t q) { return bounds[q].overlaps(b); }))
+                break;
+        }
+        if (!target)
+            target = &runs.emplace_back(Run{list[i].texture, b, {}});
+        target->bounds.add(b);
+        target->quads.push_back(i);
+    }
+    if (runs.size() == list.size())
+        return;
+    std::vector<SpriteQuad> gathered;
+    gathered.reserve(list.size());
+    for (const Run &run : runs)
+        for (std::uint32_t q : run.quads)
+            gathered.push_back(list[q]);
+    list.swap(gathered);
+}
+
 // The render states a batch opens with, in the order they are set.
 const std::pair<platform::D3DRENDERSTATETYPE, DWORD> kBeginStates[] = {
     {platform::D3DRS_ALPHABLENDENABLE, 1},
@@ -366,6 +441,8 @@ bool Sprite::Flush()
             std::stable_sort(m_list2D.begin(), m_list2D.end(), [](const SpriteQuad &a, const SpriteQuad &b) {
                 return std::less<const platform::Direct3DTexture *>()(a.texture, b.texture);
             });
+        else
+            gatherByTexture(m_list2D);
         fx->SetTechnique(alphaBlend ? "Render2DAlpha" : "Render2D");
         if (platform::D3DXHANDLE count = fx->GetAnnotationByName("Render2D", "TEX_COUNT")) {
             std::int32_t value = 0;

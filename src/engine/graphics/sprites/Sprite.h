@@ -12,7 +12,11 @@
 // quad queued outside a batch is thrown away by the next Begin). End (or
 // every 2D draw with SPRITE_FLUSH_EACH) flushes: the 3D list first, sorted
 // by distance to the eye when asked, then the 2D list, sorted stably by
-// texture when asked. The lists stay filled until the next Begin.
+// texture when asked. Unsorted, a 2D quad joins the last earlier quads of
+// its texture when no quad queued between them overlaps its bounding
+// rectangle, so of two quads that share a pixel the later one still lies on
+// top and the picture is the one drawn quad by quad. The lists stay filled
+// until the next Begin.
 //
 // Drawing a list: a draw call takes the next quads while they fit into the
 // ring and use at most TEX_COUNT different textures (4, or the "TEX_COUNT"

@@ -111,9 +111,12 @@ TEST_F(SpriteBatcher, TexturesShareDrawCallsUpToTexCount)
         d->setTraceEnabled(true);
         d->clearTrace();
         ASSERT_TRUE(batcher->Begin(0, fx));
-        const int order[6] = {0, 1, 2, 3, 4, 0}; // A B C D E A
+        // A B C D E side by side, then A again over the right half of E, so
+        // it keeps its place after E.
+        const int order[6] = {0, 1, 2, 3, 4, 0};
+        const float xs[6] = {0, 10, 20, 30, 40, 45};
         for (int i = 0; i < 6; ++i)
-            ASSERT_TRUE(quad(t[order[i]], static_cast<float>(i * 10), 0, 10, 10));
+            ASSERT_TRUE(quad(t[order[i]], xs[i], 0, 10, 10));
         EXPECT_TRUE(batcher->End());
         d->setTraceEnabled(false);
         EXPECT_EQ(batcher->getTexCount(), c.effective) << c.texCount;
@@ -126,8 +129,87 @@ TEST_F(SpriteBatcher, TexturesShareDrawCallsUpToTexCount)
             slots.push_back(q.slot);
         EXPECT_EQ(slots, c.slots) << c.texCount;
         for (int i = 0; i < 6; ++i)
-            EXPECT_TRUE(nearColor(pixel(i * 10 + 5, 5), kColours[order[i]])) << c.texCount << " quad " << i;
+            EXPECT_TRUE(nearColor(pixel(static_cast<int>(xs[i]) + (i == 4 ? 2 : 7), 5), kColours[order[i]]))
+                << c.texCount << " quad " << i;
     }
+}
+
+TEST_F(SpriteBatcher, QuadsOfOneTextureShareADrawUnlessAnotherQuadLiesBetweenThem)
+{
+    platform::Direct3DTexture *a = solid(4, 4, 0xFFFFFFFFu), *b = solid(4, 4, 0xFFFFFFFFu),
+                              *c = solid(4, 4, 0xFFFFFFFFu);
+    struct Placed {
+        platform::Direct3DTexture *texture;
+        float x, y, w, h;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Placed> quads;
+        std::vector<platform::DWORD> primitives; // per draw call
+    };
+    const Case cases[] = {
+        {"apart", {{a, 0, 0, 10, 10}, {b, 20, 0, 10, 10}, {a, 40, 0, 10, 10}}, {4, 2}},
+        {"over the quad between", {{a, 0, 0, 10, 10}, {b, 20, 0, 10, 10}, {a, 25, 5, 10, 10}}, {2, 2, 2}},
+        {"edges touching", {{a, 0, 0, 10, 10}, {b, 10, 0, 10, 10}, {a, 20, 0, 10, 10}}, {4, 2}},
+        {"over its own kind only", {{a, 0, 0, 10, 10}, {b, 20, 0, 10, 10}, {a, 5, 5, 10, 10}}, {4, 2}},
+        {"blocked further back",
+         {{a, 0, 0, 10, 10}, {b, 0, 20, 10, 10}, {c, 20, 0, 10, 10}, {a, 0, 25, 10, 10}},
+         {2, 2, 2, 2}},
+        {"behind a quad it passes", {{a, 0, 0, 10, 10}, {b, 20, 0, 10, 10}, {c, 40, 0, 10, 10}, {b, 60, 0, 10, 10},
+                                     {a, 80, 0, 10, 10}}, {4, 4, 2}},
+    };
+    for (const Case &k : cases) {
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND, nullptr));
+        for (const Placed &p : k.quads)
+            ASSERT_TRUE(quad(p.texture, p.x, p.y, p.w, p.h));
+        ASSERT_TRUE(batcher->End());
+        d->setTraceEnabled(false);
+        std::vector<platform::DWORD> primitives;
+        for (const TraceEntry &e : traced(TraceKind::Draw))
+            primitives.push_back(e.value);
+        EXPECT_EQ(primitives, k.primitives) << k.what;
+    }
+}
+
+TEST_F(SpriteBatcher, GatheredQuadsDrawThePictureOfQuadsDrawnOneByOne)
+{
+    // Translucent quads of three textures, some overlapping across kinds:
+    // the blend shows whichever lies on top.
+    platform::Direct3DTexture *kinds[3] = {solid(4, 4, 0x80FF0000u), solid(4, 4, 0x8000FF00u),
+                                           solid(4, 4, 0x800000FFu)};
+    struct Placed {
+        int kind;
+        float x, y, w, h;
+    };
+    std::vector<Placed> scene;
+    for (int i = 0; i < 40; ++i)
+        scene.push_back({i % 3, static_cast<float>((i * 37) % 90), static_cast<float>((i * 53) % 70),
+                         static_cast<float>(6 + (i * 7) % 15), static_cast<float>(6 + (i * 11) % 13)});
+    const auto draw = [&](std::uint32_t flags, platform::Image &out) {
+        d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        ASSERT_TRUE(batcher->Begin(platform::D3DXSPRITE_ALPHABLEND | flags, nullptr));
+        for (const Placed &p : scene)
+            ASSERT_TRUE(quad(kinds[p.kind], p.x, p.y, p.w, p.h));
+        ASSERT_TRUE(batcher->End());
+        d->setTraceEnabled(false);
+        ASSERT_TRUE(d->readBackBuffer(out));
+    };
+    platform::Image oneByOne, gathered;
+    draw(Vel3D::SPRITE_FLUSH_EACH, oneByOne);
+    ASSERT_EQ(traced(TraceKind::Draw).size(), scene.size());
+    draw(0, gathered);
+    const std::size_t draws = traced(TraceKind::Draw).size();
+    EXPECT_LT(draws, scene.size() / 2) << "quads apart share draws";
+    EXPECT_GT(draws, 3u) << "overlapping quads of other kinds keep their order";
+    ASSERT_EQ(gathered.pixels.size(), oneByOne.pixels.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < gathered.pixels.size(); ++i)
+        differing += gathered.pixels[i] != oneByOne.pixels[i];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
