@@ -5,6 +5,7 @@
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
+#include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -59,17 +60,8 @@ bool shownWindowMoves(const Vel3D::GUIWindow &window)
     return false;
 }
 
-// The window and every ancestor shown.
-bool shown(const Vel3D::GUIWindow *window)
-{
-    for (const Vel3D::GUIWindow *w = window; w; w = w->getParent())
-        if (!w->getOptions().VISIBLE)
-            return false;
-    return window != nullptr;
-}
-
 // Shown, and not wholly transparent.
-bool seen(const Vel3D::GUIWindow *window) { return shown(window) && window->getEffectiveAlpha() > 0.0; }
+bool seen(const Vel3D::GUIWindow *window) { return Vel3D::isShownWithAncestors(window) && window->getEffectiveAlpha() > 0.0; }
 
 // Seconds until a tooltip waiting on its hover window shows.
 double tooltipDue(const Vel3D::GUISystem &gui)
@@ -78,7 +70,7 @@ double tooltipDue(const Vel3D::GUISystem &gui)
     for (const Vel3D::GUITooltipBase *base : gui.getTooltips()) {
         const auto *tooltip = dynamic_cast<const Vel3D::GUITooltip *>(base);
         // A hover window that went with its screen counts no more hover time.
-        if (!tooltip || tooltip->isShown() || !shown(tooltip->getHoverWindow()) || !tooltip->getCurrentEntry())
+        if (!tooltip || tooltip->isShown() || !Vel3D::isShownWithAncestors(tooltip->getHoverWindow()) || !tooltip->getCurrentEntry())
             continue;
         due = std::min(due, std::max(0.0, tooltip->getShowTime() - tooltip->getHoverWindow()->getHoverState().timeOn));
     }

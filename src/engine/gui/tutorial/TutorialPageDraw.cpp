@@ -9,6 +9,7 @@
 #include "engine/graphics/sprites/SpriteDrawParams.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/tutorial/TutPoint.h"
@@ -58,10 +59,8 @@ bool windowShown(const TutPoint &point)
 {
     if (!point.hasWindow)
         return true;
-    for (const GUIWindow *w = GUISystem::getInstance().findWindow(point.windowName); w; w = w->getParent())
-        if (!w->getOptions().VISIBLE)
-            return false;
-    return true;
+    const GUIWindow *window = GUISystem::getInstance().findWindow(point.windowName);
+    return !window || isShownWithAncestors(window);
 }
 
 } // namespace
