@@ -25,12 +25,16 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ $# -eq 0 ]; then
     set -- "$root"/tests/game/cardtable/play/wins/*.txt
 fi
+# The files as named from here: the commands run in gamedata/.
+files=()
+for file in "$@"; do
+    files+=("$(realpath "$file")")
+done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$root/gamedata" || exit 1
 status=0
-for file in "$@"; do
-    file=$(realpath "$file")
+for file in "${files[@]}"; do
     name=$(basename "$file")
     header=$(head -n 1 "$file")
     case "$header" in

@@ -29,9 +29,15 @@ namespace {
 // How often the search asks whether to stop (in steps).
 constexpr std::int64_t kStopInterval = 64;
 
-// What a card on a waste above a lower one counts against a table at least,
-// where the search takes the stock in stages.
+// What a card on a waste above a lower one, and what any card on a waste,
+// counts against a table at least, where the search takes the stock in
+// stages.
 constexpr std::int32_t kStagedWasteBlocked = 3;
+constexpr std::int32_t kStagedWaste = 60;
+
+// The share of the steps (in tenths) the stages have while the stock lasts;
+// the rest goes to the search after the last deal.
+constexpr std::int64_t kStagedTenths = 9;
 
 // What neither the undo history nor the quick save keeps.
 struct Unkept {
@@ -180,7 +186,7 @@ std::string searchKey(const Kartenmanager &table, const std::vector<std::size_t>
 std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weights)
 {
     std::int32_t goal = 0, down = 0, built = 0, together = 0, empty = 0, waiting = 0, buried = 0, blocked = 0,
-                 wasteBlocked = 0;
+                 wasteBlocked = 0, waste = 0;
     const std::vector<std::pair<Karte *, std::int32_t>> noRun;
     std::vector<std::pair<const Kartenstapel *, const Karte *>> goals; // each goal pile with its top card
     for (const Kartenstapel *pile : table.getPiles())
@@ -236,15 +242,17 @@ std::int32_t progressOf(const Kartenmanager &table, const ProgressWeights &weigh
                 together += movesOn ? 1 : 0;
                 unit = (runsMove && movesOn) || (runsAsUnits && builds);
             }
-            if (pile->pileType == STAPEL_MUELL)
+            if (pile->pileType == STAPEL_MUELL) {
+                ++waste;
                 wasteBlocked += above ? 1 : 0;
-            else
+            } else {
                 blocked += above && !unit ? 1 : 0;
+            }
         }
     }
     return weights.goal * goal - weights.down * down + weights.built * built + weights.together * together +
            weights.empty * empty - weights.waiting * waiting - weights.buried * buried - weights.blocked * blocked -
-           weights.wasteBlocked * wasteBlocked;
+           weights.wasteBlocked * wasteBlocked - weights.waste * waste;
 }
 
 std::int32_t cardsOnGoals(const Kartenmanager &table)
@@ -477,13 +485,15 @@ public:
             const std::int64_t dealsLeft = static_cast<std::int64_t>((stock + perDeal - 1) / perDeal);
             std::vector<std::int32_t> pool;
             for (std::size_t b = 0; b < beam.size() && m_result.nodes < m_limits.nodeBudget; ++b) {
-                // Half the steps go to the stages while the stock lasts, less
-                // one deal for each table of each stage to come; the rest to
-                // the stage after the last deal, where the game is won or
-                // lost. Each table of a stage has an even share of its steps.
+                // Nine tenths of the steps go to the stages while the stock
+                // lasts, less one deal for each table of each stage to come;
+                // the rest to the stage after the last deal, where the game
+                // is won or lost: the stages have decided it by then, and
+                // that search soon finds the end or runs out of tables. Each
+                // table of a stage has an even share of its steps.
                 const std::int64_t tables = static_cast<std::int64_t>(m_limits.stageBeam);
                 const std::int64_t left =
-                    dealsLeft > 0 ? m_limits.nodeBudget / 2 - m_result.nodes - dealsLeft * tables
+                    dealsLeft > 0 ? m_limits.nodeBudget * kStagedTenths / 10 - m_result.nodes - dealsLeft * tables
                                   : m_limits.nodeBudget - m_result.nodes;
                 const std::int64_t share = std::max<std::int64_t>(
                     1, left / (std::max<std::int64_t>(dealsLeft, 1) * static_cast<std::int64_t>(beam.size() - b)));
@@ -526,10 +536,15 @@ private:
         m_groups = groupsOf(m_table);
         m_weights = m_limits.weights ? *m_limits.weights : progressWeightsOf(m_table);
         // The tables of a stage have all dealt the same cards, so the cards
-        // on the waste above lower ones tell them apart: which of them the
-        // stage played on and which it buried.
-        if (staged && !m_limits.weights)
+        // left on the waste tell them apart: which of them the stage played
+        // on and which it buried. Each one left there has to come off again,
+        // the last dealt first, and the game is lost where one then finds no
+        // place: a card left on the waste counts against more than a card
+        // home counts for.
+        if (staged && !m_limits.weights) {
             m_weights.wasteBlocked = std::max(m_weights.wasteBlocked, kStagedWasteBlocked);
+            m_weights.waste = std::max(m_weights.waste, kStagedWaste);
+        }
         m_runMoves = m_limits.runMoves && movesOneCardAtATime(m_table);
         m_current = reach(-1, {}, 0, Moved{});
         m_seen.insert(m_reached.back().key);

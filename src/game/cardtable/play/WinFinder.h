@@ -57,7 +57,7 @@ class TableMouse;
 // stock, per card lying on one as its pile builds and per card that also
 // moves with it, per empty tableau pile, and against: per card waiting in a
 // reserve, per card above a card a goal pile takes now, per card above a
-// lower card of its pile and per such card on a waste.
+// lower card of its pile, per such card on a waste and per card on a waste.
 struct ProgressWeights {
     std::int32_t goal = 40;
     std::int32_t down = 12;
@@ -68,6 +68,7 @@ struct ProgressWeights {
     std::int32_t buried = 3;
     std::int32_t blocked = 0;
     std::int32_t wasteBlocked = 0;
+    std::int32_t waste = 0;
     // A run in order on a column counts as one card above a lower one (its
     // lowest): the search moves it as one.
     bool runsAsUnits = false;
