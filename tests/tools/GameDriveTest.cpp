@@ -474,7 +474,7 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "release left\n"
            "click MusicSlider_INNEN\n"
            "press left\n"
-           "move 700 367\n"
+           "move 600 367\n"
            "release left\n"
            "click O_C1\n"
            "click O_Cursor2\n"

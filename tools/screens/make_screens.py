@@ -237,23 +237,28 @@ def scroll_panel(name, x, y, w, h, children=(), layout=False):
         '</SCROLL_PANEL_PARAMS>'])
 
 
-def slider(name, x, y, w, lo, hi, step, label_id=None):
-    """A slider from lo to hi in steps of `step`; its label, on the track,
-    shows what the game writes into it, over the thumb (a layer above it),
-    so that the thumb never hides the value it sets."""
-    params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1">' % (
-        num(lo), num(hi), num(step), num(step)),
+def slider(name, x, y, w, lo, hi, step, value_w, label_id=None):
+    """A slider from lo to hi in steps of `step`, `w` wide with the text of
+    its value: the track takes the width but `value_w` and a gap, and the
+    label, which shows what the game writes into it, stands right of the
+    track, where the thumb never covers it."""
+    track_w = w - value_w - SLIDER_VALUE_GAP
+    params = ['<SLIDER_PARAMS VALUE_RANGE="%s %s" VALUE_CHANGE="%s" GRANULARITAET="%s" SHOW_LABEL="1"'
+              ' USE_LOADED_SLIDER_POS="1">' % (num(lo), num(hi), num(step), num(step)),
         '\t<SLIDER_AUSSEN NAME="%s_AUSSEN"><WINDOW_PARAMS><DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS>'
-        '</SLIDER_AUSSEN>' % (name, sized("slider_track", w, SLIDER_H)),
+        '</SLIDER_AUSSEN>' % (name, sized("slider_track", track_w, SLIDER_H)),
         '\t<SLIDER_INNEN NAME="%s_INNEN"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_OFF="%d" Y_REL="1"/></GUIRECT>'
         '<DRAWOPTIONS TEX_NORMAL="%s"/></WINDOW_PARAMS></SLIDER_INNEN>' % (
             name, SLIDER_THUMB_W, sized("slider_thumb", SLIDER_THUMB_W, SLIDER_H)),
-        '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL/><SIZE X_REL="1" Y_REL="1"/></GUIRECT>'
-        '<OPTIONS INPUT_IGNORE="3"/><DRAWOPTIONS EBENE="1"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody"'
+        '\t<LABEL NAME="%s_LABEL"><WINDOW_PARAMS><GUIRECT><POS_TL X_REL="1" X_OFF="%d"/>'
+        '<SIZE X_OFF="%d" Y_REL="1"/></GUIRECT>'
+        '<OPTIONS INPUT_IGNORE="3"/></WINDOW_PARAMS><LABEL_PARAMS%s FONT_NAME="ScreenBody"'
         ' FONT_STYLENAME="ScreenBody"'
-        ' FLAGS="CENTER VCENTER"/></LABEL>' % (name, ' TEXT_ID="%s"' % label_id if label_id else ""),
+        ' FLAGS="LEFT VCENTER"/></LABEL>' % (name, SLIDER_VALUE_GAP, value_w,
+                                             ' TEXT_ID="%s"' % label_id if label_id else ""),
         '</SLIDER_PARAMS>']
-    return Window(name, "SLIDER", rect=rect_px(x, y, w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"', params=params)
+    return Window(name, "SLIDER", rect=rect_px(x, y, track_w, SLIDER_H), options=' LAYOUTMANAGER="DEFAULT"',
+                  params=params)
 
 
 def toggle(name, x, y, w, text, group):
@@ -374,6 +379,8 @@ def templated(w, h):
 SIZED_PICTURES = set()
 CHECK_SIZE = 32
 SLIDER_H, SLIDER_THUMB_W = 32, 20
+# Between a slider's track and the text of its value.
+SLIDER_VALUE_GAP = 12
 
 
 def sized(stem, w, h):
@@ -607,20 +614,23 @@ HELP_PAGES = [2, 1, 1, 1]
 def options_screen():
     w, h = 640, 600
     inner_w = w - 2 * MARGIN - 24
-    caption_w, control_x = 230, 240
+    caption_w, control_x = 150, 160
     control_w = inner_w - control_x - 8
+    # The sliders' values stand right of their tracks: a mode ("1920x1080
+    # 32 bit") needs the most room.
+    value_w = 144
     rows = [
-        ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1)),
+        ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1, value_w)),
         # The full-screen choice as a two-step slider whose label says on or
         # off, and as a box.
-        ("O_FULLSCREEN", lambda y: slider("FullscreenSlider", control_x, y, control_w, 0, 1, 1,
+        ("O_FULLSCREEN", lambda y: slider("FullscreenSlider", control_x, y, control_w, 0, 1, 1, value_w,
                                           label_id="O_FULLSCREEN_SLIDER")),
         (None, lambda y: checkbox("O_Fullscreen", control_x, y, control_w, "O_FULLSCREEN_BOX",
                                                         checked=False)),
-        ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5)),
-        ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5)),
-        ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5)),
-        ("O_RANDOM", lambda y: slider("RandomSlider", control_x, y, control_w, 0, 100, 5)),
+        ("O_SOUND", lambda y: slider("SoundSlider", control_x, y, control_w, 0, 100, 5, value_w)),
+        ("O_MUSIC", lambda y: slider("MusicSlider", control_x, y, control_w, 0, 100, 5, value_w)),
+        ("O_SCALE", lambda y: slider("ScaleSlider", control_x, y, control_w, 0, 100, 5, value_w)),
+        ("O_RANDOM", lambda y: slider("RandomSlider", control_x, y, control_w, 0, 100, 5, value_w)),
     ]
     content = []
     y = 8

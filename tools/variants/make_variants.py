@@ -1610,7 +1610,11 @@ def campaign_levels():
 # capitals with "_START"): a page per pile type the variant has, in type
 # order, with arrows at every pile of that type and texts that say what its
 # piles take, built from the rule texts; the first page also carries the
-# short text of the help button. The pages use the screens' tutorial
+# short text of the help button. Piles of one type with different rules get
+# a "Takes" line each (the later ones "Others take"); a pile that takes from
+# no other pile takes no card, whatever its rules say; a pairing pile says
+# what its cards pair with and that the pair is put away, and the piles that
+# receive the pairs say so. The pages use the screens' tutorial
 # templates (data\tutorial.tut), the page's the one the game places beside
 # the piles. The texts go to data\Tutorial\Tutorial.lng.
 TUTORIAL_LNG = os.path.join(HERE, "..", "..", "gamedata", "data", "Tutorial", "Tutorial.lng")
@@ -1624,6 +1628,10 @@ VALUE_TEXT_IDS = {"ALLES": "AW_ALLES", "NICHTS": "AW_NICHTS", "ASS": "AW_ASS", "
                   "VORHERIGE_PLUS": "AW_WERT_TOP_PLUS", "PLUS_MINUS": "AW_WERT_TOP_PLUS_MINUS",
                   "STAPEL_MINUS": "AW_STAPEL_GEORDNET_MINUS", "STAPEL_PLUS": "AW_STAPEL_GEORDNET_PLUS",
                   "ZAHLEN": "AW_ZAHLEN", "FIGUREN": "AW_FIGUREN"}
+# Value rules on a pile whose wrap makes king and ace neighbours.
+WRAPPED_VALUE_TEXT_IDS = {"PLUS_MINUS": "AW_WERT_TOP_PLUS_MINUS_RUND"}
+# Value rules on a pairing pile: what the arriving card pairs with.
+PAIR_VALUE_TEXT_IDS = {"K\u00d6NIG": "AWP_SUMME_13", "VORHERIGE": "AWP_WERT_TOP"}
 # id -> (German, English)
 TUTORIAL_TEXTS = {
     "AF_ALLES": ("jede Farbe", "any suit"),
@@ -1647,12 +1655,22 @@ TUTORIAL_TEXTS = {
     "AW_WERT_TOP_PLUS": ("ein Wert \u00fcber der obersten Karte", "one above the top card"),
     "AW_WERT_TOP_PLUS_MINUS": ("ein Wert \u00fcber oder unter der obersten Karte",
                                "one above or below the top card"),
+    "AW_WERT_TOP_PLUS_MINUS_RUND": ("ein Wert \u00fcber oder unter der obersten Karte, K\u00f6nig und Ass "
+                                    "gelten als Nachbarn",
+                                    "one above or below the top card, king and ace counting as neighbours"),
+    "AWP_SUMME_13": ("eine Karte, die mit einer freien 13 ergibt (Bube 11, Dame 12)",
+                     "a card making 13 with a free one here (jack 11, queen 12)"),
+    "AWP_WERT_TOP": ("eine Karte mit dem Wert einer freien", "a card of the rank of a free one here"),
     "TUT_PILE_VORRAT": ("Der Vorrat: ein Klick deckt neue Karten auf.", "The stock: a click turns up new cards."),
     "TUT_PILE_MUELL": ("Der Ablagestapel: seine oberste Karte kann gespielt werden.",
                        "The waste: its top card can be played."),
     "TUT_PILE_BASIS": ("Die Zielstapel: hier werden die Karten gesammelt.",
                        "The foundations: the cards are collected here."),
     "TUT_PILE_TABLEAU": ("Die Spalten: hier werden Karten umgeordnet.", "The columns: cards are rearranged here."),
+    "TUT_PILE_TABLEAU_AUS": ("Die Spalten: ihre obersten Karten werden ausgespielt.",
+                             "The columns: their top cards are played off."),
+    "TUT_PILE_TABLEAU_PAARE": ("Die Karten im Spiel bilden Paare.", "The cards in play: they pair up."),
+    "TUT_PILE_RESERVE_PAARE": ("Die Reserve: auch sie bildet Paare.", "The reserve: it pairs up too."),
     "TUT_PILE_FAECHER": ("Die F\u00e4cher: hier werden Karten umgeordnet.", "The fans: cards are rearranged here."),
     "TUT_PILE_ABLAGE": ("Die Ablage: abgelegte Karten bleiben hier.", "The discard pile: cards put away stay here."),
     "TUT_PILE_RESERVE": ("Die Reserve: sie h\u00e4lt Karten f\u00fcr sp\u00e4ter.",
@@ -1660,7 +1678,13 @@ TUTORIAL_TEXTS = {
     "TUT_PILE_WILDCARD_JOKER": ("Joker und Wildcards aus dem Laden warten hier, bis du sie ins Spiel ziehst.",
                                 "Jokers and wildcards from the shop wait here until you drag them into play."),
     "TUT_ACCEPTS": ("Nimmt: %s, %s.", "Takes: %s, %s."),
+    "TUT_ACCEPTS_OTHERS": ("Andere nehmen: %s, %s.", "Others take: %s, %s."),
     "TUT_ACCEPTS_EMPTY": ("Wenn leer: %s, %s.", "When empty: %s, %s."),
+    "TUT_ACCEPTS_EMPTY_NOTHING": ("Wenn leer: keine Karte.", "When empty: no card."),
+    "TUT_ACCEPTS_ONLY_EMPTY": ("Nimmt nur, wenn leer: %s, %s.", "Takes only when empty: %s, %s."),
+    "TUT_ACCEPTS_NOTHING": ("Nimmt keine Karte.", "Takes no card."),
+    "TUT_ACCEPTS_PAIR": ("Nimmt: %s; beide gehen ab.", "Takes: %s; both are put away."),
+    "TUT_PAIR_GOAL": ("Hier landen die abgelegten Paare.", "Pairs put away land here."),
     "TUT_HELP_SHORT": ("Regeln zeigt, welche Karten jeder Stapel nimmt. Tipp zeigt einen Zug.",
                        "Rules shows which cards each pile takes. Hint shows a move."),
 }
@@ -1680,24 +1704,83 @@ def tutorial_name(path):
     return os.path.splitext(path.split("\\")[-1])[0].upper() + "_START"
 
 
+# A group's first line as the later groups on a page say it.
+OTHERS_TEXT_IDS = {"TUT_ACCEPTS": "TUT_ACCEPTS_OTHERS", "TUT_ACCEPTS_EMPTY": "TUT_ACCEPTS_EMPTY",
+                   "TUT_ACCEPTS_EMPTY_NOTHING": "TUT_ACCEPTS_EMPTY_NOTHING"}
+
+
+def accept_lines(p, templates_by_name):
+    """What the pile takes as lines of its page: (text id, part ids)."""
+    def rule(suffix):
+        suit = pile_key(p, "ACCEPT_KARTEN_FARBE" + suffix, templates_by_name)
+        value = pile_key(p, "ACCEPT_KARTEN_WERT" + suffix, templates_by_name)
+        if not p.sources or "NICHTS" in (suit, value):
+            return None
+        # A pile taking only long runs takes no single card.
+        template = templates_by_name.get(p.template, {})
+        least = p.keys.get("MIN_ACCEPT_STAPEL_SIZE", template.get("MIN_ACCEPT_STAPEL_SIZE", "0"))
+        if int(least) > 1 and not value.startswith("STAPEL_"):
+            return None
+        return suit, value
+
+    def parts(suit, value, wrapped):
+        if wrapped and value in WRAPPED_VALUE_TEXT_IDS:
+            return [SUIT_TEXT_IDS[suit], WRAPPED_VALUE_TEXT_IDS[value]]
+        assert not wrapped or value not in ("VORHERIGE_MINUS", "VORHERIGE_PLUS"), "no text for wrapped " + value
+        return [SUIT_TEXT_IDS[suit], VALUE_TEXT_IDS[value]]
+
+    on_cards, empty = rule(""), rule("_LEER")
+    assert "WRAP_MODE" not in p.keys, "the texts know only the wrap from king to ace"
+    wrapped = p.keys.get("WRAP_AROUND") == "1"
+    lines = []
+    if p.keys.get("PAIRS") == "1" and on_cards:
+        suit, value = on_cards
+        # An empty pairing pile would pair a card with itself.
+        assert suit == "ALLES" and value in PAIR_VALUE_TEXT_IDS and p.pair_goal and not empty, \
+            "no text for these pairs"
+        # Pairing needs a card on the pile: nothing more to say of it empty.
+        return (("TUT_ACCEPTS_PAIR", (PAIR_VALUE_TEXT_IDS[value],)),)
+    elif on_cards:
+        lines.append(("TUT_ACCEPTS", parts(*on_cards, wrapped)))
+    elif empty:
+        return (("TUT_ACCEPTS_ONLY_EMPTY", tuple(parts(*empty, False))),)
+    else:
+        return (("TUT_ACCEPTS_NOTHING", ()),)
+    lines.append(("TUT_ACCEPTS_EMPTY", parts(*empty, False)) if empty else ("TUT_ACCEPTS_EMPTY_NOTHING", []))
+    return tuple((text_id, tuple(ids)) for text_id, ids in lines)
+
+
 def pile_tutorial(v, templates_by_name):
     root = Node("TUTORIALS")
     tutorial = root.add(Node("USER_TUTORIAL", {"NAME": tutorial_name(v.path), "STRIP": "SCR_StripT"}))
     piles = v.layout["piles"]
     for i, code in enumerate(sorted({pile_type(p) for p in piles})):
-        first = next(p for p in piles if pile_type(p) == code)
         word = PILE_TYPE_WORDS[code]
         page = tutorial.add(Node("TUTORIAL_PAGE", {
             "NAME": word, "STAPEL_TYP": word, "PFEIL_VORLAGE_START": "SCR_Start", "PFEIL_VORLAGE_GOAL": "SCR_Goal",
             "PAGE": "SCR_PageStapel"}))
         # The piles' texts are the overlay's; the help button's short text
         # is only the last line below.
-        page.add(Node("TEXT", {"TEXT_ID": "TUT_PILE_" + word, "USE_MODE": "LONG"}))
-        for text_id, suffix in (("TUT_ACCEPTS", ""), ("TUT_ACCEPTS_EMPTY", "_LEER")):
-            suit = SUIT_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_FARBE" + suffix, templates_by_name)]
-            value = VALUE_TEXT_IDS[pile_key(first, "ACCEPT_KARTEN_WERT" + suffix, templates_by_name)]
-            page.add(Node("TEXT", {"TEXT_ID": text_id, "USE_MODE": "LONG"}, children=[
-                Node("TEXT_PART", {"TEXT_ID": suit}), Node("TEXT_PART", {"TEXT_ID": value})]))
+        groups = []
+        for p in piles:
+            if pile_type(p) == code and accept_lines(p, templates_by_name) not in groups:
+                groups.append(accept_lines(p, templates_by_name))
+        # Columns that take nothing or only pair up are not rearranged.
+        about = "TUT_PILE_" + word
+        if all(lines[0][0] == "TUT_ACCEPTS_PAIR" for lines in groups) and about + "_PAARE" in TUTORIAL_TEXTS:
+            about += "_PAARE"
+        elif groups == [(("TUT_ACCEPTS_NOTHING", ()),)] and about + "_AUS" in TUTORIAL_TEXTS:
+            about += "_AUS"
+        page.add(Node("TEXT", {"TEXT_ID": about, "USE_MODE": "LONG"}))
+        for g, lines in enumerate(groups):
+            for text_id, parts in lines:
+                if g > 0:
+                    assert text_id in OTHERS_TEXT_IDS, "no text for other %s piles that %s" % (word, text_id)
+                    text_id = OTHERS_TEXT_IDS[text_id]
+                page.add(Node("TEXT", {"TEXT_ID": text_id, "USE_MODE": "LONG"},
+                              children=[Node("TEXT_PART", {"TEXT_ID": part}) for part in parts]))
+        if any(q.name in p.pair_goal for p in piles for q in piles if pile_type(q) == code):
+            page.add(Node("TEXT", {"TEXT_ID": "TUT_PAIR_GOAL", "USE_MODE": "LONG"}))
         if i == 0:
             page.add(Node("TEXT", {"TEXT_ID": "TUT_HELP_SHORT", "USE_MODE": "SHORT"}))
     return root

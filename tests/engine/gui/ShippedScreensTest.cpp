@@ -999,6 +999,71 @@ std::string describe(const FRect &r)
 
 } // namespace
 
+// The options' sliders: at every place of the thumb, at the smallest
+// screen and a large one and in both languages, the widest values the game
+// writes into a slider's label stay whole, beside the list's scroll bar,
+// and clear of the thumb.
+TEST_F(ShippedScreens, TheOptionsSliderValuesStayClearOfTheirThumbs)
+{
+    for (const auto &[w, h] : {std::pair{1024, 768}, std::pair{1280, 1024}}) {
+        width = w;
+        height = h;
+        for (const wchar_t *language : {L"GER", L"ENG"}) {
+            const std::string at = std::to_string(w) + "x" + std::to_string(h) + " " + narrow(language) + " ";
+            open(language);
+            ASSERT_TRUE(GUIMenuManagerN::getInstance().activateMenu(L"OPTIONENMENU", 0.0));
+            viewer.step(1.0);
+            const Language *texts = viewer.languages().getLanguage(language);
+            ASSERT_NE(texts, nullptr);
+            const auto text = [texts](const wchar_t *id) {
+                const Text *found = texts->getText(id);
+                return found ? found->getString() : std::wstring();
+            };
+            const std::wstring fullscreen = text(L"O_FULLSCREEN_SLIDER");
+            const std::vector<std::wstring> percents = {L"0 %", L"50 %", L"100 %"};
+            const std::pair<const wchar_t *, std::vector<std::wstring>> sliders[] = {
+                {L"AufloesungSlider", {L"800x600 32 bit", L"1920x1080 32 bit", L"2560x1600 32 bit"}},
+                {L"FullscreenSlider", {fullscreen + text(L"O_AN"), fullscreen + text(L"O_AUS")}},
+                {L"SoundSlider", percents},
+                {L"MusicSlider", percents},
+                {L"ScaleSlider", percents},
+                {L"RandomSlider", percents},
+            };
+            GUIWindow *content = GUISystem::getInstance().findWindow(L"O_OptionsContent");
+            ASSERT_NE(content, nullptr) << at;
+            for (const auto &[name, values] : sliders) {
+                auto *slider = dynamic_cast<GUISlider *>(GUISystem::getInstance().findWindow(name));
+                ASSERT_NE(slider, nullptr) << at << narrow(name);
+                auto *label = dynamic_cast<GUILabel *>(slider->getLabel());
+                ASSERT_NE(label, nullptr) << at << narrow(name);
+                // The resolution's range is the offered modes': four here.
+                if (slider->getMaximum() <= slider->getMinimum())
+                    slider->setRange(0.0f, 3.0f);
+                for (int step = 0; step <= 12; ++step) {
+                    const float span = slider->getMaximum() - slider->getMinimum();
+                    const float value = slider->getMinimum() + span * static_cast<float>(step) / 12.0f;
+                    slider->setValue(value);
+                    for (const std::wstring &shown : values) {
+                        label->setText(shown);
+                        viewer.step(0.01);
+                        const std::string where = at + narrow(name) + " at " + std::to_string(value) + " \"" +
+                                                  narrow(shown) + "\"";
+                        expectTextFits(*label, where);
+                        const platform::RECT r = label->getTextRect();
+                        const FRect drawn(static_cast<float>(r.left), static_cast<float>(r.top),
+                                          static_cast<float>(r.right), static_cast<float>(r.bottom));
+                        const FRect thumb = slider->getThumb()->getScreenRect();
+                        EXPECT_FALSE(overlaps(drawn, thumb)) << where << ": the text at " << describe(drawn)
+                                                             << " under the thumb at " << describe(thumb);
+                        EXPECT_LE(drawn.right, content->getScreenRect().right + 0.5f)
+                            << where << ": the text runs under the scroll bar";
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The table screen at the screen shapes players have: the table window
 // leaves the margins the table camera expects, everything in the bars stays
 // inside its bar, and the bars' groups neither overlap one another nor the
