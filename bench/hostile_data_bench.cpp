@@ -4,7 +4,8 @@
 // load alone (wall clock, and "cpu_ms" the processor time it took), and "peak_MiB", the child's largest resident size (device and
 // libraries included). The budget each case must keep is 1 s and 256 MiB
 // beyond what the program needs anyway ("base" shows that need: a device,
-// fonts and the same code, loading nothing).
+// fonts and the same code, loading nothing); "faults", the pages the load
+// touched for the first time.
 //
 // The inputs are the regression files of the fuzz targets (fuzz/regressions)
 // and a few made here: a GUI window of 100 000 children, twelve piles of
@@ -99,6 +100,16 @@ double processCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The pages the process has touched for the first time so far. On a virtual
+// machine each costs microseconds, so fresh memory can take more time than
+// the instructions that fill it.
+double minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // Runs the case in a child process: the load's seconds come back through a
 // pipe, the peak resident size from the child's resource use.
 void runInChild(benchmark::State &state, const Case &c)
@@ -118,15 +129,16 @@ void runInChild(benchmark::State &state, const Case &c)
                 c.prepare();
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processCpuSeconds();
+            const double faultsStart = minorFaults();
             c.load();
-            const double times[2] = {
+            const double times[3] = {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                processCpuSeconds() - cpuStart};
+                processCpuSeconds() - cpuStart, minorFaults() - faultsStart};
             [[maybe_unused]] const ssize_t written = write(fds[1], times, sizeof times);
             _exit(0);
         }
         close(fds[1]);
-        double times[2] = {-1.0, -1.0};
+        double times[3] = {-1.0, -1.0, -1.0};
         const bool read = ::read(fds[0], times, sizeof times) == static_cast<ssize_t>(sizeof times);
         close(fds[0]);
         int status = 0;
@@ -139,6 +151,7 @@ void runInChild(benchmark::State &state, const Case &c)
         state.SetIterationTime(times[0]);
         state.counters["cpu_ms"] = times[1] * 1000.0;
         state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        state.counters["faults"] = times[2];
     }
 }
 
