@@ -43,6 +43,7 @@
 // and null results; nothing throws.
 #pragma once
 
+#include "platform/base/MappedFile.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gl/Direct3D.h"
 
@@ -87,6 +88,10 @@ inline constexpr const wchar_t *kDefaultFontFace = L"DejaVu Sans";
 // no face FreeType can open. `fonts` receives the number of faces.
 using FontResource = struct FontResourceData *;
 FontResource AddFontMemResourceEx(const void *data, DWORD size, void *reserved, DWORD *fonts);
+// The same for a font file mapped into memory: the resource keeps the
+// mapping instead of a copy, so only the pages FreeType reads (the tables and
+// the glyphs drawn) become resident.
+FontResource AddFontMappedResource(std::shared_ptr<const MappedFile> file, DWORD *fonts);
 bool RemoveFontMemResourceEx(FontResource resource);
 // The family names of the faces a resource installed.
 std::vector<std::wstring> fontResourceFamilies(FontResource resource);

@@ -1,10 +1,10 @@
 #include "platform/font/Font.h"
 #include "platform/font/internal/FontFaces.h"
 
+#include "platform/base/MappedFile.h"
+
 #include <algorithm>
 #include <cwctype>
-#include <fstream>
-#include <iterator>
 
 #ifndef SOL_BUNDLED_FONT_DIR
 #define SOL_BUNDLED_FONT_DIR "data/fonts"
@@ -49,15 +49,16 @@ std::wstring widen(const char *text)
     return out;
 }
 
-FontBytes readFile(const std::string &path)
+FontBytes mappedBytes(std::shared_ptr<const MappedFile> file)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
-    return bytes->empty() ? nullptr : bytes;
+    if (!file)
+        return {};
+    const std::uint8_t *data = file->data();
+    const std::size_t size = file->size();
+    return FontBytes{std::move(file), data, size};
 }
+
+FontBytes readFile(const std::string &path) { return mappedBytes(MappedFile::map(path.c_str())); }
 
 // The bundled file below the working folder, else the build's copy.
 FontBytes bundled(const char *file)
@@ -85,8 +86,7 @@ std::unique_ptr<OpenFace> open(const FontBytes &bytes, long index, const std::ws
     if (!bytes || !fontLibrary())
         return nullptr;
     auto result = std::make_unique<OpenFace>();
-    if (FT_New_Memory_Face(fontLibrary(), bytes->data(), static_cast<FT_Long>(bytes->size()), index, &result->face) !=
-        0) {
+    if (FT_New_Memory_Face(fontLibrary(), bytes.data, static_cast<FT_Long>(bytes.size), index, &result->face) != 0) {
         result->face = nullptr;
         return nullptr;
     }
@@ -148,21 +148,20 @@ std::unique_ptr<OpenFace> openFace(const std::wstring &name, bool bold, bool ita
 
 } // namespace internal
 
-FontResource AddFontMemResourceEx(const void *data, DWORD size, void *, DWORD *fonts)
+namespace {
+
+FontResource install(internal::FontBytes bytes, DWORD *fonts)
 {
     if (fonts)
         *fonts = 0;
-    if (!data || size == 0 || !internal::fontLibrary())
+    if (!bytes || !internal::fontLibrary())
         return nullptr;
-    const auto *begin = static_cast<const std::uint8_t *>(data);
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(begin, begin + size);
     auto resource = std::make_unique<FontResourceData>();
-    resource->bytes = bytes;
     long count = 1;
     for (long index = 0; index < count && index < 256; ++index) {
         FT_Face face = nullptr;
-        if (FT_New_Memory_Face(internal::fontLibrary(), bytes->data(), static_cast<FT_Long>(bytes->size()), index,
-                               &face) != 0)
+        if (FT_New_Memory_Face(internal::fontLibrary(), bytes.data, static_cast<FT_Long>(bytes.size), index, &face) !=
+            0)
             break;
         count = face->num_faces;
         FontResourceData::Entry entry;
@@ -176,10 +175,28 @@ FontResource AddFontMemResourceEx(const void *data, DWORD size, void *, DWORD *f
     }
     if (resource->faces.empty())
         return nullptr;
+    resource->bytes = std::move(bytes);
     if (fonts)
         *fonts = static_cast<DWORD>(resource->faces.size());
     internal::resources().push_back(resource.get());
     return resource.release();
+}
+
+} // namespace
+
+FontResource AddFontMemResourceEx(const void *data, DWORD size, void *, DWORD *fonts)
+{
+    if (!data || size == 0)
+        return install({}, fonts);
+    const auto *begin = static_cast<const std::uint8_t *>(data);
+    auto copy = std::make_shared<const std::vector<std::uint8_t>>(begin, begin + size);
+    const std::uint8_t *bytes = copy->data();
+    return install(internal::FontBytes{std::move(copy), bytes, size}, fonts);
+}
+
+FontResource AddFontMappedResource(std::shared_ptr<const MappedFile> file, DWORD *fonts)
+{
+    return install(internal::mappedBytes(std::move(file)), fonts);
 }
 
 bool RemoveFontMemResourceEx(FontResource resource)

@@ -81,6 +81,40 @@ TEST(Font, PrivateResourcesInstallFacesAndRefuseDamagedBytes)
     EXPECT_EQ(platform::privateFontFaceCount(), before);
 }
 
+TEST(Font, AMappedFileInstallsItsFacesAndStaysMappedWhileAFontUsesIt)
+{
+    const std::string path = (testsupport::sourceDir() / "gamedata/data/fonts/DejaVuSans-Bold.ttf").string();
+    const std::size_t before = platform::privateFontFaceCount();
+    platform::DWORD count = 99;
+    std::weak_ptr<const platform::MappedFile> watched;
+    platform::FontResource resource = nullptr;
+    {
+        auto mapped = platform::MappedFile::map(path.c_str());
+        ASSERT_NE(mapped, nullptr);
+        watched = mapped;
+        resource = platform::AddFontMappedResource(std::move(mapped), &count);
+    }
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(platform::fontResourceFamilies(resource), std::vector<std::wstring>{L"DejaVu Sans"});
+    {
+        FontRef font = measuring(20, L"dejavu sans", 700);
+        EXPECT_TRUE(platform::RemoveFontMemResourceEx(resource));
+        EXPECT_FALSE(watched.expired()) << "the open face keeps the mapping";
+        int h = 0;
+        calc(*font.font, L"Still here", {0, 0, 200, 100}, 0, &h);
+        EXPECT_EQ(h, 20);
+    }
+    EXPECT_EQ(platform::privateFontFaceCount(), before);
+    EXPECT_TRUE(watched.expired()) << "the last user unmaps the file";
+
+    // A mapping of something that is no font installs nothing.
+    const std::string text = (testsupport::sourceDir() / "README.md").string();
+    EXPECT_EQ(platform::AddFontMappedResource(platform::MappedFile::map(text.c_str()), &count), nullptr);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(platform::AddFontMappedResource(nullptr, &count), nullptr);
+}
+
 TEST(Font, UnknownNamesFallBackToTheBundledFaceAndHeightIsTheCell)
 {
     for (const wchar_t *name : {L"Arial", L"", L"No Such Face"}) {

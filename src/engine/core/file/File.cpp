@@ -6,6 +6,8 @@
 #include "engine/core/property/XMLNode.h"
 #include "platform/base/PathResolver.h"
 
+#include <cstdio>
+
 namespace Vel3D {
 
 File::File() = default;
@@ -106,6 +108,13 @@ bool File::readAll(std::vector<std::uint8_t> &bytes) const
 }
 
 bool File::readInto(FileBuffer &buffer) const { return readAll(buffer.bytes()); }
+
+std::shared_ptr<const platform::MappedFile> File::map() const
+{
+    if (!isOpen())
+        return nullptr;
+    return platform::MappedFile::map(fileno(m_handle.get()), static_cast<std::uint64_t>(m_start), getSize());
+}
 
 bool File::readText(std::wstring &text) const
 {

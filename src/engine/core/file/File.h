@@ -19,8 +19,10 @@
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/file/FileHandle.h"
 #include "engine/core/object/NamedObject.h"
+#include "platform/base/MappedFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,10 @@ public:
     // Replaces the buffer's bytes with the whole content; false as readAll,
     // leaving the buffer empty.
     bool readInto(FileBuffer &buffer) const;
+    // The whole content mapped read-only (a plain file or its stretch of an
+    // archive): pages are read when touched. Null when not open or when the
+    // system does not map it; readAll still reads it then.
+    std::shared_ptr<const platform::MappedFile> map() const;
     // The content as wide text: UTF-16LE code units when the file starts with
     // FF FE (the mark stays as the first character, a trailing odd byte is
     // dropped), else one character per byte (0 to 255). False (and an empty

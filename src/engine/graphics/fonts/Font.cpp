@@ -22,15 +22,26 @@ FontResourceHandle::FontResourceHandle(const XMLNode &node) : NamedObject(node)
     File file(node);
     if (file.refused())
         return;
-    std::vector<std::uint8_t> bytes;
-    if (!file.isOpen() || !file.readAll(bytes)) {
-        warnAt(node, L"FILENAME \"" + file.getPath() + L"\" cannot be read: no font is installed");
-        return;
+    // Mapped, the file's glyphs are read as they are drawn; a copy would
+    // keep the whole file in memory.
+    std::size_t size = 0;
+    if (auto mapped = file.map()) {
+        size = mapped->size();
+        platform::DWORD count = 0;
+        m_handle = platform::AddFontMappedResource(std::move(mapped), &count);
+        m_fontCount = count;
+    } else {
+        std::vector<std::uint8_t> bytes;
+        if (!file.isOpen() || !file.readAll(bytes)) {
+            warnAt(node, L"FILENAME \"" + file.getPath() + L"\" cannot be read: no font is installed");
+            return;
+        }
+        size = bytes.size();
+        install(bytes);
     }
-    install(bytes);
     if (!m_handle)
         warnAt(node, L"FILENAME \"" + file.getPath() + L"\" holds no font face that can be read (" +
-                         std::to_wstring(bytes.size()) + L" bytes)");
+                         std::to_wstring(size) + L" bytes)");
 }
 
 FontResourceHandle::FontResourceHandle(const std::wstring &name, const std::vector<std::uint8_t> &bytes)

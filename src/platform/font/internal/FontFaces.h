@@ -12,7 +12,15 @@
 
 namespace platform::internal {
 
-using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+// A font file's bytes and what keeps them alive: a copy in memory or the
+// file mapped (FreeType reads a face straight from them).
+struct FontBytes {
+    std::shared_ptr<const void> keep;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+
+    explicit operator bool() const { return data && size; }
+};
 
 // One opened face; it keeps its bytes alive.
 struct OpenFace {

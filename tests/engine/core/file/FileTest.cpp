@@ -156,6 +156,14 @@ TEST_F(FileTest, ContentBecomesWideText)
             EXPECT_TRUE(file.readInto(buffer)) << cases[i].label << " " << where;
             EXPECT_EQ(buffer.getSize(), cases[i].bytes.size()) << cases[i].label << " " << where;
             EXPECT_EQ(buffer.getData() == nullptr, cases[i].bytes.empty()) << cases[i].label << " " << where;
+            const auto mapped = file.map();
+            if (cases[i].bytes.empty()) {
+                EXPECT_EQ(mapped, nullptr) << cases[i].label << " " << where;
+            } else {
+                ASSERT_NE(mapped, nullptr) << cases[i].label << " " << where;
+                EXPECT_EQ(std::string(reinterpret_cast<const char *>(mapped->data()), mapped->size()), cases[i].bytes)
+                    << cases[i].label << " " << where;
+            }
         }
     }
 }
@@ -179,6 +187,7 @@ TEST_F(FileTest, ShortReadsFailWithoutBytes)
         EXPECT_FALSE(file->readInto(buffer));
         EXPECT_EQ(buffer.getData(), nullptr);
         EXPECT_EQ(buffer.getSize(), 0u);
+        EXPECT_EQ(file->map(), nullptr) << "bytes past the end are never mapped";
         EXPECT_EQ(file->getContentAsString(), L"");
         std::wstring text = L"old";
         EXPECT_FALSE(file->readText(text));
