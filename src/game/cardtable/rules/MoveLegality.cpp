@@ -163,10 +163,10 @@ enum class FirstCard { Refused, Fits, TakenAsJoker };
 // The card rules of the accept test for the run's first card: on the bases
 // (the card dropped on, else the uncovered cards), or on the empty pile. A
 // joker on either side is taken without the rest of the run's test.
-FirstCard firstCardFits(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard, bool &fullRun)
+FirstCard firstCardFits(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard,
+                        const std::vector<Karte *> &uncovered, bool &fullRun)
 {
     Karte *first = run.front().first;
-    const std::vector<Karte *> uncovered = pile.getTopCards();
     if (onCard) {
         if (onCard == first || std::find(uncovered.begin(), uncovered.end(), onCard) == uncovered.end())
             return FirstCard::Refused;
@@ -248,15 +248,19 @@ bool canPickUp(const Kartenstapel &pile, const Karte &constCard)
     return true;
 }
 
-bool accepts(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard)
+namespace {
+
+bool takesRunSize(const Kartenstapel &pile, std::size_t n)
+{
+    return n != 0 && pile.getRootSlot() && n <= static_cast<std::uint32_t>(pile.acceptRunSize) &&
+           n >= static_cast<std::uint32_t>(pile.minAcceptRunSize);
+}
+
+// The accept test past its size and source checks.
+bool acceptsFrom(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard, bool fromAnywherePile,
+                 const std::vector<Karte *> &uncovered)
 {
     const std::size_t n = run.size();
-    if (n == 0 || !pile.getRootSlot() || n > static_cast<std::uint32_t>(pile.acceptRunSize) ||
-        n < static_cast<std::uint32_t>(pile.minAcceptRunSize))
-        return false;
-    bool fromAnywherePile = false;
-    if (!mayComeFrom(pile, *run.front().first, onCard, fromAnywherePile))
-        return false;
     // Room is checked for every source: a run that does not fit would leave
     // cards on no pile.
     if (!pile.pairs) {
@@ -267,7 +271,7 @@ bool accepts(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCar
     if (fromAnywherePile)
         return true;
     bool fullRun = false;
-    const FirstCard first = firstCardFits(pile, run, onCard, fullRun);
+    const FirstCard first = firstCardFits(pile, run, onCard, uncovered, fullRun);
     if (first != FirstCard::Fits)
         return first == FirstCard::TakenAsJoker;
     if (pile.acceptRunCheck)
@@ -276,6 +280,27 @@ bool accepts(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCar
                                                          pile.acceptValueRule, fullRun, run))
                 return false;
     return true;
+}
+
+} // namespace
+
+bool accepts(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard)
+{
+    if (!takesRunSize(pile, run.size()))
+        return false;
+    bool fromAnywherePile = false;
+    if (!mayComeFrom(pile, *run.front().first, onCard, fromAnywherePile))
+        return false;
+    return acceptsFrom(pile, run, onCard, fromAnywherePile, pile.getTopCards());
+}
+
+bool acceptsFromListedPile(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard,
+                           const std::vector<Karte *> &uncovered)
+{
+    if (!takesRunSize(pile, run.size()))
+        return false;
+    const Kartenstapel *source = run.front().first->getPile();
+    return acceptsFrom(pile, run, onCard, source && sendsAnywhere(*source), uncovered);
 }
 
 bool isCardInSequence(const Kartenstapel &pile, const Karte &constCard)

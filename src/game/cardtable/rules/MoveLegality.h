@@ -28,6 +28,12 @@ bool canPickUp(const Kartenstapel &pile, const Karte &card);
 // (null). Runs from wildcard and joker piles skip the card rules but still
 // need room.
 bool accepts(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard);
+// The same for a run that lies on another pile, which the caller has found
+// in `pile`'s source list and which names `pile` among its targets; it also
+// hands in the pile's uncovered cards (getTopCards). Spares the name lists
+// and the uncovered cards when one pile is tried against many runs.
+bool acceptsFromListedPile(const Kartenstapel &pile, const Karte::Run &run, const Karte *onCard,
+                           const std::vector<Karte *> &uncovered);
 // Whether the card already lies as the pile's accept rules ask (the
 // shuffle's in-place test).
 bool isCardInSequence(const Kartenstapel &pile, const Karte &card);

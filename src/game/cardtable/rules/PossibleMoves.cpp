@@ -63,13 +63,18 @@ std::int32_t addMovesOf(const Kartenstapel &pile, Karte &card, std::int32_t maxA
     const Karte::Run run = card.collectLinked(true, 0, maxAbove);
     const bool well = liesWell(pile, card);
     std::int32_t moves = 0;
+    // The lists that make a pile reachable are the first test of accepts:
+    // they hold for a card that lies on this pile.
+    const bool listed = card.getPile() == &pile;
+    static const std::vector<Karte *> none;
     for (std::size_t t = 0; t < allPiles.size(); ++t) {
         Kartenstapel *target = allPiles[t];
         if (!reachable[t])
             continue;
         const bool toGoalPile = target->isGoal != 0;
+        const std::vector<Karte *> &uncovered = targetBases[t].front() ? targetBases[t] : none;
         for (Karte *base : targetBases[t]) {
-            if (!accepts(*target, run, base))
+            if (listed ? !acceptsFromListedPile(*target, run, base, uncovered) : !accepts(*target, run, base))
                 continue;
             MoveCandidate move;
             move.isMove = true;
