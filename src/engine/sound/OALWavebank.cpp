@@ -173,7 +173,9 @@ bool OALWavebank::createWave(const std::wstring &name, float start, SharedRef<OA
     } else if (auto it = m_streams.find(name); it != m_streams.end()) {
         Vel3D::File file(it->second);
         auto bytes = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
-        if (!file.isOpen() || !file.readInto(*bytes) || !createStreamWave(bytes, wave))
+        // Decoded as it plays: the file's pages are read as the decoder
+        // comes to them.
+        if (!file.isOpen() || !file.mapInto(*bytes) || !createStreamWave(bytes, wave))
             return false;
     } else {
         return false;

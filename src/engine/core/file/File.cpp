@@ -109,6 +109,15 @@ bool File::readAll(std::vector<std::uint8_t> &bytes) const
 
 bool File::readInto(FileBuffer &buffer) const { return readAll(buffer.bytes()); }
 
+bool File::mapInto(FileBuffer &buffer) const
+{
+    if (auto mapped = map()) {
+        buffer.setMapped(std::move(mapped));
+        return true;
+    }
+    return readInto(buffer);
+}
+
 std::shared_ptr<const platform::MappedFile> File::map() const
 {
     if (!isOpen())

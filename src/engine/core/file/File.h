@@ -29,19 +29,38 @@
 
 namespace Vel3D {
 
-// An owned byte array and its size (empty when the size is 0), named by its
-// identifier.
+// A file's bytes and their size (empty when the size is 0), named by its
+// identifier: an owned byte array, or the file mapped (File::mapInto).
 class FileBuffer : public NamedObject {
 public:
     explicit FileBuffer(std::uint32_t size = 0) : m_bytes(size) {}
 
-    std::uint8_t *getData() { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    const std::uint8_t *getData() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    std::uint32_t getSize() const { return static_cast<std::uint32_t>(m_bytes.size()); }
-    std::vector<std::uint8_t> &bytes() { return m_bytes; }
+    const std::uint8_t *getData() const
+    {
+        if (m_mapped)
+            return m_mapped->data();
+        return m_bytes.empty() ? nullptr : m_bytes.data();
+    }
+    std::uint32_t getSize() const
+    {
+        return static_cast<std::uint32_t>(m_mapped ? m_mapped->size() : m_bytes.size());
+    }
+    // The owned bytes to fill; a mapping is let go.
+    std::vector<std::uint8_t> &bytes()
+    {
+        m_mapped.reset();
+        return m_bytes;
+    }
+    // The mapping's bytes from now on (null: none).
+    void setMapped(std::shared_ptr<const platform::MappedFile> mapped)
+    {
+        std::vector<std::uint8_t>().swap(m_bytes);
+        m_mapped = std::move(mapped);
+    }
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    std::shared_ptr<const platform::MappedFile> m_mapped;
 };
 
 class File : public NamedObject {
@@ -76,6 +95,10 @@ public:
     // Replaces the buffer's bytes with the whole content; false as readAll,
     // leaving the buffer empty.
     bool readInto(FileBuffer &buffer) const;
+    // readInto for a reader that goes through the bytes once (a stream):
+    // the buffer maps the file when the system maps it, so pages are read
+    // as the reader comes to them; else it is read as by readInto.
+    bool mapInto(FileBuffer &buffer) const;
     // The whole content mapped read-only (a plain file or its stretch of an
     // archive): pages are read when touched. Null when not open or when the
     // system does not map it; readAll still reads it then.

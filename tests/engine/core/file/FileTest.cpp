@@ -156,6 +156,14 @@ TEST_F(FileTest, ContentBecomesWideText)
             EXPECT_TRUE(file.readInto(buffer)) << cases[i].label << " " << where;
             EXPECT_EQ(buffer.getSize(), cases[i].bytes.size()) << cases[i].label << " " << where;
             EXPECT_EQ(buffer.getData() == nullptr, cases[i].bytes.empty()) << cases[i].label << " " << where;
+            Vel3D::FileBuffer stream(5);
+            EXPECT_TRUE(file.mapInto(stream)) << cases[i].label << " " << where;
+            EXPECT_EQ(stream.getSize(), cases[i].bytes.size()) << cases[i].label << " " << where;
+            if (stream.getData()) {
+                EXPECT_EQ(std::string(reinterpret_cast<const char *>(stream.getData()), stream.getSize()),
+                          cases[i].bytes)
+                    << cases[i].label << " " << where;
+            }
             const auto mapped = file.map();
             if (cases[i].bytes.empty()) {
                 EXPECT_EQ(mapped, nullptr) << cases[i].label << " " << where;
@@ -188,6 +196,8 @@ TEST_F(FileTest, ShortReadsFailWithoutBytes)
         EXPECT_EQ(buffer.getData(), nullptr);
         EXPECT_EQ(buffer.getSize(), 0u);
         EXPECT_EQ(file->map(), nullptr) << "bytes past the end are never mapped";
+        EXPECT_FALSE(file->mapInto(buffer));
+        EXPECT_EQ(buffer.getSize(), 0u);
         EXPECT_EQ(file->getContentAsString(), L"");
         std::wstring text = L"old";
         EXPECT_FALSE(file->readText(text));
