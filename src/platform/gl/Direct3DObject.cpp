@@ -57,14 +57,14 @@ bool drawableFormat(D3DFORMAT format)
 
 // The driver readies its shader compiler with the first program any
 // context of the process builds; a small one built on a thread of its own
-// leaves the device's first programs only their own work.
+// leaves the device's first programs only their own work. Tried again at
+// each create until the program has a window that shows GL.
 void warmShaderCompiler()
 {
     static bool started = false;
     if (started)
         return;
-    started = true;
-    startGlWarmUp([] {
+    started = startGlWarmUp([] {
         if (epoxy_gl_version() < 33)
             return;
         const GLuint program = internal::buildProgram(
