@@ -369,7 +369,8 @@ public:
     std::size_t effectProgramCount() const;
     // The program the sprite batches and present draw textured quads with
     // (QuadProgram.h); null when it did not build.
-    const internal::QuadProgram *quadProgram() const;
+    // The quad program, built on first use; null when it cannot be.
+    const internal::QuadProgram *quadProgram();
 
     // Notes for the trace, made by the drawing code.
     void noteDraw(DWORD primitiveKind, DWORD primitives, DWORD startIndex = 0);
@@ -463,7 +464,7 @@ private:
     // holds every program it compiled.
     void compose(unsigned target, int width, int height, bool flipRows);
     // The quad program and present's vertex array, made with the context.
-    void createQuadDrawing();
+    bool createQuadDrawing();
     void destroyQuadDrawing();
     // Copies the area of a render-target texture onto the area of the
     // framebuffer's target (of the size given) as a textured quad, nearest
@@ -523,6 +524,7 @@ private:
     DWORD m_pendingStencil = 0;
     unsigned m_resolveFrameBuffer = 0;
     std::unique_ptr<internal::QuadProgram> m_quad;
+    bool m_quadTried = false; // its build was tried (made at the first present or copy)
     unsigned m_composeVertexArray = 0;
     unsigned m_composeBuffer = 0;
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy

@@ -129,7 +129,6 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
         (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug")))
         glGetIntegerv(GL_MAX_DEBUG_GROUP_STACK_DEPTH, &device->m_debugGroupLimit);
     device->resetStates();
-    device->createQuadDrawing();
     if (!device->createBackBuffer()) {
         std::fprintf(stderr, "device: no back buffer of %u x %u\n", params.BackBufferWidth, params.BackBufferHeight);
         return nullptr;
@@ -148,6 +147,7 @@ Direct3DDevice::~Direct3DDevice()
         currentDevice() = nullptr;
     for (Direct3DStateBlock *block : m_blocks)
         block->m_device = nullptr;
+    finishGlWarmUp();
     if (!m_context)
         return;
     // Without its window the context cannot be made current; its objects
@@ -171,6 +171,7 @@ Direct3DDevice::~Direct3DDevice()
 
 void Direct3DDevice::releaseShaderCompiler()
 {
+    finishGlWarmUp();
     if (makeCurrent() && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")))
         glReleaseShaderCompiler();
 }

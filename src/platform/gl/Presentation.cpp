@@ -39,13 +39,15 @@ void drawOneQuad(const QuadProgram &quad, unsigned vertexArray, unsigned buffer,
 
 using namespace internal;
 
-void Direct3DDevice::createQuadDrawing()
+bool Direct3DDevice::createQuadDrawing()
 {
+    m_quadTried = true;
     QuadProgram quad = buildQuadProgram();
     if (!quad.program)
-        return;
+        return false;
     m_quad = std::make_unique<QuadProgram>(quad);
     createQuadVertexArray(m_composeVertexArray, m_composeBuffer);
+    return true;
 }
 
 void Direct3DDevice::destroyQuadDrawing()
@@ -53,6 +55,7 @@ void Direct3DDevice::destroyQuadDrawing()
     if (m_quad)
         deleteQuadProgram(*m_quad);
     m_quad.reset();
+    m_quadTried = false;
     glDeleteVertexArrays(1, &m_composeVertexArray);
     glDeleteBuffers(1, &m_composeBuffer);
     m_composeVertexArray = m_composeBuffer = 0;
@@ -61,7 +64,14 @@ void Direct3DDevice::destroyQuadDrawing()
     m_copySamplers = {};
 }
 
-const QuadProgram *Direct3DDevice::quadProgram() const { return m_quad.get(); }
+const QuadProgram *Direct3DDevice::quadProgram()
+{
+    // Built when first drawn with, not with the device: the driver's first
+    // compile is the slowest, and the start has a picture to show first.
+    if (!m_quadTried)
+        createQuadDrawing();
+    return m_quad.get();
+}
 
 bool Direct3DDevice::present()
 {
@@ -99,6 +109,7 @@ bool Direct3DDevice::present()
 
 void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows)
 {
+    const QuadProgram *program = width > 0 && height > 0 ? quadProgram() : nullptr;
     const unsigned source = resolvedFrameBuffer();
     const int bw = backBufferWidth(), bh = backBufferHeight();
     const RECT r = fitPicture(bw, bh, width, height);
@@ -108,7 +119,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (m_quad && width > 0 && height > 0) {
+    if (program) {
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_STENCIL_TEST);
@@ -132,7 +143,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
         // X8R8G8B8 has no alpha: the target keeps the cleared 1.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         useClipDistances(0);
-        drawOneQuad(*m_quad, m_composeVertexArray, m_composeBuffer, quad, sizeof quad,
+        drawOneQuad(*program, m_composeVertexArray, m_composeBuffer, quad, sizeof quad,
                     static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                     static_cast<int>(kSamplerCount));
     } else {

@@ -103,11 +103,11 @@ void createQuadVertexArray(unsigned &vertexArray, unsigned &buffer)
 
 std::unique_ptr<D3DXSpriteBatch> D3DXSpriteBatch::create(Direct3DDevice &device)
 {
-    std::unique_ptr<D3DXSpriteBatch> batch(new D3DXSpriteBatch(device));
-    batch->onResetDevice();
-    if (!batch->m_program)
+    // The device's quad program is taken at the first begin: the driver's
+    // first compile waits until something is drawn.
+    if (!device.makeCurrent())
         return nullptr;
-    return batch;
+    return std::unique_ptr<D3DXSpriteBatch>(new D3DXSpriteBatch(device));
 }
 
 D3DXSpriteBatch::~D3DXSpriteBatch() { onLostDevice(); }
@@ -142,7 +142,11 @@ void D3DXSpriteBatch::onResetDevice()
 
 bool D3DXSpriteBatch::begin(DWORD flags)
 {
-    if (!m_program || m_open)
+    if (m_open)
+        return false;
+    if (!m_program)
+        onResetDevice();
+    if (!m_program)
         return false;
     m_open = true;
     m_flags = flags;

@@ -104,7 +104,8 @@ bool Direct3DDevice::copyByDrawing(unsigned sourceTexture, std::uint32_t sourceW
                                    const RECT &from, unsigned frameBuffer, std::uint32_t width, std::uint32_t height,
                                    const RECT &to, bool linear)
 {
-    if (!m_quad)
+    const QuadProgram *program = quadProgram();
+    if (!program)
         return false;
     if (!m_copySamplers[0]) {
         glGenSamplers(static_cast<GLsizei>(m_copySamplers.size()), m_copySamplers.data());
@@ -140,7 +141,7 @@ bool Direct3DDevice::copyByDrawing(unsigned sourceTexture, std::uint32_t sourceW
                                              {right, top, u1, v0, kWhite},
                                              {left, bottom, u0, v1, kWhite},
                                              {right, bottom, u1, v1, kWhite}};
-    drawOneQuad(*m_quad, m_composeVertexArray, m_composeBuffer, quad, sizeof quad, width, height,
+    drawOneQuad(*program, m_composeVertexArray, m_composeBuffer, quad, sizeof quad, width, height,
                 static_cast<int>(kSamplerCount));
     glBindSampler(kSamplerCount, 0);
     // Every state the drawing touched is sent again before the next draw.

@@ -42,4 +42,14 @@ bool swapGlWindow(HWND window);
 // on a hidden 1 x 1 window and deleted after.
 bool withScratchGlContext(const std::function<void()> &ask);
 
+// Runs `work` on a thread of its own with an OpenGL 3.3 core context of its
+// own current (without a drawable), on the display of the program's GL
+// window: for driver work whose result the whole process keeps, such as
+// readying the shader compiler. X11 only; false, and `work` not run, without
+// such a window or when GLX cannot make that context. finishGlWarmUp waits
+// for the thread and deletes the context; call it once the window's own
+// context has used what the work readied, and before the display closes.
+bool startGlWarmUp(std::function<void()> work);
+void finishGlWarmUp();
+
 } // namespace platform

@@ -1,7 +1,9 @@
-// The main loop's wait on a real X server (an Xvfb of the test's own, which
-// picks a free display): it lasts its time while nothing arrives, and ends
-// at once when the server has something for the window or another thread
-// pushes an event. Skipped where Xvfb is not installed.
+// The window layer on a real X server (an Xvfb of the test's own, which
+// picks a free display). The main loop's wait lasts its time while nothing
+// arrives, and ends at once when the server has something for the window or
+// another thread pushes an event. The GL warm-up runs its work on a thread
+// and a context of its own. Skipped where Xvfb is not installed.
+#include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 #include "platform/window/internal/VideoState.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -208,4 +211,67 @@ TEST_F(X11Wait, AnEventPushedAfterAQuietWaitIsReadByTheNextLook)
     SDL_PushEvent(&quit);
     ASSERT_TRUE(peekMessage(msg, true));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+}
+
+// The shader compiler's warm-up: the work runs on a thread of its own with a
+// GL context of its own current, while the window's context stays current on
+// the thread that started it; one warm-up at a time.
+TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
+{
+    if (server().display().empty())
+        GTEST_SKIP() << "no Xvfb to draw on";
+    setenv("DISPLAY", server().display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowDesc desc;
+    desc.title = L"warm-up";
+    desc.width = 64;
+    desc.height = 48;
+    desc.openGL = false;
+    HWND plain = createWindow(desc);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(startGlWarmUp([] { ADD_FAILURE() << "ran without a window that shows GL"; }));
+
+    desc.openGL = true;
+    HWND shown = createWindow(desc);
+    ASSERT_NE(shown, nullptr);
+    std::string error;
+    GlContext own = createGlContext(shown, error);
+    ASSERT_NE(own, nullptr) << error;
+    using GetString = const unsigned char *(*)(unsigned);
+    using GetContext = void *(*)();
+    constexpr unsigned kVersion = 0x1F02; // GL_VERSION
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    ASSERT_TRUE(getString && currentContext);
+
+    std::promise<void> goOn;
+    std::shared_future<void> allowed = goOn.get_future().share();
+    std::thread::id ranOn;
+    void *contextThere = nullptr;
+    std::string version;
+    int runs = 0;
+    ASSERT_TRUE(startGlWarmUp([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+        contextThere = currentContext();
+        const unsigned char *text = getString(kVersion);
+        version = text ? reinterpret_cast<const char *>(text) : "";
+        allowed.wait();
+    }));
+    EXPECT_FALSE(startGlWarmUp([] {})) << "a second warm-up while the first runs";
+    goOn.set_value();
+    finishGlWarmUp();
+
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(contextThere, nullptr);
+    EXPECT_NE(contextThere, own);
+    EXPECT_GE(version, std::string("3.3")) << version;
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), own);
+    EXPECT_EQ(currentContext(), own);
+    EXPECT_NE(getString(kVersion), nullptr) << "the window's context still answers here";
+    deleteGlContext(own);
+    destroyWindow(shown);
+    destroyWindow(plain);
+    clearMessageQueue();
 }
