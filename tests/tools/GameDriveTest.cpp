@@ -737,7 +737,7 @@ TEST(GameDrive, RunsInRealTimeOnTheEnginesOwnClock)
     const std::size_t used = run.output().find(" ms: processor time (ms): ", cpu);
     ASSERT_NE(used, std::string::npos) << run.output();
     EXPECT_GT(std::atol(run.output().c_str() + used + std::strlen(" ms: processor time (ms): ")), 0);
-    EXPECT_NE(run.output().find(", frames presented ", used), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find(", drawn in place ", used), std::string::npos) << run.output();
     const std::string output = run.output();
     const std::size_t memory = output.find("gamedrive: line 4, ");
     const std::size_t resident = output.find(" ms: memory (KiB): resident ", memory);

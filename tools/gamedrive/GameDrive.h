@@ -58,7 +58,8 @@
 //   cpu                        the processor time of the program so far
 //                              and the frames presented on stderr:
 //                              "gamedrive: line N, T ms: processor time
-//                              (ms): P, frames presented F"
+//                              (ms): P, frames presented F, drawn in place
+//                              I" (I of them drawn only where they changed)
 //   record                     starts timing the frames (see report)
 //   report                     what the frames since record took, on
 //                              stderr: the main thread's processor time of

@@ -828,7 +828,8 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             std::cerr << "gamedrive: line " << n << ", " << platform::tickDelta(clock.ticks(), clock.launchTicks())
                       << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000;
             if (const platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice())
-                std::cerr << ", frames presented " << device->presentCount();
+                std::cerr << ", frames presented " << device->presentCount() << ", drawn in place "
+                          << device->presentsInPlace();
             std::cerr << "\n";
             return Result::Next;
         });

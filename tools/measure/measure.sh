@@ -320,12 +320,12 @@ if [[ $play == 1 ]]; then
         } >>"$scratch/figures"
         sed -n 's/.*; by owner (KiB): //p' "$scratch/play-$run.out" | head -n 1 | tr ',' '\n' |
             awk '{ printf "play owner%d %.1f\n", NR, $NF / 1024 }' >>"$scratch/figures"
-        sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\), frames presented \([0-9]*\)/\1 \2 \3/p' \
+        sed -n 's/.*, \([0-9]*\) ms: processor time (ms): \([0-9]*\), frames presented \([0-9]*\), drawn in place \([0-9]*\).*/\1 \2 \3 \4/p' \
             "$scratch/play-$run.out" |
-            awk -v run="$run" 'NR == 1 { t = $1; p = $2; f = $3 } NR == 2 && $1 > t {
+            awk -v run="$run" 'NR == 1 { t = $1; p = $2; f = $3; i = $4 } NR == 2 && $1 > t {
                 share = 100 * ($2 - p) / ($1 - t)
-                printf "play run %d: standing table %.2f %% of a core, %d frames presented in %.1f s\n", run, share,
-                    $3 - f, ($1 - t) / 1000 > "/dev/stderr"
+                printf "play run %d: standing table %.2f %% of a core, %d frames presented (%d drawn in place) in %.1f s\n",
+                    run, share, $3 - f, $4 - i, ($1 - t) / 1000 > "/dev/stderr"
                 printf "play cpu %.2f\n", share }' >>"$scratch/figures"
     done
     echo "in play, a dealt Klondike free game (gamedrive --real-time):"

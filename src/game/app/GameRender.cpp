@@ -55,8 +55,15 @@ void SolitaireGame2::render()
             noteScreenStanding(standing);
             return;
         }
+        // What changed in a known place alone (the clock's second, the
+        // score, a blinking cursor) is drawn again there into the picture
+        // kept from the last frame.
+        platform::RECT changed{};
+        const bool inPlace = d3d->changedArea(changed);
         d3d->beginFrameDigest(false);
+        d3d->setFrameClip(inPlace ? &changed : nullptr);
         drawFrame(d3d);
+        d3d->setFrameClip(nullptr);
         if (!engine->getStartUpLog().isStandingWritten())
             noteScreenStanding(standingSeconds());
         return;

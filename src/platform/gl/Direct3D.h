@@ -408,7 +408,19 @@ public:
     bool endFrameDigest();
     bool isFrameDigestOpen() const { return m_digestOpen; }
     bool isDryFrame() const { return m_digestOpen && m_digestDry; }
-    void digestDraw(const void *bytes, std::size_t size);
+    // `bounds`, when the caller knows them: the back buffer pixels the draw
+    // can reach (its vertices are render-target pixels).
+    void digestDraw(const void *bytes, std::size_t size, const RECT *bounds = nullptr);
+    // After endFrameDigest found a dry frame different from the picture
+    // shown: whether only known places changed, and the rectangle that
+    // holds them. The frames were otherwise alike (every draw accounted
+    // for and into the back buffer, as many draws, the same textures), and
+    // each draw that differs has known bounds in both. Drawing the frame
+    // again with that rectangle as the frame clip gives the frame's picture.
+    bool changedArea(RECT &area) const;
+    // While set, clears and draws into the back buffer stay inside the
+    // rectangle: the rest of the back buffer keeps the picture shown.
+    void setFrameClip(const RECT *clip);
     // The shown picture is not to be trusted (the next dry frame differs).
     void forgetShownFrame() { m_shownValid = false; }
 
@@ -439,6 +451,8 @@ public:
     }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
+    // The presents whose frame was drawn inside a frame clip.
+    unsigned presentsInPlace() const { return m_presentsInPlace; }
 
 private:
     friend class D3DXSpriteBatch;
@@ -529,6 +543,7 @@ private:
     unsigned m_composeBuffer = 0;
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy
     unsigned m_presents = 0;
+    unsigned m_presentsInPlace = 0;
     int m_failingResets = 0;
     mutable int m_failingStateReads = 0;
     std::function<void()> m_presentHook;
@@ -580,6 +595,11 @@ private:
     // The frame digest (FrameDigest.cpp).
     void digestBytes(const void *bytes, std::size_t size);
     void digestStates();
+    // One draw's (or clear's) digest of its own: start returns the frame's
+    // digest so far; finish takes the draw's into it and notes the draw,
+    // with the back buffer pixels it can reach when known.
+    std::uint64_t startDrawDigest();
+    void finishDrawDigest(std::uint64_t frame, const RECT *bounds);
     // What a clear reads: the target, the viewport and the scissor.
     void digestTarget();
     // A draw, clear or copy that wrote pixels of the current target.
@@ -591,6 +611,20 @@ private:
     std::uint64_t m_digest = 0;
     bool m_shownValid = false;
     std::uint64_t m_shownDigest = 0;
+    // Each draw and clear of the open digest and of the shown picture.
+    struct DigestedDraw {
+        std::uint64_t digest = 0;
+        RECT bounds{};
+        bool bounded = false;
+        bool intoBackBuffer = false;
+    };
+    std::vector<DigestedDraw> m_frameDraws, m_shownDraws;
+    // The last dry frame could be compared with the shown picture draw by draw.
+    bool m_dryComparable = false;
+    bool m_frameClipped = false;
+    RECT m_frameClip{};
+    // The open digest's frame was drawn inside a frame clip.
+    bool m_frameInPlace = false;
     std::uint64_t m_shownTextures = 0;
     unsigned m_shownRepaints = 0;
     bool m_backBufferWritten = true;
@@ -624,6 +658,11 @@ Direct3DDevice *currentDirect3DDevice();
 // uploaded, drawn into); frame digests compare it.
 std::uint64_t textureContentVersion();
 void noteTextureContentChanged();
+
+// The pixels a draw whose vertices lie within `bounds` (left, top, right,
+// bottom in render-target pixels) can reach, a pixel to spare each side;
+// false for bounds that are not finite or reach past any picture.
+bool pixelsReached(const float bounds[4], RECT &reach);
 
 // The performance events of the current device (the one made last).
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name);
@@ -709,6 +748,7 @@ private:
     D3DXMATRIX m_transform;
     std::unique_ptr<Direct3DStateBlock> m_saved;
     std::vector<Vertex> m_vertices;
+    std::vector<unsigned char> m_digestScratch; // a flush's inputs for the frame digest
 };
 
 } // namespace platform

@@ -346,7 +346,17 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
         mask |= GL_STENCIL_BUFFER_BIT;
     if (!mask || !alive())
         return false;
+    const D3DVIEWPORT9 &v = m_state.viewport;
+    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
+              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
+    const auto cut = [&area](const RECT &s) {
+        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
+                    std::min(area.bottom, s.bottom)};
+    };
+    if (m_state.render[D3DRS_SCISSORTESTENABLE])
+        cut(m_state.scissor);
     if (m_digestOpen) {
+        const std::uint64_t frame = startDrawDigest();
         const std::uint32_t what[4] = {flags, color, stencil, count};
         digestTarget();
         digestBytes(what, sizeof what);
@@ -355,22 +365,18 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
             const std::int32_t r[4] = {rects[i].left, rects[i].top, rects[i].right, rects[i].bottom};
             digestBytes(r, sizeof r);
         }
+        finishDrawDigest(frame, &area);
         if (m_digestDry)
             return true;
     }
-    if (backBufferIsTarget())
+    if (backBufferIsTarget()) {
         m_backBufferWritten = true;
-    else
+        if (m_frameClipped)
+            cut(m_frameClip);
+    } else {
         noteTextureContentChanged();
-    record(TraceKind::Clear, flags, 0, color);
-    const D3DVIEWPORT9 &v = m_state.viewport;
-    RECT area{static_cast<std::int32_t>(v.X), static_cast<std::int32_t>(v.Y),
-              static_cast<std::int32_t>(v.X + v.Width), static_cast<std::int32_t>(v.Y + v.Height)};
-    if (m_state.render[D3DRS_SCISSORTESTENABLE]) {
-        const RECT &s = m_state.scissor;
-        area = RECT{std::max(area.left, s.left), std::max(area.top, s.top), std::min(area.right, s.right),
-                    std::min(area.bottom, s.bottom)};
     }
+    record(TraceKind::Clear, flags, 0, color);
     constexpr GLbitfield kDepthPlanes = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
         // The whole of a depth-stencil buffer not made yet: kept for when it is.

@@ -2,9 +2,13 @@
 // equal to the picture on screen need not be drawn again.
 #include "platform/gl/Direct3D.h"
 
+#include "platform/gl/internal/StateGroups.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 
 namespace platform {
@@ -22,12 +26,25 @@ std::uint64_t textureContentVersion() { return g_textureContentVersion; }
 
 void noteTextureContentChanged() { ++g_textureContentVersion; }
 
+bool pixelsReached(const float bounds[4], RECT &reach)
+{
+    constexpr float kFar = 1.0e6f;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(bounds[i]) < kFar))
+            return false;
+    reach = RECT{static_cast<std::int32_t>(std::floor(bounds[0])) - 1, static_cast<std::int32_t>(std::floor(bounds[1])) - 1,
+                 static_cast<std::int32_t>(std::ceil(bounds[2])) + 1, static_cast<std::int32_t>(std::ceil(bounds[3])) + 1};
+    return true;
+}
+
 void Direct3DDevice::beginFrameDigest(bool dry)
 {
     m_digestOpen = true;
     m_digestDry = dry;
     m_digestCertain = true;
     m_accountedDraws = 0;
+    m_frameDraws.clear();
+    m_frameInPlace = false;
     m_digest = kOffsetBasis;
     const std::uint64_t size[2] = {static_cast<std::uint64_t>(backBufferWidth()),
                                    static_cast<std::uint64_t>(backBufferHeight())};
@@ -41,15 +58,79 @@ bool Direct3DDevice::endFrameDigest()
     const bool dry = m_digestDry;
     m_digestOpen = false;
     m_digestDry = false;
+    m_dryComparable = false;
     if (!dry) {
         // A drawing frame ended without its present: what is on screen is
         // not what the digest describes.
         m_shownValid = false;
         return false;
     }
-    return m_digestCertain && m_shownValid && m_digest == m_shownDigest &&
-           g_textureContentVersion == m_shownTextures && windowRepaintRequests() == m_shownRepaints &&
-           !m_backBufferWritten && m_level == CooperativeLevel::Ok;
+    m_dryComparable = m_digestCertain && m_shownValid && g_textureContentVersion == m_shownTextures &&
+                      windowRepaintRequests() == m_shownRepaints && !m_backBufferWritten &&
+                      m_level == CooperativeLevel::Ok;
+    return m_dryComparable && m_digest == m_shownDigest;
+}
+
+bool Direct3DDevice::changedArea(RECT &area) const
+{
+    if (!m_dryComparable || m_frameDraws.size() != m_shownDraws.size())
+        return false;
+    RECT changed{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+                 std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+    const auto unite = [&changed](const RECT &r) {
+        changed = RECT{std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
+                       std::max(changed.bottom, r.bottom)};
+    };
+    bool any = false;
+    for (std::size_t i = 0; i < m_frameDraws.size(); ++i) {
+        const DigestedDraw &now = m_frameDraws[i], &shown = m_shownDraws[i];
+        if (!now.intoBackBuffer || !shown.intoBackBuffer)
+            return false;
+        if (now.digest == shown.digest)
+            continue;
+        if (!now.bounded || !shown.bounded)
+            return false;
+        unite(now.bounds);
+        unite(shown.bounds);
+        any = true;
+    }
+    // The same draws in a frame of another digest (another size): all of it.
+    if (!any)
+        return false;
+    area = RECT{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, backBufferWidth()),
+                std::min(changed.bottom, backBufferHeight())};
+    return area.right > area.left && area.bottom > area.top;
+}
+
+void Direct3DDevice::setFrameClip(const RECT *clip)
+{
+    m_frameClipped = clip != nullptr;
+    if (clip) {
+        m_frameClip = *clip;
+        m_frameInPlace = m_digestOpen && !m_digestDry;
+    }
+    markGlTouched(internal::kGroupScissor);
+}
+
+std::uint64_t Direct3DDevice::startDrawDigest()
+{
+    const std::uint64_t frame = m_digest;
+    m_digest = kOffsetBasis;
+    return frame;
+}
+
+void Direct3DDevice::finishDrawDigest(std::uint64_t frame, const RECT *bounds)
+{
+    const std::uint64_t drawDigest = m_digest;
+    m_digest = frame;
+    digestBytes(&drawDigest, sizeof drawDigest);
+    DigestedDraw draw;
+    draw.digest = drawDigest;
+    draw.bounded = bounds != nullptr;
+    if (bounds)
+        draw.bounds = *bounds;
+    draw.intoBackBuffer = backBufferIsTarget();
+    m_frameDraws.push_back(draw);
 }
 
 void Direct3DDevice::digestBytes(const void *bytes, std::size_t size)
@@ -105,12 +186,16 @@ void Direct3DDevice::digestStates()
     digestBytes(&m_fvf, sizeof m_fvf);
 }
 
-void Direct3DDevice::digestDraw(const void *bytes, std::size_t size)
+void Direct3DDevice::digestDraw(const void *bytes, std::size_t size, const RECT *bounds)
 {
     if (!m_digestOpen)
         return;
+    // The draw's own digest (so that a frame can be compared with the shown
+    // one draw by draw), then the frame's from it.
+    const std::uint64_t frame = startDrawDigest();
     digestStates();
     digestBytes(bytes, size);
+    finishDrawDigest(frame, bounds);
     // The draw that follows is accounted for (a dry frame makes none).
     if (!m_digestDry)
         ++m_accountedDraws;

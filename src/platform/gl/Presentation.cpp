@@ -100,6 +100,10 @@ bool Direct3DDevice::present()
     // open and every draw of it was accounted for.
     m_shownValid = m_digestOpen && m_digestCertain;
     m_shownDigest = m_digest;
+    m_shownDraws.swap(m_frameDraws);
+    m_frameDraws.clear();
+    if (m_digestOpen && m_frameInPlace)
+        ++m_presentsInPlace;
     m_digestOpen = false;
     m_shownTextures = textureContentVersion();
     m_shownRepaints = windowRepaintRequests();

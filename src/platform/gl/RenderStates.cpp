@@ -423,8 +423,15 @@ void Direct3DDevice::applyStates()
                       fill == D3DFILL_POINT ? GL_POINT : (fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL));
     }
     if (groups & kGroupScissor) {
-        setEnabled(GL_SCISSOR_TEST, rs[D3DRS_SCISSORTESTENABLE] != 0);
-        const RECT &r = m_state.scissor;
+        const bool scissor = rs[D3DRS_SCISSORTESTENABLE] != 0;
+        RECT r = m_state.scissor;
+        // The frame clip holds draws into the back buffer inside it.
+        const bool clipped = m_frameClipped && backBufferIsTarget();
+        if (clipped)
+            r = scissor ? RECT{std::max(r.left, m_frameClip.left), std::max(r.top, m_frameClip.top),
+                               std::min(r.right, m_frameClip.right), std::min(r.bottom, m_frameClip.bottom)}
+                        : m_frameClip;
+        setEnabled(GL_SCISSOR_TEST, scissor || clipped);
         glScissor(r.left, r.top, std::max(r.right - r.left, 0), std::max(r.bottom - r.top, 0));
     }
     if (groups & kGroupDepthBias) {

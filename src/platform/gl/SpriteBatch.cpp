@@ -261,9 +261,23 @@ bool D3DXSpriteBatch::flush()
     }
     m_device.bindTexture(0, m_texture);
     if (m_device.m_digestOpen) {
+        // The program and texture with the vertices, and the pixels the
+        // quads can reach.
         const unsigned drawnWith[2] = {m_program, m_texture};
-        m_device.digestBytes(drawnWith, sizeof drawnWith);
-        m_device.digestDraw(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
+        const auto *with = reinterpret_cast<const unsigned char *>(drawnWith);
+        const auto *vertices = reinterpret_cast<const unsigned char *>(m_vertices.data());
+        m_digestScratch.assign(with, with + sizeof drawnWith);
+        m_digestScratch.insert(m_digestScratch.end(), vertices, vertices + m_vertices.size() * sizeof(Vertex));
+        float bounds[4] = {m_vertices[0].x, m_vertices[0].y, m_vertices[0].x, m_vertices[0].y};
+        for (const Vertex &v : m_vertices) {
+            bounds[0] = std::min(bounds[0], v.x);
+            bounds[1] = std::min(bounds[1], v.y);
+            bounds[2] = std::max(bounds[2], v.x);
+            bounds[3] = std::max(bounds[3], v.y);
+        }
+        RECT reach{};
+        m_device.digestDraw(m_digestScratch.data(), m_digestScratch.size(),
+                            pixelsReached(bounds, reach) ? &reach : nullptr);
         if (m_device.m_digestDry) {
             m_vertices.clear();
             return true;

@@ -1,8 +1,10 @@
 // Drawing only what changed shows the player the same game: one play of the
 // shipped screens (the start and main menus, a button pointed at, the
-// free-game screen, a deal, the pause menu, the game left), run once drawing every frame and once as the program
-// runs (a frame equal to the picture on screen is not drawn, and after a
-// standing frame the loop sleeps until the screen's next thing is due),
+// free-game screen, a deal, the pause menu, the game left), run once drawing
+// every frame and once as the program runs (a frame equal to the picture on
+// screen is not drawn, one that differs only in known places is drawn there
+// alone into the picture kept from the frame before, and after a standing
+// frame the loop sleeps until the screen's next thing is due),
 // presents the same picture wherever the second run presents, and the
 // second run presents wherever the first run's picture changed.
 #include "game/app/GameFixture.h"
@@ -102,6 +104,7 @@ protected:
         game->setSkipUnchangedFrames(onChange);
         engine->getTimer().update();
         presented.clear();
+        const unsigned inPlaceBefore = engine->getD3DInterface()->getDevice()->presentsInPlace();
 
         // A player who has turned the tutorials off.
         auto *player = new Solitaire::Profil(L"Anna");
@@ -149,18 +152,26 @@ protected:
                 ++sleepUntil;
         }
         EXPECT_EQ(activeMenu(), L"FREIESSPIELMENU") << (onChange ? "on change" : "every frame");
+        presentsInPlace = engine->getD3DInterface()->getDevice()->presentsInPlace() - inPlaceBefore;
         return presented;
     }
 
     int frame = -1;
     std::map<int, std::uint64_t> presented;
+    // Of the last play's presents, those drawn only where the picture
+    // changed, into the picture kept from the frame before.
+    unsigned presentsInPlace = 0;
     std::set<std::string> startFiles;
 };
 
 TEST_F(DrawOnChange, ThePlayerSeesTheSamePicturesAsWhenEveryFrameIsDrawn)
 {
     const std::map<int, std::uint64_t> every = play(false);
+    EXPECT_EQ(presentsInPlace, 0u) << "every frame drawn whole";
     const std::map<int, std::uint64_t> onChange = play(true);
+    // The highlight under the pointer and the play time's second were drawn
+    // in their places alone; the pictures compared below include them.
+    EXPECT_GT(presentsInPlace, 0u);
     ASSERT_FALSE(every.empty());
     EXPECT_EQ(every.rbegin()->first, 339) << "every frame drawn";
 

@@ -114,4 +114,71 @@ TEST_F(FrameDigest, PicturesPresentedWithoutADigestAreNeverTrusted)
     EXPECT_FALSE(dryFrameIsUnchanged([&] { drawFrame(); }));
 }
 
+TEST_F(FrameDigest, AChangeInAKnownPlaceAloneIsFoundThere)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> frame; // the dry frame after the shown one
+        bool inPlace;
+        RECT area;
+    };
+    const Case cases[] = {
+        // The quad's pixels, one to spare each side.
+        {"the quad in another colour", [this] { drawFrame(0xFF00FF00u); }, true, RECT{9, 9, 31, 31}},
+        {"the quad moved by a pixel", [this] { drawFrame(0xFFFF0000u, 11.0f); }, true, RECT{9, 9, 32, 31}},
+        {"another clear colour: all of it", [this] { drawFrame(0xFFFF0000u, 10.0f, 0xFF000000u); }, true,
+         RECT{0, 0, device->backBufferWidth(), device->backBufferHeight()}},
+        {"a draw more", [this] {
+             device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+             fill(box(10.0f, 10.0f, 30.0f, 30.0f), 0xFFFF0000u);
+             fill(box(50.0f, 10.0f, 60.0f, 30.0f), 0xFFFF0000u);
+         }, false, RECT{}},
+        {"a draw that does not describe itself", [this] {
+             drawFrame();
+             device->noteDraw(4, 2);
+         }, false, RECT{}},
+    };
+    for (const Case &c : cases) {
+        drawShown();
+        EXPECT_FALSE(dryFrameIsUnchanged(c.frame)) << c.what;
+        RECT area{};
+        ASSERT_EQ(device->changedArea(area), c.inPlace) << c.what;
+        if (c.inPlace) {
+            EXPECT_EQ(area.left, c.area.left) << c.what;
+            EXPECT_EQ(area.top, c.area.top) << c.what;
+            EXPECT_EQ(area.right, c.area.right) << c.what;
+            EXPECT_EQ(area.bottom, c.area.bottom) << c.what;
+        }
+    }
+    // A texture changed since: the frame is not compared draw by draw.
+    drawShown();
+    const std::uint32_t pixel = 0xFFFFFFFFu;
+    white->update(&pixel);
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(0xFF00FF00u); }));
+    RECT area{};
+    EXPECT_FALSE(device->changedArea(area));
+}
+
+TEST_F(FrameDigest, AFrameDrawnInsideItsClipKeepsThePictureAroundIt)
+{
+    drawShown();
+    // The quad turns green: drawn again inside its place alone. A clear of
+    // another grey stays inside the clip too, so the picture around it is
+    // the one shown before.
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(0xFF00FF00u, 10.0f, 0xFF000000u); }));
+    const RECT clip{9, 9, 31, 31};
+    device->beginFrameDigest(false);
+    device->setFrameClip(&clip);
+    drawFrame(0xFF00FF00u, 10.0f, 0xFF000000u);
+    device->setFrameClip(nullptr);
+    EXPECT_TRUE(near(pixel(15, 15), 0xFF00FF00u));
+    EXPECT_TRUE(near(pixel(9, 9), 0xFF000000u)) << "the clear inside the clip";
+    EXPECT_TRUE(near(pixel(5, 5), 0xFF808080u)) << "the picture kept outside it";
+    EXPECT_TRUE(near(pixel(45, 15), 0xFF808080u));
+    // Without the clip, everything is drawn again.
+    device->beginFrameDigest(false);
+    drawFrame(0xFF00FF00u, 10.0f, 0xFF000000u);
+    EXPECT_TRUE(near(pixel(5, 5), 0xFF000000u));
+}
+
 } // namespace

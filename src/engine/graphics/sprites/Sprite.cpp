@@ -432,6 +432,7 @@ bool Sprite::Flush()
         fx->SetMatrix("g_ViewInv", &viewInv);
         fx->SetMatrix("g_View", &view);
         fx->SetMatrix("g_Projection", &projection);
+        m_drawing2D = false;
         drawList(m_list3D);
     }
 
@@ -449,7 +450,9 @@ bool Sprite::Flush()
             if (fx->GetInt(count, &value))
                 m_texCount = std::clamp(value, 1, 8);
         }
+        m_drawing2D = true;
         drawList(m_list2D);
+        m_drawing2D = false;
     }
     return true;
 }
@@ -522,13 +525,29 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
                 v.slot = static_cast<float>(list[first + q].slot);
                 add(&v, sizeof v);
             }
+        // Quads of the 2D list come in render-target pixels: the pixels the
+        // batch can reach are known.
+        m_digestBoundsKnown = false;
+        if (m_drawing2D && count > 0) {
+            const SpriteVertex &v0 = list[first].vertices[0];
+            float bounds[4] = {v0.x, v0.y, v0.x, v0.y};
+            for (std::size_t q = 0; q < count; ++q)
+                for (const SpriteVertex &v : list[first + q].vertices) {
+                    bounds[0] = std::min(bounds[0], v.x);
+                    bounds[1] = std::min(bounds[1], v.y);
+                    bounds[2] = std::max(bounds[2], v.x);
+                    bounds[3] = std::max(bounds[3], v.y);
+                }
+            m_digestBoundsKnown = platform::pixelsReached(bounds, m_digestBounds);
+        }
     }
+    const platform::RECT *reach = m_digestBoundsKnown ? &m_digestBounds : nullptr;
     if (d->isDryFrame()) {
         // Counted, not drawn: the ring stays where the drawn frame starts.
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             if (!fx->BeginPass(pass))
                 continue;
-            d->digestDraw(m_digestScratch.data(), m_digestScratch.size());
+            d->digestDraw(m_digestScratch.data(), m_digestScratch.size(), reach);
             fx->EndPass();
         }
         return;
@@ -552,7 +571,7 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             if (!fx->BeginPass(pass))
                 continue;
-            d->digestDraw(m_digestScratch.data(), m_digestScratch.size());
+            d->digestDraw(m_digestScratch.data(), m_digestScratch.size(), reach);
             d->drawIndexedPrimitive(platform::D3DPT_TRIANGLELIST, 0, 0, 65536, p * 6, 2 * n);
             fx->EndPass();
         }

@@ -156,6 +156,9 @@ private:
     std::vector<SpriteQuad> m_list3D;
     std::uint32_t m_writePosition = 0;
     std::vector<unsigned char> m_digestScratch; // a batch's inputs for the frame digest
+    platform::RECT m_digestBounds{};             // and the pixels it can reach,
+    bool m_digestBoundsKnown = false;            // when its quads are 2D ones
+    bool m_drawing2D = false;                    // the 2D list is drawn
     std::uint32_t m_lockMode = 0;
     int m_texCount = 4;
     std::unique_ptr<platform::Direct3DStateBlock> m_stateBlock;
