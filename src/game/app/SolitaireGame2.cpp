@@ -525,6 +525,10 @@ SolitaireGame2::~SolitaireGame2()
             *cue = nullptr;
         }
     }
+    // The particle effects this game loaded and started end with it: a
+    // game made later in the process starts from its own files, not from
+    // templates or running effects left behind.
+    PartikelManager::getInstance().clear();
     // 7. The slot base disconnects every signal.
 }
 

@@ -167,4 +167,17 @@ TEST_F(AchievementsScreen, WithoutAnyEntriesTheOverallBarsShowAHundred)
     EXPECT_EQ(tooltip(L"ACH_CUP_TOTAL"), L"All: 100 %");
 }
 
+// Without the pop-up window nothing would ever take a medal off the queue:
+// none is queued, though the game hears every medal.
+TEST_F(AchievementsScreen, WithoutThePopUpWindowMedalsQueueNothing)
+{
+    start();
+    ASSERT_EQ(window(L"SOLITAIRE_ACHIVEMENT"), nullptr);
+    Solitaire::Achivement &silver = *Solitaire::AchivementManager::getInstance().find(L"SILVER");
+    EXPECT_EQ(silver.medalChanged.connection_count(), 1u) << "the game listens";
+    set(L"SILVER", 500.0f);
+    set(L"HIDDEN", 16.0f);
+    EXPECT_TRUE(game->getPopups().achievementQueue.empty());
+}
+
 } // namespace

@@ -9,7 +9,9 @@
 #include "engine/sound/MediaPlayer.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundCue.h"
+#include "engine/gui/widgets/GUISlider.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/progress/story/PlayNamedSound.h"
 #include "game/progress/story/StoryManager.h"
 
 #include <algorithm>
@@ -232,6 +234,55 @@ TEST_F(HeardMusic, APausedMusicFileGoesOnFromWhereItStopped)
 
 // At music volume 0 a new music file is silent from its first block; the
 // volume raised, it is heard.
+// The options' two volume sliders set what the player hears of the music
+// and of the sounds.
+TEST_F(HeardMusic, TheVolumeSlidersSetWhatIsHeard)
+{
+    shippedSounds();
+    startWith(nullptr, LR"(<TEXTE DEF_LANGUAGE="ENG"/>)", LR"(<GUI><WINDOW NAME="SCREEN">
+ <WINDOW NAME="SoundSlider" TYPE="SLIDER"><SLIDER_PARAMS VALUE_RANGE="0 100" VALUE="100"/></WINDOW>
+ <WINDOW NAME="MusicSlider" TYPE="SLIDER"><SLIDER_PARAMS VALUE_RANGE="0 100" VALUE="100"/></WINDOW>
+</WINDOW></GUI>)",
+              kMenus);
+    if (!heard())
+        GTEST_SKIP() << "no loopback output";
+    game->setupGui();
+    auto *soundSlider = dynamic_cast<Vel3D::GUISlider *>(window(L"SoundSlider"));
+    auto *musicSlider = dynamic_cast<Vel3D::GUISlider *>(window(L"MusicSlider"));
+    ASSERT_TRUE(soundSlider && musicSlider);
+    open(L"HAUPTMENU");
+    // The loudest of the blocks of a second, after half a second to settle.
+    const auto loudest = [this] {
+        for (int i = 0; i < 10; ++i)
+            frame();
+        float peak = 0.0f;
+        for (int i = 0; i < 20; ++i)
+            peak = std::max(peak, frame().peak());
+        return peak;
+    };
+    const float fullMusic = loudest();
+    EXPECT_GT(fullMusic, 0.02f) << "the menu's track heard";
+    musicSlider->setValue(30.0f);
+    const float softMusic = loudest();
+    EXPECT_GT(softMusic, 0.0f);
+    EXPECT_LT(softMusic, fullMusic * 0.8f);
+    musicSlider->setValue(0.0f);
+    EXPECT_EQ(loudest(), 0.0f) << "the music slider at 0";
+
+    // A sound, with the music silent.
+    const auto soundPeak = [&] {
+        Solitaire::playNamedSound(L"ACHIVEMENT_UNLOCKED", true);
+        float peak = 0.0f;
+        for (int i = 0; i < 20; ++i)
+            peak = std::max(peak, frame().peak());
+        return peak;
+    };
+    const float fullSound = soundPeak();
+    EXPECT_GT(fullSound, 0.02f) << "the sound heard";
+    soundSlider->setValue(0.0f);
+    EXPECT_EQ(soundPeak(), 0.0f) << "the sound slider at 0";
+}
+
 TEST_F(HeardMusic, AMusicFileAtVolumeZeroIsSilentFromItsFirstBlock)
 {
     std::filesystem::create_directories(dir.path() / "musik");

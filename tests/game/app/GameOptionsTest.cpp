@@ -3,7 +3,11 @@
 // display-mode change confirmed, reverted or degraded.
 #include "game/app/IngameFixture.h"
 
+#include "engine/core/input/DirectInputInterface.h"
+#include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/Texture2D.h"
+#include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
@@ -13,6 +17,7 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/window/Shell.h"
 #include "support/Displays.h"
+#include "support/RecordingSprite.h"
 
 #include <cmath>
 #include <functional>
@@ -172,12 +177,31 @@ TEST_F(Options, TheTutorialSwitchIsOneChoiceOnThreeScreens)
 
 TEST_F(Options, CursorAndCardSetChoices)
 {
+    // What the game draws as its own cursor.
+    const auto cursorDraws = [this] {
+        graphicstest::RecordingSprite recorder;
+        Vel3D::BaseSprite *const drawer = open->drawer;
+        open->drawer = &recorder;
+        Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+        mouse.x = 300.0f;
+        mouse.y = 200.0f;
+        open->drawCursors(mouse);
+        open->drawer = drawer;
+        return recorder.draws;
+    };
     window(L"O_C3")->signalLeftClick.emit(*window(L"O_C3"));
     EXPECT_EQ(open->settings->getMouseCursor(), 3);
     EXPECT_TRUE(systemCursorShown());
+    EXPECT_TRUE(cursorDraws().empty()) << "the system's arrow only";
     window(L"O_Cursor0")->signalLeftClick.emit(*window(L"O_Cursor0"));
     EXPECT_EQ(open->settings->getMouseCursor(), 0);
     EXPECT_FALSE(systemCursorShown()) << "the game draws its own";
+    const auto drawn = cursorDraws();
+    Vel3D::Texture2DAnimation *first = Vel3D::TextureManager::getInstance().findAnimation(L"MOUSE_CURSOR1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NE(drawn[0].texture, nullptr);
+    EXPECT_EQ(drawn[0].texture, first->getCurrentFrame().getTexture()->getD3DTexture()) << "MOUSE_CURSOR1";
 
     Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
     ASSERT_TRUE(box(L"O_CARDSETSET1"));
@@ -226,6 +250,7 @@ protected:
 TEST_F(DisplayOptions, AChangeIsConfirmedOrRevertsByItself)
 {
     ASSERT_EQ(screen(), "1024x768");
+    const platform::RECT narrowView = game->getTableCamera().getViewRect();
     chooseSmallerWideMode();
     EXPECT_EQ(active(), L"USE_SETTINGS_MENU");
     EXPECT_EQ(screen(), "1280x720");
@@ -239,6 +264,14 @@ TEST_F(DisplayOptions, AChangeIsConfirmedOrRevertsByItself)
     game->onButtonClicked(*window(L"US_OK"));
     EXPECT_EQ(active(), L"INGAMEMENU");
     EXPECT_EQ(screen(), "1280x720");
+    // The table window's new size reached the camera and the cards.
+    const Vel3D::FRect table = game->getTableRenderer().getWindowRect();
+    EXPECT_GT(table.right, 1024.0f);
+    EXPECT_LE(table.bottom, 720.0f);
+    const platform::RECT wideView = game->getTableCamera().getViewRect();
+    EXPECT_GT(wideView.right, narrowView.right);
+    EXPECT_LT(wideView.bottom, narrowView.bottom);
+    EXPECT_FLOAT_EQ(Solitaire::StyleManager::getCardSizeFactor(), table.bottom / 1024.0f);
 
     // Left alone: the earlier mode comes back and the options show it.
     Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"OPTIONENMENU", 0.0);

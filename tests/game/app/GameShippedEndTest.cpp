@@ -18,6 +18,7 @@
 #include "engine/sound/SoundCue.h"
 #include "engine/sound/SoundCuePrefab.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/progress/AchivementManager.h"
 #include "game/progress/Achivement.h"
 #include "game/presentation/table/BackgroundPictures.h"
@@ -160,6 +161,11 @@ TEST_F(ShippedGameEnd, TheMapAndTheAchievementsScreenShowTheirTextsFilledIn)
     picture("achievements_screen.png");
 }
 
+// Medals raised by one move are announced one after another, three seconds
+// each, each with its sound and its medal's sparkle at the pop-up's anchor;
+// a medal without a picture leaves the queue unannounced; a medal raised on
+// the achievements screen waits until it is left; the tutorial screen hides
+// a pop-up shown.
 TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchievementsScreen)
 {
     startWithPlayer();
@@ -168,41 +174,83 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
     ASSERT_TRUE(engine->startLoop());
     run(2);
     Solitaire::AchivementManager &achievements = Solitaire::AchivementManager::getInstance();
+    const Solitaire::GamePopups &popups = game->getPopups();
+    ASSERT_NE(popups.achievementParticleAnchor, nullptr);
     const auto shown = [] {
         return window(L"SOLITAIRE_ACHIVEMENT_PIC")->getDrawOptions().getBackgroundAnimation();
     };
     const auto picture = [](const wchar_t *name) { return Vel3D::TextureManager::getInstance().findAnimation(name); };
-    ASSERT_NE(picture(L"BRONZE_UNDO_USED"), nullptr);
-    // Two medals in one move.
-    achievements.find(L"UNDO_USED")->setValue(10.0f);
-    achievements.find(L"TIPP_USED")->setValue(10.0f);
-    run(1);
-    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
-    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED"));
     const auto unlockedCues = [] {
         int count = 0;
         for (const Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues())
             count += cue->getPrefab().getName() == L"ACHIVEMENT_UNLOCKED" ? 1 : 0;
         return count;
     };
-    EXPECT_EQ(unlockedCues(), 1) << "the pop-up sounds";
-    run(15);
-    this->picture("achievement_popup.png");
-    run(16);
-    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AUS") << "each stays three seconds";
-    EXPECT_EQ(shown(), picture(L"BRONZE_UNDO_USED")) << "the next waits for the blend out";
-    run(31);
-    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN");
-    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED"));
-    run(62);
+    int cues = 0;
+    // Passes until the pop-up blends in with the picture; false after ten
+    // seconds without.
+    const auto announced = [&](const wchar_t *name, const wchar_t *sparkle) {
+        SCOPED_TRACE(testing::Message() << std::string(name, name + std::wcslen(name)));
+        int soundingBefore = unlockedCues();
+        for (int i = 0; i < 100 && heading(L"SOLITAIRE_ACHIVEMENT") != L"AN"; ++i) {
+            soundingBefore = unlockedCues();
+            run(1);
+        }
+        if (heading(L"SOLITAIRE_ACHIVEMENT") != L"AN" || shown() != picture(name)) {
+            ADD_FAILURE() << "not announced";
+            return false;
+        }
+        EXPECT_EQ(soundingBefore, 0);
+        EXPECT_EQ(unlockedCues(), 1) << "each pop-up sounds";
+        ++cues;
+        const Solitaire::SolPartikelEmitter *emitter = popups.achievementEmitter;
+        if (!emitter) {
+            ADD_FAILURE() << "no sparkle";
+            return false;
+        }
+        EXPECT_EQ(emitter->getName(), sparkle);
+        EXPECT_EQ(emitter->getFinishOverride(), -1) << "held while the pop-up shows";
+        const Vel3D::FRect anchor = popups.achievementParticleAnchor->getScreenRect();
+        EXPECT_NEAR(emitter->position.x, (anchor.left + anchor.right) / 2, 0.5f);
+        EXPECT_NEAR(emitter->position.y, (anchor.top + anchor.bottom) / 2, 0.5f);
+        return true;
+    };
+    ASSERT_NE(picture(L"BRONZE_UNDO_USED"), nullptr);
+
+    // Three medals in one move, and one whose picture is missing among them.
+    Vel3D::XMLNode unpictured;
+    ASSERT_TRUE(Vel3D::parseXMLText(unpictured, L"<ACHIVEMENT NAME=\"NO_PICTURE\" GOALS=\"1 2 3\" UNLOCKED=\"1\"/>",
+                                    L"fixture"));
+    Solitaire::Achivement noPicture(unpictured);
+    achievements.find(L"UNDO_USED")->setValue(10.0f);
+    noPicture.setValue(1.0f);
+    game->onAchievementMedal(noPicture, noPicture.getMedal());
+    achievements.find(L"TIPP_USED")->setValue(10.0f);
+    achievements.find(L"KARTEN_MOVED")->setValue(100.0f);
+    EXPECT_EQ(popups.achievementQueue.size(), 4u);
+    for (const wchar_t *name : {L"BRONZE_UNDO_USED", L"BRONZE_TIPP_USED", L"BRONZE_KARTEN_MOVED"}) {
+        ASSERT_TRUE(announced(name, L"SOLITAIRE_ACHIVE_PARTIKEL_BRONZE"));
+        if (cues == 1)
+            this->picture("achievement_popup.png");
+        run(28);
+        EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AN") << "2.8 s";
+        run(3);
+        EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AUS") << "each stays three seconds";
+        EXPECT_EQ(popups.achievementEmitter, nullptr) << "its sparkle ends with it";
+        EXPECT_EQ(shown(), picture(name)) << "the next waits for the blend out";
+    }
+    EXPECT_TRUE(popups.achievementQueue.empty()) << "the medal without a picture left unannounced";
+    EXPECT_EQ(cues, 3);
 
     menus.activateMenu(L"ACHIVEMENTS_MENU", 0.0);
-    achievements.find(L"KARTEN_MOVED")->setValue(100.0f);
-    run(10);
-    EXPECT_EQ(shown(), picture(L"BRONZE_TIPP_USED")) << "the achievements screen is never covered";
+    achievements.find(L"UNDO_USED")->setValue(100.0f);
+    run(40);
+    EXPECT_EQ(shown(), picture(L"BRONZE_KARTEN_MOVED")) << "the achievements screen is never covered";
     menus.activateMenu(L"HAUPTMENU", 0.0);
-    run(2);
-    EXPECT_EQ(shown(), picture(L"BRONZE_KARTEN_MOVED"));
+    ASSERT_TRUE(announced(L"SILBER_UNDO_USED", L"SOLITAIRE_ACHIVE_PARTIKEL_SILBER"));
+    menus.activateMenu(L"TUTORIALMENU", 0.0);
+    EXPECT_EQ(heading(L"SOLITAIRE_ACHIVEMENT"), L"AUS") << "the tutorial screen hides it";
+    EXPECT_EQ(popups.achievementEmitter, nullptr);
 }
 
 TEST_F(ShippedGameEnd, AWonLevelEndsOnTheResultsScreen)

@@ -14,7 +14,7 @@ platform::Direct3DDevice *textureDevice()
 Texture2D::Texture2D() = default;
 
 Texture2D::Texture2D(const Texture2D &other)
-    : BaseTexture(other), m_sizeKnown(other.m_sizeKnown), m_rect(other.m_rect), m_width(other.m_width),
+    : BaseTexture(other), m_sizeKnown(other.m_sizeKnown), m_failed(other.m_failed), m_rect(other.m_rect), m_width(other.m_width),
       m_height(other.m_height), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo), m_parent(other.m_parent),
       m_opaque(other.m_opaque), m_listBuilt(other.m_listBuilt), m_scaleX(other.m_scaleX), m_scaleY(other.m_scaleY)
 {
@@ -52,6 +52,7 @@ void Texture2D::release(const bool &disconnect)
 {
     releaseDeviceTexture();
     m_loaded = false;
+    m_failed = false;
     clearFilterLists();
     m_scaleX = m_scaleY = 1.0f;
     m_fileName.clear();
@@ -110,6 +111,10 @@ void Texture2D::onSuspend()
 
 void Texture2D::rebuild()
 {
+    // A picture that failed is not read again: the next draws, a resume
+    // after its unused time and a device reset would each report it anew.
+    if (m_failed)
+        return;
     const TextureSizeLimits unlimited(0, 0xFFFFFFFFu, true, true);
     switch (m_source) {
     case TextureSource::Node: {

@@ -80,6 +80,10 @@ public:
     const TextureFileInfo &getFileInfo() const { return m_fileInfo; }
     D3DXVECTOR2 getScale() const { return D3DXVECTOR2(m_scaleX, m_scaleY); }
     bool isSizeKnown() const { return m_sizeKnown; }
+    // The picture could not be made (its file unreadable or damaged, or its
+    // sheet failed): it was reported once and is not read again until the
+    // texture is loaded anew.
+    bool hasFailed() const { return m_failed; }
     bool isLocked() const { return m_locked; }
     BaseTexture *getParent() const { return m_parent; }
 
@@ -121,6 +125,7 @@ private:
     void releaseDeviceTexture();
 
     bool m_sizeKnown = false;
+    bool m_failed = false;
     RECT m_rect;
     std::uint32_t m_width = 0;
     std::uint32_t m_height = 0;

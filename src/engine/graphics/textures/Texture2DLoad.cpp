@@ -86,6 +86,7 @@ bool Texture2D::loadFromNode(const XMLNode &node, const TextureSizeLimits &limit
     const XMLNode *fileNode = node.getChild(L"FILE");
     if (!fileNode) {
         warnAt(node, L"no FILE: the texture is not loaded");
+        m_failed = true;
         return m_loaded;
     }
     File file(*fileNode);
@@ -118,6 +119,7 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
     if (!file.isOpen() || !file.readAll(bytes)) {
         if (fromNode && !file.refused())
             warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
+        m_failed = true;
         return false;
     }
     D3DXIMAGE_INFO info;
@@ -135,6 +137,7 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
                                unsignedToText(height) + L" pixels: more than the " +
                                unsignedToText(platform::kMaxImageSide) + L" x " +
                                unsignedToText(platform::kMaxImageSide) + L" a picture may have; not loaded");
+            m_failed = true;
             return false;
         }
         m_fileInfo.Width = info.Width;
@@ -159,6 +162,7 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
                                                        fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey,
                                                        &m_fileInfo.sourceInfo, fi.palette, m_texture.put())) {
         textureWarning(fileNode, file.getPath(), L"no texture can be made of the picture \"" + file.getPath() + L"\"");
+        m_failed = true;
         return false;
     }
     // The format the texture was made in: the file's own unless another was
@@ -225,9 +229,15 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
              scaled(r.bottom, m_scaleY)};
     // A part is a non-empty area inside its parent's picture.
     const RECT bounds = parent->getRect();
+    // A sheet that failed was reported; its parts fail with it in silence.
+    if (parent->m_failed) {
+        m_failed = true;
+        return false;
+    }
     if (r.left < bounds.left || r.top < bounds.top || r.right > bounds.right || r.bottom > bounds.bottom ||
         r.right <= r.left || r.bottom <= r.top) {
         warnAt(node, L"the part's rectangle lies outside \"" + parent->getName() + L"\" or is empty");
+        m_failed = true;
         return false;
     }
     m_width = m_fileInfo.Width = static_cast<std::uint32_t>(r.right - r.left);

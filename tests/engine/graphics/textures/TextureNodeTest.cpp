@@ -239,6 +239,49 @@ TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
     EXPECT_EQ(part.getD3DTexture(), sheet.getD3DTexture());
 }
 
+// A picture whose file turns out damaged only when it is first drawn is
+// reported then, once, and stays a failed picture: neither the next draws,
+// nor its parts, nor a suspension after its unused time read it again.
+TEST_F(TextureTest, APictureThatFailsAtItsFirstDrawIsReportedOnce)
+{
+    testsupport::TempDir dir;
+    texturetest::writePicture(dir, "whole.png", 64, 64, 0xFF336699u);
+    const std::string whole = testsupport::readBytes(dir.path() / "whole.png");
+    // Without its last bytes: the size is known, the pixels are not.
+    dir.write("cut.png", whole.substr(0, whole.size() - 16));
+    dir.write("notes.png", "not a picture");
+    addSearchFolder(dir.path().wstring());
+    TextureSettings::get().suspendOnCreate = true;
+    struct Case {
+        const wchar_t *file;
+        bool sizeKnown;
+    };
+    for (const Case &c : {Case{L"cut.png", true}, Case{L"notes.png", false}}) {
+        SCOPED_TRACE(testing::Message() << std::string(c.file, c.file + std::wcslen(c.file)));
+        Texture2D sheet;
+        ASSERT_TRUE(sheet.loadFromNode(node(texture2D(L"S", c.file, L"AUTO_SUPEND=\"1\" AUTO_SUPEND_TIME=\"10\"")),
+                                       kNoLimits))
+            << "suspended: the file is read at the first draw";
+        EXPECT_EQ(sheet.isSizeKnown(), c.sizeKnown);
+        DataWarningLog warnings;
+        // A part needs its sheet's size: without it the sheet is read now.
+        Texture2D part;
+        EXPECT_EQ(part.loadPart(node(L"<TEX_PART W=\"4\" H=\"4\"/>"), &sheet), c.sizeKnown);
+        EXPECT_EQ(warnings.warnings().size(), c.sizeKnown ? 0u : 1u);
+        EXPECT_EQ(sheet.getD3DTexture(), nullptr);
+        EXPECT_EQ(warnings.warnings().size(), 1u) << "named by the first draw";
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(sheet.getD3DTexture(), nullptr);
+            EXPECT_EQ(part.getD3DTexture(), nullptr);
+            sheet.getWidth();
+            sheet.getRect();
+            advanceClock(1000);
+            maintenance();
+        }
+        EXPECT_EQ(warnings.warnings().size(), 1u) << "and never again";
+    }
+}
+
 TEST_F(TextureTest, FileTexturesResumeOnTheirSizeAndComeBackManaged)
 {
     TextureSettings::get().suspendOnCreate = true;
