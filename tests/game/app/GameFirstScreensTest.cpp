@@ -4,8 +4,10 @@
 #include "game/app/GameScreenText.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/file/File.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -21,7 +23,9 @@
 #include "game/progress/Statistik.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/HighscoreEintrag.h"
+#include "game/presentation/style/StyleManager.h"
 #include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolEntry.h"
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/profile/Profil.h"
@@ -582,6 +586,29 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
         ASSERT_FALSE(catalogue.getVariantButtons().empty());
         EXPECT_EQ(captionOf(catalogue.getVariantButtons().front()),
                   texts.getString(catalogue.getShownSolitaire()->getVariants().front()->textId));
+        // The preview shows the cards the game will deal: the German deck
+        // where German chose it, the classic one in English, the four
+        // colours once they are chosen; every variant has its picture in
+        // each card-set group.
+        Solitaire::StyleManager &styles = Solitaire::StyleManager::getInstance();
+        const auto previewFile = [&gui] {
+            const Vel3D::Texture2D *shown = gui.findWindow(L"FG_Preview")->getDrawOptions().getBackgroundTexture();
+            return shown ? shown->getFileName() : std::wstring();
+        };
+        Solitaire::SolVariant *first = catalogue.getShownSolitaire()->getVariants().front();
+        const std::wstring german = Solitaire::previewFileOfGroup(first->previewFile, L"DEUTSCH");
+        EXPECT_EQ(previewFile(), std::wstring(c.language) == L"GER" ? german : first->previewFile);
+        ASSERT_NE(styles.findKartensetSet(L"VIERFARBEN"), nullptr);
+        styles.selectKartensetSet(L"VIERFARBEN");
+        catalogue.selectVariant(first);
+        EXPECT_EQ(previewFile(), Solitaire::previewFileOfGroup(first->previewFile, L"VIERFARBEN"));
+        for (const Solitaire::SolVariant *variant : catalogue.getAllVariants())
+            for (const wchar_t *group : {L"DEUTSCH", L"VIERFARBEN"})
+                EXPECT_TRUE(Vel3D::File().open(Solitaire::previewFileOfGroup(variant->previewFile, group)))
+                    << platform::utf16ToUtf8(variant->previewFile) << " " << platform::utf16ToUtf8(group);
+        styles.selectKartensetSet(std::wstring(c.language) == L"GER" ? L"DEUTSCH" : L"KLASSISCH");
+        catalogue.selectVariant(first);
+
         // A variant never played: both counters say 0.
         for (const wchar_t *counter : {L"FG_STATISTIKEN_WIN", L"FG_STATISTIKEN_STARTED"}) {
             auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(counter));

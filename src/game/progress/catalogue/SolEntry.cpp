@@ -27,6 +27,16 @@ Vel3D::Texture2D *findPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
     return texture;
 }
 
+namespace {
+
+// Reads the picture's size now and the rest when it is first drawn.
+void startLoading(Vel3D::Texture2D &texture, const std::wstring &file)
+{
+    texture.loadFromFile(file, Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true), Vel3D::TextureFileInfo());
+}
+
+} // namespace
+
 Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstring &file)
 {
     auto *texture = new Vel3D::Texture2D();
@@ -37,10 +47,28 @@ Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
         if (!Vel3D::File().open(file))
             Vel3D::warnAt(node, L"the preview picture \"" + file + L"\" does not exist");
         else
-            texture->loadFromFile(file, Vel3D::TextureSizeLimits(0, 0xFFFFFFFFu, true, true),
-                                  Vel3D::TextureFileInfo());
+            startLoading(*texture, file);
     }
     return texture;
+}
+
+Vel3D::Texture2D *loadGroupPreviewTexture(const std::wstring &file)
+{
+    if (file.empty() || !Vel3D::File().open(file))
+        return nullptr;
+    auto *texture = new Vel3D::Texture2D();
+    texture->suspend();
+    startLoading(*texture, file);
+    return texture;
+}
+
+std::wstring previewFileOfGroup(const std::wstring &file, const std::wstring &group)
+{
+    const std::size_t dot = file.rfind(L'.');
+    const std::size_t folder = file.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (folder != std::wstring::npos && dot < folder) || group.empty())
+        return std::wstring();
+    return file.substr(0, dot) + L"_" + group + file.substr(dot);
 }
 
 } // namespace Solitaire

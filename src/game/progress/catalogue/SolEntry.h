@@ -66,5 +66,12 @@ Vel3D::Texture2D *findPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
 // manager: the caller holds the only reference. A file that cannot be read,
 // or a name that would leave the data folder, is reported.
 Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstring &file);
+// The preview picture drawn with the cards of a card-set group: the preview
+// file's name with "_" and the group's name before its extension
+// ("Klondike_1_DEUTSCH.png"); empty when the file has no extension.
+std::wstring previewFileOfGroup(const std::wstring &file, const std::wstring &group);
+// A new texture for that picture, as loadPreviewTexture makes it; null (and
+// nothing said) when there is no such file.
+Vel3D::Texture2D *loadGroupPreviewTexture(const std::wstring &file);
 
 } // namespace Solitaire

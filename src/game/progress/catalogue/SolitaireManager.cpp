@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolSolitaire.h"
@@ -56,6 +57,9 @@ SolitaireManager::~SolitaireManager()
     releaseAll(m_categorieButtons);
     releaseAll(m_gameButtons);
     releaseAll(m_variantButtons);
+    for (auto &[file, texture] : m_groupPreviews)
+        if (texture)
+            texture->release();
 }
 
 void SolitaireManager::load(const Vel3D::XMLNode &root)

@@ -61,12 +61,14 @@
 
 #include <functional>
 #include <string>
+#include <map>
 #include <vector>
 
 namespace Vel3D {
 struct GUIAnimationsGoal;
 class GUIWindow;
 class LanguageManager;
+class Texture2D;
 class XMLNode;
 } // namespace Vel3D
 
@@ -234,6 +236,9 @@ private:
     void dropRunningStatistiks();
     // Shows the counters of the variant (0 without its statistic).
     void showCounters(const SolVariant *variant);
+    // The entry's preview as the current card-set group's cards draw it:
+    // its picture of that group when one was drawn, else `plain`.
+    Vel3D::Texture2D *previewOfGroup(Vel3D::Texture2D *plain, const std::wstring &file);
 
     std::vector<SolCategorie *> m_categories;
     Vel3D::LanguageManager *m_languages = nullptr;
@@ -257,6 +262,9 @@ private:
     bool m_gameIsSaved = false;
     TutorialReader m_tutorialReader;
     TutorialShower m_tutorialShower;
+    // The previews of card-set groups loaded so far, by file (null: none
+    // was drawn).
+    std::map<std::wstring, Vel3D::Texture2D *> m_groupPreviews;
 };
 
 } // namespace Solitaire

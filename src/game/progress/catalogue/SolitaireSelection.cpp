@@ -3,6 +3,7 @@
 #include "game/progress/catalogue/SolitaireManager.h"
 
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/sprites/FRect.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
@@ -11,8 +12,10 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/catalogue/SolCategorie.h"
+#include "game/progress/catalogue/SolEntry.h"
 #include "game/progress/catalogue/SolSolitaire.h"
 #include "game/progress/catalogue/SolVariant.h"
+#include "game/presentation/style/StyleManager.h"
 
 namespace Solitaire {
 
@@ -267,7 +270,7 @@ void SolitaireManager::selectSolitaire(SolSolitaire *game)
         previewWindow->jumpToGoal(shown >= 2 ? L"NORMAL" : L"FULL");
         variantPanel->jumpToGoal(shown >= 2 ? L"NORMAL" : L"AUS");
     }
-    setPreview(preview);
+    setPreview(previewOfGroup(preview, game ? game->previewFile : std::wstring()));
     m_currentVariant = m_shownVariant = nullptr;
     fillVariantPanel();
     signalSolitaireSelected.emit(game);
@@ -279,11 +282,26 @@ void SolitaireManager::selectVariant(SolVariant *variant)
     markButtons(m_variantButtons, m_shownVariant, kVariantMarking);
     scrollToButton(kVariantPanel, m_variantButtons, m_shownVariant);
     Vel3D::Texture2D *preview = variant ? variant->getPreviewTexture() : nullptr;
-    if (!preview && m_shownGame)
+    std::wstring file = variant ? variant->previewFile : std::wstring();
+    if (!preview && m_shownGame) {
         preview = m_shownGame->getPreviewTexture();
-    setPreview(preview);
+        file = m_shownGame->previewFile;
+    }
+    setPreview(previewOfGroup(preview, file));
     showCounters(variant);
     signalVariantSelected.emit(variant);
+}
+
+Vel3D::Texture2D *SolitaireManager::previewOfGroup(Vel3D::Texture2D *plain, const std::wstring &file)
+{
+    const KartensetSet *group = StyleManager::getInstance().getKartensetSet();
+    const std::wstring grouped = plain && group ? previewFileOfGroup(file, group->getName()) : std::wstring();
+    if (grouped.empty())
+        return plain;
+    auto found = m_groupPreviews.find(grouped);
+    if (found == m_groupPreviews.end())
+        found = m_groupPreviews.emplace(grouped, loadGroupPreviewTexture(grouped)).first;
+    return found->second ? found->second : plain;
 }
 
 void SolitaireManager::showCounters(const SolVariant *variant)
