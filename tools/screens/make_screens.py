@@ -858,10 +858,11 @@ def in_bar(window, anchor, x, y, w, h, block_h):
 
 
 def ingame_screen():
-    """The table screen: the table in the middle ("I_DRAW", leaving the
-    margins the table camera expects), a top bar and a bottom bar."""
-    # Margins of the table view: 3.4 % left and right, 5.9 % top, 17.9 %
-    # bottom.
+    """The table screen: the table window over the whole screen ("I_DRAW";
+    the table camera shows the part of it between the bars and the border),
+    a top bar and a bottom bar."""
+    # Margins of the table view inside the table window: 3.4 % left and
+    # right, 5.9 % top, 17.9 % bottom; the bars and the border cover them.
     left, top, bottom = 0.034, 0.059, 0.179
     hud = "SCR_WHITE"
     # The top bar (42 pixels high at 720 lines): the level's name at the
@@ -1002,8 +1003,10 @@ def ingame_screen():
                               draw=' EBENE="3" TEX_NORMAL="I_BANNER_%s"' % medal,
                               goals=goals("AN", "AUS", "WEG"), children=kids))
     # The table and its background take no input: the mouse over them
-    # reaches the card table.
-    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')
+    # reaches the card table. The table window is the whole screen: the
+    # game sizes the cards by its height and shows the table in its middle,
+    # so a window of its own inside the bars would shrink both twice.
+    table = Window("I_DRAW", rect=rect_full(), options=' INPUT_IGNORE="3"')
     background = Window("I_RenderWindow", rect=rect_full(), options=' INPUT_IGNORE="3"')
     background_goals = Window("I_HG", rect=rect_full(), options=' INPUT_IGNORE="3"', draw=BACKDROP,
                               goals=picture_goals([("ST", BACKDROP), ("ST_ALT", BACKDROP), ("FG", BACKDROP)],
