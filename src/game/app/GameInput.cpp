@@ -5,6 +5,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -48,8 +49,9 @@ bool SolitaireGame2::closeOpenPopup()
 
 bool SolitaireGame2::isOverOpenPopup(const D3DXVECTOR2 &point) const
 {
+    // A pop-up whose screen another menu hid is not open on the screen.
     auto over = [&point](const Vel3D::GUIWindow *window) {
-        if (!window || !window->getOptions().VISIBLE)
+        if (!Vel3D::isShownWithAncestors(window))
             return false;
         const Vel3D::FRect r = window->getScreenRect();
         return point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
