@@ -1170,16 +1170,21 @@ def tutorial_screen():
                    inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS")
     # A page taller than the frame's own height (a long text) keeps the box
     # and the button at its bottom and gives its texts the room between.
+    # A page wider than its own width (a strip of felt below the cards)
+    # widens its texts with it and keeps the button at its right edge.
     for text in (first, second):
-        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_REL="1" Y_OFF="%s"/></GUIRECT>'
-                     % (num(inset), num(inset), num(inner_w), num(TUTORIAL_TEXT_H - h)))
+        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_REL="1" X_OFF="%s" Y_REL="1" Y_OFF="%s"/>'
+                     '</GUIRECT>' % (num(inset), num(inset), num(-2 * inset), num(TUTORIAL_TEXT_H - h)))
+        text.children[0].rect = ('<GUIRECT><POS_TL X_OFF="0" Y_OFF="0"/><SIZE X_REL="1" X_OFF="%s" Y_OFF="%s"/>'
+                                 '</GUIRECT>' % (num(inner_w - 24 - (inner_w - SCROLL_BAR)), num(TUTORIAL_TEXT_H)))
     for window, y, size in ((box, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2, (inner_w - GAP - TUTORIAL_NEXT_W, CHECK_SIZE)),
                             (next_button, row_y, (TUTORIAL_NEXT_W, TUTORIAL_NEXT_H))):
         x = inset if window is box else w - inset - TUTORIAL_NEXT_W
+        x_rel = "" if window is box else ' X_REL="1"'
         window.rect = window.rect.replace(
             rect_px(x, y, *size),
-            '<GUIRECT><POS_TL X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
-            % (num(x), num(y - h), num(size[0]), num(size[1])))
+            '<GUIRECT><POS_TL%s X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (x_rel, num(x - w if window is next_button else x), num(y - h), num(size[0]), num(size[1])))
     frame = panel("T_TutorialBaseFrame", place, [second, first, box, next_button],
                   comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a"
                   " page's place.")
