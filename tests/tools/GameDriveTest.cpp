@@ -282,7 +282,7 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
     const Picture flying(english.file("flying.png")), results(english.file("results.png"));
     for (const Picture *p : {&dealt, &twenty, &flying, &results})
         ASSERT_EQ(p->image.width, 1024);
-    EXPECT_TRUE(cardFace(dealt.at(511, 290)) && cardFace(dealt.at(290, 230)));
+    EXPECT_TRUE(cardFace(dealt.at(490, 320)) && cardFace(dealt.at(290, 230)));
     EXPECT_TRUE(felt(dealt.at(511, 440)) && felt(dealt.at(900, 400)));
     EXPECT_FALSE(cardFace(dealt.at(540, 100))) << "the first foundation is empty";
     EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
@@ -405,7 +405,7 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
         EXPECT_TRUE(dark(named.at(600, 356))) << "nothing more typed";
         // The chosen variant's preview: cards on felt.
         EXPECT_TRUE(felt(chosen.at(760, 280)));
-        EXPECT_TRUE(cardFace(dealt.at(511, 290)) && felt(dealt.at(511, 440))) << "game 55's deal";
+        EXPECT_TRUE(cardFace(dealt.at(490, 320)) && felt(dealt.at(511, 440))) << "game 55's deal";
         EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
         EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
 
@@ -645,7 +645,7 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         const Picture four(run.file("r_four_colours.png"));
         ASSERT_EQ(four.image.width, 1024);
         int green = 0;
-        for (int y = 364; y < 452; ++y)
+        for (int y = 410; y < 498; ++y)
             for (int x = 482; x < 542; ++x)
                 green += felt(four.at(x, y)) ? 1 : 0;
         EXPECT_GT(green, 100) << "green clubs";
@@ -658,7 +658,7 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         // Game 55 played again from its highscore: the same deal.
         const Picture replayed(run.file("r_replayed.png"));
         ASSERT_EQ(replayed.image.width, 1024);
-        EXPECT_TRUE(cardFace(replayed.at(511, 290)) && felt(replayed.at(511, 440))) << "game 55's deal again";
+        EXPECT_TRUE(cardFace(replayed.at(490, 320)) && felt(replayed.at(511, 440))) << "game 55's deal again";
         // The wallpaper in the user data folder, the folder named to the
         // shell; the screenshot in the working folder.
         const Picture wallpaper(run.file("user/Solitaire/EX_WALLPAPER_2.png"));
@@ -707,13 +707,13 @@ TEST(GameDrive, ANewPlayersCampaignFromTheMapToTheSecondLevelsShop)
     EXPECT_TRUE(joker[0] > 150 && joker[1] < 80) << "the joker's star " << std::hex << shop.at(387, 375);
     EXPECT_TRUE(cardFace(shop.at(600, 330))) << "the offered wildcard's face";
     const Picture bought(run.file("joker.png")), played(run.file("joker_played.png"));
-    const auto star = rgb(bought.at(780, 458));
-    EXPECT_TRUE(star[0] > 150 && star[1] < 80) << "the bought joker on its pile " << std::hex << bought.at(780, 458);
-    const auto empty = rgb(played.at(780, 458)), discard = rgb(played.at(790, 300));
-    EXPECT_TRUE(empty[0] < 130 && !cardFace(played.at(760, 430))) << "played, its pile is empty " << std::hex
-                                                                  << played.at(780, 458);
+    const auto star = rgb(bought.at(840, 530));
+    EXPECT_TRUE(star[0] > 150 && star[1] < 80) << "the bought joker on its pile " << std::hex << bought.at(840, 530);
+    const auto empty = rgb(played.at(840, 530)), discard = rgb(played.at(852, 340));
+    EXPECT_TRUE(empty[0] < 130 && !cardFace(played.at(820, 500))) << "played, its pile is empty " << std::hex
+                                                                  << played.at(840, 530);
     EXPECT_TRUE(discard[0] > 150 && discard[1] < 80) << "the three of diamonds gone with it to the discard pile "
-                                                     << std::hex << played.at(790, 300);
+                                                     << std::hex << played.at(852, 340);
 
     // The level markers along chapter 1's road: their rims.
     EXPECT_TRUE(gold(map.at(139, 249))) << "level 1 won gold " << std::hex << map.at(139, 249);
@@ -783,7 +783,7 @@ TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
     const Picture before(run.file("before.png")), after(run.file("after.png"));
     ASSERT_EQ(before.image.width, 1024);
     ASSERT_EQ(after.image.width, 1024);
-    EXPECT_TRUE(cardFace(before.at(511, 290)) && felt(before.at(511, 440))) << "game 55's deal";
+    EXPECT_TRUE(cardFace(before.at(490, 320)) && felt(before.at(511, 440))) << "game 55's deal";
     const auto timed = [](int x, int y) { return y < 100 || (x < 200 && y >= 660 && y < 730); };
     int differing = 0;
     for (int y = 0; y < 768; ++y)

@@ -868,10 +868,11 @@ def in_bar(window, anchor, x, y, w, h, block_h):
 
 
 def ingame_screen():
-    """The table screen: the table in the middle ("I_DRAW", leaving the
-    margins the table camera expects), a top bar and a bottom bar."""
-    # Margins of the table view: 3.4 % left and right, 5.9 % top, 17.9 %
-    # bottom.
+    """The table screen: the table window over the whole screen ("I_DRAW";
+    the table camera shows the part of it between the bars and the border),
+    a top bar and a bottom bar."""
+    # Margins of the table view inside the table window: 3.4 % left and
+    # right, 5.9 % top, 17.9 % bottom; the bars and the border cover them.
     left, top, bottom = 0.034, 0.059, 0.179
     hud = "SCR_WHITE"
     # The top bar (42 pixels high at 720 lines): the level's name at the
@@ -1012,8 +1013,10 @@ def ingame_screen():
                               draw=' EBENE="3" TEX_NORMAL="I_BANNER_%s"' % medal,
                               goals=goals("AN", "AUS", "WEG"), children=kids))
     # The table and its background take no input: the mouse over them
-    # reaches the card table.
-    table = Window("I_DRAW", rect=rel_rect(left, top, 1 - 2 * left, 1 - top - bottom), options=' INPUT_IGNORE="3"')
+    # reaches the card table. The table window is the whole screen: the
+    # game sizes the cards by its height and shows the table in its middle,
+    # so a window of its own inside the bars would shrink both twice.
+    table = Window("I_DRAW", rect=rect_full(), options=' INPUT_IGNORE="3"')
     background = Window("I_RenderWindow", rect=rect_full(), options=' INPUT_IGNORE="3"')
     background_goals = Window("I_HG", rect=rect_full(), options=' INPUT_IGNORE="3"', draw=BACKDROP,
                               goals=picture_goals([("ST", BACKDROP), ("ST_ALT", BACKDROP), ("FG", BACKDROP)],
@@ -1177,16 +1180,21 @@ def tutorial_screen():
                    inner_w - GAP - TUTORIAL_NEXT_W, "T_SHOW_TUTORIALS")
     # A page taller than the frame's own height (a long text) keeps the box
     # and the button at its bottom and gives its texts the room between.
+    # A page wider than its own width (a strip of felt below the cards)
+    # widens its texts with it and keeps the button at its right edge.
     for text in (first, second):
-        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_OFF="%s" Y_REL="1" Y_OFF="%s"/></GUIRECT>'
-                     % (num(inset), num(inset), num(inner_w), num(TUTORIAL_TEXT_H - h)))
+        text.rect = ('<GUIRECT><POS_TL X_OFF="%s" Y_OFF="%s"/><SIZE X_REL="1" X_OFF="%s" Y_REL="1" Y_OFF="%s"/>'
+                     '</GUIRECT>' % (num(inset), num(inset), num(-2 * inset), num(TUTORIAL_TEXT_H - h)))
+        text.children[0].rect = ('<GUIRECT><POS_TL X_OFF="0" Y_OFF="0"/><SIZE X_REL="1" X_OFF="%s" Y_OFF="%s"/>'
+                                 '</GUIRECT>' % (num(inner_w - 24 - (inner_w - SCROLL_BAR)), num(TUTORIAL_TEXT_H)))
     for window, y, size in ((box, row_y + (TUTORIAL_NEXT_H - CHECK_SIZE) / 2, (inner_w - GAP - TUTORIAL_NEXT_W, CHECK_SIZE)),
                             (next_button, row_y, (TUTORIAL_NEXT_W, TUTORIAL_NEXT_H))):
         x = inset if window is box else w - inset - TUTORIAL_NEXT_W
+        x_rel = "" if window is box else ' X_REL="1"'
         window.rect = window.rect.replace(
             rect_px(x, y, *size),
-            '<GUIRECT><POS_TL X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
-            % (num(x), num(y - h), num(size[0]), num(size[1])))
+            '<GUIRECT><POS_TL%s X_OFF="%s" Y_REL="1" Y_OFF="%s"/><SIZE X_OFF="%s" Y_OFF="%s"/></GUIRECT>'
+            % (x_rel, num(x - w if window is next_button else x), num(y - h), num(size[0]), num(size[1])))
     frame = panel("T_TutorialBaseFrame", place, [second, first, box, next_button],
                   comment="The tutorial's frame over whatever screen shows; the tutorials send it to AN, AUS or a"
                   " page's place.")

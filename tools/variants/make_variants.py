@@ -196,10 +196,11 @@ class Pile:
         self.visible = int(self.keys.get("INIT_KARTEN_SICHTBAR", 0))
         self.fill = None  # MAX_ANZ_FILL_KARTEN, set by finish
         self.faces = None  # (face down, face up) dealt when wishes turn cards
+        self.stars = 0  # star cards the deal adds at the bottom (a campaign level's)
         self.auto_fill = ()  # the piles this one fills at once when they empty
 
     def dealt(self):
-        return self.hidden + self.visible
+        return self.hidden + self.visible + self.stars
 
     def planned(self):
         if self.fan is None:
@@ -1486,13 +1487,22 @@ def star_piles(piles, count):
     return [chosen[i % len(chosen)] for i in range(count)] if len(chosen) < count else chosen
 
 
+def mark_stars(piles, stars):
+    """Chooses the piles that take the stars before the table is scaled: each
+    deals one card more, which its margins must hold."""
+    chosen = star_piles(piles, stars)
+    assert len(set(p.name for p in chosen)) == stars, "two stars on one pile"
+    for pile in chosen:
+        pile.stars += 1
+
+
 def add_stars(root, piles, stars, star_type):
     """Puts `stars` star cards into a built definition: the deck's extra
     cards and a wish for one at the bottom of each chosen pile (the pile deals
     one more card face down, which the wish turns up)."""
     root.attrs[1:1] = [("ANZAHL_STERNE", str(stars)), ("STERNETYP", str(star_type))]
-    chosen = star_piles(piles, stars)
-    assert len(set(p.name for p in chosen)) == stars, "two stars on one pile"
+    chosen = [p for p in piles if p.stars]
+    assert len(chosen) == stars, "two stars on one pile"
     for pile in chosen:
         node = next(n for n in root.children if n.name == "STAPEL" and dict(n.attrs)["NAME"] == pile.name)
         if "INIT_KARTEN_VERDECKT" not in dict(node.attrs):
@@ -1586,11 +1596,15 @@ def campaign_levels():
     for chapter, entries in enumerate(CAMPAIGN):
         for level, (source, stars) in enumerate(entries):
             lv = Level(chapter, level, by_path[source], stars)
-            BEFORE_FINISH.append(add_joker_pile)
+            def with_stars(piles, stars=stars):
+                mark_stars(piles, stars)
+
+            BEFORE_FINISH.extend([add_joker_pile, with_stars])
             try:
                 root, layout = lv.source.root()
             finally:
                 BEFORE_FINISH.remove(add_joker_pile)
+                BEFORE_FINISH.remove(with_stars)
             root.attrs = [("NAME", lv.ident)] + [a for a in root.attrs if a[0] != "NAME"]
             add_stars(root, layout["piles"], stars, lv.star_type)
             lv.cards = int(dict(root.attrs).get("ANZAHL_KARTEN", 52))

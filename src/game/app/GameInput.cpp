@@ -5,6 +5,7 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -27,7 +28,7 @@ void SolitaireGame2::pollInput()
         input->poll();
 }
 
-// Steps 4 of a press: an open pop-up of the game screen takes it. True when
+// Step 4 of a press: an open pop-up of the game screen takes it. True when
 // it did.
 bool SolitaireGame2::closeOpenPopup()
 {
@@ -46,6 +47,19 @@ bool SolitaireGame2::closeOpenPopup()
     return false;
 }
 
+bool SolitaireGame2::isOverOpenPopup(const D3DXVECTOR2 &point) const
+{
+    // A pop-up whose screen another menu hid is not open on the screen.
+    auto over = [&point](const Vel3D::GUIWindow *window) {
+        if (!Vel3D::isShownWithAncestors(window))
+            return false;
+        const Vel3D::FRect r = window->getScreenRect();
+        return point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom;
+    };
+    return (help.gameNamePulse.y > 0.5f && over(help.gameNameLabel)) ||
+           (help.helpPulse.y > 0.5f && over(help.helpButton));
+}
+
 bool SolitaireGame2::endMenuTutorialSuppression()
 {
     if (!menuTutorialsSuppressed)
@@ -62,7 +76,10 @@ void SolitaireGame2::onMouseButtonDown(Vel3D::MouseState &mouse, const Vel3D::Ve
         return;
     if (results.gameEndState != 0 && results.resultCountdown > 0.0f)
         results.skipResultWait = true;
-    guiSystem->onMouseButtonDown(mouse, button);
+    // The pop-ups let the mouse through: a press on one is kept from the
+    // GUI, whose release would click the button under it as well.
+    if (!isOverOpenPopup(mousePoint(mouse)))
+        guiSystem->onMouseButtonDown(mouse, button);
     if (closeOpenPopup())
         return;
     cardTableHasPress = false;

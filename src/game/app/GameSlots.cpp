@@ -40,8 +40,9 @@ void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 
 void SolitaireGame2::onTutorialTableAreaRequest(Vel3D::FRect &area)
 {
-    // The whole felt: the table window, not only the camera's view of it.
-    area = Vel3D::FRect(tableWindowRect);
+    // The felt the player sees: the camera's view, between the bars and
+    // the border that cover the rest of the table window.
+    area = Vel3D::FRect(tableCamera.getViewRect());
 }
 
 bool SolitaireGame2::startNextStoryPart()

@@ -420,6 +420,8 @@ protected:
     void endAchievementParticles();
     // An open pop-up of the game screen takes the press and closes.
     bool closeOpenPopup();
+    // Whether the point lies on an open pop-up of the game screen.
+    bool isOverOpenPopup(const D3DXVECTOR2 &point) const;
     // The game steps that Solitaire's table runs on every update.
     void updateCardTable(double gameStep, double realStep);
     // onMenuChanged's steps (GameMenus.cpp).

@@ -1083,7 +1083,7 @@ TEST_F(ShippedScreens, TheTableScreensBarsHoldAtEveryScreenSize)
         open(L"ENG", L"INGAMEMENU");
         const std::string size = std::to_string(w) + "x" + std::to_string(h) + " ";
         GUISystem &gui = GUISystem::getInstance();
-        const FRect table = gui.findWindow(L"I_DRAW")->getScreenRect();
+        const FRect table = gui.findWindow(L"R_RANDCENTER")->getScreenRect();
         EXPECT_NEAR(table.left, 0.034f * w, 1.0f) << size;
         EXPECT_NEAR(table.right, w - 0.034f * w, 1.0f) << size;
         EXPECT_NEAR(table.top, 0.059f * h, 1.0f) << size;

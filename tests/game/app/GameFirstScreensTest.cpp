@@ -20,10 +20,15 @@
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "engine/runtime/StartUp.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/style/SolitaireCamera.h"
+#include "game/presentation/style/StyleManager.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/HighscoreEintrag.h"
-#include "game/presentation/style/StyleManager.h"
+#include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/catalogue/SolCategorie.h"
 #include "game/progress/catalogue/SolEntry.h"
 #include "game/progress/catalogue/SolSolitaire.h"
@@ -955,6 +960,98 @@ TEST_F(ThroughTheWindow, OneClickOrKeyOnTheStartMenuOnlyLeavesIt)
     clickAt(x, y, false);
     run(1.0);
     EXPECT_EQ(activeMenu(), L"ACHIVEMENTS_MENU");
+}
+
+// The table stands where the deal put it, wholly below the top bar,
+// wherever the player leaves the pointer: where a tutorial page's next
+// button was once the page is closed, resting on the bottom bar, and at the
+// end of a drag of the last column's card down onto that bar (held there,
+// then let go). A campaign level and a free FreeCell, each at its deal.
+TEST_F(ThroughTheWindow, TheTableStandsBelowTheTopBarWhereverThePointerRests)
+{
+    start();
+    toTheMap();
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    const Solitaire::SolitaireCamera &camera = game->getTableCamera();
+    struct Table {
+        const char *what;
+        const wchar_t *lastColumn;
+        bool campaign;
+    };
+    const Table tables[] = {{"chapter 1, level 1", L"T7", true}, {"FreeCell", L"T8", false}};
+    for (const Table &t : tables) {
+        SCOPED_TRACE(t.what);
+        if (t.campaign) {
+            ASSERT_EQ(activeMenu(), L"LEVELAUSWAHLMENU");
+            click(L"LA_KAP_0_LEVEL_00");
+        } else {
+            endFromThePause();
+            ASSERT_TRUE(Solitaire::SolitaireManager::getInstance().select(L"FREECELL", L"FREECELL", L"FreeCell"));
+            ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
+            ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+        }
+        run(2.0);
+        ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+        const D3DXVECTOR2 dealt = camera.getPosition();
+        const float barBottom = rectOf(L"I_TopBar").bottom;
+        const Vel3D::FRect bottomBar = rectOf(L"I_BottomBar");
+        ASSERT_GT(barBottom, 0.0f);
+        // Where the pointer was left: the table has not moved, and its top
+        // row lies below the top bar.
+        auto standing = [&](const char *after) {
+            const D3DXVECTOR2 now = camera.getPosition();
+            EXPECT_NEAR(now.x, dealt.x, 0.5f) << after;
+            EXPECT_NEAR(now.y, dealt.y, 0.5f) << after;
+            float top = 1e9f;
+            for (Solitaire::Kartenstapel *pile : table.getPiles())
+                top = std::min(top, camera.tableToScreen(D3DXVECTOR2(0.0f, pile->extent(true).top)).y);
+            EXPECT_GE(top, barBottom - 0.5f) << after << ": the top row under the bar";
+        };
+
+        if (t.campaign) {
+            ASSERT_TRUE(Solitaire::SolTutorialManager::getInstance().showTutorial(L"INGAMEMENU_STORY", true));
+            run(1.0);
+            // Its pages turned with their next button, the pointer left on
+            // the last one's.
+            for (int page = 0; page < 4 && activeMenu() == L"TUTORIALMENU"; ++page) {
+                const Vel3D::FRect next = rectOf(L"T_WEITER");
+                ASSERT_LT(next.left, next.right);
+                clickAt(static_cast<int>((next.left + next.right) / 2), static_cast<int>((next.top + next.bottom) / 2));
+                run(1.0);
+            }
+            ASSERT_EQ(activeMenu(), L"INGAMEMENU") << "the page closed";
+            standing("a tutorial page closed");
+        }
+
+        const int restX = static_cast<int>(bottomBar.left + (bottomBar.right - bottomBar.left) * 0.68f);
+        const int restY = static_cast<int>(bottomBar.top + 6.0f);
+        ASSERT_TRUE(platform::pushMouseMotion(window(), restX, restY));
+        passes(4);
+        run(1.0);
+        standing("resting on the bottom bar");
+
+        const std::vector<Solitaire::Karte *> cards = table.findPile(t.lastColumn)->getCards(true, true);
+        ASSERT_FALSE(cards.empty());
+        const Solitaire::ScreenRect card = cards.back()->getScreenRect(&camera, false);
+        const int x = static_cast<int>((card.left + card.right) / 2);
+        int y = static_cast<int>(card.bottom - 8.0f);
+        ASSERT_TRUE(platform::pushMouseMotion(window(), x, y));
+        passes(4);
+        ASSERT_TRUE(platform::pushMouseButton(window(), 0, true, x, y));
+        passes(4);
+        for (; y < restY; y += 20) {
+            ASSERT_TRUE(platform::pushMouseMotion(window(), x, y));
+            passes(2);
+        }
+        ASSERT_TRUE(platform::pushMouseMotion(window(), x, restY));
+        passes(4);
+        run(1.0);
+        standing("a card held on the bottom bar");
+        ASSERT_TRUE(platform::pushMouseButton(window(), 0, false, x, restY));
+        passes(4);
+        run(1.0);
+        standing("the card let go on the bottom bar");
+    }
 }
 
 } // namespace

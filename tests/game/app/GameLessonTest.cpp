@@ -280,7 +280,7 @@ protected:
         Solitaire::SolTutorialManager::getInstance().signalTableArea(area);
         EXPECT_TRUE(tablepage::within(shown, area))
             << where << "the page at " << describe(shown) << " leaves the table's view " << describe(area);
-        EXPECT_LE(tablepage::heightTheTextNeeds(*frame), shown.bottom - shown.top + 0.5f)
+        EXPECT_LE(tablepage::heightTheTextNeeds(*frame, shown.right - shown.left), shown.bottom - shown.top + 0.5f)
             << where << "the text does not fit the page";
 
         std::vector<FRect> inSight, needed, others;

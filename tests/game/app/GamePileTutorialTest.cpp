@@ -59,16 +59,26 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
     const FRect screen(engine->getD3DInterface()->getScreenRect());
     ASSERT_EQ(screen.right, static_cast<float>(GetParam().first));
     ASSERT_EQ(screen.bottom, static_cast<float>(GetParam().second));
-    // Tables a 1024 x 768 screen fills but for strips narrower than a page:
-    // there the page covers cards, and an arrow may end under it.
-    const std::vector<std::wstring> full = {L"BLACKHOLE_START", L"EIGHTYTHIEVES_START", L"FAN_START",
-                                            L"PYRAMIDE_START",  L"PYRAMIDE_3_START",    L"THIRTEENS_START"};
+    // Tables the screen fills, up to the width named, but for strips lower
+    // or narrower than a page, even a wider and lower one: there the page
+    // covers cards, and an arrow may end under it.
+    struct Full {
+        std::wstring tutorial;
+        int upToWidth;
+    };
+    const std::vector<Full> full = {
+        {L"BLACKHOLE_START", 1024},        {L"EIGHTYTHIEVES_START", 1024},   {L"FAN_START", 1024},
+        {L"PYRAMIDE_START", 1024},         {L"PYRAMIDE_3_START", 1024},      {L"GIZA_START", 1024},
+        {L"FREECELL_2_START", 1024},       {L"FREECELL_3_START", 1024},      {L"FREECELL_DOUBLE_START", 1024},
+        {L"STREETSANDALLEYS_START", 1024}, {L"CANISTER_START", 1024},        {L"SIXTYTHIEVES_START", 1024},
+        {L"THIRTEENS_START", 1920},        {L"YUKON_DOUBLE_START", 1920},    {L"RUSSIAN_DOUBLE_START", 1920}};
     int pagesSeen = 0;
     for (Solitaire::SolVariant *variant : catalogue.getAllVariants()) {
         if (variant->startTutorial.empty())
             continue;
-        const bool crowded =
-            GetParam().first <= 1024 && std::find(full.begin(), full.end(), variant->startTutorial) != full.end();
+        const bool crowded = std::any_of(full.begin(), full.end(), [&](const Full &f) {
+            return f.tutorial == variant->startTutorial && GetParam().first <= f.upToWidth;
+        });
         catalogue.selectVariant(variant);
         ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1) << platform::utf16ToUtf8(variant->getName());
         Solitaire::SolTutorialManager::UserTutorial *tutorial = tutorials.findUserTutorial(variant->startTutorial);
@@ -99,7 +109,7 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             for (const FRect &r : needed)
                 EXPECT_TRUE(crowded || !overlaps(placed, r))
                     << where << "the page at " << describe(placed) << " covers the card or pile at " << describe(r);
-            if (GetParam().first >= 1920) {
+            if (GetParam().first >= 1920 && !crowded) {
                 for (const FRect &r : others)
                     EXPECT_FALSE(overlaps(placed, r))
                         << where << "the page at " << describe(placed) << " covers the card at " << describe(r);
@@ -107,7 +117,7 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
 
             // The text fits the page it has: the page's own height when it
             // is short, a taller page when it is long.
-            EXPECT_LE(tablepage::heightTheTextNeeds(*frame), placed.bottom - placed.top)
+            EXPECT_LE(tablepage::heightTheTextNeeds(*frame, placed.right - placed.left), placed.bottom - placed.top)
                 << where << "the text does not fit the page";
 
             const std::vector<Solitaire::Kartenstapel *> piles = table.getPilesOfType(page->pileType);

@@ -79,7 +79,8 @@ TEST_P(IngameSpider, TheTableLiesInsideItsWindowOverTheBackground)
     ASSERT_EQ(frame.width, w);
     keep(frame, ("ingame_spider_" + std::to_string(w) + "x" + std::to_string(h) + ".png").c_str());
 
-    const Vel3D::FRect r = Vel3D::GUISystem::getInstance().findWindow(L"I_DRAW")->getScreenRect();
+    // The felt between the bars and the border.
+    const Vel3D::FRect r = Vel3D::GUISystem::getInstance().findWindow(L"R_RANDCENTER")->getScreenRect();
     auto pixel = [&](float x, float y) {
         return frame.pixels[static_cast<std::size_t>(static_cast<int>(y) * w + static_cast<int>(x))];
     };

@@ -4,6 +4,7 @@
 #include "game/app/IngameFixture.h"
 
 #include "engine/core/console/ConsoleCommand.h"
+#include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUISystem.h"
@@ -13,6 +14,7 @@
 #include "game/app/HudAnchors.h"
 #include "game/presentation/table/PlaySound.h"
 #include "game/progress/catalogue/SolSolitaire.h"
+#include "platform/base/Utf.h"
 #include "support/Displays.h"
 
 #include <cstring>
@@ -130,6 +132,56 @@ TEST_F(ShippedScreens, TheGameNamePopUpTakesTheFirstPressOnly)
     game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
     EXPECT_EQ(open->help.helpPulse.y, 0.0f);
     EXPECT_TRUE(cues.empty());
+}
+
+// A click on an open pop-up only closes it, also where the pop-up, which
+// lets the mouse through, lies over a button: the button is not clicked.
+// With the pop-up closed the same click ends the game.
+TEST_F(ShippedScreens, AClickOnAPopUpOverAButtonOnlyClosesThePopUp)
+{
+    GUIWindow *end = window(L"I_END_GAME");
+    ASSERT_NE(end, nullptr);
+    const Vel3D::FRect button = end->getScreenRect();
+    Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+    mouse.x = (button.left + button.right) / 2.0f;
+    mouse.y = (button.top + button.bottom) / 2.0f;
+    auto click = [&] {
+        game->onMouseMove(mouse, Vel3D::ACHSE_X);
+        mouse.raw.rgbButtons[0] = 0x80;
+        game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
+        mouse.raw.rgbButtons[0] = 0;
+        game->onMouseButtonUp(mouse, Vel3D::VMB_LEFT);
+    };
+    struct Case {
+        const wchar_t *popup;
+        D3DXVECTOR2 Solitaire::GameHelp::*pulse;
+    };
+    const Case cases[] = {{L"I_GameName", &Solitaire::GameHelp::gameNamePulse},
+                          {L"I_Help", &Solitaire::GameHelp::helpPulse}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(platform::utf16ToUtf8(c.popup));
+        GUIWindow *popup = window(c.popup);
+        ASSERT_NE(popup, nullptr);
+        end->jumpToGoal(L"AN");
+        open->help.helpAttention = false;
+        open->help.*c.pulse = D3DXVECTOR2(1.0f, 1.0f);
+        // The pop-up shown over the button.
+        popup->jumpToGoal(L"AN");
+        const Vel3D::FRect parent = popup->getParent() ? popup->getParent()->getScreenRect() : Vel3D::FRect();
+        Vel3D::GUIRect &rect = popup->getRect();
+        rect.pos = Vel3D::GUICoord(D3DXVECTOR2(0.0f, 0.0f),
+                                   D3DXVECTOR2(button.left - 10.0f - parent.left, button.top - 10.0f - parent.top),
+                                   D3DXVECTOR2(0.0f, 0.0f));
+        rect.size = Vel3D::GUICoord(D3DXVECTOR2(0.0f, 0.0f),
+                                    D3DXVECTOR2(button.right - button.left + 20.0f, button.bottom - button.top + 20.0f),
+                                    D3DXVECTOR2(0.0f, 0.0f));
+        popup->updateLayout();
+        click();
+        EXPECT_EQ((open->help.*c.pulse).y, 0.0f) << "the pop-up closes";
+        EXPECT_EQ(goalOf(L"I_END_GAME"), L"AN") << "the button under it was not clicked";
+    }
+    click();
+    EXPECT_EQ(goalOf(L"I_END_GAME"), L"AUS") << "with no pop-up open the click ends the game";
 }
 
 TEST_F(ShippedScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)

@@ -13,6 +13,7 @@
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
+#include "game/progress/tutorial/TablePageStand.h"
 #include "support/Displays.h"
 
 #include <algorithm>
@@ -89,17 +90,19 @@ inline std::string describe(const FRect &r)
            std::to_string(static_cast<int>(r.right)) + "," + std::to_string(static_cast<int>(r.bottom));
 }
 
-// The height the tutorial frame needs for the text its label shows: the
+// The height the tutorial frame needs for the text its label shows on a
+// page of the given width (the frame may still stand at another width): the
 // text's and the frame's parts around the text's view.
-inline float heightTheTextNeeds(const Vel3D::GUIWindow &frame)
+inline float heightTheTextNeeds(const Vel3D::GUIWindow &frame, float pageWidth)
 {
     Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
     auto *label = dynamic_cast<Vel3D::GUILabel *>(gui.findWindow(L"T_HELP_TEXT"));
     const Vel3D::GUIWindow *view = gui.findWindow(L"T_HELP_SCROLL");
     if (!label || !view)
         return 1.0e9f;
-    const platform::RECT text = label->getTextRect();
     const FRect shownPage = frame.getScreenRect(), shownView = view->getScreenRect();
+    const platform::RECT text =
+        label->getTextRectAtWidth(static_cast<int>(Solitaire::widthOnPage(frame, *label, pageWidth)));
     const float around = (shownPage.bottom - shownPage.top) - (shownView.bottom - shownView.top);
     return static_cast<float>(text.bottom - text.top) + around;
 }

@@ -261,7 +261,14 @@ platform::RECT GUILabel::wholePixelRect() const
 
 platform::RECT GUILabel::getTextRect()
 {
+    const platform::RECT rect = wholePixelRect();
+    return getTextRectAtWidth(rect.right - rect.left);
+}
+
+platform::RECT GUILabel::getTextRectAtWidth(int width)
+{
     platform::RECT rect = wholePixelRect();
+    rect.right = rect.left + std::max(0, width);
     D3DXFontInterface::getInstance().drawTextWithFont(m_font, getText(), rect,
                                                       m_format | platform::DT_CALCRECT | platform::DT_NOCLIP,
                                                       currentStyle());

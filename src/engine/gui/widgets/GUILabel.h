@@ -96,6 +96,8 @@ public:
     // The rectangle the current text needs, measured from the screen
     // rectangle in whole pixels with the style drawing would use.
     platform::RECT getTextRect();
+    // The same for the label made `width` pixels wide.
+    platform::RECT getTextRectAtWidth(int width);
     // The style drawing would use now: normal and mark blended by the
     // highlight level while enabled, else the disabled style.
     FontStyle currentStyle() const;

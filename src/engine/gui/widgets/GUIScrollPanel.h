@@ -49,6 +49,8 @@ struct GUIScrollStep {
 
 class GUIScrollPanel : public GUIWindow {
 public:
+    // The width of the upright bar beside the content while it shows.
+    float verticalBarWidth() const { return m_barPixels.x; }
     explicit GUIScrollPanel(const XMLNode &node);
     // Settings and clones of the parts (the content panel without content);
     // wired like a panel read from a node.

@@ -191,10 +191,11 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 if (from.y > t.bottom)
                     faced(D3DXVECTOR2(centre.x, t.bottom), false);
                 // An arrow that starts inside its pile (a page over the
-                // middle of a pyramid) points nowhere.
+                // middle of a pyramid) points nowhere: worse still than one
+                // that ends on the pile's edge under the page.
                 double arrowCost = std::numeric_limits<double>::max();
                 for (int c = 0; c < count; ++c) {
-                    const double candidateCost = contains(t, from) ? kEndUnderPageCost
+                    const double candidateCost = contains(t, from) ? 2.0 * kEndUnderPageCost
                                                                   : arrowCostOf(page, from, candidates[c], others[i]);
                     if (candidateCost < arrowCost) {
                         arrowCost = candidateCost;
@@ -208,6 +209,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 best.page = page;
                 best.arrowEnds = ends;
                 best.clear = covered <= 0.0f && neededCovered <= 0.0f;
+                best.cost = cost;
             }
         }
     }

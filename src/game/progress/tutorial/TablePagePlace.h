@@ -25,6 +25,8 @@ struct TablePagePlace {
     std::vector<D3DXVECTOR2> arrowEnds;
     // False when the page had to cover something.
     bool clear = false;
+    // What the place costs: covering, then arrows; lower is better.
+    double cost = 0.0;
 };
 
 // Free space the page keeps around it, and the least length an arrow shows

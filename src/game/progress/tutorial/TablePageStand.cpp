@@ -36,6 +36,19 @@ Vel3D::FRect pileOnScreen(const Kartenstapel &pile)
     return extent;
 }
 
+float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, float pageWidth)
+{
+    std::vector<const Vel3D::GUIWindow *> chain;
+    for (const Vel3D::GUIWindow *w = &inside; w && w != &page; w = w->getParent())
+        chain.push_back(w);
+    Vel3D::FRect rect(0.0f, 0.0f, pageWidth, page.getScreenRect().bottom - page.getScreenRect().top);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Vel3D::FRect parent = rect;
+        (*it)->getRect().calcRect(rect, parent);
+    }
+    return rect.right - rect.left;
+}
+
 bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
                      const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &keepClear,
                      TablePagePlace &place)
@@ -54,7 +67,7 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
     // size of the page placed last).
     Vel3D::FRect own;
     window->getDefaultGoal().rect.calcRect(own, screen);
-    float width = own.right - own.left, height = own.bottom - own.top;
+    const float ownWidth = own.right - own.left, ownHeight = own.bottom - own.top;
     // The text's view grows with the page: the page is as much taller as
     // the text is taller than the view it has now, and a little more (a
     // list as tall as its content keeps the scroll bar it had).
@@ -66,14 +79,29 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
             viewWindow = up;
             break;
         }
-    if (label) {
+    if (label)
         label->setText(text);
-        const platform::RECT needed = label->getTextRect();
+    const auto heightFor = [&](float width) {
+        if (!label)
+            return ownHeight;
+        // The label as wide as it will be on a page of this width (the
+        // window may still have the width of the page placed last),
+        // measured beside the list's bar, so that the page is tall enough
+        // whether the bar shows or not.
+        float labelWidth = widthOnPage(*window, *label, width);
+        if (const auto *list = dynamic_cast<const Vel3D::GUIScrollPanel *>(viewWindow);
+            list && label->getParent() &&
+            widthOnPage(*window, *label->getParent(), width) >= widthOnPage(*window, *list, width) - 0.5f)
+            labelWidth -= list->verticalBarWidth();
+        const platform::RECT needed = label->getTextRectAtWidth(static_cast<int>(labelWidth));
         const Vel3D::FRect view = viewWindow->getScreenRect();
         const Vel3D::FRect shown = window->getScreenRect();
         const float around = (shown.bottom - shown.top) - (view.bottom - view.top);
-        height = std::max(height, static_cast<float>(needed.bottom - needed.top) + around + 2.0f);
-    }
+        const float fits = static_cast<float>(needed.bottom - needed.top) + around + 2.0f;
+        // A wider page may be lower than the page's own height: that is
+        // what it is widened for.
+        return width > ownWidth ? fits : std::max(ownHeight, fits);
+    };
 
     // What the player needs: the cards no card lies on and the empty piles;
     // the rest of the table is better left uncovered too.
@@ -86,7 +114,22 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
             (std::find(top.begin(), top.end(), card) != top.end() ? needed : obstacles)
                 .push_back(tableRectOnScreen(card->getScreenRect(nullptr, false)));
     }
-    place = placeBesidePiles(area, width, height, targets, needed, obstacles);
+    // The page at its own width where it finds free felt; else wider and
+    // lower, as a strip below or above the cards is: the first shape that
+    // finds free felt or, when none does, the one that costs least.
+    const float widest = std::max(ownWidth, area.right - area.left - 2.0f * kTablePageMargin);
+    bool placed = false;
+    for (const float share : {1.0f, 1.5f, 2.0f, 2.5f}) {
+        const float width = std::min(ownWidth * share, widest);
+        if (share > 1.0f && width <= place.page.right - place.page.left)
+            break;
+        const TablePagePlace tried = placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles);
+        if (!placed || tried.cost < place.cost)
+            place = tried;
+        placed = true;
+        if (place.clear)
+            break;
+    }
 
     Vel3D::GUIRect &rect = goal.rect;
     rect.pos = Vel3D::GUICoord();

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace Vel3D {
+class GUIWindow;
 class TutorialPage;
 } // namespace Vel3D
 
@@ -25,6 +26,11 @@ struct ScreenRect;
 Vel3D::FRect tableRectOnScreen(const ScreenRect &table);
 // The pile with its cards as they will lie, on the screen.
 Vel3D::FRect pileOnScreen(const Kartenstapel &pile);
+
+// How wide a window inside the page (a text of it) is on a page of the given
+// width, from the rectangles of the windows between them as the data gives
+// them, whatever size the page has now.
+float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, float pageWidth);
 
 // Moves the page beside the targets (screen rectangles; the place's arrow
 // ends follow their order) and sizes it for the text. `keepClear` names

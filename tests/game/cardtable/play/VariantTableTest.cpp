@@ -2,7 +2,8 @@
 // beside the definitions (variants.tsv): each variant deals the piles, types
 // and counts the table states, its recorded win (when the table names one)
 // is the one for it, and it lies inside the game's table view at 1024 x 768
-// and at 1280 x 1024, dealt and after every action of its recorded win.
+// and at 1280 x 1024, dealt and after every action of its recorded win, with
+// the room its piles may grow into.
 #include "../MouseFixture.h"
 #include "RecordedWins.h"
 
@@ -113,6 +114,23 @@ protected:
         }
         return out;
     }
+
+    // Where the camera's bounds, the dealt table with the room its piles may
+    // grow into, overflow its view: a table that fits is centred and never
+    // scrolls, so no pile slides under the head-up display.
+    std::string boundsBeyondTheView()
+    {
+        float left, top, right, bottom;
+        m_camera.getBounds(left, top, right, bottom);
+        const platform::RECT &view = m_camera.getViewRect();
+        const float zoom = m_camera.getTargetZoom();
+        std::string out;
+        if ((right - left) * zoom > static_cast<float>(view.right - view.left) + 0.5f)
+            out += " " + std::to_string((right - left) * zoom) + " wide in " + std::to_string(view.right - view.left);
+        if ((bottom - top) * zoom > static_cast<float>(view.bottom - view.top) + 0.5f)
+            out += " " + std::to_string((bottom - top) * zoom) + " high in " + std::to_string(view.bottom - view.top);
+        return out;
+    }
 };
 
 class EveryShippedVariant : public VariantTable, public ::testing::WithParamInterface<Variant> {};
@@ -170,6 +188,7 @@ TEST_P(EveryShippedVariant, StaysInTheGameViewFromTheDealToTheWin)
         dealOnly(wide(variant.file), number);
         m_mouse->settle();
         EXPECT_EQ(cardsOutsideTheView(), "") << "dealt";
+        EXPECT_EQ(boundsBeyondTheView(), "") << "dealt";
         for (const std::string &action : actions) {
             std::istringstream in(action);
             std::string output, error;

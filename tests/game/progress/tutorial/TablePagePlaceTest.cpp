@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Solitaire::placeBesidePiles;
@@ -76,6 +78,35 @@ TEST(TablePagePlace, OnAFullTableThePageCoversOnlyWhatLiesUnderOtherCards)
     EXPECT_FALSE(place.clear);
     for (const FRect &r : needed)
         EXPECT_FALSE(overlaps(place.page, r)) << r.left << "," << r.top;
+}
+
+// A pyramid over nearly the whole table: a page on the free felt in its top
+// corner would have its middle inside the pile, and its arrow nothing to
+// point at. The page goes where its middle lies outside, even over cards,
+// and its arrow ends on the pile's edge.
+TEST(TablePagePlace, APageOverAPileThatFillsTheTablePointsAtItsEdge)
+{
+    const FRect area(0.0f, 0.0f, 600.0f, 500.0f);
+    std::vector<FRect> rows;
+    for (int r = 0; r < 4; ++r) {
+        const float half = 40.0f + 70.0f * static_cast<float>(r), top = 20.0f + 90.0f * static_cast<float>(r);
+        rows.emplace_back(300.0f - half, top, 300.0f + half, top + 100.0f);
+    }
+    const FRect pyramid(rows[3].left, rows[0].top, rows[3].right, rows[3].bottom);
+    const Solitaire::TablePagePlace place =
+        placeBesidePiles(area, 160.0f, 140.0f, {pyramid}, {rows[3]}, {rows[0], rows[1], rows[2]});
+    ASSERT_EQ(place.arrowEnds.size(), 1u);
+    const D3DXVECTOR2 end = place.arrowEnds[0];
+    const D3DXVECTOR2 middle((place.page.left + place.page.right) / 2, (place.page.top + place.page.bottom) / 2);
+    EXPECT_FALSE(middle.x > pyramid.left && middle.x < pyramid.right && middle.y > pyramid.top &&
+                 middle.y < pyramid.bottom)
+        << "the page's middle " << middle.x << "," << middle.y << " inside the pyramid";
+    const auto at = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    const bool onSide =
+        (at(end.x, pyramid.left) || at(end.x, pyramid.right)) && end.y >= pyramid.top && end.y <= pyramid.bottom;
+    const bool onTopOrBottom =
+        (at(end.y, pyramid.top) || at(end.y, pyramid.bottom)) && end.x >= pyramid.left && end.x <= pyramid.right;
+    EXPECT_TRUE(onSide || onTopOrBottom) << "the arrow ends at " << end.x << "," << end.y;
 }
 
 } // namespace
