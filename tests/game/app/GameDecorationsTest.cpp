@@ -400,7 +400,6 @@ TEST_F(Decorations, TheHelpTextsFitTheirPanels)
             auto *panel = dynamic_cast<Vel3D::GUIScrollPanel *>(label->getParent()->getParent());
             ASSERT_NE(panel, nullptr) << name;
             const Vel3D::FRect area = label->getParent()->getScreenRect();
-            const float width = label->getScreenRect().right - label->getScreenRect().left;
             struct Case {
                 const char *what;
                 std::wstring text;
@@ -414,7 +413,12 @@ TEST_F(Decorations, TheHelpTextsFitTheirPanels)
                 game->onHelpTextChanged(*label);
                 const platform::RECT text = label->getTextRect();
                 const float height = label->getRect().size.Y_OFF;
-                EXPECT_EQ(label->getScreenRect().right - label->getScreenRect().left, width) << c.what;
+                // The text uses the list's width but for a margin, and keeps
+                // clear of the scroll bar whether it shows or not.
+                const Vel3D::FRect content = label->getParent()->getScreenRect();
+                const Vel3D::FRect shown = label->getScreenRect();
+                EXPECT_LE(shown.right, content.right) << c.what;
+                EXPECT_GE(shown.right - shown.left, content.right - content.left - 24.0f) << c.what;
                 if (c.longer) {
                     EXPECT_EQ(height, static_cast<float>(text.bottom - text.top)) << c.what;
                     EXPECT_GT(height, area.bottom - area.top) << c.what;
