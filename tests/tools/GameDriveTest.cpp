@@ -785,10 +785,18 @@ TEST(GameDrive, EveryPictureOfTheTableComesBackAfterTheDeviceLostItsTextures)
     ASSERT_EQ(after.image.width, 1024);
     EXPECT_TRUE(cardFace(before.at(490, 320)) && felt(before.at(511, 440))) << "game 55's deal";
     const auto timed = [](int x, int y) { return y < 100 || (x < 200 && y >= 660 && y < 730); };
+    // A card's edge between two pixels may round one level apart when its
+    // picture is made again; a lost picture differs by far more.
+    const auto near = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2)
+                return false;
+        return true;
+    };
     int differing = 0;
     for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x)
-            differing += !timed(x, y) && before.at(x, y) != after.at(x, y) ? 1 : 0;
+            differing += !timed(x, y) && !near(before.at(x, y), after.at(x, y)) ? 1 : 0;
     EXPECT_EQ(differing, 0);
     // The pictures' processor copies: the cards and the table's pictures keep
     // none (a few MiB with them).
