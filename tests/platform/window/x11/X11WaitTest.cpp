@@ -90,20 +90,26 @@ const XServer &server()
     return instance;
 }
 
+// A small window on the test's server through SDL's X11 driver.
+HWND createTestWindow(const wchar_t *title, bool openGL)
+{
+    setenv("DISPLAY", server().display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowDesc desc;
+    desc.title = title;
+    desc.width = 64;
+    desc.height = 48;
+    desc.openGL = openGL;
+    return createWindow(desc);
+}
+
 class X11Wait : public ::testing::Test {
 protected:
     void SetUp() override
     {
         if (server().display().empty())
             GTEST_SKIP() << "no Xvfb to wait on";
-        setenv("DISPLAY", server().display().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        WindowDesc desc;
-        desc.title = L"wait";
-        desc.width = 64;
-        desc.height = 48;
-        desc.openGL = false;
-        hwnd = createWindow(desc);
+        hwnd = createTestWindow(L"wait", false);
         ASSERT_NE(hwnd, nullptr);
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         SDL_SysWMinfo info;
@@ -220,19 +226,11 @@ TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
 {
     if (server().display().empty())
         GTEST_SKIP() << "no Xvfb to draw on";
-    setenv("DISPLAY", server().display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    WindowDesc desc;
-    desc.title = L"warm-up";
-    desc.width = 64;
-    desc.height = 48;
-    desc.openGL = false;
-    HWND plain = createWindow(desc);
+    HWND plain = createTestWindow(L"warm-up", false);
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(startGlWarmUp([] { ADD_FAILURE() << "ran without a window that shows GL"; }));
 
-    desc.openGL = true;
-    HWND shown = createWindow(desc);
+    HWND shown = createTestWindow(L"warm-up", true);
     ASSERT_NE(shown, nullptr);
     std::string error;
     GlContext own = createGlContext(shown, error);
