@@ -32,8 +32,9 @@ bool pixelsReached(const float bounds[4], RECT &reach)
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(bounds[i]) < kFar))
             return false;
-    reach = RECT{static_cast<std::int32_t>(std::floor(bounds[0])) - 1, static_cast<std::int32_t>(std::floor(bounds[1])) - 1,
-                 static_cast<std::int32_t>(std::ceil(bounds[2])) + 1, static_cast<std::int32_t>(std::ceil(bounds[3])) + 1};
+    const auto below = [](float v) { return static_cast<std::int32_t>(std::floor(v)) - 1; };
+    const auto above = [](float v) { return static_cast<std::int32_t>(std::ceil(v)) + 1; };
+    reach = RECT{below(bounds[0]), below(bounds[1]), above(bounds[2]), above(bounds[3])};
     return true;
 }
 

@@ -14,9 +14,10 @@ platform::Direct3DDevice *textureDevice()
 Texture2D::Texture2D() = default;
 
 Texture2D::Texture2D(const Texture2D &other)
-    : BaseTexture(other), m_sizeKnown(other.m_sizeKnown), m_failed(other.m_failed), m_rect(other.m_rect), m_width(other.m_width),
-      m_height(other.m_height), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo), m_parent(other.m_parent),
-      m_opaque(other.m_opaque), m_listBuilt(other.m_listBuilt), m_scaleX(other.m_scaleX), m_scaleY(other.m_scaleY)
+    : BaseTexture(other), m_sizeKnown(other.m_sizeKnown), m_failed(other.m_failed), m_rect(other.m_rect),
+      m_width(other.m_width), m_height(other.m_height), m_texture(other.m_texture), m_fileInfo(other.m_fileInfo),
+      m_parent(other.m_parent), m_opaque(other.m_opaque), m_listBuilt(other.m_listBuilt), m_scaleX(other.m_scaleX),
+      m_scaleY(other.m_scaleY)
 {
     if (m_parent)
         m_parent->addRef();
