@@ -14,7 +14,6 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 namespace platform {
