@@ -488,6 +488,10 @@ void Kartenmanager::startGame(SolitaireCamera *camera, const std::wstring &gameN
         gameStyle->clearComboCounters();
         gameStyle->resetMultiplier();
     }
+    // Locks, keys and finds of the dealt table take effect now; cards the deal
+    // put on goal piles count as already there, so they pay nothing and start
+    // no combo. (The first undo snapshot below checks the special pile.)
+    resolveMove(false);
     m_timers.judgementPending = true;
     m_timers.judgementDelay = -1.0f;
     saveTableState();

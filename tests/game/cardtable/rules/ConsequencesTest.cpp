@@ -256,6 +256,30 @@ TEST_F(ConsequencesTest, WinPaysSecondGoalsAndTheWinBonus)
     EXPECT_EQ(table().getGame().goalCards, 3u);
 }
 
+TEST_F(ConsequencesTest, CardsDealtOntoGoalPilesPayNothing)
+{
+    // The deal puts the four aces home, as in the castle games.
+    loadTable(LR"(<SPIEL ANZAHL_KARTEN="52">
+        <STAPEL NAME="Z1" IS_ZIELSTAPEL="1" INIT_KARTEN_SICHTBAR="4" INIT_KARTEN_WERT="ASS"><ANORDNUNG/></STAPEL>
+        <STAPEL NAME="T1" INIT_KARTEN_SICHTBAR="48"><ANORDNUNG/></STAPEL>
+    </SPIEL>)");
+    table().startGame(&m_camera, L"7", true, {}, {}, 0.0f);
+    ASSERT_EQ(pile(L"Z1").countCards(), 4u);
+    settle(0.0f);
+    settle(0.0f);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 1000.0f);
+    EXPECT_FLOAT_EQ(table().getCredit(), 0.0f);
+    EXPECT_TRUE(toGoal.empty());
+    EXPECT_EQ(m_style->getStepCount(), 0u) << "no combo before the first move";
+    EXPECT_EQ(cueCount(m_style->getSoundName(L"TO_ZIEL")), 0);
+    EXPECT_EQ(table().getGame().goalCardsScored, 4u);
+
+    // The first card played home pays at the plain rate.
+    moveCard(table().findPile(L"T1")->getCards(true, true).back(), L"Z1");
+    table().resolveMove(true);
+    EXPECT_FLOAT_EQ(table().getScorePlus(), 1000.0f + m_style->moveOnZiel);
+}
+
 TEST_F(ConsequencesTest, TimeAndDecayRunOnlyWhileTheGameRuns)
 {
     loadTable();
