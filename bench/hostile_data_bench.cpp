@@ -175,9 +175,16 @@ std::wstring facingPiles(int piles, int cards)
     return text + L"</SPIEL>";
 }
 
+// Loads the font file and asks its font "G" for its letters, as the first
+// text laid out with it does: a generated atlas is made then. A case whose
+// font made no atlas timed nothing and does not finish.
 void fontFile(const std::filesystem::path &file)
 {
-    Vel3D::D3DXFontInterface::getInstance().loadFonts(treeOfFile(file));
+    Vel3D::D3DXFontInterface &fonts = Vel3D::D3DXFontInterface::getInstance();
+    fonts.loadFonts(treeOfFile(file));
+    auto *font = dynamic_cast<Vel3D::BitmapFont *>(fonts.findFont(L"G"));
+    if (!font || !font->getData())
+        _exit(1);
 }
 
 // The effect list of one effect, its source a regression file of fuzz_effect.

@@ -3,6 +3,7 @@
 #include "game/presentation/particles/SolPartikelEmitter.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/spline/Spline.h"
@@ -103,6 +104,8 @@ void PartikelManager::load(const Vel3D::XMLNode &root)
             Vel3D::warnAt(*child, L"ANIMATIONEN without FILE");
             continue;
         }
+        if (!Vel3D::checkDataName(*child, L"FILE", file))
+            continue;
         Vel3D::XMLNode resources;
         if (Vel3D::parseXMLNode(resources, file))
             Vel3D::TextureManager::getInstance().loadResources(resources);

@@ -3,6 +3,7 @@
 #include "game/presentation/style/StyleManager.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
@@ -69,10 +70,10 @@ std::vector<std::wstring> childFiles(const Vel3D::XMLNode &node, const wchar_t *
             continue;
         Vel3D::checkNames(*child, {L"FILE"}, {});
         std::wstring file;
-        if (Vel3D::readText(*child, L"FILE", file))
-            files.push_back(file);
-        else
+        if (!Vel3D::readText(*child, L"FILE", file))
             Vel3D::warnAt(*child, L"has no FILE; skipped");
+        else if (Vel3D::checkDataName(*child, L"FILE", file))
+            files.push_back(file);
     }
     return files;
 }

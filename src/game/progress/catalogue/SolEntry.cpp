@@ -1,6 +1,7 @@
 #include "game/progress/catalogue/SolEntry.h"
 
 #include "engine/core/file/File.h"
+#include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
@@ -54,7 +55,9 @@ Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
 
 Vel3D::Texture2D *loadGroupPreviewTexture(const std::wstring &file)
 {
-    if (file.empty() || !Vel3D::File().open(file))
+    // The group's name is part of the file's name: a group named with a
+    // climb out of the data folders has no previews of its own.
+    if (file.empty() || !Vel3D::isSafeDataName(file) || !Vel3D::File().open(file))
         return nullptr;
     auto *texture = new Vel3D::Texture2D();
     texture->suspend();

@@ -71,7 +71,8 @@ Vel3D::Texture2D *loadPreviewTexture(const Vel3D::XMLNode &node, const std::wstr
 // ("Klondike_1_DEUTSCH.png"); empty when the file has no extension.
 std::wstring previewFileOfGroup(const std::wstring &file, const std::wstring &group);
 // A new texture for that picture, as loadPreviewTexture makes it; null (and
-// nothing said) when there is no such file.
+// nothing said) when there is no such file or its name leaves the data
+// folders.
 Vel3D::Texture2D *loadGroupPreviewTexture(const std::wstring &file);
 
 } // namespace Solitaire

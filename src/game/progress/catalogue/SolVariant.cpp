@@ -1,5 +1,6 @@
 #include "game/progress/catalogue/SolVariant.h"
 
+#include "engine/core/file/File.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/catalogue/CatalogueKeys.h"
@@ -29,6 +30,14 @@ const std::vector<Key<R>> &variantKeys()
                               Vel3D::readText(n, k, r.variant.*member);
                           }};
         };
+        // A file's name, kept only when it stays below the data folders.
+        auto dataFile = [](const wchar_t *name, std::wstring SolVariant::*member) {
+            return Key<R>{name, [member](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+                              if (Vel3D::readText(n, k, r.variant.*member) &&
+                                  !Vel3D::checkDataName(n, k, r.variant.*member))
+                                  (r.variant.*member).clear();
+                          }};
+        };
         auto entry = [](Key<SolEntry> key) {
             return Key<R>{key.name, [read = key.read](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
                               read(n, k, r.variant);
@@ -42,16 +51,18 @@ const std::vector<Key<R>> &variantKeys()
         std::vector<Key<R>> list = {
             {L"FILE",
              [](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
-                 if (Vel3D::readText(n, k, r.variant.file)) {
-                     r.variant.tutorialFile = withExtension(r.variant.file, L".tut");
-                     r.variant.previewFile = withExtension(r.variant.file, L".png");
-                 }
+                 if (!Vel3D::readText(n, k, r.variant.file))
+                     return;
+                 if (!Vel3D::checkDataName(n, k, r.variant.file))
+                     r.variant.file.clear();
+                 r.variant.tutorialFile = withExtension(r.variant.file, L".tut");
+                 r.variant.previewFile = withExtension(r.variant.file, L".png");
              }},
-            field(L"TUTORIAL_FILE", &SolVariant::tutorialFile),
+            dataFile(L"TUTORIAL_FILE", &SolVariant::tutorialFile),
             field(L"START_TUTORIAL", &SolVariant::startTutorial),
             field(L"SHOW_TUTORIAL", &SolVariant::showTutorial),
             field(L"SHOW_EXTENDEDTUTORIAL", &SolVariant::showExtendedTutorial),
-            field(L"HELP_FILE", &SolVariant::helpFile),
+            dataFile(L"HELP_FILE", &SolVariant::helpFile),
             field(L"PREVIEW_FILE", &SolVariant::previewFile),
             {L"PREVIEW",
              [](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {

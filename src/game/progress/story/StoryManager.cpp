@@ -4,6 +4,7 @@
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/story/StoryPartPart.h"
 
+#include "engine/core/file/File.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "game/progress/profile/Profil.h"
@@ -28,6 +29,8 @@ void readResourceFile(const Vel3D::XMLNode &node)
         Vel3D::warnAt(node, L"ANIMATIONEN_FILE without FILE");
         return;
     }
+    if (!Vel3D::checkDataName(node, L"FILE", file))
+        return;
     Vel3D::XMLNode resources;
     if (Vel3D::parseXMLNode(resources, file))
         Vel3D::TextureManager::getInstance().loadResources(resources);

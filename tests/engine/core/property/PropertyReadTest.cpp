@@ -262,6 +262,15 @@ TEST(PropertyRead, AKeyOnALineThatContinuesATagIsReportedOnItsOwnLine)
                                                       L"x.sty:5: R: L: \"y\" is no number; read as 0"}));
 }
 
+TEST(DataWarning, ControlCharactersOfTheDataAreShownAsEscapesOnOneLine)
+{
+    // A NUL or a line break read out of a damaged file would cut the warning
+    // short or split it in a log or a tool's output.
+    const std::wstring damaged{L"a\0b\nc\rd\x01" L"e\x7F" L"f\tg", 13};
+    EXPECT_EQ((DataWarning{{L"a.def", 3, L"P"}, L"the name \"" + damaged + L"\" is unknown"}).toString(),
+              L"a.def:3: P: the name \"a\\0b\\nc\\rd\\x01e\\x7ff\tg\" is unknown");
+}
+
 TEST(DataWarning, GoesToTheLoggerAndToEveryOpenLog)
 {
     EXPECT_EQ((DataWarning{{L"a.def", 3, L"SPIEL/STAPEL[T1]"}, L"what"}).toString(), L"a.def:3: SPIEL/STAPEL[T1]: what");

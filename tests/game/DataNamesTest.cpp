@@ -8,6 +8,7 @@
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "engine/graphics/effects/EffectInclude.h"
 #include "engine/graphics/effects/EffectManager.h"
+#include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/core/GUISystem.h"
@@ -15,6 +16,11 @@
 #include "engine/sound/OALSound.h"
 #include "engine/sound/SoundInitParams.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/style/StyleManager.h"
+#include "game/progress/catalogue/SolEntry.h"
+#include "game/progress/catalogue/SolitaireManager.h"
+#include "game/progress/story/StoryManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +53,7 @@ protected:
         for (const char *name : {"secret.xml", "secret.png", "secret.ttf", "secret.wav", "secret.fx", "secret.ase",
                                  "secret.def", "secret00.png"})
             m_root.write(std::string("outside/") + name, "<SECRET/>\n");
+        m_root.write("game/data/inside.def", "<SPIEL NAME=\"X\"><STAPEL NAME=\"T\"><ANORDNUNG NAME=\"A\"/></STAPEL></SPIEL>");
         Vel3D::setPlainFileWatcher([this](const std::string &path) { m_opened.push_back(path); });
     }
     void TearDown() override
@@ -58,6 +65,10 @@ protected:
         Vel3D::EffectManager::destroyInstance();
         Vel3DNew::OALSound::destroyInstance();
         Solitaire::Kartenmanager::resetInstance();
+        Solitaire::PartikelManager::destroyInstance();
+        Solitaire::StyleManager::resetInstance();
+        Solitaire::StoryManager::destroyInstance();
+        Solitaire::SolitaireManager::destroyInstance();
         std::filesystem::current_path(m_oldFolder);
     }
 
@@ -106,6 +117,16 @@ TEST_F(DataNames, NoReaderOpensAFileOutsideTheDataFoldersAndEachSaysWhere)
     const auto gui = [](const Vel3D::XMLNode &n) { Vel3D::GUISystem::getInstance().loadGuiFile(n); };
     // Each reading into a list of its own (a name already listed is not read again).
     const auto resources = [](const Vel3D::XMLNode &n) { Vel3D::TextureManager().loadResources(n); };
+    const auto styles = [](const Vel3D::XMLNode &n) { Solitaire::StyleManager::getInstance().load(n); };
+    // The catalogue's variant "V" of game "G", started as the free-game
+    // screen starts it, its tutorial file read.
+    const auto started = [](const Vel3D::XMLNode &n) {
+        Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+        catalogue.setTutorialHooks([](const Vel3D::XMLNode &) {}, nullptr);
+        catalogue.load(n);
+        if (catalogue.select(L"C", L"G", L"V"))
+            catalogue.startVariant();
+    };
     const Field fields[] = {
         {"GUI file TEXTURE_2D_FILE FILENAME", L"secret.xml",
          L"<GUI>\n<TEXTURE_2DFILES><TEXTURE_2D_FILE FILENAME=\"%N\"/></TEXTURE_2DFILES></GUI>", gui},
@@ -144,6 +165,23 @@ TEST_F(DataNames, NoReaderOpensAFileOutsideTheDataFoldersAndEachSaysWhere)
          }},
         {"game definition KARTEN_FILE FILE", L"secret.def", L"<SPIEL>\n<KARTEN_FILE FILE=\"%N\"/></SPIEL>",
          [](const Vel3D::XMLNode &n) { Solitaire::Kartenmanager::getInstance().load(n); }},
+        {"particle file ANIMATIONEN FILE", L"secret.xml", L"<PARTIKEL>\n<ANIMATIONEN FILE=\"%N\"/></PARTIKEL>",
+         [](const Vel3D::XMLNode &n) { Solitaire::PartikelManager::getInstance().load(n); }},
+        {"styles file KARTENSET FILE", L"secret.xml", L"<STYLES>\n<KARTENSET FILE=\"%N\"/></STYLES>", styles},
+        {"styles file BACKGROUND FILE", L"secret.xml", L"<STYLES>\n<BACKGROUND FILE=\"%N\"/></STYLES>", styles},
+        {"story file ANIMATIONEN_FILE FILE", L"secret.xml", L"<STORY>\n<ANIMATIONEN_FILE FILE=\"%N\"/></STORY>",
+         [](const Vel3D::XMLNode &n) { Solitaire::StoryManager::getInstance().load(n); }},
+        {"catalogue VARIANTE FILE", L"secret.def",
+         L"<LEVEL><KATEGORIE NAME=\"C\"><GAME NAME=\"G\">\n<VARIANTE NAME=\"V\" FILE=\"%N\"/></GAME></KATEGORIE></LEVEL>",
+         started},
+        {"catalogue VARIANTE TUTORIAL_FILE", L"secret.xml",
+         L"<LEVEL><KATEGORIE NAME=\"C\"><GAME NAME=\"G\">\n<VARIANTE NAME=\"V\" FILE=\"data\\inside.def\" "
+         L"TUTORIAL_FILE=\"%N\"/></GAME></KATEGORIE></LEVEL>",
+         started},
+        {"catalogue VARIANTE HELP_FILE", L"secret.xml",
+         L"<LEVEL><KATEGORIE NAME=\"C\"><GAME NAME=\"G\">\n<VARIANTE NAME=\"V\" FILE=\"data\\inside.def\" "
+         L"HELP_FILE=\"%N\"/></GAME></KATEGORIE></LEVEL>",
+         started},
         {"spline CREATE_FROM_ASE", L"secret.ase", L"<SPLINES>\n<SPLINE CREATE_FROM_ASE=\"%N\"/></SPLINES>",
          [](const Vel3D::XMLNode &n) { Vel3D::Spline spline(*n.getChild(L"SPLINE")); }},
     };
@@ -179,4 +217,19 @@ TEST_F(DataNames, AnEffectIncludeOpensNothingOutsideTheDataFolders)
             << narrowName;
         EXPECT_EQ(openedOutside(), std::vector<std::string>{}) << narrowName;
     }
+}
+
+TEST_F(DataNames, ACardSetGroupsNameLeadsToNoPreviewOutsideTheDataFolders)
+{
+    // The group's name climbs out through a folder named like the preview.
+    m_root.write("game/data/FG/Klondike.png", "a picture");
+    m_root.write("game/data/FG/Klondike_/inside.png", "a picture");
+    const std::wstring climb =
+        Solitaire::previewFileOfGroup(L"data\\FG\\Klondike.png", L"\\..\\..\\..\\..\\outside\\secret");
+    ASSERT_EQ(climb, L"data\\FG\\Klondike_\\..\\..\\..\\..\\outside\\secret.png");
+    Vel3D::Texture2D *texture = Solitaire::loadGroupPreviewTexture(climb);
+    EXPECT_EQ(texture, nullptr);
+    if (texture)
+        texture->release();
+    EXPECT_EQ(openedOutside(), std::vector<std::string>{});
 }
