@@ -57,8 +57,8 @@ bool drawableFormat(D3DFORMAT format)
 
 // The driver readies its shader compiler with the first program any
 // context of the process builds; a small one built on a thread of its own
-// leaves the device's first programs only their own work. Tried again at
-// each create until the program has a window that shows GL.
+// leaves the device's first programs only their own work. Asked for at the
+// first create, it starts as soon as the program's GL window is made.
 void warmShaderCompiler()
 {
     static bool started = false;

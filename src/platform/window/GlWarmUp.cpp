@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -67,16 +68,24 @@ bool listed(const char *list, const char *name)
     return false;
 }
 
+SDL_Window *firstGlWindow()
+{
+    for (const auto &[id, record] : internal::videoState().windows)
+        if (SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_OPENGL)
+            return record.sdl;
+    return nullptr;
+}
+
+bool hasGlWindow() { return firstGlWindow() != nullptr; }
+
 // The display of the program's first window that shows GL; null when there
 // is none or it is not on X11.
 Display *glWindowDisplay()
 {
-    for (const auto &[id, record] : internal::videoState().windows) {
-        if (!(SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_OPENGL))
-            continue;
+    if (SDL_Window *window = firstGlWindow()) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (!SDL_GetWindowWMInfo(record.sdl, &info) || info.subsystem != SDL_SYSWM_X11)
+        if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
             return nullptr;
         return info.info.x11.display;
     }
@@ -95,19 +104,24 @@ public:
 
     bool start(std::function<void()> work)
     {
-        if (m_thread.joinable() || m_context)
+        if (m_thread.joinable() || m_context || m_waiting)
             return false;
-        Display *display = glWindowDisplay();
-        if (!display || !m_glx.load() ||
-            !listed(m_glx.queryExtensions(display, DefaultScreen(display)), "GLX_ARB_create_context_profile"))
-            return false;
-        m_display = display;
-        m_thread = std::thread([this, work = std::move(work)] { run(work); });
-        return true;
+        if (!hasGlWindow()) {
+            m_waiting = std::move(work);
+            return true;
+        }
+        return launch(std::move(work));
+    }
+
+    void startWaiting()
+    {
+        if (m_waiting)
+            launch(std::exchange(m_waiting, nullptr));
     }
 
     void finish()
     {
+        m_waiting = nullptr;
         if (m_thread.joinable())
             m_thread.join();
         if (m_context)
@@ -117,6 +131,17 @@ public:
     }
 
 private:
+    bool launch(std::function<void()> work)
+    {
+        Display *display = glWindowDisplay();
+        if (!display || !m_glx.load() ||
+            !listed(m_glx.queryExtensions(display, DefaultScreen(display)), "GLX_ARB_create_context_profile"))
+            return false;
+        m_display = display;
+        m_thread = std::thread([this, work = std::move(work)] { run(work); });
+        return true;
+    }
+
     void run(const std::function<void()> &work)
     {
         const int configAttributes[] = {kGlxRenderType, kGlxRgbaBit, 0};
@@ -147,6 +172,7 @@ private:
     }
 
     Glx m_glx;
+    std::function<void()> m_waiting;
     Display *m_display = nullptr;
     GLXContext m_context = nullptr;
     std::thread m_thread;
@@ -163,5 +189,11 @@ WarmUp &warmUp()
 bool startGlWarmUp(std::function<void()> work) { return warmUp().start(std::move(work)); }
 
 void finishGlWarmUp() { warmUp().finish(); }
+
+namespace internal {
+
+void startWaitingGlWarmUp() { warmUp().startWaiting(); }
+
+} // namespace internal
 
 } // namespace platform

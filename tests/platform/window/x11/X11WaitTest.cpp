@@ -14,6 +14,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -219,44 +220,52 @@ TEST_F(X11Wait, AnEventPushedAfterAQuietWaitIsReadByTheNextLook)
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
 }
 
-// The shader compiler's warm-up: the work runs on a thread of its own with a
-// GL context of its own current, while the window's context stays current on
-// the thread that started it; one warm-up at a time.
+// The shader compiler's warm-up: asked for before the program has a window
+// that shows GL, the work waits for that window and starts as it is made; it
+// runs on a thread of its own with a GL context of its own current, while the
+// window's context stays current on the thread that made it; one warm-up at
+// a time, and finishing drops a work that still waits.
 TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
 {
     if (server().display().empty())
         GTEST_SKIP() << "no Xvfb to draw on";
     HWND plain = createTestWindow(L"warm-up", false);
     ASSERT_NE(plain, nullptr);
-    EXPECT_FALSE(startGlWarmUp([] { ADD_FAILURE() << "ran without a window that shows GL"; }));
-
-    HWND shown = createTestWindow(L"warm-up", true);
-    ASSERT_NE(shown, nullptr);
-    std::string error;
-    GlContext own = createGlContext(shown, error);
-    ASSERT_NE(own, nullptr) << error;
-    using GetString = const unsigned char *(*)(unsigned);
-    using GetContext = void *(*)();
-    constexpr unsigned kVersion = 0x1F02; // GL_VERSION
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
-    ASSERT_TRUE(getString && currentContext);
+    ASSERT_TRUE(startGlWarmUp([] { ADD_FAILURE() << "a dropped work ran"; }));
+    finishGlWarmUp();
 
     std::promise<void> goOn;
     std::shared_future<void> allowed = goOn.get_future().share();
+    std::atomic<int> runs = 0;
     std::thread::id ranOn;
     void *contextThere = nullptr;
     std::string version;
-    int runs = 0;
+    using GetString = const unsigned char *(*)(unsigned);
+    using GetContext = void *(*)();
+    constexpr unsigned kVersion = 0x1F02; // GL_VERSION
     ASSERT_TRUE(startGlWarmUp([&] {
         ++runs;
         ranOn = std::this_thread::get_id();
-        contextThere = currentContext();
-        const unsigned char *text = getString(kVersion);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+        contextThere = currentContext ? currentContext() : nullptr;
+        const unsigned char *text = getString ? getString(kVersion) : nullptr;
         version = text ? reinterpret_cast<const char *>(text) : "";
         allowed.wait();
-    }));
+    })) << "asked for before a window shows GL, the work waits";
+    EXPECT_FALSE(startGlWarmUp([] {})) << "a second warm-up while the first waits";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(runs, 0) << "ran without a window that shows GL";
+
+    HWND shown = createTestWindow(L"warm-up", true);
+    ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(startGlWarmUp([] {})) << "a second warm-up while the first runs";
+    std::string error;
+    GlContext own = createGlContext(shown, error);
+    ASSERT_NE(own, nullptr) << error;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    ASSERT_TRUE(getString && currentContext);
     goOn.set_value();
     finishGlWarmUp();
 
