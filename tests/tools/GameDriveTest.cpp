@@ -324,8 +324,9 @@ TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
 // one) chosen on the free-game screen with game number 55 (a recorded win)
 // typed, the game played with the mouse to its results; every screen's
 // tutorials closed with "next". Then a second start goes to the main menu.
-// The start menu left with a key, the first key on the new-profile screen
-// showing its tutorials, "Anna" typed and confirmed: the main menu.
+// The start menu left with a key, "Anna" typed at once on the new-profile
+// screen (its first key brings the screen's tutorials, the name goes on
+// under them), the tutorials closed and the name confirmed: the main menu.
 std::string newPlayer()
 {
     return "wait-menu STARTMENU\n"
@@ -334,10 +335,11 @@ std::string newPlayer()
            "key SPACE\n"
            "wait-menu NEUESPROFIL 10\n"
            "wait 1\n"
-           "key SPACE\n"
-           "wait 1\n"
-           "next-tutorials\n"
            "type Anna\n"
+           "wait 1\n"
+           "expect-menu TUTORIALMENU\n"
+           "expect-text NP_ProfilName_LABEL Anna\n"
+           "next-tutorials\n"
            "wait-settled\n"
            "png newprofile.png\n"
            "expect-text NP_ProfilName_LABEL Anna\n"

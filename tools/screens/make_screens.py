@@ -1785,9 +1785,10 @@ def menu_file(gui_files, menus, links):
     return "\n".join(out) + "\n"
 
 
-def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra="", kept_on_leave=()):
+def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra="", kept_on_leave=(), shared=()):
     """kept_on_leave: linked windows the menu shows but leaves alone when it
-    goes (the game hides them itself)."""
+    goes (the game hides them itself); shared: names of file-level links in
+    force with the menu."""
     out = []
     if comment:
         out.append("<!-- %s -->" % comment)
@@ -1798,6 +1799,8 @@ def menu(name, windows, links=(), speed=MENU_SPEED, comment=None, extra="", kept
                    '</LINKED_GUI_WINDOWS>' % (" ".join(windows), flags))
     else:
         out.append('\t<LINKED_GUI_WINDOWS> "|%s|" </LINKED_GUI_WINDOWS>' % " ".join(windows))
+    if shared:
+        out.append('\t<GUIMENULINKS> "|%s|" </GUIMENULINKS>' % " ".join(shared))
     for l in links:
         out.extend("\t" + line for line in l)
     out.append("</GUIMENU>")
@@ -1832,11 +1835,8 @@ START_KEYS = ["DIK_RETURN", "DIK_SPACE", "DIK_ESCAPE", "DIK_NUMPADENTER"]
 def menus():
     start = menu("STARTMENU", ["SM_StartScreen"], ON_ACTIVATE_TIMEOUT, comment=None,
                  extra=' ON_ACTIVATE_LINK="SM_LINK_TIMEOUT"')
-    new_profile = menu("NEUESPROFIL", ["NP_NewProfile"], [
-        # Every typed key edits the name; the first replaces the hint.
-        link("NP_LINK_NAME", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS,
-             inner=['<LABELS> "|NP_ProfilName_LABEL|" </LABELS>']),
-    ] + key_clicks("NP", {"DIK_RETURN": "NP_OKButton", "DIK_ESCAPE": "NP_CancelButton"}))
+    new_profile = menu("NEUESPROFIL", ["NP_NewProfile"], key_clicks(
+        "NP", {"DIK_RETURN": "NP_OKButton", "DIK_ESCAPE": "NP_CancelButton"}), shared=["NP_LINK_NAME"])
     profiles = menu("PROFILMENU", ["P_ProfileMenue"], key_clicks("P", {"DIK_ESCAPE": "P_Back"}))
     profile_error = menu("PROFILFEHLERMENU", ["PF_ProfileError"], [
         link("PF_LINK_OK", kind="UNDO", clicks=["PF_OK"], keys=["DIK_ESCAPE", "DIK_RETURN"])])
@@ -1871,11 +1871,11 @@ def menus():
     # Escape closes the tutorial too: the game closes it when its menu goes.
     # Every screen stays under it, so a tutorial's arrows point at what it
     # explains; only the tutorial's own links answer meanwhile.
+    # The screen's text fields still take what the player types.
     tutorial = menu("TUTORIALMENU", ["T_Tutorial"],
-                    [['<IGNORE_STATE ID_MASK="1"/>'], back_link("T", [])], extra=' USE_ONLY_THIS_LINKS="1"')
-    free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], [
-        # Typing edits the game number; the first key replaces the hint.
-        link("FG_LINK_SEED", kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS, inner=['<LABELS> "|FG_SEED|" </LABELS>']),
+                    [['<IGNORE_STATE ID_MASK="1"/>'], back_link("T", [])], extra=' USE_ONLY_THIS_LINKS="1"',
+                    shared=[name for name, _, _ in TEXT_FIELDS])
+    free_game = menu("FREIESSPIELMENU", ["FG_FreiesSpielFrame"], shared=["FG_LINK_SEED"], links=[
         # Back goes to the main menu, never into the history: a game left
         # from its pause menu or its results opens this screen, and the
         # history would lead back into that ended game.
@@ -1917,10 +1917,20 @@ ON_ACTIVATE_TIMEOUT = [
 ]
 
 
+# The screens' text fields (link, screen, label): every typed key edits the
+# field while its screen is open, a tutorial page over it too; the first key
+# replaces the hint.
+TEXT_FIELDS = [("NP_LINK_NAME", "NEUESPROFIL", "NP_ProfilName_LABEL"), ("FG_LINK_SEED", "FREIESSPIELMENU", "FG_SEED")]
+
+
 def global_links():
     return [link("SCR_LINK_CLICKSOUND", kind="SOUND",
                  extra=' SOUNDBANK="GUI" CUE="Click" PRIORITY="100" BREAK_AFTER_AKTION="0"',
-                 clicks=[name for name, _ in MAIN_BUTTONS] + CLICKING_BUTTONS)]
+                 clicks=[name for name, _ in MAIN_BUTTONS] + CLICKING_BUTTONS)] + [
+        link(name, kind="EDIT_LABEL", extra=EDIT_NAME_LIMITS,
+             inner=['<CAN_TRIGGER_IF_ACTIVE> "|%s|" </CAN_TRIGGER_IF_ACTIVE>' % screen,
+                    '<LABELS> "|%s|" </LABELS>' % label])
+        for name, screen, label in TEXT_FIELDS]
 
 
 # The other buttons that click.

@@ -171,7 +171,8 @@ protected:
 };
 
 // The first run: the start menu leads to the new-profile screen (without
-// its tutorials until the player reacts), the typed name becomes the
+// its tutorials until the player reacts, and what the player types then
+// goes into the name), the typed name becomes the
 // active profile and the main menu opens, whose free-game button opens the
 // free-game screen. The second run goes from the start menu straight to
 // the main menu.
@@ -186,20 +187,24 @@ TEST_F(FirstScreens, TheFirstRunReachesTheFreeGameScreen)
     EXPECT_EQ(activeMenu(), L"NEUESPROFIL");
     picture("first_run_2_new_profile.png");
 
-    // The player's first press only brings the screen's tutorials.
+    // The player's first press brings the screen's tutorials; the name
+    // typed at once still lands in its field under the page, and stays
+    // when the pages are closed.
     click(L"NP_ProfilName_LABEL");
+    auto *name = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"NP_ProfilName_LABEL"));
+    ASSERT_NE(name, nullptr);
+    type(platform::DIK_A, true);
+    for (unsigned char key : {platform::DIK_N, platform::DIK_N})
+        type(key);
     run(0.5);
     EXPECT_EQ(activeMenu(), L"TUTORIALMENU");
+    EXPECT_EQ(name->getText(), L"Ann");
     picture("first_run_3_tutorial.png");
     closeTutorials();
     EXPECT_EQ(activeMenu(), L"NEUESPROFIL");
 
-    type(platform::DIK_A, true);
-    for (unsigned char key : {platform::DIK_N, platform::DIK_N, platform::DIK_A})
-        type(key);
+    type(platform::DIK_A);
     run(0.5);
-    auto *name = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"NP_ProfilName_LABEL"));
-    ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->getText(), L"Anna");
     picture("first_run_4_name_typed.png");
 

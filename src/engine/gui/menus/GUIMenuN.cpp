@@ -132,6 +132,10 @@ void GUIMenuN::activate(const double &speed)
     if (m_busy)
         return;
     m_busy = true;
+    // A menu that stayed active while another one showed over it (a
+    // tutorial page over a screen) is not opened anew: its links keep their
+    // state, so a name typed under the page is not cleared by the next key.
+    const bool reopened = !m_active;
     m_active = true;
     // The menus may be destroyed only with the manager, not by a rule.
     GUIMenuManagerN &manager = GUIMenuManagerN::getInstance();
@@ -157,8 +161,9 @@ void GUIMenuN::activate(const double &speed)
         if (menu != this && !contains(ignored, menu))
             menu->activate(speed);
 
-    for (GUIMenuLinkN *link : collectLinks())
-        link->onMenuActivated();
+    if (reopened)
+        for (GUIMenuLinkN *link : collectLinks())
+            link->onMenuActivated();
     if (!m_onActivateLink.empty())
         if (GUIMenuLinkN *link = findLink(m_onActivateLink))
             link->trigger();

@@ -203,13 +203,15 @@ TEST_F(GUIMenuKeyTest, AKeyNameTheLayoutDoesNotKnowNeverTriggersWhileKeysAreDown
 
 namespace {
 
-// MAIN (active) with one EDIT_LABEL link on NAME; OTHER shares its MENU_ID.
+// MAIN (active) with one EDIT_LABEL link on NAME; OTHER shares its MENU_ID;
+// OVER shows over MAIN and leaves it active, as a tutorial page does.
 std::wstring editMenus(const std::wstring &linkAttributes, const std::wstring &menuAttributes = L"ACTIVE=\"1\"")
 {
     return L"<GUIMENU NAME=\"MAIN\" MENU_ID=\"1\" " + menuAttributes +
            L"><GUIMENULINK NAME=\"EDIT\" TYPE=\"EDIT_LABEL\" " + linkAttributes +
            L"><LABELS> \"|NAME|\" </LABELS><CALL_EVENTS> \"|ACTED|\" </CALL_EVENTS></GUIMENULINK></GUIMENU>"
-           L"<GUIMENU NAME=\"OTHER\" MENU_ID=\"1\"/>";
+           L"<GUIMENU NAME=\"OTHER\" MENU_ID=\"1\"/>"
+           L"<GUIMENU NAME=\"OVER\" MENU_ID=\"1\"><IGNORE_STATE ID_MASK=\"1\"/></GUIMENU>";
 }
 
 } // namespace
@@ -230,6 +232,8 @@ TEST_F(GUIMenuKeyTest, FirstClearReplacesTheTextAndResetClearArmsItAgain)
         {SDL_SCANCODE_C, L"OTHER", L"a"}, // MAIN is no longer in force
         {SDL_SCANCODE_D, L"MAIN", L"d"},  // activating MAIN armed the clearing again
         {SDL_SCANCODE_E, nullptr, L"de"},
+        {SDL_SCANCODE_F, L"OVER", L"def"}, // MAIN stays active under OVER, its link in force
+        {SDL_SCANCODE_G, L"MAIN", L"defg"}, // back from OVER, MAIN was never closed: no clearing
     };
     for (const Step &s : steps) {
         if (s.activate)
@@ -237,7 +241,7 @@ TEST_F(GUIMenuKeyTest, FirstClearReplacesTheTextAndResetClearArmsItAgain)
         type(s.key);
         EXPECT_EQ(name.getText(), s.text) << "after key " << SDL_GetScancodeName(s.key);
     }
-    EXPECT_EQ(name.getCursorPosition(), 2);
+    EXPECT_EQ(name.getCursorPosition(), 4);
 }
 
 TEST_F(GUIMenuKeyTest, MaxLengthBlocksLettersButTakesBackspace)
