@@ -18,6 +18,8 @@ namespace {
 
 using platform::DWORD;
 
+constexpr std::uint32_t kSkipQuads = 4; // left free behind each batch
+
 // A performance event around a scope.
 class PerfEvent {
 public:
@@ -202,21 +204,36 @@ bool Sprite::createDeviceObjects()
     if (!d)
         return false;
     m_stateBlock = d->createStateBlock(platform::D3DSBT_ALL);
-    m_writePosition = 0;
-    if (!d->createVertexBuffer(kRingQuads * kQuadBytes, platform::D3DUSAGE_DYNAMIC | platform::D3DUSAGE_WRITEONLY, 0,
-                               platform::D3DPOOL_DEFAULT, &m_vertexBuffer))
+    return makeRing(m_ringQuads);
+}
+
+bool Sprite::makeRing(std::uint32_t quads)
+{
+    platform::Direct3DDevice *d = device();
+    if (!d)
         return false;
-    const std::uint32_t indexCount = kRingQuads * 6;
-    if (!d->createIndexBuffer(indexCount * 2, platform::D3DUSAGE_WRITEONLY, platform::D3DFMT_INDEX16,
-                              platform::D3DPOOL_DEFAULT, &m_indexBuffer))
+    platform::Direct3DVertexBuffer *vertices = nullptr;
+    platform::Direct3DIndexBuffer *indices = nullptr;
+    const std::uint32_t indexCount = quads * 6;
+    const auto keepOld = [&] {
+        if (vertices)
+            vertices->Release();
+        if (indices)
+            indices->Release();
         return false;
+    };
+    if (!d->createVertexBuffer(quads * kQuadBytes, platform::D3DUSAGE_DYNAMIC | platform::D3DUSAGE_WRITEONLY, 0,
+                               platform::D3DPOOL_DEFAULT, &vertices) ||
+        !d->createIndexBuffer(indexCount * 2, platform::D3DUSAGE_WRITEONLY, platform::D3DFMT_INDEX16,
+                              platform::D3DPOOL_DEFAULT, &indices))
+        return keepOld();
     void *data = nullptr;
-    if (!m_indexBuffer->Lock(0, 0, &data, 0))
-        return false;
-    std::vector<std::uint16_t> indices(indexCount);
-    for (std::uint32_t q = 0; q < kRingQuads; ++q) {
+    if (!indices->Lock(0, 0, &data, 0))
+        return keepOld();
+    auto *out = static_cast<std::uint16_t *>(data);
+    for (std::uint32_t q = 0; q < quads; ++q) {
         const auto v = static_cast<std::uint16_t>(4 * q);
-        std::uint16_t *i = &indices[6 * q];
+        std::uint16_t *i = &out[6 * q];
         i[0] = v;
         i[1] = static_cast<std::uint16_t>(v + 1);
         i[2] = static_cast<std::uint16_t>(v + 2);
@@ -224,8 +241,18 @@ bool Sprite::createDeviceObjects()
         i[4] = static_cast<std::uint16_t>(v + 3);
         i[5] = static_cast<std::uint16_t>(v + 2);
     }
-    std::memcpy(data, indices.data(), indices.size() * sizeof(std::uint16_t));
-    return m_indexBuffer->Unlock();
+    if (!indices->Unlock())
+        return keepOld();
+    if (m_vertexBuffer)
+        m_vertexBuffer->Release();
+    if (m_indexBuffer)
+        m_indexBuffer->Release();
+    m_vertexBuffer = vertices;
+    m_indexBuffer = indices;
+    m_ringQuads = quads;
+    m_writePosition = 0;
+    m_lockMode = platform::D3DLOCK_NOOVERWRITE; // nothing drawn from the new buffer yet
+    return true;
 }
 
 void Sprite::SetEffect(Effect *effect)
@@ -395,6 +422,15 @@ bool Sprite::Flush()
     platform::D3DXEffect *fx = m_currentEffect ? m_currentEffect->getD3DXEffect() : nullptr;
     if (!fx)
         return false;
+    // A list the ring cannot hold whole makes it larger; a refusal keeps
+    // the ring, which then draws the list in more calls.
+    const std::size_t longest = std::max(m_list2D.size(), m_list3D.size()) + kSkipQuads;
+    if (longest > m_ringQuads && m_ringQuads < kRingQuads) {
+        std::uint32_t quads = m_ringQuads;
+        while (quads < longest && quads < kRingQuads)
+            quads *= 2;
+        makeRing(quads);
+    }
     d->setStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
     d->setIndices(m_indexBuffer);
     const bool alphaBlend = (m_flags & platform::D3DXSPRITE_ALPHABLEND) != 0;
@@ -463,7 +499,6 @@ void Sprite::drawList(std::vector<SpriteQuad> &list)
     platform::UINT passes = 0;
     if (!fx->Begin(&passes, 0))
         return;
-    m_lockMode = platform::D3DLOCK_NOOVERWRITE;
     std::array<platform::Direct3DTexture *, 8> table{};
     int highestSlot = -1;
     const std::size_t n = list.size();
@@ -476,7 +511,7 @@ void Sprite::drawList(std::vector<SpriteQuad> &list)
         std::size_t count = 1;
         for (;;) {
             const std::size_t next = first + count;
-            if (next >= n || m_writePosition + count >= kRingQuads)
+            if (next >= n || m_writePosition + count >= m_ringQuads)
                 break;
             SpriteQuad &quad = list[next];
             int slot = 0;
@@ -577,9 +612,9 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
         }
     }
     // A batch whose lock failed draws nothing; the ring moves on all the same.
-    const std::uint32_t end = p + n + 4;
-    m_lockMode = end >= kRingQuads ? platform::D3DLOCK_DISCARD : platform::D3DLOCK_NOOVERWRITE;
-    m_writePosition = end % kRingQuads;
+    const std::uint32_t end = p + n + kSkipQuads;
+    m_lockMode = end >= m_ringQuads ? platform::D3DLOCK_DISCARD : platform::D3DLOCK_NOOVERWRITE;
+    m_writePosition = end % m_ringQuads;
 }
 
 } // namespace Vel3D

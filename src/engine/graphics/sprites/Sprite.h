@@ -22,10 +22,14 @@
 // ring and use at most TEX_COUNT different textures (4, or the "TEX_COUNT"
 // annotation of the technique "Render2D", limited to 1..8); each vertex
 // carries the slot of its texture among "g_Textur0" to "g_Textur7". The
-// vertex buffer is a ring of 16384 quads written with D3DLOCK_NOOVERWRITE
-// behind the last batch; after each batch the write position skips 4 quads,
-// and when it wraps the next lock discards the buffer. A batch whose lock
-// fails draws nothing; the next one goes on.
+// vertex buffer is a ring of quads written with D3DLOCK_NOOVERWRITE behind
+// the last batch; after each batch the write position skips 4 quads, and
+// when it wraps the next lock discards the buffer. A batch whose lock fails
+// draws nothing; the next one goes on. The ring starts at 1024 quads, which
+// a screen's frame fills several times over before it wraps, and doubles,
+// up to 16384 quads, when a flush brings a list it cannot hold whole, so a
+// long list still goes out in as few draw calls as the larger ring allows.
+// The ring keeps its size across device resets.
 //
 // The render states in force when a batch goes out are the ones it draws
 // with, so a caller may change the stencil between draws of one batch only
@@ -83,7 +87,8 @@ struct SpriteQuad {
 
 class Sprite : public BaseSprite {
 public:
-    static constexpr std::uint32_t kRingQuads = 16384;
+    static constexpr std::uint32_t kFirstRingQuads = 1024;
+    static constexpr std::uint32_t kRingQuads = 16384; // the most the ring grows to
     static constexpr std::uint32_t kQuadBytes = 4 * sizeof(SpriteVertex);
     static constexpr std::uint32_t kFvf2D = 0x2C0344; // XYZRHW, diffuse, sets of 2, 1 and 4 floats
     static constexpr std::uint32_t kFvf3D = 0x2C4342; // XYZW, the same
@@ -123,21 +128,24 @@ public:
     void SetEffect(Effect *effect);
     Effect *getEffect() const { return m_defaultEffect; }
 
-    // Creates the state block and both buffers and fills the index buffer;
-    // false (that buffer and the later steps left out) when the device
-    // refuses.
+    // Creates the state block and both buffers at the ring's size and fills
+    // the index buffer; false, without buffers, when the device refuses.
     bool createDeviceObjects();
 
     // What tests look at.
     const std::vector<SpriteQuad> &getList2D() const { return m_list2D; }
     const std::vector<SpriteQuad> &getList3D() const { return m_list3D; }
     std::uint32_t getWritePosition() const { return m_writePosition; }
-    void setWritePosition(std::uint32_t quad) { m_writePosition = quad % kRingQuads; }
+    void setWritePosition(std::uint32_t quad) { m_writePosition = quad % m_ringQuads; }
+    std::uint32_t getRingQuads() const { return m_ringQuads; }
     int getTexCount() const { return m_texCount; }
     bool hasDeviceObjects() const { return m_vertexBuffer != nullptr; }
 
 private:
     void releaseDeviceObjects();
+    // Both buffers made anew for a ring of `quads` (write position 0);
+    // false, the old ones kept, when the device refuses.
+    bool makeRing(std::uint32_t quads);
     platform::Direct3DDevice *device() const;
     void drawList(std::vector<SpriteQuad> &list);
     void drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, std::size_t count,
@@ -155,6 +163,7 @@ private:
     std::vector<SpriteQuad> m_list2D;
     std::vector<SpriteQuad> m_list3D;
     std::uint32_t m_writePosition = 0;
+    std::uint32_t m_ringQuads = kFirstRingQuads;
     std::vector<unsigned char> m_digestScratch; // a batch's inputs for the frame digest
     platform::RECT m_digestBounds{};             // and the pixels it can reach,
     bool m_digestBoundsKnown = false;            // when its quads are 2D ones

@@ -215,7 +215,9 @@ TEST_F(SpriteBatcher, GatheredQuadsDrawThePictureOfQuadsDrawnOneByOne)
 TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
 {
     platform::Direct3DTexture *red = solid(2, 2, 0xFFFF0000u);
-    batcher->setWritePosition(16380);
+    const std::uint32_t ring = batcher->getRingQuads();
+    EXPECT_EQ(ring, Sprite::kFirstRingQuads);
+    batcher->setWritePosition(ring - 4);
     d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     d->setTraceEnabled(true);
     ASSERT_TRUE(batcher->Begin(0, nullptr));
@@ -226,14 +228,14 @@ TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
     const std::vector<TraceEntry> locks = traced(TraceKind::BufferLock);
     ASSERT_EQ(locks.size(), 2u);
     EXPECT_EQ(locks[0].what, platform::D3DLOCK_NOOVERWRITE);
-    EXPECT_EQ(locks[0].detail, 16380u * 192);
+    EXPECT_EQ(locks[0].detail, (ring - 4) * 192);
     EXPECT_EQ(locks[0].value, 4u * 192);
     EXPECT_EQ(locks[1].what, platform::D3DLOCK_DISCARD);
     EXPECT_EQ(locks[1].detail, 4u * 192);
     EXPECT_EQ(locks[1].value, 6u * 192);
     const std::vector<TraceEntry> draws = traced(TraceKind::Draw);
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].detail, 16380u * 6);
+    EXPECT_EQ(draws[0].detail, (ring - 4) * 6);
     EXPECT_EQ(draws[0].value, 8u);
     EXPECT_EQ(draws[1].detail, 4u * 6);
     EXPECT_EQ(draws[1].value, 12u);
@@ -251,6 +253,69 @@ TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
     ASSERT_EQ(traced(TraceKind::BufferLock).size(), 1u);
     EXPECT_EQ(traced(TraceKind::BufferLock)[0].what, platform::D3DLOCK_NOOVERWRITE);
     EXPECT_EQ(traced(TraceKind::BufferLock)[0].detail, 14u * 192);
+
+    // A list whose last batch wraps the ring leaves the discard to the
+    // next list's first lock.
+    batcher->setWritePosition(ring - 6);
+    for (const platform::DWORD expected : {platform::D3DLOCK_NOOVERWRITE, platform::D3DLOCK_DISCARD}) {
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        ASSERT_TRUE(batcher->Begin(0, nullptr));
+        ASSERT_TRUE(quad(red, 0, 0, 4, 4));
+        ASSERT_TRUE(quad(red, 0, 0, 4, 4));
+        ASSERT_TRUE(batcher->End());
+        d->setTraceEnabled(false);
+        ASSERT_EQ(traced(TraceKind::BufferLock).size(), 1u);
+        EXPECT_EQ(traced(TraceKind::BufferLock)[0].what, expected);
+    }
+    EXPECT_EQ(batcher->getWritePosition(), 6u);
+}
+
+// The ring starts small and grows when one list does not fit it whole, so
+// the list still goes out in one call; a refused growth draws it all the
+// same, in more calls.
+TEST_F(SpriteBatcher, TheRingGrowsForAListItCannotHoldWhole)
+{
+    struct Case {
+        std::uint32_t quads;
+        bool refuse;
+        std::uint32_t ring;
+        std::size_t draws;
+    };
+    // In this order: the ring never shrinks.
+    const Case cases[] = {
+        {Sprite::kFirstRingQuads + 100, true, Sprite::kFirstRingQuads, 2},
+        {Sprite::kFirstRingQuads - 4, false, Sprite::kFirstRingQuads, 1},
+        {Sprite::kFirstRingQuads - 3, false, 2 * Sprite::kFirstRingQuads, 1},
+        {3 * Sprite::kFirstRingQuads, false, 4 * Sprite::kFirstRingQuads, 1},
+        {Sprite::kRingQuads + 100, false, Sprite::kRingQuads, 2},
+    };
+    platform::Direct3DTexture *white = solid(2, 2, 0xFFFFFFFFu);
+    ASSERT_EQ(batcher->getRingQuads(), Sprite::kFirstRingQuads);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quads << " quads" << (c.refuse ? ", growth refused" : ""));
+        batcher->setWritePosition(0);
+        d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(batcher->Begin(0, nullptr));
+        for (std::uint32_t q = 0; q + 1 < c.quads; ++q)
+            ASSERT_TRUE(quad(white, 0, 0, 4, 4, 0xFFFF0000u));
+        ASSERT_TRUE(quad(white, 10, 0, 4, 4, 0xFF00FF00u));
+        if (c.refuse)
+            d->simulateFailingLocks(1); // the new index buffer's fill
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        ASSERT_TRUE(batcher->End());
+        d->setTraceEnabled(false);
+        EXPECT_EQ(batcher->getRingQuads(), c.ring);
+        EXPECT_EQ(traced(TraceKind::Draw).size(), c.draws);
+        EXPECT_TRUE(nearColor(pixel(2, 2), 0xFFFF0000u));
+        EXPECT_TRUE(nearColor(pixel(12, 2), 0xFF00FF00u)) << "the list's last quad is drawn";
+    }
+
+    // A reset keeps the grown ring.
+    device->deviceLost();
+    device->deviceReset();
+    EXPECT_EQ(batcher->getRingQuads(), Sprite::kRingQuads);
 }
 
 TEST_F(SpriteBatcher, AFailedLockSkipsOnlyItsBatch)
