@@ -26,6 +26,8 @@ bounds hold every place a card can reach.
 Run from anywhere: python3 tools/variants/make_variants.py
 The generated files are committed; rerun after editing this script (and
 regenerate the previews: cmake --build <dir> --target regenerate_previews).
+A variant taken out of the table leaves with its definition, tutorial and
+previews on the next run.
 """
 import math
 import os
@@ -105,6 +107,28 @@ def save(relative, root):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(b"\xff\xfe" + root.write().encode("utf-16-le"))
+
+
+def remove_left_over(written):
+    """Every definition under data\\Level is this script's: one it no longer
+    writes belongs to a variant taken out of the table, and goes with its
+    tutorial and its previews, so the catalogue's folders hold nothing the
+    catalogue does not name."""
+    kept = {os.path.normcase(os.path.join(ROOT, *relative.split("\\"))) for relative in written}
+    for folder, _, files in os.walk(ROOT):
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            if not name.endswith(".def") or os.path.normcase(path) in kept:
+                continue
+            stem = os.path.splitext(path)[0]
+            for other in sorted(files):
+                full = os.path.join(folder, other)
+                preview = re.fullmatch(re.escape(os.path.basename(stem)) + r"(_[A-Z]+)?\.png", other)
+                if preview and os.path.normcase(os.path.splitext(full)[0] + ".def") in kept:
+                    continue  # another variant's own preview
+                if full == path or full == stem + ".tut" or preview:
+                    os.remove(full)
+                    print("removed", os.path.relpath(full, ROOT))
 
 
 # ---- templates shared by the variants (data\Level\Vorlagen.def) ----
@@ -829,8 +853,6 @@ forty("Napoleon's Exile", "NapoleonsExile.def", "Napoleons Exil",
       "Forty Thieves built down regardless of suit.", 10, 4, suit="ALLES")
 forty("Sixty Thieves", "SixtyThieves.def", "Sechzig R\u00e4uber",
       "Three decks; twelve columns of five built down in suit, one card at a time; one pass.", 12, 5, decks=3)
-forty("Eighty Thieves", "EightyThieves.def", "Achtzig R\u00e4uber",
-      "Four decks; ten columns of eight built down in suit, one card at a time; one pass.", 10, 8, decks=4)
 
 
 def yukon_like(name, hidden, visible, decks=1, suit="ALLE_WECHSEL", value="VORHERIGE_MINUS"):
@@ -1954,6 +1976,7 @@ def main():
     os.makedirs(os.path.dirname(TUTORIAL_LNG), exist_ok=True)
     with open(TUTORIAL_LNG, "wb") as f:
         f.write(b"\xff\xfe" + tutorial_texts().write().encode("utf-16-le"))
+    remove_left_over(["Vorlagen.def"] + [v.path for v in written])
     wins = recorded_wins()
     with open(TABLE, "w", encoding="utf-8", newline="\n") as f:
         f.write(table_text(wins, written))

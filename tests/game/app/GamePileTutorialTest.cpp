@@ -67,11 +67,11 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         int upToWidth;
     };
     const std::vector<Full> full = {
-        {L"BLACKHOLE_START", 1024},        {L"EIGHTYTHIEVES_START", 1024},   {L"FAN_START", 1024},
-        {L"PYRAMIDE_START", 1024},         {L"PYRAMIDE_3_START", 1024},      {L"GIZA_START", 1024},
-        {L"FREECELL_2_START", 1024},       {L"FREECELL_3_START", 1024},      {L"FREECELL_DOUBLE_START", 1024},
-        {L"STREETSANDALLEYS_START", 1024}, {L"CANISTER_START", 1024},        {L"SIXTYTHIEVES_START", 1024},
-        {L"THIRTEENS_START", 1920},        {L"YUKON_DOUBLE_START", 1920},    {L"RUSSIAN_DOUBLE_START", 1920}};
+        {L"BLACKHOLE_START", 1024},        {L"FAN_START", 1024},             {L"PYRAMIDE_START", 1024},
+        {L"PYRAMIDE_3_START", 1024},       {L"GIZA_START", 1024},            {L"FREECELL_2_START", 1024},
+        {L"FREECELL_3_START", 1024},       {L"FREECELL_DOUBLE_START", 1024}, {L"STREETSANDALLEYS_START", 1024},
+        {L"CANISTER_START", 1024},         {L"SIXTYTHIEVES_START", 1024},    {L"THIRTEENS_START", 1920},
+        {L"YUKON_DOUBLE_START", 1920},     {L"RUSSIAN_DOUBLE_START", 1920}};
     int pagesSeen = 0;
     for (Solitaire::SolVariant *variant : catalogue.getAllVariants()) {
         if (variant->startTutorial.empty())
