@@ -1,6 +1,7 @@
 // The D3DX calls that read image files: their information and textures
 // filled from them.
 #include "platform/gl/Direct3DTexture.h"
+#include "platform/gl/TextureFromFile.h"
 
 #include "platform/base/DdsImage.h"
 #include "platform/base/Image.h"
@@ -256,12 +257,37 @@ bool D3DXGetImageInfoFromFileInMemory(const void *data, std::size_t size, D3DXIM
     return true;
 }
 
-bool D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice *device, const void *data, std::size_t size,
-                                         std::uint32_t width, std::uint32_t height, std::uint32_t mipLevels,
-                                         DWORD usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
-                                         std::uint32_t /*mipFilter*/, D3DCOLOR colorKey, D3DXIMAGE_INFO *sourceInfo,
-                                         PALETTEENTRY * /*palette*/, Direct3DTexture **texture)
+namespace {
+
+// A managed texture whose picture goes from its file to the device without
+// a processor copy: made as a default-pool texture (which keeps none), it
+// becomes managed once the device holds the picture, as after
+// dropProcessorCopy.
+class DeviceOnlyTexture final : public Direct3DTexture {
+public:
+    DeviceOnlyTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, DWORD usage, D3DFORMAT format)
+        : Direct3DTexture(width, height, levels, usage, format, D3DPOOL_DEFAULT)
+    {
+    }
+
+    bool place(Direct3DDevice &device, const std::uint8_t *level0)
+    {
+        if (!createOnDevice(device))
+            return false;
+        m_pool = D3DPOOL_MANAGED;
+        m_copyDropped = true;
+        return uploadRows(0, level0, 0, m_height);
+    }
+};
+
+// A 2D texture from a file; `keepCopy` false puts a managed texture on a
+// live device without a processor copy (DeviceOnlyTexture).
+bool createTexture2D(Direct3DDevice *device, const void *data, std::size_t size, std::uint32_t width,
+                     std::uint32_t height, std::uint32_t mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                     std::uint32_t filter, D3DCOLOR colorKey, D3DXIMAGE_INFO *sourceInfo, Direct3DTexture **texture,
+                     bool keepCopy)
 {
+    bool deviceOnly = false;
     return loadFromFile(
         device, data, size, sourceInfo, texture,
         [&](const SourceImage &source) -> Direct3DTexture * {
@@ -271,14 +297,54 @@ bool D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice *device, const void *dat
             D3DFORMAT f = format ? format : in.Format;
             const std::uint32_t levels =
                 internal::checkRequest(device, w, h, 1, requestedLevels(mipLevels, source), usage, f, pool);
-            return levels ? new Direct3DTexture(w, h, levels, usage, f, pool) : nullptr;
+            if (!levels)
+                return nullptr;
+            deviceOnly =
+                !keepCopy && pool == D3DPOOL_MANAGED && !isBlockCompressed(f) && device && device->alive();
+            return deviceOnly ? new DeviceOnlyTexture(w, h, levels, usage, f)
+                              : new Direct3DTexture(w, h, levels, usage, f, pool);
         },
         [&](const SourceImage &source, Direct3DTexture &t, Buffers &buffers) {
             const D3DXIMAGE_INFO &in = source.info;
-            std::uint8_t *dst = faceTarget(t, buffers, 0, levelBytes(t.format(), t.width(), t.height()));
+            const std::size_t bytes = levelBytes(t.format(), t.width(), t.height());
+            if (deviceOnly) {
+                // The file's pixels go to the device as they are when they
+                // need no conversion.
+                const std::uint8_t *level0 = source.face(0);
+                if (in.Format != t.format() || in.Width != t.width() || in.Height != t.height() || colorKey != 0) {
+                    buffers.assign(1, std::vector<std::uint8_t>(bytes));
+                    if (!convertSlice(source.face(0), in.Format, in.Width, in.Height, t.format(), t.width(),
+                                      t.height(), filter, colorKey, buffers[0].data()))
+                        return false;
+                    level0 = buffers[0].data();
+                }
+                return static_cast<DeviceOnlyTexture &>(t).place(*device, level0);
+            }
+            std::uint8_t *dst = faceTarget(t, buffers, 0, bytes);
             return convertSlice(source.face(0), in.Format, in.Width, in.Height, t.format(), t.width(), t.height(),
                                 filter, colorKey, dst);
         });
+}
+
+} // namespace
+
+bool D3DXCreateTextureFromFileInMemoryEx(Direct3DDevice *device, const void *data, std::size_t size,
+                                         std::uint32_t width, std::uint32_t height, std::uint32_t mipLevels,
+                                         DWORD usage, D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+                                         std::uint32_t /*mipFilter*/, D3DCOLOR colorKey, D3DXIMAGE_INFO *sourceInfo,
+                                         PALETTEENTRY * /*palette*/, Direct3DTexture **texture)
+{
+    return createTexture2D(device, data, size, width, height, mipLevels, usage, format, pool, filter, colorKey,
+                           sourceInfo, texture, true);
+}
+
+bool createTextureFromFileWithoutCopy(Direct3DDevice *device, const void *data, std::size_t size,
+                                      std::uint32_t width, std::uint32_t height, std::uint32_t mipLevels, DWORD usage,
+                                      D3DFORMAT format, std::uint32_t filter, D3DCOLOR colorKey,
+                                      D3DXIMAGE_INFO *sourceInfo, Direct3DTexture **texture)
+{
+    return createTexture2D(device, data, size, width, height, mipLevels, usage, format, D3DPOOL_MANAGED, filter,
+                           colorKey, sourceInfo, texture, false);
 }
 
 bool D3DXCreateCubeTextureFromFileInMemoryEx(Direct3DDevice *device, const void *data, std::size_t size,

@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/text/NumberText.h"
 #include "platform/base/Image.h"
+#include "platform/gl/TextureFromFile.h"
 
 #include <algorithm>
 #include <utility>
@@ -115,15 +116,21 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
 bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb)
 {
     const bool fromNode = fileNode != nullptr;
+    // A texture made suspended needs only the picture's header now: its
+    // file is mapped, so only the first page is read; the pixels are read
+    // when it resumes.
     std::vector<std::uint8_t> bytes;
-    if (!file.isOpen() || !file.readAll(bytes)) {
+    std::shared_ptr<const platform::MappedFile> mapped = m_suspended ? file.map() : nullptr;
+    if (!mapped && (!file.isOpen() || !file.readAll(bytes))) {
         if (fromNode && !file.refused())
             warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         m_failed = true;
         return false;
     }
     D3DXIMAGE_INFO info;
-    if (platform::D3DXGetImageInfoFromFileInMemory(bytes.data(), bytes.size(), &info)) {
+    const std::uint8_t *data = mapped ? mapped->data() : bytes.data();
+    const std::size_t size = mapped ? mapped->size() : bytes.size();
+    if (platform::D3DXGetImageInfoFromFileInMemory(data, size, &info)) {
         // Refused from the header: decoding would cost more than any
         // picture of the game may.
         const auto asked = [](std::uint32_t side, std::uint32_t own) {
@@ -157,10 +164,20 @@ bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const Textur
         return true;
     }
     const TextureFileInfo &fi = m_fileInfo;
-    if (!platform::D3DXCreateTextureFromFileInMemoryEx(textureDevice(), bytes.data(), bytes.size(), fi.Width,
-                                                       fi.Height, fi.MipLevels, fi.Usage, fromNode ? fi.Format : 0,
-                                                       fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey,
-                                                       &m_fileInfo.sourceInfo, fi.palette, m_texture.put())) {
+    // A picture that can be read from its file again and is not written to
+    // here goes to the device without a processor copy (one would be let go
+    // at once, below).
+    const bool withoutCopy = m_canSuspend && !clearRgb && fi.Pool == platform::D3DPOOL_MANAGED;
+    const bool made =
+        withoutCopy ? platform::createTextureFromFileWithoutCopy(textureDevice(), data, size, fi.Width, fi.Height,
+                                                                 fi.MipLevels, fi.Usage, fromNode ? fi.Format : 0,
+                                                                 fi.Filter, fi.ColorKey, &m_fileInfo.sourceInfo,
+                                                                 m_texture.put())
+                    : platform::D3DXCreateTextureFromFileInMemoryEx(
+                          textureDevice(), data, size, fi.Width, fi.Height, fi.MipLevels, fi.Usage,
+                          fromNode ? fi.Format : 0, fi.Pool, fi.Filter, fi.MipFilter, fi.ColorKey,
+                          &m_fileInfo.sourceInfo, fi.palette, m_texture.put());
+    if (!made) {
         textureWarning(fileNode, file.getPath(), L"no texture can be made of the picture \"" + file.getPath() + L"\"");
         m_failed = true;
         return false;

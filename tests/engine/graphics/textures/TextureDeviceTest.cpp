@@ -5,6 +5,7 @@
 
 #include "engine/graphics/textures/Texture3D.h"
 #include "engine/graphics/textures/TextureCube.h"
+#include "platform/gl/TextureFromFile.h"
 
 using namespace Vel3D;
 using graphicstest::OffscreenDevice;
@@ -312,6 +313,62 @@ TEST_F(TextureDevice, PicturesFromFilesKeepNoProcessorCopyAndComeBackAfterALoss)
     EXPECT_EQ(probe(fromFile.getD3DTexture(), 60.5f / 100, 5.5f / 60), texturetest::fixtureColor(60, 5));
     EXPECT_EQ(probe(written.getD3DTexture(), 0.5f, 0.5f), 0xFF0000FFu) << "from its processor copy";
     EXPECT_EQ(probe(cleared.getD3DTexture(), 10.5f / 100, 20.5f / 60), texturetest::fixtureColor(10, 20));
+}
+
+// A picture made without a processor copy goes from the file to the device
+// with the same bytes the copy would have held, for the file's own format
+// and for every conversion a request may ask; where the device cannot take
+// it that way (DXT, no device) the texture keeps its copy.
+TEST_F(TextureDevice, APictureMadeWithoutACopyHoldsWhatTheCopyWouldHold)
+{
+    platform::Image image;
+    image.width = 12;
+    image.height = 8;
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 12; ++x)
+            image.pixels.push_back(texturetest::fixtureColor(x * 7, y * 5) | (x == 3 ? 0u : 0xFF000000u));
+    std::vector<std::uint8_t> file;
+    ASSERT_TRUE(platform::encodePng(image, file));
+    const D3DCOLOR key = image.pixels[5 * 12 + 6];
+    struct Case {
+        const char *what;
+        std::uint32_t width, height;
+        D3DFORMAT format;
+        std::uint32_t filter;
+        D3DCOLOR key;
+        bool onDevice;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"as the file is", 0, 0, 0, platform::D3DX_DEFAULT, 0, true, true},
+        {"another format", 0, 0, fmt::R5G6B5, platform::D3DX_DEFAULT, 0, true, true},
+        {"another size", 20, 6, 0, platform::D3DX_FILTER_POINT, 0, true, true},
+        {"a colour key", 0, 0, 0, platform::D3DX_DEFAULT, key, true, true},
+        {"DXT blocks", 0, 0, fmt::DXT1, platform::D3DX_DEFAULT, 0, true, false},
+        {"no device", 0, 0, 0, platform::D3DX_DEFAULT, 0, false, false},
+    };
+    for (const Case &k : cases) {
+        platform::Direct3DDevice *d = k.onDevice ? device->getDevice() : nullptr;
+        platform::Direct3DTexture *kept = nullptr, *left = nullptr;
+        ASSERT_TRUE(platform::D3DXCreateTextureFromFileInMemoryEx(d, file.data(), file.size(), k.width, k.height, 1,
+                                                                  0, k.format, platform::D3DPOOL_MANAGED, k.filter,
+                                                                  0, k.key, nullptr, nullptr, &kept))
+            << k.what;
+        const std::int64_t copies = platform::textureMemory().processorCopies;
+        platform::D3DXIMAGE_INFO info{};
+        ASSERT_TRUE(platform::createTextureFromFileWithoutCopy(d, file.data(), file.size(), k.width, k.height, 1, 0,
+                                                               k.format, k.filter, k.key, &info, &left))
+            << k.what;
+        EXPECT_EQ(info.Width, 12u) << k.what;
+        EXPECT_EQ(left->processorCopyDropped(), k.dropped) << k.what;
+        EXPECT_EQ(platform::textureMemory().processorCopies == copies, k.dropped) << k.what;
+        EXPECT_EQ(left->format(), kept->format()) << k.what;
+        EXPECT_EQ(left->width(), kept->width()) << k.what;
+        const std::vector<std::uint8_t> &expected = static_cast<const platform::Direct3DTexture *>(kept)->levelData();
+        EXPECT_TRUE(left->levelData() == expected) << k.what << ": the bytes on the device (read back)";
+        kept->Release();
+        left->Release();
+    }
 }
 
 TEST_F(TextureDevice, TexturesAreMadeOnTheDeviceOnceAtTheirDeviceSize)
