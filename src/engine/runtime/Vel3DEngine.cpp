@@ -250,7 +250,7 @@ bool Vel3DEngine::startLoop()
     if (device)
         device->releaseShaderCompiler();
     platform::releaseFreeMemory();
-    m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
+    m_loopStartPresents = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : -1;
     return true;
 }
 
@@ -332,9 +332,12 @@ void Vel3DEngine::releaseAtRest()
 {
     // What the frames since the last rest freed (a screen's loading, a deal,
     // a closed pop-up) goes back to the system. A rest after frames that
-    // found nothing to draw has nothing new to give.
+    // found nothing to draw, or drew only a small change in its place (the
+    // play time's second), has nothing new to give: handing the heap's top
+    // back then only makes the next frame fault the same pages in again,
+    // and each trim stops every thread to flush its address translations.
     const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
-    const long presents = device ? static_cast<long>(device->presentCount()) : 0;
+    const long presents = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
     if (presents == m_presentsAtRelease)
         return;
     m_presentsAtRelease = presents;
@@ -382,7 +385,7 @@ void Vel3DEngine::releaseAfterFirstFrame()
     if (m_loopStartPresents < 0)
         return;
     const platform::Direct3DDevice *device = m_device->getDevice();
-    if (!device || static_cast<long>(device->presentCount()) <= m_loopStartPresents)
+    if (!device || static_cast<long>(device->presentCount() - device->presentsInPlace()) <= m_loopStartPresents)
         return;
     m_loopStartPresents = -1;
     // Pictures of the start decoded ahead, and files read ahead, that

@@ -261,7 +261,8 @@ private:
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;
-    // The device's presents when memory last went back at a rest.
+    // The device's whole presents (not drawn in place) when memory last
+    // went back at a rest.
     long m_presentsAtRelease = -1;
 };
 

@@ -30,5 +30,7 @@ namespace platform {
 void keepLargeBlocksOutOfTheHeap();
 void keepFreedHeapUntilRest();
 void releaseFreeMemory();
+// How many times releaseFreeMemory ran in this process.
+unsigned freeMemoryReleases();
 
 } // namespace platform

@@ -1,20 +1,30 @@
 // Drawing only what changed shows the player the same game: one play of the
 // shipped screens (the start and main menus, a button pointed at, the
-// free-game screen, a deal, the pause menu, the game left), run once drawing
-// every frame and once as the program runs (a frame equal to the picture on
-// screen is not drawn, one that differs only in known places is drawn there
-// alone into the picture kept from the frame before, and after a standing
-// frame the loop sleeps until the screen's next thing is due),
-// presents the same picture wherever the second run presents, and the
-// second run presents wherever the first run's picture changed.
+// free-game screen, a deal with its flying cards and the help pop-up, the
+// table standing while its clock runs, the resolution changed and back, the
+// pop-up closed, a move dragged, particles, the game won and its results
+// counting up), run once drawing every frame and once as the program runs (a
+// frame equal to the picture on screen is not drawn, one that differs only
+// in known places is drawn there alone into the picture kept from the frame
+// before, and after a standing frame the loop sleeps until the screen's next
+// thing is due), presents the same picture wherever the second run presents,
+// and the second run presents wherever the first run's picture changed.
 #include "game/app/GameFixture.h"
 
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/math/Random.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "game/cardtable/play/MovePlayer.h"
+#include "game/cardtable/play/TableMouse.h"
+#include "game/cardtable/rules/MoveCandidate.h"
+#include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/table/SolitaireRenderer.h"
 #include "game/progress/profile/Profil.h"
+#include "support/Displays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +40,8 @@ using gametest::Game;
 
 namespace {
 
+// The frames of one play.
+constexpr int kFrames = 700;
 // The loop's longest standing sleep.
 constexpr double kLongestStandingSleep = 0.25;
 
@@ -46,6 +58,8 @@ std::uint32_t frameTime(int k) { return static_cast<std::uint32_t>(std::lround(k
 
 class DrawOnChange : public Game {
 protected:
+    // The display offers other resolutions.
+    void prepareDisplay() override { testsupport::makeWideDesktop(smallDisplay.display); }
     void SetUp() override
     {
         Game::SetUp();
@@ -78,10 +92,53 @@ protected:
         game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
         game->onMouseButtonUp(mouse, Vel3D::VMB_LEFT);
     }
-    static void activate(const wchar_t *menu)
+    void moveTo(const D3DXVECTOR2 &at)
     {
-        double speed = -1.0;
-        Vel3D::GUIMenuManagerN::getInstance().activateMenu(menu, speed);
+        Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+        mouse.x = at.x;
+        mouse.y = at.y;
+        game->onMouseMove(mouse, Vel3D::ACHSE_X);
+    }
+    void button(bool down)
+    {
+        Vel3D::MouseState &mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+        mouse.raw.rgbButtons[0] = down ? 0x80 : 0;
+        if (down)
+            game->onMouseButtonDown(mouse, Vel3D::VMB_LEFT);
+        else
+            game->onMouseButtonUp(mouse, Vel3D::VMB_LEFT);
+    }
+    // The table's first action as the mouse makes it, at the window points
+    // where the table picks its card and its target: where the cards lie is
+    // the table's business.
+    void findMove()
+    {
+        Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+        const std::vector<Solitaire::MoveCandidate> actions = Solitaire::listActions(table);
+        const Solitaire::TableMouse finder(table, nullptr);
+        D3DXVECTOR2 from, to;
+        for (const Solitaire::MoveCandidate &action : actions) {
+            if (!action.isMove || action.isEmptyPileClick || !action.card || !finder.pointOnCard(*action.card, from))
+                continue;
+            if (action.targetCard ? !finder.pointOnCard(*action.targetCard, to)
+                                  : !(action.targetPile && finder.pointOnPile(*action.targetPile, to)))
+                continue;
+            game->getTableRenderer().virtualToWindow(dragFrom, from);
+            game->getTableRenderer().virtualToWindow(dragTo, to);
+            return;
+        }
+        ADD_FAILURE() << "no move to drag on the dealt table";
+    }
+    // The player picks another resolution on the options, windowed.
+    void resize(std::uint32_t width, std::uint32_t height)
+    {
+        platform::D3DDISPLAYMODE mode{};
+        mode.Width = width;
+        mode.Height = height;
+        mode.Format = platform::D3DFMT_X8R8G8B8;
+        Vel3D::D3DInterface &d3d = *engine->getD3DInterface();
+        ASSERT_TRUE(d3d.changeDisplayMode(mode, 0, false, false));
+        ASSERT_EQ(d3d.getScreenWidth(), static_cast<int>(width));
     }
 
     // One play from a new start: the frames at which the picture was
@@ -117,17 +174,47 @@ protected:
             {10, [this] { click(L"SM_StartScreen"); }},
             {60, [this] { pointAt(L"HM_FreeGame"); }},
             {100, [this] { click(L"HM_FreeGame"); }},
+            // The deal flies in; the help pop-up comes (no tutorial
+            // explains the game).
             {160, [this] { click(L"FG_StartButton"); }},
-            {240,
-             [] {
-                 EXPECT_EQ(activeMenu(), L"INGAMEMENU") << "the game dealt";
-                 activate(L"PAUSEMENU");
+            {240, [] { EXPECT_EQ(activeMenu(), L"INGAMEMENU") << "the game dealt"; }},
+            // The table stands while the play time's seconds turn; the
+            // resolution changes and comes back.
+            {330, [this] { resize(800, 600); }},
+            {350, [this] { resize(1024, 768); }},
+            // The first press only closes the pop-up.
+            {380,
+             [this] {
+                 findMove();
+                 moveTo(dragFrom);
+                 button(true);
+                 button(false);
              }},
-            {280, [this] { click(L"P_ENDE"); }},
+            {420, [this] { button(true); }},
+            {423, [this] { moveTo((dragFrom + dragTo) * 0.5f); }},
+            {426, [this] { moveTo(dragTo); }},
+            {429, [this] { button(false); }},
+            {470,
+             [this] {
+                 const Vel3D::GUIWindow *button = window(L"I_TIPP");
+                 ASSERT_NE(button, nullptr) << "no tip button";
+                 const Vel3D::FRect r = button->getScreenRect();
+                 const D3DXVECTOR2 tip((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
+                 Solitaire::PartikelManager::getInstance().spawnAlongPath(L"TIPP_READY_EMITTER_ERINNERN", tip, tip,
+                                                                          0.25f, 2);
+             }},
+            {540,
+             [this] {
+                 Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+                 table.setScore(1250.0f, 0.0f);
+                 game->onGameEnded(true, table.getScore(), 40.0f, 0ul, 0ul, 1.0f);
+             }},
+            // A press skips the wait for the results.
+            {600, [this] { button(true); }},
+            {601, [this] { button(false); }},
         };
-        const int frames = 340;
         int sleepUntil = 0;
-        for (int k = 0; k < frames; ++k) {
+        for (int k = 0; k < kFrames; ++k) {
             const auto action = actions.find(k);
             if (k < sleepUntil) {
                 if (action == actions.end())
@@ -151,13 +238,14 @@ protected:
             while (standing > 0.0 && frameTime(sleepUntil) < frameTime(k) + std::ceil(standing * 1000.0))
                 ++sleepUntil;
         }
-        EXPECT_EQ(activeMenu(), L"FREIESSPIELMENU") << (onChange ? "on change" : "every frame");
+        EXPECT_EQ(activeMenu(), L"AUSWERTUNGMENU") << (onChange ? "on change" : "every frame");
         presentsInPlace = engine->getD3DInterface()->getDevice()->presentsInPlace() - inPlaceBefore;
         return presented;
     }
 
     int frame = -1;
     std::map<int, std::uint64_t> presented;
+    D3DXVECTOR2 dragFrom{0, 0}, dragTo{0, 0};
     // Of the last play's presents, those drawn only where the picture
     // changed, into the picture kept from the frame before.
     unsigned presentsInPlace = 0;
@@ -173,7 +261,7 @@ TEST_F(DrawOnChange, ThePlayerSeesTheSamePicturesAsWhenEveryFrameIsDrawn)
     // in their places alone; the pictures compared below include them.
     EXPECT_GT(presentsInPlace, 0u);
     ASSERT_FALSE(every.empty());
-    EXPECT_EQ(every.rbegin()->first, 339) << "every frame drawn";
+    EXPECT_EQ(every.rbegin()->first, kFrames - 1) << "every frame drawn";
 
     for (const auto &[k, hash] : onChange) {
         const auto same = every.find(k);

@@ -7,6 +7,7 @@
 #include "engine/core/file/File.h"
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -37,7 +38,9 @@
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
+#include "platform/base/Memory.h"
 #include "platform/base/Utf.h"
+#include "platform/gl/Direct3D.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/input/DirectInput.h"
 #include "platform/window/Window.h"
@@ -851,6 +854,36 @@ TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
     }
     EXPECT_GT(standing, 0.0) << "the table comes to rest";
     EXPECT_LE(standing, 0.5) << "the play time turns at every half second";
+}
+
+// Memory goes back to the system when the loop comes to rest after a whole
+// frame, not after each turn of the play time drawn in its place: each hand
+// back costs the next frame its pages again.
+TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
+{
+    start();
+    game->setSkipUnchangedFrames(true);
+    toFreeGameScreen();
+    run(2.0);
+    click(L"FG_StartButton");
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    for (int step = 0; step < 400 && game->standingSeconds() == 0.0; ++step)
+        run(0.05);
+    // The loop as it runs: it comes to rest between the frames, and a rest
+    // moves the clock on to the next frame due.
+    const platform::Direct3DDevice &device = *engine->getD3DInterface()->getDevice();
+    const unsigned whole = device.presentCount() - device.presentsInPlace(), inPlace = device.presentsInPlace();
+    const unsigned releases = platform::freeMemoryReleases();
+    for (int pass = 0; pass < 2000; ++pass) {
+        clock.advance(1);
+        engine->runPass();
+    }
+    const unsigned wholeSince = device.presentCount() - device.presentsInPlace() - whole;
+    const unsigned releasesSince = platform::freeMemoryReleases() - releases;
+    EXPECT_GT(device.presentsInPlace() - inPlace, 4 * wholeSince) << "the play time and the tip's sparkle";
+    EXPECT_GE(releasesSince, 1u) << "the table at rest after a whole frame";
+    EXPECT_LE(releasesSince, wholeSince);
+    game->setSkipUnchangedFrames(false);
 }
 
 // The map's tutorial points the player at the open first level: its
