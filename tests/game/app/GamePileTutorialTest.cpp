@@ -124,6 +124,8 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             const auto &points = page->overlayPage->getTutPoints();
             ASSERT_EQ(points.size(), piles.size()) << where;
             for (std::size_t i = 0; i < piles.size(); ++i) {
+                if (!points[i].second->drawArrow)
+                    continue;
                 FRect pile = onScreen(piles[i]->getScreenRect(nullptr));
                 for (const Solitaire::Karte *card : piles[i]->getCards(true, true))
                     pile.unite(onScreen(card->getScreenRect(nullptr, false)));

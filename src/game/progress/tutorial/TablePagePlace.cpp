@@ -119,6 +119,33 @@ D3DXVECTOR2 edgeTowards(const FRect &rect, const D3DXVECTOR2 &from)
     return from + d * t;
 }
 
+std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
+{
+    std::vector<bool> arrow(targets.size(), true);
+    std::vector<std::size_t> order(targets.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return targets[a].top != targets[b].top ? targets[a].top < targets[b].top : targets[a].left < targets[b].left;
+    });
+    constexpr std::size_t kLongestFan = 3;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first;
+        while (last + 1 < order.size()) {
+            const FRect &a = targets[order[last]], &b = targets[order[last + 1]];
+            const float width = a.right - a.left;
+            if (std::fabs(b.top - a.top) > 1.0f || b.left < a.left || b.left - a.right > width)
+                break;
+            ++last;
+        }
+        if (last - first + 1 > kLongestFan)
+            for (std::size_t i = first + 1; i < last; ++i)
+                arrow[order[i]] = false;
+        first = last + 1;
+    }
+    return arrow;
+}
+
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
                                 const std::vector<FRect> &needed, const std::vector<FRect> &obstacles)
 {

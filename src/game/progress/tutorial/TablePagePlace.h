@@ -38,6 +38,12 @@ TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float hei
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
                                 const std::vector<Vel3D::FRect> &obstacles);
 
+// Which targets an arrow points at: all, but of a row of more than three
+// piles standing side by side (tops level, gaps narrower than a pile) only
+// the two ends, so that the page reads "from here to there" instead of a
+// fan of arrows across the table.
+std::vector<bool> arrowTargets(const std::vector<Vel3D::FRect> &targets);
+
 // Where the line from `from` towards the rectangle's middle meets its edge
 // (the middle itself when `from` lies inside).
 D3DXVECTOR2 edgeTowards(const Vel3D::FRect &rect, const D3DXVECTOR2 &from);

@@ -255,14 +255,24 @@ void SolTutorialManager::UserTutorialPage::standBesidePiles(const std::wstring &
     const auto &points = overlayPage->getTutPoints();
     if (piles.empty() || points.size() != piles.size())
         return;
-    std::vector<Vel3D::FRect> targets;
+    std::vector<Vel3D::FRect> all;
     for (const Kartenstapel *pile : piles)
-        targets.push_back(pileOnScreen(*pile));
+        all.push_back(pileOnScreen(*pile));
+    const std::vector<bool> arrows = arrowTargets(all);
+    std::vector<Vel3D::FRect> targets;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (arrows[i])
+            targets.push_back(all[i]);
     TablePagePlace place;
     if (!standPageBeside(*overlayPage, text, targets, {}, place))
         return;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        points[i].second->offset = place.arrowEnds[i];
+    // The piles between a row's ends keep their points, without an arrow.
+    const D3DXVECTOR2 pageMiddle((place.page.left + place.page.right) * 0.5f,
+                                 (place.page.top + place.page.bottom) * 0.5f);
+    for (std::size_t i = 0, shown = 0; i < points.size(); ++i) {
+        points[i].second->drawArrow = arrows[i];
+        points[i].second->offset = arrows[i] ? place.arrowEnds[shown++] : edgeTowards(all[i], pageMiddle);
+    }
 }
 
 } // namespace Solitaire

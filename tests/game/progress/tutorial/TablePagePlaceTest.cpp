@@ -110,3 +110,44 @@ TEST(TablePagePlace, APageOverAPileThatFillsTheTablePointsAtItsEdge)
 }
 
 } // namespace
+
+namespace {
+
+// Piles 80 wide at the given lefts and tops.
+std::vector<FRect> piles(std::initializer_list<std::pair<float, float>> places)
+{
+    std::vector<FRect> out;
+    for (const auto &[left, top] : places)
+        out.emplace_back(left, top, left + 80.0f, top + 110.0f);
+    return out;
+}
+
+} // namespace
+
+// A long row of piles gets arrows at its two ends only; short rows, piles
+// far apart and piles out of line keep one arrow each.
+TEST(TablePagePlace, ALongRowOfPilesIsPointedAtByItsEnds)
+{
+    struct Case {
+        const char *what;
+        std::vector<FRect> targets;
+        std::vector<bool> arrows;
+    };
+    const Case cases[] = {
+        {"eight foundations in a row, given out of order",
+         piles({{500, 50}, {100, 50}, {190, 50}, {280, 50}, {370, 50}, {590, 50}, {680, 50}, {410 + 360, 50}}),
+         {false, true, false, false, false, false, false, true}},
+        {"four in a row", piles({{100, 50}, {190, 50}, {280, 50}, {370, 50}}), {true, false, false, true}},
+        {"three in a row", piles({{100, 50}, {190, 50}, {280, 50}}), {true, true, true}},
+        {"six with a wide gap after the third",
+         piles({{100, 50}, {190, 50}, {280, 50}, {490, 50}, {580, 50}, {670, 50}}),
+         {true, true, true, true, true, true}},
+        {"two rows of four",
+         piles({{100, 50}, {190, 50}, {280, 50}, {370, 50}, {100, 300}, {190, 300}, {280, 300}, {370, 300}}),
+         {true, false, false, true, true, false, false, true}},
+        {"a fan of four, each lower than the last", piles({{100, 50}, {190, 80}, {280, 110}, {370, 140}}),
+         {true, true, true, true}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Solitaire::arrowTargets(c.targets), c.arrows) << c.what;
+}
