@@ -70,6 +70,9 @@ struct GameMusic {
     // Music files started so far; the next file is this one modulo the
     // files found.
     unsigned playlistIndex = 0;
+    // The music file was playing when the window lost the focus, and waits
+    // for it to come back.
+    bool pausedWithWindow = false;
 };
 
 // The end of a game: the timed banners, the count-up of the results screen.

@@ -81,6 +81,16 @@ void SolitaireGame2::updateCardTable(double gameStep, double realStep)
                       windowToVirtual(D3DXVECTOR2(mouse.x, mouse.y)));
 }
 
+void SolitaireGame2::updatePausedCardTable(double realDt)
+{
+    // The page of a found star shows over the game screen: the menu it
+    // opens is then the active one, not the game's. The table stands still
+    // under it, so the star stays where the page points.
+    const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
+    const bool starPage = isMenuActive(L"TUTORIALMENU") && strip && strip->getName() == L"EXTRACARD_FOUND";
+    updateCardTable(0.0, starPage ? 0.0 : realDt);
+}
+
 void SolitaireGame2::update()
 {
     const Vel3D::PerfTimer &timer = engine->getTimer();
@@ -116,13 +126,7 @@ void SolitaireGame2::update()
             // A paused clock still lets a scripted tutorial's effects run.
             if (scripted.isRunning())
                 PartikelManager::getInstance().update(static_cast<float>(realDt));
-            const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
-            const bool extraCardTutorial =
-                isMenuActive(L"TUTORIALMENU") && strip && strip->getName() == L"EXTRACARD_FOUND";
-            if (extraCardTutorial)
-                updateCardTable(0.0, 0.0);
-            else
-                updateCardTable(0.0, realDt);
+            updatePausedCardTable(realDt);
         }
         if (popups.playTimeAchievement)
             popups.playTimeAchievement->setValue(popups.playTimeAchievement->getValue() +
@@ -133,7 +137,7 @@ void SolitaireGame2::update()
         // them while a scripted tutorial runs.
         edgeScrollDirections = 0;
         PartikelManager::getInstance().update(static_cast<float>(realDt), scripted.isRunning() ? -1 : 2);
-        updateCardTable(0.0, realDt);
+        updatePausedCardTable(realDt);
     }
 
     // 7. The results sequence.

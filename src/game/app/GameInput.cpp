@@ -11,7 +11,9 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "engine/sound/MediaPlayer.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/VelGlobals.h"
 #include "game/presentation/table/PlaySound.h"
 
 namespace Solitaire {
@@ -144,8 +146,18 @@ void SolitaireGame2::onAppActiveChanged(const bool &active)
         engine->getTimer().update();
         engine->getTimer().update();
     }
-    // The music player pauses and runs with the window (it joins with the
-    // music of the screens).
+    // A music file pauses with the window and plays on where it stopped; one
+    // the story holds paused waits for the story.
+    MediaPlayer *player = settings ? settings->getMusicPlayer() : nullptr;
+    if (!active) {
+        music.pausedWithWindow = player && player->getState() == MediaPlayer::RUNNING;
+        if (music.pausedWithWindow)
+            player->pause();
+    } else {
+        if (music.pausedWithWindow && player && player->getState() == MediaPlayer::PAUSED)
+            player->run();
+        music.pausedWithWindow = false;
+    }
 }
 
 void SolitaireGame2::onCardTooltipChanged(const std::wstring &text, const bool &shown)

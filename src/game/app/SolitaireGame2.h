@@ -424,6 +424,9 @@ protected:
     bool isOverOpenPopup(const D3DXVECTOR2 &point) const;
     // The game steps that Solitaire's table runs on every update.
     void updateCardTable(double gameStep, double realStep);
+    // The table with the game clock paused: its cues and easing run on real
+    // time, but for while the page of a found star shows.
+    void updatePausedCardTable(double realDt);
     // onMenuChanged's steps (GameMenus.cpp).
     void leaveStartMenu();
     void prepareScreen(const std::wstring &name, const std::wstring &previous, bool hasPrevious);

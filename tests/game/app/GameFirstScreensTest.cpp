@@ -919,15 +919,6 @@ namespace {
 class ThroughTheWindow : public FirstScreens {
 protected:
     void prepareDisplay() override { Vel3D::applyForcedSettings(engine->getParams()); }
-    // The main loop's passes: each takes one waiting window message, the
-    // others run the input, the frame and the screens' blends.
-    void passes(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock.advance(5);
-            engine->runPass();
-        }
-    }
     platform::HWND window() { return engine->getWindow().getHandle(); }
     // A press and a release at the point; `moved`: a motion brings the
     // pointer there first (else it came to rest there unseen).

@@ -145,6 +145,15 @@ protected:
             engine->runPass();
         }
     }
+    // The main loop's passes, 5 ms apart: each takes one waiting window
+    // message, the others run the input, the frame and the screens' blends.
+    void passes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(5);
+            engine->runPass();
+        }
+    }
     static std::wstring activeMenu()
     {
         const Vel3D::GUIMenuN *menu = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();

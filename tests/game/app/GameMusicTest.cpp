@@ -6,6 +6,8 @@
 #include "engine/sound/MediaPlayer.h"
 #include "engine/sound/SoundCue.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/progress/story/StoryManager.h"
+#include "platform/window/Window.h"
 
 #include <filesystem>
 #include <set>
@@ -92,6 +94,49 @@ TEST_F(SingleMusic, TheMusicFilesPlayInTurn)
 
     game->stopMusic();
     EXPECT_EQ(player(), nullptr);
+}
+
+// The window loses the focus: the music file pauses and plays on when the
+// focus comes back. One the story holds paused waits for the story.
+TEST_F(SingleMusic, AMusicFilePausesWhileTheWindowIsInactive)
+{
+    if (!engine->getSound())
+        GTEST_SKIP() << "no sound output";
+    musicFiles(false);
+    game = std::make_unique<Solitaire::SolitaireGame2>();
+    ASSERT_TRUE(engine->startLoop());
+    Solitaire::MediaPlayer *const file = player();
+    ASSERT_NE(file, nullptr);
+    Solitaire::StoryManager &story = Solitaire::StoryManager::getInstance();
+    using State = Solitaire::MediaPlayer::State;
+    enum Event { FOCUS_LOST, FOCUS_BACK, STORY_PAUSE, STORY_RESUME };
+    struct Step {
+        const char *what;
+        Event event;
+        State expected;
+    };
+    const Step steps[] = {
+        {"focus lost", FOCUS_LOST, State::PAUSED},
+        {"focus back", FOCUS_BACK, State::RUNNING},
+        {"the story pauses it", STORY_PAUSE, State::PAUSED},
+        {"focus lost under the story", FOCUS_LOST, State::PAUSED},
+        {"focus back under the story", FOCUS_BACK, State::PAUSED},
+        {"the story ends", STORY_RESUME, State::RUNNING},
+    };
+    for (const Step &step : steps) {
+        switch (step.event) {
+        case FOCUS_LOST:
+        case FOCUS_BACK:
+            ASSERT_TRUE(platform::pushWindowFocus(engine->getWindow().getHandle(), step.event == FOCUS_BACK));
+            passes(4);
+            EXPECT_EQ(game->isAppActive(), step.event == FOCUS_BACK) << step.what;
+            break;
+        case STORY_PAUSE: story.standardMusicPaused.emit(); break;
+        case STORY_RESUME: story.standardMusicResumed.emit(); break;
+        }
+        ASSERT_EQ(player(), file) << step.what << ": the same file plays on";
+        EXPECT_EQ(file->getState(), step.expected) << step.what;
+    }
 }
 
 // A file that cannot be played is passed over; a new player is as loud as

@@ -28,6 +28,7 @@ public:
     using SolitaireGame2::decorations;
     using SolitaireGame2::drawer;
     using SolitaireGame2::drawCursors;
+    using SolitaireGame2::edgeScrollDirections;
     using SolitaireGame2::help;
     using SolitaireGame2::hud;
     using SolitaireGame2::menuTutorialsSuppressed;
