@@ -91,7 +91,7 @@ TEST_F(CardTableTest, EachDamageToAShippedFileIsReportedWithFileAndLine)
         // a card set
         {L"data\\Kartensets\\Standard.kst", L"USE_TEXTURE_CHECK", L"USE_TEXTUR_CHECK", nullptr},
         {L"data\\Kartensets\\Standard.kst", L"<FILE_INFO MipLevels=\"0\"/>", L"<FILE_INFO MipLevels=\"0\"/", nullptr},
-        {L"data\\Kartensets\\Standard.kst", L"DEFAULT_SIZE=\"100 140\"", L"DEFAULT_SIZE=\"100 1x40\"", nullptr},
+        {L"data\\Kartensets\\Standard.kst", L"DEFAULT_SIZE=\"80 112 120 168\"", L"DEFAULT_SIZE=\"80 112 1x20 168\"", nullptr},
         // the tutorials
         {L"data\\tutorial.tut", L"NAME=\"SCR_StripT\"", L"NAME=\"SCR_StripT", nullptr},
         {L"data\\tutorial.tut", L"BLENDSPEED_SHOW", L"BLENDSPEED_SHOWW", nullptr},

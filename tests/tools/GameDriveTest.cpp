@@ -96,11 +96,13 @@ public:
     DriveRun(const DriveRun &) = delete;
     DriveRun &operator=(const DriveRun &) = delete;
 
-    // The exit code of gamedrive on the shipped data with the script.
-    int operator()(const std::string &script, const std::string &options = "")
+    // The exit code of gamedrive on the shipped data with the script;
+    // `environment` (NAME=VALUE words) is set for the run alone.
+    int operator()(const std::string &script, const std::string &options = "", const std::string &environment = "")
     {
         std::ofstream(m_folder / "script.txt") << script;
-        const std::string command = "cd '" + m_folder.string() + "' && '" + SOL_GAMEDRIVE + "' --root '" +
+        const std::string command = "cd '" + m_folder.string() + "' && " + environment + " '" + SOL_GAMEDRIVE +
+                                    "' --root '" +
                                     m_root.string() +
                                     "' --user user --script script.txt " + options + " > output.txt 2>&1";
         const int status = std::system(command.c_str());
@@ -626,10 +628,12 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
 
 TEST(GameDrive, ThePlayersRoadThroughTheScreens)
 {
+    // `locale`: the next start's, the other way than the language chosen.
     struct Case {
-        const char *language, *otherBox, *other, *freeGame;
+        const char *language, *otherBox, *other, *freeGame, *locale;
     };
-    const Case cases[] = {{"GER", "O_LANGUAGE_ENG", "ENG", "Free game"}, {"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel"}};
+    const Case cases[] = {{"GER", "O_LANGUAGE_ENG", "ENG", "Free game", "de_DE.UTF-8"},
+                          {"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel", "en_US.UTF-8"}};
     const std::string win = wins() + "/Klondike_1_55.txt";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
@@ -653,7 +657,7 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         EXPECT_GT(green, 100) << "green clubs";
         EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
 
-        // The chosen language is kept for the next start.
+        // The chosen language is kept for the next start (below).
         const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
         EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
 
@@ -668,6 +672,14 @@ TEST(GameDrive, ThePlayersRoadThroughTheScreens)
         EXPECT_NE(run.output().find("gamedrive: the shell would open"), std::string::npos) << run.output();
         const Picture screenshot(run.file("root/Screenshot_0.png"));
         EXPECT_EQ(screenshot.image.width, 1024);
+
+        // The next start speaks the chosen language whatever the locale says.
+        EXPECT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
+                      "expect-text HM_FreeGame " +
+                          std::string(c.freeGame) + "\nquit\n",
+                      "", std::string("LC_ALL= LC_MESSAGES= LANG=") + c.locale),
+                  0)
+            << run.output();
     }
 }
 

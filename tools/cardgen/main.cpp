@@ -33,7 +33,7 @@ bool writeBytes(const std::filesystem::path &path, const std::vector<std::uint8_
 std::string cardSetText(const std::string &set, const std::string &group, const std::vector<std::string> &names)
 {
     // Only blanks separate attributes: a tag's continued line starts with one.
-    std::string text = "<KARTENSET NAME=\"" + set + "\" DEFAULT_SIZE=\"100 140\" USE_TEXTURE_CHECK=\"1\"\n"
+    std::string text = "<KARTENSET NAME=\"" + set + "\" DEFAULT_SIZE=\"80 112 120 168\" USE_TEXTURE_CHECK=\"1\"\n"
                        "\t TIP_COLOR1=\"FF00FFFF\" TIP_COLOR2=\"FFFF00FF\" COLOR_MARK=\"FFFFE040\"\n"
                        "\t COLOR_SELECT1=\"8000FF00\" COLOR_SELECT2=\"80FF0000\">\n";
     text += "\t<KARTENSET_SETS>\"|" + group + "|\" \"|STANDARD|\"</KARTENSET_SETS>\n";

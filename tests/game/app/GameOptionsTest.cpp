@@ -12,15 +12,20 @@
 #include "engine/gui/widgets/GUICheckbox.h"
 #include "engine/gui/widgets/GUICheckboxButton.h"
 #include "engine/gui/widgets/GUISlider.h"
+#include "game/cardtable/model/Karte.h"
+#include "game/cardtable/model/Kartenstapel.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/window/Shell.h"
 #include "support/Displays.h"
 #include "support/RecordingSprite.h"
+#include "support/TestSupport.h"
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -214,6 +219,74 @@ TEST_F(Options, CursorAndCardSetChoices)
     EXPECT_EQ(styles.indexOfKartensetSet(styles.getKartensetSet()), 1);
     box(L"O_CARDSETSET0")->setChecked(true);
     EXPECT_EQ(styles.indexOfKartensetSet(styles.getKartensetSet()), 0);
+}
+
+// The card size chosen on the options while a dealt Klondike runs, drawn
+// by the main loop when the player is back on the table.
+class CardSizeInPlay : public gametest::Game {
+protected:
+    // What the player sees: each column's top card on the screen as the
+    // table places it, and the near-white card-face pixels of the frame.
+    struct Seen {
+        std::vector<Solitaire::ScreenRect> columns;
+        std::size_t whitePixels = 0;
+    };
+    Seen look()
+    {
+        runKeepingPictures(0.1);
+        const platform::Image &picture = frames.back();
+        keep(picture, ("card_size_" + std::to_string(++pictures) + ".png").c_str());
+        Seen seen;
+        for (int i = 1; i <= 7; ++i) {
+            const Solitaire::Kartenstapel *column =
+                Solitaire::Kartenmanager::getInstance().findPile(L"T" + std::to_wstring(i));
+            if (column && !column->getCards(true, true).empty())
+                seen.columns.push_back(
+                    column->getCards(true, true).back()->getScreenRect(&game->getTableCamera(), false));
+        }
+        for (const std::uint32_t argb : picture.pixels)
+            seen.whitePixels += ((argb >> 16) & 0xFF) > 235 && ((argb >> 8) & 0xFF) > 235 && (argb & 0xFF) > 235;
+        return seen;
+    }
+    // The options opened over the table, the slider moved as a drag sets
+    // it, and the options left with their back button.
+    void chooseCardSize(float value)
+    {
+        ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"OPTIONENMENU", -1.0));
+        run(0.5);
+        ASSERT_EQ(activeMenu(), L"OPTIONENMENU");
+        slider(L"ScaleSlider")->setValue(value);
+        game->onButtonClicked(*Vel3D::GUISystem::getInstance().findWindow(L"O_Back"));
+        run(1.0);
+        ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    }
+    int pictures = 0;
+};
+
+// The cards grow with the slider and stay in their columns, side by side.
+TEST_F(CardSizeInPlay, TheSliderDrawsTheDealtCardsLargerOnTheTable)
+{
+    Solitaire::Profil *player = nullptr;
+    startShippedGame(L"Anna", player);
+    player->setShowTutorials(false);
+    ASSERT_TRUE(Solitaire::SolitaireManager::getInstance().select(L"KLONDIKE", L"KLONDIKE", L"Klondike_1"));
+    ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+    run(2.0);
+
+    chooseCardSize(0.0f);
+    const Seen small = look();
+    chooseCardSize(100.0f);
+    const Seen large = look();
+    ASSERT_EQ(small.columns.size(), 7u);
+    ASSERT_EQ(large.columns.size(), 7u);
+    const Solitaire::ScreenRect &before = small.columns[0], &after = large.columns[0];
+    ASSERT_GT(before.right - before.left, 0.0f);
+    EXPECT_GT(after.right - after.left, (before.right - before.left) * 1.1f);
+    EXPECT_GT(after.bottom - after.top, (before.bottom - before.top) * 1.1f);
+    EXPECT_GT(large.whitePixels, small.whitePixels * 11 / 10) << "the card faces cover more of the picture";
+    for (std::size_t i = 1; i < 7; ++i)
+        EXPECT_GE(large.columns[i].left, large.columns[i - 1].right) << "column " << i + 1 << " clear of its neighbour";
 }
 
 // A display offering several modes, the game windowed at 1024 x 768.

@@ -68,7 +68,29 @@ Kartenmanager::~Kartenmanager()
     }
 }
 
-void Kartenmanager::onKartenset(Kartenset *) { m_deal.posesDirty = true; }
+void Kartenmanager::onKartenset(Kartenset *set)
+{
+    m_deal.posesDirty = true;
+    if (!set)
+        return;
+    // The piles and cards may hear of a new set or card size after the
+    // table does: they take it here first (taking it again later changes
+    // nothing). Then the dealt cards lie down anew where a deal at this size
+    // puts them: each pile lays out its cards, each loose card those linked
+    // with it.
+    for (Kartenstapel *pile : piles)
+        pile->onKartenset(set);
+    for (Karte *card : cards)
+        card->onKartenset(set);
+    const Style *style = StyleManager::getInstance().getStyle();
+    const float speed = style ? style->anordnenSpeed : 1.0f;
+    for (Kartenstapel *pile : piles)
+        if (pile->countCards() != 0)
+            pile->layout(speed, {});
+    for (Karte *card : cards)
+        if (!card->getPile() && card->getCardsBelow().empty())
+            card->relayout(speed);
+}
 
 Vel3D::BaseTexture *Kartenmanager::getStarTexture() const
 {

@@ -7,6 +7,7 @@
 #include "game/cardtable/rules/Descriptions.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/GameStyle.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/Style.h"
 
 #include <cmath>
@@ -282,6 +283,53 @@ TEST_F(CardTableTest, PilesFollowTheCardSetWithoutLosingTheirPlace)
     set->cardSize = D3DXVECTOR2(20, 40);
     StyleManager::getInstance().setKartenset(set);
     EXPECT_EQ(a->position, D3DXVECTOR2(60, 120)) << "the relative place holds";
+    set->release();
+    style->release();
+}
+
+// A card size changed in play (the player's card scale) lays the dealt
+// cards out where a deal at that size puts them: on their piles' new
+// places and with their fan spread to the new size.
+TEST_F(CardTableTest, DealtCardsFollowTheirPilesWhenTheCardSizeChanges)
+{
+    Kartenset *set = new Kartenset(L"SET");
+    set->minCardSize = D3DXVECTOR2(60, 90);
+    set->maxCardSize = D3DXVECTOR2(120, 180);
+    Style *style = new Style(L"STYLE");
+    style->offsetFactor = D3DXVECTOR2(0.0f, 0.25f);
+    StyleManager &styles = StyleManager::getInstance();
+    styles.setStyle(style);
+    styles.setKartenset(set);
+    styles.setScaleParam(0.0f);
+    const wchar_t *const definition = LR"(<SPIEL ANZAHL_KARTEN="52">
+        <STAPEL NAME="A" POSITION_REL="1 1" INIT_KARTEN_VERDECKT="2" INIT_KARTEN_SICHTBAR="2"><ANORDNUNG MAX_CARDS="-1"/></STAPEL>
+        <STAPEL NAME="B" POSITION_REL="3 1" INIT_KARTEN_SICHTBAR="3"><ANORDNUNG MAX_CARDS="-1"/></STAPEL>
+        <STAPEL NAME="REST" POSITION_REL="5 1" INIT_KARTEN_VERDECKT="100"><ANORDNUNG/></STAPEL></SPIEL>)";
+    loadText(definition);
+    SolitaireCamera camera;
+    const auto places = [this] {
+        std::vector<D3DXVECTOR2> out;
+        for (const Kartenstapel *pile : table().getPiles())
+            for (const Karte *card : pile->getCards(true, true))
+                out.push_back(card->getPosition(false));
+        return out;
+    };
+    table().startGame(&camera, L"7", true, {}, {}, 0.0f);
+    const std::vector<D3DXVECTOR2> small = places();
+
+    styles.setScaleParam(1.0f);
+    const std::vector<D3DXVECTOR2> followed = places();
+    Kartenmanager::resetInstance();
+    loadText(definition);
+    table().startGame(&camera, L"7", true, {}, {}, 0.0f);
+    const std::vector<D3DXVECTOR2> dealtLarge = places();
+    ASSERT_EQ(followed.size(), dealtLarge.size());
+    ASSERT_EQ(small.size(), dealtLarge.size());
+    for (std::size_t i = 0; i < followed.size(); ++i) {
+        EXPECT_NE(small[i], dealtLarge[i]) << i << ": the size moves every card";
+        EXPECT_NEAR(followed[i].x, dealtLarge[i].x, 0.01f) << i;
+        EXPECT_NEAR(followed[i].y, dealtLarge[i].y, 0.01f) << i;
+    }
     set->release();
     style->release();
 }
