@@ -250,7 +250,7 @@ bool Vel3DEngine::startLoop()
     if (device)
         device->releaseShaderCompiler();
     platform::releaseFreeMemory();
-    m_loopStartPresents = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : -1;
+    m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
     return true;
 }
 
@@ -385,7 +385,7 @@ void Vel3DEngine::releaseAfterFirstFrame()
     if (m_loopStartPresents < 0)
         return;
     const platform::Direct3DDevice *device = m_device->getDevice();
-    if (!device || static_cast<long>(device->presentCount() - device->presentsInPlace()) <= m_loopStartPresents)
+    if (!device || static_cast<long>(device->presentCount()) <= m_loopStartPresents)
         return;
     m_loopStartPresents = -1;
     // Pictures of the start decoded ahead, and files read ahead, that
