@@ -400,20 +400,13 @@ TEST_F(Frame, TheCursorsBesideTheMouse)
             cursor.drawScaled = true;
             cursor.hotspot = D3DXVECTOR2(0.5f, 0.0f);
         }
-        graphicstest::RecordingSprite recorder;
-        Vel3D::BaseSprite *const drawer = open->drawer;
-        open->drawer = &recorder;
-        Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
-        mouse.x = 300.0f;
-        mouse.y = 200.0f;
-        open->drawCursors(mouse);
-        open->drawer = drawer;
+        const std::vector<graphicstest::RecordingSprite::Draw> draws = cursorDraws();
         table().endClickMode();
 
         EXPECT_EQ(platform::showCursor(true) - 1 >= 0, c.choice < 0 || c.choice > 2) << c.what << ": the system arrow";
         platform::showCursor(false);
         std::vector<CursorDraw> drawn;
-        for (const graphicstest::RecordingSprite::Draw &d : recorder.draws) {
+        for (const graphicstest::RecordingSprite::Draw &d : draws) {
             std::wstring name = L"?";
             for (const wchar_t *slot : slots) {
                 Vel3D::Texture2DAnimation *animation = Vel3D::TextureManager::getInstance().findAnimation(slot);

@@ -20,7 +20,6 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/window/Shell.h"
 #include "support/Displays.h"
-#include "support/RecordingSprite.h"
 #include "support/TestSupport.h"
 
 #include <cmath>
@@ -182,18 +181,6 @@ TEST_F(Options, TheTutorialSwitchIsOneChoiceOnThreeScreens)
 
 TEST_F(Options, CursorAndCardSetChoices)
 {
-    // What the game draws as its own cursor.
-    const auto cursorDraws = [this] {
-        graphicstest::RecordingSprite recorder;
-        Vel3D::BaseSprite *const drawer = open->drawer;
-        open->drawer = &recorder;
-        Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
-        mouse.x = 300.0f;
-        mouse.y = 200.0f;
-        open->drawCursors(mouse);
-        open->drawer = drawer;
-        return recorder.draws;
-    };
     window(L"O_C3")->signalLeftClick.emit(*window(L"O_C3"));
     EXPECT_EQ(open->settings->getMouseCursor(), 3);
     EXPECT_TRUE(systemCursorShown());

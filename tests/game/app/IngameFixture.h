@@ -6,6 +6,7 @@
 
 #include "game/app/GameFixture.h"
 
+#include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/text/LanguageManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
@@ -15,9 +16,11 @@
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "support/RecordingSprite.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gametest {
 
@@ -69,6 +72,20 @@ protected:
     {
         Vel3D::GUIAnimationsGoal goal;
         return window(name)->getCurrentGoal(goal).getName();
+    }
+
+    // What the game draws as its own cursors with the mouse at (300, 200).
+    std::vector<graphicstest::RecordingSprite::Draw> cursorDraws()
+    {
+        graphicstest::RecordingSprite recorder;
+        Vel3D::BaseSprite *const drawer = open->drawer;
+        open->drawer = &recorder;
+        Vel3D::MouseState mouse = Vel3D::DirectInputInterface::getInputState().mouseState;
+        mouse.x = 300.0f;
+        mouse.y = 200.0f;
+        open->drawCursors(mouse);
+        open->drawer = drawer;
+        return recorder.draws;
     }
 
     // Set before SetUp: the game reads the pictures of its card sets and
