@@ -35,14 +35,31 @@ TEST(SlotStore, HandsOutDistinctAlignedSlotsAndReusesReleasedOnes)
             }
     EXPECT_EQ(store.liveCount(), 200u);
 
-    void *released = slots[17];
-    EXPECT_TRUE(store.release(released));
+    // Which free slot comes next depends on where the system put the
+    // blocks; the one handed out is free and counted.
+    EXPECT_TRUE(store.release(slots[17]));
     EXPECT_EQ(store.liveCount(), 199u);
-    EXPECT_EQ(store.allocate(), released);
+    void *again = store.allocate();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again == slots[17] || std::find(slots.begin(), slots.end(), again) == slots.end());
+    slots[17] = again;
+    EXPECT_EQ(store.liveCount(), 200u);
     for (void *slot : slots)
         EXPECT_TRUE(store.release(slot));
     EXPECT_EQ(store.liveCount(), 0u);
     EXPECT_EQ(store.blockCount(), 0u) << "empty blocks go back to the system";
+
+    // With its one block full, a store hands the released slot out again.
+    SlotStore full(40);
+    std::vector<void *> all;
+    for (int i = 0; i < 64; ++i)
+        all.push_back(full.allocate());
+    ASSERT_EQ(full.blockCount(), 1u);
+    EXPECT_TRUE(full.release(all[17]));
+    EXPECT_EQ(full.allocate(), all[17]);
+    EXPECT_EQ(full.blockCount(), 1u);
+    for (void *slot : all)
+        EXPECT_TRUE(full.release(slot));
 }
 
 TEST(SlotStore, RefusesPointersItDidNotHandOut)
