@@ -16,6 +16,13 @@ namespace {
 
 const TextureSizeLimits kUnlimited(0, 0xFFFFFFFFu, true, true);
 
+// A suspended picture from this size on is mapped, so that only the pages
+// its header needs are read. A smaller one is read whole: that costs less
+// than a mapping's set-up and tear-down (the unmap stops every processor
+// the program's threads ran on to flush its address cache). The cards are
+// a few kilobytes, the catalogue's previews under a hundred.
+constexpr std::uint32_t kMappedFrom = 256 * 1024;
+
 // W (or H): back from the far edge when that was given, else around the
 // near edge when it is a centre, else on from it.
 void applySpan(const XMLNode &node, const wchar_t *key, bool farGiven, bool centred, std::int32_t &nearEdge,
@@ -116,11 +123,12 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
 bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb)
 {
     const bool fromNode = fileNode != nullptr;
-    // A texture made suspended needs only the picture's header now: its
-    // file is mapped, so only the first page is read; the pixels are read
-    // when it resumes.
+    // A texture made suspended needs only the picture's header now: a large
+    // file is mapped, so only the pages read are; the pixels are read when
+    // it resumes.
     std::vector<std::uint8_t> bytes;
-    std::shared_ptr<const platform::MappedFile> mapped = m_suspended ? file.map() : nullptr;
+    std::shared_ptr<const platform::MappedFile> mapped =
+        m_suspended && file.getSize() >= kMappedFrom ? file.map() : nullptr;
     if (!mapped && (!file.isOpen() || !file.readAll(bytes))) {
         if (fromNode && !file.refused())
             warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");

@@ -209,22 +209,48 @@ TEST_F(TextureTest, CutPartsCopyTheirPixelsOntoTheirOwnTexture)
 
 TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
 {
+    // A small file is read whole for its header, a large one mapped.
+    testsupport::TempDir dir;
+    platform::Image noise;
+    noise.width = 400;
+    noise.height = 200;
+    std::uint32_t seed = 12345u;
+    for (int i = 0; i < noise.width * noise.height; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.pixels.push_back(0xFF000000u | (seed >> 8));
+    }
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(platform::encodePng(noise, bytes));
+    ASSERT_GT(bytes.size(), 300u * 1024u) << "large enough to be mapped";
+    dir.write("noise.png", std::string(bytes.begin(), bytes.end()));
+    addSearchFolder(dir.path().wstring());
     TextureSettings::get().suspendOnCreate = true;
-    Texture2D t;
-    ASSERT_TRUE(t.isSuspended());
-    ASSERT_TRUE(t.loadFromNode(node(texture2D(L"S", texturetest::kRgba)), kNoLimits));
-    EXPECT_TRUE(t.isLoaded());
-    EXPECT_EQ(t.getWidth(), 100u);
-    EXPECT_EQ(t.getHeight(), 60u);
-    EXPECT_TRUE(sameRect(t.getRect(), RECT{0, 0, 100, 60}));
-    EXPECT_TRUE(t.isSuspended()) << "the size alone does not resume";
+    struct Case {
+        const wchar_t *file;
+        unsigned width, height;
+        std::uint32_t at10x20;
+    };
+    for (const Case &c : {Case{texturetest::kRgba, 100, 60, texturetest::fixtureColor(10, 20)},
+                          Case{L"noise.png", 400, 200, noise.pixels[20 * 400 + 10]}}) {
+        SCOPED_TRACE(testing::Message() << std::string(c.file, c.file + std::wcslen(c.file)));
+        Texture2D t;
+        ASSERT_TRUE(t.isSuspended());
+        ASSERT_TRUE(t.loadFromNode(node(texture2D(L"S", c.file)), kNoLimits));
+        EXPECT_TRUE(t.isLoaded());
+        EXPECT_EQ(t.getWidth(), c.width);
+        EXPECT_EQ(t.getHeight(), c.height);
+        EXPECT_TRUE(sameRect(t.getRect(),
+                             RECT{0, 0, static_cast<std::int32_t>(c.width), static_cast<std::int32_t>(c.height)}));
+        EXPECT_TRUE(t.isSuspended()) << "the size alone does not resume";
 
-    advanceClock(250);
-    platform::Direct3DTexture *made = t.getD3DTexture();
-    ASSERT_NE(made, nullptr);
-    EXPECT_FALSE(t.isSuspended());
-    EXPECT_EQ(t.getLastUse(), kClock + 250) << "getD3DTexture stamps the last use";
-    EXPECT_EQ(t.getD3DTexture(), made) << "made once";
+        advanceClock(250);
+        platform::Direct3DTexture *made = t.getD3DTexture();
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(t.isSuspended());
+        EXPECT_EQ(t.getLastUse(), TextureSettings::get().textureClock) << "getD3DTexture stamps the last use";
+        EXPECT_EQ(t.getD3DTexture(), made) << "made once";
+        EXPECT_EQ(pixelAt(t, 10, 20), c.at10x20);
+    }
 
     // A part of a suspended sheet loaded while suspended knows its size too.
     Texture2D sheet;
