@@ -20,6 +20,8 @@ endfunction()
 # folder without anything set by hand.
 set(SOL_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null)
 set(SOL_TEST_TIMEOUT 300)
+# The limit of the tests that play the whole game through for minutes.
+set(SOL_ROAD_TEST_TIMEOUT 600)
 
 # sol_test_properties(<test>... [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The headless environment (and any more variables) and a time limit for

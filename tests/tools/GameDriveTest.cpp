@@ -32,7 +32,7 @@ TEST(GameDrive, CommandLine)
     };
     const Case cases[] = {
         {{"--script", "s.txt", "--profile", "Anna", "--start", "KLONDIKE/KLONDIKE/Klondike_1", "--game", "55",
-          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time"},
+          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time", "--desktop", "1920x1080"},
          ""},
         {{}, "no --script"},
         {{"--script"}, "--script needs a value"},
@@ -44,6 +44,8 @@ TEST(GameDrive, CommandLine)
         {{"--script", "s.txt", "--start", "A/B/C", "--game", "x5"}, "--game wants a game number"},
         {{"--script", "s.txt", "--loading-png", "l.png"}, "--loading-png wants FILE@PROGRESS"},
         {{"--script", "s.txt", "--loading-png", "l.png@1.5"}, "--loading-png wants FILE@PROGRESS"},
+        {{"--script", "s.txt", "--desktop", "1920x"}, "--desktop wants WIDTHxHEIGHT"},
+        {{"--script", "s.txt", "--desktop", "0x768"}, "--desktop wants WIDTHxHEIGHT"},
     };
     for (const Case &c : cases) {
         gamedrive::Options options;
@@ -67,6 +69,8 @@ TEST(GameDrive, CommandLine)
     EXPECT_EQ(options.loadingPng, fs::path("l.png"));
     EXPECT_FLOAT_EQ(options.loadingProgress, 0.55f);
     EXPECT_TRUE(options.realTime);
+    EXPECT_EQ(options.desktopWidth, 1920);
+    EXPECT_EQ(options.desktopHeight, 1080);
 }
 
 // One run of the program in a folder of its own: the script, the pictures,
@@ -461,16 +465,65 @@ std::string endedFromThePause()
            "wait-settled\n";
 }
 
-// The player's road through the game after the first run: the options
-// (both volumes dragged, each cursor, the four-colour cards), the statistics,
-// the achievements, the help paged to the credits and back, the other
-// language chosen and the main menu seen in it, a game restarted and ended
-// from the pause menu, then game 55 won in the four-colour look.
-std::string roadScript(const std::string &win, const std::string &otherLanguage)
+// The display's part of the road, on a scripted 1920 x 1080 desktop where
+// the first start shows 1024 x 768 full screen: 1280 x 720 windowed chosen
+// (the resolution thumb dragged to the second of the four modes, the whole
+// screen box unchecked) and kept; full screen at 1920 x 1080 chosen and
+// left alone, so that it goes back by itself and the options show the mode
+// in force; then the desktop shrinks to 1024 x 768, where the window no
+// longer fits, and the game says it took a smaller mode.
+const char *const kDisplayChanges = "click AufloesungSlider_INNEN\n"
+                                    "press left\n"
+                                    "move 460 191\n"
+                                    "release left\n"
+                                    "wait 0.5\n"
+                                    "expect-text AufloesungSlider_LABEL 1280x720 32 bit 60 Hz\n"
+                                    "click O_Fullscreen_BUTTON\n"
+                                    "click O_Back\n"
+                                    "wait-menu USE_SETTINGS_MENU 5\n"
+                                    "wait 0.5\n"
+                                    "png r_confirm.png\n"
+                                    "click US_OK\n"
+                                    "wait-menu HAUPTMENU 5\n"
+                                    "wait-settled\n"
+                                    "png r_main_720.png\n"
+                                    "click HM_Options\n"
+                                    "wait 1\n"
+                                    "next-tutorials\n"
+                                    "wait-menu OPTIONENMENU 10\n"
+                                    "wait-settled\n"
+                                    "click O_Fullscreen_BUTTON\n"
+                                    "click AufloesungSlider_INNEN\n"
+                                    "press left\n"
+                                    "move 737 167\n"
+                                    "release left\n"
+                                    "wait 0.5\n"
+                                    "expect-text AufloesungSlider_LABEL 1920x1080 32 bit 60 Hz\n"
+                                    "click O_Back\n"
+                                    "wait-menu USE_SETTINGS_MENU 5\n"
+                                    "wait-menu OPTIONENMENU 12\n"
+                                    "wait-settled\n"
+                                    "png r_reverted.png\n"
+                                    "expect-text AufloesungSlider_LABEL 1280x720 32 bit 60 Hz\n"
+                                    "click O_Back\n"
+                                    "wait-menu HAUPTMENU 5\n"
+                                    "wait-settled\n"
+                                    "desktop 1024 768\n"
+                                    "wait-menu WARNINGMENU 5\n"
+                                    "wait-settled\n"
+                                    "png r_warning.png\n"
+                                    "click WM_OK\n"
+                                    "wait-menu HAUPTMENU 5\n"
+                                    "wait-settled\n";
+
+// The player's road through the main menu's screens after the first run:
+// the display changes above, then the options (both volumes dragged, each
+// cursor, the four-colour cards), the statistics, the achievements, the help
+// paged to the credits and back, the other language chosen and the main
+// menu seen in it, and the game left from the main menu.
+std::string roadThroughTheScreens(const std::string &otherLanguage, const std::string &freeGame)
 {
-    return newPlayer() +
-           // The options: both volumes dragged, each cursor, the four-colour
-           // cards.
+    return newPlayer() + opened("HM_Options", "OPTIONENMENU") + kDisplayChanges +
            opened("HM_Options", "OPTIONENMENU") +
            "click SoundSlider_INNEN\n"
            "press left\n"
@@ -508,7 +561,25 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "\n"
            "wait 0.5\n"
            "png r_options_other_language.png\n" +
-           back("O_Back") + "png r_main_other_language.png\n" +
+           back("O_Back") + "png r_main_other_language.png\n" + "expect-text HM_FreeGame " + freeGame + "\n" +
+           "click H_Exit\n"
+           "wait 2\n"
+           "quit\n";
+}
+
+// The player's road through play: the four-colour cards chosen, a game
+// started, paused, started again and ended from the pause menu, game 55
+// won in the four-colour look with the achievements it earns announced on
+// the way, its results, another game's best games with the won one played
+// again from its entry, the extras saving a wallpaper, a screenshot with
+// F7, the campaign's map and first level, and the game left from the main
+// menu.
+std::string roadThroughPlay(const std::string &win)
+{
+    return newPlayer() + opened("HM_Options", "OPTIONENMENU") + kOptionsScrolledDown +
+           "click O_CARDSETSET1_BUTTON\n"
+           "wait 0.5\n" +
+           back("O_Back") +
            // A game started, paused, started again and ended from the pause
            // menu: back on the free-game screen.
            freeGame55() +
@@ -525,7 +596,8 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait-menu INGAMEMENU 10\n"
            "wait-settled\n" +
            endedFromThePause() +
-           // Game 55 again, won in the four-colour look.
+           // Game 55 again, won in the four-colour look; a medal earned on
+           // the way shows its pop-up.
            "click FG_SEED\n"
            "type 55\n"
            "click FG_StartButton\n"
@@ -534,8 +606,10 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "wait-menu INGAMEMENU 10\n"
            "next-tutorials\n"
            "wait-settled\n" +
-           "play " + win + " 1 20\n" + "wait-settled\n" +
-           "png r_four_colours.png\n" + "play " + win + " 21\n" +
+           "play " + win + " 1 20\n" + "wait-settled\n" + "png r_four_colours.png\n" + "play " + win + " 21 60\n" +
+           "wait-goal SOLITAIRE_ACHIVEMENT AN 30\n"
+           "png r_achievement.png\n" +
+           "play " + win + " 61\n" +
            "wait 8\n"
            "next-tutorials\n"
            "wait-menu AUSWERTUNGMENU\n"
@@ -626,61 +700,100 @@ std::string roadScript(const std::string &win, const std::string &otherLanguage)
            "quit\n";
 }
 
-TEST(GameDrive, ThePlayersRoadThroughTheScreens)
+// The road in each language: the other language's check box and the main
+// menu's first button in it, and the locale of a next start that says the
+// other way than the language chosen.
+struct RoadLanguage {
+    const char *language, *otherBox, *other, *freeGame, *locale;
+};
+
+void PrintTo(const RoadLanguage &road, std::ostream *out) { *out << road.language; }
+
+class PlayersRoad : public ::testing::TestWithParam<RoadLanguage> {};
+
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, PlayersRoad,
+                         ::testing::Values(RoadLanguage{"GER", "O_LANGUAGE_ENG", "ENG", "Free game", "de_DE.UTF-8"},
+                                           RoadLanguage{"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel", "en_US.UTF-8"}),
+                         [](const ::testing::TestParamInfo<RoadLanguage> &info) { return info.param.language; });
+
+TEST_P(PlayersRoad, ThroughTheDisplayTheOptionsAndTheMainMenusScreens)
 {
-    // `locale`: the next start's, the other way than the language chosen.
-    struct Case {
-        const char *language, *otherBox, *other, *freeGame, *locale;
-    };
-    const Case cases[] = {{"GER", "O_LANGUAGE_ENG", "ENG", "Free game", "de_DE.UTF-8"},
-                          {"ENG", "O_LANGUAGE_GER", "GER", "Freies Spiel", "en_US.UTF-8"}};
-    const std::string win = wins() + "/Klondike_1_55.txt";
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.language);
-        DriveRun run(std::string("road_") + c.language);
-        run.linkRoot();
-        std::string script = roadScript(win, c.otherBox);
-        // The main menu in the other language, checked where it shows.
-        const std::string seen = "png r_main_other_language.png\n";
-        script.insert(script.find(seen) + seen.size(), std::string("expect-text HM_FreeGame ") + c.freeGame + "\n");
-        ASSERT_EQ(run(script, std::string("--lang ") + c.language), 0) << run.output();
-        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+    const RoadLanguage &c = GetParam();
+    DriveRun run(std::string("road_screens_") + c.language);
+    ASSERT_EQ(run(roadThroughTheScreens(c.otherBox, c.freeGame),
+                  std::string("--desktop 1920x1080 --lang ") + c.language),
+              0)
+        << run.output();
+    EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
 
-        // The four of clubs on the fourth column after twenty moves: green
-        // pips in the four-colour look.
-        const Picture four(run.file("r_four_colours.png"));
-        ASSERT_EQ(four.image.width, 1024);
-        int green = 0;
-        for (int y = 410; y < 498; ++y)
-            for (int x = 482; x < 542; ++x)
-                green += felt(four.at(x, y)) ? 1 : 0;
-        EXPECT_GT(green, 100) << "green clubs";
-        EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
-
-        // The chosen language is kept for the next start (below).
-        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
-        EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
-
-        // Game 55 played again from its highscore: the same deal.
-        const Picture replayed(run.file("r_replayed.png"));
-        ASSERT_EQ(replayed.image.width, 1024);
-        EXPECT_TRUE(cardFace(replayed.at(490, 320)) && felt(replayed.at(511, 440))) << "game 55's deal again";
-        // The wallpaper in the user data folder, the folder named to the
-        // shell; the screenshot in the working folder.
-        const Picture wallpaper(run.file("user/Solitaire/EX_WALLPAPER_2.png"));
-        EXPECT_GT(wallpaper.image.width, 0);
-        EXPECT_NE(run.output().find("gamedrive: the shell would open"), std::string::npos) << run.output();
-        const Picture screenshot(run.file("root/Screenshot_0.png"));
-        EXPECT_EQ(screenshot.image.width, 1024);
-
-        // The next start speaks the chosen language whatever the locale says.
-        EXPECT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
-                      "expect-text HM_FreeGame " +
-                          std::string(c.freeGame) + "\nquit\n",
-                      "", std::string("LC_ALL= LC_MESSAGES= LANG=") + c.locale),
-                  0)
-            << run.output();
+    // Each picture at the size of the mode in force: the confirmation and
+    // the reverted options in the kept 1280 x 720 window, the warning in
+    // the smaller mode the shrunk desktop left.
+    const struct {
+        const char *file;
+        int width, height;
+    } sizes[] = {{"r_confirm.png", 1280, 720}, {"r_reverted.png", 1280, 720}, {"r_warning.png", 1024, 768}};
+    for (const auto &size : sizes) {
+        const Picture picture(run.file(size.file));
+        EXPECT_EQ(picture.image.width, size.width) << size.file;
+        EXPECT_EQ(picture.image.height, size.height) << size.file;
     }
+
+    // The chosen language is kept for the next start, which speaks it
+    // whatever the locale says.
+    const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/config.cfg")));
+    EXPECT_NE(text.find(std::string("LANGUAGE=\"") + c.other + "\""), std::string::npos) << text;
+    EXPECT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
+                  "expect-text HM_FreeGame " +
+                      std::string(c.freeGame) + "\nquit\n",
+                  "", std::string("LC_ALL= LC_MESSAGES= LANG=") + c.locale),
+              0)
+        << run.output();
+}
+
+TEST_P(PlayersRoad, ThroughAWonGameTheExtrasAndTheCampaign)
+{
+    const RoadLanguage &c = GetParam();
+    DriveRun run(std::string("road_play_") + c.language);
+    run.linkRoot();
+    ASSERT_EQ(run(roadThroughPlay(wins() + "/Klondike_1_55.txt"), std::string("--lang ") + c.language), 0)
+        << run.output();
+    EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+
+    // The four of clubs on the fourth column after twenty moves: green
+    // pips in the four-colour look.
+    const Picture four(run.file("r_four_colours.png"));
+    ASSERT_EQ(four.image.width, 1024);
+    int green = 0;
+    for (int y = 410; y < 498; ++y)
+        for (int x = 482; x < 542; ++x)
+            green += felt(four.at(x, y)) ? 1 : 0;
+    EXPECT_GT(green, 100) << "green clubs";
+    EXPECT_TRUE(cardFace(four.at(511, 440))) << "the card itself";
+
+    // The medal's picture on the pop-up, top right over the foundations,
+    // where the cards showed before.
+    const Picture medal(run.file("r_achievement.png"));
+    ASSERT_EQ(medal.image.width, 1024);
+    int metal = 0;
+    for (int y = 80; y < 112; ++y)
+        for (int x = 660; x < 692; ++x) {
+            const std::uint32_t p = medal.at(x, y);
+            metal += !felt(p) && !cardFace(p) && !dark(p) ? 1 : 0;
+        }
+    EXPECT_GT(metal, 200) << "the medal's picture";
+
+    // Game 55 played again from its highscore: the same deal.
+    const Picture replayed(run.file("r_replayed.png"));
+    ASSERT_EQ(replayed.image.width, 1024);
+    EXPECT_TRUE(cardFace(replayed.at(490, 320)) && felt(replayed.at(511, 440))) << "game 55's deal again";
+    // The wallpaper in the user data folder, the folder named to the
+    // shell; the screenshot in the working folder.
+    const Picture wallpaper(run.file("user/Solitaire/EX_WALLPAPER_2.png"));
+    EXPECT_GT(wallpaper.image.width, 0);
+    EXPECT_NE(run.output().find("gamedrive: the shell would open"), std::string::npos) << run.output();
+    const Picture screenshot(run.file("root/Screenshot_0.png"));
+    EXPECT_EQ(screenshot.image.width, 1024);
 }
 
 // The campaign's script as shipped, its pictures in the run's folder and its
@@ -866,6 +979,9 @@ TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
         {"clock 4294967296\n", "line 1: clock wants a count of milliseconds"},
         {"particles -1\n", "line 1: particles wants a count of live particles"},
         {"wait-menu STARTMENU\nexpect-game 55\n", "line 2: the table dealt game \"\", not \"55\""},
+        {"desktop 1280 720\n", "line 1: this run has no scripted desktop (--desktop)"},
+        {"wait-menu STARTMENU\nwait-goal SM_StartScreen NOSUCHGOAL 0.5\n",
+         "line 2: the window \"SM_StartScreen\" did not head for \"NOSUCHGOAL\" within 0.5 s"},
     };
     DriveRun run("fail");
     for (const Case &c : cases) {

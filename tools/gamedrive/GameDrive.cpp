@@ -17,6 +17,7 @@
 #include "platform/base/TickSource.h"
 #include "platform/base/Utf.h"
 #include "platform/gl/Direct3D.h"
+#include "platform/window/Display.h"
 #include "platform/window/Shell.h"
 
 #include <cstdlib>
@@ -71,7 +72,8 @@ struct LoadingCapture {
 std::string usage()
 {
     return "usage: gamedrive --script FILE [--root DIR] [--user DIR] [--lang NAME] [--loading-png FILE@PROGRESS]\n"
-           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time]\n";
+           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time]\n"
+           "                 [--desktop WxH]\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -84,7 +86,7 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             continue;
         }
         if (a != "--script" && a != "--root" && a != "--user" && a != "--lang" && a != "--loading-png" &&
-            a != "--profile" && a != "--start" && a != "--game") {
+            a != "--profile" && a != "--start" && a != "--game" && a != "--desktop") {
             error = "unknown argument \"" + a + "\"";
             return false;
         }
@@ -111,6 +113,14 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             }
             out.gameNumber = platform::utf8ToUtf16(v);
             numbered = true;
+        } else if (a == "--desktop") {
+            const std::size_t x = v.find('x');
+            if (x == std::string::npos || !inputscript::toInt(v.substr(0, x), out.desktopWidth) ||
+                !inputscript::toInt(v.substr(x + 1), out.desktopHeight) || out.desktopWidth <= 0 ||
+                out.desktopHeight <= 0) {
+                error = "--desktop wants WIDTHxHEIGHT, not \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--loading-png") {
             const std::size_t at = v.rfind('@');
             double progress = 0.0;
@@ -204,6 +214,16 @@ int run(const Options &given)
     if (!options.realTime)
         useClock.emplace(clock);
 
+    // The scripted desktop, when asked for, for the whole run.
+    platform::ScriptedDisplay display;
+    std::optional<platform::ScopedDisplay> useDisplay;
+    if (options.desktopWidth > 0) {
+        setDesktop(display, options.desktopWidth, options.desktopHeight);
+        display.setModes({{800, 600}, {1024, 768}, {1280, 720}, {1680, 1050}, {1920, 1080}}, {60},
+                         {platform::D3DFMT_X8R8G8B8});
+        useDisplay.emplace(display);
+    }
+
     LoadingCapture loading;
     loading.file = options.loadingPng;
     loading.progress = options.loadingProgress;
@@ -240,6 +260,7 @@ int run(const Options &given)
             } else {
                 runner = std::make_unique<ScriptRunner>(engine, game, options, std::move(lines), base);
                 runner->setClock(options.realTime ? nullptr : &clock);
+                runner->setDisplay(useDisplay ? &display : nullptr);
                 code = engine.run();
                 failed = runner->failed();
                 std::cerr << "gamedrive: " << runner->frames() << " frames\n";

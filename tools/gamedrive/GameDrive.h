@@ -14,6 +14,9 @@
 // Script lines: the input scripts' shared words (tools/inputscript: move,
 // press, release, wheel, key, type, wait, png) and
 //   wait-menu NAME [SECONDS]   until the menu is the active one (default 60)
+//   wait-goal WINDOW GOAL [SECONDS]
+//                              until the window heads for the goal
+//                              (default 60)
 //   wait-settled               until no card moves and no window blends
 //   wait-standing [SECONDS]    until a frame finds the screen standing: its
 //                              picture unchanged, nothing moving (the hint
@@ -76,7 +79,14 @@
 //   lose-textures              the device loses what it holds of the
 //                              textures and is reset, as a lost device is:
 //                              every picture is to come back
+//   desktop WIDTH HEIGHT       the scripted desktop (--desktop) changes to
+//                              that size and tells the windows, as when
+//                              the player switches the monitor's mode
 //   quit                       the window's close button
+// With --desktop WxH the program runs on a scripted display of that size
+// (its work area 40 pixels lower) offering 800 x 600, 1024 x 768,
+// 1280 x 720, 1680 x 1050 and 1920 x 1080 at 60 Hz, in place of the
+// off-screen display's one mode, so that the options can choose among them.
 // A script that ends without quit closes the window after its last line.
 // A failing line stops the run: "line N: ..." on stderr and exit code 1.
 //
@@ -112,6 +122,8 @@ struct Options {
     std::wstring gameNumber;
     // The engine's own clock, the environment's display and sound device.
     bool realTime = false;
+    // A scripted desktop's size (0: the display's own).
+    int desktopWidth = 0, desktopHeight = 0;
 };
 
 // The command line (without the program name); false with a message for

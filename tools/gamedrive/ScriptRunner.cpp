@@ -30,6 +30,7 @@
 #include "platform/base/Utf.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/input/DirectInput.h"
+#include "platform/window/Display.h"
 #include "platform/window/Window.h"
 
 #include <algorithm>
@@ -149,6 +150,13 @@ long residentKib()
 }
 
 } // namespace
+
+void setDesktop(platform::ScriptedDisplay &display, int width, int height)
+{
+    // A maximised window gets all but a task bar of 40 pixels.
+    display.setDesktop(width, height);
+    display.setWorkArea(width, height - 40);
+}
 
 void DrivenGame::update()
 {
@@ -361,11 +369,10 @@ void ScriptRunner::addStartSteps()
 
 void ScriptRunner::toWindow(int &x, int &y) const
 {
-    // Off-screen the window is the picture's size. On a display the picture
-    // fills the largest rectangle of its aspect in the window: the point
-    // goes to the middle of the window pixels that show the picture's pixel.
-    if (!m_options.realTime)
-        return;
+    // The picture fills the largest rectangle of its aspect in the window
+    // (off-screen the window is the picture's size, unless a full-screen
+    // picture is shown on a larger scripted desktop): the point goes to the
+    // middle of the window pixels that show the picture's pixel.
     const D3DInterface &device = D3DInterface::getInstance();
     const long long width = device.getScreenWidth(), height = device.getScreenHeight();
     platform::RECT shown;
@@ -724,6 +731,21 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 return std::string("the menu ") + inQuotes(name) + " did not open within " + secondsText(seconds) +
                        " s (the active menu is " + inQuotes(activeMenuName()) + ")";
             }));
+    } else if (w == "wait-goal") {
+        if (a.size() < 2 || a.size() > 3 || (a.size() == 3 && !(inputscript::toDouble(a[2], seconds) && seconds >= 0.0)))
+            return wrong("wait-goal wants a window, a goal and at most a number of seconds");
+        const std::wstring window = wide(a[0]), goal = wide(a[1]);
+        const auto heading = [window] {
+            GUIWindow *found = GUISystem::getInstance().findWindow(window);
+            GUIAnimationsGoal current;
+            return found ? found->getCurrentGoal(current).getName() : std::wstring(L"(no such window)");
+        };
+        m_steps.push_back(waitUntil(
+            n, seconds, [heading, goal] { return heading() == goal; },
+            [heading, window, goal, seconds] {
+                return "the window " + inQuotes(window) + " did not head for " + inQuotes(goal) + " within " +
+                       secondsText(seconds) + " s (it heads for " + inQuotes(heading()) + ")";
+            }));
     } else if (w == "wait-settled" && a.empty()) {
         m_steps.push_back(waitUntil(
             n, seconds, [this] { return settled(); },
@@ -940,6 +962,20 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             m_engine.getTimer().update();
             m_engine.getTimer().update();
             return Result::Next;
+        });
+    } else if (w == "desktop") {
+        int width = 0, height = 0;
+        if (a.size() != 2 || !inputscript::toInt(a[0], width) || !inputscript::toInt(a[1], height) || width <= 0 ||
+            height <= 0)
+            return wrong("desktop wants a width and a height");
+        add(n, [this, width, height](std::string &why) {
+            if (!m_display) {
+                why = "this run has no scripted desktop (--desktop)";
+                return Result::Fail;
+            }
+            setDesktop(*m_display, width, height);
+            m_display->sendDisplayChange();
+            return Result::NextFrame;
         });
     } else if (w == "expect-game") {
         if (a.size() != 1)

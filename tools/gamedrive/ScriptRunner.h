@@ -38,7 +38,8 @@ class SolitaireManager;
 
 namespace platform {
 class FakeTickSource;
-}
+class ScriptedDisplay;
+} // namespace platform
 
 namespace gamedrive {
 
@@ -94,6 +95,9 @@ private:
     std::chrono::steady_clock::time_point m_frameStart;
 };
 
+// The scripted desktop of that size, its work area all but a task bar.
+void setDesktop(platform::ScriptedDisplay &display, int width, int height);
+
 class ScriptRunner : public sigslot::has_slots<> {
 public:
     // Relative file names of the script's lines are taken from `base`.
@@ -106,6 +110,9 @@ public:
     // The run's stepped clock, which the clock word sets (none: the word
     // fails).
     void setClock(platform::FakeTickSource *clock) { m_clock = clock; }
+    // The run's scripted desktop, which the desktop word changes (none: the
+    // word fails).
+    void setDisplay(platform::ScriptedDisplay *display) { m_display = display; }
 
     void onTick();
     void onRendered() { ++m_renders; }
@@ -190,6 +197,7 @@ private:
     bool m_failed = false;
     std::string m_error;
     platform::FakeTickSource *m_clock = nullptr;
+    platform::ScriptedDisplay *m_display = nullptr;
     long m_renders = 0;
     long m_steppedAt = -1;
     FrameTimes m_times;

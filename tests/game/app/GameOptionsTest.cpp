@@ -19,6 +19,7 @@
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/window/Shell.h"
+#include "platform/window/Window.h"
 #include "support/Displays.h"
 #include "support/TestSupport.h"
 
@@ -353,7 +354,20 @@ TEST_F(DisplayOptions, AChangeIsConfirmedOrRevertsByItself)
     EXPECT_EQ(sliderText(L"AufloesungSlider").rfind(L"1280x720", 0), 0u) << sliderText(L"AufloesungSlider");
     EXPECT_EQ(modes[game->getDisplayModes().chosenModeIndex].Width, 1280u);
 
-    game->onDisplayModeDegraded();
+    // The desktop shrinks under the 1280 x 720 window: the device takes a
+    // smaller mode by itself (the mode follows the desktop, as the program's
+    // start sets it), and the game says so.
+    Vel3D::D3DInitParams &d3d = engine->getParams().d3d;
+    d3d.autoDegrade = d3d.autoDegradeReapply = true;
+    Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"HAUPTMENU", 0.0);
+    smallDisplay.display.setDesktop(1024, 768);
+    smallDisplay.display.setWorkArea(1024, 728);
+    smallDisplay.display.sendDisplayChange();
+    ASSERT_TRUE(engine->startLoop());
+    platform::MSG message;
+    while (platform::peekMessage(message, true))
+        platform::dispatchMessage(message);
+    EXPECT_LE(device().getScreenWidth(), 1024) << screen();
     EXPECT_EQ(active(), L"WARNINGMENU");
 }
 
