@@ -10,6 +10,7 @@
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/Waves.h"
+#include "platform/base/DdsImage.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
 #include "platform/font/Font.h"
@@ -136,7 +137,7 @@ std::wstring extensionOf(const std::wstring &name)
 
 bool isMediaKind(const std::wstring &extension)
 {
-    for (const wchar_t *kind : {L".png", L".jpg", L".wav", L".mp3", L".ttf", L".glfx", L".gob", L".tex", L".fnt"})
+    for (const wchar_t *kind : {L".png", L".jpg", L".dds", L".wav", L".mp3", L".ttf", L".glfx", L".gob", L".tex", L".fnt"})
         if (extension == kind)
             return true;
     return false;
@@ -160,6 +161,10 @@ std::vector<std::wstring> checkMediaFile(const std::wstring &name, const std::ws
     if (extension == L".png" || extension == L".jpg") {
         if (!decodes(bytes))
             return {name + L": not a picture"};
+    } else if (extension == L".dds") {
+        platform::DdsImage dds;
+        if (!platform::readDds(bytes.data(), bytes.size(), dds))
+            return {name + L": not a texture file"};
     } else if (extension == L".wav") {
         auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
         buffer->bytes().assign(bytes.begin(), bytes.end());

@@ -1,11 +1,13 @@
-// tableart: draws the table backgrounds as JPEG pictures, the pictures of
+// tableart: draws the table backgrounds as DXT1 textures, the pictures of
 // the particle effects as one PNG sheet and the story's pictures as another.
 //
 //   tableart <background folder> [<particle folder> [<story folder>]]
 //
 // Writes 1024 x 768 pictures into the background folder: green felt in two
-// takes (Gruen_1.jpg, Gruen_2.jpg), blue felt (Blau.jpg) and dark wood
-// (Holz.jpg); the background files of gamedata/data/Backgrounds name them.
+// takes (Gruen_1.dds, Gruen_2.dds), blue felt (Blau.dds) and dark wood
+// (Holz.dds); the background files of gamedata/data/Backgrounds name them.
+// They are DDS files of DXT1 blocks, compressed here once, so the device
+// holds each in 384 KiB instead of 3 MiB and the game decodes nothing.
 // Into the particle folder it writes partikel.png, 128 x 512: one row of
 // four 32 x 32 frames per picture (a spark, a glow, a four-pointed star, a
 // ring, confetti in red, yellow, green and blue, a smoke puff, a plus and a
@@ -15,6 +17,7 @@
 // same bytes.
 #include "StoryArt.h"
 
+#include "platform/base/DdsImage.h"
 #include "platform/base/Image.h"
 
 #include <algorithm>
@@ -213,8 +216,15 @@ platform::Image particleSheet()
 
 bool write(const std::filesystem::path &path, const platform::Image &image)
 {
+    platform::DdsImage dds;
+    dds.format = platform::format::DXT1;
+    dds.width = static_cast<std::uint32_t>(image.width);
+    dds.height = static_cast<std::uint32_t>(image.height);
+    dds.surfaces.resize(1);
+    dds.surfaces[0].resize(1);
     std::vector<std::uint8_t> bytes;
-    if (!platform::encodeJpeg(image, 85, bytes))
+    if (!platform::encodeBlocks(dds.format, image.pixels.data(), dds.width, dds.height, dds.surfaces[0][0]) ||
+        !platform::writeDds(dds, bytes))
         return false;
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -236,10 +246,10 @@ int main(int argc, char **argv)
         const char *file;
         platform::Image image;
     } pictures[] = {
-        {"Gruen_1.jpg", felt(34, 110, 58, 11)},
-        {"Gruen_2.jpg", felt(40, 118, 50, 23)},
-        {"Blau.jpg", felt(30, 70, 120, 37)},
-        {"Holz.jpg", wood(41)},
+        {"Gruen_1.dds", felt(34, 110, 58, 11)},
+        {"Gruen_2.dds", felt(40, 118, 50, 23)},
+        {"Blau.dds", felt(30, 70, 120, 37)},
+        {"Holz.dds", wood(41)},
     };
     for (const auto &picture : pictures)
         if (!write(folder / picture.file, picture.image)) {

@@ -299,8 +299,12 @@ bool createTexture2D(Direct3DDevice *device, const void *data, std::size_t size,
                 internal::checkRequest(device, w, h, 1, requestedLevels(mipLevels, source), usage, f, pool);
             if (!levels)
                 return nullptr;
-            deviceOnly =
-                !keepCopy && pool == D3DPOOL_MANAGED && !isBlockCompressed(f) && device && device->alive();
+            // DXT blocks that would go up decoded need their copy: the
+            // device's picture cannot be read back as blocks.
+            deviceOnly = !keepCopy && pool == D3DPOOL_MANAGED && device && device->alive() &&
+                         (!isBlockCompressed(f) ||
+                          (device->makeCurrent() &&
+                           internal::blocksStayCompressed(f, D3DRTYPE_TEXTURE, levels, usage)));
             return deviceOnly ? new DeviceOnlyTexture(w, h, levels, usage, f)
                               : new Direct3DTexture(w, h, levels, usage, f, pool);
         },

@@ -141,6 +141,29 @@ std::vector<std::uint32_t> halve(const std::uint32_t *src, std::uint32_t w, std:
     return out;
 }
 
+// GL's compressed format for a DXT format whose blocks it samples as
+// Direct3D does; 0 for the premultiplied ones (DXT2, DXT4).
+GLenum s3tcFormatOf(D3DFORMAT f)
+{
+    switch (f) {
+    case format::DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+    case format::DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    case format::DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+    default: return 0;
+    }
+}
+
+std::atomic<bool> g_blocksAllowed{true};
+
+// Whether level 0 of the texture bound to imageTarget holds compressed
+// blocks.
+bool boundLevelIsCompressed(GLenum imageTarget)
+{
+    GLint compressed = GL_FALSE;
+    glGetTexLevelParameteriv(imageTarget, 0, GL_TEXTURE_COMPRESSED, &compressed);
+    return compressed == GL_TRUE;
+}
+
 std::atomic<std::int64_t> g_textures{0};
 std::atomic<std::int64_t> g_processorCopies{0};
 std::atomic<std::int64_t> g_deviceTextures{0};
@@ -152,6 +175,21 @@ void clearGlErrors()
 }
 
 } // namespace
+
+namespace internal {
+
+bool blocksStayCompressed(D3DFORMAT format, D3DRESOURCETYPE type, std::uint32_t levels, DWORD usage)
+{
+    if (type != D3DRTYPE_TEXTURE || levels != 1 || (usage & D3DUSAGE_AUTOGENMIPMAP) || !s3tcFormatOf(format) ||
+        !g_blocksAllowed)
+        return false;
+    static const bool driverTakesS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    return driverTakesS3tc;
+}
+
+void allowCompressedBlocks(bool allowed) { g_blocksAllowed = allowed; }
+
+} // namespace internal
 
 // ---------------------------------------------------------------------------
 // Base
@@ -247,6 +285,9 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     if (m_width > static_cast<std::uint32_t>(maxSide) || m_height > static_cast<std::uint32_t>(maxSide) ||
         (target == GL_TEXTURE_3D && m_depth > static_cast<std::uint32_t>(maxSide)))
         return false;
+    const GLenum blocks = internal::blocksStayCompressed(m_format, m_type, m_glLevels, m_usage)
+                              ? s3tcFormatOf(m_format)
+                              : 0;
     clearGlErrors();
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -254,10 +295,13 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     {
         BindScope bind(target, name);
         const auto w = static_cast<GLsizei>(m_width), h = static_cast<GLsizei>(m_height);
+        if (blocks)
+            glCompressedTexImage2D(target, 0, blocks, w, h, 0,
+                                   static_cast<GLsizei>(levelBytes(m_format, m_width, m_height)), nullptr);
         // Every level is made here, empty: generating them from contents
         // not yet uploaded would cost a driver without a GPU a shader build
         // for nothing.
-        for (std::uint32_t level = 0; level < m_glLevels; ++level) {
+        for (std::uint32_t level = 0; level < m_glLevels && !blocks; ++level) {
             const GLsizei lw = std::max(1, w >> level), lh = std::max(1, h >> level);
             const auto glLevel = static_cast<GLint>(level);
             if (target == GL_TEXTURE_3D) {
@@ -284,9 +328,11 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     m_device = &device;
     m_glName = name;
     m_hadDeviceObject = true;
-    // DXT blocks go up decoded, four bytes a pixel.
+    // DXT blocks that do not stay blocks go up decoded, four bytes a pixel.
     const std::size_t pixelBytes = isBlockCompressed(m_format) ? 4 : bytesPerPixel(m_format);
-    for (std::uint32_t level = 0; level < m_glLevels; ++level)
+    if (blocks)
+        m_deviceBytes = levelBytes(m_format, m_width, m_height);
+    for (std::uint32_t level = 0; level < m_glLevels && !blocks; ++level)
         m_deviceBytes += static_cast<std::size_t>(std::max(1u, m_width >> level)) *
                          std::max(1u, m_height >> level) *
                          (target == GL_TEXTURE_3D ? std::max(1u, m_depth >> level) : 1u) * pixelBytes * faceCount();
@@ -312,7 +358,10 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
     // Level 0 when it went up as 32-bit pixels, for the levels below it.
     const std::uint32_t *level0 = nullptr;
     std::vector<std::uint32_t> argb;
-    if (isBlockCompressed(m_format)) {
+    if (isBlockCompressed(m_format) && boundLevelIsCompressed(imageTarget)) {
+        glCompressedTexSubImage2D(imageTarget, 0, 0, 0, w, static_cast<GLsizei>(m_height), s3tcFormatOf(m_format),
+                                  static_cast<GLsizei>(levelBytes(m_format, m_width, m_height)), bytes);
+    } else if (isBlockCompressed(m_format)) {
         // Blocks do not split into rows: the whole level goes up decoded.
         argb.resize(static_cast<std::size_t>(m_width) * m_height * m_depth);
         const std::size_t slice = levelBytes(m_format, m_width, m_height);
@@ -383,14 +432,49 @@ bool Direct3DBaseTexture::upload(unsigned face, const std::uint8_t *bytes)
     return uploadRows(face, bytes, 0, m_height);
 }
 
+namespace {
+
+// Level 0 of a 2D texture on its device, in the format's own layout; false
+// when it cannot be read (no device object, or DXT blocks that went up
+// decoded).
+bool readLevel0(Direct3DDevice *device, unsigned glName, D3DFORMAT format, std::uint8_t *bytes)
+{
+    GlFormat gl;
+    if (!glName || !device || !glFormatOf(format, gl) || !device->makeCurrent())
+        return false;
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    bool read = true;
+    {
+        BindScope bind(GL_TEXTURE_2D, glName);
+        if (boundLevelIsCompressed(GL_TEXTURE_2D))
+            glGetCompressedTexImage(GL_TEXTURE_2D, 0, bytes);
+        else if (isBlockCompressed(format))
+            read = false; // decoded: the blocks are not there to read
+        else
+            glGetTexImage(GL_TEXTURE_2D, 0, gl.format, gl.type, bytes);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    return read;
+}
+
+} // namespace
+
 bool Direct3DTexture::dropProcessorCopy()
 {
     GlFormat gl;
     if (m_copyDropped)
         return true;
-    if (m_pool != D3DPOOL_MANAGED || !m_glName || isBlockCompressed(m_format) || !glFormatOf(m_format, gl) ||
-        m_locked)
+    if (m_pool != D3DPOOL_MANAGED || !m_glName || !glFormatOf(m_format, gl) || m_locked)
         return false;
+    if (isBlockCompressed(m_format)) {
+        if (!m_device->makeCurrent())
+            return false;
+        BindScope bind(GL_TEXTURE_2D, m_glName);
+        if (!boundLevelIsCompressed(GL_TEXTURE_2D))
+            return false; // decoded on the device: the copy is all that holds the blocks
+    }
     std::vector<std::uint8_t>().swap(m_faces[0]);
     g_processorCopies -= static_cast<std::int64_t>(m_copyBytes);
     m_copyBytes = 0;
@@ -402,19 +486,10 @@ bool Direct3DBaseTexture::restoreProcessorCopy()
 {
     if (!m_copyDropped)
         return true;
-    GlFormat gl;
-    if (!m_glName || !glFormatOf(m_format, gl) || !m_device->makeCurrent())
-        return false;
     const std::size_t bytes = levelBytes(m_format, m_width, m_height);
     std::vector<std::uint8_t> level(bytes, 0);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    {
-        BindScope bind(GL_TEXTURE_2D, m_glName);
-        glGetTexImage(GL_TEXTURE_2D, 0, gl.format, gl.type, level.data());
-    }
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    if (!readLevel0(m_device, m_glName, m_format, level.data()))
+        return false;
     m_faces[0] = std::move(level);
     m_copyBytes = bytes;
     g_processorCopies += static_cast<std::int64_t>(m_copyBytes);
@@ -485,16 +560,8 @@ bool Direct3DTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT *locked, cons
         if (!(m_usage & D3DUSAGE_DYNAMIC))
             return false;
         m_lockBuffer.assign(levelBytes(m_format, m_width, m_height), 0);
-        GlFormat gl;
-        if (!(flags & D3DLOCK_DISCARD) && m_glName && !isBlockCompressed(m_format) && glFormatOf(m_format, gl) &&
-            m_device->makeCurrent()) {
-            GLint alignment = 4;
-            glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            BindScope bind(GL_TEXTURE_2D, m_glName);
-            glGetTexImage(GL_TEXTURE_2D, 0, gl.format, gl.type, m_lockBuffer.data());
-            glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-        }
+        if (!(flags & D3DLOCK_DISCARD))
+            readLevel0(m_device, m_glName, m_format, m_lockBuffer.data());
         base = m_lockBuffer.data();
     }
     locked->Pitch = static_cast<std::int32_t>(rowPitch(m_format, m_width));

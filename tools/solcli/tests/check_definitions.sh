@@ -93,7 +93,7 @@ printf '%s\n' "$out"
 # file of a kind nothing reads are named, each once; the log folder is left
 # alone.
 mkdir -p "$work/walk/data/Backgrounds" "$work/walk/logs"
-cp "$gamedata/data/Backgrounds/Gruen_1.jpg" "$gamedata/data/Backgrounds/Gruen_2.jpg" "$work/walk/data/Backgrounds/"
+cp "$gamedata/data/Backgrounds/Gruen_1.dds" "$gamedata/data/Backgrounds/Gruen_2.dds" "$work/walk/data/Backgrounds/"
 iconv -f UTF-16LE -t UTF-8 "$gamedata/data/Backgrounds/Gruen.bg" |
     sed 's/<TEXTUR2D NAME="BACKGROUND_2">/<TEXTUR2D NAME="BACKGROUND_2" MIPLEVELS="1">/' |
     iconv -f UTF-8 -t UTF-16LE >"$work/walk/data/Backgrounds/Slip.bg"

@@ -52,6 +52,16 @@ inline std::uint32_t checkRequest(Direct3DDevice *device, std::uint32_t w, std::
     return (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? full : std::min(mipLevels, full);
 }
 
+// True when a texture of that format, kind, level count and usage keeps
+// its DXT blocks on the device as they are (S3TC), at an eighth (DXT1) or a
+// quarter of the decoded size: a 2D texture of one level in DXT1, DXT3 or
+// DXT5 on a driver that takes S3TC (the context current). Other DXT
+// textures go up decoded.
+bool blocksStayCompressed(D3DFORMAT format, D3DRESOURCETYPE type, std::uint32_t levels, DWORD usage);
+// Off, every DXT texture made afterwards goes up decoded, as on a driver
+// without S3TC (for tests of that path).
+void allowCompressedBlocks(bool allowed);
+
 // A texture made on the device when there is one (a default-pool texture
 // must be), its default-pool faces uploaded from `faces`; the caller's
 // output gets it only on success.

@@ -6,6 +6,7 @@
 #include "engine/graphics/textures/Texture3D.h"
 #include "engine/graphics/textures/TextureCube.h"
 #include "platform/gl/TextureFromFile.h"
+#include "platform/gl/internal/TextureCreation.h"
 
 using namespace Vel3D;
 using graphicstest::OffscreenDevice;
@@ -318,7 +319,7 @@ TEST_F(TextureDevice, PicturesFromFilesKeepNoProcessorCopyAndComeBackAfterALoss)
 // A picture made without a processor copy goes from the file to the device
 // with the same bytes the copy would have held, for the file's own format
 // and for every conversion a request may ask; where the device cannot take
-// it that way (DXT, no device) the texture keeps its copy.
+// it that way (no device) the texture keeps its copy.
 TEST_F(TextureDevice, APictureMadeWithoutACopyHoldsWhatTheCopyWouldHold)
 {
     platform::Image image;
@@ -344,7 +345,7 @@ TEST_F(TextureDevice, APictureMadeWithoutACopyHoldsWhatTheCopyWouldHold)
         {"another format", 0, 0, fmt::R5G6B5, platform::D3DX_DEFAULT, 0, true, true},
         {"another size", 20, 6, 0, platform::D3DX_FILTER_POINT, 0, true, true},
         {"a colour key", 0, 0, 0, platform::D3DX_DEFAULT, key, true, true},
-        {"DXT blocks", 0, 0, fmt::DXT1, platform::D3DX_DEFAULT, 0, true, false},
+        {"DXT blocks", 0, 0, fmt::DXT1, platform::D3DX_DEFAULT, 0, true, true},
         {"no device", 0, 0, 0, platform::D3DX_DEFAULT, 0, false, false},
     };
     for (const Case &k : cases) {
@@ -368,6 +369,83 @@ TEST_F(TextureDevice, APictureMadeWithoutACopyHoldsWhatTheCopyWouldHold)
         EXPECT_TRUE(left->levelData() == expected) << k.what << ": the bytes on the device (read back)";
         kept->Release();
         left->Release();
+    }
+}
+
+// A DXT texture of one level stays in its blocks on a driver that samples
+// them (llvmpipe does), at the blocks' size in the device counter, without
+// a processor copy, and samples and reads back as the blocks say; the
+// premultiplied formats, a mip chain and a driver without S3TC take the
+// decoded way and keep the copy.
+TEST_F(TextureDevice, DxtBlocksStayBlocksOnTheDeviceWhereTheDriverSamplesThem)
+{
+    // 16 x 8: every 4 x 4 block one colour and alpha of its own.
+    std::vector<std::uint32_t> pixels(16 * 8);
+    for (std::uint32_t y = 0; y < 8; ++y)
+        for (std::uint32_t x = 0; x < 16; ++x) {
+            const std::uint32_t block = (y / 4) * 4 + x / 4;
+            pixels[y * 16 + x] = ((block * 32 + 16) << 24) | ((200 - block * 20) << 16) | ((block * 30) << 8) | 0x40;
+        }
+    struct Case {
+        const char *what;
+        D3DFORMAT format;
+        std::uint32_t levels;
+        bool driverTakesBlocks;
+        std::int64_t deviceBytes;
+    };
+    const std::int64_t decoded = 16 * 8 * 4;
+    const Case cases[] = {
+        {"DXT1", fmt::DXT1, 1, true, 8 * 8},
+        {"DXT3", fmt::DXT3, 1, true, 8 * 16},
+        {"DXT5", fmt::DXT5, 1, true, 8 * 16},
+        {"DXT2, premultiplied", fmt::DXT2, 1, true, decoded},
+        {"DXT1 with its mip chain", fmt::DXT1, 0, true, (128 + 32 + 8 + 2 + 1) * 4},
+        {"DXT1 on a driver without S3TC", fmt::DXT1, 1, false, decoded},
+    };
+    for (const Case &k : cases) {
+        platform::DdsImage dds;
+        dds.format = k.format;
+        dds.width = 16;
+        dds.height = 8;
+        dds.surfaces = {{{}}};
+        ASSERT_TRUE(platform::encodeBlocks(k.format, pixels.data(), 16, 8, dds.surfaces[0][0])) << k.what;
+        const std::vector<std::uint8_t> &blocks = dds.surfaces[0][0];
+        std::vector<std::uint32_t> expected(pixels.size());
+        ASSERT_TRUE(platform::decodeBlocks(k.format, blocks.data(), blocks.size(), 16, 8, expected.data()));
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(platform::writeDds(dds, file));
+
+        platform::internal::allowCompressedBlocks(k.driverTakesBlocks);
+        const platform::TextureMemory before = platform::textureMemory();
+        platform::Direct3DTexture *t = nullptr;
+        const bool made = platform::createTextureFromFileWithoutCopy(device->getDevice(), file.data(), file.size(), 0,
+                                                                     0, k.levels, 0, 0, platform::D3DX_DEFAULT, 0,
+                                                                     nullptr, &t);
+        platform::internal::allowCompressedBlocks(true);
+        ASSERT_TRUE(made) << k.what;
+        const bool asBlocks = k.deviceBytes < decoded;
+        EXPECT_EQ(t->format(), k.format) << k.what;
+        EXPECT_EQ(t->processorCopyDropped(), asBlocks) << k.what;
+        const platform::TextureMemory now = platform::textureMemory();
+        EXPECT_EQ(now.deviceTextures - before.deviceTextures, k.deviceBytes) << k.what;
+        EXPECT_EQ(now.processorCopies - before.processorCopies, asBlocks ? 0 : static_cast<std::int64_t>(blocks.size()))
+            << k.what;
+        for (std::uint32_t y = 1; y < 8; y += 4)
+            for (std::uint32_t x = 1; x < 16; x += 4)
+                EXPECT_TRUE(graphicstest::nearColor(probe(t, (x + 0.5f) / 16, (y + 0.5f) / 8), expected[y * 16 + x], 2))
+                    << k.what << " at " << x << "," << y;
+        EXPECT_TRUE(t->levelData() == blocks) << k.what << ": a lock reads the file's blocks";
+
+        // A block written through a lock reaches the device: the first
+        // block becomes a copy of the second.
+        platform::D3DLOCKED_RECT locked;
+        ASSERT_TRUE(t->LockRect(0, &locked, nullptr, 0)) << k.what;
+        const std::size_t blockBytes = k.format == fmt::DXT1 ? 8 : 16;
+        auto *bits = static_cast<std::uint8_t *>(locked.pBits);
+        std::copy(bits + blockBytes, bits + 2 * blockBytes, bits);
+        ASSERT_TRUE(t->UnlockRect(0)) << k.what;
+        EXPECT_TRUE(graphicstest::nearColor(probe(t, 1.5f / 16, 1.5f / 8), expected[5], 2)) << k.what;
+        t->Release();
     }
 }
 

@@ -176,6 +176,34 @@ TEST_F(RendererDevice, APickedBackgroundPictureIsCurrentAndTheOneBeforeIsSuspend
     background->release();
 }
 
+// The shipped backgrounds lie on the device as DXT1 blocks: 384 KiB for a
+// 1024 x 768 picture whose decoded pixels would take 3 MiB, and no copy.
+TEST_F(RendererDevice, TheShippedBackgroundsLieOnTheDeviceAsBlocks)
+{
+    Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
+    struct Shipped {
+        const wchar_t *file;
+        std::int64_t pictures; // made on the device as the file loads
+    };
+    for (const auto &[file, pictures] : {Shipped{L"data\\Backgrounds\\Gruen.bg", 2},
+                                         Shipped{L"data\\Backgrounds\\Blau.bg", 1},
+                                         Shipped{L"data\\Backgrounds\\Holz.bg", 1}}) {
+        const platform::TextureMemory before = platform::textureMemory();
+        Background *background = loadBackgroundFile(file);
+        ASSERT_NE(background, nullptr) << file;
+        auto *picture = dynamic_cast<Vel3D::Texture2D *>(background->getTexture());
+        ASSERT_NE(picture, nullptr) << file;
+        const platform::Direct3DTexture *texture = picture->getD3DTexture();
+        ASSERT_NE(texture, nullptr) << file;
+        EXPECT_EQ(texture->format(), platform::format::DXT1) << file;
+        EXPECT_EQ(texture->width(), 1024u) << file;
+        const platform::TextureMemory now = platform::textureMemory();
+        EXPECT_EQ(now.deviceTextures - before.deviceTextures, pictures * 1024 * 768 / 2) << file;
+        EXPECT_EQ(now.processorCopies, before.processorCopies) << file;
+        background->release();
+    }
+}
+
 TEST_F(RendererDevice, TheTableThroughItsTextureMatchesTheTableDrawnDirectly)
 {
     const platform::Image direct = frame();
