@@ -13,6 +13,14 @@
 #include "platform/base/TickSource.h"
 
 #include <optional>
+#include <string>
+
+// The game windows a table must fit: 4:3, and 5:4, which leaves less width
+// per card.
+struct GameScreen {
+    int width, height;
+};
+inline constexpr GameScreen kGameScreens[] = {{1024, 768}, {1280, 1024}};
 
 class MouseTest : public PlayTest {
 protected:
@@ -62,6 +70,42 @@ protected:
 
     // The centre of a card on the screen.
     D3DXVECTOR2 centre(const Solitaire::Karte *card) { return card->getScreenRect(&m_camera, true).centre(); }
+
+    // The cards that lie outside the camera's view, by more than a pixel
+    // (star cards fly off to the head-up display once found).
+    std::string cardsOutsideTheView()
+    {
+        const platform::RECT &view = m_camera.getViewRect();
+        std::string out;
+        for (const Solitaire::Karte *card : table().getCards()) {
+            if (card->isExtraCard())
+                continue;
+            const Solitaire::ScreenRect rect = card->getScreenRect(&m_camera, false);
+            if (rect.left < view.left - 1.0f || rect.top < view.top - 1.0f || rect.right > view.right + 1.0f ||
+                rect.bottom > view.bottom + 1.0f)
+                out.append(" ").append(Solitaire::cardText(*card)).append(" at ") +=
+                    std::to_string(static_cast<int>(rect.left)) + "," + std::to_string(static_cast<int>(rect.top)) + "-" +
+                    std::to_string(static_cast<int>(rect.right)) + "," + std::to_string(static_cast<int>(rect.bottom));
+        }
+        return out;
+    }
+
+    // Where the camera's bounds, the dealt table with the room its piles may
+    // grow into, overflow its view: a table that fits is centred and never
+    // scrolls, so no pile slides under the head-up display.
+    std::string boundsBeyondTheView()
+    {
+        float left, top, right, bottom;
+        m_camera.getBounds(left, top, right, bottom);
+        const platform::RECT &view = m_camera.getViewRect();
+        const float zoom = m_camera.getTargetZoom();
+        std::string out;
+        if ((right - left) * zoom > static_cast<float>(view.right - view.left) + 0.5f)
+            out += " " + std::to_string((right - left) * zoom) + " wide in " + std::to_string(view.right - view.left);
+        if ((bottom - top) * zoom > static_cast<float>(view.bottom - view.top) + 0.5f)
+            out += " " + std::to_string((bottom - top) * zoom) + " high in " + std::to_string(view.bottom - view.top);
+        return out;
+    }
 
     GamedataDir m_gamedata;
     platform::FakeTickSource m_clock{100000};

@@ -1,17 +1,20 @@
 #!/bin/sh
-# solcli --check: every file of the shipped data folder is clean, and a copy of Klondike
+# solcli --check: a shipped definition is clean, and a copy of Klondike
 # with three faults (a keyword that is none, a count with other text after
 # it, a tag without its '>') gives exactly those three warnings and exit 1.
+# (The walk of the whole shipped data folder is the same check run by the
+# test EveryShippedDataFileLoadsWithoutAWarning; the walk's own way through
+# solcli is tried below on a small folder.)
 set -eu
 solcli="$1"
 gamedata="$2"
 
-# Without files it walks the data folder: the shipped data is clean.
+# A clean file: nothing printed, exit 0.
 status=0
-out=$(cd "$gamedata" && "$solcli" --check) || status=$?
+out=$(cd "$gamedata" && "$solcli" --check 'data\Level\Klondike\Klondike_1.def') || status=$?
 if [ "$status" -ne 0 ] || [ -n "$out" ]; then
     printf '%s\n' "$out"
-    echo "shipped data is not clean (exit $status)"
+    echo "a shipped definition is not clean (exit $status)"
     exit 1
 fi
 

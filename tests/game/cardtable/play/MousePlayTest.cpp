@@ -3,8 +3,9 @@
 // carried out with presses, drags and releases at the points the table's
 // pick finds), stepped back to the deal and forward again, and finished with
 // the same score, its clicks, moved cards and time counted into the
-// registered statistics; the same game wins on a layout moved by a few units; a
-// quick save survives another deal.
+// registered statistics; every table on the way lies inside the game's table
+// view of a 4:3 and of a 5:4 window; the same game wins on a layout moved by
+// a few units; a quick save survives another deal.
 #include "../MouseFixture.h"
 #include "RecordedWins.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -29,16 +31,20 @@ using Win = RecordedWin;
 
 std::string readScript(const std::string &name) { return readWinFile(name); }
 
-// The script up to its last action, and the last action (a "play" line, or
-// the "wait" that starts each action in a script of points).
-std::pair<std::string, std::string> splitLastAction(const std::string &script)
+// A script cut into its actions: each "play" line, or in a script of points
+// the lines from one "wait" (which starts every action) to the next. What
+// comes before the first action is left out.
+std::vector<std::string> splitActions(const std::string &script)
 {
-    std::size_t last = script.rfind("\nplay ");
-    if (last == std::string::npos)
-        last = script.rfind("\nwait ");
-    if (last == std::string::npos)
-        return {std::string(), script};
-    return {script.substr(0, last + 1), script.substr(last + 1)};
+    std::vector<std::string> actions;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("play ", 0) == 0 || line.rfind("wait ", 0) == 0)
+            actions.emplace_back();
+        if (!actions.empty())
+            actions.back() += line + "\n";
+    }
+    return actions;
 }
 
 struct GameEnds : sigslot::has_slots<> {
@@ -63,6 +69,26 @@ protected:
     }
 
     std::string text() { return Solitaire::tableText(table()); }
+
+    // Runs the actions one at a time; after each, every card must lie inside
+    // the camera's view. The first action after which some do not, with
+    // those cards (empty when every table fits).
+    std::string playInsideTheView(std::span<const std::string> actions, std::size_t firstNumber = 1)
+    {
+        for (std::size_t i = 0; i < actions.size(); ++i) {
+            run(actions[i]);
+            if (::testing::Test::HasFatalFailure())
+                return "action " + std::to_string(firstNumber + i) + " failed";
+            const std::string outside = cardsOutsideTheView();
+            if (!outside.empty()) {
+                std::string action = "after action " + std::to_string(firstNumber + i);
+                if (actions[i].rfind("play ", 0) == 0)
+                    action += ", " + actions[i].substr(0, actions[i].find('\n'));
+                return action + ":" + outside;
+            }
+        }
+        return "";
+    }
 
     // Every card's place as drawing and picking see it: its target position
     // and the cards it lies on and under (by index in the table's list).
@@ -96,16 +122,21 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         ASSERT_FALSE(win.definition.empty()) << win.script << ": the first line names no definition and game";
         const std::string script = readScript(win.script);
         ASSERT_FALSE(script.empty());
-        const auto [beforeLast, last] = splitLastAction(script);
+        const std::vector<std::string> actions = splitActions(script);
+        ASSERT_GE(actions.size(), 2u);
+        const std::span<const std::string> beforeLast(actions.data(), actions.size() - 1);
 
-        // Straight through: the last action wins; the game ends once.
+        // Straight through, in the game's table view of a 4:3 window: the
+        // last action wins; the game ends once; every table on the way lies
+        // inside the view.
+        Solitaire::fitTableCamera(m_camera, kGameScreens[0].width, kGameScreens[0].height);
         dealOnly(win.definition, win.number);
         GameEnds straight;
         table().signalGameEnd.connect(&straight, &GameEnds::on);
         m_mouse->log.clear();
-        run(beforeLast);
+        EXPECT_EQ(playInsideTheView(beforeLast), "") << "at 1024 x 768";
         EXPECT_EQ(table().getGameStatus(), 0);
-        run(last);
+        EXPECT_EQ(playInsideTheView({&actions.back(), 1}, actions.size()), "") << "at 1024 x 768";
         m_mouse->settle();
         EXPECT_TRUE(Solitaire::isTableWon(table()));
         EXPECT_EQ(table().getGameStatus(), 1);
@@ -123,17 +154,22 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         const float score = table().getScore();
         const std::string end = text();
         EXPECT_EQ(table().undo(-1, true, false), 0) << "no undo after a win";
-        // The same presses, drags and releases again, at the points found.
-        const auto [pointsBeforeLast, pointsOfLast] = splitLastAction(m_mouse->log);
+        // The same presses, drags and releases again, at the points found
+        // (the table's own coordinates).
+        const std::vector<std::string> points = splitActions(m_mouse->log);
+        ASSERT_EQ(points.size(), actions.size());
+        const std::span<const std::string> pointsBeforeLast(points.data(), points.size() - 1);
 
-        // Again up to the last action, back to the deal step by step and
-        // forward again; the last action then wins with the same score.
+        // Again up to the last action, in the view of a 5:4 window, every
+        // table inside it; back to the deal step by step and forward again;
+        // the last action then wins with the same score.
+        Solitaire::fitTableCamera(m_camera, kGameScreens[1].width, kGameScreens[1].height);
         dealOnly(win.definition, win.number);
         GameEnds replayed;
         table().signalGameEnd.connect(&replayed, &GameEnds::on);
         const std::string dealt = text();
         const std::string dealtPlaces = places();
-        run(pointsBeforeLast);
+        EXPECT_EQ(playInsideTheView(pointsBeforeLast), "") << "at 1280 x 1024";
         const std::string beforeWinPlaces = places();
         const std::string beforeWin = text();
         const std::int32_t steps = table().getHistoryIndex();
@@ -146,7 +182,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         EXPECT_EQ(table().undo(536870911, true, false), steps - 1);
         EXPECT_EQ(text(), beforeWin);
         EXPECT_EQ(places(), beforeWinPlaces);
-        run(pointsOfLast);
+        EXPECT_EQ(playInsideTheView({&points.back(), 1}, points.size()), "") << "at 1280 x 1024";
         m_mouse->settle();
         EXPECT_EQ(text(), end);
         EXPECT_EQ(table().getGameStatus(), 1);
@@ -185,6 +221,18 @@ int replaceInDataFile(const std::filesystem::path &file, const std::string &from
     return count;
 }
 
+// A scratch copy of the shipped draw-one Klondike and the templates it
+// reads, in a data folder below `root`; the copy's path.
+std::filesystem::path copyKlondike(const std::filesystem::path &root)
+{
+    const std::filesystem::path level = root / "data" / "Level";
+    std::filesystem::create_directories(level / "Klondike");
+    const std::filesystem::path shipped = testsupport::sourceDir() / "gamedata" / "data" / "Level";
+    std::filesystem::copy_file(shipped / "Vorlagen.def", level / "Vorlagen.def");
+    std::filesystem::copy_file(shipped / "Klondike" / "Klondike_1.def", level / "Klondike" / "Klondike_1.def");
+    return level / "Klondike" / "Klondike_1.def";
+}
+
 } // namespace
 
 TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
@@ -200,12 +248,7 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     // A scratch copy of the variant: the tableau row lower, its columns fanned
     // wider, the waste further right.
     testsupport::TempDir scratch;
-    const std::filesystem::path level = scratch.path() / "data" / "Level";
-    std::filesystem::create_directories(level / "Klondike");
-    const std::filesystem::path shipped = testsupport::sourceDir() / "gamedata" / "data" / "Level";
-    std::filesystem::copy_file(shipped / "Vorlagen.def", level / "Vorlagen.def");
-    std::filesystem::copy_file(shipped / "Klondike" / "Klondike_1.def", level / "Klondike" / "Klondike_1.def");
-    const std::filesystem::path klondike = level / "Klondike" / "Klondike_1.def";
+    const std::filesystem::path klondike = copyKlondike(scratch.path());
     EXPECT_EQ(replaceInDataFile(klondike, "DELTA_VISIBLE=\"0 1.2649\"", "DELTA_VISIBLE=\"0 1.45\""), 7);
     EXPECT_EQ(replaceInDataFile(klondike, "DELTA_INVISIBLE=\"0 0.4216\"", "DELTA_INVISIBLE=\"0 0.3\""), 7);
     EXPECT_EQ(replaceInDataFile(klondike, " 1.3468\"", " 1.5\""), 7);
@@ -219,6 +262,48 @@ TEST_F(MousePlay, RecordedWinReplaysOnALayoutMovedByAFewUnits)
     EXPECT_TRUE(Solitaire::isTableWon(table()));
     EXPECT_EQ(table().getGameStatus(), 1);
     EXPECT_EQ(text(), end);
+}
+
+TEST_F(MousePlay, ATableOutsideTheGameViewIsFoundAtTheDealOrAtTheActionThatTookItOut)
+{
+    const std::wstring definition = L"data\\Level\\Klondike\\Klondike_1.def";
+    const std::vector<std::string> actions = splitActions(readScript("Klondike_1_55.txt"));
+    const struct {
+        const char *change;
+        std::vector<std::pair<std::string, std::string>> edits; // each in 7 places, or 1 for a position
+        bool dealtFits;
+        const char *firstOut; // what leaves the view first, after the action named
+    } cases[] = {
+        // The last foundation six card heights down: the deal already
+        // overflows the view, so the table is shown cut.
+        {"a foundation moved down", {{"POSITION_REL=\"7.8702 0\"", "POSITION_REL=\"7.8702 6\""}}, false, ""},
+        // The columns fan their face-up cards twice as far and never
+        // squeeze: the deal fits with the room it reserves, and the first run
+        // of four moved onto a column reaches below the view.
+        {"columns fanned far, unsqueezed",
+         {{" MAX_ANZ_FILL_KARTEN=\"8\"", ""}, {"DELTA_VISIBLE=\"0 1.2649\"", "DELTA_VISIBLE=\"0 2.5\""}},
+         true,
+         "after action 8, play move 8s+3 T5 -> T4 on 9h: 5h at "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        testsupport::TempDir scratch;
+        const std::filesystem::path klondike = copyKlondike(scratch.path());
+        for (const auto &[from, to] : c.edits)
+            EXPECT_EQ(replaceInDataFile(klondike, from, to), from.rfind("POSITION", 0) == 0 ? 1 : 7) << from;
+        GamedataDir inScratch(scratch.path());
+        for (const GameScreen &screen : kGameScreens) {
+            SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+            Solitaire::fitTableCamera(m_camera, screen.width, screen.height);
+            dealOnly(definition, L"55");
+            EXPECT_EQ(cardsOutsideTheView().empty(), c.dealtFits) << cardsOutsideTheView();
+            EXPECT_EQ(boundsBeyondTheView().empty(), c.dealtFits) << boundsBeyondTheView();
+            if (!c.dealtFits)
+                continue;
+            const std::string outside = playInsideTheView(actions);
+            EXPECT_EQ(outside.substr(0, outside.find(" at ") + 4), c.firstOut) << outside;
+        }
+    }
 }
 
 TEST_F(MousePlay, PlayLinesTakeOnlyWhatTheTableListsNow)

@@ -1,9 +1,8 @@
 // The table of every variant that tools/variants/make_variants.py writes
 // beside the definitions (variants.tsv): each variant deals the piles, types
 // and counts the table states, its recorded win (when the table names one)
-// is the one for it, and it lies inside the game's table view at 1024 x 768
-// and at 1280 x 1024, dealt and after every action of its recorded win, with
-// the room its piles may grow into.
+// is the one for it, and its deal lies inside the game's table view at
+// 1024 x 768 and at 1280 x 1024 with the room its piles may grow into.
 #include "../MouseFixture.h"
 #include "RecordedWins.h"
 
@@ -95,42 +94,6 @@ protected:
         }
         return out;
     }
-
-    // The cards that lie outside the camera's view, by more than a pixel
-    // (star cards fly off to the head-up display once found).
-    std::string cardsOutsideTheView()
-    {
-        const platform::RECT &view = m_camera.getViewRect();
-        std::string out;
-        for (const Karte *card : table().getCards()) {
-            if (card->isExtraCard())
-                continue;
-            const Solitaire::ScreenRect rect = card->getScreenRect(&m_camera, false);
-            if (rect.left < view.left - 1.0f || rect.top < view.top - 1.0f || rect.right > view.right + 1.0f ||
-                rect.bottom > view.bottom + 1.0f)
-                out.append(" ").append(Solitaire::cardText(*card)).append(" at ") +=
-                    std::to_string(static_cast<int>(rect.left)) + "," + std::to_string(static_cast<int>(rect.top)) + "-" +
-                    std::to_string(static_cast<int>(rect.right)) + "," + std::to_string(static_cast<int>(rect.bottom));
-        }
-        return out;
-    }
-
-    // Where the camera's bounds, the dealt table with the room its piles may
-    // grow into, overflow its view: a table that fits is centred and never
-    // scrolls, so no pile slides under the head-up display.
-    std::string boundsBeyondTheView()
-    {
-        float left, top, right, bottom;
-        m_camera.getBounds(left, top, right, bottom);
-        const platform::RECT &view = m_camera.getViewRect();
-        const float zoom = m_camera.getTargetZoom();
-        std::string out;
-        if ((right - left) * zoom > static_cast<float>(view.right - view.left) + 0.5f)
-            out += " " + std::to_string((right - left) * zoom) + " wide in " + std::to_string(view.right - view.left);
-        if ((bottom - top) * zoom > static_cast<float>(view.bottom - view.top) + 0.5f)
-            out += " " + std::to_string((bottom - top) * zoom) + " high in " + std::to_string(view.bottom - view.top);
-        return out;
-    }
 };
 
 class EveryShippedVariant : public VariantTable, public ::testing::WithParamInterface<Variant> {};
@@ -164,42 +127,23 @@ TEST_P(EveryShippedVariant, RecordedWinIsTheOneTheTableNames)
     EXPECT_EQ(slashes(narrow(win.definition)), slashes(variant.file)) << variant.winScript;
 }
 
-TEST_P(EveryShippedVariant, StaysInTheGameViewFromTheDealToTheWin)
+TEST_P(EveryShippedVariant, DealtTableLiesInTheGameView)
 {
+    // The deal of its recorded win (every table of which the win's replay
+    // checks as it plays), or game 1.
     const Variant &variant = GetParam();
-    std::vector<std::string> actions;
     std::wstring number = L"1";
     if (!variant.winScript.empty()) {
-        const RecordedWin win = winNamed(variant.winScript);
-        ASSERT_FALSE(win.number.empty()) << variant.winScript;
-        number = win.number;
-        std::istringstream in(readWinFile(variant.winScript));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("play ", 0) == 0)
-                actions.push_back(line + "\n");
-        ASSERT_FALSE(actions.empty());
+        number = winNamed(variant.winScript).number;
+        ASSERT_FALSE(number.empty()) << variant.winScript;
     }
-    const struct {
-        int width, height;
-    } screens[] = {{1024, 768}, {1280, 1024}};
-    for (const auto &screen : screens) {
+    for (const GameScreen &screen : kGameScreens) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         Solitaire::fitTableCamera(m_camera, screen.width, screen.height);
         dealOnly(wide(variant.file), number);
         m_mouse->settle();
-        EXPECT_EQ(cardsOutsideTheView(), "") << "dealt";
-        EXPECT_EQ(boundsBeyondTheView(), "") << "dealt";
-        for (const std::string &action : actions) {
-            std::istringstream in(action);
-            std::string output, error;
-            ASSERT_TRUE(Solitaire::runTableScript(in, table(), *m_mouse, output, error)) << error;
-            m_mouse->settle();
-            const std::string outside = cardsOutsideTheView();
-            ASSERT_EQ(outside, "") << "after " << action;
-        }
-        if (!actions.empty()) {
-            EXPECT_EQ(table().getGameStatus(), 1);
-        }
+        EXPECT_EQ(cardsOutsideTheView(), "");
+        EXPECT_EQ(boundsBeyondTheView(), "");
     }
 }
 
