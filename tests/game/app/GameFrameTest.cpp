@@ -12,11 +12,13 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/runtime/StartUp.h"
+#include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielCursor.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/PlaySound.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
@@ -34,6 +36,7 @@ namespace {
 using Solitaire::Karte;
 using Solitaire::Kartenmanager;
 using Solitaire::Kartenstapel;
+using Solitaire::TableInput;
 
 class Frame : public gametest::IngameScreen {
 protected:
@@ -63,6 +66,11 @@ protected:
     void deal(const wchar_t *number)
     {
         ASSERT_TRUE(Solitaire::SolitaireManager::getInstance().select(L"KLONDIKE", L"KLONDIKE", L"Klondike_1"));
+        dealSelected(number);
+    }
+    // The selected variant's deal of that number, as deal() does.
+    void dealSelected(const wchar_t *number)
+    {
         ASSERT_EQ(game->startGame(false, false, number, false, false), 1);
         // The cards fly to their piles one after another.
         const auto resting = [] {
@@ -338,6 +346,106 @@ TEST_F(Frame, ADoubleClickReachesTheTableAsPressReleaseDoubleClickRelease)
         EXPECT_EQ(table().pointerState().heldCard == ace, step.held) << step.what;
         EXPECT_EQ(ace->getPile() != column && ace->getPile()->isGoal == 1, step.onFoundation) << step.what;
     }
+}
+
+// A table three views wide, the view on its middle pile, and a pile posed
+// at the view's right edge: the posed pile follows the view, the others lie
+// on the table.
+const char *kWideTable = R"(<SPIEL ANZAHL_KARTEN="4" AUTO_CHECK_END="0">
+ <STAPEL NAME="LEFT" INIT_KARTEN_SICHTBAR="1" POSITION="0 150 0"><ANORDNUNG NAME="r"/></STAPEL>
+ <STAPEL NAME="MIDDLE" INIT_KARTEN_SICHTBAR="1" POSITION="1500 150 0"><ANORDNUNG NAME="r"/>
+  <ZIELSTAPEL> "|RIGHT|" </ZIELSTAPEL></STAPEL>
+ <STAPEL NAME="RIGHT" INIT_KARTEN_SICHTBAR="1" POSITION="3000 150 0"><ANORDNUNG NAME="r"/>
+  <QUELLSTAPEL> "|MIDDLE|" "|POSED|" </QUELLSTAPEL></STAPEL>
+ <STAPEL NAME="POSED" INIT_KARTEN_SICHTBAR="1"><ANORDNUNG NAME="r"/>
+  <ZIELSTAPEL> "|RIGHT|" </ZIELSTAPEL></STAPEL>
+ <DYNAMIC_STAPEL_POSES><STAPEL_POS NAME="POSED" POSITION_REL="0.9 0.5" SCALE="1"/></DYNAMIC_STAPEL_POSES>
+</SPIEL>)";
+
+// The view scrolls while the mouse stands at its right edge, holding a card
+// of a pile on the table or over the posed pile's card, but stands while
+// that card is held, also as it follows the mouse.
+TEST_F(Frame, TheViewScrollsAtTheEdgeButNotWhileACardFromAPosedPileIsHeld)
+{
+    dir.write("data/Level/Wide.def", kWideTable);
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    catalogue.load(gametest::parse(LR"(<LEVEL><KATEGORIE NAME="WIDE"><GAME NAME="WIDE">
+        <VARIANTE NAME="Wide" FILE="data\Level\Wide.def"/></GAME></KATEGORIE></LEVEL>)"));
+    ASSERT_TRUE(catalogue.select(L"WIDE", L"WIDE", L"Wide"));
+    dealSelected(L"1");
+    Solitaire::SolitaireCamera &camera = *table().getCamera();
+    const TableInput &input = game->getTableInput();
+    const platform::RECT view = camera.getViewRect();
+    const int edgeZone = static_cast<int>(view.right - (view.right - view.left) / 10);
+    Karte *posed = topCard(L"POSED");
+    Karte *middle = topCard(L"MIDDLE");
+    int posedX = 0, posedY = 0, middleX = 0, middleY = 0;
+    pointAt(*posed, false, posedX, posedY);
+    pointAt(*middle, false, middleX, middleY);
+    ASSERT_GT(posedX, edgeZone) << "the posed card stands in the right edge's zone";
+    ASSERT_LT(posedX + 30, view.right);
+    ASSERT_GT(middleX, view.left);
+    ASSERT_LT(middleX, edgeZone) << "the middle pile in view, away from the edges";
+    // Where the view is bound to go now, and which edges scrolled in the
+    // last frame, after 0.3 s with the mouse where it is.
+    struct Scroll {
+        int edges;
+        bool moved;
+    };
+    const auto scrollFor = [&] {
+        const float before = camera.getTargetPosition().x;
+        run(0.3);
+        return Scroll{game->getEdgeScrollDirections(), camera.getTargetPosition().x < before - 10.0f};
+    };
+    const int right = Solitaire::SolitaireCamera::EDGE_RIGHT;
+
+    // The middle pile's card taken to the edge, above the posed pile.
+    moveTo(middleX, middleY);
+    button(0, true);
+    ASSERT_EQ(table().pointerState().heldCard, middle);
+    for (int x = middleX; x < posedX; x += 60)
+        moveTo(x, middleY);
+    moveTo(posedX, middleY);
+    EXPECT_FALSE(open->isMouseOverGui());
+    EXPECT_FALSE(input.isHoldingDynamicPileCard());
+    Scroll scroll = scrollFor();
+    EXPECT_EQ(scroll.edges, right) << "holding a card of the table";
+    EXPECT_TRUE(scroll.moved) << "holding a card of the table";
+    button(0, false);
+    EXPECT_EQ(middle->getPile(), table().findPile(L"MIDDLE"));
+    run(0.5);
+
+    // Over the posed pile's card, then holding it.
+    moveTo(posedX, posedY);
+    ASSERT_TRUE(input.isHoveringDynamicPileCard());
+    scroll = scrollFor();
+    EXPECT_EQ(scroll.edges, right) << "over the posed card";
+    EXPECT_TRUE(scroll.moved) << "over the posed card";
+
+    pointAt(*posed, false, posedX, posedY);
+    moveTo(posedX, posedY);
+    button(0, true);
+    ASSERT_EQ(table().pointerState().heldCard, posed);
+    EXPECT_TRUE(input.isHoldingDynamicPileCard());
+    EXPECT_FALSE(input.isHoveringDynamicPileCard());
+    scroll = scrollFor();
+    EXPECT_EQ(scroll.edges, 0) << "holding the posed card";
+    EXPECT_FALSE(scroll.moved) << "holding the posed card";
+    int heldX = 0, heldY = 0;
+    pointAt(*posed, false, heldX, heldY);
+    moveTo(posedX + 30, posedY);
+    scroll = scrollFor();
+    EXPECT_EQ(scroll.edges, 0) << "moving the posed card";
+    EXPECT_FALSE(scroll.moved) << "moving the posed card";
+    int movedX = 0, movedY = 0;
+    pointAt(*posed, false, movedX, movedY);
+    EXPECT_NEAR(movedX - heldX, 30, 2) << "the held card follows the mouse";
+
+    button(0, false);
+    EXPECT_EQ(posed->getPile(), table().findPile(L"POSED"));
+    scroll = scrollFor();
+    EXPECT_EQ(scroll.edges, right) << "let go";
+    EXPECT_TRUE(scroll.moved) << "let go";
 }
 
 } // namespace
