@@ -6,6 +6,7 @@
 #include <freetype/tttables.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kPageSide = 256;
 constexpr int kTabBlanks = 8;
+
+std::atomic<std::int64_t> g_pageBytes{0};
 
 FontDrawObserver &drawObserver()
 {
@@ -30,8 +33,10 @@ struct Glyph {
     ABCFLOAT abc;
 };
 
+// A page of glyphs. The processor keeps only their coverage, a byte a
+// pixel; the device's texture is white with that coverage as alpha.
 struct Page {
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kPageSide * kPageSide, 0x00FFFFFFu);
+    std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kPageSide * kPageSide, 0);
     std::unique_ptr<DeviceTexture> texture;
     Direct3DDevice *device = nullptr;
     bool dirty = true;
@@ -57,6 +62,21 @@ struct ID3DXFont::Impl {
     int advanceAt(char16_t code, int penX);
     std::vector<PlacedLine> layout(const std::wstring &text, DWORD format, int maxWidth);
     bool upload(Direct3DDevice &device);
+
+    ~Impl()
+    {
+        for (const Page &page : pages)
+            g_pageBytes -= keptBytes(page);
+    }
+    void addPage()
+    {
+        pages.emplace_back();
+        g_pageBytes += keptBytes(pages.back());
+    }
+    static std::int64_t keptBytes(const Page &page)
+    {
+        return static_cast<std::int64_t>(page.alpha.size() * sizeof(page.alpha[0]));
+    }
 };
 
 bool ID3DXFont::Impl::place(int width, int height, int &page, int &x, int &y)
@@ -64,7 +84,7 @@ bool ID3DXFont::Impl::place(int width, int height, int &page, int &x, int &y)
     if (width > kPageSide || height > kPageSide)
         return false;
     if (pages.empty())
-        pages.emplace_back();
+        addPage();
     Page *p = &pages.back();
     if (p->shelfX + width > kPageSide) {
         p->shelfY += p->shelfHeight + 1;
@@ -72,7 +92,7 @@ bool ID3DXFont::Impl::place(int width, int height, int &page, int &x, int &y)
         p->shelfHeight = 0;
     }
     if (p->shelfY + height > kPageSide) {
-        pages.emplace_back();
+        addPage();
         p = &pages.back();
     }
     page = static_cast<int>(pages.size()) - 1;
@@ -117,8 +137,8 @@ const Glyph &ID3DXFont::Impl::glyph(char16_t code)
     Page &page = pages[static_cast<std::size_t>(g.page)];
     for (int row = 0; row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
-            const std::uint32_t alpha = bitmap.buffer[row * bitmap.pitch + col];
-            page.pixels[static_cast<std::size_t>((g.y + row) * kPageSide + g.x + col)] = (alpha << 24) | 0xFFFFFFu;
+            page.alpha[static_cast<std::size_t>((g.y + row) * kPageSide + g.x + col)] =
+                bitmap.buffer[row * bitmap.pitch + col];
         }
     page.dirty = true;
     return g;
@@ -182,13 +202,20 @@ std::vector<PlacedLine> ID3DXFont::Impl::layout(const std::wstring &text, DWORD 
 bool ID3DXFont::Impl::upload(Direct3DDevice &device)
 {
     bool ok = true;
+    std::vector<std::uint32_t> argb;
+    const auto pixels = [&argb](const Page &page) {
+        argb.resize(page.alpha.size());
+        std::transform(page.alpha.begin(), page.alpha.end(), argb.begin(),
+                       [](std::uint8_t a) { return static_cast<std::uint32_t>(a) << 24 | 0xFFFFFFu; });
+        return argb.data();
+    };
     for (Page &page : pages) {
         if (!page.texture || !page.texture->isValid() || page.device != &device) {
-            page.texture = device.createTexture(kPageSide, kPageSide, page.pixels.data());
+            page.texture = device.createTexture(kPageSide, kPageSide, pixels(page));
             page.device = &device;
             page.dirty = false;
         } else if (page.dirty) {
-            page.dirty = !page.texture->update(page.pixels.data());
+            page.dirty = !page.texture->update(pixels(page));
         }
         ok = ok && page.texture;
     }
@@ -428,5 +455,7 @@ void setFontDrawObserver(FontDrawObserver observer)
 {
     drawObserver() = std::move(observer);
 }
+
+std::int64_t glyphPageBytes() { return g_pageBytes.load(); }
 
 } // namespace platform

@@ -148,4 +148,7 @@ void setFontDrawObserver(FontDrawObserver observer);
 // The private families installed now (tests).
 std::size_t privateFontFaceCount();
 
+// What the glyph pages of every live font keep on the processor, in bytes.
+std::int64_t glyphPageBytes();
+
 } // namespace platform

@@ -132,6 +132,20 @@ TEST(Font, UnknownNamesFallBackToTheBundledFaceAndHeightIsTheCell)
     }
 }
 
+// A page of glyphs keeps their coverage on the processor, a byte a pixel,
+// until its font goes.
+TEST(Font, GlyphPagesKeepAByteAPixelWhileTheirFontLives)
+{
+    const std::int64_t before = platform::glyphPageBytes();
+    {
+        FontRef font = measuring(21);
+        EXPECT_EQ(platform::glyphPageBytes(), before) << "no page before a glyph";
+        ASSERT_TRUE(font.font->PreloadTextW(L"Ag", -1));
+        EXPECT_EQ(platform::glyphPageBytes() - before, 256 * 256);
+    }
+    EXPECT_EQ(platform::glyphPageBytes(), before);
+}
+
 TEST(Font, LayoutOfLinesWordBreaksAndAlignment)
 {
     FontRef font = measuring(15);
