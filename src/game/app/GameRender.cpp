@@ -94,6 +94,10 @@ void SolitaireGame2::drawFrame(platform::Direct3DDevice *d3d)
     if (!appActive) {
         Vel3D::Texture2D *plain = device->getPlainTexture();
         sprite->drawTextureInRect(plain, nullptr, Vel3D::FRect(screen), Vel3D::SDP_SCALE, Vel3D::SDP_SCALE, kDimmer);
+        // The text draws at once: the dimmer goes to the screen first, or
+        // it would cover the text.
+        sprite->End();
+        sprite->Begin(16, nullptr);
         platform::RECT textRect = screen;
         Vel3D::D3DXFontInterface::getInstance().drawTextNamed(
             L"PauseFont", engine->getLanguageManager().getString(L"PAUSE"), textRect, kCentred, L"PauseText");

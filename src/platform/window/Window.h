@@ -117,9 +117,11 @@ bool pushMouseWheel(HWND hwnd, int steps);
 // A key of the window going down or up, by SDL scancode (its key symbol as
 // the current keyboard mapping gives it); never an auto-repeat.
 bool pushKey(HWND hwnd, int scancode, bool down);
-// The window's close button, and the window gaining or losing the focus.
+// The window's close button, the window gaining or losing the focus, and
+// the window minimised or restored.
 bool pushWindowClose(HWND hwnd);
 bool pushWindowFocus(HWND hwnd, bool gained);
+bool pushWindowMinimised(HWND hwnd, bool minimised);
 
 // Whether the video layer draws to a real screen (false for the off-screen
 // and dummy drivers, and before any window exists without a display).

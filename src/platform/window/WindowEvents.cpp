@@ -123,6 +123,33 @@ void resyncPointer(Uint32 windowId)
     SDL_WarpMouseInWindow(window, realX, realY);
 }
 
+// A window is active while it has the focus and is not minimised, as a
+// minimised window of the Windows desktop is deactivated and activated again
+// when restored. A focus event of a window that is not minimised is told as
+// it comes; the others tell only a change: a minimise after the window
+// manager took the focus tells nothing more, a restore finds the focus where
+// it was left, and a focus gained while minimised waits for the restore.
+void postActivation(HWND hwnd, Uint8 change)
+{
+    WindowRecord *record = findWindow(hwnd);
+    if (!record)
+        return;
+    WindowRecord &window = *record;
+    const bool wasActive = window.focused && !window.minimised;
+    switch (change) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED: window.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: window.focused = false; break;
+    case SDL_WINDOWEVENT_MINIMIZED: window.minimised = true; break;
+    default: window.minimised = false; break;
+    }
+    const bool active = window.focused && !window.minimised;
+    const bool focusEvent = change == SDL_WINDOWEVENT_FOCUS_GAINED || change == SDL_WINDOWEVENT_FOCUS_LOST;
+    if (active == wasActive && !(focusEvent && !window.minimised))
+        return;
+    // The high word is the minimised flag, as with WM_ACTIVATE.
+    post(hwnd, WM_ACTIVATE, static_cast<WPARAM>(MAKELPARAM(active ? WA_ACTIVE : WA_INACTIVE, window.minimised ? 1 : 0)), 0);
+}
+
 } // namespace
 
 void translateEvent(const SDL_Event &event)
@@ -142,15 +169,19 @@ void translateEvent(const SDL_Event &event)
         HWND hwnd = handleOfSdlWindow(event.window.windowID);
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: post(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: post(hwnd, WM_ACTIVATE, WA_ACTIVE, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: post(hwnd, WM_ACTIVATE, WA_INACTIVE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: postActivation(hwnd, event.window.event); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            noteWindowRepaintRequest();
+            postActivation(hwnd, event.window.event);
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             noteWindowRepaintRequest();
             post(hwnd, WM_PAINT, 0, 0);
             break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: noteWindowRepaintRequest(); break;
+        case SDL_WINDOWEVENT_SHOWN: noteWindowRepaintRequest(); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             noteWindowRepaintRequest();
             post(hwnd, WM_SIZE, 0, MAKELPARAM(event.window.data1, event.window.data2));
@@ -306,6 +337,11 @@ bool pushWindowClose(HWND hwnd) { return pushWindowEvent(hwnd, SDL_WINDOWEVENT_C
 bool pushWindowFocus(HWND hwnd, bool gained)
 {
     return pushWindowEvent(hwnd, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
+bool pushWindowMinimised(HWND hwnd, bool minimised)
+{
+    return pushWindowEvent(hwnd, minimised ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED);
 }
 
 } // namespace platform

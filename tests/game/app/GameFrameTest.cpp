@@ -12,6 +12,8 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "engine/runtime/StartUp.h"
+#include "engine/sound/OALSound.h"
+#include "engine/sound/SoundVariable.h"
 #include "game/cardtable/input/TableInput.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -136,39 +138,100 @@ struct MaintenanceTimes : sigslot::has_slots<> {
     void fired() { ticks.push_back(platform::getTickCount()); }
 };
 
-// Focus lost: the texture clock and its once-a-second maintenance go on,
-// while the game's time, the table's real-time easing and the pop-ups stand
-// still until the focus comes back.
+// The pixels of the middle third of the screen brighter than anything under
+// the 160/255 black layer can be: the "PAUSE" text's.
+int brightPixelsInTheMiddle(const platform::Image &picture)
+{
+    int bright = 0;
+    for (int y = picture.height / 3; y < picture.height * 2 / 3; ++y)
+        for (int x = picture.width / 3; x < picture.width * 2 / 3; ++x) {
+            const std::uint32_t p = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+            if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200)
+                ++bright;
+        }
+    return bright;
+}
+
+// Focus lost or the window minimised: the frame dims under "PAUSE", the
+// sound's focus goes to 0, the texture clock and its once-a-second
+// maintenance go on, while the game's time, the table's real-time easing
+// and the pop-ups stand still until the window is active again; then the
+// time away does not count as one frame.
 TEST_F(Frame, WhileTheWindowIsInactiveOnlyTheTextureClockAndMaintenanceGoOn)
 {
     deal(L"1");
     MaintenanceTimes maintenance;
     engine->maintenance.connect(&maintenance, &MaintenanceTimes::fired);
+    // The mouse in a corner, its cursor away from the middle.
+    moveTo(20, 700);
     run(2.0);
+    Vel3DNew::IGlobalSoundVariable *soundFocus =
+        engine->getSound() ? engine->getSound()->getGlobalVariable(L"SOUND_FOCUS") : nullptr;
 
-    // The credit counts up in real time, the game-name pop-up opens.
-    table().setCredit(table().getCredit() + 5000.0f, false);
-    open->help.gameNamePulse = D3DXVECTOR2(0.0f, 1.0f);
-    focus(false);
-    const float gameTime = table().getTime();
-    const float shownCredit = table().getShownCredit();
-    const float pulse = open->help.gameNamePulse.x;
-    const double accumulator = game->getFixedStepAccumulator();
-    const std::uint32_t textureClock = Vel3D::TextureSettings::get().textureClock;
-    const std::size_t firedBefore = maintenance.ticks.size();
-    run(2.5);
-    EXPECT_EQ(table().getTime(), gameTime);
-    EXPECT_EQ(table().getShownCredit(), shownCredit);
-    EXPECT_EQ(open->help.gameNamePulse.x, pulse);
-    EXPECT_EQ(game->getFixedStepAccumulator(), accumulator);
-    EXPECT_NEAR(static_cast<double>(Vel3D::TextureSettings::get().textureClock - textureClock), 2500.0, 60.0);
-    EXPECT_GE(maintenance.ticks.size() - firedBefore, 2u) << "maintenance goes on while inactive";
+    struct Case {
+        const char *what;
+        bool minimise;
+    };
+    for (const Case &c : {Case{"focus lost", false}, Case{"minimised", true}}) {
+        const auto setActive = [&](bool active) {
+            if (c.minimise)
+                ASSERT_TRUE(platform::pushWindowMinimised(handle(), !active));
+            else
+                ASSERT_TRUE(platform::pushWindowFocus(handle(), active));
+            passes(4);
+            ASSERT_EQ(game->isAppActive(), active) << c.what;
+        };
+        runKeepingPictures(0.1);
+        ASSERT_FALSE(frames.empty());
+        const platform::Image active = frames.back();
 
-    focus(true);
-    run(0.5);
-    EXPECT_GT(table().getTime(), gameTime + 0.4f);
-    EXPECT_GT(table().getShownCredit(), shownCredit);
-    EXPECT_GT(open->help.gameNamePulse.x, pulse);
+        // The credit counts up in real time, the game-name pop-up opens.
+        table().setCredit(table().getCredit() + 5000.0f, false);
+        open->help.gameNamePulse = D3DXVECTOR2(0.0f, 1.0f);
+        setActive(false);
+        const float gameTime = table().getTime();
+        const float shownCredit = table().getShownCredit();
+        const float pulse = open->help.gameNamePulse.x;
+        const double accumulator = game->getFixedStepAccumulator();
+        const std::uint32_t textureClock = Vel3D::TextureSettings::get().textureClock;
+        const std::size_t firedBefore = maintenance.ticks.size();
+        run(2.4);
+        runKeepingPictures(0.1);
+        EXPECT_EQ(table().getTime(), gameTime) << c.what;
+        EXPECT_EQ(table().getShownCredit(), shownCredit) << c.what;
+        EXPECT_EQ(open->help.gameNamePulse.x, pulse) << c.what;
+        EXPECT_EQ(game->getFixedStepAccumulator(), accumulator) << c.what;
+        EXPECT_NEAR(static_cast<double>(Vel3D::TextureSettings::get().textureClock - textureClock), 2500.0, 60.0)
+            << c.what;
+        EXPECT_GE(maintenance.ticks.size() - firedBefore, 2u) << c.what << ": maintenance goes on while inactive";
+        ASSERT_FALSE(frames.empty()) << c.what;
+        const platform::Image &paused = frames.back();
+        keep(paused, c.minimise ? "minimised.png" : "focus_lost.png");
+        const std::size_t corner = static_cast<std::size_t>(20 * active.width + 20);
+        const std::uint32_t lit = active.pixels[corner];
+        EXPECT_TRUE(testsupport::nearColor(paused.pixels[corner],
+                                           platform::D3DCOLOR_ARGB(255, ((lit >> 16) & 0xFF) * 95 / 255,
+                                                                   ((lit >> 8) & 0xFF) * 95 / 255, (lit & 0xFF) * 95 / 255),
+                                           6))
+            << c.what << ": dimmed " << std::hex << lit << " -> " << paused.pixels[corner];
+        EXPECT_GT(brightPixelsInTheMiddle(paused), 200) << c.what << ": \"PAUSE\" in the middle";
+        if (soundFocus) {
+            EXPECT_EQ(soundFocus->getValue(), 0.0f) << c.what;
+        }
+
+        setActive(true);
+        EXPECT_LT(table().getTime() - gameTime, 0.1f) << c.what << ": the time away is not one frame";
+        if (soundFocus) {
+            EXPECT_EQ(soundFocus->getValue(), 100.0f) << c.what;
+        }
+        run(0.5);
+        EXPECT_GT(table().getTime(), gameTime + 0.4f) << c.what;
+        EXPECT_GT(table().getShownCredit(), shownCredit) << c.what;
+        EXPECT_GT(open->help.gameNamePulse.x, pulse) << c.what;
+        runKeepingPictures(0.1);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(testsupport::nearColor(frames.back().pixels[corner], lit, 2)) << c.what << ": the dimmer is gone";
+    }
 
     // Once a real second, active or not: never twice within a second, and
     // never more than a frame late.
@@ -347,6 +410,7 @@ TEST_F(Frame, ADoubleClickReachesTheTableAsPressReleaseDoubleClickRelease)
         EXPECT_EQ(ace->getPile() != column && ace->getPile()->isGoal == 1, step.onFoundation) << step.what;
     }
 }
+
 
 // A table three views wide, the view on its middle pile, and a pile posed
 // at the view's right edge: the posed pile follows the view, the others lie

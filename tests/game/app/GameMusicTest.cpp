@@ -96,8 +96,9 @@ TEST_F(SingleMusic, TheMusicFilesPlayInTurn)
     EXPECT_EQ(player(), nullptr);
 }
 
-// The window loses the focus: the music file pauses and plays on when the
-// focus comes back. One the story holds paused waits for the story.
+// The window loses the focus or is minimised: the music file pauses and
+// plays on when the window is active again. One the story holds paused
+// waits for the story.
 TEST_F(SingleMusic, AMusicFilePausesWhileTheWindowIsInactive)
 {
     if (!engine->getSound())
@@ -109,7 +110,7 @@ TEST_F(SingleMusic, AMusicFilePausesWhileTheWindowIsInactive)
     ASSERT_NE(file, nullptr);
     Solitaire::StoryManager &story = Solitaire::StoryManager::getInstance();
     using State = Solitaire::MediaPlayer::State;
-    enum Event { FOCUS_LOST, FOCUS_BACK, STORY_PAUSE, STORY_RESUME };
+    enum Event { FOCUS_LOST, FOCUS_BACK, MINIMISED, RESTORED, STORY_PAUSE, STORY_RESUME };
     struct Step {
         const char *what;
         Event event;
@@ -118,6 +119,8 @@ TEST_F(SingleMusic, AMusicFilePausesWhileTheWindowIsInactive)
     const Step steps[] = {
         {"focus lost", FOCUS_LOST, State::PAUSED},
         {"focus back", FOCUS_BACK, State::RUNNING},
+        {"minimised", MINIMISED, State::PAUSED},
+        {"restored", RESTORED, State::RUNNING},
         {"the story pauses it", STORY_PAUSE, State::PAUSED},
         {"focus lost under the story", FOCUS_LOST, State::PAUSED},
         {"focus back under the story", FOCUS_BACK, State::PAUSED},
@@ -130,6 +133,12 @@ TEST_F(SingleMusic, AMusicFilePausesWhileTheWindowIsInactive)
             ASSERT_TRUE(platform::pushWindowFocus(engine->getWindow().getHandle(), step.event == FOCUS_BACK));
             passes(4);
             EXPECT_EQ(game->isAppActive(), step.event == FOCUS_BACK) << step.what;
+            break;
+        case MINIMISED:
+        case RESTORED:
+            ASSERT_TRUE(platform::pushWindowMinimised(engine->getWindow().getHandle(), step.event == MINIMISED));
+            passes(4);
+            EXPECT_EQ(game->isAppActive(), step.event == RESTORED) << step.what;
             break;
         case STORY_PAUSE: story.standardMusicPaused.emit(); break;
         case STORY_RESUME: story.standardMusicResumed.emit(); break;

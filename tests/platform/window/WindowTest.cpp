@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,60 @@ TEST_F(WindowFixture, SdlEventsBecomeWin32Messages)
     ASSERT_TRUE(peekMessage(msg, true));
     EXPECT_EQ(msg.message, WM_MOUSEWHEEL);
     EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(msg.wParam), -2 * WHEEL_DELTA);
+}
+
+// The window is active while it has the focus and is not minimised: the
+// activation messages a row of window events posts, each as A (active) or I
+// (inactive) and the minimised flag. Every row leaves the window active.
+TEST_F(WindowFixture, AMinimisedWindowIsInactiveUntilItIsRestored)
+{
+    Uint32 id = 0;
+    for (Uint32 candidate = 1; candidate < 256 && !id; ++candidate) {
+        SDL_Window *w = SDL_GetWindowFromID(candidate);
+        if (w && SDL_GetWindowTitle(w) == std::string("Fenster \xc3\xa4"))
+            id = candidate;
+    }
+    ASSERT_NE(id, 0u);
+    struct Case {
+        const char *name;
+        std::vector<Uint8> events;
+        std::string posted;
+    };
+    const Case cases[] = {
+        {"minimised, restored", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, "I1 A0"},
+        {"the focus lost first and given back after the restore",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+          SDL_WINDOWEVENT_FOCUS_GAINED},
+         "I0 A0"},
+        {"the focus given back before the restore",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_GAINED,
+          SDL_WINDOWEVENT_RESTORED},
+         "I0 A0"},
+        {"maximised from minimised", {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, "I1 A0"},
+        {"maximised and restored while active", {SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED}, ""},
+        {"the focus lost and gained", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, "I0 A0"},
+    };
+    for (const Case &c : cases) {
+        std::string posted;
+        for (const Uint8 kind : c.events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = id;
+            e.window.event = kind;
+            ASSERT_EQ(SDL_PushEvent(&e), 1) << c.name;
+            MSG msg;
+            while (peekMessage(msg, true)) {
+                if (msg.message != WM_ACTIVATE)
+                    continue;
+                EXPECT_EQ(msg.hwnd, hwnd) << c.name;
+                if (!posted.empty())
+                    posted += ' ';
+                posted += LOWORD(msg.wParam) == WA_INACTIVE ? 'I' : 'A';
+                posted += HIWORD(msg.wParam) ? '1' : '0';
+            }
+        }
+        EXPECT_EQ(posted, c.posted) << c.name;
+    }
 }
 
 TEST_F(WindowFixture, CloseCommandDestroysWindowAndQuitsWithTheProcedureCode)

@@ -21,6 +21,10 @@ struct WindowRecord {
     // buffer); 0 while none is. Mouse positions are mapped into it.
     int pictureWidth = 0;
     int pictureHeight = 0;
+    // The window counts as active while it has the focus and is not
+    // minimised; a window starts active.
+    bool focused = true;
+    bool minimised = false;
 };
 
 struct VideoState {
