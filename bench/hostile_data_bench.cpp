@@ -212,7 +212,7 @@ void BM_GeneratedAtlasOfEveryCharacterAtHeight4096(benchmark::State &state)
 void BM_GeneratedAtlasOfEveryCharacterAtHeight409(benchmark::State &state)
 {
     runInChild(state, Case{nullptr, [] {
-                               fontFile(kSource / "fuzz/regressions/fuzz_font_file/generated-atlas-409-eight-full-pages.fnt");
+                               fontFile(kSource / "fuzz/regressions/fuzz_font_file/generated-atlas-409-full-pages.fnt");
                            }});
 }
 

@@ -19,9 +19,9 @@
 // (contentsLost) and no device is given it again: the owner makes it anew.
 //
 // Device objects: a texture made with a device gets its GL texture at once;
-// a managed texture made without a device (tools, tests, fuzzing) is a
-// processor copy only and gets its GL texture the first time a device asks
-// for it (glNameFor). When the device is destroyed its textures lose their
+// a managed texture made without a device (tools, tests, fuzzing) and a
+// system-memory texture are processor copies only and get their GL texture
+// the first time a device asks for it (glNameFor). When the device is destroyed its textures lose their
 // GL names; a managed one is uploaded again by the next device that draws
 // it. Luminance and alpha formats sample through GL swizzles as Direct3D
 // samples them (L8: l, l, l, 1; A8L8: l, l, l, a; A8: 0, 0, 0, a). DXT

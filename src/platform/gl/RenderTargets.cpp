@@ -29,6 +29,40 @@ GLenum depthStorageOf(D3DFORMAT format)
     }
 }
 
+// Reads a render-target texture's level 0 into `pixels` (its width x
+// height, A8R8G8B8, top row first) through the device's read framebuffer
+// (made here when it has none); a target without alpha reads opaque. The
+// caller binds its render target again.
+bool readTextureTarget(Direct3DDevice &device, Direct3DSurface &renderTarget, unsigned &readFrameBuffer,
+                       std::uint8_t *pixels)
+{
+    Direct3DBaseTexture *texture = renderTarget.ownerTexture();
+    if (!texture || !(texture->usage() & D3DUSAGE_RENDERTARGET) || !texture->glNameFor(device))
+        return false;
+    if (!readFrameBuffer)
+        glGenFramebuffers(1, &readFrameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, readFrameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, renderTarget.glImageTarget(),
+                           texture->glNameFor(device), 0);
+    glGetError();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(renderTarget.width()), static_cast<GLsizei>(renderTarget.height()),
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    if (texture->format() != D3DFMT_A8R8G8B8) {
+        const std::size_t count = std::size_t(renderTarget.width()) * renderTarget.height();
+        for (std::size_t i = 0; i < count; ++i) {
+            // No alpha to read.
+            std::uint32_t p = 0;
+            std::memcpy(&p, pixels + 4 * i, 4);
+            p |= 0xFF000000u;
+            std::memcpy(pixels + 4 * i, &p, 4);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Direct3DSurface::Direct3DSurface(Kind kind, Direct3DDevice *device, std::uint32_t width, std::uint32_t height,
@@ -317,28 +351,14 @@ bool Direct3DDevice::readRenderTarget(Direct3DSurface *renderTarget, Image &imag
         return false;
     if (renderTarget->kind() == Direct3DSurface::Kind::BackBuffer)
         return readBackBuffer(image);
-    Direct3DBaseTexture *texture = renderTarget->ownerTexture();
-    if (!texture || !(texture->usage() & D3DUSAGE_RENDERTARGET) || !texture->glNameFor(*this))
-        return false;
-    if (!m_readFrameBuffer)
-        glGenFramebuffers(1, &m_readFrameBuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_readFrameBuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, renderTarget->glImageTarget(),
-                           texture->glNameFor(*this), 0);
-    const int w = static_cast<int>(renderTarget->width()), h = static_cast<int>(renderTarget->height());
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    glGetError();
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-    const bool ok = glGetError() == GL_NO_ERROR;
+    std::vector<std::uint32_t> pixels(std::size_t(renderTarget->width()) * renderTarget->height());
+    const bool ok = readTextureTarget(*this, *renderTarget, m_readFrameBuffer,
+                                      reinterpret_cast<std::uint8_t *>(pixels.data()));
     bindRenderTarget();
     if (!ok)
         return false;
-    if (texture->format() != D3DFMT_A8R8G8B8)
-        for (std::uint32_t &p : pixels)
-            p |= 0xFF000000u; // no alpha to read
-    image.width = w;
-    image.height = h;
+    image.width = static_cast<int>(renderTarget->width());
+    image.height = static_cast<int>(renderTarget->height());
     image.pixels = std::move(pixels);
     return true;
 }
@@ -368,19 +388,20 @@ bool Direct3DDevice::getRenderTargetData(Direct3DSurface *renderTarget, Direct3D
         texture.upload(0);
         return true;
     }
-    Image image;
-    if (!readRenderTarget(renderTarget, image))
-        return false;
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint32_t p = image.pixels[i];
-        if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
-            std::memcpy(level.data() + 4 * i, &p, 4);
-            continue;
-        }
-        const float rgba[4] = {((p >> 16) & 0xFF) / 255.0f, ((p >> 8) & 0xFF) / 255.0f, (p & 0xFF) / 255.0f,
-                               ((p >> 24) & 0xFF) / 255.0f};
-        if (!encodeAnyPixel(format, level.data() + bytes * i, rgba))
+    // A texture target reads straight into the level: a page of a generated
+    // font atlas is four megabytes.
+    if (renderTarget->kind() != Direct3DSurface::Kind::BackBuffer) {
+        if (renderTarget->device() != this || !alive())
             return false;
+        const bool ok = readTextureTarget(*this, *renderTarget, m_readFrameBuffer, level.data());
+        bindRenderTarget();
+        if (!ok)
+            return false;
+    } else {
+        Image image;
+        if (!readRenderTarget(renderTarget, image))
+            return false;
+        std::memcpy(level.data(), image.pixels.data(), count * 4);
     }
     texture.upload(0); // only when the texture has a GL copy too
     return true;

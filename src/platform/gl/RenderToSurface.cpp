@@ -4,6 +4,7 @@
 
 #include "platform/base/PixelFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -110,34 +111,61 @@ bool D3DXRenderToSurface::EndScene(DWORD /*mipFilter*/)
 
 namespace {
 
-// The surface's pixels as A8R8G8B8, top row first.
-bool pixelsOf(Direct3DSurface &surface, Image &image)
+// A surface's pixels as A8R8G8B8, top row first: read in place from a level
+// that holds them so (a page of a generated font atlas is a million
+// pixels), else converted into `image`.
+struct SourcePixels {
+    const std::uint8_t *bytes = nullptr; // four a pixel
+    int width = 0;
+    std::uint32_t opaque = 0; // added to every pixel of a level without alpha
+    Image image;
+
+    std::uint32_t at(std::size_t index) const
+    {
+        std::uint32_t p = 0;
+        std::memcpy(&p, bytes + 4 * index, 4);
+        return p | opaque;
+    }
+};
+
+// `inPlace`: the level may be read where it lies (it is not the one written).
+bool pixelsOf(Direct3DSurface &surface, bool inPlace, SourcePixels &out)
 {
     Direct3DTexture *texture = surface.texture();
+    Image &image = out.image;
+    const auto fromImage = [&] {
+        out.bytes = reinterpret_cast<const std::uint8_t *>(image.pixels.data());
+        out.width = image.width;
+        return true;
+    };
     if (surface.kind() == Direct3DSurface::Kind::BackBuffer || surface.kind() == Direct3DSurface::Kind::CubeFace ||
         (texture && !texture->keepsPixels()))
-        return surface.device() && surface.device()->readRenderTarget(&surface, image);
+        return surface.device() && surface.device()->readRenderTarget(&surface, image) && fromImage();
     if (!texture || isBlockCompressed(texture->format()))
         return false;
     const D3DFORMAT format = texture->format();
     const unsigned bytes = bytesPerPixel(format);
     const std::vector<std::uint8_t> &level = texture->levelData(0);
-    image.width = static_cast<int>(texture->width());
-    image.height = static_cast<int>(texture->height());
-    image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
-    if (bytes == 0 || level.size() < image.pixels.size() * bytes)
+    const std::size_t count = std::size_t(texture->width()) * texture->height();
+    if (bytes == 0 || level.size() < count * bytes)
         return false;
     if (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8) {
-        // Kept as they are read: a page of a generated font atlas is a
-        // million pixels.
-        const std::uint32_t opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
-        std::memcpy(image.pixels.data(), level.data(), image.pixels.size() * 4);
-        if (opaque)
-            for (std::uint32_t &p : image.pixels)
-                p |= opaque;
-        return true;
+        out.opaque = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+        if (inPlace) {
+            out.bytes = level.data();
+            out.width = static_cast<int>(texture->width());
+            return true;
+        }
+        image.width = static_cast<int>(texture->width());
+        image.height = static_cast<int>(texture->height());
+        image.pixels.resize(count);
+        std::memcpy(image.pixels.data(), level.data(), count * 4);
+        return fromImage();
     }
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    image.width = static_cast<int>(texture->width());
+    image.height = static_cast<int>(texture->height());
+    image.pixels.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
         float rgba[4] = {0, 0, 0, 0};
         if (!decodeAnyPixel(format, level.data() + bytes * i, rgba))
             return false;
@@ -148,7 +176,7 @@ bool pixelsOf(Direct3DSurface &surface, Image &image)
         }
         image.pixels[i] = p;
     }
-    return true;
+    return fromImage();
 }
 
 bool inside(const RECT &r, std::uint32_t width, std::uint32_t height)
@@ -178,13 +206,32 @@ bool D3DXLoadSurfaceFromSurface(Direct3DSurface *destination, const PALETTEENTRY
                                         static_cast<std::int32_t>(source->height())};
     if (!inside(to, destination->width(), destination->height()) || !inside(from, source->width(), source->height()))
         return false;
-    Image pixels;
-    if (!pixelsOf(*source, pixels))
+    SourcePixels pixels;
+    if (!pixelsOf(*source, source->texture() != &target, pixels))
         return false;
     std::vector<std::uint8_t> &level = target.levelData(0);
     const std::size_t pitch = rowPitch(format, target.width());
     const std::int64_t toW = to.right - to.left, toH = to.bottom - to.top;
     const std::int64_t fromW = from.right - from.left, fromH = from.bottom - from.top;
+    const auto sourceIndex = [&](std::int64_t sx, std::int64_t sy) {
+        return static_cast<std::size_t>(from.top + sy) * static_cast<std::size_t>(pixels.width) +
+               static_cast<std::size_t>(from.left + sx);
+    };
+    if (filter == D3DX_FILTER_NONE && colorKey == 0 && pixels.opaque == 0 &&
+        (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)) {
+        // Unscaled into 32-bit pixels: whole rows.
+        const std::int64_t w = std::min(toW, fromW);
+        for (std::int64_t y = 0; y < toH; ++y) {
+            std::uint8_t *out = level.data() + static_cast<std::size_t>(to.top + y) * pitch +
+                                static_cast<std::size_t>(to.left) * 4;
+            const std::int64_t copied = y < fromH ? w : 0;
+            if (copied > 0)
+                std::memcpy(out, pixels.bytes + 4 * sourceIndex(0, y), static_cast<std::size_t>(copied) * 4);
+            std::memset(out + copied * 4, 0, static_cast<std::size_t>(toW - copied) * 4);
+        }
+        target.upload(0);
+        return true;
+    }
     for (std::int64_t y = 0; y < toH; ++y) {
         for (std::int64_t x = 0; x < toW; ++x) {
             std::int64_t sx = x, sy = y;
@@ -194,8 +241,7 @@ bool D3DXLoadSurfaceFromSurface(Direct3DSurface *destination, const PALETTEENTRY
             }
             std::uint32_t p = 0; // outside the source: transparent black
             if (sx < fromW && sy < fromH)
-                p = pixels.pixels[static_cast<std::size_t>(from.top + sy) * static_cast<std::size_t>(pixels.width) +
-                                  static_cast<std::size_t>(from.left + sx)];
+                p = pixels.at(sourceIndex(sx, sy));
             if (colorKey != 0 && p == colorKey)
                 p = 0;
             std::uint8_t *out = level.data() + static_cast<std::size_t>(to.top + y) * pitch +

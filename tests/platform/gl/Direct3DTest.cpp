@@ -107,8 +107,19 @@ TEST_F(DeviceFixture, TextureMemoryCountersFollowTheTextures)
     EXPECT_EQ(now.processorCopies - before.processorCopies, 64 * 32 * 4) << "no copy of a default-pool texture";
     EXPECT_EQ(now.deviceTextures - before.deviceTextures, 64 * 32 * 4 + (16 + 4 + 1) * 4) << "4 x 4, 2 x 2, 1 x 1";
 
+    // A system-memory texture, which the device does not draw from, goes on
+    // the device with its pixels only when a device asks for it.
+    Direct3DTexture *system = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 8, 8, 1, 0, format::A8R8G8B8, D3DPOOL_SYSTEMMEM, &system));
+    now = textureMemory();
+    EXPECT_EQ(now.processorCopies - before.processorCopies, 64 * 32 * 4 + 8 * 8 * 4);
+    EXPECT_EQ(now.deviceTextures - before.deviceTextures, 64 * 32 * 4 + (16 + 4 + 1) * 4) << "nothing on the device";
+    ASSERT_NE(system->glNameFor(*device), 0u);
+    EXPECT_EQ(textureMemory().deviceTextures - now.deviceTextures, 8 * 8 * 4);
+
     managed->Release();
     chain->Release();
+    system->Release();
     now = textureMemory();
     EXPECT_EQ(now.textures, before.textures);
     EXPECT_EQ(now.processorCopies, before.processorCopies);

@@ -201,6 +201,26 @@ TEST_F(DeviceFixture, SurfacesCopyWithFormatsAreasAndColourKey)
     EXPECT_EQ(texel(*wide.get(), 3, 1), 0xFF123456u);
     EXPECT_EQ(texel(*wide.get(), 4, 0), 0u) << "past the source's width";
 
+    // Without scaling or key: whole rows, and transparent black past the
+    // source where the destination held a picture.
+    ASSERT_TRUE(D3DXLoadSurfaceFromSurface(to.get(), nullptr, nullptr, from.get(), nullptr, nullptr,
+                                           D3DX_FILTER_POINT, 0));
+    ASSERT_TRUE(D3DXLoadSurfaceFromSurface(to.get(), nullptr, &area, from.get(), nullptr, nullptr, D3DX_FILTER_NONE,
+                                           0));
+    EXPECT_EQ(texel(*wide.get(), 0, 0), 0xFFFF0000u) << "outside the area: untouched";
+    EXPECT_EQ(texel(*wide.get(), 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(texel(*wide.get(), 4, 2), 0xFF000000u);
+    EXPECT_EQ(texel(*wide.get(), 5, 1), 0u) << "past the source's width";
+    EXPECT_EQ(texel(*wide.get(), 3, 3), 0u) << "past the source's height";
+
+    // Onto itself, moved one pixel right: the picture as it was.
+    const RECT shifted{1, 0, 8, 4};
+    ASSERT_TRUE(D3DXLoadSurfaceFromSurface(to.get(), nullptr, &shifted, to.get(), nullptr, nullptr, D3DX_FILTER_NONE,
+                                           0));
+    EXPECT_EQ(texel(*wide.get(), 3, 1), 0xFF00FF00u);
+    EXPECT_EQ(texel(*wide.get(), 4, 1), 0xFF0000FFu);
+    EXPECT_EQ(texel(*wide.get(), 5, 1), 0xFFFFFFFFu);
+
     // Scaled to a smaller area of another format.
     const RECT right{2, 0, 4, 2};
     ASSERT_TRUE(D3DXLoadSurfaceFromSurface(tiny.get(), nullptr, nullptr, from.get(), nullptr, &right, D3DX_FILTER_POINT,

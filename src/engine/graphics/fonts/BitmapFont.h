@@ -62,12 +62,13 @@ struct GlyphInfo {
 inline constexpr std::uint32_t kGeneratedCodeLimit = 0x4FFF;
 
 // What one generated atlas may cost: the characters drawn into it, the
-// pixels of all its pages (8 Mi: 32 MiB of A8R8G8B8, eight 1024 x 1024
-// pages) and the side of one page, the largest a computed page size takes
-// (its render target, read-back and texture are made at once). Characters
-// beyond these are left out and reported.
+// pixels of all its pages (4 Mi: 16 MiB of A8R8G8B8, four 1024 x 1024
+// pages, each kept on the processor and on the device) and the side of one
+// page, the largest a computed page size takes (its render target, read-back
+// and texture are made at once). Characters beyond these are left out and
+// reported.
 inline constexpr std::uint32_t kMaxAtlasGlyphs = 4096;
-inline constexpr std::uint64_t kMaxAtlasPixels = 8u << 20;
+inline constexpr std::uint64_t kMaxAtlasPixels = 4u << 20;
 inline constexpr int kMaxAtlasPageSize = 1024;
 
 class BitmapFontData : public NamedObject {

@@ -63,14 +63,15 @@ bool blocksStayCompressed(D3DFORMAT format, D3DRESOURCETYPE type, std::uint32_t 
 void allowCompressedBlocks(bool allowed);
 
 // A texture made on the device when there is one (a default-pool texture
-// must be), its default-pool faces uploaded from `faces`; the caller's
-// output gets it only on success.
+// must be; a system-memory one, which the device does not draw from, gets
+// its GL texture when a device first asks for it), its default-pool faces
+// uploaded from `faces`; the caller's output gets it only on success.
 template <class T>
 bool finishCreation(Direct3DDevice *device, T *texture, T **out,
                     const std::vector<std::vector<std::uint8_t>> *faces = nullptr)
 {
     bool ok = texture->keepsPixels();
-    if (device && device->alive()) {
+    if (device && device->alive() && texture->pool() != D3DPOOL_SYSTEMMEM) {
         ok = texture->glNameFor(*device) != 0;
         if (ok && faces && !texture->keepsPixels())
             for (unsigned face = 0; face < faces->size(); ++face)

@@ -294,8 +294,8 @@ TEST_F(FontDevice, GeneratedAtlasHoldsTheWantedCharactersWithTheStyleBakedIn)
 
 TEST_F(FontDevice, AGeneratedAtlasStaysWithinItsPixelsAndSaysWhatItLeftOut)
 {
-    // Characters 700 pixels high on pages of 1024 x 1024: eight pages make
-    // the budget, and they hold far fewer than the 95 characters asked for.
+    // Characters 700 pixels high on pages of 1024 x 1024: the pages the budget
+    // allows hold far fewer than the 95 characters asked for.
     Vel3D::DataWarningLog log;
     // A generated font of the height on pages of the size, with the range
     // of characters.
