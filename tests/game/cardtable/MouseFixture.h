@@ -101,9 +101,11 @@ protected:
         const float zoom = m_camera.getTargetZoom();
         std::string out;
         if ((right - left) * zoom > static_cast<float>(view.right - view.left) + 0.5f)
-            out += " " + std::to_string((right - left) * zoom) + " wide in " + std::to_string(view.right - view.left);
+            out.append(" ").append(std::to_string((right - left) * zoom)).append(" wide in ") +=
+                std::to_string(view.right - view.left);
         if ((bottom - top) * zoom > static_cast<float>(view.bottom - view.top) + 0.5f)
-            out += " " + std::to_string((bottom - top) * zoom) + " high in " + std::to_string(view.bottom - view.top);
+            out.append(" ").append(std::to_string((bottom - top) * zoom)).append(" high in ") +=
+                std::to_string(view.bottom - view.top);
         return out;
     }
 

@@ -127,13 +127,14 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         const std::span<const std::string> beforeLast(actions.data(), actions.size() - 1);
 
         // Straight through, in the game's table view of a 4:3 window: the
-        // last action wins; the game ends once; every table on the way lies
-        // inside the view.
+        // last action wins; the game ends once; every table from the deal on
+        // lies inside the view.
         Solitaire::fitTableCamera(m_camera, kGameScreens[0].width, kGameScreens[0].height);
         dealOnly(win.definition, win.number);
         GameEnds straight;
         table().signalGameEnd.connect(&straight, &GameEnds::on);
         m_mouse->log.clear();
+        EXPECT_EQ(cardsOutsideTheView(), "") << "dealt at 1024 x 768";
         EXPECT_EQ(playInsideTheView(beforeLast), "") << "at 1024 x 768";
         EXPECT_EQ(table().getGameStatus(), 0);
         EXPECT_EQ(playInsideTheView({&actions.back(), 1}, actions.size()), "") << "at 1024 x 768";
@@ -169,6 +170,7 @@ TEST_P(EveryVariant, WinsAndReplaysAfterUndoingToTheDeal)
         table().signalGameEnd.connect(&replayed, &GameEnds::on);
         const std::string dealt = text();
         const std::string dealtPlaces = places();
+        EXPECT_EQ(cardsOutsideTheView(), "") << "dealt at 1280 x 1024";
         EXPECT_EQ(playInsideTheView(pointsBeforeLast), "") << "at 1280 x 1024";
         const std::string beforeWinPlaces = places();
         const std::string beforeWin = text();

@@ -108,12 +108,23 @@ TEST_F(VariantTable, ListsVariantsWithTheirPiles)
         EXPECT_FALSE(variant.piles.empty()) << variant.file;
 }
 
-TEST_P(EveryShippedVariant, DealsThePilesTheTableStates)
+TEST_P(EveryShippedVariant, DealsThePilesTheTableStatesInsideTheGameView)
 {
+    // Dealt in the game's table view of either window, the table lies inside
+    // it with the room its piles may grow into (every table of the recorded
+    // win's play is checked by its replay).
     const Variant &variant = GetParam();
     for (const wchar_t *number : {L"1", L"65535"}) {
-        dealOnly(wide(variant.file), number);
-        EXPECT_EQ(dealtPiles(), variant.piles) << "game " << narrow(number);
+        for (const GameScreen &screen : kGameScreens) {
+            SCOPED_TRACE("game " + narrow(number) + " at " + std::to_string(screen.width) + " x " +
+                         std::to_string(screen.height));
+            Solitaire::fitTableCamera(m_camera, screen.width, screen.height);
+            dealOnly(wide(variant.file), number);
+            EXPECT_EQ(dealtPiles(), variant.piles);
+            m_mouse->settle();
+            EXPECT_EQ(cardsOutsideTheView(), "");
+            EXPECT_EQ(boundsBeyondTheView(), "");
+        }
     }
 }
 
@@ -125,26 +136,6 @@ TEST_P(EveryShippedVariant, RecordedWinIsTheOneTheTableNames)
     const RecordedWin win = winNamed(variant.winScript);
     ASSERT_FALSE(win.definition.empty()) << variant.winScript << " is missing or names no definition";
     EXPECT_EQ(slashes(narrow(win.definition)), slashes(variant.file)) << variant.winScript;
-}
-
-TEST_P(EveryShippedVariant, DealtTableLiesInTheGameView)
-{
-    // The deal of its recorded win (every table of which the win's replay
-    // checks as it plays), or game 1.
-    const Variant &variant = GetParam();
-    std::wstring number = L"1";
-    if (!variant.winScript.empty()) {
-        number = winNamed(variant.winScript).number;
-        ASSERT_FALSE(number.empty()) << variant.winScript;
-    }
-    for (const GameScreen &screen : kGameScreens) {
-        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
-        Solitaire::fitTableCamera(m_camera, screen.width, screen.height);
-        dealOnly(wide(variant.file), number);
-        m_mouse->settle();
-        EXPECT_EQ(cardsOutsideTheView(), "");
-        EXPECT_EQ(boundsBeyondTheView(), "");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryShippedVariant, ::testing::ValuesIn(shippedVariants()),
