@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <chrono>
@@ -281,4 +282,64 @@ TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
     destroyWindow(shown);
     destroyWindow(plain);
     clearMessageQueue();
+}
+
+// Part of a window's drawing shown without a swap: the rectangle shows what
+// was drawn last, the rest of the window what the last swap showed. A
+// window without GL shows nothing that way.
+TEST(X11GlWindowArea, ShowsTheRectangleAloneAndKeepsTheRest)
+{
+    if (server().display().empty())
+        GTEST_SKIP() << "no Xvfb to draw on";
+    HWND plain = createTestWindow(L"area", false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(copyGlWindowArea(plain, 0, 0, 8, 8));
+    destroyWindow(plain);
+
+    HWND shown = createTestWindow(L"area", true);
+    ASSERT_NE(shown, nullptr);
+    std::string error;
+    GlContext context = createGlContext(shown, error);
+    ASSERT_NE(context, nullptr) << error;
+    using ClearColor = void (*)(float, float, float, float);
+    using Clear = void (*)(unsigned);
+    using Finish = void (*)();
+    constexpr unsigned kColorBufferBit = 0x4000; // GL_COLOR_BUFFER_BIT
+    const auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    const auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    ASSERT_TRUE(clearColor && clear && finish);
+    clearColor(1, 0, 0, 1);
+    clear(kColorBufferBit);
+    ASSERT_TRUE(swapGlWindow(shown));
+    clearColor(0, 1, 0, 1);
+    clear(kColorBufferBit);
+    finish();
+    // 16 x 8 pixels, 4 from the left and 8 from the bottom of the 64 x 48.
+    ASSERT_TRUE(copyGlWindowArea(shown, 4, 8, 16, 8)) << "Mesa's GLX shows part of a window";
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(internal::findWindow(shown)->sdl, &info));
+    Display *x = info.info.x11.display;
+    XSync(x, False);
+    XImage *image = XGetImage(x, info.info.x11.window, 0, 0, 64, 48, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    auto at = [image](int left, int top) { return XGetPixel(image, left, top) & 0xFFFFFFu; };
+    struct Probe {
+        const char *what;
+        int left, top;
+        unsigned long rgb;
+    };
+    const Probe probes[] = {
+        {"inside, its top left", 4, 32, 0x00FF00u},   {"inside, its bottom right", 19, 39, 0x00FF00u},
+        {"left of it", 3, 35, 0xFF0000u},             {"right of it", 20, 35, 0xFF0000u},
+        {"above it", 10, 31, 0xFF0000u},              {"below it", 10, 40, 0xFF0000u},
+        {"the window's far corner", 63, 0, 0xFF0000u},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(at(p.left, p.top), p.rgb) << p.what;
+    XDestroyImage(image);
+    deleteGlContext(context);
+    destroyWindow(shown);
 }
