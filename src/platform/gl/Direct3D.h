@@ -453,6 +453,8 @@ public:
     unsigned presentCount() const { return m_presents; }
     // The presents whose frame was drawn inside a frame clip.
     unsigned presentsInPlace() const { return m_presentsInPlace; }
+    // Of those, the presents that sent the window only the changed area.
+    unsigned presentsOfArea() const { return m_presentsOfArea; }
 
 private:
     friend class D3DXSpriteBatch;
@@ -476,7 +478,14 @@ private:
     // sprite batches' program: a driver without a GPU builds a blit from
     // shaders of its own, much slower to prepare for the first picture, and
     // holds every program it compiled.
-    void compose(unsigned target, int width, int height, bool flipRows);
+    // `area`: only those pixels of the target (top-down, inside the
+    // picture) are drawn, each as the whole drawing draws it.
+    void compose(unsigned target, int width, int height, bool flipRows, const RECT *area = nullptr);
+    // Present of a frame drawn in place into a window that shows the frame
+    // before: only the window's pixels the frame clip can reach are drawn
+    // and sent to the window system. False, and the window left to a whole
+    // present, where the window system cannot show part of a window.
+    bool presentArea(const RECT &clip, int width, int height);
     // The quad program and present's vertex array, made with the context.
     bool createQuadDrawing();
     void destroyQuadDrawing();
@@ -544,6 +553,9 @@ private:
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy
     unsigned m_presents = 0;
     unsigned m_presentsInPlace = 0;
+    unsigned m_presentsOfArea = 0;
+    // The window's drawable size at the last present (0: nothing shown yet).
+    int m_shownWindowWidth = 0, m_shownWindowHeight = 0;
     int m_failingResets = 0;
     mutable int m_failingStateReads = 0;
     std::function<void()> m_presentHook;

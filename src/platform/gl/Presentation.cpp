@@ -10,6 +10,8 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,8 +94,20 @@ bool Direct3DDevice::present()
         m_presentHook();
     int w = 0, h = 0;
     getDrawableSize(m_window, w, h);
-    compose(0, w, h, true);
-    swapGlWindow(m_window);
+    // A frame drawn in place changed only inside its clip; where the window
+    // still shows the frame before it (same size, nothing asked to repaint
+    // it since), only that part is sent.
+    const bool inPlace = m_digestOpen && m_frameInPlace && m_frameClipped;
+    const bool windowKept =
+        w == m_shownWindowWidth && h == m_shownWindowHeight && windowRepaintRequests() == m_shownRepaints;
+    if (inPlace && windowKept && presentArea(m_frameClip, w, h)) {
+        ++m_presentsOfArea;
+    } else {
+        compose(0, w, h, true);
+        swapGlWindow(m_window);
+        m_shownWindowWidth = w;
+        m_shownWindowHeight = h;
+    }
     bindRenderTarget();
     ++m_presents;
     // The picture now shown: described by the frame's digest when one was
@@ -111,16 +125,48 @@ bool Direct3DDevice::present()
     return true;
 }
 
-void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows)
+bool Direct3DDevice::presentArea(const RECT &clip, int width, int height)
+{
+    const int bw = backBufferWidth(), bh = backBufferHeight();
+    if (bw <= 0 || bh <= 0 || width <= 0 || height <= 0 || !quadProgram())
+        return false;
+    // The clip's window pixels, with the margin a scaled picture's filter
+    // reaches (a texel is up to `scale` pixels wide, and each pixel blends
+    // the two texels around its centre).
+    const RECT r = fitPicture(bw, bh, width, height);
+    const double sx = static_cast<double>(r.right - r.left) / bw, sy = static_cast<double>(r.bottom - r.top) / bh;
+    const int margin = 1 + static_cast<int>(std::ceil(std::max(sx, sy)));
+    const RECT area{std::max(r.left, static_cast<std::int32_t>(std::floor(r.left + clip.left * sx)) - margin),
+                    std::max(r.top, static_cast<std::int32_t>(std::floor(r.top + clip.top * sy)) - margin),
+                    std::min(r.right, static_cast<std::int32_t>(std::ceil(r.left + clip.right * sx)) + margin),
+                    std::min(r.bottom, static_cast<std::int32_t>(std::ceil(r.top + clip.bottom * sy)) + margin)};
+    if (area.right <= area.left || area.bottom <= area.top)
+        return false;
+    compose(0, width, height, true, &area);
+    // The window's rows run bottom-up.
+    return copyGlWindowArea(m_window, area.left, height - area.bottom, area.right - area.left,
+                            area.bottom - area.top);
+}
+
+void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRows, const RECT *area)
 {
     const QuadProgram *program = width > 0 && height > 0 ? quadProgram() : nullptr;
+    if (area && !program)
+        return;
     const unsigned source = resolvedFrameBuffer();
     const int bw = backBufferWidth(), bh = backBufferHeight();
     const RECT r = fitPicture(bw, bh, width, height);
     const bool oneToOne = r.right - r.left == bw && r.bottom - r.top == bh;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // An area alone is cleared and drawn inside its scissor.
+    if (area) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area->left, flipRows ? height - area->bottom : area->top, area->right - area->left,
+                  area->bottom - area->top);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     if (program) {
@@ -160,6 +206,7 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
         else
             glBlitFramebuffer(0, 0, bw, bh, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT, filter);
     }
+    glDisable(GL_SCISSOR_TEST);
     // Every state the drawing touched is sent again before the next draw.
     markGlTouched(kGroupAll);
     bindRenderTarget();

@@ -33,6 +33,12 @@ void setGlSwapInterval(bool waitForRefresh);
 // Shows what was drawn into the window's drawable; false for an unknown
 // window.
 bool swapGlWindow(HWND window);
+// Shows the rectangle of what was drawn into the window's drawable (GL
+// window pixels, rows counted from the bottom) without a swap: the rest of
+// the window keeps what it shows, and what was drawn outside the rectangle
+// is not shown. False, and nothing shown, where the window system cannot
+// (not X11, or GLX without GLX_MESA_copy_sub_buffer): then swap.
+bool copyGlWindowArea(HWND window, int x, int y, int width, int height);
 
 // Runs `ask` with a context of its own current, then makes the context that
 // was current current again; false (without running `ask`) when none can be

@@ -9,11 +9,11 @@
 // entry points come from SDL's loader, so this layer links no GL library.
 #include "platform/window/GlContext.h"
 
+#include "platform/window/internal/Glx.h"
 #include "platform/window/internal/VideoState.h"
 
 #include <SDL2/SDL_syswm.h>
 
-#include <cstring>
 #include <thread>
 #include <utility>
 
@@ -55,18 +55,6 @@ struct Glx {
         return chooseFBConfig && createContextAttribs && makeContextCurrent && destroyContext && queryExtensions;
     }
 };
-
-// A name in a space-separated extension list.
-bool listed(const char *list, const char *name)
-{
-    const std::size_t length = std::strlen(name);
-    for (const char *at = list; at && (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        if (starts && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    }
-    return false;
-}
 
 SDL_Window *firstGlWindow()
 {
@@ -135,7 +123,7 @@ private:
     {
         Display *display = glWindowDisplay();
         if (!display || !m_glx.load() ||
-            !listed(m_glx.queryExtensions(display, DefaultScreen(display)), "GLX_ARB_create_context_profile"))
+            !internal::extensionListed(m_glx.queryExtensions(display, DefaultScreen(display)), "GLX_ARB_create_context_profile"))
             return false;
         m_display = display;
         m_thread = std::thread([this, work = std::move(work)] { run(work); });

@@ -277,3 +277,48 @@ TEST_F(DeviceFixture, PresentAndSpriteBatchesDrawWithOneProgramWithoutDisturbing
     EXPECT_TRUE(near(shown.pixels[30 * 80 + 20], 0xFF0000FFu));
     EXPECT_TRUE(near(shown.pixels[30 * 80 + 60], 0xFFFF0000u));
 }
+
+TEST_F(DeviceFixture, AFrameDrawnInPlaceIsPresentedWholeWhereTheWindowCannotShowAnArea)
+{
+    // The off-screen driver has no way to show part of a window: a frame
+    // drawn inside its clip is composed whole and swapped, whatever the
+    // window's buffer held before (after a swap, nothing to rely on).
+    close();
+    open(100, 60, presentParams(40, 40)); // picture 60 x 60 between bars of 20
+    makeDrawables();
+    device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    auto draw = [this](D3DCOLOR quad) {
+        device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+        fill(devicetest::box(10.0f, 10.0f, 20.0f, 20.0f), quad);
+        ASSERT_TRUE(device->present());
+    };
+    device->beginFrameDigest(false);
+    draw(0xFFFF0000u);
+    GLint boundFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    if (scissored)
+        glEnable(GL_SCISSOR_TEST);
+
+    const RECT clip{9, 9, 21, 21};
+    device->beginFrameDigest(false);
+    device->setFrameClip(&clip);
+    draw(0xFF00FF00u);
+    device->setFrameClip(nullptr);
+    EXPECT_EQ(device->presentsInPlace(), 1u);
+    EXPECT_EQ(device->presentsOfArea(), 0u);
+    std::vector<std::uint32_t> window(100 * 60);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 100, 60, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, window.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    auto at = [&](int x, int y) { return window[static_cast<std::size_t>((59 - y) * 100 + x)] | 0xFF000000u; };
+    EXPECT_TRUE(near(at(42, 22), 0xFF00FF00u)) << "the quad drawn in place";
+    EXPECT_TRUE(near(at(70, 50), 0xFF808080u)) << "the picture around it";
+    EXPECT_TRUE(near(at(5, 30), 0xFF000000u)) << "left bar";
+    EXPECT_TRUE(near(at(95, 30), 0xFF000000u)) << "right bar";
+}

@@ -6,6 +6,7 @@
 #include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 #include "platform/window/internal/VideoState.h"
+#include "platform/window/x11/XServer.h"
 
 // gtest before X11, whose macros (None, Bool) take names gtest uses.
 #include <gtest/gtest.h>
@@ -13,89 +14,23 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <future>
-#include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char **environ;
 
 using namespace platform;
+using xtest::server;
 
 namespace {
-
-// An Xvfb on the first free display, stopped when the tests end.
-class XServer {
-public:
-    XServer()
-    {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        const std::string fd = std::to_string(pipeFds[1]);
-        const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
-                              nullptr};
-        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        if (!spawned) {
-            m_pid = -1;
-            close(pipeFds[0]);
-            return;
-        }
-        // The server writes its display number once it listens.
-        std::string number;
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&readable, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeFds[0]);
-        if (!number.empty())
-            m_display = ":" + number;
-    }
-    ~XServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
-
-    // Empty when no server started.
-    const std::string &display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
-const XServer &server()
-{
-    static XServer instance;
-    return instance;
-}
 
 // A small window on the test's server through SDL's X11 driver.
 HWND createTestWindow(const wchar_t *title, bool openGL)
 {
-    setenv("DISPLAY", server().display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    xtest::useServer();
     WindowDesc desc;
     desc.title = title;
     desc.width = 64;
@@ -281,4 +216,64 @@ TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
     destroyWindow(shown);
     destroyWindow(plain);
     clearMessageQueue();
+}
+
+// Part of a window's drawing shown without a swap: the rectangle shows what
+// was drawn last, the rest of the window what the last swap showed. A
+// window without GL shows nothing that way.
+TEST(X11GlWindowArea, ShowsTheRectangleAloneAndKeepsTheRest)
+{
+    if (server().display().empty())
+        GTEST_SKIP() << "no Xvfb to draw on";
+    HWND plain = createTestWindow(L"area", false);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(copyGlWindowArea(plain, 0, 0, 8, 8));
+    destroyWindow(plain);
+
+    HWND shown = createTestWindow(L"area", true);
+    ASSERT_NE(shown, nullptr);
+    std::string error;
+    GlContext context = createGlContext(shown, error);
+    ASSERT_NE(context, nullptr) << error;
+    using ClearColor = void (*)(float, float, float, float);
+    using Clear = void (*)(unsigned);
+    using Finish = void (*)();
+    constexpr unsigned kColorBufferBit = 0x4000; // GL_COLOR_BUFFER_BIT
+    const auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+    const auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+    const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    ASSERT_TRUE(clearColor && clear && finish);
+    clearColor(1, 0, 0, 1);
+    clear(kColorBufferBit);
+    ASSERT_TRUE(swapGlWindow(shown));
+    clearColor(0, 1, 0, 1);
+    clear(kColorBufferBit);
+    finish();
+    // 16 x 8 pixels, 4 from the left and 8 from the bottom of the 64 x 48.
+    ASSERT_TRUE(copyGlWindowArea(shown, 4, 8, 16, 8)) << "Mesa's GLX shows part of a window";
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(internal::findWindow(shown)->sdl, &info));
+    Display *x = info.info.x11.display;
+    XSync(x, False);
+    XImage *image = XGetImage(x, info.info.x11.window, 0, 0, 64, 48, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    auto at = [image](int left, int top) { return XGetPixel(image, left, top) & 0xFFFFFFu; };
+    struct Probe {
+        const char *what;
+        int left, top;
+        unsigned long rgb;
+    };
+    const Probe probes[] = {
+        {"inside, its top left", 4, 32, 0x00FF00u},   {"inside, its bottom right", 19, 39, 0x00FF00u},
+        {"left of it", 3, 35, 0xFF0000u},             {"right of it", 20, 35, 0xFF0000u},
+        {"above it", 10, 31, 0xFF0000u},              {"below it", 10, 40, 0xFF0000u},
+        {"the window's far corner", 63, 0, 0xFF0000u},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(at(p.left, p.top), p.rgb) << p.what;
+    XDestroyImage(image);
+    deleteGlContext(context);
+    destroyWindow(shown);
 }
