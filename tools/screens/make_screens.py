@@ -1653,6 +1653,14 @@ SCREEN_TUTORIALS = [
     # without an arrow (the whole table is what it speaks of).
     ("CARD_UNLOCKED_%d" % n, None, BELOW_TOP_BAR, (-TUTORIAL_PAGE_W / 2, 8), None) for n in range(4)]
 
+# A star, a wildcard or a joker found on the table (or bought): the page
+# says what it is over the table's top, with an arrow to the card: the game
+# hands the card's place to the arrow's end (the point "CARD", USER_COORDS
+# in loctutorials.tut). Texts: TUT_<strip> in texts.tsv.
+FOUND_TUTORIALS = ["EXTRACARD_FOUND", "WILDCARD_FOUND", "JOKER_FOUND"]
+FOUND_POINT = "CARD"
+FOUND_PAGE_GOAL = "AN_FOUND"
+
 
 # Pages whose arrow does not start under their middle: the start as a share
 # of the page (from near the lower left corner, an arrow down to the left
@@ -1677,6 +1685,7 @@ def tutorial_page_places():
     for strip, _, anchor, offset, _ in SCREEN_TUTORIALS:
         places.setdefault(tutorial_page_goal_name(strip), (anchor[0], anchor[1], offset[0], offset[1],
                                                            TUTORIAL_PAGE_HEIGHTS.get(strip, TUTORIAL_PAGE_H)))
+    places[FOUND_PAGE_GOAL] = (BELOW_TOP_BAR[0], BELOW_TOP_BAR[1], -TUTORIAL_PAGE_W / 2, 8, TUTORIAL_PAGE_H)
     return list(places.items())
 
 
@@ -1710,6 +1719,14 @@ def tutorial_file():
                            ' RELATIV="%s %s"/></TUT_POINTS>' % (start, window, num(end[0]), num(end[1])))
             out.append("\t\t</PAGE>")
         out.append("\t</STRIP>")
+    for strip in FOUND_TUTORIALS:
+        out += ['\t<STRIP NAME="%s" VORLAGE="SCR_StripT">' % strip,
+                '\t\t<PAGE NAME="%s_1" VORLAGE="SCR_PageT" TEXT_ID="TUT_%s" ANIMGOAL="%s">' % (strip, strip,
+                                                                                          FOUND_PAGE_GOAL),
+                '\t\t\t<TUT_POINTS><START VORLAGE="SCR_Start"/><GOAL NAME="%s" VORLAGE="SCR_Goal"/></TUT_POINTS>'
+                % FOUND_POINT,
+                "\t\t</PAGE>",
+                "\t</STRIP>"]
     # The story's: its page shows the story picture, which the playing part
     # draws itself into; clicks on the picture move the part on.
     out += ['\t<STRIP NAME="STORY" VORLAGE="SCR_StripT">',
@@ -1726,6 +1743,9 @@ def loctutorials_file():
         '<LOCTUTORIALS TUTORIAL_MENU="TUTORIALMENU">',
         "\t<!-- The tutorial menu shows while a tutorial is on screen; its next button pages on. -->",
         '\t<NEXT_ON_CLICK> "|T_WEITER|" </NEXT_ON_CLICK>',
+        "\t<!-- A found card's page: its arrow ends where the game says the card lies. -->"] + [
+        '\t<USER_COORDS STRIP="%s" PAGE="%s_1" POINT="%s"/>' % (strip, strip, FOUND_POINT)
+        for strip in FOUND_TUTORIALS] + [
         "</LOCTUTORIALS>"]) + "\n"
 
 

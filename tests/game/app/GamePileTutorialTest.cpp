@@ -23,6 +23,7 @@
 #include "game/app/TablePageChecks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,15 +127,34 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             for (std::size_t i = 0; i < piles.size(); ++i) {
                 if (!points[i].second->drawArrow)
                     continue;
+                // On the pile's edge, or (from a bare corner of a pyramid)
+                // on the edge of one of its cards.
                 FRect pile = onScreen(piles[i]->getScreenRect(nullptr));
-                for (const Solitaire::Karte *card : piles[i]->getCards(true, true))
-                    pile.unite(onScreen(card->getScreenRect(nullptr, false)));
+                bool onACard = false;
                 const D3DXVECTOR2 end = points[i].second->offset;
-                EXPECT_TRUE(onEdge(end, pile)) << where << "arrow " << i << " ends at " << end.x << "," << end.y
-                                               << ", not on the edge of " << describe(pile);
+                for (const Solitaire::Karte *card : piles[i]->getCards(true, true)) {
+                    const FRect rect = onScreen(card->getScreenRect(nullptr, false));
+                    pile.unite(rect);
+                    onACard = onACard || onEdge(end, rect);
+                }
+                EXPECT_TRUE(onEdge(end, pile) || onACard) << where << "arrow " << i << " ends at " << end.x << ","
+                                                          << end.y << ", not on the edge of " << describe(pile);
                 EXPECT_FALSE(!crowded && placed.left < end.x && end.x < placed.right && placed.top < end.y &&
                              end.y < placed.bottom)
                     << where << "arrow " << i << " ends under the page";
+            }
+            // For a person to look at: the table with the page where it
+            // stands (SOL_PICTURES names the folder; SOL_PICTURES_OF, when
+            // set, a part of the tutorials' names to keep).
+            const char *of = std::getenv("SOL_PICTURES_OF");
+            if (std::getenv("SOL_PICTURES") &&
+                (!of || platform::utf16ToUtf8(variant->startTutorial).find(of) != std::string::npos)) {
+                runKeepingPictures(0.5);
+                if (!frames.empty())
+                    keep(frames.back(), (std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
+                                         "_" + platform::utf16ToUtf8(page->getName()) + "_" +
+                                         platform::utf16ToUtf8(variant->startTutorial) + ".png")
+                                            .c_str());
             }
             page->overlayPage->show(false);
         }
@@ -143,7 +163,8 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PileTutorialPages,
-                         ::testing::Values(std::pair{1024, 768}, std::pair{1920, 1080}),
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1280, 960}, std::pair{1280, 1024},
+                                           std::pair{1920, 1080}),
                          [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

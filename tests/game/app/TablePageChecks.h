@@ -30,6 +30,16 @@ using Vel3D::FRect;
 inline void askForScreen(Vel3D::Vel3DEngine &engine, platform::ScriptedDisplay &display, int width, int height)
 {
     testsupport::makeWideDesktop(display);
+    // A size the wide desktop does not offer is a screen of that size (a
+    // 5:4 one, say) showing only it and the smallest mode.
+    const std::vector<platform::D3DDISPLAYMODE> offered = display.modes(platform::D3DFMT_X8R8G8B8);
+    if (std::none_of(offered.begin(), offered.end(), [&](const platform::D3DDISPLAYMODE &mode) {
+            return mode.Width == static_cast<std::uint32_t>(width) && mode.Height == static_cast<std::uint32_t>(height);
+        })) {
+        display.setDesktop(width, height);
+        display.setWorkArea(width, height);
+        display.setModes({{1024, 768}, {width, height}}, {60}, {platform::D3DFMT_X8R8G8B8});
+    }
     Vel3D::D3DInitParams &d3d = engine.getParams().d3d;
     d3d.desiredMode.Width = static_cast<std::uint32_t>(width);
     d3d.desiredMode.Height = static_cast<std::uint32_t>(height);

@@ -82,7 +82,7 @@ constexpr double kEndUnderPageCost = 1.0e12;
 // An arrow's cost: its length as shown, much more when it shows too
 // short to read, and each card or pile it crosses.
 double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
-                  const std::vector<const FRect *> &others)
+                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {})
 {
     // An end under the page points at nothing the player sees.
     if (contains(page, end))
@@ -96,10 +96,37 @@ double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2
         cost += (kTablePageArrowShown - shown) * kShortArrowCost;
     const D3DXVECTOR2 leaving = out < 1.0f ? from + d * out : end;
     // The arrow is a few pixels thick: it crosses what it passes that close.
-    for (const FRect *o : others)
-        if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
-            cost += kCrossingCost;
+    for (const std::vector<const FRect *> *list : {&others, &more})
+        for (const FRect *o : *list)
+            if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+                cost += kCrossingCost;
     return cost;
+}
+
+// The ends an arrow from `from` may take on the rectangle: towards its
+// middle, and the middle of each edge that faces `from` (met within 60
+// degrees of straight on: one running along an edge points at the gap
+// beside the pile as much as at the pile).
+int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 (&ends)[5])
+{
+    const D3DXVECTOR2 centre = middle(t);
+    ends[0] = edgeTowards(t, from);
+    int count = 1;
+    const auto faced = [&](const D3DXVECTOR2 &end, bool across) {
+        const D3DXVECTOR2 d = end - from;
+        const float along = std::fabs(across ? d.x : d.y);
+        if (along * 2.0f >= std::sqrt(d.x * d.x + d.y * d.y))
+            ends[count++] = end;
+    };
+    if (from.x < t.left)
+        faced(D3DXVECTOR2(t.left, centre.y), true);
+    if (from.x > t.right)
+        faced(D3DXVECTOR2(t.right, centre.y), true);
+    if (from.y < t.top)
+        faced(D3DXVECTOR2(centre.x, t.top), false);
+    if (from.y > t.bottom)
+        faced(D3DXVECTOR2(centre.x, t.bottom), false);
+    return count;
 }
 
 } // namespace
@@ -147,7 +174,8 @@ std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
 }
 
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
-                                const std::vector<FRect> &needed, const std::vector<FRect> &obstacles)
+                                const std::vector<FRect> &needed, const std::vector<FRect> &obstacles,
+                                const std::vector<std::vector<FRect>> &parts)
 {
     const float margin = kTablePageMargin;
     const float areaW = area.right - area.left, areaH = area.bottom - area.top;
@@ -171,6 +199,16 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
                     others[i].push_back(&o);
+
+    // Each part of a target with the target's other parts.
+    std::vector<std::vector<std::vector<const FRect *>>> otherParts(std::min(parts.size(), targets.size()));
+    for (std::size_t i = 0; i < otherParts.size(); ++i) {
+        otherParts[i].resize(parts[i].size());
+        for (std::size_t p = 0; p < parts[i].size(); ++p)
+            for (std::size_t q = 0; q < parts[i].size(); ++q)
+                if (q != p)
+                    otherParts[i][p].push_back(&parts[i][q]);
+    }
 
     TablePagePlace best;
     double bestCost = std::numeric_limits<double>::max();
@@ -197,37 +235,41 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 // The arrow aims at the pile's middle, or at the middle of
                 // an edge that faces the page when that crosses less.
                 const FRect &t = targets[i];
-                const D3DXVECTOR2 centre = middle(t);
-                // An edge is faced when the arrow meets it within 60
-                // degrees of straight on (one running along an edge points
-                // at the gap beside the pile as much as at the pile).
-                D3DXVECTOR2 candidates[5] = {edgeTowards(t, from)};
-                int count = 1;
-                const auto faced = [&](const D3DXVECTOR2 &end, bool across) {
-                    const D3DXVECTOR2 d = end - from;
-                    const float along = std::fabs(across ? d.x : d.y);
-                    if (along * 2.0f >= std::sqrt(d.x * d.x + d.y * d.y))
-                        candidates[count++] = end;
-                };
-                if (from.x < t.left)
-                    faced(D3DXVECTOR2(t.left, centre.y), true);
-                if (from.x > t.right)
-                    faced(D3DXVECTOR2(t.right, centre.y), true);
-                if (from.y < t.top)
-                    faced(D3DXVECTOR2(centre.x, t.top), false);
-                if (from.y > t.bottom)
-                    faced(D3DXVECTOR2(centre.x, t.bottom), false);
+                D3DXVECTOR2 candidates[5];
+                double arrowCost = std::numeric_limits<double>::max();
+                if (!contains(t, from)) {
+                    const int count = arrowEndsOn(t, from, candidates);
+                    for (int c = 0; c < count; ++c) {
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i]);
+                        if (candidateCost < arrowCost) {
+                            arrowCost = candidateCost;
+                            ends[i] = candidates[c];
+                        }
+                    }
+                } else if (i < otherParts.size() && !parts[i].empty()) {
+                    // The page in a bare corner of the pile: the arrow ends
+                    // on one of its cards and passes none of the others.
+                    for (std::size_t p = 0; p < parts[i].size(); ++p) {
+                        const FRect &part = parts[i][p];
+                        if (contains(part, from))
+                            continue;
+                        const int count = arrowEndsOn(part, from, candidates);
+                        for (int c = 0; c < count; ++c) {
+                            const double candidateCost =
+                                arrowCostOf(page, from, candidates[c], others[i], otherParts[i][p]);
+                            if (candidateCost < arrowCost) {
+                                arrowCost = candidateCost;
+                                ends[i] = candidates[c];
+                            }
+                        }
+                    }
+                }
                 // An arrow that starts inside its pile (a page over the
                 // middle of a pyramid) points nowhere: worse still than one
                 // that ends on the pile's edge under the page.
-                double arrowCost = std::numeric_limits<double>::max();
-                for (int c = 0; c < count; ++c) {
-                    const double candidateCost = contains(t, from) ? 2.0 * kEndUnderPageCost
-                                                                  : arrowCostOf(page, from, candidates[c], others[i]);
-                    if (candidateCost < arrowCost) {
-                        arrowCost = candidateCost;
-                        ends[i] = candidates[c];
-                    }
+                if (arrowCost == std::numeric_limits<double>::max()) {
+                    arrowCost = 2.0 * kEndUnderPageCost;
+                    ends[i] = edgeTowards(t, from);
                 }
                 cost += arrowCost;
             }

@@ -34,9 +34,15 @@ struct TablePagePlace {
 inline constexpr float kTablePageMargin = 12.0f;
 inline constexpr float kTablePageArrowShown = 40.0f;
 
+// `parts`, when given, holds per target the cards it is made of (one list
+// per target, empty for a target that is one rectangle): a pile whose cards
+// leave corners of its rectangle bare (a pyramid) may have the page in such
+// a corner, and the arrow then ends on the edge of the card it reaches
+// first, passing no other card of the pile.
 TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
-                                const std::vector<Vel3D::FRect> &obstacles);
+                                const std::vector<Vel3D::FRect> &obstacles,
+                                const std::vector<std::vector<Vel3D::FRect>> &parts = {});
 
 // Which targets an arrow points at: all, but of a row of more than three
 // piles standing side by side (tops level, gaps narrower than a pile) only

@@ -28,11 +28,15 @@ Vel3D::FRect tableRectOnScreen(const ScreenRect &table)
                         std::max(topLeft.x, bottomRight.x), std::max(topLeft.y, bottomRight.y));
 }
 
-Vel3D::FRect pileOnScreen(const Kartenstapel &pile)
+Vel3D::FRect pileOnScreen(const Kartenstapel &pile, std::vector<Vel3D::FRect> *cards)
 {
     Vel3D::FRect extent = tableRectOnScreen(pile.getScreenRect(nullptr));
-    for (const Karte *card : pile.getCards(true, true))
-        extent.unite(tableRectOnScreen(card->getScreenRect(nullptr, false)));
+    for (const Karte *card : pile.getCards(true, true)) {
+        const Vel3D::FRect rect = tableRectOnScreen(card->getScreenRect(nullptr, false));
+        extent.unite(rect);
+        if (cards)
+            cards->push_back(rect);
+    }
     return extent;
 }
 
@@ -51,7 +55,7 @@ float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, 
 
 bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
                      const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &keepClear,
-                     TablePagePlace &place)
+                     TablePagePlace &place, const std::vector<std::vector<Vel3D::FRect>> &targetParts)
 {
     const Vel3D::TutorialPageSettings &settings = page.settings();
     Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
@@ -123,7 +127,7 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
         const float width = std::min(ownWidth * share, widest);
         if (share > 1.0f && width <= place.page.right - place.page.left)
             break;
-        const TablePagePlace tried = placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles);
+        const TablePagePlace tried = placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts);
         if (!placed || tried.cost < place.cost)
             place = tried;
         placed = true;

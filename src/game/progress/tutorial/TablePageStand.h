@@ -24,8 +24,9 @@ struct ScreenRect;
 // A rectangle of table units on the screen, through the tutorial manager's
 // position slot (the mapping pans and zooms, so two corners suffice).
 Vel3D::FRect tableRectOnScreen(const ScreenRect &table);
-// The pile with its cards as they will lie, on the screen.
-Vel3D::FRect pileOnScreen(const Kartenstapel &pile);
+// The pile with its cards as they will lie, on the screen; `cards` gets
+// each card's rectangle.
+Vel3D::FRect pileOnScreen(const Kartenstapel &pile, std::vector<Vel3D::FRect> *cards = nullptr);
 
 // How wide a window inside the page (a text of it) is on a page of the given
 // width, from the rectangles of the windows between them as the data gives
@@ -36,10 +37,11 @@ float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, 
 // ends follow their order) and sizes it for the text. `keepClear` names
 // more rectangles the page must not cover, as it must not cover the cards
 // no card lies on and the empty piles. False, with nothing moved, without
-// the page's window or its placement goal.
+// the page's window or its placement goal. `targetParts`: the cards of each
+// target, as placeBesidePiles takes them.
 bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
                      const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &keepClear,
-                     TablePagePlace &place);
+                     TablePagePlace &place, const std::vector<std::vector<Vel3D::FRect>> &targetParts = {});
 
 // Where a scripted tutorial entry's arrows end on the screen, in the order of
 // its arrows: on the edge of each named card (of the middle line of the part

@@ -256,15 +256,19 @@ void SolTutorialManager::UserTutorialPage::standBesidePiles(const std::wstring &
     if (piles.empty() || points.size() != piles.size())
         return;
     std::vector<Vel3D::FRect> all;
-    for (const Kartenstapel *pile : piles)
-        all.push_back(pileOnScreen(*pile));
+    std::vector<std::vector<Vel3D::FRect>> cards(piles.size());
+    for (std::size_t i = 0; i < piles.size(); ++i)
+        all.push_back(pileOnScreen(*piles[i], &cards[i]));
     const std::vector<bool> arrows = arrowTargets(all);
     std::vector<Vel3D::FRect> targets;
+    std::vector<std::vector<Vel3D::FRect>> parts;
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (arrows[i])
+        if (arrows[i]) {
             targets.push_back(all[i]);
+            parts.push_back(std::move(cards[i]));
+        }
     TablePagePlace place;
-    if (!standPageBeside(*overlayPage, text, targets, {}, place))
+    if (!standPageBeside(*overlayPage, text, targets, {}, place, parts))
         return;
     // The piles between a row's ends keep their points, without an arrow.
     const D3DXVECTOR2 pageMiddle((place.page.left + place.page.right) * 0.5f,

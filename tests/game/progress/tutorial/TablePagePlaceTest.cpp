@@ -109,6 +109,50 @@ TEST(TablePagePlace, APageOverAPileThatFillsTheTablePointsAtItsEdge)
     EXPECT_TRUE(onSide || onTopOrBottom) << "the arrow ends at " << end.x << "," << end.y;
 }
 
+// The same pyramid on a table with free felt only in its top corners: given
+// its cards, the page stands in a corner, covering nothing, and its arrow
+// ends on the edge of a card it reaches without passing another.
+TEST(TablePagePlace, APageInABareCornerOfAPyramidPointsAtOneOfItsCards)
+{
+    const FRect area(0.0f, 0.0f, 600.0f, 420.0f);
+    std::vector<FRect> rows;
+    for (int r = 0; r < 4; ++r) {
+        const float half = 40.0f + 70.0f * static_cast<float>(r), top = 20.0f + 90.0f * static_cast<float>(r);
+        rows.emplace_back(300.0f - half, top, 300.0f + half, top + 100.0f);
+    }
+    const FRect pyramid(rows[3].left, rows[0].top, rows[3].right, rows[3].bottom);
+    const Solitaire::TablePagePlace place =
+        placeBesidePiles(area, 160.0f, 80.0f, {pyramid}, {rows[3]}, {rows[0], rows[1], rows[2]}, {rows});
+    ASSERT_TRUE(place.clear);
+    for (const FRect &row : rows)
+        EXPECT_FALSE(overlaps(place.page, row)) << row.left << "," << row.top;
+    ASSERT_EQ(place.arrowEnds.size(), 1u);
+    const D3DXVECTOR2 end = place.arrowEnds[0];
+    const auto at = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+    int onEdgeOf = -1;
+    for (int r = 0; r < 4; ++r) {
+        const FRect &row = rows[static_cast<std::size_t>(r)];
+        if (((at(end.x, row.left) || at(end.x, row.right)) && end.y >= row.top && end.y <= row.bottom) ||
+            ((at(end.y, row.top) || at(end.y, row.bottom)) && end.x >= row.left && end.x <= row.right))
+            onEdgeOf = r;
+    }
+    ASSERT_GE(onEdgeOf, 0) << "the arrow ends at " << end.x << "," << end.y;
+    // From the page's edge to its end the arrow passes no other card.
+    const D3DXVECTOR2 middle((place.page.left + place.page.right) / 2, (place.page.top + place.page.bottom) / 2);
+    for (int r = 0; r < 4; ++r) {
+        if (r == onEdgeOf)
+            continue;
+        const FRect &row = rows[static_cast<std::size_t>(r)];
+        for (float t = 0.0f; t < 1.0f; t += 0.01f) {
+            const D3DXVECTOR2 p = middle + (end - middle) * t;
+            const bool underPage = p.x > place.page.left && p.x < place.page.right && p.y > place.page.top &&
+                                   p.y < place.page.bottom;
+            EXPECT_FALSE(!underPage && p.x > row.left && p.x < row.right && p.y > row.top && p.y < row.bottom)
+                << "the arrow crosses row " << r << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
