@@ -612,13 +612,14 @@ HELP_PAGES = [2, 1, 1, 1]
 
 
 def options_screen():
-    w, h = 640, 600
+    w, h = 660, 600
     inner_w = w - 2 * MARGIN - 24
     caption_w, control_x = 150, 160
     control_w = inner_w - control_x - 8
-    # The sliders' values stand right of their tracks: a mode ("1920x1080
-    # 32 bit") needs the most room.
-    value_w = 144
+    # The sliders' values stand right of their tracks, in windows no wider
+    # than the tracks: a mode ("2560x1600 32 bit 144 Hz") needs the most
+    # room.
+    value_w = 204
     rows = [
         ("O_RESOLUTION", lambda y: slider("AufloesungSlider", control_x, y, control_w, 0, 0, 1, value_w)),
         # The full-screen choice as a two-step slider whose label says on or

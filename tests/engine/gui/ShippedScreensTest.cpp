@@ -914,7 +914,7 @@ TEST_F(ShippedScreens, TheMainMenuOpensTheOptionsAndEscapeComesBack)
 {
     open(L"ENG", L"HAUPTMENU");
     constexpr std::uint32_t kRim = 0xFFD6B25Cu;
-    const int y = 384, mainRim = 350, optionsRim = 194;
+    const int y = 384, mainRim = 350, optionsRim = 184;
     std::string error;
     ASSERT_TRUE(viewer.runScriptText("wait 0.5", error)) << error;
     EXPECT_TRUE(testsupport::nearColor(pixelAt(viewer, mainRim, y), kRim, 40)) << "the main menu's rim";
@@ -1022,7 +1022,9 @@ TEST_F(ShippedScreens, TheOptionsSliderValuesStayClearOfTheirThumbs)
             const std::wstring fullscreen = text(L"O_FULLSCREEN_SLIDER");
             const std::vector<std::wstring> percents = {L"0 %", L"50 %", L"100 %"};
             const std::pair<const wchar_t *, std::vector<std::wstring>> sliders[] = {
-                {L"AufloesungSlider", {L"800x600 32 bit", L"1920x1080 32 bit", L"2560x1600 32 bit"}},
+                // A display that tells its rates adds them.
+                {L"AufloesungSlider",
+                 {L"800x600 32 bit", L"1920x1080 32 bit 60 Hz", L"2560x1600 32 bit 144 Hz"}},
                 {L"FullscreenSlider", {fullscreen + text(L"O_AN"), fullscreen + text(L"O_AUS")}},
                 {L"SoundSlider", percents},
                 {L"MusicSlider", percents},
