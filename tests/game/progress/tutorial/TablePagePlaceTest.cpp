@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,17 @@ using Vel3D::FRect;
 bool overlaps(const FRect &a, const FRect &b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The four rows of a pyramid 600 wide, each row 140 wider than the one above.
+std::vector<FRect> pyramidRows()
+{
+    std::vector<FRect> rows;
+    for (int r = 0; r < 4; ++r) {
+        const float half = 40.0f + 70.0f * static_cast<float>(r), top = 20.0f + 90.0f * static_cast<float>(r);
+        rows.emplace_back(300.0f - half, top, 300.0f + half, top + 100.0f);
+    }
+    return rows;
 }
 
 TEST(TablePagePlace, AnArrowEndsWhereItMeetsTheEdgeOnTheWayToTheMiddle)
@@ -87,11 +99,7 @@ TEST(TablePagePlace, OnAFullTableThePageCoversOnlyWhatLiesUnderOtherCards)
 TEST(TablePagePlace, APageOverAPileThatFillsTheTablePointsAtItsEdge)
 {
     const FRect area(0.0f, 0.0f, 600.0f, 500.0f);
-    std::vector<FRect> rows;
-    for (int r = 0; r < 4; ++r) {
-        const float half = 40.0f + 70.0f * static_cast<float>(r), top = 20.0f + 90.0f * static_cast<float>(r);
-        rows.emplace_back(300.0f - half, top, 300.0f + half, top + 100.0f);
-    }
+    const std::vector<FRect> rows = pyramidRows();
     const FRect pyramid(rows[3].left, rows[0].top, rows[3].right, rows[3].bottom);
     const Solitaire::TablePagePlace place =
         placeBesidePiles(area, 160.0f, 140.0f, {pyramid}, {rows[3]}, {rows[0], rows[1], rows[2]});
@@ -115,11 +123,7 @@ TEST(TablePagePlace, APageOverAPileThatFillsTheTablePointsAtItsEdge)
 TEST(TablePagePlace, APageInABareCornerOfAPyramidPointsAtOneOfItsCards)
 {
     const FRect area(0.0f, 0.0f, 600.0f, 420.0f);
-    std::vector<FRect> rows;
-    for (int r = 0; r < 4; ++r) {
-        const float half = 40.0f + 70.0f * static_cast<float>(r), top = 20.0f + 90.0f * static_cast<float>(r);
-        rows.emplace_back(300.0f - half, top, 300.0f + half, top + 100.0f);
-    }
+    const std::vector<FRect> rows = pyramidRows();
     const FRect pyramid(rows[3].left, rows[0].top, rows[3].right, rows[3].bottom);
     const Solitaire::TablePagePlace place =
         placeBesidePiles(area, 160.0f, 80.0f, {pyramid}, {rows[3]}, {rows[0], rows[1], rows[2]}, {rows});
