@@ -222,10 +222,12 @@ void SolitaireGame2::runPublisherSplash()
     while (platform::getTickCount() - start < kPublisherSplashMs) {
         platform::MSG msg;
         if (platform::peekMessage(msg, true)) {
-            // The splash keeps its time; a quit is remembered and ends the
-            // loading at its first step.
-            if (msg.message == platform::WM_QUIT)
+            // The splash keeps its time; a quit is remembered, ends the
+            // loading at its first step and the main loop before it runs.
+            if (msg.message == platform::WM_QUIT && !quitDuringLoading) {
+                engine->quit(0);
                 quitDuringLoading = true;
+            }
             platform::translateMessage(msg);
             platform::dispatchMessage(msg);
             continue;
@@ -409,7 +411,10 @@ bool SolitaireGame2::showLoadingProgress(float &progress, bool draw)
     platform::MSG msg;
     while (platform::peekMessage(msg, false)) {
         if (!platform::getMessage(msg)) {
-            engine->quit(0);
+            // The engine is told once: a second quit before its loop runs
+            // would let the loop run after all.
+            if (!quitDuringLoading)
+                engine->quit(0);
             quitDuringLoading = true;
             result = false;
             continue;

@@ -33,6 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -58,6 +60,69 @@ inline const char *const kLoadScreen = "\xEF\xBB\xBF<GUI>\n"
                           " </WINDOW>\n"
                           "</WINDOW>\n"
                           "</GUI>\n";
+
+// What a game left behind in the process: its screens, menus, tables,
+// catalogue, players and their progress.
+inline void forgetGameState()
+{
+    Solitaire::SolTutorialManager::destroyInstance();
+    Solitaire::ExtendedTutorialManager::destroyInstance();
+    Vel3D::TutorialManager::destroyInstance();
+    Vel3D::GUIMenuManagerN::destroyInstance();
+    Vel3D::TastaturLayoutManager::destroyInstance();
+    Solitaire::MinispielManager::resetInstance();
+    Solitaire::Kartenmanager::resetInstance();
+    Solitaire::ProfileManager::resetInstance();
+    Solitaire::SolitaireManager::destroyInstance();
+    Solitaire::StoryManager::destroyInstance();
+    Solitaire::AchivementManager::resetInstance();
+    Solitaire::StyleManager::resetInstance();
+    Vel3D::GUISystem::destroyInstance();
+}
+
+// The demo pictures and the loading screen's file, in the data folder.
+inline void withLoadingScreen(const testsupport::TempDir &dir)
+{
+    const std::filesystem::path demo = testsupport::sourceDir() / "gamedata/data/GUI/Demo";
+    std::filesystem::create_directories(dir.path() / "data/GUI/Demo");
+    std::filesystem::copy(demo, dir.path() / "data/GUI/Demo", std::filesystem::copy_options::recursive);
+    dir.write("data/GUI/Loadscreen.gui", kLoadScreen);
+}
+
+// The locale variables a language follows, set (a value) or unset (null)
+// for the life of the object, and put back as they were after it.
+class ScopedLocale {
+public:
+    ScopedLocale(const char *lcAll, const char *lcMessages, const char *lang)
+    {
+        const char *values[] = {lcAll, lcMessages, lang};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const char *old = std::getenv(kNames[i]);
+            m_old[i] = old ? std::optional<std::string>(old) : std::nullopt;
+            set(kNames[i], values[i]);
+        }
+    }
+    // English whatever the machine says.
+    ScopedLocale() : ScopedLocale(nullptr, nullptr, "en_US.UTF-8") {}
+    ~ScopedLocale()
+    {
+        for (std::size_t i = 0; i < 3; ++i)
+            set(kNames[i], m_old[i] ? m_old[i]->c_str() : nullptr);
+    }
+    ScopedLocale(const ScopedLocale &) = delete;
+    ScopedLocale &operator=(const ScopedLocale &) = delete;
+
+private:
+    static void set(const char *name, const char *value)
+    {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    static constexpr const char *kNames[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> m_old[3];
+};
 
 // The frames the device presented since the last clear: each one counted,
 // its picture read back and kept only while a test asks for pictures (a
@@ -170,32 +235,9 @@ protected:
         Vel3D::setAppFolder(oldAppFolder);
         EngineTest::TearDown();
     }
-    // What a game left behind in the process: its screens, menus, tables,
-    // catalogue, players and their progress.
-    static void forgetGameState()
-    {
-        Solitaire::SolTutorialManager::destroyInstance();
-        Solitaire::ExtendedTutorialManager::destroyInstance();
-        Vel3D::TutorialManager::destroyInstance();
-        Vel3D::GUIMenuManagerN::destroyInstance();
-        Vel3D::TastaturLayoutManager::destroyInstance();
-        Solitaire::MinispielManager::resetInstance();
-        Solitaire::Kartenmanager::resetInstance();
-        Solitaire::ProfileManager::resetInstance();
-        Solitaire::SolitaireManager::destroyInstance();
-        Solitaire::StoryManager::destroyInstance();
-        Solitaire::AchivementManager::resetInstance();
-        Solitaire::StyleManager::resetInstance();
-        Vel3D::GUISystem::destroyInstance();
-    }
+    static void forgetGameState() { gametest::forgetGameState(); }
     // The demo pictures and the loading screen's file.
-    void withLoadingScreen()
-    {
-        const std::filesystem::path demo = testsupport::sourceDir() / "gamedata/data/GUI/Demo";
-        std::filesystem::create_directories(dir.path() / "data/GUI/Demo");
-        std::filesystem::copy(demo, dir.path() / "data/GUI/Demo", std::filesystem::copy_options::recursive);
-        dir.write("data/GUI/Loadscreen.gui", kLoadScreen);
-    }
+    void withLoadingScreen() { gametest::withLoadingScreen(dir); }
     void onPresent()
     {
         platform::Image image;

@@ -16,7 +16,21 @@
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/VelGlobals.h"
 #include "game/presentation/table/PlaySound.h"
+#include "engine/core/input/TastaturLayout.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/graphics/fonts/BitmapFont.h"
+#include "engine/graphics/textures/TextureManager.h"
+#include "engine/gui/core/GUIWindow.h"
+#include "engine/render/RenderManager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/style/FlySpline.h"
+#include "game/presentation/style/Style.h"
+#include "game/progress/Achivement.h"
+#include "game/progress/catalogue/SolVariant.h"
 #include "support/GoldenImage.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -107,25 +121,157 @@ TEST_F(Game, QuitDuringLoadingStopsTheSteps)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "profile.prf")) << "a half-loaded list is never saved";
 }
 
-// The shipped data: the loading screen's frames, then the first frames of
-// the running game.
+// Whether the pixel shows the loading bar's gold fill (the well and the
+// backdrop around it are dark).
+bool isBarFill(platform::D3DCOLOR pixel)
+{
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r > 150 && g > 110 && b < 120 && r > b + 80;
+}
+
+// The shipped data: the bar of the shipped loading screen grows over its
+// backdrop step by step, every manager holds what the file it read says,
+// and once loaded no frame shows the loading screen again.
 TEST_F(Game, StartsOnTheShippedData)
 {
+    const gametest::ScopedLocale english;
     frames.keepPictures();
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     game = std::make_unique<Solitaire::SolitaireGame2>();
     EXPECT_TRUE(game->isLoadingComplete());
+    const std::vector<float> expected = {0.1f,  0.15f, 0.4f,  0.45f, 0.5f,   0.55f, 0.55f, 0.7f, 0.75f,
+                                         0.75f, 0.75f, 0.75f, 0.8f,  0.825f, 0.85f, 0.9f,  1.0f};
+    EXPECT_EQ(game->getLoadingSteps(), expected);
     ASSERT_EQ(frames.size(), 13u) << "one loading frame per value of the bar";
     keep(frames.front(), "shipped_loading_0.1.png");
     keep(frames[11], "shipped_loading_0.9.png");
+
+    // The bar: 480 px wide, its middle row 49 px above the bottom. At 0.1
+    // its first tenth is filled and its middle is not; at 0.9 the middle is
+    // filled and its last twentieth is not.
+    const int barLeft = 512 - 240, barRow = 768 - 49;
+    auto probe = [&](const platform::Image &frame, double along) {
+        return frame.pixels[static_cast<std::size_t>(barRow * 1024 + barLeft + static_cast<int>(480 * along))];
+    };
+    const struct {
+        std::size_t frame;
+        double along;
+        bool filled;
+    } probes[] = {{0, 0.05, true}, {0, 0.5, false}, {11, 0.05, true}, {11, 0.5, true}, {11, 0.95, false}};
+    for (const auto &p : probes)
+        EXPECT_EQ(isBarFill(probe(frames[p.frame], p.along)), p.filled)
+            << "frame " << p.frame << " at " << p.along << " of the bar: " << std::hex << probe(frames[p.frame], p.along);
+
+    // Each manager holds the content of the shipped file it read.
+    Vel3D::LanguageManager &languages = engine->getLanguageManager();
+    const Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    const struct {
+        const char *file;
+        std::function<bool()> holds;
+    } contents[] = {
+        {"data/FX/effecte.fxf", [] { return Vel3D::EffectManager::getInstance().findEffect(L"PostBlurH") != nullptr; }},
+        {"tastaturlayout.lay",
+         [] {
+             const Vel3D::TastaturLayout *layout = Vel3D::TastaturLayoutManager::getInstance().getActiveLayout();
+             return layout && layout->getMouseButtonName(0) == L"Linke Maustaste";
+         }},
+        {"data/GUI/renderpass.rp", [this] { return engine->getRenderManager()->findPostEffect(L"GlowBlurH") != nullptr; }},
+        {"data/GUI/Loadscreen.gui",
+         [] { return Vel3D::GUISystem::getInstance().findWindow(L"LS_SplashProgress") != nullptr; }},
+        {"data/texte.lng", [&] { return languages.getString(L"SM_HINT") == L"Click or press a key"; }},
+        {"data/font.fnt",
+         [] {
+             return Vel3D::D3DXFontInterface::getInstance().findFont(L"ScreenBody") != nullptr &&
+                    Vel3D::D3DXFontInterface::getInstance().findFontStyle(L"ScreenHint") != nullptr;
+         }},
+        {"data/GUI/menus.mnu", [] { return Vel3D::GUIMenuManagerN::getInstance().findMenu(L"HAUPTMENU") != nullptr; }},
+        {"data/tutorial.tut",
+         [] { return Vel3D::TutorialManager::getInstance().findStripTemplate(L"SCR_StripT") != nullptr; }},
+        {"data/exttutorial.tut",
+         [] {
+             for (const Solitaire::ExtendedTutorial *tutorial :
+                  Solitaire::ExtendedTutorialManager::getInstance().getTutorials())
+                 if (tutorial->getName() == L"LERNEN_KLONDIKE")
+                     return tutorial->getStartPage() == L"ZIEHEN";
+             return false;
+         }},
+        {"data/loctutorials.tut",
+         [] {
+             const Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
+             return tutorials.getTutorialMenu() == L"TUTORIALMENU" &&
+                    tutorials.getNextOnClick() == std::vector<std::wstring>{L"T_WEITER"};
+         }},
+        {"data/Menu/mouse.ani",
+         [] { return Vel3D::TextureManager::getInstance().findAnimation(L"MOUSE_CURSOR1") != nullptr; }},
+        {"data/Menu/dot.tex",
+         [this] { return engine->getD3DInterface()->getTextureManager()->getTexture(L"DOT") != nullptr; }},
+        {"data/Styles.sty",
+         [] {
+             const std::vector<Solitaire::Style *> &styles = Solitaire::StyleManager::getInstance().getStyles();
+             return std::any_of(styles.begin(), styles.end(),
+                                [](const Solitaire::Style *style) { return style->getName() == L"LEBHAFT"; });
+         }},
+        {"data/Level/Level.dat",
+         [&] {
+             for (const Solitaire::SolVariant *variant : catalogue.getAllVariants())
+                 if (variant->getName() == L"Klondike_1")
+                     return languages.getString(L"VAR_Klondike_1") == L"Klondike (draw one)";
+             return false;
+         }},
+        {"data/Level/Partikel.par",
+         [] { return Solitaire::PartikelManager::getInstance().findParticleTemplate(L"FW_TRAIL") != nullptr; }},
+        {"data/Partikel.par",
+         [] { return Solitaire::PartikelManager::getInstance().findParticleTemplate(L"SPARK") != nullptr; }},
+        {"data/FlySplines.fsp", [] { return Solitaire::FlySpline::find(L"WIN_ARC") != nullptr; }},
+        {"data/Story/Story.str", [] { return Solitaire::StoryManager::getInstance().findPart(L"STORY_INTRO") != nullptr; }},
+        {"data/achivement.acv",
+         [] {
+             const Solitaire::Achivement *undo = Solitaire::AchivementManager::getInstance().find(L"UNDO_USED");
+             return undo && undo->getGoal(1) == 10.0f && undo->getGoal(3) == 500.0f;
+         }},
+        {"data/Sounds/sounds.snd",
+         [this] {
+             return engine->getSound()->getWavebank(L"Soundbank_Effekte") != nullptr &&
+                    engine->getSound()->getGlobalVariable(L"SoundVolume") != nullptr;
+         }},
+    };
+    for (const auto &content : contents)
+        EXPECT_TRUE(content.holds()) << content.file;
+
+    // The story's German quotation mark stands in no text of "texte.lng",
+    // only in "Story.lng", which the catalogue's step reads: the menus'
+    // atlas holds it all the same.
+    {
+        Vel3D::LanguageManager first;
+        Vel3D::XMLNode texts;
+        ASSERT_TRUE(Vel3D::parseXMLNode(texts, L"data\\texte.lng"));
+        first.load(texts);
+        const std::vector<wchar_t> early = first.getCharacterSet();
+        ASSERT_EQ(std::count(early.begin(), early.end(), L'\u201E'), 0);
+    }
+    auto *menuFont = dynamic_cast<Vel3D::BitmapFont *>(Vel3D::D3DXFontInterface::getInstance().findFont(L"Menu"));
+    ASSERT_NE(menuFont, nullptr);
+    const Vel3D::BitmapFontData *atlas = menuFont->getData();
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_NE(atlas->glyphTable[0x201E], atlas->glyphTable[0x4E00]) << "the quotation mark has a letter of its own";
+    EXPECT_NE(atlas->glyphTable[L'A'], atlas->glyphTable[0x4E00]);
+
+    // The running game: the loading screen's window stays hidden and its
+    // bar is drawn in no frame.
     frames.clear();
     ASSERT_TRUE(engine->startLoop());
-    for (int i = 0; i < 10; ++i) {
+    Vel3D::GUIWindow *splash = Vel3D::GUISystem::getInstance().findWindow(L"L_SplashScreen");
+    ASSERT_NE(splash, nullptr);
+    for (int i = 0; i < 30; ++i) {
         clock.advance(17);
         engine->runPass();
+        EXPECT_FALSE(splash->getOptions().VISIBLE) << "pass " << i;
     }
     ASSERT_FALSE(frames.empty());
     keep(frames.back(), "shipped_after_loading.png");
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        for (double along : {0.02, 0.05, 0.5})
+            EXPECT_FALSE(isBarFill(probe(frames[i], along))) << "frame " << i << " at " << along;
     // Focus lost: the start menu dimmed under the pause text.
     game->onAppActiveChanged(false);
     frames.clear();
