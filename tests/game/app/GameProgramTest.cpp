@@ -255,7 +255,8 @@ TEST_F(Program, AWholeLoadWritesTheProfilesBeforeTheStyleChoice)
     ASSERT_EQ(result.steps.size(), 17u);
     ASSERT_GE(renames.size(), 2u) << "\"profile.prf\" and \"config.cfg\"";
     EXPECT_TRUE(renames.front().profilesWritten) << "the first file written is \"profile.prf\"";
-    EXPECT_EQ(renames.front().solitaire, chosen) << "the style choice is not yet replaced when the profiles are written";
+    EXPECT_EQ(renames.front().solitaire, chosen)
+        << "the style choice is not yet replaced when the profiles are written";
     const std::wstring written = renames.back().solitaire;
     EXPECT_NE(written, chosen) << "the style manager's choice replaces the element";
     Vel3D::XMLNode read;
