@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -254,7 +255,8 @@ TEST_F(Program, AWholeLoadWritesTheProfilesBeforeTheStyleChoice)
     ASSERT_EQ(result.steps.size(), 17u);
     ASSERT_GE(renames.size(), 2u) << "\"profile.prf\" and \"config.cfg\"";
     EXPECT_TRUE(renames.front().profilesWritten) << "the first file written is \"profile.prf\"";
-    EXPECT_EQ(renames.front().solitaire, chosen) << "the style choice is not yet replaced when the profiles are written";
+    EXPECT_EQ(renames.front().solitaire, chosen)
+        << "the style choice is not yet replaced when the profiles are written";
     const std::wstring written = renames.back().solitaire;
     EXPECT_NE(written, chosen) << "the style manager's choice replaces the element";
     Vel3D::XMLNode read;
@@ -269,50 +271,61 @@ TEST_F(Program, AWholeLoadWritesTheProfilesBeforeTheStyleChoice)
 
 // The start menu in the language the start chose: the environment's
 // locale, or the language stored in "config.cfg" when the texts hold it.
-TEST_F(Program, TheStartMenuSpeaksTheStartsLanguage)
+// Each case is a whole run of the program, so each is a test of its own.
+struct StartLanguageCase {
+    const char *name;
+    const char *lcAll, *lcMessages, *lang;
+    const wchar_t *stored;
+    bool german; // the start menu's hint in German
+};
+
+void PrintTo(const StartLanguageCase &c, std::ostream *out) { *out << c.name; }
+
+class StartLanguage : public Program, public ::testing::WithParamInterface<StartLanguageCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, StartLanguage,
+    ::testing::Values(StartLanguageCase{"LcAllGerman", "de_DE.UTF-8", nullptr, nullptr, nullptr, true},
+                      StartLanguageCase{"LcMessagesAlone", nullptr, "de_AT", nullptr, nullptr, true},
+                      StartLanguageCase{"LangAlone", nullptr, nullptr, "de_CH.UTF-8", nullptr, true},
+                      StartLanguageCase{"LangEnglish", nullptr, nullptr, "en_GB.UTF-8", nullptr, false},
+                      StartLanguageCase{"LangC", nullptr, nullptr, "C", nullptr, false},
+                      StartLanguageCase{"NoLocale", nullptr, nullptr, nullptr, nullptr, false},
+                      StartLanguageCase{"LcAllEnglishOverLangGerman", "en_US.UTF-8", nullptr, "de_DE.UTF-8", nullptr,
+                                        false},
+                      StartLanguageCase{"StoredGermanOverEnglish", nullptr, nullptr, "en_US.UTF-8", L"GER", true},
+                      StartLanguageCase{"StoredLanguageTheTextsLack", nullptr, nullptr, "de_DE.UTF-8", L"FRE", true}),
+    [](const ::testing::TestParamInfo<StartLanguageCase> &info) { return std::string(info.param.name); });
+
+TEST_P(StartLanguage, TheStartMenuSpeaksIt)
 {
-    struct Case {
-        const char *what;
-        const char *lcAll, *lcMessages, *lang;
-        const wchar_t *stored;
-        const wchar_t *hint; // the start menu's hint as shown
-    };
-    const wchar_t *german = L"Klicken oder eine Taste dr\u00fccken";
-    const wchar_t *english = L"Click or press a key";
-    const Case cases[] = {
-        {"LC_ALL German", "de_DE.UTF-8", nullptr, nullptr, nullptr, german},
-        {"LC_MESSAGES alone", nullptr, "de_AT", nullptr, nullptr, german},
-        {"LANG alone", nullptr, nullptr, "de_CH.UTF-8", nullptr, german},
-        {"LANG English", nullptr, nullptr, "en_GB.UTF-8", nullptr, english},
-        {"LANG C", nullptr, nullptr, "C", nullptr, english},
-        {"no locale", nullptr, nullptr, nullptr, nullptr, english},
-        {"LC_ALL English over LANG German", "en_US.UTF-8", nullptr, "de_DE.UTF-8", nullptr, english},
-        {"stored German, locale English", nullptr, nullptr, "en_US.UTF-8", L"GER", german},
-        {"stored language the texts lack", nullptr, nullptr, "de_DE.UTF-8", L"FRE", german},
-    };
-    for (const Case &c : cases) {
-        const gametest::ScopedLocale locale(c.lcAll, c.lcMessages, c.lang);
-        writeConfig(c.stored);
-        std::wstring menu, hint;
-        const Run result = run([](platform::FakeTickSource &clock) { clock.at(300, [] { platform::postQuitMessage(0); }); },
-                               [&](Solitaire::SolitaireGame2 &) {
-                                   const Vel3D::GUIMenuN *active =
-                                       Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
-                                   menu = active ? active->getName() : L"(none)";
-                                   auto *label = dynamic_cast<Vel3D::GUILabel *>(
-                                       Vel3D::GUISystem::getInstance().findWindow(L"SM_Hint"));
-                                   hint = label ? label->getText() : L"(no hint)";
-                               },
-                               true);
-        EXPECT_EQ(result.exitCode, 0) << c.what;
-        EXPECT_EQ(menu, L"STARTMENU") << c.what;
-        EXPECT_EQ(hint, c.hint) << c.what;
-        // A stored choice stays as it was read, also one the texts lack.
-        const std::string config = testsupport::readBytes(userFile("config.cfg"));
-        std::string stored;
-        Vel3D::appendUtf16LE(stored, c.stored ? std::wstring(L"LANGUAGE=\"") + c.stored + L"\"" : L"LANGUAGE=");
-        EXPECT_EQ(config.find(stored) != std::string::npos, c.stored != nullptr) << c.what;
-    }
+    const StartLanguageCase &c = GetParam();
+    const gametest::ScopedLocale locale(c.lcAll, c.lcMessages, c.lang);
+    writeConfig(c.stored);
+    // The start menu needs neither the card sets nor the catalogue nor the
+    // story, the costliest files of the start: empty ones stand before them.
+    dir.write("data/Styles.sty", "<STYLES/>");
+    dir.write("data/Level/Level.dat", "<LEVEL/>");
+    dir.write("data/Story/Story.str", "<STORY/>");
+    std::wstring menu, hint;
+    const Run result = run([](platform::FakeTickSource &clock) { clock.at(300, [] { platform::postQuitMessage(0); }); },
+                           [&](Solitaire::SolitaireGame2 &) {
+                               const Vel3D::GUIMenuN *active = Vel3D::GUIMenuManagerN::getInstance().getActiveMenu();
+                               menu = active ? active->getName() : L"(none)";
+                               auto *label = dynamic_cast<Vel3D::GUILabel *>(
+                                   Vel3D::GUISystem::getInstance().findWindow(L"SM_Hint"));
+                               hint = label ? label->getText() : L"(no hint)";
+                           },
+                           true);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(menu, L"STARTMENU");
+    EXPECT_EQ(hint, c.german ? L"Klicken oder eine Taste dr\u00fccken" : L"Click or press a key");
+    // A stored choice stays as it was read, also one the texts lack; none
+    // is stored when the locale chose.
+    const std::string config = testsupport::readBytes(userFile("config.cfg"));
+    std::string stored;
+    Vel3D::appendUtf16LE(stored, c.stored ? std::wstring(L"LANGUAGE=\"") + c.stored + L"\"" : L"LANGUAGE=");
+    EXPECT_EQ(config.find(stored) != std::string::npos, c.stored != nullptr);
 }
 
 } // namespace

@@ -160,7 +160,8 @@ TEST_F(Game, StartsOnTheShippedData)
     } probes[] = {{0, 0.05, true}, {0, 0.5, false}, {11, 0.05, true}, {11, 0.5, true}, {11, 0.95, false}};
     for (const auto &p : probes)
         EXPECT_EQ(isBarFill(probe(frames[p.frame], p.along)), p.filled)
-            << "frame " << p.frame << " at " << p.along << " of the bar: " << std::hex << probe(frames[p.frame], p.along);
+            << "frame " << p.frame << " at " << p.along << " of the bar: " << std::hex
+            << probe(frames[p.frame], p.along);
 
     // Each manager holds the content of the shipped file it read.
     Vel3D::LanguageManager &languages = engine->getLanguageManager();
@@ -175,7 +176,8 @@ TEST_F(Game, StartsOnTheShippedData)
              const Vel3D::TastaturLayout *layout = Vel3D::TastaturLayoutManager::getInstance().getActiveLayout();
              return layout && layout->getMouseButtonName(0) == L"Linke Maustaste";
          }},
-        {"data/GUI/renderpass.rp", [this] { return engine->getRenderManager()->findPostEffect(L"GlowBlurH") != nullptr; }},
+        {"data/GUI/renderpass.rp",
+         [this] { return engine->getRenderManager()->findPostEffect(L"GlowBlurH") != nullptr; }},
         {"data/GUI/Loadscreen.gui",
          [] { return Vel3D::GUISystem::getInstance().findWindow(L"LS_SplashProgress") != nullptr; }},
         {"data/texte.lng", [&] { return languages.getString(L"SM_HINT") == L"Click or press a key"; }},
@@ -223,7 +225,8 @@ TEST_F(Game, StartsOnTheShippedData)
         {"data/Partikel.par",
          [] { return Solitaire::PartikelManager::getInstance().findParticleTemplate(L"SPARK") != nullptr; }},
         {"data/FlySplines.fsp", [] { return Solitaire::FlySpline::find(L"WIN_ARC") != nullptr; }},
-        {"data/Story/Story.str", [] { return Solitaire::StoryManager::getInstance().findPart(L"STORY_INTRO") != nullptr; }},
+        {"data/Story/Story.str",
+         [] { return Solitaire::StoryManager::getInstance().findPart(L"STORY_INTRO") != nullptr; }},
         {"data/achivement.acv",
          [] {
              const Solitaire::Achivement *undo = Solitaire::AchivementManager::getInstance().find(L"UNDO_USED");
