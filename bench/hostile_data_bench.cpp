@@ -237,7 +237,7 @@ std::wstring templatePathOf(int points)
     std::wstring text = L"<PARTIKEL><PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"9\"><SPLINE>";
     for (int i = 0; i < points; ++i)
         text += L"<CONTROLPOINT><POSITION X=\"" + std::to_wstring(i % 997) + L"\"/></CONTROLPOINT>";
-    return text + L"</SPLINE></PARTIKEL_VORLAGE><EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"-1\" PPS=\"1e30\">"
+    return text + L"</SPLINE></PARTIKEL_VORLAGE><EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"9\" PPS=\"1e30\">"
                   L"<PARTIKEL> \"|P|\" </PARTIKEL></EMITTER_VORLAGE></PARTIKEL>";
 }
 

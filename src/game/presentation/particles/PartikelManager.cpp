@@ -246,8 +246,9 @@ bool PartikelManager::admitSpawn(const SolPartikelEmitter &emitter, std::size_t 
 void PartikelManager::reportBudget(const SolPartikelEmitter &emitter, Budget budget)
 {
     const Vel3D::DataPlace *place = emitter.getSourcePlace();
-    if (!m_reported.emplace(place, budget).second)
+    if (m_reported.count({place, budget}) != 0)
         return;
+    m_reported.emplace(place, budget);
     std::wstring what;
     switch (budget) {
     case Budget::Running:

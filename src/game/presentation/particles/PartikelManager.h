@@ -54,11 +54,11 @@ class SolPartikelEmitter;
 class PartikelManager : public ParticleLayer {
 public:
     // The budgets of the running effects together: running particles and
-    // emitters; control points of their paths (a wave path has up to 65);
-    // objects the emitters spawn in one update. The game's effects use a
-    // small part of each.
+    // emitters; control points of their paths (a wave path has up to 65, and
+    // each point takes a few hundred bytes); objects the emitters spawn in one
+    // update. The game's effects use a small part of each.
     static constexpr std::size_t kMaxRunning = 10000;
-    static constexpr std::size_t kMaxPathPoints = 65536;
+    static constexpr std::size_t kMaxPathPoints = 16384;
     static constexpr std::size_t kMaxSpawnsPerUpdate = 1000;
     // The most half waves a wave path swings (more are taken as this many).
     static constexpr int kMaxHalfWaves = 8;

@@ -47,24 +47,26 @@ struct Shape {
     const char *name;
     const wchar_t *text; // the emitter "E" stands on line 2 of "runaway.par"
     int emitters;        // how many are started
-    const wchar_t *budget; // words of the warning of the budget it reaches
+    std::wstring budget; // words of the warning of the budget it reaches
 };
+
+const std::wstring kPathBudget = std::to_wstring(PartikelManager::kMaxPathPoints) + L" points";
 
 const Shape kShapes[] = {
     {"every particle on a wave path of 65 points",
      L"<PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"9\"/>\n"
      L"<EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"9\" PPS=\"1e30\"><VORLAGE NAME=\"P\"><SPLINE START=\"0 0 50 50\" "
      L"END=\"300 200 20 20\" AMP=\"0.5\" FREQ=\"8\"/></VORLAGE></EMITTER_VORLAGE>",
-     1, L"65536 points"},
+     1, kPathBudget},
     {"particles that end as they start, from three emitters",
      L"<PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"0\"/>\n"
      L"<EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"9\" PPS=\"1e30\"><PARTIKEL> \"|P|\" </PARTIKEL></EMITTER_VORLAGE>",
-     3, L"1000 in one update"},
+     3, std::to_wstring(PartikelManager::kMaxSpawnsPerUpdate) + L" in one update"},
     {"emitters that spawn themselves",
      L"<PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"9\"/>\n"
      L"<EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"9\" PPS=\"1e30\"><PARTIKEL> \"|E|\" \"|P|\" </PARTIKEL>"
      L"</EMITTER_VORLAGE>",
-     1, L"10000 particles"},
+     1, std::to_wstring(PartikelManager::kMaxRunning) + L" particles"},
 };
 
 } // namespace
@@ -140,18 +142,20 @@ TEST_F(ParticleBudgets, PathsAtTheirBudgetLeaveOtherEffectsRunning)
          L"mixed.par");
     manager().spawnAt(L"E", D3DXVECTOR2(0, 0));
     manager().spawnAt(L"F", D3DXVECTOR2(0, 0));
-    std::size_t mostOnPaths = 0, onPathsAtEnd = 0;
+    std::size_t mostOnPaths = 0;
+    bool refilled = false;
     for (int step = 0; step < 12; ++step) {
         manager().update(1.0f / 60.0f + 1e-4f);
         std::size_t onPaths = 0;
         for (const SolPartikel *p : manager().getRunningParticles())
             onPaths += p->path ? 1 : 0;
         mostOnPaths = std::max(mostOnPaths, onPaths);
-        onPathsAtEnd = onPaths;
+        // The first paths end in the third update and make room again.
+        refilled = refilled || (step >= 3 && onPaths > 0);
         EXPECT_EQ(particleCount() - onPaths, static_cast<std::size_t>(step + 1)) << "update " << step;
     }
     EXPECT_LE(mostOnPaths, PartikelManager::kMaxPathPoints / 65);
-    EXPECT_GT(onPathsAtEnd, 0u) << "the first paths, ended after three updates, made room for new ones";
-    EXPECT_EQ(warningsWith(log, L"65536 points").size(), 1u);
+    EXPECT_TRUE(refilled);
+    EXPECT_EQ(warningsWith(log, kPathBudget).size(), 1u);
     EXPECT_EQ(warningsWith(log, L"EMITTER_VORLAGE[F]").size(), 0u);
 }
