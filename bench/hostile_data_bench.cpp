@@ -9,7 +9,9 @@
 //
 // The inputs are the regression files of the fuzz targets (fuzz/regressions)
 // and a few made here: a GUI window of 100 000 children, twelve piles of
-// 9 000 face-up cards.
+// 9 000 face-up cards, a particle template whose path has 1 300 points. A
+// particle file's case loads it and runs its effects as fuzz_particles does:
+// every emitter started three times, two seconds in updates of 1/60 s.
 #include "engine/core/app/AppWindow.h"
 #include "engine/core/file/ArchiveManager.h"
 #include "engine/core/property/XMLFileSource.h"
@@ -22,6 +24,8 @@
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUISystem.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
+#include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/TextureCardPictures.h"
@@ -40,6 +44,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef SOL_SOURCE_DIR
 #error "SOL_SOURCE_DIR names the source tree"
@@ -197,6 +202,45 @@ void effectList(const std::wstring &source)
                L"effecte.fxf"));
 }
 
+// Loads the particle file's text and runs every emitter it defines for two
+// seconds: at a point, at the origin and along a wave path.
+void particleFile(const std::wstring &text)
+{
+    Solitaire::PartikelManager &manager = Solitaire::PartikelManager::getInstance();
+    manager.load(treeOf(text, L"hostile.par"));
+    std::vector<std::wstring> names;
+    for (const Solitaire::SolPartikelEmitter *emitter : manager.getEmitterTemplates())
+        names.push_back(emitter->getName());
+    for (const std::wstring &name : names) {
+        manager.spawnAt(name, D3DXVECTOR2(200, 150));
+        manager.spawnOn(name, nullptr);
+        manager.spawnAlongPath(name, D3DXVECTOR2(10, 10), D3DXVECTOR2(300, 200), 0.25f, 2);
+    }
+    for (int step = 0; step < 120; ++step)
+        manager.update(1.0f / 60.0f);
+    Solitaire::PartikelManager::destroyInstance();
+}
+
+void particleRegression(benchmark::State &state, const char *name)
+{
+    auto text = std::make_shared<std::wstring>();
+    runInChild(state, Case{[text, name] {
+                               *text = Vel3D::decodePropertyFileText(
+                                   bytesOf(kSource / "fuzz/regressions/fuzz_particles" / name));
+                           },
+                           [text] { particleFile(*text); }});
+}
+
+// A template whose own path has `points` points, spawned without end.
+std::wstring templatePathOf(int points)
+{
+    std::wstring text = L"<PARTIKEL><PARTIKEL_VORLAGE NAME=\"P\" LIFETIME=\"9\"><SPLINE>";
+    for (int i = 0; i < points; ++i)
+        text += L"<CONTROLPOINT><POSITION X=\"" + std::to_wstring(i % 997) + L"\"/></CONTROLPOINT>";
+    return text + L"</SPLINE></PARTIKEL_VORLAGE><EMITTER_VORLAGE NAME=\"E\" LIFETIME=\"9\" PPS=\"1e30\">"
+                  L"<PARTIKEL> \"|P|\" </PARTIKEL></EMITTER_VORLAGE></PARTIKEL>";
+}
+
 const wchar_t *const kBigPicture = L"fuzz\\regressions\\fuzz_texture\\png-declares-16384-square.png";
 
 void BM_Base(benchmark::State &state) { runInChild(state, Case{nullptr, [] {}}); }
@@ -307,6 +351,34 @@ void BM_NestedAverageSplines(benchmark::State &state)
                            }});
 }
 
+void BM_ParticlesOnWavePathsAtARunawayRate(benchmark::State &state)
+{
+    particleRegression(state, "wave-paths-at-runaway-rate");
+}
+
+void BM_ShortLivedParticlesOnWavePaths(benchmark::State &state)
+{
+    particleRegression(state, "short-lives-on-wave-paths");
+}
+
+void BM_EmittersOfEmittersOnWavePaths(benchmark::State &state)
+{
+    particleRegression(state, "emitters-of-emitters-on-wave-paths");
+}
+
+void BM_TemplatePathsAndWavePathsAtARunawayRate(benchmark::State &state)
+{
+    particleRegression(state, "template-paths-and-wave-paths-at-runaway-rate");
+}
+
+void BM_RunawayRatesOfEmittersOfEmitters(benchmark::State &state) { particleRegression(state, "runaway-rates"); }
+
+void BM_ParticlesOnATemplatePathOf1300Points(benchmark::State &state)
+{
+    auto text = std::make_shared<std::wstring>();
+    runInChild(state, Case{[text] { *text = templatePathOf(1300); }, [text] { particleFile(*text); }});
+}
+
 } // namespace
 
 BENCHMARK(BM_Base)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -322,3 +394,9 @@ BENCHMARK(BM_TwelvePilesOf9000FaceUpCards)->UseManualTime()->Iterations(1)->Unit
 BENCHMARK(BM_StrayWords16000LevelsDeep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepStrayWordsThenATagLeftOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NestedAverageSplines)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticlesOnWavePathsAtARunawayRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortLivedParticlesOnWavePaths)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmittersOfEmittersOnWavePaths)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplatePathsAndWavePathsAtARunawayRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunawayRatesOfEmittersOfEmitters)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticlesOnATemplatePathOf1300Points)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "engine/core/property/XMLNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,9 +31,10 @@ Spline::Spline() { update(); }
 
 Spline::Spline(const Spline &other)
     : NamedObject(other), controlPoints(other.controlPoints), prefixPoints(other.prefixPoints),
-      suffixPoints(other.suffixPoints), length(other.length), loop(other.loop),
+      suffixPoints(other.suffixPoints), length(other.length), segmentEnds(other.segmentEnds),
+      orderedEnds(other.orderedEnds), loop(other.loop),
       averageDirections(other.averageDirections), reloadable(other.reloadable),
-      source(other.source ? std::make_unique<XMLNode>(*other.source) : nullptr)
+      source(other.source)
 {
 }
 
@@ -46,10 +48,12 @@ Spline &Spline::operator=(const Spline &other)
         prefixPoints = other.prefixPoints;
         suffixPoints = other.suffixPoints;
         length = other.length;
+        segmentEnds = other.segmentEnds;
+        orderedEnds = other.orderedEnds;
         loop = other.loop;
         averageDirections = other.averageDirections;
         reloadable = other.reloadable;
-        source = other.source ? std::make_unique<XMLNode>(*other.source) : nullptr;
+        source = other.source;
     }
     return *this;
 }
@@ -105,6 +109,8 @@ void Spline::update()
 {
     prefixPoints.clear();
     suffixPoints.clear();
+    segmentEnds.clear();
+    orderedEnds = 0;
     if (controlPoints.size() < 2)
         return;
     buildExtensionPoints();
@@ -131,11 +137,17 @@ void Spline::buildExtensionPoints()
 void Spline::computeLength()
 {
     const std::size_t n = controlPoints.size();
+    const std::size_t segments = loop ? n : n - 1;
+    segmentEnds.resize(segments);
+    orderedEnds = segments;
     float sum = 0.0f;
-    for (std::size_t i = 1; i < n; ++i)
-        sum += distanceBetween(controlPoints[i - 1], controlPoints[i]);
-    if (loop)
-        sum += distanceBetween(controlPoints[0], controlPoints[n - 1]);
+    for (std::size_t s = 1; s <= segments; ++s) {
+        // The closing segment runs from the last point back to the first.
+        sum += distanceBetween(controlPoints[s - 1], controlPoints[s % n]);
+        segmentEnds[s - 1] = sum;
+        if (sum != sum && orderedEnds == segments)
+            orderedEnds = s - 1;
+    }
     length = sum;
 }
 
@@ -225,6 +237,24 @@ float Spline::getParamAtDistance(float distance) const
         dist = dist < 0.0f ? 0.0f : dist > length ? length : dist;
     }
 
+    const std::size_t segments = loop ? n : (n == 0 ? 0 : n - 1);
+    if (n < 2 || segmentEnds.size() != segments || dist != dist)
+        return walkToDistance(dist);
+    // The first segment whose end the distance does not pass; past a NaN
+    // end no segment qualifies, as none would on a walk.
+    const auto ordered = segmentEnds.begin() + static_cast<std::ptrdiff_t>(orderedEnds);
+    const auto end = std::lower_bound(segmentEnds.begin(), ordered, dist);
+    if (end == ordered)
+        return static_cast<float>(loop ? n : n - 1);
+    const auto s = static_cast<std::size_t>(end - segmentEnds.begin()) + 1;
+    const float before = s > 1 ? segmentEnds[s - 2] : 0.0f;
+    const float segment = distanceBetween(controlPoints[s - 1], controlPoints[s % n]);
+    return static_cast<float>(s - 1) + (segment > 0.0f ? (dist - before) / segment : 0.0f);
+}
+
+float Spline::walkToDistance(float dist) const
+{
+    const std::size_t n = controlPoints.size();
     const std::size_t segments = loop ? n : (n == 0 ? 0 : n - 1);
     float sum = 0.0f;
     for (std::size_t s = 1; s <= segments && n >= 2; ++s) {

@@ -12,7 +12,8 @@
 // straight segments between points, not along the curve.
 //
 // A spline read from a property element keeps a deep copy of it, so that
-// reload can rebuild it (the console command "SPL_reload", SplineManager.h).
+// reload can rebuild it (the console command "SPL_reload", SplineManager.h);
+// copies of the spline share that copy.
 // The element gives the points directly (CONTROLPOINT children, each after
 // the DEFAULT child), from an ASE shape export (CREATE_FROM_ASE, SplineAse.h)
 // or as the average of two nested splines (AVERAGE); PARAM_GROUP children
@@ -23,12 +24,17 @@
 // averages nest at most kMaxNesting deep. The points an element gives stop at
 // kMaxPoints for the element's whole tree: the points of nested splines, of
 // every average and of ASE imports all count against that one limit, so the
-// work of reading an element grows with its text, whatever its shape. What is not understood is reported as a data warning (unknown keys,
+// work of reading an element grows with its text, whatever its shape. What
+// is not understood is reported as a data warning (unknown keys,
 // interpolation types and components, numbers with other text, indices with
-// no point, an ASE file that cannot be read). An empty
-// spline evaluates to the default control point and has length 0.
-// Evaluation allocates nothing and is reentrant. A copy has its own
-// unconnected signalChanged.
+// no point, an ASE file that cannot be read). An empty spline evaluates to
+// the default control point and has length 0.
+//
+// Evaluation allocates nothing and is reentrant. update keeps the distance
+// from the first point to the end of every segment, so that a distance finds
+// its segment by a binary search (points edited without a following update
+// are walked one segment after another). A copy has its own unconnected
+// signalChanged.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
@@ -101,11 +107,19 @@ protected:
     std::vector<SplineControlPoint> prefixPoints;
     std::vector<SplineControlPoint> suffixPoints;
     float length = 0.0f;
+    // Distance from the first point to the end of each segment (the closing
+    // one last when looped), summed in the order of the segments; empty
+    // until update has seen two points.
+    std::vector<float> segmentEnds;
+    // How many leading entries of segmentEnds are numbers (a point at
+    // infinity makes the rest NaN).
+    std::size_t orderedEnds = 0;
     bool loop = false;
     bool averageDirections = true;
     bool reloadable = false;
-    // Deep copy of the element the spline was read from (null otherwise).
-    std::unique_ptr<XMLNode> source;
+    // Deep copy of the element the spline was read from (null otherwise),
+    // never changed, so that copies share it.
+    std::shared_ptr<const XMLNode> source;
 
 private:
     // The points an element tree may still give, shared by all its levels.
@@ -127,6 +141,9 @@ private:
     void buildExtensionPoints();
     void computeLength();
     void computeDirections();
+    // The parameter of a distance already brought into [0, length], found by
+    // walking the segments (points edited without an update).
+    float walkToDistance(float dist) const;
 };
 
 } // namespace Vel3D

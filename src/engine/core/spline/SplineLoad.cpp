@@ -125,7 +125,7 @@ void SplineControlPoint::load(const XMLNode &element)
 }
 
 Spline::Spline(const XMLNode &element)
-    : NamedObject(element), reloadable(true), source(std::make_unique<XMLNode>(element))
+    : NamedObject(element), reloadable(true), source(std::make_shared<const XMLNode>(element))
 {
     PointAllowance allowance;
     buildFrom(element, 0, allowance);

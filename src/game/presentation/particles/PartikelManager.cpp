@@ -27,12 +27,10 @@ std::unique_ptr<PartikelManager> &instanceSlot()
 }
 
 template <class T>
-T *findByName(const std::vector<T *> &list, const std::wstring &name)
+T *findByName(const std::unordered_map<std::wstring, T *> &names, const std::wstring &name)
 {
-    for (T *object : list)
-        if (object->getName() == name)
-            return object;
-    return nullptr;
+    const auto found = names.find(name);
+    return found == names.end() ? nullptr : found->second;
 }
 
 template <class T>
@@ -47,9 +45,10 @@ void releaseAll(std::vector<T *> &list)
 // Advances the list's objects of the group and removes the finished ones,
 // keeping the order of the others; objects appended meanwhile (spawned by
 // the emitters) are visited in the same pass. The gaps are closed in one
-// sweep, as if each finished object had been taken out by index.
+// sweep, as if each finished object had been taken out by index. The
+// points of the removed objects' paths leave the count.
 template <class T>
-void updateList(std::vector<T *> &list, float dt, std::int16_t group)
+void updateList(std::vector<T *> &list, float dt, std::int16_t group, std::size_t &pathPoints)
 {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -58,6 +57,7 @@ void updateList(std::vector<T *> &list, float dt, std::int16_t group)
             object->update(dt);
             if (object->isFinished()) {
                 list[i] = nullptr;
+                pathPoints -= std::min(pathPoints, PartikelManager::pathPointsOf(*object));
                 object->release();
                 continue;
             }
@@ -113,11 +113,15 @@ void PartikelManager::load(const Vel3D::XMLNode &root)
             Vel3D::warnAt(*child, std::wstring(L"resource file \"").append(file).append(L"\" cannot be read"));
     }
     for (const Vel3D::XMLNode *child : root.getChildren())
-        if (child->getName() == L"PARTIKEL_VORLAGE")
+        if (child->getName() == L"PARTIKEL_VORLAGE") {
             m_particleTemplates.push_back(new SolPartikel(*child));
+            m_particleByName.emplace(m_particleTemplates.back()->getName(), m_particleTemplates.back());
+        }
     for (const Vel3D::XMLNode *child : root.getChildren())
-        if (child->getName() == L"EMITTER_VORLAGE")
+        if (child->getName() == L"EMITTER_VORLAGE") {
             m_emitterTemplates.push_back(new SolPartikelEmitter(*child));
+            m_emitterByName.emplace(m_emitterTemplates.back()->getName(), m_emitterTemplates.back());
+        }
 }
 
 bool PartikelManager::loadFile(const std::wstring &fileName)
@@ -141,12 +145,12 @@ void PartikelManager::loadGameFiles()
 
 SolPartikel *PartikelManager::findParticleTemplate(const std::wstring &name) const
 {
-    return findByName(m_particleTemplates, name);
+    return findByName(m_particleByName, name);
 }
 
 SolPartikelEmitter *PartikelManager::findEmitterTemplate(const std::wstring &name) const
 {
-    return findByName(m_emitterTemplates, name);
+    return findByName(m_emitterByName, name);
 }
 
 SolPartikel *PartikelManager::findTemplate(const std::wstring &name) const
@@ -186,8 +190,11 @@ SolPartikelEmitter *PartikelManager::spawnAlongPath(const std::wstring &name, co
                                                     const int &halfWaves)
 {
     SolPartikelEmitter *emitter = spawnOn(name, nullptr);
-    if (emitter)
+    if (emitter) {
+        m_pathPoints -= std::min(m_pathPoints, pathPointsOf(*emitter));
         emitter->setPath(buildWavePath(start, end, amplitude, halfWaves), 0);
+        m_pathPoints += pathPointsOf(*emitter);
+    }
     return emitter;
 }
 
@@ -205,6 +212,8 @@ bool PartikelManager::addRunning(SolPartikel *object)
         object->release();
         return false;
     }
+    m_pathPoints += pathPointsOf(*object);
+    ++m_spawnsThisUpdate;
     if (auto *emitter = dynamic_cast<SolPartikelEmitter *>(object))
         m_emitters.push_back(emitter);
     else
@@ -212,10 +221,68 @@ bool PartikelManager::addRunning(SolPartikel *object)
     return true;
 }
 
+bool PartikelManager::hasRoomToSpawn() const
+{
+    return getRunningCount() < kMaxRunning && m_spawnsThisUpdate < kMaxSpawnsPerUpdate;
+}
+
+bool PartikelManager::admitSpawn(const SolPartikelEmitter &emitter, std::size_t pathPoints)
+{
+    if (getRunningCount() >= kMaxRunning) {
+        reportBudget(emitter, Budget::Running);
+        return false;
+    }
+    if (m_spawnsThisUpdate >= kMaxSpawnsPerUpdate) {
+        reportBudget(emitter, Budget::SpawnsPerUpdate);
+        return false;
+    }
+    if (pathPoints > 0 && (pathPoints > kMaxPathPoints || m_pathPoints > kMaxPathPoints - pathPoints)) {
+        reportBudget(emitter, Budget::PathPoints);
+        return false;
+    }
+    return true;
+}
+
+void PartikelManager::reportBudget(const SolPartikelEmitter &emitter, Budget budget)
+{
+    const Vel3D::DataPlace *place = emitter.getSourcePlace();
+    if (m_reported.count({place, budget}) != 0)
+        return;
+    m_reported.emplace(place, budget);
+    std::wstring what;
+    switch (budget) {
+    case Budget::Running:
+        what = L"the running effects hold their most of " + std::to_wstring(kMaxRunning) + L" particles";
+        break;
+    case Budget::PathPoints:
+        what = L"the paths of the running effects hold their most of " + std::to_wstring(kMaxPathPoints) +
+               L" points";
+        break;
+    case Budget::SpawnsPerUpdate:
+        what = L"the emitters spawned their most of " + std::to_wstring(kMaxSpawnsPerUpdate) + L" in one update";
+        break;
+    }
+    what += L"; what this emitter spawns beyond that is left out";
+    Vel3D::DataPlace unknown;
+    unknown.path = L"EMITTER_VORLAGE[" + emitter.getName() + L"]";
+    Vel3D::reportDataWarning(place ? *place : unknown, what);
+}
+
+void PartikelManager::countPathPoints()
+{
+    m_pathPoints = 0;
+    for (const SolPartikelEmitter *emitter : m_emitters)
+        m_pathPoints += pathPointsOf(*emitter);
+    for (const SolPartikel *particle : m_particles)
+        m_pathPoints += pathPointsOf(*particle);
+}
+
 void PartikelManager::update(const float &dt, const std::int16_t &group)
 {
-    updateList(m_emitters, dt, group);
-    updateList(m_particles, dt, group);
+    m_spawnsThisUpdate = 0;
+    countPathPoints();
+    updateList(m_emitters, dt, group, m_pathPoints);
+    updateList(m_particles, dt, group, m_pathPoints);
 }
 
 void PartikelManager::addToRenderList(const RenderContext &context, RenderList &list)
@@ -240,16 +307,32 @@ void PartikelManager::render(const RenderContext &context)
 
 void PartikelManager::clear()
 {
+    m_particleByName.clear();
+    m_emitterByName.clear();
     releaseAll(m_particles);
     releaseAll(m_particleTemplates);
     releaseAll(m_emitters);
     releaseAll(m_emitterTemplates);
+    m_pathPoints = 0;
+    m_reported.clear();
 }
 
 void PartikelManager::clearRunning()
 {
     releaseAll(m_particles);
     releaseAll(m_emitters);
+    m_pathPoints = 0;
+}
+
+std::size_t PartikelManager::pathPointsOf(const SolPartikel &object)
+{
+    return object.path ? object.path->getControlPoints().size() : 0;
+}
+
+std::size_t PartikelManager::wavePathPoints(int halfWaves)
+{
+    const int n = std::clamp(halfWaves, -kMaxHalfWaves, kMaxHalfWaves);
+    return static_cast<std::size_t>(std::max(8 * n, 0)) + 1;
 }
 
 Vel3D::Spline *PartikelManager::buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
@@ -275,6 +358,7 @@ Vel3D::Spline *PartikelManager::buildWavePath(const D3DXVECTOR2 &start, const D3
         points.push_back(point);
     };
     const int steps = 8 * n;
+    points.reserve(wavePathPoints(n));
     for (int g = 0; g < steps; ++g) {
         const float t = static_cast<float>(g) / static_cast<float>(steps);
         const float swing = std::sin(t * 3.14159265358979323846f * static_cast<float>(n)) * (1.0f - t) * amplitude *

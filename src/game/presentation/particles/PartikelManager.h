@@ -15,10 +15,16 @@
 // list: a caller that keeps it past the current step adds a reference and
 // releases it later. addRunningEmitter takes over the caller's reference.
 //
-// Failure: an unknown template name spawns nothing (null). Beyond
-// kMaxRunning running objects a spawn slot creates nothing, so damaged data
-// cannot exhaust memory. Reading a particle file reports what it does not
-// understand with file, line and element.
+// Failure: an unknown template name spawns nothing (null). The running
+// effects together keep three budgets, so that no particle file can exhaust
+// memory or stall frames: at most kMaxRunning running objects, at most
+// kMaxPathPoints control points in their paths, and at most
+// kMaxSpawnsPerUpdate objects spawned by the emitters in one update. A spawn
+// slot beyond a budget creates nothing (the slot still counts, so the
+// emitters keep their timing and stay deterministic), and the first such slot
+// of an emitter template reports it once, naming the template's file and
+// line. Reading a particle file reports what it does not understand with
+// file, line and element.
 #pragma once
 
 #include "game/presentation/table/ParticleLayer.h"
@@ -26,7 +32,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Vel3D {
@@ -44,7 +53,13 @@ class SolPartikelEmitter;
 
 class PartikelManager : public ParticleLayer {
 public:
+    // The budgets of the running effects together: running particles and
+    // emitters; control points of their paths (a wave path has up to 65, and
+    // each point takes a few hundred bytes); objects the emitters spawn in one
+    // update. The game's effects use a small part of each.
     static constexpr std::size_t kMaxRunning = 10000;
+    static constexpr std::size_t kMaxPathPoints = 16384;
+    static constexpr std::size_t kMaxSpawnsPerUpdate = 1000;
     // The most half waves a wave path swings (more are taken as this many).
     static constexpr int kMaxHalfWaves = 8;
     // The files the game reads at start, in this order (the first
@@ -89,6 +104,17 @@ public:
     // Appends a started particle or emitter (its reference is taken over);
     // spawn slots use it. False, the object released, beyond kMaxRunning.
     bool addRunning(SolPartikel *object);
+    // Whether an emitter's spawn slot may create an object whose path has
+    // `pathPoints` control points within the budgets; when not, the first
+    // refusal of each budget for the emitter's template is reported.
+    bool admitSpawn(const SolPartikelEmitter &emitter, std::size_t pathPoints);
+    // Whether any object may still be spawned in this update (false once the
+    // running objects or this update's spawns are at their budget).
+    bool hasRoomToSpawn() const;
+    // The control points of the running objects' paths, as last counted:
+    // at the start of an update and at every spawn and removal since.
+    std::size_t getRunningPathPoints() const { return m_pathPoints; }
+    std::size_t getSpawnsThisUpdate() const { return m_spawnsThisUpdate; }
 
     // Advances the running emitters, then the running particles, of the
     // group by dt seconds and removes the finished ones; what they spawn is
@@ -117,14 +143,30 @@ public:
     // kMaxHalfWaves). The caller owns it.
     static Vel3D::Spline *buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
                                         int halfWaves);
+    // The control points buildWavePath gives for that many half waves.
+    static std::size_t wavePathPoints(int halfWaves);
+    // The control points of an object's path (0 without one).
+    static std::size_t pathPointsOf(const SolPartikel &object);
     // Whether an object's group takes part in a pass of that group.
     static bool groupMatches(std::int32_t objectGroup, std::int16_t passGroup);
 
 private:
+    enum class Budget { Running, PathPoints, SpawnsPerUpdate };
+    void reportBudget(const SolPartikelEmitter &emitter, Budget budget);
+    void countPathPoints();
+
     std::vector<SolPartikel *> m_particleTemplates;
     std::vector<SolPartikel *> m_particles;
     std::vector<SolPartikelEmitter *> m_emitterTemplates;
     std::vector<SolPartikelEmitter *> m_emitters;
+    // The first template of each name (templates are looked up at every
+    // spawn slot).
+    std::unordered_map<std::wstring, SolPartikel *> m_particleByName;
+    std::unordered_map<std::wstring, SolPartikelEmitter *> m_emitterByName;
+    std::size_t m_pathPoints = 0;
+    std::size_t m_spawnsThisUpdate = 0;
+    // Templates (by their place) and budgets already reported.
+    std::set<std::pair<const void *, Budget>> m_reported;
 };
 
 } // namespace Solitaire

@@ -40,7 +40,7 @@ void ensureOpaquePixels(Vel3D::Texture2D &texture)
 
 SolPartikelEmitter::SolPartikelEmitter(const SolPartikelEmitter &other) : SolPartikel(other)
 {
-    copyFrom(other);
+    copyEmitterValues(other);
 }
 
 SolPartikelEmitter::~SolPartikelEmitter()
@@ -54,6 +54,12 @@ void SolPartikelEmitter::copyFrom(const SolPartikelEmitter &other)
     if (this == &other)
         return;
     SolPartikel::copyFrom(other);
+    copyEmitterValues(other);
+}
+
+void SolPartikelEmitter::copyEmitterValues(const SolPartikelEmitter &other)
+{
+    sourcePlace = other.sourcePlace;
     spawnMultiplier = other.spawnMultiplier;
     exchangeRef(spawnedOn, other.spawnedOn);
     exchangeRef(attachedWindow, other.attachedWindow);
@@ -102,13 +108,16 @@ void SolPartikelEmitter::update(float dt)
     // A rate of 0 or below never uses a slot (the emitter still ages).
     if (particlesPerSecond > 0.0f && std::isfinite(particlesPerSecond)) {
         const float interval = 1.0f / particlesPerSecond;
-        const PartikelManager &manager = PartikelManager::getInstance();
+        PartikelManager &manager = PartikelManager::getInstance();
         int slots = 0;
+        bool room = true;
         while (spawnAccumulator > interval && (spawnedCount < maxCount || maxCount == kUnlimited)) {
-            // Past the slots one update may use, or with no room for more
-            // running objects, the rest of the time is dropped (the slots
-            // that fit still count).
-            if (++slots > kMaxSlotsPerUpdate || manager.getRunningCount() >= PartikelManager::kMaxRunning) {
+            // Past the slots one update may use, or once a budget of the
+            // running effects is reached, the rest of the time is dropped
+            // (the slots that fit still count).
+            if (++slots > kMaxSlotsPerUpdate || !room || !manager.hasRoomToSpawn()) {
+                if (room && slots <= kMaxSlotsPerUpdate)
+                    manager.admitSpawn(*this, 0); // reports the budget
                 const float left = std::floor(spawnAccumulator / interval);
                 const float most = static_cast<float>(kMaxSlotsPerUpdate - std::min(slots, kMaxSlotsPerUpdate));
                 auto counted = static_cast<std::uint32_t>(std::min(left, most));
@@ -129,7 +138,7 @@ void SolPartikelEmitter::update(float dt)
                     real = true;
                 }
             }
-            spawnOne(real);
+            room = spawnOne(real);
             ++spawnedCount;
         }
     }
@@ -160,11 +169,11 @@ void SolPartikelEmitter::rebuildCandidates()
     }
 }
 
-void SolPartikelEmitter::spawnOne(bool real)
+bool SolPartikelEmitter::spawnOne(bool real)
 {
     if (candidates.empty()) {
         rebuildCandidates();
-        return;
+        return true;
     }
     const float u = particleU();
     PartikelEintrag *entry = nullptr;
@@ -178,12 +187,16 @@ void SolPartikelEmitter::spawnOne(bool real)
     PartikelManager &manager = PartikelManager::getInstance();
     const SolPartikel *source = manager.findTemplate(entry->name);
     if (!source)
-        return;
+        return true;
     ++entry->count;
     if (entry->maxCount != -1)
         rebuildCandidates();
-    if (!real || manager.getRunningCount() >= PartikelManager::kMaxRunning)
-        return;
+    if (!real)
+        return true;
+    const std::size_t pathPoints =
+        entry->hasPath ? PartikelManager::wavePathPoints(entry->halfWaves) : PartikelManager::pathPointsOf(*source);
+    if (!manager.admitSpawn(*this, pathPoints))
+        return false;
     SolPartikel *clone = source->clone();
     if (!entry->sound.empty())
         playSound(entry->sound);
@@ -205,6 +218,7 @@ void SolPartikelEmitter::spawnOne(bool real)
     if (auto *emitter = dynamic_cast<SolPartikelEmitter *>(clone))
         emitter->spawnMultiplier = std::clamp(spawnMultiplier, 0.0f, 1.0f);
     manager.addRunning(clone);
+    return true;
 }
 
 void SolPartikelEmitter::place(SolPartikel &clone, const PartikelEintrag &entry, const D3DXVECTOR2 &circleDirection)

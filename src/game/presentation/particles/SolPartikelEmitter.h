@@ -15,16 +15,21 @@
 // reference to the object and to the window it spawns on. Spawned clones go
 // to the particle manager's running lists.
 //
-// Data cannot stall a frame: one update uses at most kMaxSlotsPerUpdate
-// slots, and none once the manager holds its most running objects (the
-// slots the time would have used still count, the rest of the time is
-// dropped).
+// Data cannot stall a frame: a file's rate is held to kMaxParticlesPerSecond
+// (reported); one update uses at most kMaxSlotsPerUpdate slots, and none once
+// the manager's running objects or spawns of this update are at their
+// budget (the slots the time would have used still count, the rest of the
+// time is dropped). A slot whose object would take the running paths past
+// their budget creates nothing (PartikelManager.h).
 #pragma once
 
 #include "game/presentation/particles/PartikelEintrag.h"
 #include "game/presentation/particles/SolPartikel.h"
 
+#include "engine/core/diagnostics/DataWarning.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Vel3D {
@@ -36,6 +41,9 @@ namespace Solitaire {
 class SolPartikelEmitter : public SolPartikel {
 public:
     static constexpr int kMaxSlotsPerUpdate = 1000;
+    // The highest rate a file may ask for: far above any effect of the game,
+    // as many slots as one update may use in a sixtieth of a second.
+    static constexpr float kMaxParticlesPerSecond = 60000.0f;
 
     SolPartikelEmitter() = default;
     // A template read from an EMITTER_VORLAGE element.
@@ -63,7 +71,12 @@ public:
     // cumulative shares.
     void rebuildCandidates();
     // One spawn slot; `real` false uses the slot without creating anything.
-    void spawnOne(bool real);
+    // False when a budget of the running effects kept a real slot from
+    // creating its object.
+    bool spawnOne(bool real);
+    // Where the template was read (shared by its clones); null for an
+    // emitter not read from a file.
+    const Vel3D::DataPlace *getSourcePlace() const { return sourcePlace.get(); }
 
     std::vector<PartikelEintrag> entries;
     std::vector<PartikelEintrag *> candidates;
@@ -78,6 +91,8 @@ public:
     float spawnMultiplier = 1.0f;
 
 private:
+    // The values an emitter adds to a particle's.
+    void copyEmitterValues(const SolPartikelEmitter &other);
     // Where a clone starts: on the object, the window or at the emitter.
     void place(SolPartikel &clone, const PartikelEintrag &entry, const D3DXVECTOR2 &circleDirection);
     void placeOnObject(SolPartikel &clone, const PartikelEintrag &entry);
@@ -85,6 +100,7 @@ private:
 
     RenderObjekt *spawnedOn = nullptr;
     Vel3D::GUIWindow *attachedWindow = nullptr;
+    std::shared_ptr<const Vel3D::DataPlace> sourcePlace;
 };
 
 } // namespace Solitaire

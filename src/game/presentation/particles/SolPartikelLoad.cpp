@@ -10,6 +10,8 @@
 #include "game/presentation/style/StyleRead.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace Solitaire {
 
@@ -174,6 +176,7 @@ SolPartikelEmitter::SolPartikelEmitter(const Vel3D::XMLNode &node)
 {
     Vel3D::NamedObject::load(node);
     load(node);
+    sourcePlace = std::make_shared<const Vel3D::DataPlace>(node.getPlace());
 }
 
 void SolPartikelEmitter::load(const Vel3D::XMLNode &node)
@@ -189,6 +192,15 @@ void SolPartikelEmitter::load(const Vel3D::XMLNode &node)
             copyFrom(*source);
     loadParticleKeys(node);
     readRange(node, L"PPS", ppsMin, ppsMax);
+    if (ppsMin > kMaxParticlesPerSecond || ppsMax > kMaxParticlesPerSecond) {
+        // A rate no update could keep: held to the highest one.
+        ppsMin = std::min(ppsMin, kMaxParticlesPerSecond);
+        ppsMax = std::min(ppsMax, kMaxParticlesPerSecond);
+        if (const Vel3D::XMLAttribute *pps = Vel3D::findAttribute(node, L"PPS"))
+            Vel3D::warnAt(node, *pps,
+                          L"PPS: more than " + std::to_wstring(static_cast<int>(kMaxParticlesPerSecond)) +
+                              L" particles per second; read as that many");
+    }
     std::vector<std::int32_t> counts;
     if (Vel3D::readInts(node, L"MAXPARTIKEL", counts) && !counts.empty()) {
         maxCountMin = maxCountMax = counts[0];

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
+#include <vector>
 
 using Vel3D::Spline;
 using Vel3D::SplineControlPoint;
@@ -99,6 +101,94 @@ TEST(Spline, LoopedSplineWrapsDistances)
     expectVec(s.getExtendedPoint(-1)->position, {1, 0, 1}, "prefix");
     expectVec(s.getExtendedPoint(3)->position, {0, 0, 0}, "suffix");
     expectVec(s.getPoint(2.5f).position, {0.5f, 0, 0.5f}, "closing segment");
+}
+
+// The parameter of a distance as a walk over the segments finds it: the
+// spline's table of segment ends must give the same float, bit for bit.
+float walkedParam(const Spline &s, float distance)
+{
+    const auto &p = s.getControlPoints();
+    const std::size_t n = p.size();
+    const float length = s.getLength();
+    float d = distance == distance ? distance : 0.0f;
+    if (s.isLooped()) {
+        if (!(length > 0.0f) || !std::isfinite(length))
+            return 0.0f;
+        if (d < 0.0f || d > length) {
+            d = std::fmod(d, length);
+            if (d < 0.0f)
+                d += length;
+            else if (d == 0.0f && distance > 0.0f)
+                d = length;
+        }
+    } else {
+        d = d < 0.0f ? 0.0f : d > length ? length : d;
+    }
+    const std::size_t segments = s.isLooped() ? n : (n == 0 ? 0 : n - 1);
+    float sum = 0.0f;
+    for (std::size_t i = 1; i <= segments && n >= 2; ++i) {
+        const D3DXVECTOR3 step = p[i % n].position - p[i - 1].position;
+        const float segment = D3DXVec3Length(&step);
+        if (d <= sum + segment)
+            return static_cast<float>(i - 1) + (segment > 0.0f ? (d - sum) / segment : 0.0f);
+        sum += segment;
+    }
+    return s.isLooped() ? static_cast<float>(n) : n < 2 ? 0.0f : static_cast<float>(n - 1);
+}
+
+TEST(Spline, DistanceLookupMatchesAWalkOverTheSegments)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *name;
+        Spline spline;
+    };
+    Spline wave;
+    for (int i = 0; i <= 64; ++i) {
+        SplineControlPoint cp;
+        cp.position = D3DXVECTOR3(static_cast<float>(i) * 3.7f, std::sin(static_cast<float>(i) * 0.7f) * 40.0f, 0);
+        wave.getControlPoints().push_back(cp);
+    }
+    wave.update();
+    const Case cases[] = {
+        {"a wave of 64 segments", wave},
+        {"looped", makeSpline({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 3, 1}}, true)},
+        {"segments of length 0", makeSpline({{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 0, 0}, {2, 5, 0}})},
+        {"a point at infinity", makeSpline({{0, 0, 0}, {1, 0, 0}, {inf, 0, 0}, {3, 0, 0}, {4, 0, 0}})},
+        {"a looped point at infinity", makeSpline({{0, 0, 0}, {1, 0, 0}, {1, inf, 0}, {0, 1, 0}}, true)},
+        {"huge coordinates", makeSpline({{-3e38f, 0, 0}, {3e38f, 0, 0}, {3e38f, 3e38f, 0}})},
+    };
+    for (const Case &c : cases) {
+        const Spline &s = c.spline;
+        std::vector<float> distances = {-1.0f, 0.0f, 1e-7f, std::nanf(""), inf, -inf, s.getLength(),
+                                        s.getLength() * 2.0f, 1e30f};
+        for (int i = 0; i <= 400; ++i)
+            distances.push_back(s.getLength() * static_cast<float>(i) / 397.0f);
+        // Exactly at the end of each segment and just before and after it.
+        float sum = 0.0f;
+        const auto &p = s.getControlPoints();
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            const D3DXVECTOR3 step = p[i].position - p[i - 1].position;
+            sum += D3DXVec3Length(&step);
+            distances.insert(distances.end(), {sum, std::nextafter(sum, -inf), std::nextafter(sum, inf)});
+        }
+        for (float d : distances) {
+            const float expected = walkedParam(s, d), actual = s.getParamAtDistance(d);
+            EXPECT_TRUE(expected == actual || (expected != expected && actual != actual))
+                << c.name << " at distance " << d << ": " << actual << " where a walk gives " << expected;
+        }
+    }
+    // Points moved without an update are still walked as they stand now.
+    Spline edited = makeSpline({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    edited.getControlPoints().push_back(SplineControlPoint());
+    edited.getControlPoints().back().position = D3DXVECTOR3(2, 4, 0);
+    EXPECT_EQ(edited.getParamAtDistance(1.5f), walkedParam(edited, 1.5f));
+    Spline copy(wave), assigned;
+    assigned = wave;
+    for (float d : {0.0f, 17.3f, 120.0f, wave.getLength()}) {
+        EXPECT_EQ(copy.getParamAtDistance(d), wave.getParamAtDistance(d)) << "copy at " << d;
+        EXPECT_EQ(assigned.getParamAtDistance(d), wave.getParamAtDistance(d)) << "assigned at " << d;
+    }
 }
 
 TEST(Spline, ExtendedPointIndices)

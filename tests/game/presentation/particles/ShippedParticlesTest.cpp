@@ -73,6 +73,8 @@ TEST_F(ShippedParticles, ReadWithoutWarningsAndNameEveryEffect)
 TEST_F(ShippedParticles, EveryEffectEndsWithAllItSpawned)
 {
     manager().loadGameFiles();
+    // Within every budget of the running effects: none reports one.
+    Vel3D::DataWarningLog log;
     for (const Solitaire::SolPartikelEmitter *emitter : manager().getEmitterTemplates()) {
         const std::wstring name = emitter->getName();
         SCOPED_TRACE(narrow(name));
@@ -87,6 +89,8 @@ TEST_F(ShippedParticles, EveryEffectEndsWithAllItSpawned)
         EXPECT_EQ(manager().getRunningCount(), 0u) << "still running after five seconds";
         EXPECT_LT(most, 400u) << "effects stay light";
     }
+    for (const std::wstring &warning : log.texts())
+        ADD_FAILURE() << narrow(warning);
 }
 
 TEST_F(ShippedParticles, AMisspeltKeyInACopyIsReportedWhereItStands)
