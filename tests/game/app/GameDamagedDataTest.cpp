@@ -186,9 +186,12 @@ TEST_P(DamagedStart, TheStartStillReachesTheStartMenu)
         frames.clear();
         run(0.25);
         EXPECT_FALSE(frames.empty()) << what << ": the frame runs";
-        // Without the menu file there are no menus to reach.
+        // Without the menu file there are no menus to reach (which shows
+        // that the start read the scratch copy); half of it may hold some.
         if (file != "data/GUI/menus.mnu") {
             EXPECT_EQ(activeMenu(), L"STARTMENU") << what;
+        } else if (damage != Damage::CutInHalf) {
+            EXPECT_EQ(activeMenu(), L"(none)") << what;
         }
         game.reset();
 
