@@ -7,6 +7,8 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIScrollPanel.h"
 #include "game/cardtable/model/KartenObjekt.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
@@ -44,6 +46,12 @@ TutorialScreen::~TutorialScreen() { end(); }
 void TutorialScreen::end()
 {
     m_table.signalPicked.disconnect(this);
+    if (m_text) {
+        m_text->signalTextChanged.disconnect(this);
+        m_text->signalRectChanged.disconnect(this);
+        m_text->release();
+        m_text = nullptr;
+    }
     Solitaire::ExtendedTutorialManager::destroyInstance();
     Solitaire::SolTutorialManager::destroyInstance();
     Solitaire::ProfileManager::resetInstance();
@@ -74,6 +82,14 @@ bool TutorialScreen::begin(std::string &error)
     tutorials.signalPosition.connect(this, &TutorialScreen::onPosition);
     tutorials.signalTableArea.connect(this, &TutorialScreen::onTableArea);
     m_table.signalPicked.connect(this, &TutorialScreen::onPicked);
+    // The pages' text in its scrolled view, fitted as the game fits it.
+    m_text = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"T_HELP_TEXT"));
+    if (m_text) {
+        m_text->addRef();
+        m_text->signalTextChanged.connect(this, &TutorialScreen::onTextChanged);
+        m_text->signalRectChanged.connect(this, &TutorialScreen::onTextResized);
+        onTextResized(*m_text);
+    }
     if (!tutorials.loadUserTutorialFile(L"data\\loctutorials.tut")) {
         error = "cannot read data\\loctutorials.tut";
         return false;
@@ -113,6 +129,18 @@ void TutorialScreen::onTableArea(Vel3D::FRect &area)
 {
     if (m_screen)
         area = m_screen->tableArea;
+}
+
+void TutorialScreen::onTextChanged(Vel3D::GUILabel &label) { onTextResized(label); }
+
+void TutorialScreen::onTextResized(Vel3D::GUIWindow &window)
+{
+    auto *label = dynamic_cast<Vel3D::GUILabel *>(&window);
+    if (!label || m_fitting)
+        return;
+    m_fitting = true;
+    Vel3D::fitLabelToText(*label, true);
+    m_fitting = false;
 }
 
 void TutorialScreen::onPicked(Solitaire::KartenObjekt &object, bool success)

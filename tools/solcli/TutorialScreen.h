@@ -12,7 +12,8 @@
 // table's positions reach the screen through the camera, the table's picks
 // go to the scripted tutorial, and a click on a window goes first to the
 // scripted tutorial (which may refuse it), then to the shown tutorial.
-// Each frame updates the scripted tutorial.
+// Each frame updates the scripted tutorial. The pages' text grows to its
+// height in its scrolled view, as the game fits it.
 //
 // One at a time; it lets go of the tutorials and the player before the
 // screen closes (the overlay's strips go with the screen).
@@ -24,6 +25,11 @@
 
 #include <string>
 #include <vector>
+
+namespace Vel3D {
+class GUILabel;
+class GUIWindow;
+} // namespace Vel3D
 
 namespace Solitaire {
 class Kartenmanager;
@@ -63,6 +69,8 @@ private:
     void onPosition(D3DXVECTOR2 &position);
     void onTableArea(Vel3D::FRect &area);
     void onPicked(Solitaire::KartenObjekt &object, bool success);
+    void onTextChanged(Vel3D::GUILabel &label);
+    void onTextResized(Vel3D::GUIWindow &window);
 
     Solitaire::Kartenmanager &m_table;
     Solitaire::SolitaireCamera &m_camera;
@@ -70,6 +78,8 @@ private:
     std::wstring m_scripted;
     std::wstring m_variantTutorials;
     const TableScreen *m_screen = nullptr;
+    Vel3D::GUILabel *m_text = nullptr;
+    bool m_fitting = false;
 };
 
 } // namespace solcli

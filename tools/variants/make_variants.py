@@ -1721,6 +1721,8 @@ TUTORIAL_TEXTS = {
     "TUT_ACCEPTS_NOTHING": ("Nimmt keine Karte.", "Takes no card."),
     "TUT_ACCEPTS_PAIR": ("Nimmt: %s; beide gehen ab.", "Takes: %s; both are put away."),
     "TUT_PAIR_GOAL": ("Hier landen die abgelegten Paare.", "Pairs put away land here."),
+    "TUT_ACCEPTS_KING_ALONE": ("Nimmt einen K\u00f6nig allein, leer oder nicht: Er ergibt schon 13.",
+                               "Takes a king on its own, empty or not: a king makes 13 by itself."),
     "TUT_HELP_SHORT": ("Regeln zeigt, welche Karten jeder Stapel nimmt. Tipp zeigt einen Zug.",
                        "Rules shows which cards each pile takes. Hint shows a move."),
 }
@@ -1786,6 +1788,22 @@ def accept_lines(p, templates_by_name):
     return tuple((text_id, tuple(ids)) for text_id, ids in lines)
 
 
+# What a pile that the 13 pairs go to takes of its own when its rules take a
+# king of any suit, empty or not: the king, which makes 13 alone.
+KING_ALONE_LINES = (("TUT_ACCEPTS", ("AF_ALLES", "AW_K\u00d6NIG")), ("TUT_ACCEPTS_EMPTY", ("AF_ALLES", "AW_K\u00d6NIG")))
+
+
+def pile_lines(p, piles, templates_by_name):
+    """accept_lines, with a king going alone to where the 13 pairs go said
+    so."""
+    lines = accept_lines(p, templates_by_name)
+    feeders = [q for q in piles if p.name in q.pair_goal]
+    if lines == KING_ALONE_LINES and feeders and all(
+            accept_lines(q, templates_by_name) == (("TUT_ACCEPTS_PAIR", ("AWP_SUMME_13",)),) for q in feeders):
+        return (("TUT_ACCEPTS_KING_ALONE", ()),)
+    return lines
+
+
 def pile_tutorial(v, templates_by_name):
     root = Node("TUTORIALS")
     tutorial = root.add(Node("USER_TUTORIAL", {"NAME": tutorial_name(v.path), "STRIP": "SCR_StripT"}))
@@ -1799,8 +1817,8 @@ def pile_tutorial(v, templates_by_name):
         # is only the last line below.
         groups = []
         for p in piles:
-            if pile_type(p) == code and accept_lines(p, templates_by_name) not in groups:
-                groups.append(accept_lines(p, templates_by_name))
+            if pile_type(p) == code and pile_lines(p, piles, templates_by_name) not in groups:
+                groups.append(pile_lines(p, piles, templates_by_name))
         # Columns that take nothing or only pair up are not rearranged.
         about = "TUT_PILE_" + word
         if all(lines[0][0] == "TUT_ACCEPTS_PAIR" for lines in groups) and about + "_PAARE" in TUTORIAL_TEXTS:

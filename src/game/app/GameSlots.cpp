@@ -35,7 +35,9 @@ void SolitaireGame2::onTutorialShown()
 void SolitaireGame2::onTutorialHidden() { engine->getTimer().setPaused(7, false); }
 void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 {
-    position = tableCamera.tableToScreen(position);
+    // Where the camera comes to rest: a new deal moves it to its table for
+    // a while, and a tutorial page stands beside the cards for longer.
+    position = tableCamera.tableToScreen(position, true);
 }
 
 void SolitaireGame2::onTutorialTableAreaRequest(Vel3D::FRect &area)

@@ -48,11 +48,13 @@ Profil::Level *SolitaireGame2::currentLevelRecord() const
     return chapter ? chapter->findLevel(play.currentLevel) : nullptr;
 }
 
-D3DXVECTOR2 SolitaireGame2::cardScreenPosition(const Karte &card) const
+Vel3D::FRect SolitaireGame2::cardScreenRect(const Karte &card) const
 {
-    D3DXVECTOR2 window;
-    tableRenderer.virtualToWindow(window, tableCamera.tableToScreen(card.getPosition(false)));
-    return window;
+    const ScreenRect table = card.getScreenRect(nullptr, false).hull();
+    D3DXVECTOR2 a, b;
+    tableRenderer.virtualToWindow(a, tableCamera.tableToScreen(D3DXVECTOR2(table.left, table.top), true));
+    tableRenderer.virtualToWindow(b, tableCamera.tableToScreen(D3DXVECTOR2(table.right, table.bottom), true));
+    return Vel3D::FRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 void SolitaireGame2::showChannelTutorial(const D3DXVECTOR4 &channels, const wchar_t *prefix)
@@ -73,20 +75,17 @@ void SolitaireGame2::onCardsUnlocked(D3DXVECTOR4 const &channels) { showChannelT
 
 void SolitaireGame2::onWildcardFound(Karte &card)
 {
-    const D3DXVECTOR2 at = cardScreenPosition(card);
-    SolTutorialManager::getInstance().showTutorial(L"WILDCARD_FOUND", false, true, at.x, at.y);
+    SolTutorialManager::getInstance().showTutorialBeside(L"WILDCARD_FOUND", cardScreenRect(card));
 }
 
 void SolitaireGame2::onJokerFound(Karte &card)
 {
-    const D3DXVECTOR2 at = cardScreenPosition(card);
-    SolTutorialManager::getInstance().showTutorial(L"JOKER_FOUND", false, true, at.x, at.y);
+    SolTutorialManager::getInstance().showTutorialBeside(L"JOKER_FOUND", cardScreenRect(card));
 }
 
 void SolitaireGame2::onExtraCardFound(Karte &card, unsigned long, unsigned long)
 {
-    const D3DXVECTOR2 at = cardScreenPosition(card);
-    SolTutorialManager::getInstance().showTutorial(L"EXTRACARD_FOUND", false, true, at.x, at.y);
+    SolTutorialManager::getInstance().showTutorialBeside(L"EXTRACARD_FOUND", cardScreenRect(card));
     if (Profil::Level *level = currentLevelRecord()) {
         ++level->starsRunning;
         updateChapterProgress();

@@ -43,15 +43,9 @@ private:
     bool m_entered;
 };
 
-// A fitted help text is as wide as its relative width says, without pixels
-// beyond it; a label sized in pixels alone keeps its width (it would
-// otherwise vanish).
-float widthBeyondRelative(const Vel3D::GUICoord &size) { return size.X_REL > 0.0f ? 0.0f : size.X_OFF; }
-
-// Fits a label inside a scroll panel's content to its text's height; with
-// `atLeastTheArea` no lower than the visible area less a pixel, and then
-// laid out only when its size changed. `guard` keeps the layout's own
-// rectangle signal from fitting it again. True when it was laid out anew.
+// Fits a help text to its text's height (fitLabelToText); `guard` keeps the
+// layout's own rectangle signal from fitting it again. True when it was
+// laid out anew.
 bool fitHelpLabel(GUIWindow &window, bool &guard, bool atLeastTheArea)
 {
     auto *label = dynamic_cast<Vel3D::GUILabel *>(&window);
@@ -60,34 +54,7 @@ bool fitHelpLabel(GUIWindow &window, bool &guard, bool atLeastTheArea)
     const ReentryGuard entered(guard);
     if (!entered.entered())
         return false;
-    float minimum = 0.0f;
-    GUIWindow *parent = label->getParent();
-    if (parent) {
-        const Vel3D::FRect area = parent->getScreenRect();
-        const float height = area.bottom - area.top;
-        if (!(height > 0.0f))
-            return false;
-        if (atLeastTheArea)
-            minimum = height - 1.0f;
-    }
-    const platform::RECT text = label->getTextRect();
-    Vel3D::GUICoord &size = label->getRect().size;
-    const float fitted = std::max(static_cast<float>(text.bottom - text.top), minimum);
-    const float width = widthBeyondRelative(size);
-    if (atLeastTheArea && size.X_OFF == width && size.Y_OFF == fitted)
-        return false;
-    size.X_OFF = width;
-    size.Y_OFF = fitted;
-    // A window is held to its parent's size by default; a help text grows
-    // past its panel's visible area, which then scrolls.
-    label->getMaxSize().Y_REL = -1.0f;
-    label->updateLayout();
-    if (parent) {
-        parent->updateLayout();
-        if (auto *panel = dynamic_cast<Vel3D::GUIScrollPanel *>(parent->getParent()))
-            panel->updateScrollbars();
-    }
-    return true;
+    return Vel3D::fitLabelToText(*label, atLeastTheArea);
 }
 
 } // namespace

@@ -555,8 +555,9 @@ protected:
     // free game, without an active profile or without the record.
     Profil::Kapitel *currentKapitelRecord() const;
     Profil::Level *currentLevelRecord() const;
-    // A card's target position on the screen, in window coordinates.
-    D3DXVECTOR2 cardScreenPosition(const Karte &card) const;
+    // A card's rectangle where it comes to lie, on the screen in window
+    // coordinates.
+    Vel3D::FRect cardScreenRect(const Karte &card) const;
     // The first of the four channels' tutorials (prefix + channel) that is
     // shown, for the channels whose value is not 0.
     void showChannelTutorial(const D3DXVECTOR4 &channels, const wchar_t *prefix);

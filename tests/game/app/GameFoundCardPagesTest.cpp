@@ -1,11 +1,15 @@
-// A star, a wildcard or a joker found on the table over the shipped data: the first find of each shows its own page, with its text and an
-// arrow ending where the card lies; a later find of the same kind shows
-// nothing, as the player has read it.
+// A star, a wildcard or a joker found on the table over the shipped data, at
+// the smallest screen and larger ones: the first find of each shows its own
+// page with its text beside the card, inside the table's view and covering
+// the card not, with an arrow ending on the card's edge; a later find of the
+// same kind shows nothing, as the player has read it.
 #include "game/app/GameFixture.h"
+#include "game/app/TablePageChecks.h"
 
 #include "engine/core/text/LanguageManager.h"
 #include "engine/gui/core/GUILanguage.h"
 #include "engine/gui/core/GUISystem.h"
+#include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/tutorial/TutPoint.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
@@ -18,15 +22,32 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using gametest::Game;
+using tablepage::describe;
+using Vel3D::FRect;
 
-class FoundCardPages : public Game {
+// How far apart two rectangles lie (0 when they touch or overlap).
+float gapBetween(const FRect &a, const FRect &b)
+{
+    const float dx = std::max({0.0f, a.left - b.right, b.left - a.right});
+    const float dy = std::max({0.0f, a.top - b.bottom, b.top - a.bottom});
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+class FoundCardPages : public Game, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
+    void prepareDisplay() override
+    {
+        tablepage::askForScreen(*engine, smallDisplay.display, GetParam().first, GetParam().second);
+    }
     void SetUp() override
     {
         Game::SetUp();
@@ -52,38 +73,52 @@ protected:
     Solitaire::Profil *player = nullptr;
 };
 
-TEST_F(FoundCardPages, EachFindShowsItsPageOnceWithAnArrowToTheCard)
+TEST_P(FoundCardPages, EachFindShowsItsPageOnceBesideTheCard)
 {
     // A free game without stars, jokers or wildcards of its own.
     Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
     ASSERT_FALSE(catalogue.getAllVariants().empty());
     catalogue.selectVariant(catalogue.getAllVariants().front());
+    // Dealt on the game screen, as the player sees it.
+    ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+    run(1.0);
     ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
     run(1.0);
     closeEveryPage();
 
+    // The face-up cards the deal left on top of the piles: each find takes
+    // another, from the table's first pile to its last.
+    std::vector<Solitaire::Karte *> tops;
+    for (Solitaire::Kartenstapel *pile : table().getPiles())
+        for (Solitaire::Karte *top : pile->getTopCards())
+            if (top->isFaceUp())
+                tops.push_back(top);
+    ASSERT_GE(tops.size(), 3u);
+
     struct Find {
         const wchar_t *strip;
         std::function<void(Solitaire::Karte &)> signal;
+        Solitaire::Karte *card;
     };
     const Find finds[] = {
-        {L"EXTRACARD_FOUND", [](Solitaire::Karte &card) { table().signalStarFound.emit(card, 1ul, 3ul); }},
-        {L"WILDCARD_FOUND", [](Solitaire::Karte &card) { table().signalWildcardFound.emit(card); }},
-        {L"JOKER_FOUND", [](Solitaire::Karte &card) { table().signalJokerFound.emit(card); }},
+        {L"EXTRACARD_FOUND", [](Solitaire::Karte &card) { table().signalStarFound.emit(card, 1ul, 3ul); },
+         tops.front()},
+        {L"WILDCARD_FOUND", [](Solitaire::Karte &card) { table().signalWildcardFound.emit(card); }, tops.back()},
+        {L"JOKER_FOUND", [](Solitaire::Karte &card) { table().signalJokerFound.emit(card); }, tops[tops.size() / 2]},
     };
     const Vel3D::LanguageManager *languages = Vel3D::getGUILanguageManager();
     ASSERT_NE(languages, nullptr);
+    const Vel3D::GUIWindow *frame = Vel3D::GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame");
+    ASSERT_NE(frame, nullptr);
+    const FRect screen(engine->getD3DInterface()->getScreenRect());
+    FRect area = screen;
+    tutorials().signalTableArea(area);
     for (const Find &find : finds) {
-        const std::string what = platform::utf16ToUtf8(find.strip);
-        // A face-up card the deal left on top of a pile.
-        Solitaire::Karte *card = nullptr;
-        for (Solitaire::Kartenstapel *pile : table().getPiles())
-            for (Solitaire::Karte *top : pile->getTopCards())
-                if (!card && top->isFaceUp())
-                    card = top;
-        ASSERT_NE(card, nullptr);
-
-        find.signal(*card);
+        const std::string what = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + " " +
+                                 platform::utf16ToUtf8(find.strip);
+        Solitaire::Karte &card = *find.card;
+        find.signal(card);
         run(0.5);
         ASSERT_EQ(shownStrip(), find.strip) << what;
         EXPECT_TRUE(player->hasSeenTutorial(find.strip)) << what;
@@ -94,22 +129,49 @@ TEST_F(FoundCardPages, EachFindShowsItsPageOnceWithAnArrowToTheCard)
         const std::wstring expected = languages->getString(L"TUT_" + std::wstring(find.strip));
         EXPECT_FALSE(expected.empty()) << what << ": a text in the language";
         EXPECT_EQ(text->getText(), expected) << what;
-        // The arrow ends where the card lies on the screen.
+
+        // The page as it shows: on the table's felt, off the card and near
+        // it (closer than half a card set's row), tall enough for its text.
+        const FRect shown = frame->getScreenRect();
+        const FRect cardRect = tablepage::onScreen(card.getScreenRect(nullptr, false), game->getTableCamera());
+        EXPECT_TRUE(tablepage::within(shown, area))
+            << what << ": the page at " << describe(shown) << " leaves the table's view " << describe(area);
+        EXPECT_FALSE(tablepage::overlaps(shown, cardRect))
+            << what << ": the page at " << describe(shown) << " covers the card at " << describe(cardRect);
+        EXPECT_LT(gapBetween(shown, cardRect), 4.0f * (cardRect.right - cardRect.left))
+            << what << ": the page at " << describe(shown) << " stands far from the card at " << describe(cardRect);
+        EXPECT_LE(tablepage::heightTheTextNeeds(*frame, shown.right - shown.left), shown.bottom - shown.top + 0.5f)
+            << what << ": the text does not fit the page";
+        // The arrow ends on the card's edge, outside the page.
         const Vel3D::TutPoint *point = page->findTutPoint(L"CARD");
         ASSERT_NE(point, nullptr) << what;
-        D3DXVECTOR2 at = card->getPosition(false);
-        tutorials().signalPosition(at);
-        EXPECT_NEAR(point->offset.x, at.x, 0.5f) << what;
-        EXPECT_NEAR(point->offset.y, at.y, 0.5f) << what;
+        EXPECT_TRUE(tablepage::onEdge(point->offset, cardRect))
+            << what << ": the arrow ends at " << point->offset.x << "," << point->offset.y << ", not on the edge of "
+            << describe(cardRect);
+        EXPECT_FALSE(tablepage::under(point->offset, shown)) << what << ": the arrow ends under the page";
+        if (const char *folder = std::getenv("SOL_PICTURES")) {
+            (void)folder;
+            runKeepingPictures(0.1);
+            if (!frames.empty())
+                keep(frames.back(), (std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "_" +
+                                     platform::utf16ToUtf8(find.strip) + ".png")
+                                        .c_str());
+        }
         closeEveryPage();
 
         // Found again: read already, no page.
-        find.signal(*card);
+        find.signal(card);
         run(0.5);
         EXPECT_FALSE(tutorials().isShowing()) << what << " shows " << platform::utf16ToUtf8(shownStrip())
                                               << " a second time";
         closeEveryPage();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FoundCardPages,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{1280, 1024}, std::pair{1920, 1080}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>> &info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

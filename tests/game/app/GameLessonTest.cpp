@@ -285,7 +285,7 @@ protected:
 
         std::vector<FRect> inSight, needed, others;
         const std::vector<FRect> aims = Solitaire::lessonArrowTargets(entry, &inSight);
-        tablepage::tableCards(needed, others);
+        tablepage::tableCards(needed, others, game->getTableCamera());
         for (const FRect &r : inSight)
             EXPECT_FALSE(tablepage::overlaps(shown, r))
                 << where << "the page at " << describe(shown) << " covers what it points at, at " << describe(r);

@@ -82,6 +82,14 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         });
         catalogue.selectVariant(variant);
         ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1) << platform::utf16ToUtf8(variant->getName());
+        // The pages stand over the game screen, as the player sees them:
+        // the first game opens it, and is dealt again once its table window
+        // is in place.
+        if (activeMenu() != L"INGAMEMENU") {
+            ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+            run(1.0);
+            ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
+        }
         Solitaire::SolTutorialManager::UserTutorial *tutorial = tutorials.findUserTutorial(variant->startTutorial);
         ASSERT_NE(tutorial, nullptr) << platform::utf16ToUtf8(variant->startTutorial);
         FRect area = screen;
@@ -90,7 +98,7 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         tutorial->placeArrows();
 
         std::vector<FRect> needed, others;
-        tablepage::tableCards(needed, others);
+        tablepage::tableCards(needed, others, game->getTableCamera());
 
         for (Solitaire::SolTutorialManager::UserTutorialPage *page : tutorial->pages) {
             const std::string where = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +
@@ -129,11 +137,11 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
                     continue;
                 // On the pile's edge, or (from a bare corner of a pyramid)
                 // on the edge of one of its cards.
-                FRect pile = onScreen(piles[i]->getScreenRect(nullptr));
+                FRect pile = onScreen(piles[i]->getScreenRect(nullptr), game->getTableCamera());
                 bool onACard = false;
                 const D3DXVECTOR2 end = points[i].second->offset;
                 for (const Solitaire::Karte *card : piles[i]->getCards(true, true)) {
-                    const FRect rect = onScreen(card->getScreenRect(nullptr, false));
+                    const FRect rect = onScreen(card->getScreenRect(nullptr, false), game->getTableCamera());
                     pile.unite(rect);
                     onACard = onACard || onEdge(end, rect);
                 }
@@ -149,6 +157,8 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             const char *of = std::getenv("SOL_PICTURES_OF");
             if (std::getenv("SOL_PICTURES") &&
                 (!of || platform::utf16ToUtf8(variant->startTutorial).find(of) != std::string::npos)) {
+                // The deal comes to rest first, as the player sees it.
+                run(2.5);
                 runKeepingPictures(0.5);
                 if (!frames.empty())
                     keep(frames.back(), (std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) +

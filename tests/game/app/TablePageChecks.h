@@ -12,6 +12,7 @@
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/model/PickQuery.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/style/SolitaireCamera.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "game/progress/tutorial/TablePageStand.h"
 #include "support/Displays.h"
@@ -45,27 +46,29 @@ inline void askForScreen(Vel3D::Vel3DEngine &engine, platform::ScriptedDisplay &
     d3d.desiredMode.Height = static_cast<std::uint32_t>(height);
 }
 
-// A rectangle of table units on the screen.
-inline FRect onScreen(const Solitaire::ScreenRect &table)
+// A rectangle of table units on the screen where the player sees it once
+// the camera has come to rest: a new deal moves the camera to its table
+// for a while, and a page stands for longer than that.
+inline FRect onScreen(const Solitaire::ScreenRect &table, const Solitaire::SolitaireCamera &camera)
 {
     const Solitaire::ScreenRect r = table.hull();
-    D3DXVECTOR2 a(r.left, r.top), b(r.right, r.bottom);
-    Solitaire::SolTutorialManager::getInstance().signalPosition(a);
-    Solitaire::SolTutorialManager::getInstance().signalPosition(b);
+    const D3DXVECTOR2 a = camera.tableToScreen(D3DXVECTOR2(r.left, r.top), true);
+    const D3DXVECTOR2 b = camera.tableToScreen(D3DXVECTOR2(r.right, r.bottom), true);
     return FRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 // The cards no card lies on and the empty piles, which the player needs;
 // then every other card and pile.
-inline void tableCards(std::vector<FRect> &needed, std::vector<FRect> &others)
+inline void tableCards(std::vector<FRect> &needed, std::vector<FRect> &others,
+                       const Solitaire::SolitaireCamera &camera)
 {
     for (const Solitaire::Kartenstapel *pile : Solitaire::Kartenmanager::getInstance().getPiles()) {
         const std::vector<Solitaire::Karte *> top = pile->getTopCards();
         if (pile->drawPile)
-            (pile->countCards() == 0 ? needed : others).push_back(onScreen(pile->getScreenRect(nullptr)));
+            (pile->countCards() == 0 ? needed : others).push_back(onScreen(pile->getScreenRect(nullptr), camera));
         for (const Solitaire::Karte *card : pile->getCards(true, true))
             (std::find(top.begin(), top.end(), card) != top.end() ? needed : others)
-                .push_back(onScreen(card->getScreenRect(nullptr, false)));
+                .push_back(onScreen(card->getScreenRect(nullptr, false), camera));
     }
 }
 

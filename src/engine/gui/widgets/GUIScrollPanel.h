@@ -219,4 +219,15 @@ private:
     bool m_drawInClientOnly = true;
 };
 
+class GUILabel;
+
+// Fits a label inside a scroll panel's content to its text's height, so the
+// panel scrolls the whole text: with `atLeastTheArea` no lower than the
+// visible area less a pixel, and then laid out only when its size changed.
+// A label sized by a share of its parent's width keeps that share alone; one
+// sized in pixels alone keeps its width. True when it was laid out anew.
+// Laying it out emits its rectangle signal: a receiver that fits it there
+// guards against its own call.
+bool fitLabelToText(GUILabel &label, bool atLeastTheArea);
+
 } // namespace Vel3D

@@ -4,6 +4,7 @@
 #include "engine/core/input/DirectInputInterface.h"
 #include "engine/core/object/KeepAlive.h"
 #include "engine/gui/core/GUILayoutManager.h"
+#include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 
 #include <algorithm>
@@ -459,6 +460,38 @@ void GUIScrollPanel::onContentChildRemoved(GUIWindow &child, const bool &removed
     if (&child == m_target)
         setTarget(nullptr);
     updateScrollbars();
+}
+
+bool fitLabelToText(GUILabel &label, bool atLeastTheArea)
+{
+    float minimum = 0.0f;
+    GUIWindow *parent = label.getParent();
+    if (parent) {
+        const FRect area = parent->getScreenRect();
+        const float height = area.bottom - area.top;
+        if (!(height > 0.0f))
+            return false;
+        if (atLeastTheArea)
+            minimum = height - 1.0f;
+    }
+    const platform::RECT text = label.getTextRect();
+    GUICoord &size = label.getRect().size;
+    const float fitted = std::max(static_cast<float>(text.bottom - text.top), minimum);
+    const float width = size.X_REL > 0.0f ? 0.0f : size.X_OFF;
+    if (atLeastTheArea && size.X_OFF == width && size.Y_OFF == fitted)
+        return false;
+    size.X_OFF = width;
+    size.Y_OFF = fitted;
+    // A window is held to its parent's size by default; the text grows past
+    // its panel's visible area, which then scrolls.
+    label.getMaxSize().Y_REL = -1.0f;
+    label.updateLayout();
+    if (parent) {
+        parent->updateLayout();
+        if (auto *panel = dynamic_cast<GUIScrollPanel *>(parent->getParent()))
+            panel->updateScrollbars();
+    }
+    return true;
 }
 
 } // namespace Vel3D

@@ -1,6 +1,8 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 
 #include "engine/core/property/XMLNode.h"
+#include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUILanguage.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -11,6 +13,7 @@
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "game/progress/tutorial/TablePageStand.h"
 #include "game/progress/tutorial/TutorialFileKeys.h"
 
 #include <algorithm>
@@ -95,41 +98,88 @@ bool SolTutorialManager::loadUserTutorialFile(const std::wstring &fileName)
 
 bool SolTutorialManager::showTutorial(const std::wstring &name, bool forced, bool withPosition, float x, float y)
 {
+    QueuedTutorial request;
+    request.name = name;
+    request.forced = forced;
+    request.withPosition = withPosition;
+    request.x = x;
+    request.y = y;
+    return show(request);
+}
+
+bool SolTutorialManager::showTutorialBeside(const std::wstring &name, const Vel3D::FRect &card, bool forced)
+{
+    QueuedTutorial request;
+    request.name = name;
+    request.forced = forced;
+    request.withPosition = true;
+    request.x = (card.left + card.right) * 0.5f;
+    request.y = (card.top + card.bottom) * 0.5f;
+    request.beside = true;
+    request.card = card;
+    return show(request);
+}
+
+bool SolTutorialManager::show(const QueuedTutorial &request)
+{
+    const std::wstring &name = request.name;
     Profil *profil = getProfil();
     if (!profil)
         return false;
-    if (!forced && !profil->shouldShowTutorial(name))
+    if (!request.forced && !profil->shouldShowTutorial(name))
         return false;
     if (m_showing) {
-        m_queue.push_back(QueuedTutorial{name, forced, withPosition, x, y});
+        m_queue.push_back(request);
         return true;
     }
     Vel3D::TutorialManager &overlay = Vel3D::TutorialManager::getInstance();
     m_showing = true;
     m_shownStrip = overlay.findStrip(name);
     if (!m_shownStrip) {
-        if (!forced)
+        if (!request.forced)
             profil->markTutorialSeen(name);
         m_showing = false;
         return false;
     }
-    if (withPosition) {
+    if (request.withPosition) {
         for (const UserCoords &coords : m_userCoords) {
             if (coords.strip != name)
                 continue;
             Vel3D::TutorialPage *page = m_shownStrip->findPage(coords.page);
             Vel3D::TutPoint *point = page ? page->findTutPoint(coords.point) : nullptr;
             if (point)
-                point->offset = D3DXVECTOR2(x, y);
+                point->offset = D3DXVECTOR2(request.x, request.y);
         }
+        if (request.beside)
+            standBesideCard(name, request.card);
     }
     placeArrowsOf(name);
     overlay.startStrip(name);
-    if (!forced)
+    if (!request.forced)
         profil->markTutorialSeen(name);
     Vel3D::GUIMenuManagerN::getInstance().activateMenu(m_tutorialMenu, -1.0);
     signalShown();
     return true;
+}
+
+void SolTutorialManager::standBesideCard(const std::wstring &name, const Vel3D::FRect &card)
+{
+    const Vel3D::LanguageManager *languages = Vel3D::getGUILanguageManager();
+    for (const UserCoords &coords : m_userCoords) {
+        if (coords.strip != name)
+            continue;
+        Vel3D::TutorialPage *page = m_shownStrip->findPage(coords.page);
+        Vel3D::TutPoint *point = page ? page->findTutPoint(coords.point) : nullptr;
+        if (!point)
+            continue;
+        const Vel3D::TutorialPageSettings &settings = page->settings();
+        const std::wstring text = !settings.useTextId ? settings.text
+                                  : languages        ? languages->getString(settings.textId)
+                                                     : std::wstring();
+        TablePagePlace place;
+        if (standPageBeside(*page, text, {card}, {card}, place) && !place.arrowEnds.empty())
+            point->offset = place.arrowEnds.front();
+    }
 }
 
 void SolTutorialManager::closeTutorial()
@@ -142,7 +192,7 @@ void SolTutorialManager::closeTutorial()
     while (!m_queue.empty()) {
         const QueuedTutorial next = m_queue.front();
         m_queue.erase(m_queue.begin());
-        if (showTutorial(next.name, next.forced, next.withPosition, next.x, next.y))
+        if (show(next))
             break;
     }
     if (m_showing)

@@ -52,6 +52,10 @@ public:
         bool withPosition = false;
         float x = 0.0f;
         float y = 0.0f;
+        // The found card's rectangle on the screen the page stands beside
+        // (showTutorialBeside); without one the page keeps its own place.
+        bool beside = false;
+        Vel3D::FRect card;
     };
 
     struct UserCoords {
@@ -141,6 +145,12 @@ public:
     // True when the tutorial was shown or queued.
     bool showTutorial(const std::wstring &name, bool forced = false, bool withPosition = false, float x = 0.0f,
                       float y = 0.0f);
+    // showTutorial with the position at the middle of `card`, a card's
+    // rectangle on the screen: each page with a USER_COORDS point stands
+    // beside the card on the table's free felt, as near as it finds room
+    // and covering neither the card nor, where it can help it, the cards the
+    // player needs, and the point's arrow ends on the card's edge.
+    bool showTutorialBeside(const std::wstring &name, const Vel3D::FRect &card, bool forced = false);
     // Ends the shown tutorial and shows the next queued one that is due.
     void closeTutorial();
     // True when the click belonged to the tutorial. A next window pages on
@@ -168,7 +178,10 @@ public:
 
 private:
     SolTutorialManager() = default;
+    bool show(const QueuedTutorial &request);
     void placeArrowsOf(const std::wstring &name);
+    // Moves the strip's pages that have a USER_COORDS point beside the card.
+    void standBesideCard(const std::wstring &name, const Vel3D::FRect &card);
 
     std::wstring m_tutorialMenu;
     std::vector<QueuedTutorial> m_queue;

@@ -103,29 +103,47 @@ double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2
     return cost;
 }
 
+// The most ends arrowEndsOn gives.
+constexpr int kMostArrowEnds = 9;
+
 // The ends an arrow from `from` may take on the rectangle: towards its
-// middle, and the middle of each edge that faces `from` (met within 60
-// degrees of straight on: one running along an edge points at the gap
-// beside the pile as much as at the pile).
-int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 (&ends)[5])
+// middle; the middle of each edge that faces `from`, met within 60 degrees
+// of straight on (one running along an edge points at the gap beside the
+// pile as much as at the pile); and on each facing edge the point nearest
+// `from` in the edge's middle half, met at more than 10 degrees: the end
+// of a row seen from below ends on its own edge instead of beside its
+// neighbour.
+int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 (&ends)[kMostArrowEnds])
 {
     const D3DXVECTOR2 centre = middle(t);
     ends[0] = edgeTowards(t, from);
     int count = 1;
-    const auto faced = [&](const D3DXVECTOR2 &end, bool across) {
+    const auto faced = [&](const D3DXVECTOR2 &end, bool across, float share) {
         const D3DXVECTOR2 d = end - from;
         const float along = std::fabs(across ? d.x : d.y);
-        if (along * 2.0f >= std::sqrt(d.x * d.x + d.y * d.y))
+        if (along >= share * std::sqrt(d.x * d.x + d.y * d.y))
             ends[count++] = end;
     };
-    if (from.x < t.left)
-        faced(D3DXVECTOR2(t.left, centre.y), true);
-    if (from.x > t.right)
-        faced(D3DXVECTOR2(t.right, centre.y), true);
-    if (from.y < t.top)
-        faced(D3DXVECTOR2(centre.x, t.top), false);
-    if (from.y > t.bottom)
-        faced(D3DXVECTOR2(centre.x, t.bottom), false);
+    constexpr float kStraightOn = 0.5f, kNotAlong = 0.17f;
+    const float quarterW = (t.right - t.left) * 0.25f, quarterH = (t.bottom - t.top) * 0.25f;
+    const float nearX = std::clamp(from.x, t.left + quarterW, t.right - quarterW);
+    const float nearY = std::clamp(from.y, t.top + quarterH, t.bottom - quarterH);
+    if (from.x < t.left) {
+        faced(D3DXVECTOR2(t.left, centre.y), true, kStraightOn);
+        faced(D3DXVECTOR2(t.left, nearY), true, kNotAlong);
+    }
+    if (from.x > t.right) {
+        faced(D3DXVECTOR2(t.right, centre.y), true, kStraightOn);
+        faced(D3DXVECTOR2(t.right, nearY), true, kNotAlong);
+    }
+    if (from.y < t.top) {
+        faced(D3DXVECTOR2(centre.x, t.top), false, kStraightOn);
+        faced(D3DXVECTOR2(nearX, t.top), false, kNotAlong);
+    }
+    if (from.y > t.bottom) {
+        faced(D3DXVECTOR2(centre.x, t.bottom), false, kStraightOn);
+        faced(D3DXVECTOR2(nearX, t.bottom), false, kNotAlong);
+    }
     return count;
 }
 
@@ -235,7 +253,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 // The arrow aims at the pile's middle, or at the middle of
                 // an edge that faces the page when that crosses less.
                 const FRect &t = targets[i];
-                D3DXVECTOR2 candidates[5];
+                D3DXVECTOR2 candidates[kMostArrowEnds];
                 double arrowCost = std::numeric_limits<double>::max();
                 if (!contains(t, from)) {
                     const int count = arrowEndsOn(t, from, candidates);

@@ -126,7 +126,8 @@ enum class Line {
     TakesNothing,
     WhenEmpty,
     WhenEmptyNothing,
-    PairGoal
+    PairGoal,
+    TakesKingAlone
 };
 
 const std::map<std::wstring, Line> kLineTexts = {
@@ -138,6 +139,7 @@ const std::map<std::wstring, Line> kLineTexts = {
     {L"When empty: %s, %s.", Line::WhenEmpty},
     {L"When empty: no card.", Line::WhenEmptyNothing},
     {L"Pairs put away land here.", Line::PairGoal},
+    {L"Takes a king on its own, empty or not: a king makes 13 by itself.", Line::TakesKingAlone},
 };
 
 // What a page's first line says of its piles beyond their names.
@@ -259,6 +261,10 @@ PageClaims readClaims(const std::vector<PageText> &lines, const Vel3D::LanguageM
             break;
         case Line::PairGoal:
             page.pairGoal = true;
+            break;
+        case Line::TakesKingAlone:
+            current->onCards = current->whenEmpty = kValueTexts.at(L"a king");
+            current->saysEmpty = true;
             break;
         }
     }

@@ -199,3 +199,41 @@ TEST(TablePagePlace, ALongRowOfPilesIsPointedAtByItsEnds)
     for (const Case &c : cases)
         EXPECT_EQ(Solitaire::arrowTargets(c.targets), c.arrows) << c.what;
 }
+
+// Eight tall columns side by side with free felt only below them: the page
+// stands below, and each of the row's two end arrows ends on its own
+// column's edge without passing over another column (not on the end's
+// inner side, where it would point at the neighbour).
+TEST(TablePagePlace, TheEndsOfARowAreReachedWithoutCrossingTheirNeighbours)
+{
+    const FRect area(0.0f, 0.0f, 900.0f, 560.0f);
+    std::vector<FRect> columns;
+    for (int i = 0; i < 8; ++i)
+        columns.emplace_back(40.0f + 105.0f * static_cast<float>(i), 30.0f, 125.0f + 105.0f * static_cast<float>(i),
+                             330.0f);
+    const std::vector<bool> arrows = Solitaire::arrowTargets(columns);
+    std::vector<FRect> targets;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (arrows[i])
+            targets.push_back(columns[i]);
+    ASSERT_EQ(targets.size(), 2u);
+    const Solitaire::TablePagePlace place = placeBesidePiles(area, 324.0f, 170.0f, targets, columns, {});
+    ASSERT_TRUE(place.clear);
+    ASSERT_EQ(place.arrowEnds.size(), 2u);
+    const D3DXVECTOR2 middle((place.page.left + place.page.right) / 2, (place.page.top + place.page.bottom) / 2);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const D3DXVECTOR2 end = place.arrowEnds[t];
+        const FRect &own = targets[t];
+        EXPECT_TRUE(std::fabs(end.y - own.bottom) < 0.01f && end.x >= own.left && end.x <= own.right)
+            << "arrow " << t << " ends at " << end.x << "," << end.y << ", not on its column's bottom";
+        for (const FRect &column : columns) {
+            if (column.left == own.left)
+                continue;
+            for (float s = 0.0f; s <= 1.0f; s += 0.005f) {
+                const D3DXVECTOR2 p = middle + (end - middle) * s;
+                EXPECT_FALSE(p.x > column.left && p.x < column.right && p.y > column.top && p.y < column.bottom)
+                    << "arrow " << t << " crosses the column at " << column.left << " at " << p.x << "," << p.y;
+            }
+        }
+    }
+}
