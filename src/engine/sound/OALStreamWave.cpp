@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace Vel3DNew {
 
@@ -97,14 +98,16 @@ bool OALStreamWave::decodeInto(unsigned buffer)
     }
     if (!decoded)
         return false;
-    if (m_decoder->isSilent()) {
+    if (m_decoder->isSilent())
         m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);
-        alGetError();
-        return true;
-    }
-    alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
-                 static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
+    else
+        alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
+                     static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
     alGetError();
+    // OpenAL keeps its own copy: the piece is not held until the next
+    // refill (half a second of sound for every open stream, the music's
+    // muted layers included).
+    std::vector<std::uint8_t>().swap(m_pcm.bytes);
     return true;
 }
 

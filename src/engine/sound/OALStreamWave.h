@@ -7,7 +7,8 @@
 // source has played, decodes the next piece into it and queues it again.
 // When a refill finds the end of the data the buffer stays out; when nothing
 // is queued any more the wave has ended (signalStopped). Then the state poll
-// of OALWave runs.
+// of OALWave runs. A decoded piece is let go once OpenAL has its copy, so an
+// open stream holds no sound of its own between refills.
 //
 // A source that ran dry while the file still had sound (both buffers played
 // between two updates, as in a stall of the main loop) plays on after the
@@ -32,6 +33,7 @@
 #include "engine/sound/SilentPieces.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +68,9 @@ public:
     const std::array<unsigned, 2> &getStreamBuffers() const { return m_streamBuffers; }
     bool hasStreamBuffer(int i) const { return m_hasStreamBuffer[static_cast<std::size_t>(i)]; }
     const Mp3Decoder *getDecoder() const { return m_decoder.get(); }
+    // Decoded bytes the wave holds itself between refills (OpenAL's buffers
+    // hold what plays).
+    std::size_t getHeldPcmBytes() const { return m_pcm.bytes.capacity(); }
 
 private:
     void refill();

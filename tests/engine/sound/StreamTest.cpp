@@ -87,11 +87,18 @@ TEST_F(Streams, AStreamIsHeardWithoutABreakUntilItsEndAndStopsOnce)
     Vel3DNew::OALStreamWave *stream = streamOf(*cue);
     ASSERT_NE(stream, nullptr) << "a stream name makes a stream wave";
     EXPECT_EQ(stream->getQueuedNow(), 2);
+    EXPECT_EQ(stream->getHeldPcmBytes(), 0u) << "OpenAL holds the queued pieces; the wave keeps no copy";
     StopCounter waveStops, cueStops;
     stream->signalStopped.connect(&waveStops, &StopCounter::stopped);
     cue->signalStopped.connect(&cueStops, &StopCounter::stopped);
 
-    const double rendered = playOut(*cue);
+    // Past the first refill the wave still keeps none.
+    double rendered = 0.0;
+    for (; rendered < 0.8; rendered += host.step)
+        update();
+    EXPECT_GE(stream->getQueuedSinceOpen(), 3u);
+    EXPECT_EQ(stream->getHeldPcmBytes(), 0u);
+    rendered += playOut(*cue);
     // Two seconds of tone and the encoder's padding, found ended in the
     // update that rendered the end.
     EXPECT_GE(rendered, 2.0);
@@ -249,6 +256,7 @@ TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
     Vel3DNew::OALStreamWave *stream = streamOf(*cue);
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(stream->getDecoder()->isSilent());
+    EXPECT_EQ(stream->getHeldPcmBytes(), 0u) << "the silence's length was taken; no bytes stay";
     // What it queues is mono silence at the low rate (the mixer reads every
     // sample a source holds).
     for (int i = 0; i < 2; ++i) {
