@@ -243,14 +243,9 @@ bool Vel3DEngine::startLoop()
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
     m_standingFor = 0.0;
     m_stood = false;
-    // What the start freed (pictures, decode buffers, shader compiler
-    // temporaries) goes back to the system before the program settles, the
-    // driver's compiler data with it: the start's programs are built.
-    platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
-    if (device)
-        device->releaseShaderCompiler();
-    platform::releaseFreeMemory();
+    const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
     m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
+    m_startReleaseDue = false;
     return true;
 }
 
@@ -322,10 +317,29 @@ void Vel3DEngine::runPass()
     if (standing > ms) {
         ms = standing;
         m_stood = true;
-        releaseAtRest();
     }
+    if (m_startReleaseDue)
+        releaseAfterStart();
+    else if (m_stood)
+        releaseAtRest();
     if (ms > 0)
         platform::waitMessage(static_cast<std::uint32_t>(ms));
+}
+
+void Vel3DEngine::releaseAfterStart()
+{
+    // What the start freed (pictures, decode buffers, files read ahead,
+    // the shader compiler's temporaries) goes back to the system in the
+    // loop's first wait once the start menu takes input: neither the first
+    // picture nor the menu waits for it. The driver's compiler data goes
+    // with it: the start's programs are built.
+    m_startReleaseDue = false;
+    platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
+    if (device)
+        device->releaseShaderCompiler();
+    platform::releaseFreeMemory();
+    // A rest right after has nothing new to give.
+    m_presentsAtRelease = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
 }
 
 void Vel3DEngine::releaseAtRest()
@@ -392,7 +406,7 @@ void Vel3DEngine::releaseAfterFirstFrame()
     // nothing took.
     platform::dropImagesDecodedAhead();
     dropKeptXMLFiles();
-    platform::releaseFreeMemory();
+    m_startReleaseDue = true;
     // The loop's first picture is presented and its input was polled on the
     // tick before it: the program takes input.
     m_startUpLog.noteReady();

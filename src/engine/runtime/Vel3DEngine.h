@@ -199,10 +199,11 @@ private:
     void runUpdate();
     // Notes the first present of the device in the start-up log.
     void noteFirstPresent();
-    // Once the loop's first frame is presented, what the driver freed while
-    // building it (the programs' variants for the loop's states) goes back
-    // to the system too.
+    // Once the loop's first frame is presented the program takes input:
+    // what the start read or decoded ahead and nothing took is dropped, and
+    // the loop's next wait hands the start's freed memory back.
     void releaseAfterFirstFrame();
+    void releaseAfterStart();
     // The loop goes to a standing sleep: what the frames presented since the
     // last rest freed goes back to the system.
     void releaseAtRest();
@@ -261,6 +262,9 @@ private:
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;
+    // The start menu takes input and the start's freed memory has not gone
+    // back yet: the loop's next wait hands it back.
+    bool m_startReleaseDue = false;
     // The device's whole presents (not drawn in place) when memory last
     // went back at a rest.
     long m_presentsAtRelease = -1;

@@ -4,6 +4,7 @@
 #include "engine/render/RenderManager.h"
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
+#include "platform/base/Memory.h"
 
 #include <SDL2/SDL.h>
 
@@ -279,6 +280,83 @@ TEST_F(MainLoop, InputEndsAStandingSleepAndTakesTheStandingBack)
     EXPECT_EQ(log.renders - woken.renders, 1);
     EXPECT_EQ(log.updates - woken.updates, 2);
     EXPECT_NEAR(frame.lastRealStep, 1.0 / 60.0, 0.002);
+}
+
+namespace {
+
+// Clears and presents on every render, as the game's drawing does, and
+// says how long its screen stands.
+struct PresentingFrame : sigslot::has_slots<> {
+    Vel3D::Vel3DEngine *engine = nullptr;
+    double standing = 0.0;
+    int frames = 0;
+    unsigned releasesAtFirstFrame = 0;
+    void onRender()
+    {
+        if (frames++ == 0)
+            releasesAtFirstFrame = platform::freeMemoryReleases();
+        platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+        device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        device->present();
+        engine->setStandingFor(standing);
+    }
+};
+
+} // namespace
+
+// What the start freed goes back to the system once the program takes
+// input, in the loop's first wait after its first picture, however the loop
+// comes to that wait: neither the picture nor the input waits for it.
+TEST_F(MainLoop, TheStartsFreedMemoryGoesBackInTheFirstWaitAfterTheFirstPicture)
+{
+    const Uint32 window = newestWindowId();
+    ASSERT_NE(window, 0u);
+    struct Case {
+        const char *name;
+        std::uint32_t step;
+        double standing;
+        bool keyFirst;
+    };
+    const Case cases[] = {
+        {"the frame leaves ticks due", 40, 0.0, false},
+        {"the screen stands at once", 17, 10.0, false},
+        {"a key comes before the frame", 17, 0.0, true},
+    };
+    for (const Case &c : cases) {
+        PresentingFrame frame;
+        frame.engine = engine;
+        frame.standing = c.standing;
+        engine->render.connect(&frame, &PresentingFrame::onRender);
+        const unsigned before = platform::freeMemoryReleases();
+        ASSERT_TRUE(engine->startLoop());
+        if (c.keyFirst)
+            pushSpace(window);
+        clock.advance(c.step);
+        int pass = 0;
+        for (; pass < 20; ++pass) {
+            const std::uint64_t slept = clock.slept();
+            const unsigned releases = platform::freeMemoryReleases();
+            engine->runPass();
+            if (clock.slept() != slept)
+                break;
+            EXPECT_EQ(platform::freeMemoryReleases(), releases) << c.name << ": pass " << pass << " did not wait";
+        }
+        ASSERT_LT(pass, 20) << c.name;
+        ASSERT_GE(frame.frames, 1) << c.name;
+        EXPECT_EQ(frame.releasesAtFirstFrame, before) << c.name << ": nothing went back before the first picture";
+        EXPECT_TRUE(engine->getStartUpLog().isReadyWritten()) << c.name;
+        EXPECT_EQ(platform::freeMemoryReleases() - before, 1u) << c.name << ": once in the first wait";
+        if (c.standing == 0.0) {
+            // The frames after it hand nothing back while the screen moves.
+            for (int later = 0; later < 30; ++later) {
+                clock.advance(17);
+                engine->runPass();
+            }
+            EXPECT_GT(frame.frames, 10) << c.name;
+            EXPECT_EQ(platform::freeMemoryReleases() - before, 1u) << c.name << ": once";
+        }
+        engine->render.disconnect(&frame);
+    }
 }
 
 TEST_F(MainLoop, StallNeverCatchesUp)
