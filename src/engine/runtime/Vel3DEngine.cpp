@@ -59,9 +59,9 @@ double millisecondsUntil(double interval, double accumulator)
 // time at least this often.
 constexpr double kLongestWait = 100.0;
 
-// The longest wait while the screen stands: the sound's streams still get
-// their refills in time (each of their buffers holds half a second).
-constexpr double kLongestStandingWait = 250.0;
+// The longest wait while the screen stands (the sound's own due time, its
+// streams' refills and the ends of its sounds, ends it sooner).
+constexpr double kLongestStandingWait = 1000.0;
 
 struct CommandSpec {
     const wchar_t *name;
@@ -312,8 +312,8 @@ void Vel3DEngine::runPass()
     const double step = std::min(millisecondsUntil(m_updateInterval, m_updateAccumulator),
                                  millisecondsUntil(m_renderInterval, m_renderAccumulator));
     double ms = std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator), step), kLongestWait);
-    // A standing screen sleeps until its next thing is due.
-    const double standing = std::min(std::ceil(m_standingFor * 1000.0), kLongestStandingWait);
+    // A standing screen sleeps until its next thing is due, or the sound's.
+    const double standing = standingWait(m_standingFor);
     if (standing > ms) {
         ms = standing;
         m_stood = true;
@@ -340,6 +340,16 @@ void Vel3DEngine::releaseAfterStart()
     platform::releaseFreeMemory();
     // A rest right after has nothing new to give.
     m_presentsAtRelease = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
+}
+
+double Vel3DEngine::standingWait(double standingFor) const
+{
+    if (!(standingFor > 0.0))
+        return 0.0;
+    const double sound = m_sound ? m_sound->secondsUntilUpdateDue() : kLongestStandingWait;
+    // Whole milliseconds: the screen's thing is not drawn before it is due,
+    // the sound is not served after.
+    return std::min({std::ceil(standingFor * 1000.0), std::floor(sound * 1000.0), kLongestStandingWait});
 }
 
 void Vel3DEngine::releaseAtRest()

@@ -107,14 +107,19 @@ public:
     double getTickInterval() const { return m_tickInterval; }
     // The frame found the screen standing: nothing on it moves and nothing
     // is due by itself for that many seconds (0: something moves). The loop
-    // then sleeps until then, at most a quarter of a second, unless input
-    // or a window message comes first; the next frame after the sleep gets
+    // then sleeps until then, at most a second and no longer than until the
+    // sound's next update is due (a stream's refill, the end of a sound:
+    // standingWait), unless input or a window message comes first; the
+    // next frame after the sleep gets
     // the whole time slept in one step. A dispatched message or the next
     // render takes the word back, so only a frame that stood may say it.
     // Input that ends the sleep is handled after an update of the time
     // slept, so what it starts begins with a frame's step.
     void setStandingFor(double seconds) { m_standingFor = seconds; }
     double getStandingFor() const { return m_standingFor; }
+    // Whole milliseconds the loop sleeps after a frame that stood that many
+    // seconds (0 for one that did not stand).
+    double standingWait(double standingFor) const;
 
     bool isActive() const override { return m_active; }
     void onActiveChanged(const bool &active) { m_active = active; }

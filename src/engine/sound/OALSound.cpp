@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -321,6 +322,34 @@ void OALSound::update()
     const std::vector<Solitaire::MediaPlayer *> players = m_players;
     for (Solitaire::MediaPlayer *player : players)
         player->update();
+}
+
+double OALSound::secondsUntilUpdateDue() const
+{
+    // A variable whose fade or hold is under way moves with every update.
+    // A jump was heard at once; applying it once more can wait.
+    const auto moving = [](const IGlobalSoundVariable &v) {
+        const auto &t = v.getTimeline();
+        if (!t.running || t.speed == 0.0f)
+            return false;
+        return t.speed > 0.0f ? t.position < t.total : t.position > 0.0f;
+    };
+    if (m_opening.valid() || m_globalVariables.anyOf(moving))
+        return 0.0;
+    double due = std::numeric_limits<double>::infinity();
+    for (const auto &[name, bank] : m_wavebanks)
+        due = std::min(due, bank->secondsUntilDue());
+    // A file player's buffers hold a quarter of a second each.
+    for (const Solitaire::MediaPlayer *player : m_players)
+        if (player->getState() == Solitaire::MediaPlayer::RUNNING)
+            due = std::min(due, 0.25);
+    // The silent output has played nothing of the time since its last block,
+    // and its update does nothing before the next block is due.
+    if (isSilent() && m_loopbackRate > 0) {
+        const double pending = m_pendingFrames / m_loopbackRate;
+        due = std::max(due, kSilentBlockSeconds) - pending;
+    }
+    return std::max(due, 0.0);
 }
 
 WaveListEntryRef OALSound::createWaveListEntry(const Vel3D::XMLNode &node)

@@ -170,6 +170,13 @@ public:
     // another definition.
     void unload();
     void update() override;
+    // Seconds until update is next due: at once while the output is still
+    // opening or a variable fades (every update moves it), else when a
+    // playing wave ends or a stream needs its refill (OALWave.h), or a
+    // music file player its (a quarter of a second while one runs), less
+    // the time the silent output holds back for its next block. Infinity
+    // while nothing plays. The program's main loop may sleep that long.
+    double secondsUntilUpdateDue() const;
     // An entry with its wavebank (WAVE and WAVEBANK).
     WaveListEntryRef createWaveListEntry(const Vel3D::XMLNode &node) override;
 

@@ -5,6 +5,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace Vel3DNew {
@@ -31,6 +32,7 @@ void OALStreamWave::deleteOutput()
     m_file.reset();
     m_ready = false;
     m_queuedNow = 0;
+    m_queuedSeconds = {};
 }
 
 bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
@@ -80,26 +82,29 @@ bool OALStreamWave::repeat()
     return true;
 }
 
-bool OALStreamWave::decodeInto(unsigned buffer)
+bool OALStreamWave::decodeInto(unsigned buffer, unsigned divisor)
 {
     if (!m_decoder)
         return false;
-    bool decoded = m_decoder->decode(m_pcm, 2);
+    bool decoded = m_decoder->decode(m_pcm, divisor);
     // The end of the file within this piece: the start of the next pass
     // goes on behind it, so the queue holds no short piece at the seam.
     if (m_decoder->atEnd() && repeat()) {
         if (!decoded) {
-            decoded = m_decoder->decode(m_pcm, 2);
+            decoded = m_decoder->decode(m_pcm, divisor);
         } else {
             Mp3Decoder::Pcm more;
-            if (m_decoder->decode(more, 2) && more.channels == m_pcm.channels && more.rate == m_pcm.rate)
+            if (m_decoder->decode(more, divisor) && more.channels == m_pcm.channels && more.rate == m_pcm.rate)
                 m_pcm.bytes.insert(m_pcm.bytes.end(), more.bytes.begin(), more.bytes.end());
         }
     }
     if (!decoded)
         return false;
+    const std::size_t slot = buffer == m_streamBuffers[1] ? 1 : 0;
+    const std::size_t frames = m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels));
+    m_queuedSeconds[slot] = m_pcm.rate > 0 ? static_cast<double>(frames) / m_pcm.rate : 0.0;
     if (m_decoder->isSilent())
-        m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);
+        m_silence.fill(buffer, frames, m_pcm.rate);
     else
         alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
                      static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
@@ -125,7 +130,8 @@ void OALStreamWave::refill()
         if (alGetError() != AL_NO_ERROR)
             break; // nothing came off the queue; nothing to refill
         --m_queuedNow;
-        if (decodeInto(buffer)) {
+        m_queuedSeconds[buffer == m_streamBuffers[1] ? 1 : 0] = 0.0;
+        if (decodeInto(buffer, 1)) {
             alSourceQueueBuffers(m_source, 1, &buffer);
             ++m_queuedNow;
             alGetError();
@@ -152,6 +158,22 @@ void OALStreamWave::refill()
             alSourcePause(m_source);
     }
     alGetError();
+}
+
+double OALStreamWave::playingDue() const
+{
+    if (!m_ready)
+        return std::numeric_limits<double>::infinity();
+    ALint processed = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    alGetError();
+    if (processed > 0)
+        return 0.0;
+    const double left = secondsLeftOf(m_queuedSeconds[0] + m_queuedSeconds[1]);
+    // With nothing more to decode the queue plays out: its end is due.
+    if (m_decoder && m_decoder->atEnd())
+        return left;
+    return std::max(0.0, left - kRefillMargin);
 }
 
 void OALStreamWave::update()

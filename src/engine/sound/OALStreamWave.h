@@ -1,10 +1,13 @@
 // Streamed waves: an MP3 file decoded while it plays.
 //
 // A stream wave decodes its file (Mp3Decoder.h) from the beginning into two
-// OpenAL buffers of just over half a second each that take turns on its
-// source: open fills and queues both (a buffer that gets no sound is not
+// OpenAL buffers that take turns on its source: open fills and queues both
+// with just over half a second each (a buffer that gets no sound is not
 // queued), and update, once per wavebank update, unqueues every buffer the
-// source has played, decodes the next piece into it and queues it again.
+// source has played, decodes the next piece, just over a second, into it
+// and queues it again. The longer pieces let the program sleep up to a
+// second between refills (secondsUntilDue: a refill is due when the queue
+// holds less than kRefillMargin seconds beyond what the update takes).
 // When a refill finds the end of the data the buffer stays out; when nothing
 // is queued any more the wave has ended (signalStopped). Then the state poll
 // of OALWave runs. A decoded piece is let go once OpenAL has its copy, so an
@@ -50,8 +53,9 @@ public:
     // also when neither buffer got sound. A silent stream (for the silent
     // output) queues silence of the file's length.
     bool open(const SharedRef<Vel3D::FileBuffer> &file, bool silent = false);
-    // The next piece of sound into the buffer; false when there was none.
-    bool decodeInto(unsigned buffer);
+    // The next piece of sound into the buffer, just over 1 / `divisor` of
+    // a second; false when there was none.
+    bool decodeInto(unsigned buffer, unsigned divisor = 2);
     // Refill, then the state poll.
     void update() override;
 
@@ -72,7 +76,14 @@ public:
     // hold what plays).
     std::size_t getHeldPcmBytes() const { return m_pcm.bytes.capacity(); }
 
+    // The sound a refill must still find queued when it comes, in seconds:
+    // the program's sleep may end late by about that much.
+    static constexpr double kRefillMargin = 0.2;
+
 private:
+    // Seconds until a refill is due, or the end of the sound when the file
+    // has no more to give.
+    double playingDue() const override;
     void refill();
     void deleteOutput();
 
@@ -88,6 +99,9 @@ private:
     SilentPieces m_silence;
     std::array<unsigned, 2> m_streamBuffers{};
     std::array<bool, 2> m_hasStreamBuffer{};
+    // The seconds of sound each buffer holds while it is queued (0 off the
+    // queue).
+    std::array<double, 2> m_queuedSeconds{};
     std::uint64_t m_queuedSinceOpen = 0;
     int m_queuedNow = 0;
 };

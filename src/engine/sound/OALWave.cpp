@@ -4,7 +4,9 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace Vel3DNew {
 
@@ -56,6 +58,12 @@ bool OALWave::uploadStatic(int waveId, const CWaves &store)
         if (ok) {
             m_bufferBytes = size;
             g_bufferBytes += size;
+            ALint bits = 0, channels = 0;
+            alGetBufferi(m_buffer, AL_BITS, &bits);
+            alGetBufferi(m_buffer, AL_CHANNELS, &channels);
+            alGetError();
+            const double frameBytes = bits > 0 && channels > 0 ? bits / 8.0 * channels : 0.0;
+            m_seconds = frameBytes > 0.0 && frequency > 0 ? size / frameBytes / frequency : 0.0;
         }
     }
     if (ok) {
@@ -176,6 +184,40 @@ void OALWave::update()
         m_pauseCount = 1;
         signalStopped(*this, getType());
     }
+}
+
+double OALWave::secondsUntilDue() const
+{
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    // What update would find and report.
+    if (!m_hasSource)
+        return m_stopped ? kNever : 0.0;
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    alGetError();
+    switch (state) {
+    case AL_INITIAL:
+        return kNever;
+    case AL_PAUSED:
+        return m_pauseCount <= 0 ? 0.0 : kNever;
+    case AL_PLAYING:
+        return m_pauseCount > 0 ? 0.0 : playingDue();
+    default:
+        return m_stopped ? kNever : 0.0;
+    }
+}
+
+double OALWave::playingDue() const { return secondsLeftOf(m_seconds); }
+
+double OALWave::secondsLeftOf(double queued) const
+{
+    ALfloat played = 0.0f, pitch = 1.0f;
+    alGetSourcef(m_source, AL_SEC_OFFSET, &played);
+    alGetSourcef(m_source, AL_PITCH, &pitch);
+    alGetError();
+    // OpenAL holds the pitch to at least a small positive value.
+    const double speed = std::max(static_cast<double>(pitch), 1e-3);
+    return std::max(0.0, queued - static_cast<double>(played)) / speed;
 }
 
 } // namespace Vel3DNew

@@ -62,6 +62,11 @@ public:
 
     // The state poll (see above).
     virtual void update();
+    // Seconds until the wave next needs update: at once (0) when its
+    // source's state changed behind its back, the end of its sound while it
+    // plays (so that its cue moves on in time), and infinity while nothing
+    // is to come (unstarted, paused or ended).
+    double secondsUntilDue() const;
 
     bool isReady() const { return m_ready; }
     bool hasSource() const { return m_hasSource; }
@@ -70,12 +75,20 @@ public:
     void applyPosition(const Sound3DAttributes &state);
 
 protected:
+    // Seconds until a playing wave needs update (see above).
+    virtual double playingDue() const;
+    // The seconds the source still plays of its buffers, `queued` seconds
+    // of sound from the first one on, at the source's pitch.
+    double secondsLeftOf(double queued) const;
+
     unsigned m_source = 0;
     unsigned m_buffer = 0;
     bool m_hasSource = false;
     bool m_hasBuffer = false;
     bool m_ready = false;
     std::uint32_t m_bufferBytes = 0;
+    // The seconds of sound in the static buffer.
+    double m_seconds = 0.0;
 };
 
 } // namespace Vel3DNew

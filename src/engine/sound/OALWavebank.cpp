@@ -10,6 +10,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace Vel3DNew {
 
@@ -211,6 +212,14 @@ void OALWavebank::update(float)
             cue->updateFromWavebank();
     }
     dropEnded(m_liveCues);
+}
+
+double OALWavebank::secondsUntilDue() const
+{
+    double due = std::numeric_limits<double>::infinity();
+    for (const SharedRef<OALWave> &wave : m_liveWaves)
+        due = std::min(due, wave->secondsUntilDue());
+    return due;
 }
 
 } // namespace Vel3DNew

@@ -63,6 +63,9 @@ public:
     // Polls the live waves, moves on cues whose wave stopped unnoticed, and
     // drops every wave and cue that has ended. The step is not used.
     void update(float step);
+    // Seconds until update is next due for one of the live waves
+    // (OALWave::secondsUntilDue); infinity for none.
+    double secondsUntilDue() const;
 
     const std::vector<SharedRef<OALWave>> &getLiveWaves() const { return m_liveWaves; }
     const std::vector<SharedRef<OALSoundCue>> &getLiveCues() const { return m_liveCues; }

@@ -20,6 +20,48 @@ std::uint64_t g_textureContentVersion = 1;
 constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kPrime = 1099511628211ull;
 
+// Marks the draws of the two runs that are alike in both, in order, as many
+// as can be; false when the runs are too long to pair up.
+template <class Draw>
+bool matchAlike(const Draw *now, std::size_t a, const Draw *shown, std::size_t b, std::vector<bool> &matchedNow,
+                std::vector<bool> &matchedShown)
+{
+    if (a == 0 || b == 0)
+        return true;
+    // The longest run of alike draws common to both, in order (a table of
+    // a x b lengths). Frames whose differing middles are too long for that
+    // are compared draw by draw at the same places, as long as they make
+    // as many draws.
+    constexpr std::size_t kMostCells = std::size_t(1) << 16;
+    if (a * b > kMostCells) {
+        if (a != b)
+            return false;
+        for (std::size_t i = 0; i < a; ++i)
+            matchedNow[i] = matchedShown[i] = now[i].digest == shown[i].digest;
+        return true;
+    }
+    // lengths[i][j]: the longest common run of now[i..] and shown[j..].
+    std::vector<std::uint16_t> lengths((a + 1) * (b + 1), 0);
+    const auto at = [b](std::size_t i, std::size_t j) { return i * (b + 1) + j; };
+    for (std::size_t i = a; i-- > 0;)
+        for (std::size_t j = b; j-- > 0;)
+            lengths[at(i, j)] = now[i].digest == shown[j].digest
+                                    ? static_cast<std::uint16_t>(lengths[at(i + 1, j + 1)] + 1)
+                                    : std::max(lengths[at(i + 1, j)], lengths[at(i, j + 1)]);
+    std::size_t i = 0, j = 0;
+    while (i < a && j < b) {
+        if (now[i].digest == shown[j].digest) {
+            matchedNow[i++] = true;
+            matchedShown[j++] = true;
+        } else if (lengths[at(i + 1, j)] >= lengths[at(i, j + 1)]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::uint64_t textureContentVersion() { return g_textureContentVersion; }
@@ -74,30 +116,48 @@ bool Direct3DDevice::endFrameDigest()
 
 bool Direct3DDevice::changedArea(RECT &area) const
 {
-    if (!m_dryComparable || m_frameDraws.size() != m_shownDraws.size())
+    if (!m_dryComparable)
+        return false;
+    const std::vector<DigestedDraw> &now = m_frameDraws, &shown = m_shownDraws;
+    for (const std::vector<DigestedDraw> *draws : {&now, &shown})
+        for (const DigestedDraw &draw : *draws)
+            if (!draw.intoBackBuffer)
+                return false;
+    // The draws both frames make alike, in the same order, leave their
+    // pixels as they are wherever no other draw of either frame reaches.
+    // The rest (draws that changed, and draws that came or went, as a
+    // sparkle's quads do) must each know the pixels it reaches: the
+    // rectangle around them all holds every pixel that can differ.
+    std::size_t head = 0;
+    while (head < now.size() && head < shown.size() && now[head].digest == shown[head].digest)
+        ++head;
+    std::size_t tail = 0;
+    while (tail < now.size() - head && tail < shown.size() - head &&
+           now[now.size() - 1 - tail].digest == shown[shown.size() - 1 - tail].digest)
+        ++tail;
+    const std::size_t a = now.size() - head - tail, b = shown.size() - head - tail;
+    // The same draws in a frame of another digest (another size): all of it.
+    if (a == 0 && b == 0)
+        return false;
+    std::vector<bool> matchedNow(a, false), matchedShown(b, false);
+    if (!matchAlike(now.data() + head, a, shown.data() + head, b, matchedNow, matchedShown))
         return false;
     RECT changed{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
                  std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    const auto unite = [&changed](const RECT &r) {
+    const auto unite = [&changed](const DigestedDraw &draw) {
+        if (!draw.bounded)
+            return false;
+        const RECT &r = draw.bounds;
         changed = RECT{std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
                        std::max(changed.bottom, r.bottom)};
+        return true;
     };
-    bool any = false;
-    for (std::size_t i = 0; i < m_frameDraws.size(); ++i) {
-        const DigestedDraw &now = m_frameDraws[i], &shown = m_shownDraws[i];
-        if (!now.intoBackBuffer || !shown.intoBackBuffer)
+    for (std::size_t i = 0; i < a; ++i)
+        if (!matchedNow[i] && !unite(now[head + i]))
             return false;
-        if (now.digest == shown.digest)
-            continue;
-        if (!now.bounded || !shown.bounded)
+    for (std::size_t i = 0; i < b; ++i)
+        if (!matchedShown[i] && !unite(shown[head + i]))
             return false;
-        unite(now.bounds);
-        unite(shown.bounds);
-        any = true;
-    }
-    // The same draws in a frame of another digest (another size): all of it.
-    if (!any)
-        return false;
     area = RECT{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, backBufferWidth()),
                 std::min(changed.bottom, backBufferHeight())};
     return area.right > area.left && area.bottom > area.top;

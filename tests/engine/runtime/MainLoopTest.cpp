@@ -203,7 +203,7 @@ TEST_F(MainLoop, AStandingScreenSleepsUntilItsNextThingIsDue)
         {"something moves: the next frame", 0.0, 17},
         {"due in 40 ms", 0.04, 40},
         {"due sooner than the next frame", 0.005, 17},
-        {"nothing due: a quarter of a second at most", 1e300, 250},
+        {"nothing due: a second at most", 1e300, 1000},
     };
     StandingFrame frame;
     frame.engine = engine;
@@ -264,7 +264,7 @@ TEST_F(MainLoop, InputEndsAStandingSleepAndTakesTheStandingBack)
     engine->windowMessage.connect(&messages, &MessageLog::onMessage);
     engine->update.connect(&frame, &StandingFrame::onUpdate);
     engine->runPass();
-    EXPECT_EQ(clock.lastWait(), 250u);
+    EXPECT_EQ(clock.lastWait(), 1000u);
     EXPECT_EQ(clock.slept() - start, 30u) << "woken by the key press";
     // The screen at rest takes the time slept, then the key is handled.
     const FrameLog woken = log;

@@ -7,7 +7,10 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cwctype>
+#include <limits>
 #include <set>
 
 using namespace soundtest;
@@ -354,4 +357,99 @@ TEST_F(Streams, FilesWithoutAFrameAreNamedAtLoadAndEndSilent)
         EXPECT_NEAR(static_cast<double>(soundingBlocks()) * kBlock, seconds[i], kBlock * 1.5);
         cue->release();
     }
+}
+
+TEST_F(Streams, UpdatedOnlyWhenDueAStreamSoundsAsUpdatedEveryFrame)
+{
+    // The ten-second chord played out twice: with an update every frame,
+    // and with an update only when the sound system says one is due, as
+    // the main loop sleeps behind a standing screen. Both give the same
+    // samples; the second needs about one update a second.
+    ASSERT_TRUE(load(streamBank({{L"chord", L"bench_stereo128.mp3"}})));
+    const auto play = [this](bool whenDue, int &updates) {
+        blocks.clear();
+        updates = 0;
+        std::vector<float> heard;
+        Vel3DNew::ISoundCue *cue = bank(L"S").createCue(L"CHORD", true);
+        if (!cue)
+            return heard;
+        for (double rendered = 0.0; !cue->isStopped() && rendered < 12.0; rendered += host.step) {
+            host.step = kBlock;
+            if (whenDue)
+                host.step = std::min(std::max(sound().secondsUntilUpdateDue(), kBlock), 1.0);
+            update();
+            ++updates;
+        }
+        cue->release();
+        for (const Block &block : blocks)
+            heard.insert(heard.end(), block.frames.begin(), block.frames.end());
+        return heard;
+    };
+    int everyFrame = 0, whenDue = 0;
+    const std::vector<float> reference = play(false, everyFrame);
+    const std::vector<float> heard = play(true, whenDue);
+    ASSERT_GT(reference.size(), static_cast<std::size_t>(2 * 48000 * 10));
+    ASSERT_GE(heard.size(), reference.size() - 2 * 48000 / 10) << "heard to the end";
+    float most = 0.0f;
+    std::size_t worst = 0;
+    for (std::size_t i = 0; i < reference.size() && i < heard.size(); ++i)
+        if (std::fabs(reference[i] - heard[i]) > most) {
+            most = std::fabs(reference[i] - heard[i]);
+            worst = i;
+        }
+    EXPECT_LT(most, 1e-4f) << "first differs at " << worst / 2 / 48000.0 << " s";
+    EXPECT_GT(everyFrame, 590);
+    EXPECT_LE(whenDue, 16) << "refilled a second at a time";
+}
+
+TEST_F(Streams, TheSoundSaysWhenItsUpdateIsNextDue)
+{
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    ASSERT_TRUE(load(L"<SOUNDS><GLOBAL_VARIABLE NAME=\"V\" VAR_VALUE=\"50\"/><WAVE_BANK NAME=\"W\">"
+                     L"<WAVE_ENTRY NAME=\"long\" FILENAME=\"data\\Sounds\\long.wav\"/>"
+                     L"<STREAM_WAVE_ENTRY NAME=\"stereo\" FILENAME=\"data\\Sounds\\stereo.mp3\"/>"
+                     L"<CUE_ENTRY NAME=\"LONG\"><WAVES_TO_PLAY><WAVE WAVE=\"long\" WAVEBANK=\"W\"/></WAVES_TO_PLAY>"
+                     L"</CUE_ENTRY><CUE_ENTRY NAME=\"STEREO\"><WAVES_TO_PLAY><WAVE WAVE=\"stereo\" WAVEBANK=\"W\"/>"
+                     L"</WAVES_TO_PLAY></CUE_ENTRY></WAVE_BANK></SOUNDS>"));
+    EXPECT_EQ(sound().secondsUntilUpdateDue(), kNever) << "nothing plays";
+
+    // A wave of 1.5 s: its end, so that its cue moves on in time; nothing
+    // while it is paused.
+    Vel3DNew::ISoundCue *effect = bank(L"W").createCue(L"LONG", true);
+    ASSERT_NE(effect, nullptr);
+    host.step = 0.5;
+    update();
+    EXPECT_NEAR(sound().secondsUntilUpdateDue(), 1.0, 0.03);
+    effect->setPaused(true, true);
+    update();
+    EXPECT_EQ(sound().secondsUntilUpdateDue(), kNever) << "paused";
+    effect->stop();
+    effect->release();
+    update();
+
+    // A stream: when the queue holds no more than the margin beyond the
+    // piece that plays (two pieces of about half a second at the start),
+    // then at once once a piece has played, until the update refills it.
+    Vel3DNew::ISoundCue *music = bank(L"W").createCue(L"STEREO", true);
+    ASSERT_NE(music, nullptr);
+    const double margin = Vel3DNew::OALStreamWave::kRefillMargin;
+    host.step = 0.1;
+    update();
+    const double due = sound().secondsUntilUpdateDue();
+    EXPECT_GT(due, 1.0 - 0.1 - margin);
+    EXPECT_LT(due, 1.1 - 0.1 - margin);
+    auto *stream = dynamic_cast<Vel3DNew::OALStreamWave *>(music->getCurrentWave().get());
+    ASSERT_NE(stream, nullptr);
+    const std::uint64_t queued = stream->getQueuedSinceOpen();
+    // The render of an update plays what it renders before the refill.
+    host.step = 0.6;
+    update();
+    EXPECT_EQ(stream->getQueuedSinceOpen(), queued + 1) << "the played piece refilled";
+    EXPECT_GT(sound().secondsUntilUpdateDue(), 0.5) << "a piece of a second queued behind the one playing";
+
+    // A fading variable moves with every update.
+    sound().getGlobalVariable(L"V")->fadeTo(0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(sound().secondsUntilUpdateDue(), 0.0);
+    music->stop();
+    music->release();
 }

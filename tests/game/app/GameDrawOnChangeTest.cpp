@@ -42,8 +42,6 @@ namespace {
 
 // The frames of one play.
 constexpr int kFrames = 700;
-// The loop's longest standing sleep.
-constexpr double kLongestStandingSleep = 0.25;
 
 std::uint64_t pictureHash(const platform::Image &image)
 {
@@ -233,9 +231,10 @@ protected:
             game->update();
             engine->setStandingFor(0.0);
             game->render();
-            const double standing = std::min(engine->getStandingFor(), kLongestStandingSleep);
+            // The loop's sleep after the frame, in whole milliseconds.
+            const double standing = engine->standingWait(engine->getStandingFor());
             sleepUntil = k + 1;
-            while (standing > 0.0 && frameTime(sleepUntil) < frameTime(k) + std::ceil(standing * 1000.0))
+            while (standing > 0.0 && frameTime(sleepUntil) < frameTime(k) + standing)
                 ++sleepUntil;
         }
         EXPECT_EQ(activeMenu(), L"AUSWERTUNGMENU") << (onChange ? "on change" : "every frame");

@@ -875,11 +875,16 @@ TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
     const unsigned whole = device.presentCount() - device.presentsInPlace(), inPlace = device.presentsInPlace();
     const unsigned releases = platform::freeMemoryReleases();
     for (int pass = 0; pass < 2000; ++pass) {
+        // Half way the window asks for its picture again (as when it was
+        // covered): one whole frame. The tip's sparkle is drawn in place.
+        if (pass == 1000)
+            engine->getD3DInterface()->getDevice()->forgetShownFrame();
         clock.advance(1);
         engine->runPass();
     }
     const unsigned wholeSince = device.presentCount() - device.presentsInPlace() - whole;
     const unsigned releasesSince = platform::freeMemoryReleases() - releases;
+    EXPECT_GE(wholeSince, 1u);
     EXPECT_GT(device.presentsInPlace() - inPlace, 4 * wholeSince) << "the play time and the tip's sparkle";
     EXPECT_GE(releasesSince, 1u) << "the table at rest after a whole frame";
     EXPECT_LE(releasesSince, wholeSince);

@@ -128,10 +128,29 @@ TEST_F(FrameDigest, AChangeInAKnownPlaceAloneIsFoundThere)
         {"the quad moved by a pixel", [this] { drawFrame(0xFFFF0000u, 11.0f); }, true, RECT{9, 9, 32, 31}},
         {"another clear colour: all of it", [this] { drawFrame(0xFFFF0000u, 10.0f, 0xFF000000u); }, true,
          RECT{0, 0, device->backBufferWidth(), device->backBufferHeight()}},
+        // Draws that come or go (a sparkle's quads) are found where they
+        // reach, wherever they stand among the draws alike in both.
         {"a draw more", [this] {
              device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
              fill(box(10.0f, 10.0f, 30.0f, 30.0f), 0xFFFF0000u);
              fill(box(50.0f, 10.0f, 60.0f, 30.0f), 0xFFFF0000u);
+         }, true, RECT{49, 9, 61, 31}},
+        {"a draw more below the quad", [this] {
+             device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+             fill(box(50.0f, 40.0f, 60.0f, 50.0f), 0xFF0000FFu);
+             fill(box(10.0f, 10.0f, 30.0f, 30.0f), 0xFFFF0000u);
+         }, true, RECT{49, 39, 61, 51}},
+        {"a draw gone", [this] { device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0); }, true,
+         RECT{9, 9, 31, 31}},
+        {"a draw more and the quad in another colour", [this] {
+             device->clear(D3DCLEAR_TARGET, 0xFF808080u, 1.0f, 0);
+             fill(box(10.0f, 10.0f, 30.0f, 30.0f), 0xFF00FF00u);
+             fill(box(50.0f, 40.0f, 60.0f, 50.0f), 0xFF0000FFu);
+         }, true, RECT{9, 9, 61, 51}},
+        {"a draw more that does not know its pixels", [this] {
+             drawFrame();
+             const int draw = 7;
+             device->digestDraw(&draw, sizeof draw);
          }, false, RECT{}},
         {"a draw that does not describe itself", [this] {
              drawFrame();
