@@ -1790,7 +1790,8 @@ def accept_lines(p, templates_by_name):
 
 # What a pile that the 13 pairs go to takes of its own when its rules take a
 # king of any suit, empty or not: the king, which makes 13 alone.
-KING_ALONE_LINES = (("TUT_ACCEPTS", ("AF_ALLES", "AW_K\u00d6NIG")), ("TUT_ACCEPTS_EMPTY", ("AF_ALLES", "AW_K\u00d6NIG")))
+KING_ALONE_LINES = (("TUT_ACCEPTS", ("AF_ALLES", "AW_K\u00d6NIG")),
+                    ("TUT_ACCEPTS_EMPTY", ("AF_ALLES", "AW_K\u00d6NIG")))
 
 
 def pile_lines(p, piles, templates_by_name):

@@ -1,8 +1,10 @@
-// The shipped variants' pile tutorials over their dealt tables, at the
-// smallest screen and a large one: each page stands on the felt beside the
-// piles it explains, covering no card and no pile, and each arrow ends on
-// its pile's edge outside the page; a long text makes the page taller
-// instead of scrolling.
+// The shipped variants' pile tutorials over their dealt tables on the game
+// screen, at the smallest screen and larger ones, measured where the cards
+// lie once the camera has come to rest: each page stands on the felt beside
+// the piles it explains, covering no card and no pile (on a table with no
+// room, past the felt over the bars, still never over its own piles' cards),
+// and each arrow ends on its pile's edge outside the page; a long text
+// makes the page taller instead of scrolling.
 #include "game/app/GameFixture.h"
 
 #include "engine/gui/core/GUIAnimationsGoal.h"
@@ -109,9 +111,20 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             ++pagesSeen;
             FRect placed;
             frame->getAnimationGoal(L"AN_STAPEL").rect.calcRect(placed, screen);
-            EXPECT_TRUE(placed.left >= area.left && placed.right <= area.right && placed.top >= area.top &&
-                        placed.bottom <= area.bottom)
+            // On the screen; past the table's view (over the bars around
+            // it) only where the table leaves no room beside its piles.
+            EXPECT_TRUE(tablepage::within(placed, screen))
+                << where << "the page at " << describe(placed) << " leaves the screen";
+            EXPECT_TRUE(crowded || tablepage::within(placed, area))
                 << where << "the page at " << describe(placed) << " leaves the table's view " << describe(area);
+            // Never over the cards it explains.
+            for (const Solitaire::Kartenstapel *pile : table.getPilesOfType(page->pileType))
+                for (const Solitaire::Karte *card : pile->getCards(true, true)) {
+                    const FRect rect = onScreen(card->getScreenRect(nullptr, false), game->getTableCamera());
+                    EXPECT_FALSE(overlaps(placed, rect))
+                        << where << "the page at " << describe(placed) << " covers its pile's card at "
+                        << describe(rect);
+                }
             // Elsewhere the page covers none of the cards the player needs
             // (those no card lies on, the empty piles); on a large screen no
             // card at all, on a small one at most cards under others.

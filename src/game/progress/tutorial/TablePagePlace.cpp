@@ -73,6 +73,9 @@ float leavesPage(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &
 // arrows, crossings and arrows too short to read.
 constexpr double kNeededCoverCost = 1000.0;
 constexpr double kCoverCost = 50.0;
+// Past the area, over the bars around the table: worse than over cards
+// under others, better than over the cards the page explains.
+constexpr double kBeyondAreaCost = 60.0;
 constexpr double kCrossingCost = 1500.0;
 constexpr double kShortArrowCost = 20.0;
 constexpr float kArrowHalfWidth = 5.0f;
@@ -193,21 +196,42 @@ std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
 
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
                                 const std::vector<FRect> &needed, const std::vector<FRect> &obstacles,
-                                const std::vector<std::vector<FRect>> &parts)
+                                const std::vector<std::vector<FRect>> &parts, const FRect *beyond)
 {
+    // Past the area only when the area has no place off the targets' cards.
+    if (beyond) {
+        const TablePagePlace inside = placeBesidePiles(area, width, height, targets, needed, obstacles, parts);
+        if (!inside.coversTargets)
+            return inside;
+    }
     const float margin = kTablePageMargin;
-    const float areaW = area.right - area.left, areaH = area.bottom - area.top;
+    // Where the page may stand at all: the area, or the screen around it.
+    const FRect table = area;
+    const FRect bounds = beyond ? *beyond : area;
+    const float areaW = bounds.right - bounds.left, areaH = bounds.bottom - bounds.top;
     width = std::max(0.0f, std::min(width, areaW));
     height = std::max(0.0f, std::min(height, areaH));
     const float step = std::max(8.0f, std::round(areaW / 128.0f));
     // The first and last places on each axis; a page that does not fit
     // with its margins keeps to the area alone.
-    float x0 = area.left + margin, x1 = area.right - margin - width;
-    float y0 = area.top + margin, y1 = area.bottom - margin - height;
+    float x0 = bounds.left + margin, x1 = bounds.right - margin - width;
+    float y0 = bounds.top + margin, y1 = bounds.bottom - margin - height;
     if (x1 < x0)
-        x0 = x1 = area.left + (areaW - width) * 0.5f;
+        x0 = x1 = bounds.left + (areaW - width) * 0.5f;
     if (y1 < y0)
-        y0 = y1 = area.top + (areaH - height) * 0.5f;
+        y0 = y1 = bounds.top + (areaH - height) * 0.5f;
+
+    // The cards of the piles the page explains weigh as much as those the
+    // player needs.
+    const auto ofATarget = [&](const FRect &o) {
+        return std::any_of(targets.begin(), targets.end(), [&](const FRect &t) { return within(o, t); });
+    };
+    std::vector<bool> explained(obstacles.size());
+    for (std::size_t i = 0; i < obstacles.size(); ++i)
+        explained[i] = ofATarget(obstacles[i]);
+    std::vector<bool> neededExplained(needed.size());
+    for (std::size_t i = 0; i < needed.size(); ++i)
+        neededExplained[i] = ofATarget(needed[i]);
 
     // Each target with the obstacles its arrow may cross (those that are
     // not part of it).
@@ -240,12 +264,15 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             const float x = column < columns ? x0 + static_cast<float>(column) * step : x1;
             const FRect page(x, y, x + width, y + height);
             const FRect kept = grown(page, margin);
-            float neededCovered = 0.0f, covered = 0.0f;
-            for (const FRect &o : needed)
-                neededCovered += overlapArea(kept, o);
-            for (const FRect &o : obstacles)
-                covered += overlapArea(kept, o);
-            double cost = neededCovered * kNeededCoverCost + covered * kCoverCost;
+            float neededCovered = 0.0f, covered = 0.0f, targetsCovered = 0.0f;
+            for (std::size_t i = 0; i < needed.size(); ++i)
+                (neededExplained[i] ? targetsCovered : neededCovered) += overlapArea(kept, needed[i]);
+            for (std::size_t i = 0; i < obstacles.size(); ++i)
+                (explained[i] ? targetsCovered : covered) += overlapArea(kept, obstacles[i]);
+            neededCovered += targetsCovered;
+            const float pageArea = width * height;
+            const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
+            double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
             if (cost >= bestCost)
                 continue;
             const D3DXVECTOR2 from = middle(page);
@@ -295,7 +322,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 bestCost = cost;
                 best.page = page;
                 best.arrowEnds = ends;
-                best.clear = covered <= 0.0f && neededCovered <= 0.0f;
+                best.clear = covered <= 0.0f && neededCovered <= 0.0f && past <= 0.5f;
+                best.coversTargets = targetsCovered > 0.0f;
                 best.cost = cost;
             }
         }

@@ -25,6 +25,8 @@ struct TablePagePlace {
     std::vector<D3DXVECTOR2> arrowEnds;
     // False when the page had to cover something.
     bool clear = false;
+    // True when it covers a card of the piles it explains.
+    bool coversTargets = false;
     // What the place costs: covering, then arrows; lower is better.
     double cost = 0.0;
 };
@@ -39,10 +41,15 @@ inline constexpr float kTablePageArrowShown = 40.0f;
 // leave corners of its rectangle bare (a pyramid) may have the page in such
 // a corner, and the arrow then ends on the edge of the card it reaches
 // first, passing no other card of the pile.
+// `beyond`, when given, is the screen around the area: where the area holds
+// no room that covers none of the targets' cards, the page may reach past
+// the area (over the bars around the table) rather than lie over the cards
+// it explains.
 TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
                                 const std::vector<Vel3D::FRect> &obstacles,
-                                const std::vector<std::vector<Vel3D::FRect>> &parts = {});
+                                const std::vector<std::vector<Vel3D::FRect>> &parts = {},
+                                const Vel3D::FRect *beyond = nullptr);
 
 // Which targets an arrow points at: all, but of a row of more than three
 // piles standing side by side (tops level, gaps narrower than a pile) only

@@ -127,7 +127,8 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
         const float width = std::min(ownWidth * share, widest);
         if (share > 1.0f && width <= place.page.right - place.page.left)
             break;
-        const TablePagePlace tried = placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts);
+        const TablePagePlace tried =
+            placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts, &screen);
         if (!placed || tried.cost < place.cost)
             place = tried;
         placed = true;
