@@ -125,6 +125,10 @@ void Kartenmanager::collectStar(const StarFind &star)
 {
     Karte &card = *star.card;
     const Style *style = currentStyle();
+    // Those told of the find see the star where it lay, before it leaves
+    // for the star counter (a page about it points there).
+    ++m_game.starsFound;
+    signalStarFound.emit(card, m_game.starsFound, m_keys.starCount);
     // The pile closes up where the star lay.
     star.pile->removeCard(&card);
     star.pile->rebuildLinks();
@@ -138,8 +142,6 @@ void Kartenmanager::collectStar(const StarFind &star)
     card.setScale(style ? style->fadeoutScale : 10.0f, fadeoutSpeed(), 0.0f);
     emitFeedback(Feedback::effectOn(StarFind::kEffect, card));
     card.setChainIndex(100000);
-    ++m_game.starsFound;
-    signalStarFound.emit(card, m_game.starsFound, m_keys.starCount);
     emitFeedback(Feedback::cue(StarFind::kCue));
 }
 

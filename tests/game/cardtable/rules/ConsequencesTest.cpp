@@ -32,7 +32,11 @@ protected:
     void onCardsToGoal(unsigned long const &n) { toGoal.push_back(n); }
     void onUnlocked(D3DXVECTOR4 const &channels) { unlocked.push_back(channels); }
     void onWildcard(Karte &card) { wildcardsFound.push_back(&card); }
-    void onStar(Karte &card, unsigned long found, unsigned long) { stars.emplace_back(&card, found); }
+    void onStar(Karte &card, unsigned long found, unsigned long)
+    {
+        stars.emplace_back(&card, found);
+        starPlaces.push_back(card.getPosition(false));
+    }
 
     // Runs the pending judgement (after its delay).
     void settle(float step = 10.0f) { input().update(step, step, D3DXVECTOR2(0, 0)); }
@@ -42,6 +46,7 @@ protected:
     std::vector<D3DXVECTOR4> unlocked;
     std::vector<Karte *> wildcardsFound;
     std::vector<std::pair<Karte *, unsigned long>> stars;
+    std::vector<D3DXVECTOR2> starPlaces; // where each star was headed when its find was told
 };
 
 } // namespace
@@ -182,12 +187,19 @@ TEST_F(ConsequencesTest, StarCardIsCollectedOnce)
     setKey(&Solitaire::GameKeys::starCount, 3);
     put(L"T1", FARBE_PIK, 3);
     Karte *star = put(L"T1", FARBE_EXTRA, 0);
+    const D3DXVECTOR2 lay = star->getPosition(false);
     table().scheduleResolve();
     EXPECT_FLOAT_EQ(table().getTimers().judgementDelay, 1.0f);
     settle();
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars[0].first, star);
     EXPECT_EQ(stars[0].second, 1u);
+    // The find is told while the star still lies in its pile: a page
+    // pointing at it points there, not at the counter it then flies to.
+    ASSERT_EQ(starPlaces.size(), 1u);
+    EXPECT_FLOAT_EQ(starPlaces[0].x, lay.x);
+    EXPECT_FLOAT_EQ(starPlaces[0].y, lay.y);
+    EXPECT_NE(star->getPosition(false), lay) << "the star leaves for the counter";
     EXPECT_EQ(table().getStarsFound(), 1u);
     EXPECT_EQ(slotsHolding(star), 0);
     table().resolveMove(true);
