@@ -109,10 +109,10 @@ public:
     // is due by itself for that many seconds (0: something moves). The loop
     // then sleeps until then, at most a second and no longer than until the
     // sound's next update is due (a stream's refill, the end of a sound:
-    // standingWait), unless input or a window message comes first; the
-    // next frame after the sleep gets
-    // the whole time slept in one step. A dispatched message or the next
-    // render takes the word back, so only a frame that stood may say it.
+    // standingWait), unless input or a window message comes first; the next
+    // frame after the sleep gets the whole time slept in one step. A
+    // dispatched message or the next render takes the word back, so only a
+    // frame that stood may say it.
     // Input that ends the sleep is handled after an update of the time
     // slept, so what it starts begins with a frame's step.
     void setStandingFor(double seconds) { m_standingFor = seconds; }
