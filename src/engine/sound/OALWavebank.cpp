@@ -84,7 +84,9 @@ void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
 
     Vel3D::File file(node);
     auto buffer = SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
-    if (!file.isOpen() || !file.readInto(*buffer)) {
+    // Mapped where the system maps the file: a WAV's samples are then read
+    // when it first plays, and a stream's check reads only its first frame.
+    if (!file.isOpen() || !file.mapInto(*buffer)) {
         if (!file.refused())
             warnSkipped(node, fileName, L"the file cannot be opened");
         return;

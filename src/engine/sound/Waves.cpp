@@ -8,7 +8,12 @@ namespace Vel3DNew {
 struct CWaves::Record {
     Type type = TYPE_NONE;
     WaveFormatBlock format;
-    std::vector<std::uint8_t> data;
+    // The sample data: `size` bytes at `samples`, in `copy` or in the mapped
+    // file `file` keeps.
+    const std::uint8_t *samples = nullptr;
+    std::size_t size = 0;
+    std::vector<std::uint8_t> copy;
+    SharedRef<Vel3D::FileBuffer> file;
 };
 
 namespace {
@@ -127,16 +132,18 @@ CWaves::CWaves() : m_slots(kMaxWaves) {}
 
 CWaves::~CWaves() = default;
 
-int CWaves::parse(Record &record, const std::uint8_t *bytes, std::uint64_t size, std::uint64_t &dataOffset)
+int CWaves::parse(Record &record, const std::uint8_t *bytes, std::uint64_t size, std::uint64_t &dataOffset,
+                  std::uint64_t &dataSize)
 {
     record = Record();
     dataOffset = 0;
+    dataSize = 0;
     if (!bytes || size == 0)
         return WR_NO_DATA;
     if (size < 12 || !sameCode(bytes, "RIFF") || !sameCode(bytes + 8, "WAVE"))
         return WR_BAD_WAVE;
 
-    std::uint64_t offset = 12, dataSize = 0;
+    std::uint64_t offset = 12;
     while (offset + 8 < size) {
         const std::uint8_t *chunk = bytes + offset;
         const std::uint64_t chunkSize = read32(chunk + 4);
@@ -169,11 +176,6 @@ int CWaves::parse(Record &record, const std::uint8_t *bytes, std::uint64_t size,
         dataSize -= dataSize % frame;
     if (dataSize == 0)
         return WR_BAD_WAVE;
-    try {
-        record.data.assign(bytes + dataOffset, bytes + dataOffset + dataSize);
-    } catch (const std::bad_alloc &) {
-        return WR_OUT_OF_MEMORY;
-    }
     return WR_OK;
 }
 
@@ -184,10 +186,24 @@ int CWaves::loadFromBuffer(const SharedRef<Vel3D::FileBuffer> &buffer, int &id)
     std::unique_ptr<Record> record(new (std::nothrow) Record());
     if (!record)
         return WR_OUT_OF_MEMORY;
-    std::uint64_t dataOffset = 0;
-    const int result = parse(*record, buffer->getData(), buffer->getSize(), dataOffset);
+    std::uint64_t dataOffset = 0, dataSize = 0;
+    const int result = parse(*record, buffer->getData(), buffer->getSize(), dataOffset, dataSize);
     if (result != WR_OK)
         return result;
+    const std::uint8_t *samples = buffer->getData() + dataOffset;
+    if (buffer->isMapped()) {
+        // The pages are read when the wave is first uploaded.
+        record->file = buffer;
+        record->samples = samples;
+    } else {
+        try {
+            record->copy.assign(samples, samples + dataSize);
+        } catch (const std::bad_alloc &) {
+            return WR_OUT_OF_MEMORY;
+        }
+        record->samples = record->copy.data();
+    }
+    record->size = static_cast<std::size_t>(dataSize);
     for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
         if (!m_slots[slot]) {
             m_slots[slot] = std::move(record);
@@ -217,7 +233,7 @@ int CWaves::getSize(int id, std::uint32_t &size) const
     const Record *r = find(id);
     if (!r)
         return WR_BAD_ID;
-    size = static_cast<std::uint32_t>(r->data.size());
+    size = static_cast<std::uint32_t>(r->size);
     return WR_OK;
 }
 
@@ -226,7 +242,7 @@ int CWaves::getData(int id, const std::uint8_t *&data) const
     const Record *r = find(id);
     if (!r)
         return WR_BAD_ID;
-    data = r->data.data();
+    data = r->samples;
     return WR_OK;
 }
 

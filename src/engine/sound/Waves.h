@@ -1,9 +1,12 @@
 // The WAV store: RIFF WAVE images parsed once into sample data kept in
 // memory, by wave id.
 //
-// A store has 1024 slots; loadFromBuffer parses an image, copies its sample
+// A store has 1024 slots; loadFromBuffer parses an image, takes its sample
 // data (cut to whole sample frames) into the first free slot and gives the
-// slot's index as the wave id. The store never keeps the file buffer. The
+// slot's index as the wave id. A buffer that maps its file is kept (one
+// reference) and the samples are read from the mapping, so their pages are
+// read only when a wave first plays; from a buffer of owned bytes the
+// samples are copied and the buffer is not kept. The
 // getters answer by id; getFormat turns the format into an OpenAL buffer
 // format through a name lookup (the sound system passes alGetEnumValue), so
 // the store itself needs no OpenAL.
@@ -86,7 +89,9 @@ public:
 
 private:
     struct Record;
-    static int parse(Record &record, const std::uint8_t *bytes, std::uint64_t size, std::uint64_t &dataOffset);
+    // The format into `record`, and where the whole sample frames lie.
+    static int parse(Record &record, const std::uint8_t *bytes, std::uint64_t size, std::uint64_t &dataOffset,
+                     std::uint64_t &dataSize);
     const Record *find(int id) const;
 
     std::vector<std::unique_ptr<Record>> m_slots;

@@ -2,9 +2,11 @@
 #include "engine/sound/Waves.h"
 
 #include "WavWriter.h"
+#include "platform/base/MappedFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using soundgen::Chunk;
@@ -132,4 +134,42 @@ TEST(CWaves, KeepsAThousandAndTwentyFourWaves)
               CWaves::WR_BAD_FORMAT)
         << "OpenAL knows no such format";
     EXPECT_EQ(store.loadFromBuffer({}, id), CWaves::WR_BAD_ARGUMENT);
+}
+
+TEST(CWaves, SamplesOfAMappedFileStayInTheMappingTheStoreKeeps)
+{
+    // An odd byte of a 16-bit frame is cut away either way.
+    const std::string image =
+        soundgen::riffImage({soundgen::pcmFormat(1, 22050, 16), Chunk{"data", "\x01\x02\x03\x04\x05"}});
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(image.data(), 1, image.size(), file), image.size());
+    ASSERT_EQ(std::fflush(file), 0);
+    auto mapped = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
+    mapped->setMapped(platform::MappedFile::map(fileno(file), 0, image.size()));
+    std::fclose(file);
+    ASSERT_TRUE(mapped->isMapped());
+    const std::uint8_t *const mapping = mapped->getData();
+
+    CWaves store;
+    int fromMapping = -1, fromCopy = -1;
+    ASSERT_EQ(store.loadFromBuffer(mapped, fromMapping), 0);
+    auto owned = bufferOf(image);
+    const std::uint8_t *const ownedBytes = owned->getData();
+    ASSERT_EQ(store.loadFromBuffer(owned, fromCopy), 0);
+    const std::uint8_t *data = nullptr;
+    ASSERT_EQ(store.getData(fromMapping, data), 0);
+    EXPECT_TRUE(data >= mapping && data + 4 <= mapping + image.size()) << "read in place, not copied";
+    ASSERT_EQ(store.getData(fromCopy, data), 0);
+    EXPECT_TRUE(data < ownedBytes || data >= ownedBytes + image.size()) << "owned bytes are copied";
+
+    // The callers let go: the mapping stays as long as its wave.
+    mapped.reset();
+    owned.reset();
+    for (const int id : {fromMapping, fromCopy}) {
+        std::uint32_t size = 0;
+        ASSERT_EQ(store.getSize(id, size), 0);
+        ASSERT_EQ(store.getData(id, data), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(data), size), "\x01\x02\x03\x04") << id;
+    }
 }

@@ -51,6 +51,7 @@ public:
         m_mapped.reset();
         return m_bytes;
     }
+    bool isMapped() const { return m_mapped != nullptr; }
     // The mapping's bytes from now on (null: none).
     void setMapped(std::shared_ptr<const platform::MappedFile> mapped)
     {
