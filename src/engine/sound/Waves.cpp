@@ -192,7 +192,9 @@ int CWaves::loadFromBuffer(const SharedRef<Vel3D::FileBuffer> &buffer, int &id)
         return result;
     const std::uint8_t *samples = buffer->getData() + dataOffset;
     if (buffer->isMapped()) {
-        // The pages are read when the wave is first uploaded.
+        // Only the chunks' headers were read: the pages are read again when
+        // the wave is first uploaded.
+        buffer->dropMappedPages();
         record->file = buffer;
         record->samples = samples;
     } else {

@@ -36,6 +36,11 @@ std::shared_ptr<const MappedFile> MappedFile::map(int fd, std::uint64_t offset, 
     return std::shared_ptr<const MappedFile>(new MappedFile(base, skip + size, skip, size));
 }
 
+void MappedFile::dropPages() const
+{
+    madvise(m_base, m_length, MADV_DONTNEED);
+}
+
 std::shared_ptr<const MappedFile> MappedFile::map(const char *path)
 {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);

@@ -27,6 +27,11 @@ public:
 
     const std::uint8_t *data() const { return m_data; }
     std::size_t size() const { return m_size; }
+    // Lets the pages touched so far go from the process (they are read again
+    // when touched): for a reader that looked at a part and comes back
+    // later, if ever. The system maps the cached pages around every one
+    // touched, which would otherwise stay.
+    void dropPages() const;
 
 private:
     MappedFile(void *base, std::size_t length, std::size_t skip, std::size_t size);

@@ -58,6 +58,11 @@ TEST_F(MappedFileTest, AStretchGivesTheFilesBytesAndOutlivesTheDescriptor)
         EXPECT_EQ(std::string(reinterpret_cast<const char *>(mapped->data()), mapped->size()),
                   m_bytes.substr(c.offset, c.size))
             << c.offset << "+" << c.size;
+        // Pages let go are read again from the file when touched.
+        mapped->dropPages();
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(mapped->data()), mapped->size()),
+                  m_bytes.substr(c.offset, c.size))
+            << "after dropPages, " << c.offset << "+" << c.size;
         kept = mapped;
     }
     close(m_fd);

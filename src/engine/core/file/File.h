@@ -52,6 +52,12 @@ public:
         return m_bytes;
     }
     bool isMapped() const { return m_mapped != nullptr; }
+    // A mapping's pages touched so far leave the process (MappedFile.h).
+    void dropMappedPages() const
+    {
+        if (m_mapped)
+            m_mapped->dropPages();
+    }
     // The mapping's bytes from now on (null: none).
     void setMapped(std::shared_ptr<const platform::MappedFile> mapped)
     {
