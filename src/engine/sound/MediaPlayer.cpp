@@ -1,13 +1,14 @@
 #include "engine/sound/MediaPlayer.h"
 
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/OALSound.h"
-
-#include <AL/al.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace Solitaire {
+
+namespace al = Vel3DNew::al;
 
 MediaPlayer::~MediaPlayer()
 {
@@ -20,13 +21,13 @@ void MediaPlayer::deleteOutput()
         m_sound->detachPlayer(*this);
     m_sound = nullptr;
     if (m_hasSource) {
-        alDeleteSources(1, &m_source);
-        alGetError();
+        al::deleteSources(1, &m_source);
+        al::getError();
         m_hasSource = false;
     }
     for (std::size_t i = 0; i < m_madeBuffers; ++i) {
-        alDeleteBuffers(1, &m_buffers[i]);
-        alGetError();
+        al::deleteBuffers(1, &m_buffers[i]);
+        al::getError();
     }
     m_madeBuffers = 0;
     m_free.clear();
@@ -48,16 +49,16 @@ std::int32_t MediaPlayer::open(const std::wstring &path)
     if (!Vel3DNew::Mp3Decoder::hasFrame(bytes))
         return E_FAIL;
     Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
-    if (!sound.hasContext())
+    if (!sound.hasOutput())
         return E_FAIL;
 
-    alGetError();
-    alGenSources(1, &m_source);
-    m_hasSource = alGetError() == AL_NO_ERROR;
+    al::getError();
+    al::genSources(1, &m_source);
+    m_hasSource = al::getError() == AL_NO_ERROR;
     bool ok = m_hasSource;
     for (; ok && m_madeBuffers < kBuffers; ++m_madeBuffers) {
-        alGenBuffers(1, &m_buffers[m_madeBuffers]);
-        ok = alGetError() == AL_NO_ERROR;
+        al::genBuffers(1, &m_buffers[m_madeBuffers]);
+        ok = al::getError() == AL_NO_ERROR;
         if (!ok)
             break;
         m_free.push_back(m_buffers[m_madeBuffers]);
@@ -85,13 +86,13 @@ void MediaPlayer::fill()
         if (m_decoder->isSilent())
             m_silence.fill(buffer, m_pcm.bytes.size() / (2u * std::max(1u, m_pcm.channels)), m_pcm.rate);
         else
-            alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
+            al::bufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
                          static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
-        alGetError();
-        alSourceQueueBuffers(m_source, 1, &buffer);
+        al::getError();
+        al::sourceQueueBuffers(m_source, 1, &buffer);
         // A piece the queue refuses (its format differs from the queued
         // ones') is lost; the next refill goes on after it.
-        if (alGetError() != AL_NO_ERROR)
+        if (al::getError() != AL_NO_ERROR)
             break;
         m_free.pop_back();
         ++m_queued;
@@ -103,12 +104,12 @@ void MediaPlayer::update()
     if (m_state == CLOSED || !m_hasSource)
         return;
     ALint processed = 0;
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    alGetError();
+    al::getSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    al::getError();
     for (; processed > 0; --processed) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(m_source, 1, &buffer);
-        if (alGetError() != AL_NO_ERROR)
+        al::sourceUnqueueBuffers(m_source, 1, &buffer);
+        if (al::getError() != AL_NO_ERROR)
             break;
         --m_queued;
         m_free.push_back(buffer);
@@ -117,10 +118,10 @@ void MediaPlayer::update()
     // Ran dry with sound left: it plays on.
     if (m_state == RUNNING && m_queued > 0) {
         ALint state = AL_STOPPED;
-        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+        al::getSourcei(m_source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED)
-            alSourcePlay(m_source);
-        alGetError();
+            al::sourcePlay(m_source);
+        al::getError();
     }
 }
 
@@ -128,8 +129,8 @@ std::int32_t MediaPlayer::run()
 {
     if (m_state != STOPPED && m_state != PAUSED)
         return E_RUN_STATE;
-    alSourcePlay(m_source);
-    alGetError();
+    al::sourcePlay(m_source);
+    al::getError();
     m_state = RUNNING;
     return S_OK;
 }
@@ -138,8 +139,8 @@ std::int32_t MediaPlayer::pause()
 {
     if (m_state != RUNNING && m_state != STOPPED)
         return E_PAUSE_STATE;
-    alSourcePause(m_source);
-    alGetError();
+    al::sourcePause(m_source);
+    al::getError();
     m_state = PAUSED;
     return S_OK;
 }
@@ -149,8 +150,8 @@ std::int32_t MediaPlayer::stop()
     if (m_state != RUNNING && m_state != PAUSED)
         return E_STOP_STATE;
     // The position stays: a later run continues from here.
-    alSourcePause(m_source);
-    alGetError();
+    al::sourcePause(m_source);
+    al::getError();
     m_state = STOPPED;
     return S_OK;
 }
@@ -160,8 +161,8 @@ void MediaPlayer::applyVolume()
     if (!m_hasSource)
         return;
     const float gain = m_volume <= kSilence ? 0.0f : static_cast<float>(std::pow(10.0, m_volume / 2000.0));
-    alSourcef(m_source, AL_GAIN, gain);
-    alGetError();
+    al::sourcef(m_source, AL_GAIN, gain);
+    al::getError();
 }
 
 std::int32_t MediaPlayer::setVolume(long volume)
@@ -178,8 +179,8 @@ bool MediaPlayer::isFinished()
     if (m_state != RUNNING || !m_decoder || !m_decoder->atEnd())
         return false;
     ALint state = AL_PLAYING;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    alGetError();
+    al::getSourcei(m_source, AL_SOURCE_STATE, &state);
+    al::getError();
     return state == AL_STOPPED;
 }
 

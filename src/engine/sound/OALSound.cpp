@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/MediaPlayer.h"
+#include "engine/sound/SilentOutput.h"
 #include "engine/sound/SoundLog.h"
 
 #include <AL/al.h>
@@ -140,13 +141,13 @@ void OALSound::detachPlayer(Solitaire::MediaPlayer &player)
 
 bool OALSound::init(const SoundInitParams &)
 {
-    if (m_context)
+    if (m_context || m_silent)
         return true;
     bool opened = false;
     // A device an opening thread made is kept whatever was asked since.
     if (!m_wantLoopback || m_opening.valid()) {
         opened = openDefaultDevice();
-        if (!opened && openLoopbackDevice(kSilentRate)) {
+        if (!opened && openSilentOutput()) {
             tellSoundWarning(L"no sound output device; the game runs silent");
             opened = true;
         }
@@ -284,7 +285,7 @@ void OALSound::update()
     awaitOutput();
     SoundHost *host = getHost();
     double step = host ? host->getRealTimeStep() : 0.0;
-    const bool rendered = m_loopback && renderLoopback(step);
+    const bool rendered = (m_loopback || m_silent) && renderLoopback(step);
     // The silent output's sources move only while one of its blocks renders:
     // until the next block nothing of theirs changes, and the rest of the
     // update (fades, the ends of waves, refills) waits for it, with the time
@@ -345,7 +346,7 @@ double OALSound::secondsUntilUpdateDue() const
             due = std::min(due, 0.25);
     // The silent output has played nothing of the time since its last block,
     // and its update does nothing before the next block is due.
-    if (isSilent() && m_loopbackRate > 0) {
+    if (m_silent && m_loopbackRate > 0) {
         const double pending = m_pendingFrames / m_loopbackRate;
         due = std::max(due, kSilentBlockSeconds) - pending;
     }

@@ -24,16 +24,19 @@
 // on OpenAL Soft's loopback device (48000 Hz stereo float), which update
 // renders itself at its start, step x 48000 frames, before the sources are
 // polled; each rendered block goes to the capture hook. Tests use it to
-// hear what played; it is also the fallback when there is no output device
-// (one warning line, in the log and on stderr: the game runs silent; what
-// OpenAL Soft and ALSA would write about the missing device is kept quiet
-// unless ALSOFT_LOGLEVEL is set). init is false only when neither
-// opens, and then leaves nothing open. The silent fallback keeps every
-// source's timing but spends as little as it can on what nobody hears: it
-// renders at 8000 Hz in blocks of at least 0.1 s, the rest of its update
-// (fades, the ends of waves, refills) waits for those blocks, and streams
-// and music files read only the headers of their MP3 frames (Mp3Decoder.h)
-// and queue 8000 Hz mono silence as long as each piece (SilentPieces.h).
+// hear what played. When there is no output device the silent output
+// stands in (one warning line, in the log and on stderr: the game runs
+// silent; what OpenAL Soft and ALSA would write about the missing device is
+// kept quiet unless ALSOFT_LOGLEVEL is set). init is false only when
+// neither opens, and then leaves nothing open. The silent output holds no
+// OpenAL context: its sources are bare timing (SilentOutput.h), so every
+// wave starts, runs dry and ends as it would have been heard. It spends as
+// little as it can on what nobody hears: time moves in blocks of at least
+// 0.1 s (8000 frames a second reach the capture hook as silence), the rest
+// of its update (fades, the ends of waves, refills) waits for those blocks,
+// and streams and music files read only the headers of their MP3 frames
+// (Mp3Decoder.h) and queue buffers only as long as each piece
+// (SilentPieces.h).
 //
 // Destruction drops every wavebank and closes every open music file player
 // while the context still exists, then closes context and device, then emits signalShutdown and frees mixers and
@@ -60,6 +63,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +73,8 @@ class MediaPlayer;
 }
 
 namespace Vel3DNew {
+
+class SilentOutput;
 
 class ISound : public Vel3D::NamedObject {
 public:
@@ -230,14 +236,18 @@ public:
     // The output: the default device (the normal case) or the loopback
     // device rendered by update. Chosen before init.
     void useLoopbackOutput(bool loopback) { m_wantLoopback = loopback; }
-    bool hasContext() { return awaitOutput(); }
+    // The output is open: an OpenAL context, or the silent output.
+    bool hasOutput() { return awaitOutput(); }
+    bool hasContext() { return awaitOutput() && m_context; }
     bool isLoopback() const { return m_loopback; }
-    // The output is the silent fallback: nothing is heard.
-    bool isSilent() const { return m_loopback && !m_wantLoopback; }
-    // Frames a second of the loopback output (0 without one).
-    int getLoopbackRate() const { return m_loopback ? m_loopbackRate : 0; }
+    // The output is the silent fallback: nothing is heard, and there is no
+    // OpenAL context.
+    bool isSilent() const { return m_silent != nullptr; }
+    const SilentOutput *getSilentOutput() const { return m_silent.get(); }
+    // Frames a second of the loopback or the silent output (0 without one).
+    int getLoopbackRate() const { return m_loopback || m_silent ? m_loopbackRate : 0; }
     void setCaptureHook(CaptureHook hook) { m_captureHook = std::move(hook); }
-    // Frames rendered on the loopback output since init.
+    // Frames rendered on the loopback or the silent output since init.
     std::uint64_t getRenderedFrames() const { return m_renderedFrames; }
     // Seconds of sound the output has rendered: the loopback's frames, or
     // the device's own clock where OpenAL offers it; negative without
@@ -245,7 +255,8 @@ public:
     double getOutputSeconds() const;
 
     // For tests: make the next init find no default device and/or no
-    // loopback device.
+    // loopback device (which also keeps the silent output from standing in:
+    // init fails without a default device).
     void simulateMissingOutput(bool defaultDevice, bool loopback)
     {
         m_missingDefault = defaultDevice;
@@ -259,6 +270,7 @@ private:
     // true when the output is open.
     bool awaitOutput();
     bool openLoopbackDevice(int rate);
+    bool openSilentOutput();
     void closeOutput();
     // Renders what is due; false when nothing was.
     bool renderLoopback(double seconds);
@@ -274,6 +286,7 @@ private:
     // when it is done.
     bool m_setLogLevel = false;
     bool m_loopback = false;
+    std::unique_ptr<SilentOutput> m_silent;
     int m_loopbackRate = kLoopbackRate;
     bool m_wantLoopback = false;
     bool m_missingDefault = false;

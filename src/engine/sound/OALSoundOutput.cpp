@@ -2,6 +2,9 @@
 // loopback device rendered by update.
 #include "engine/sound/OALSound.h"
 
+#include "engine/sound/ALCalls.h"
+#include "engine/sound/SilentOutput.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -137,7 +140,7 @@ bool OALSound::openDefaultDevice()
 
 bool OALSound::openInBackground()
 {
-    if (m_context || m_opening.valid())
+    if (m_context || m_silent || m_opening.valid())
         return true;
     if (m_wantLoopback || m_missingDefault)
         return false;
@@ -158,7 +161,20 @@ bool OALSound::awaitOutput()
 {
     if (m_opening.valid())
         init(SoundInitParams());
-    return m_context != nullptr;
+    return m_context != nullptr || m_silent != nullptr;
+}
+
+bool OALSound::openSilentOutput()
+{
+    if (m_missingLoopback)
+        return false;
+    m_silent = std::make_unique<SilentOutput>();
+    al::useSilentOutput(m_silent.get());
+    m_loopbackRate = kSilentRate;
+    m_pendingFrames = 0.0;
+    m_heldStep = 0.0;
+    m_renderedFrames = 0;
+    return true;
 }
 
 bool OALSound::openLoopbackDevice(int rate)
@@ -212,6 +228,8 @@ bool OALSound::openLoopbackDevice(int rate)
 
 double OALSound::getOutputSeconds() const
 {
+    if (m_silent)
+        return static_cast<double>(m_renderedFrames) / m_loopbackRate;
     if (!m_device)
         return -1.0;
     if (m_loopback)
@@ -243,6 +261,10 @@ void OALSound::closeOutput()
         alcCloseDevice(asDevice(m_device));
         m_device = nullptr;
     }
+    if (m_silent) {
+        al::useSilentOutput(nullptr);
+        m_silent.reset();
+    }
     m_loopback = false;
     m_renderSamples = nullptr;
     m_listenerContext = nullptr; // a new context may come at the same address
@@ -250,7 +272,7 @@ void OALSound::closeOutput()
 
 bool OALSound::renderLoopback(double seconds)
 {
-    if (!m_renderSamples || !(seconds > 0.0))
+    if ((!m_renderSamples && !m_silent) || !(seconds > 0.0))
         return false;
     m_pendingFrames += std::min(seconds, kMaxRenderSeconds) * m_loopbackRate;
     // The silent output renders a block once enough is due.
@@ -262,12 +284,21 @@ bool OALSound::renderLoopback(double seconds)
     if (frames == 0)
         return false;
     m_pendingFrames = std::max(0.0, m_pendingFrames - static_cast<double>(frames));
-    m_block.assign(frames * 2, 0.0f);
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_renderSamples);
-    render(asDevice(m_device), m_block.data(), static_cast<ALCsizei>(frames));
     m_renderedFrames += frames;
-    if (m_captureHook)
-        m_captureHook(m_block.data(), frames);
+    if (m_silent) {
+        // What it played is silence; only a listener is handed it.
+        m_silent->advance(static_cast<double>(frames) / m_loopbackRate);
+        if (m_captureHook) {
+            m_block.assign(frames * 2, 0.0f);
+            m_captureHook(m_block.data(), frames);
+        }
+    } else {
+        m_block.assign(frames * 2, 0.0f);
+        auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(m_renderSamples);
+        render(asDevice(m_device), m_block.data(), static_cast<ALCsizei>(frames));
+        if (m_captureHook)
+            m_captureHook(m_block.data(), frames);
+    }
     // The block after a stall (the first update after the splash pictures
     // covers seconds) is not kept for the blocks of single frames.
     if (frames > kKeptBlockFrames)

@@ -1,8 +1,7 @@
 #include "engine/sound/OALStreamWave.h"
 
 #include "engine/core/object/KeepAlive.h"
-
-#include <AL/al.h>
+#include "engine/sound/ALCalls.h"
 
 #include <algorithm>
 #include <limits>
@@ -18,14 +17,14 @@ OALStreamWave::~OALStreamWave()
 void OALStreamWave::deleteOutput()
 {
     if (m_hasSource) {
-        alDeleteSources(1, &m_source);
-        alGetError();
+        al::deleteSources(1, &m_source);
+        al::getError();
         m_hasSource = false;
     }
     for (std::size_t i = 0; i < 2; ++i)
         if (m_hasStreamBuffer[i]) {
-            alDeleteBuffers(1, &m_streamBuffers[i]);
-            alGetError();
+            al::deleteBuffers(1, &m_streamBuffers[i]);
+            al::getError();
             m_hasStreamBuffer[i] = false;
         }
     m_decoder.reset();
@@ -45,21 +44,21 @@ bool OALStreamWave::open(const SharedRef<Vel3D::FileBuffer> &file, bool silent)
     m_silence.reset();
     m_queuedSinceOpen = 0;
     m_queuedNow = 0;
-    alGetError();
-    alGenSources(1, &m_source);
-    m_hasSource = alGetError() == AL_NO_ERROR;
+    al::getError();
+    al::genSources(1, &m_source);
+    m_hasSource = al::getError() == AL_NO_ERROR;
     bool ok = m_hasSource;
     for (std::size_t i = 0; ok && i < 2; ++i) {
-        alGenBuffers(1, &m_streamBuffers[i]);
-        m_hasStreamBuffer[i] = alGetError() == AL_NO_ERROR;
+        al::genBuffers(1, &m_streamBuffers[i]);
+        m_hasStreamBuffer[i] = al::getError() == AL_NO_ERROR;
         ok = m_hasStreamBuffer[i];
     }
     for (std::size_t i = 0; ok && i < 2; ++i) {
         if (!decodeInto(m_streamBuffers[i]))
             continue;
-        alSourceQueueBuffers(m_source, 1, &m_streamBuffers[i]);
+        al::sourceQueueBuffers(m_source, 1, &m_streamBuffers[i]);
         ++m_queuedNow;
-        ok = alGetError() == AL_NO_ERROR;
+        ok = al::getError() == AL_NO_ERROR;
         if (ok)
             ++m_queuedSinceOpen;
     }
@@ -106,9 +105,9 @@ bool OALStreamWave::decodeInto(unsigned buffer, unsigned divisor)
     if (m_decoder->isSilent())
         m_silence.fill(buffer, frames, m_pcm.rate);
     else
-        alBufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
+        al::bufferData(buffer, m_pcm.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, m_pcm.bytes.data(),
                      static_cast<ALsizei>(m_pcm.bytes.size()), static_cast<ALsizei>(m_pcm.rate));
-    alGetError();
+    al::getError();
     // OpenAL keeps its own copy: the piece is not held until the next
     // refill (half a second of sound for every open stream, the music's
     // muted layers included).
@@ -119,22 +118,22 @@ bool OALStreamWave::decodeInto(unsigned buffer, unsigned divisor)
 void OALStreamWave::refill()
 {
     ALint processed = 0;
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    alGetError();
+    al::getSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    al::getError();
     bool refilled = false;
     for (; processed > 0; --processed) {
         // OpenAL unqueues the oldest buffer and names it here: that name is
         // the one refilled, whichever buffer the count expected.
         ALuint buffer = m_streamBuffers[m_queuedSinceOpen % 2];
-        alSourceUnqueueBuffers(m_source, 1, &buffer);
-        if (alGetError() != AL_NO_ERROR)
+        al::sourceUnqueueBuffers(m_source, 1, &buffer);
+        if (al::getError() != AL_NO_ERROR)
             break; // nothing came off the queue; nothing to refill
         --m_queuedNow;
         m_queuedSeconds[buffer == m_streamBuffers[1] ? 1 : 0] = 0.0;
         if (decodeInto(buffer, 1)) {
-            alSourceQueueBuffers(m_source, 1, &buffer);
+            al::sourceQueueBuffers(m_source, 1, &buffer);
             ++m_queuedNow;
-            alGetError();
+            al::getError();
             refilled = true;
         }
         ++m_queuedSinceOpen;
@@ -151,13 +150,13 @@ void OALStreamWave::refill()
     // The source ran dry before this refill: it plays on (or, when the wave
     // is paused, waits paused) instead of ending with sound left.
     ALint state = AL_STOPPED;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    al::getSourcei(m_source, AL_SOURCE_STATE, &state);
     if (state == AL_STOPPED) {
-        alSourcePlay(m_source);
+        al::sourcePlay(m_source);
         if (m_pauseCount > 0)
-            alSourcePause(m_source);
+            al::sourcePause(m_source);
     }
-    alGetError();
+    al::getError();
 }
 
 double OALStreamWave::playingDue() const
@@ -165,8 +164,8 @@ double OALStreamWave::playingDue() const
     if (!m_ready)
         return std::numeric_limits<double>::infinity();
     ALint processed = 0;
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
-    alGetError();
+    al::getSourcei(m_source, AL_BUFFERS_PROCESSED, &processed);
+    al::getError();
     if (processed > 0)
         return 0.0;
     const double left = secondsLeftOf(m_queuedSeconds[0] + m_queuedSeconds[1]);

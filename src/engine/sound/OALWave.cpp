@@ -1,8 +1,7 @@
 #include "engine/sound/OALWave.h"
 
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/Waves.h"
-
-#include <AL/al.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +13,7 @@ namespace {
 
 int lookupEnum(const char *name)
 {
-    return alGetEnumValue(name);
+    return al::getEnumValue(name);
 }
 
 std::atomic<std::int64_t> g_bufferBytes{0};
@@ -26,12 +25,12 @@ std::int64_t decodedSoundBytes() { return g_bufferBytes.load(); }
 OALWave::~OALWave()
 {
     if (m_hasSource) {
-        alDeleteSources(1, &m_source);
-        alGetError();
+        al::deleteSources(1, &m_source);
+        al::getError();
     }
     if (m_hasBuffer) {
-        alDeleteBuffers(1, &m_buffer);
-        alGetError();
+        al::deleteBuffers(1, &m_buffer);
+        al::getError();
     }
     g_bufferBytes -= m_bufferBytes;
 }
@@ -47,46 +46,47 @@ bool OALWave::uploadStatic(int waveId, const CWaves &store)
               store.getFrequency(waveId, frequency) == CWaves::WR_OK &&
               store.getFormat(waveId, lookupEnum, format) == CWaves::WR_OK;
     if (ok) {
-        alGetError();
-        alGenBuffers(1, &m_buffer);
-        m_hasBuffer = alGetError() == AL_NO_ERROR;
+        al::getError();
+        al::genBuffers(1, &m_buffer);
+        m_hasBuffer = al::getError() == AL_NO_ERROR;
         ok = m_hasBuffer;
     }
     if (ok) {
-        alBufferData(m_buffer, format, data, static_cast<ALsizei>(size), static_cast<ALsizei>(frequency));
-        ok = alGetError() == AL_NO_ERROR;
+        al::bufferData(m_buffer, format, data, static_cast<ALsizei>(size), static_cast<ALsizei>(frequency));
+        ok = al::getError() == AL_NO_ERROR;
         if (ok) {
-            m_bufferBytes = size;
-            g_bufferBytes += size;
+            // The silent output keeps no samples.
+            m_bufferBytes = al::silentOutput() ? 0 : size;
+            g_bufferBytes += m_bufferBytes;
             ALint bits = 0, channels = 0;
-            alGetBufferi(m_buffer, AL_BITS, &bits);
-            alGetBufferi(m_buffer, AL_CHANNELS, &channels);
-            alGetError();
+            al::getBufferi(m_buffer, AL_BITS, &bits);
+            al::getBufferi(m_buffer, AL_CHANNELS, &channels);
+            al::getError();
             const double frameBytes = bits > 0 && channels > 0 ? bits / 8.0 * channels : 0.0;
             m_seconds = frameBytes > 0.0 && frequency > 0 ? size / frameBytes / frequency : 0.0;
         }
     }
     if (ok) {
-        alGenSources(1, &m_source);
-        m_hasSource = alGetError() == AL_NO_ERROR;
+        al::genSources(1, &m_source);
+        m_hasSource = al::getError() == AL_NO_ERROR;
         ok = m_hasSource;
     }
     if (ok) {
-        alSourcei(m_source, AL_BUFFER, static_cast<ALint>(m_buffer));
-        ok = alGetError() == AL_NO_ERROR;
+        al::sourcei(m_source, AL_BUFFER, static_cast<ALint>(m_buffer));
+        ok = al::getError() == AL_NO_ERROR;
     }
     if (ok) {
         m_ready = true;
         return true;
     }
     if (m_hasSource) {
-        alDeleteSources(1, &m_source);
-        alGetError();
+        al::deleteSources(1, &m_source);
+        al::getError();
         m_hasSource = false;
     }
     if (m_hasBuffer) {
-        alDeleteBuffers(1, &m_buffer);
-        alGetError();
+        al::deleteBuffers(1, &m_buffer);
+        al::getError();
         m_hasBuffer = false;
     }
     g_bufferBytes -= m_bufferBytes;
@@ -98,8 +98,8 @@ bool OALWave::doPlay()
 {
     if (!m_hasSource)
         return false;
-    alSourcePlay(m_source);
-    alGetError();
+    al::sourcePlay(m_source);
+    al::getError();
     m_stopped = false;
     m_started = true;
     return true;
@@ -109,8 +109,8 @@ bool OALWave::doStop()
 {
     if (!m_hasSource || m_stopped)
         return false;
-    alSourceStop(m_source);
-    alGetError();
+    al::sourceStop(m_source);
+    al::getError();
     return true;
 }
 
@@ -119,18 +119,18 @@ void OALWave::doSetPaused(bool pause)
     if (!m_hasSource)
         return;
     if (pause)
-        alSourcePause(m_source);
+        al::sourcePause(m_source);
     else
-        alSourcePlay(m_source);
-    alGetError();
+        al::sourcePlay(m_source);
+    al::getError();
 }
 
 void OALWave::setGain(float gain)
 {
     m_gain = gain;
     if (m_hasSource) {
-        alSourcef(m_source, AL_GAIN, gain > 0.0f ? gain : 0.0f);
-        alGetError();
+        al::sourcef(m_source, AL_GAIN, gain > 0.0f ? gain : 0.0f);
+        al::getError();
     }
 }
 
@@ -138,8 +138,8 @@ void OALWave::setPitch(float offset)
 {
     m_pitch = offset;
     if (m_hasSource) {
-        alSourcef(m_source, AL_PITCH, 1.0f + offset);
-        alGetError();
+        al::sourcef(m_source, AL_PITCH, 1.0f + offset);
+        al::getError();
     }
 }
 
@@ -148,16 +148,16 @@ void OALWave::applyPosition(const Sound3DAttributes &state)
     if (!m_hasSource)
         return;
     const D3DXVECTOR3 p = toOpenAL(state.position), v = toOpenAL(state.velocity);
-    alSource3f(m_source, AL_POSITION, p.x, p.y, p.z);
-    alSource3f(m_source, AL_VELOCITY, v.x, v.y, v.z);
+    al::source3f(m_source, AL_POSITION, p.x, p.y, p.z);
+    al::source3f(m_source, AL_VELOCITY, v.x, v.y, v.z);
 }
 
 void OALWave::update()
 {
     if (m_hasSource) {
         ALint state = AL_STOPPED;
-        alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-        alGetError();
+        al::getSourcei(m_source, AL_SOURCE_STATE, &state);
+        al::getError();
         switch (state) {
         case AL_PAUSED:
             m_stopped = false;
@@ -193,8 +193,8 @@ double OALWave::secondsUntilDue() const
     if (!m_hasSource)
         return m_stopped ? kNever : 0.0;
     ALint state = AL_STOPPED;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
-    alGetError();
+    al::getSourcei(m_source, AL_SOURCE_STATE, &state);
+    al::getError();
     switch (state) {
     case AL_INITIAL:
         return kNever;
@@ -212,9 +212,9 @@ double OALWave::playingDue() const { return secondsLeftOf(m_seconds); }
 double OALWave::secondsLeftOf(double queued) const
 {
     ALfloat played = 0.0f, pitch = 1.0f;
-    alGetSourcef(m_source, AL_SEC_OFFSET, &played);
-    alGetSourcef(m_source, AL_PITCH, &pitch);
-    alGetError();
+    al::getSourcef(m_source, AL_SEC_OFFSET, &played);
+    al::getSourcef(m_source, AL_PITCH, &pitch);
+    al::getError();
     // OpenAL holds the pitch to at least a small positive value.
     const double speed = std::max(static_cast<double>(pitch), 1e-3);
     return std::max(0.0, queued - static_cast<double>(played)) / speed;

@@ -3,11 +3,10 @@
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/OALStreamWave.h"
-
-#include <AL/al.h>
 
 #include <algorithm>
 #include <limits>
@@ -107,7 +106,7 @@ void OALWavebank::loadWaveEntry(const Vel3D::XMLNode &node, bool stream)
         m_statics[name] = id;
         // Kept, as the store took it; but no wave of it will ever sound.
         int format = 0;
-        if (m_store.getFormat(id, alGetEnumValue, format) == CWaves::WR_BAD_FORMAT)
+        if (m_store.getFormat(id, al::getEnumValue, format) == CWaves::WR_BAD_FORMAT)
             warnSkipped(node, fileName, CWaves::describe(CWaves::WR_BAD_FORMAT), false);
     }
     if (m_autoCreateCues && m_template)

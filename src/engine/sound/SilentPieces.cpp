@@ -1,6 +1,6 @@
 #include "engine/sound/SilentPieces.h"
 
-#include <AL/al.h>
+#include "engine/sound/ALCalls.h"
 
 namespace Vel3DNew {
 
@@ -27,10 +27,8 @@ std::size_t SilentPieces::samplesFor(std::size_t frames, unsigned rate)
 void SilentPieces::fill(unsigned buffer, std::size_t frames, unsigned rate)
 {
     const std::size_t samples = samplesFor(frames, rate);
-    if (m_zeros.size() < samples)
-        m_zeros.resize(samples, 0);
-    alBufferData(buffer, AL_FORMAT_MONO16, m_zeros.data(), static_cast<ALsizei>(samples * sizeof(std::int16_t)),
-                 static_cast<ALsizei>(kRate));
+    al::bufferData(buffer, AL_FORMAT_MONO16, nullptr, static_cast<ALsizei>(samples * sizeof(std::int16_t)),
+                   static_cast<ALsizei>(kRate));
 }
 
 void SilentPieces::reset()

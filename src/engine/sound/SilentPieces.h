@@ -1,11 +1,10 @@
 // What the silent output (the game without a sound device) queues in place
-// of a decoded piece: one channel at a low rate, as long as the piece.
-// OpenAL's mixer reads every sample a source holds, heard or not; a second
-// of 8000 Hz mono is an eleventh of one of 44100 Hz stereo.
+// of a decoded piece: a buffer of one channel at a low rate, as long as the
+// piece. The silent output keeps only its length (SilentOutput.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Vel3DNew {
 
@@ -18,13 +17,13 @@ public:
     // rate, so a stream of many pieces lasts as long as the decoded one to
     // within a sample.
     std::size_t samplesFor(std::size_t frames, unsigned rate);
-    // Hands OpenAL's `buffer` that much silence (16-bit mono at kRate).
+    // Gives the output's `buffer` that length (16-bit mono at kRate; no
+    // sample data).
     void fill(unsigned buffer, std::size_t frames, unsigned rate);
     // A new stream: nothing carries over.
     void reset();
 
 private:
-    std::vector<std::int16_t> m_zeros;
     // Frames x kRate of the pieces so far that made no whole sample yet.
     std::uint64_t m_carry = 0;
     unsigned m_carryRate = 0;

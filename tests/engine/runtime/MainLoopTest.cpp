@@ -462,7 +462,7 @@ struct InitRecorder : Vel3D::UserGlobals, sigslot::has_slots<> {
     bool afterInit(Vel3D::VelEngineParams &) override
     {
         Vel3D::Vel3DEngine &e = Vel3D::Vel3DEngine::getInstance();
-        const bool ready = e.getSound()->hasContext() && e.getObjektManager()->hasBoundingBoxBuffers() &&
+        const bool ready = e.getSound()->hasOutput() && e.getObjektManager()->hasBoundingBoxBuffers() &&
                            e.getRenderManager()->getSceneGraph() == e.getSceneGraph();
         steps->push_back(ready ? "hook after" : "hook after (not ready)");
         return true;

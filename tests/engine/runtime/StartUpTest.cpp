@@ -115,7 +115,7 @@ TEST_F(StartUp, WithoutSoundCardTheGameStartsSilent)
     Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false);
     EXPECT_EQ(Vel3D::runProgram("", hooks), 7);
     EXPECT_EQ(played, 1);
-    EXPECT_TRUE(Vel3DNew::OALSound::getInstance().isLoopback()) << "the silent output stands in";
+    EXPECT_TRUE(Vel3DNew::OALSound::getInstance().isSilent()) << "the silent output stands in";
 }
 
 TEST_F(StartUp, FailedStartEndsWithMinusOneAndStillWritesTheConfig)

@@ -265,7 +265,8 @@ TEST(SoundOutput, FallsBackToTheSilentOutputAndFailsOnlyWithoutBoth)
     EXPECT_FALSE(sound.isLoopback());
     sound.update();
 
-    // No output device: the loopback output stands in, with one log line.
+    // No output device: the silent output stands in, with one log line and
+    // no OpenAL context.
     sound.simulateMissingOutput(true, false);
     {
         LogCapture log;
@@ -274,7 +275,10 @@ TEST(SoundOutput, FallsBackToTheSilentOutputAndFailsOnlyWithoutBoth)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("silent"), std::string::npos) << lines[0];
     }
-    EXPECT_TRUE(sound.isLoopback());
+    EXPECT_TRUE(sound.isSilent());
+    EXPECT_TRUE(sound.hasOutput());
+    EXPECT_FALSE(sound.hasContext());
+    EXPECT_EQ(alcGetCurrentContext(), nullptr);
     EXPECT_TRUE(sound.loadDefinition(root));
     EXPECT_TRUE(sound.init(Vel3DNew::SoundInitParams())) << "a second init keeps the output";
 
@@ -331,17 +335,14 @@ TEST(SoundOutput, TheDefaultDeviceOpensInTheBackgroundUntilItsFirstUse)
 TEST(SoundOutput, ContextsCarryNoAuxiliarySends)
 {
     // Nothing makes effect slots; a send would only cost every voice its
-    // buffers. Both outputs: the default device (the null driver in the
-    // tests, the loopback output where there is none) and the loopback one.
-    for (bool defaultMissing : {false, true}) {
+    // buffers. Both outputs with a context: the default device (the null
+    // driver in the tests) and the loopback one.
+    for (bool loopback : {false, true}) {
         Vel3DNew::OALSound::destroyInstance();
         Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
-        sound.simulateMissingOutput(defaultMissing, false);
-        {
-            LogCapture quiet;
-            ASSERT_TRUE(sound.init(Vel3DNew::SoundInitParams()));
-        }
-        EXPECT_TRUE(!defaultMissing || sound.isLoopback());
+        sound.useLoopbackOutput(loopback);
+        ASSERT_TRUE(sound.init(Vel3DNew::SoundInitParams()));
+        EXPECT_EQ(sound.isLoopback(), loopback);
         ALCdevice *device = alcGetContextsDevice(alcGetCurrentContext());
         ASSERT_NE(device, nullptr);
         ALCint sends = -1;

@@ -3,6 +3,7 @@
 #include "SoundFixture.h"
 
 #include "engine/core/file/File.h"
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/MediaPlayer.h"
 #include "engine/sound/SilentPieces.h"
 
@@ -35,7 +36,7 @@ protected:
     float gainOf(const MediaPlayer &player)
     {
         float gain = -1.0f;
-        alGetSourcef(player.getSource(), AL_GAIN, &gain);
+        Vel3DNew::al::getSourcef(player.getSource(), AL_GAIN, &gain);
         return gain;
     }
 
@@ -249,8 +250,8 @@ TEST_F(Player, OnTheSilentOutputItQueuesShortMonoSilenceAndEndsWhenTheFileWould)
     ASSERT_FALSE(player.getBuffers().empty());
     for (const unsigned buffer : player.getBuffers()) {
         ALint rate = 0, channels = 0;
-        alGetBufferi(buffer, AL_FREQUENCY, &rate);
-        alGetBufferi(buffer, AL_CHANNELS, &channels);
+        Vel3DNew::al::getBufferi(buffer, AL_FREQUENCY, &rate);
+        Vel3DNew::al::getBufferi(buffer, AL_CHANNELS, &channels);
         EXPECT_EQ(rate, static_cast<ALint>(Vel3DNew::SilentPieces::kRate)) << buffer;
         EXPECT_EQ(channels, 1) << buffer;
     }

@@ -1,13 +1,23 @@
 // The silent output (no sound device) spends as little as it can on what
-// nobody hears: its pieces of silence are short mono buffers as long as the
-// decoded ones, and the update waits for its blocks. Also the storage the
-// update's copies of its lists reuse.
+// nobody hears: it holds no OpenAL context yet answers the sound system's
+// calls as OpenAL does, its pieces of silence are short mono buffers as long
+// as the decoded ones, and the update waits for its blocks. Also the storage
+// the update's copies of its lists reuse.
 #include "SoundFixture.h"
 
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/PassCopy.h"
+#include "engine/sound/SilentOutput.h"
 #include "engine/sound/SilentPieces.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace soundtest;
 using Vel3DNew::PassCopy;
@@ -105,4 +115,201 @@ TEST_F(SilentOutput, AFadeTakesItsTimeThoughTheUpdateWaitsForTheBlocks)
     for (int i = 0; i < 36; ++i)
         sound().update();
     EXPECT_FLOAT_EQ(v->getValue(), 100.0f) << "the held time counts: the fade ends after a second";
+}
+
+namespace {
+
+// OpenAL Soft's loopback device at the silent rate, rendered by hand: the
+// reference the silent output answers like.
+class ReferenceDevice {
+public:
+    ReferenceDevice()
+    {
+        auto open =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        m_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        m_device = open ? open(nullptr) : nullptr;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                     ALC_FREQUENCY, kRate, 0};
+        m_context = m_device ? alcCreateContext(m_device, attributes) : nullptr;
+        if (m_context)
+            alcMakeContextCurrent(m_context);
+    }
+    ~ReferenceDevice()
+    {
+        alcMakeContextCurrent(nullptr);
+        if (m_context)
+            alcDestroyContext(m_context);
+        if (m_device)
+            alcCloseDevice(m_device);
+    }
+    ReferenceDevice(const ReferenceDevice &) = delete;
+    ReferenceDevice &operator=(const ReferenceDevice &) = delete;
+
+    bool isOpen() const { return m_context && m_render; }
+    void render(int frames)
+    {
+        std::vector<float> block(static_cast<std::size_t>(frames) * 2);
+        m_render(m_device, block.data(), frames);
+    }
+
+    static constexpr int kRate = 8000;
+
+private:
+    LPALCRENDERSAMPLESSOFT m_render = nullptr;
+    ALCdevice *m_device = nullptr;
+    ALCcontext *m_context = nullptr;
+};
+
+namespace al = Vel3DNew::al;
+
+// A script of the calls the sound system makes, on whichever output the
+// calls reach, with `advance` playing that many frames at 8000 Hz; what it
+// saw, one line a step.
+std::vector<std::string> runScript(const std::function<void(int)> &advance)
+{
+    std::vector<std::string> seen;
+    const auto state = [](ALuint source) {
+        ALint state = 0, processed = -1, queued = -1;
+        ALfloat offset = -1.0f;
+        al::getSourcei(source, AL_SOURCE_STATE, &state);
+        al::getSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+        al::getSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        al::getSourcef(source, AL_SEC_OFFSET, &offset);
+        const char *name = state == AL_INITIAL   ? "initial"
+                           : state == AL_PLAYING ? "playing"
+                           : state == AL_PAUSED  ? "paused"
+                           : state == AL_STOPPED ? "stopped"
+                                                 : "?";
+        char text[96];
+        std::snprintf(text, sizeof text, "%s processed %d queued %d at %.3f", name, processed, queued,
+                      static_cast<double>(offset));
+        return std::string(text);
+    };
+    const auto step = [&](const std::string &what, ALuint source) {
+        seen.push_back(what + ": " + state(source) + " error " + std::to_string(al::getError()));
+    };
+    const std::vector<std::int16_t> zeros(8000);
+    const auto fill = [&](ALuint buffer, ALenum format, int bytes, int rate) {
+        al::bufferData(buffer, format, zeros.data(), bytes, rate);
+        return al::getError();
+    };
+
+    al::getError();
+    ALuint buffers[4] = {};
+    al::genBuffers(4, buffers);
+    // 0.25 s, 0.5 s and 0.125 s of mono, and 1/16 s of another format at
+    // another rate.
+    seen.push_back("fill " + std::to_string(fill(buffers[0], AL_FORMAT_MONO16, 4000, 8000)) + " " +
+                   std::to_string(fill(buffers[1], AL_FORMAT_MONO16, 8000, 8000)) + " " +
+                   std::to_string(fill(buffers[2], AL_FORMAT_MONO16, 2000, 8000)) + " " +
+                   std::to_string(fill(buffers[3], AL_FORMAT_STEREO8, 2000, 16000)));
+    seen.push_back("half a frame " + std::to_string(fill(buffers[3], AL_FORMAT_STEREO16, 6, 8000)) +
+                   ", no format " + std::to_string(fill(buffers[3], 0, 8, 8000)) + ", no rate " +
+                   std::to_string(fill(buffers[3], AL_FORMAT_MONO16, 8, 0)));
+    ALint channels = 0, bits = 0, rate = 0;
+    al::getBufferi(buffers[3], AL_CHANNELS, &channels);
+    al::getBufferi(buffers[3], AL_BITS, &bits);
+    al::getBufferi(buffers[3], AL_FREQUENCY, &rate);
+    seen.push_back("stereo8 kept " + std::to_string(channels) + "x" + std::to_string(bits) + " at " +
+                   std::to_string(rate));
+
+    ALuint sources[3] = {};
+    al::genSources(3, sources);
+    const ALuint fixed = sources[0], queue = sources[1], empty = sources[2];
+
+    // A static buffer: played, paused, played on to its end.
+    al::sourcei(fixed, AL_BUFFER, static_cast<ALint>(buffers[0]));
+    step("static", fixed);
+    al::sourcePlay(fixed);
+    advance(800);
+    step("0.1 s", fixed);
+    al::sourcePause(fixed);
+    advance(1600);
+    step("paused", fixed);
+    al::sourcei(fixed, AL_BUFFER, static_cast<ALint>(buffers[1]));
+    step("a buffer for a paused source", fixed);
+    al::sourcePlay(fixed);
+    advance(1000);
+    step("resumed", fixed);
+    al::sourcePlay(fixed);
+    step("played again while playing", fixed);
+    advance(2100);
+    step("past its end", fixed);
+    al::deleteBuffers(1, &buffers[0]);
+    step("its buffer deleted while it holds it", fixed);
+    al::sourceQueueBuffers(fixed, 1, &buffers[1]);
+    step("a queue on a static source", fixed);
+    al::sourcef(fixed, AL_PITCH, 2.0f);
+    al::sourcePlay(fixed);
+    advance(800);
+    step("at double speed", fixed);
+    advance(300);
+    step("past its end at double speed", fixed);
+    al::sourcef(fixed, AL_PITCH, -1.0f);
+    step("a negative pitch", fixed);
+
+    // A queue: buffers played, processed, unqueued, refilled after running dry.
+    al::sourceQueueBuffers(queue, 2, &buffers[1]);
+    step("queued", queue);
+    al::sourceQueueBuffers(queue, 1, &buffers[3]);
+    step("another format", queue);
+    al::sourcePlay(queue);
+    advance(4400);
+    step("0.55 s", queue);
+    ALuint off[2] = {};
+    al::sourceUnqueueBuffers(queue, 2, off);
+    step("two unqueued of one processed", queue);
+    al::sourceUnqueueBuffers(queue, 1, off);
+    seen.push_back(std::string("unqueued the first ") + (off[0] == buffers[1] ? "yes" : "no"));
+    step("one unqueued", queue);
+    al::sourcePause(queue);
+    advance(4000);
+    step("paused", queue);
+    al::sourcePlay(queue);
+    advance(800);
+    step("ran dry", queue);
+    al::sourceQueueBuffers(queue, 1, &buffers[1]);
+    step("queued after running dry", queue);
+    al::sourcePlay(queue);
+    step("played again", queue);
+    advance(600);
+    step("into the first", queue);
+    al::sourceStop(queue);
+    step("stopped", queue);
+    al::sourceUnqueueBuffers(queue, 2, off);
+    step("both unqueued", queue);
+
+    al::sourcePlay(empty);
+    step("nothing to play", empty);
+    al::sourcePause(empty);
+    step("nothing to pause", empty);
+    al::sourcePlay(12345);
+    seen.push_back("no such source " + std::to_string(al::getError()));
+
+    al::deleteSources(3, sources);
+    al::deleteBuffers(4, buffers);
+    seen.push_back("all deleted " + std::to_string(al::getError()));
+    return seen;
+}
+
+} // namespace
+
+TEST(SilentOutputCalls, AreAnsweredAsOpenALAnswersThem)
+{
+    std::vector<std::string> reference;
+    {
+        ReferenceDevice device;
+        ASSERT_TRUE(device.isOpen());
+        reference = runScript([&](int frames) { device.render(frames); });
+    }
+    Vel3DNew::SilentOutput silent;
+    al::useSilentOutput(&silent);
+    const std::vector<std::string> seen = runScript([&](int frames) { silent.advance(frames / 8000.0); });
+    al::useSilentOutput(nullptr);
+    ASSERT_EQ(seen.size(), reference.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], reference[i]) << "step " << i;
+    EXPECT_EQ(silent.sourceCount(), 0u);
+    EXPECT_EQ(silent.bufferCount(), 0u);
 }

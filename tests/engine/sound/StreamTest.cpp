@@ -3,6 +3,7 @@
 // files.
 #include "SoundFixture.h"
 
+#include "engine/sound/ALCalls.h"
 #include "engine/sound/OALStreamWave.h"
 
 #include <AL/al.h>
@@ -265,8 +266,8 @@ TEST_F(Streams, OnTheSilentOutputAStreamEndsWhenItWouldHaveBeenHeardToTheEnd)
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(stream->hasStreamBuffer(i));
         ALint rate = 0, channels = 0;
-        alGetBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_FREQUENCY, &rate);
-        alGetBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_CHANNELS, &channels);
+        Vel3DNew::al::getBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_FREQUENCY, &rate);
+        Vel3DNew::al::getBufferi(stream->getStreamBuffers()[static_cast<std::size_t>(i)], AL_CHANNELS, &channels);
         EXPECT_EQ(rate, static_cast<ALint>(Vel3DNew::SilentPieces::kRate)) << i;
         EXPECT_EQ(channels, 1) << i;
     }
