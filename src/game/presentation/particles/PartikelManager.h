@@ -56,10 +56,12 @@ public:
     // The budgets of the running effects together: running particles and
     // emitters; control points of their paths (a wave path has up to 65, and
     // each point takes a few hundred bytes); objects the emitters spawn in one
-    // update. The game's effects use a small part of each.
+    // update (each may take a wave path to build and follow, so this bounds
+    // the work of an update). The game's effects use a small part of each:
+    // the busiest spawns four in an update of a sixtieth of a second.
     static constexpr std::size_t kMaxRunning = 10000;
     static constexpr std::size_t kMaxPathPoints = 16384;
-    static constexpr std::size_t kMaxSpawnsPerUpdate = 1000;
+    static constexpr std::size_t kMaxSpawnsPerUpdate = 500;
     // The most half waves a wave path swings (more are taken as this many).
     static constexpr int kMaxHalfWaves = 8;
     // The files the game reads at start, in this order (the first
