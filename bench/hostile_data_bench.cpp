@@ -373,6 +373,20 @@ void BM_TemplatePathsAndWavePathsAtARunawayRate(benchmark::State &state)
 
 void BM_RunawayRatesOfEmittersOfEmitters(benchmark::State &state) { particleRegression(state, "runaway-rates"); }
 
+void BM_EmittersOfEmittersOnWavePathsAtARunawayRate(benchmark::State &state)
+{
+    particleRegression(state, "emitters-of-emitters-on-wave-paths-at-a-runaway-rate");
+}
+
+void BM_WavePathsOfADamagedTemplateAtARunawayRate(benchmark::State &state)
+{
+    particleRegression(state, "wave-paths-of-a-damaged-template-at-a-runaway-rate");
+}
+
+void BM_LongWavePaths(benchmark::State &state) { particleRegression(state, "long-wave-paths"); }
+
+void BM_ParticleFileOfEveryKey(benchmark::State &state) { particleRegression(state, "every-key"); }
+
 void BM_ParticlesOnATemplatePathOf1300Points(benchmark::State &state)
 {
     auto text = std::make_shared<std::wstring>();
@@ -399,4 +413,11 @@ BENCHMARK(BM_ShortLivedParticlesOnWavePaths)->UseManualTime()->Iterations(1)->Un
 BENCHMARK(BM_EmittersOfEmittersOnWavePaths)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TemplatePathsAndWavePathsAtARunawayRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunawayRatesOfEmittersOfEmitters)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmittersOfEmittersOnWavePathsAtARunawayRate)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WavePathsOfADamagedTemplateAtARunawayRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongWavePaths)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParticleFileOfEveryKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParticlesOnATemplatePathOf1300Points)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

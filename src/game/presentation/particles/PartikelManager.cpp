@@ -20,6 +20,52 @@ namespace Solitaire {
 
 namespace {
 
+// A path the manager built for an object it runs: once the object is gone
+// the manager may fill it again for the next spawn.
+class WavePath final : public Vel3D::Spline {
+public:
+    // Its points swing from start to end (see buildWavePath); it is then
+    // what a new path of those points would be.
+    void fill(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude, int halfWaves);
+};
+
+void WavePath::fill(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude, int halfWaves)
+{
+    // Held to a count no effect needs more of: every running particle keeps
+    // a path of its own, so data must not make giant ones.
+    const int n = std::clamp(halfWaves, -PartikelManager::kMaxHalfWaves, PartikelManager::kMaxHalfWaves);
+    const D3DXVECTOR2 delta = end - start;
+    const float distance = D3DXVec2Length(&delta);
+    D3DXVECTOR2 along(0.0f, 0.0f);
+    if (distance != 0.0f)
+        D3DXVec2Normalize(&along, &delta);
+    const D3DXVECTOR2 across(along.y, -along.x);
+    static const Vel3D::SplineControlPoint kPoint = [] {
+        Vel3D::SplineControlPoint point;
+        point.interpolationType[0] = Vel3D::SplineControlPoint::INTERPOLATION_CATMULL;
+        point.interpolationFunction[0] =
+            Vel3D::SplineControlPoint::functionFor(Vel3D::SplineControlPoint::INTERPOLATION_CATMULL);
+        return point;
+    }();
+    controlPoints.clear();
+    const auto addPoint = [&](const D3DXVECTOR2 &at) {
+        controlPoints.push_back(kPoint);
+        controlPoints.back().position = D3DXVECTOR3(at.x, at.y, 0.0f);
+    };
+    const int steps = 8 * n;
+    controlPoints.reserve(PartikelManager::wavePathPoints(n));
+    for (int g = 0; g < steps; ++g) {
+        const float t = static_cast<float>(g) / static_cast<float>(steps);
+        const float swing = std::sin(t * 3.14159265358979323846f * static_cast<float>(n)) * (1.0f - t) * amplitude *
+                            distance;
+        addPoint(start + along * (distance * t) + across * swing);
+    }
+    addPoint(end);
+    // update measures two points or more; a single one has no length.
+    length = 0.0f;
+    update();
+}
+
 std::unique_ptr<PartikelManager> &instanceSlot()
 {
     static std::unique_ptr<PartikelManager> instance;
@@ -40,31 +86,6 @@ void releaseAll(std::vector<T *> &list)
     gone.swap(list);
     for (T *object : gone)
         object->release();
-}
-
-// Advances the list's objects of the group and removes the finished ones,
-// keeping the order of the others; objects appended meanwhile (spawned by
-// the emitters) are visited in the same pass. The gaps are closed in one
-// sweep, as if each finished object had been taken out by index. The
-// points of the removed objects' paths leave the count.
-template <class T>
-void updateList(std::vector<T *> &list, float dt, std::int16_t group, std::size_t &pathPoints)
-{
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        T *object = list[i];
-        if (PartikelManager::groupMatches(object->group, group)) {
-            object->update(dt);
-            if (object->isFinished()) {
-                list[i] = nullptr;
-                pathPoints -= std::min(pathPoints, PartikelManager::pathPointsOf(*object));
-                object->release();
-                continue;
-            }
-        }
-        list[kept++] = object;
-    }
-    list.resize(kept);
 }
 
 float spawnMultiplier()
@@ -192,7 +213,7 @@ SolPartikelEmitter *PartikelManager::spawnAlongPath(const std::wstring &name, co
     SolPartikelEmitter *emitter = spawnOn(name, nullptr);
     if (emitter) {
         m_pathPoints -= std::min(m_pathPoints, pathPointsOf(*emitter));
-        emitter->setPath(buildWavePath(start, end, amplitude, halfWaves), 0);
+        emitter->setPath(makeWavePath(start, end, amplitude, halfWaves), 0);
         m_pathPoints += pathPointsOf(*emitter);
     }
     return emitter;
@@ -268,6 +289,52 @@ void PartikelManager::reportBudget(const SolPartikelEmitter &emitter, Budget bud
     Vel3D::reportDataWarning(place ? *place : unknown, what);
 }
 
+// Advances the list's objects of the group and removes the finished ones,
+// keeping the order of the others; objects appended meanwhile (spawned by
+// the emitters) are visited in the same pass. The gaps are closed in one
+// sweep, as if each finished object had been taken out by index.
+template <class T>
+void PartikelManager::updateList(std::vector<T *> &list, float dt, std::int16_t group)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        T *object = list[i];
+        if (groupMatches(object->group, group)) {
+            object->update(dt);
+            if (object->isFinished()) {
+                list[i] = nullptr;
+                retire(*object);
+                continue;
+            }
+        }
+        list[kept++] = object;
+    }
+    list.resize(kept);
+}
+
+void PartikelManager::retire(SolPartikel &object)
+{
+    m_pathPoints -= std::min(m_pathPoints, pathPointsOf(object));
+    // A wave path no one else holds is kept for the next spawn, as long as
+    // the kept ones stay within the points the running paths may hold.
+    Vel3D::Spline *path = object.path;
+    if (path && object.getRefCount() == 1 && path->getRefCount() == 1 && dynamic_cast<WavePath *>(path)) {
+        const std::size_t points = path->getControlPoints().capacity();
+        if (points <= kMaxPathPoints - m_sparePathPoints) {
+            object.path = nullptr;
+            m_spareWavePaths.push_back(path);
+            m_sparePathPoints += points;
+        }
+    }
+    object.release();
+}
+
+void PartikelManager::releaseSparePaths()
+{
+    releaseAll(m_spareWavePaths);
+    m_sparePathPoints = 0;
+}
+
 void PartikelManager::countPathPoints()
 {
     m_pathPoints = 0;
@@ -281,8 +348,8 @@ void PartikelManager::update(const float &dt, const std::int16_t &group)
 {
     m_spawnsThisUpdate = 0;
     countPathPoints();
-    updateList(m_emitters, dt, group, m_pathPoints);
-    updateList(m_particles, dt, group, m_pathPoints);
+    updateList(m_emitters, dt, group);
+    updateList(m_particles, dt, group);
 }
 
 void PartikelManager::addToRenderList(const RenderContext &context, RenderList &list)
@@ -313,6 +380,7 @@ void PartikelManager::clear()
     releaseAll(m_particleTemplates);
     releaseAll(m_emitters);
     releaseAll(m_emitterTemplates);
+    releaseSparePaths();
     m_pathPoints = 0;
     m_reported.clear();
 }
@@ -321,6 +389,7 @@ void PartikelManager::clearRunning()
 {
     releaseAll(m_particles);
     releaseAll(m_emitters);
+    releaseSparePaths();
     m_pathPoints = 0;
 }
 
@@ -338,36 +407,21 @@ std::size_t PartikelManager::wavePathPoints(int halfWaves)
 Vel3D::Spline *PartikelManager::buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
                                               int halfWaves)
 {
-    // Held to a count no effect needs more of: every running particle keeps
-    // a path of its own, so data must not make giant ones.
-    const int n = std::clamp(halfWaves, -kMaxHalfWaves, kMaxHalfWaves);
-    const D3DXVECTOR2 delta = end - start;
-    const float length = D3DXVec2Length(&delta);
-    D3DXVECTOR2 along(0.0f, 0.0f);
-    if (length != 0.0f)
-        D3DXVec2Normalize(&along, &delta);
-    const D3DXVECTOR2 across(along.y, -along.x);
-    auto *spline = new Vel3D::Spline();
-    std::vector<Vel3D::SplineControlPoint> &points = spline->getControlPoints();
-    const auto addPoint = [&](const D3DXVECTOR2 &at) {
-        Vel3D::SplineControlPoint point;
-        point.position = D3DXVECTOR3(at.x, at.y, 0.0f);
-        point.interpolationType[0] = Vel3D::SplineControlPoint::INTERPOLATION_CATMULL;
-        point.interpolationFunction[0] =
-            Vel3D::SplineControlPoint::functionFor(Vel3D::SplineControlPoint::INTERPOLATION_CATMULL);
-        points.push_back(point);
-    };
-    const int steps = 8 * n;
-    points.reserve(wavePathPoints(n));
-    for (int g = 0; g < steps; ++g) {
-        const float t = static_cast<float>(g) / static_cast<float>(steps);
-        const float swing = std::sin(t * 3.14159265358979323846f * static_cast<float>(n)) * (1.0f - t) * amplitude *
-                            length;
-        addPoint(start + along * (length * t) + across * swing);
-    }
-    addPoint(end);
-    spline->update();
-    return spline;
+    auto *path = new WavePath();
+    path->fill(start, end, amplitude, halfWaves);
+    return path;
+}
+
+Vel3D::Spline *PartikelManager::makeWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
+                                             int halfWaves)
+{
+    if (m_spareWavePaths.empty())
+        return buildWavePath(start, end, amplitude, halfWaves);
+    auto *path = static_cast<WavePath *>(m_spareWavePaths.back());
+    m_spareWavePaths.pop_back();
+    m_sparePathPoints -= std::min(m_sparePathPoints, path->getControlPoints().capacity());
+    path->fill(start, end, amplitude, halfWaves);
+    return path;
 }
 
 } // namespace Solitaire

@@ -56,10 +56,12 @@ public:
     // The budgets of the running effects together: running particles and
     // emitters; control points of their paths (a wave path has up to 65, and
     // each point takes a few hundred bytes); objects the emitters spawn in one
-    // update. The game's effects use a small part of each.
+    // update (each may take a wave path to build and follow, so this bounds
+    // the work of an update). The game's effects use a small part of each:
+    // the busiest spawns four in an update of a sixtieth of a second.
     static constexpr std::size_t kMaxRunning = 10000;
     static constexpr std::size_t kMaxPathPoints = 16384;
-    static constexpr std::size_t kMaxSpawnsPerUpdate = 1000;
+    static constexpr std::size_t kMaxSpawnsPerUpdate = 500;
     // The most half waves a wave path swings (more are taken as this many).
     static constexpr int kMaxHalfWaves = 8;
     // The files the game reads at start, in this order (the first
@@ -115,6 +117,10 @@ public:
     // at the start of an update and at every spawn and removal since.
     std::size_t getRunningPathPoints() const { return m_pathPoints; }
     std::size_t getSpawnsThisUpdate() const { return m_spawnsThisUpdate; }
+    // Wave paths of ended objects kept for makeWavePath, and the control
+    // points they have room for (at most kMaxPathPoints).
+    std::size_t getSpareWavePaths() const { return m_spareWavePaths.size(); }
+    std::size_t getSparePathPoints() const { return m_sparePathPoints; }
 
     // Advances the running emitters, then the running particles, of the
     // group by dt seconds and removes the finished ones; what they spawn is
@@ -143,6 +149,10 @@ public:
     // kMaxHalfWaves). The caller owns it.
     static Vel3D::Spline *buildWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude,
                                         int halfWaves);
+    // The same path, filled into one a finished object left behind when
+    // there is one (spawn slots use it, so that a runaway effect does not
+    // allocate a path per spawn).
+    Vel3D::Spline *makeWavePath(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float amplitude, int halfWaves);
     // The control points buildWavePath gives for that many half waves.
     static std::size_t wavePathPoints(int halfWaves);
     // The control points of an object's path (0 without one).
@@ -154,6 +164,12 @@ private:
     enum class Budget { Running, PathPoints, SpawnsPerUpdate };
     void reportBudget(const SolPartikelEmitter &emitter, Budget budget);
     void countPathPoints();
+    template <class T>
+    void updateList(std::vector<T *> &list, float dt, std::int16_t group);
+    // Takes a finished object's path points off the count, keeps its wave
+    // path for the next spawn when no one else holds it, and releases it.
+    void retire(SolPartikel &object);
+    void releaseSparePaths();
 
     std::vector<SolPartikel *> m_particleTemplates;
     std::vector<SolPartikel *> m_particles;
@@ -165,6 +181,10 @@ private:
     std::unordered_map<std::wstring, SolPartikelEmitter *> m_emitterByName;
     std::size_t m_pathPoints = 0;
     std::size_t m_spawnsThisUpdate = 0;
+    // Wave paths of finished objects, to be filled again (one reference
+    // each), and the control points they have room for.
+    std::vector<Vel3D::Spline *> m_spareWavePaths;
+    std::size_t m_sparePathPoints = 0;
     // Templates (by their place) and budgets already reported.
     std::set<std::pair<const void *, Budget>> m_reported;
 };

@@ -1,6 +1,7 @@
 #include "game/presentation/particles/SolPartikel.h"
 
 #include "game/presentation/particles/ParticleRandom.h"
+#include "game/presentation/particles/SpareBlocks.h"
 
 #include "engine/core/spline/Spline.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
@@ -54,13 +55,20 @@ SolPartikel::~SolPartikel()
         animation->release();
 }
 
+void *SolPartikel::operator new(std::size_t size) { return SpareBlocks::particles().take(size); }
+
+void SolPartikel::operator delete(void *block, std::size_t size) { SpareBlocks::particles().give(block, size); }
+
 void SolPartikel::copyFrom(const SolPartikel &other)
 {
     if (this == &other)
         return;
+    // A path is never changed once set, so clones share it.
+    if (other.path)
+        other.path->addRef();
     if (path)
         path->release();
-    path = other.path ? new Vel3D::Spline(*other.path) : nullptr;
+    path = other.path;
     if (animation)
         animation->release();
     animation = other.animation ? other.animation->clone() : nullptr;

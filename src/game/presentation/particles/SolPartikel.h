@@ -10,8 +10,9 @@
 // evaluated at age / lifetime, so their durations are fractions of the life.
 //
 // Ownership: a named, reference-counted object (the creator holds the first
-// reference). A particle owns its path and its animation (a clone of a
-// registered one) and releases them when they are replaced or it goes.
+// reference). A particle holds one reference to its path, which is never
+// changed once set (clones share it), and owns its animation (a clone of a
+// registered one); it releases both when they are replaced or it goes.
 // Random draws use the engine's KISS generator (u) and the runtime-style
 // generator (the animation choice), in a fixed order, so a sequence of
 // spawns is the same in every run from the same generator states.
@@ -24,6 +25,7 @@
 #include "game/presentation/style/RenderObjekt.h"
 #include "platform/base/D3DXMath.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,9 +58,15 @@ public:
     SolPartikel &operator=(const SolPartikel &) = delete;
     ~SolPartikel() override;
 
+    // Particles and emitters take their memory from SpareBlocks::particles()
+    // and give it back there.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
+
     // Reads the particle keys; a key that is missing keeps its value.
     void load(const Vel3D::XMLNode &node) override;
-    // Every particle value of the other (path and animation copied).
+    // Every particle value of the other (the path shared, the animation
+    // copied).
     void copyFrom(const SolPartikel &other);
 
     // Queues the particle with its sort key (no other test).
@@ -79,7 +87,8 @@ public:
     virtual SolPartikel *clone() const;
     // Moves and ages the particle by dt seconds.
     virtual void update(float dt);
-    // A new path (ownership passes; the old one is released) and its mode.
+    // A new path (the caller's reference passes; the old one is released)
+    // and its mode.
     virtual void setPath(Vel3D::Spline *newPath, const int &mode);
     // Draws the state from the ranges and starts at the point; with a
     // direction the particle moves along it.

@@ -102,7 +102,6 @@ void SolPartikelEmitter::update(float dt)
     SolPartikel::update(dt);
     if (isFinished())
         return;
-    rebuildCandidates();
     spawnAccumulator += dt;
     realSpawnAccumulator += dt;
     // A rate of 0 or below never uses a slot (the emitter still ages).
@@ -111,6 +110,9 @@ void SolPartikelEmitter::update(float dt)
         PartikelManager &manager = PartikelManager::getInstance();
         int slots = 0;
         bool room = true;
+        // The entries allowed at this point of the life, found once a slot
+        // is used (an emitter that spawns nothing in this update leaves them).
+        bool candidatesFound = false;
         while (spawnAccumulator > interval && (spawnedCount < maxCount || maxCount == kUnlimited)) {
             // Past the slots one update may use, or once a budget of the
             // running effects is reached, the rest of the time is dropped
@@ -137,6 +139,10 @@ void SolPartikelEmitter::update(float dt)
                     realSpawnAccumulator -= realInterval;
                     real = true;
                 }
+            }
+            if (!candidatesFound) {
+                rebuildCandidates();
+                candidatesFound = true;
             }
             room = spawnOne(real);
             ++spawnedCount;
@@ -213,7 +219,7 @@ bool SolPartikelEmitter::spawnOne(bool real)
         const D3DXVECTOR2 from = PartikelEintrag::pointIn(entry->pathStart, su, sv);
         const float eu = particleU(), ev = particleU();
         const D3DXVECTOR2 to = PartikelEintrag::pointIn(entry->pathEnd, eu, ev);
-        clone->setPath(PartikelManager::buildWavePath(from, to, entry->amplitude, entry->halfWaves), entry->pathMode);
+        clone->setPath(manager.makeWavePath(from, to, entry->amplitude, entry->halfWaves), entry->pathMode);
     }
     if (auto *emitter = dynamic_cast<SolPartikelEmitter *>(clone))
         emitter->spawnMultiplier = std::clamp(spawnMultiplier, 0.0f, 1.0f);
