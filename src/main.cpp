@@ -66,8 +66,8 @@ private:
 std::uint32_t playGame(Vel3D::Vel3DEngine &engine)
 {
     ConsoleEcho echo(engine);
-    Solitaire::SolitaireGame2 game;
-    game.setSkipUnchangedFrames(true);
+    // Only what changed is drawn, from the first loading frame on.
+    Solitaire::SolitaireGame2 game(true);
     engine.getStartUpLog().mark(L"loaded");
     std::unique_ptr<OffscreenRun> offscreen;
     if (!platform::hasVisibleDisplay())

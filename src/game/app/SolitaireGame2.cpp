@@ -76,9 +76,9 @@ bool isSpriteEffect(const Vel3D::XMLNode &element)
 
 } // namespace
 
-SolitaireGame2::SolitaireGame2()
-    : tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()), tableRenderer(nullptr, &tableCamera),
-      tableInput(Kartenmanager::getInstance())
+SolitaireGame2::SolitaireGame2(bool drawOnChange)
+    : skipUnchangedFrames(drawOnChange), tableCamera(2.0f, 0.5f), lookAtCamera(std::wstring()),
+      tableRenderer(nullptr, &tableCamera), tableInput(Kartenmanager::getInstance())
 {
     // 1. The singletons.
     engine = &Vel3D::Vel3DEngine::getInstance();
@@ -440,12 +440,31 @@ bool SolitaireGame2::drawLoadingFrame()
     if (!splash || !d3d)
         return false;
     splash->getOptions().VISIBLE = true;
-    d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, platform::D3DCOLOR_ARGB(255, 128, 128, 128),
-               1.0f, 0);
-    d3d->beginScene();
-    splash->render(true);
-    d3d->endScene();
-    d3d->present();
+    const auto draw = [&] {
+        d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, platform::D3DCOLOR_ARGB(255, 128, 128, 128),
+                   1.0f, 0);
+        d3d->beginScene();
+        splash->render(true);
+        d3d->endScene();
+        d3d->present();
+    };
+    if (skipUnchangedFrames) {
+        // Worked out without drawing first: from one step to the next only
+        // the bar grows, so the frame is drawn again inside the rectangle
+        // that holds the change, and only that part goes to the window.
+        d3d->beginFrameDigest(true);
+        draw();
+        if (!d3d->endFrameDigest()) {
+            platform::RECT changed{};
+            const bool inPlace = d3d->changedArea(changed);
+            d3d->beginFrameDigest(false);
+            d3d->setFrameClip(inPlace ? &changed : nullptr);
+            draw();
+            d3d->setFrameClip(nullptr);
+        }
+    } else {
+        draw();
+    }
     // The first loading frame is the program's first picture.
     engine->getStartUpLog().notePresent();
     splash->getOptions().VISIBLE = false;

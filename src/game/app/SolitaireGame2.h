@@ -98,7 +98,10 @@ public:
     static constexpr std::size_t kGodCursors = 13;
     static constexpr std::size_t kCursorSlots = 17;
 
-    SolitaireGame2();
+    // With drawOnChange the loading frames, and the frames after them, draw
+    // only what changed (as setSkipUnchangedFrames(true)), as the program
+    // runs; without, every frame is drawn whole.
+    explicit SolitaireGame2(bool drawOnChange = false);
     ~SolitaireGame2() override;
     SolitaireGame2(const SolitaireGame2 &) = delete;
     SolitaireGame2 &operator=(const SolitaireGame2 &) = delete;
@@ -109,7 +112,9 @@ public:
     // once a quit message arrived (now or before).
     bool showLoadingProgress(float &progress, bool draw);
     // Draws the loading screen's splash window once; false when there is
-    // none to draw.
+    // none to draw. While skipping unchanged frames, a loading frame that
+    // differs from the one on screen only in the bar is drawn inside the
+    // bar's rectangle into the picture kept from the frame before.
     bool drawLoadingFrame();
 
     // The frame (GameFrame.cpp, GameRender.cpp).

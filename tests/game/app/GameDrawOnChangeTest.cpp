@@ -1,5 +1,5 @@
 // Drawing only what changed shows the player the same game: one play of the
-// shipped screens (the start and main menus, a button pointed at, the
+// shipped screens (the loading screen's bar, the start and main menus, a button pointed at, the
 // free-game screen, a deal with its flying cards and the help pop-up, the
 // table standing while its clock runs, the resolution changed and back, the
 // pop-up closed, a move dragged, particles, the game won and its results
@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 using gametest::Game;
 
@@ -64,7 +65,11 @@ protected:
         Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
         engine->getD3DInterface()->getDevice()->setPresentHook([this] {
             platform::Image image;
-            if (engine->getD3DInterface()->getDevice()->readBackBuffer(image))
+            if (!engine->getD3DInterface()->getDevice()->readBackBuffer(image))
+                return;
+            if (frame < 0)
+                loadingPictures.push_back(pictureHash(image));
+            else
                 presented[frame] = pictureHash(image);
         });
         for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
@@ -154,12 +159,14 @@ protected:
         Vel3D::resetRandomGenerators();
         clock.set(1000);
         frame = -1;
-        game = std::make_unique<Solitaire::SolitaireGame2>();
+        loadingPictures.clear();
+        const unsigned loadingInPlaceBefore = engine->getD3DInterface()->getDevice()->presentsInPlace();
+        game = std::make_unique<Solitaire::SolitaireGame2>(onChange);
         EXPECT_TRUE(game->isLoadingComplete());
-        game->setSkipUnchangedFrames(onChange);
+        const unsigned inPlaceBefore = engine->getD3DInterface()->getDevice()->presentsInPlace();
+        loadingPresentsInPlace = inPlaceBefore - loadingInPlaceBefore;
         engine->getTimer().update();
         presented.clear();
-        const unsigned inPlaceBefore = engine->getD3DInterface()->getDevice()->presentsInPlace();
 
         // A player who has turned the tutorials off.
         auto *player = new Solitaire::Profil(L"Anna");
@@ -244,6 +251,10 @@ protected:
 
     int frame = -1;
     std::map<int, std::uint64_t> presented;
+    // The loading frames of the last play, in order, and of them those
+    // drawn in place.
+    std::vector<std::uint64_t> loadingPictures;
+    unsigned loadingPresentsInPlace = 0;
     D3DXVECTOR2 dragFrom{0, 0}, dragTo{0, 0};
     // Of the last play's presents, those drawn only where the picture
     // changed, into the picture kept from the frame before.
@@ -255,7 +266,14 @@ TEST_F(DrawOnChange, ThePlayerSeesTheSamePicturesAsWhenEveryFrameIsDrawn)
 {
     const std::map<int, std::uint64_t> every = play(false);
     EXPECT_EQ(presentsInPlace, 0u) << "every frame drawn whole";
+    EXPECT_EQ(loadingPresentsInPlace, 0u) << "every loading frame drawn whole";
+    const std::vector<std::uint64_t> everyLoading = loadingPictures;
     const std::map<int, std::uint64_t> onChange = play(true);
+    // The loading bar grew in the same pictures; after the first, each
+    // loading frame was drawn inside the bar's change alone.
+    EXPECT_EQ(loadingPictures, everyLoading);
+    ASSERT_GT(everyLoading.size(), 2u);
+    EXPECT_EQ(loadingPresentsInPlace, everyLoading.size() - 1);
     // The highlight under the pointer and the play time's second were drawn
     // in their places alone; the pictures compared below include them.
     EXPECT_GT(presentsInPlace, 0u);
