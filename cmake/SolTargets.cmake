@@ -108,8 +108,9 @@ endfunction()
 
 # sol_fuzzer(<name> <source> LIBS lib...)
 # With SOL_FUZZ (clang) it is a libFuzzer target. Otherwise the same entry
-# point is linked with a small driver and every file of fuzz/regressions/<name>
-# runs through it as a test, so each input that once failed stays covered.
+# point is linked with a small driver (sol_fuzz_standalone of fuzz/, compiled
+# once for all) and every file of fuzz/regressions/<name> runs through it as a
+# test, so each input that once failed stays covered.
 function(sol_fuzzer name source)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     add_executable(${name} ${source})
@@ -119,7 +120,7 @@ function(sol_fuzzer name source)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()
-        target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz/standalone_main.cpp)
+        target_link_libraries(${name} PRIVATE sol_fuzz_standalone)
         if(SOL_TESTS)
             add_test(NAME fuzz_regressions.${name}
                      COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
