@@ -218,6 +218,16 @@ TEST_P(FoundCardPages, ALevelsTableStandsUnderItsPagesWhereItRests)
         EXPECT_NEAR(camera.getPosition().x, underFirstPage.x, 0.5f) << size << when;
         EXPECT_NEAR(camera.getPosition().y, underFirstPage.y, 0.5f) << size << when;
     };
+    // For a person to look at (SOL_PICTURES names the folder).
+    auto picture = [&](const char *name) {
+        if (!std::getenv("SOL_PICTURES"))
+            return;
+        runKeepingPictures(0.05);
+        if (!frames.empty())
+            keep(frames.back(),
+                 (std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "_" + name).c_str());
+    };
+    picture("level_first_page.png");
 
     for (int i = 0; i < 8 && tutorials().isShowing() && shownStrip() != L"EXTRACARD_FOUND"; ++i) {
         tutorials().closeTutorial();
@@ -238,11 +248,13 @@ TEST_P(FoundCardPages, ALevelsTableStandsUnderItsPagesWhereItRests)
     EXPECT_TRUE(tablepage::onEdge(point->offset, shownStar))
         << size << "the arrow ends at " << point->offset.x << "," << point->offset.y << ", not on the edge of "
         << describe(shownStar);
+    picture("level_star_page.png");
 
     closeEveryPage();
     run(2.0);
     ASSERT_EQ(activeMenu(), L"INGAMEMENU") << size;
     expectStanding("once the pages are closed");
+    picture("level_after_pages.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FoundCardPages,

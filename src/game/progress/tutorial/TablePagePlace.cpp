@@ -76,16 +76,26 @@ constexpr double kCoverCost = 50.0;
 // Past the area, over the bars around the table: worse than over cards
 // under others, better than over the cards the page explains.
 constexpr double kBeyondAreaCost = 60.0;
+// Over another pile the page explains, as along a row to its far end.
 constexpr double kCrossingCost = 1500.0;
+// Over a card or pile it does not explain: the arrow seems to point at it.
+// As much as covering the part of a card that shows under the next of its
+// row, or a corner of one the player needs.
+constexpr double kForeignCrossingCost = 400000.0;
+// A button of the bars around the table is never covered where any place
+// leaves it free.
+constexpr double kButtonCoverCost = 1.0e7;
 constexpr double kShortArrowCost = 20.0;
 constexpr float kArrowHalfWidth = 5.0f;
 // In doubles, so that the costs below still tell places apart beside it.
 constexpr double kEndUnderPageCost = 1.0e12;
 
 // An arrow's cost: its length as shown, much more when it shows too
-// short to read, and each card or pile it crosses.
+// short to read, and each card or pile it crosses: those of the page's own
+// other piles (`others`, `more`) and, far dearer, the rest (`foreign`).
 double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
-                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {})
+                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &foreign,
+                  const std::vector<const FRect *> &more = {})
 {
     // An end under the page points at nothing the player sees.
     if (contains(page, end))
@@ -103,6 +113,9 @@ double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2
         for (const FRect *o : *list)
             if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
                 cost += kCrossingCost;
+    for (const FRect *o : foreign)
+        if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+            cost += kForeignCrossingCost;
     return cost;
 }
 
@@ -196,7 +209,8 @@ std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
 
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
                                 const std::vector<FRect> &needed, const std::vector<FRect> &obstacles,
-                                const std::vector<std::vector<FRect>> &parts, const FRect *beyond)
+                                const std::vector<std::vector<FRect>> &parts, const FRect *beyond,
+                                const std::vector<FRect> &buttons)
 {
     // Past the area only when the area has no place off the targets' cards.
     if (beyond) {
@@ -234,13 +248,13 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
         neededExplained[i] = ofATarget(needed[i]);
 
     // Each target with the obstacles its arrow may cross (those that are
-    // not part of it).
-    std::vector<std::vector<const FRect *>> others(targets.size());
+    // not part of it): those of the other targets, and the foreign ones.
+    std::vector<std::vector<const FRect *>> others(targets.size()), foreign(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (const std::vector<FRect> *list : {&needed, &obstacles})
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
-                    others[i].push_back(&o);
+                    (ofATarget(o) ? others[i] : foreign[i]).push_back(&o);
 
     // Each part of a target with the target's other parts.
     std::vector<std::vector<std::vector<const FRect *>>> otherParts(std::min(parts.size(), targets.size()));
@@ -273,6 +287,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             const float pageArea = width * height;
             const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
             double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
+            for (const FRect &button : buttons)
+                cost += overlapArea(kept, button) * kButtonCoverCost;
             if (cost >= bestCost)
                 continue;
             const D3DXVECTOR2 from = middle(page);
@@ -285,7 +301,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 if (!contains(t, from)) {
                     const int count = arrowEndsOn(t, from, candidates);
                     for (int c = 0; c < count; ++c) {
-                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i]);
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], foreign[i]);
                         if (candidateCost < arrowCost) {
                             arrowCost = candidateCost;
                             ends[i] = candidates[c];
@@ -301,7 +317,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                         const int count = arrowEndsOn(part, from, candidates);
                         for (int c = 0; c < count; ++c) {
                             const double candidateCost =
-                                arrowCostOf(page, from, candidates[c], others[i], otherParts[i][p]);
+                                arrowCostOf(page, from, candidates[c], others[i], foreign[i], otherParts[i][p]);
                             if (candidateCost < arrowCost) {
                                 arrowCost = candidateCost;
                                 ends[i] = candidates[c];
