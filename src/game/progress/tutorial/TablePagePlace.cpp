@@ -76,12 +76,7 @@ constexpr double kCoverCost = 50.0;
 // Past the area, over the bars around the table: worse than over cards
 // under others, better than over the cards the page explains.
 constexpr double kBeyondAreaCost = 60.0;
-// Over another pile the page explains, as along a row to its far end.
 constexpr double kCrossingCost = 1500.0;
-// Over a card or pile it does not explain: the arrow seems to point at it.
-// As much as covering the part of a card that shows under the next of its
-// row, or a corner of one the player needs.
-constexpr double kForeignCrossingCost = 400000.0;
 // A button of the bars around the table is never covered where any place
 // leaves it free.
 constexpr double kButtonCoverCost = 1.0e7;
@@ -91,11 +86,9 @@ constexpr float kArrowHalfWidth = 5.0f;
 constexpr double kEndUnderPageCost = 1.0e12;
 
 // An arrow's cost: its length as shown, much more when it shows too
-// short to read, and each card or pile it crosses: those of the page's own
-// other piles (`others`, `more`) and, far dearer, the rest (`foreign`).
+// short to read, and each card or pile it crosses.
 double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
-                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &foreign,
-                  const std::vector<const FRect *> &more = {})
+                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {})
 {
     // An end under the page points at nothing the player sees.
     if (contains(page, end))
@@ -113,9 +106,6 @@ double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2
         for (const FRect *o : *list)
             if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
                 cost += kCrossingCost;
-    for (const FRect *o : foreign)
-        if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
-            cost += kForeignCrossingCost;
     return cost;
 }
 
@@ -248,13 +238,13 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
         neededExplained[i] = ofATarget(needed[i]);
 
     // Each target with the obstacles its arrow may cross (those that are
-    // not part of it): those of the other targets, and the foreign ones.
-    std::vector<std::vector<const FRect *>> others(targets.size()), foreign(targets.size());
+    // not part of it).
+    std::vector<std::vector<const FRect *>> others(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (const std::vector<FRect> *list : {&needed, &obstacles})
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
-                    (ofATarget(o) ? others[i] : foreign[i]).push_back(&o);
+                    others[i].push_back(&o);
 
     // Each part of a target with the target's other parts.
     std::vector<std::vector<std::vector<const FRect *>>> otherParts(std::min(parts.size(), targets.size()));
@@ -288,7 +278,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
             double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
             for (const FRect &button : buttons)
-                cost += overlapArea(kept, button) * kButtonCoverCost;
+                cost += overlapArea(page, button) * kButtonCoverCost;
             if (cost >= bestCost)
                 continue;
             const D3DXVECTOR2 from = middle(page);
@@ -301,7 +291,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 if (!contains(t, from)) {
                     const int count = arrowEndsOn(t, from, candidates);
                     for (int c = 0; c < count; ++c) {
-                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], foreign[i]);
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i]);
                         if (candidateCost < arrowCost) {
                             arrowCost = candidateCost;
                             ends[i] = candidates[c];
@@ -317,7 +307,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                         const int count = arrowEndsOn(part, from, candidates);
                         for (int c = 0; c < count; ++c) {
                             const double candidateCost =
-                                arrowCostOf(page, from, candidates[c], others[i], foreign[i], otherParts[i][p]);
+                                arrowCostOf(page, from, candidates[c], others[i], otherParts[i][p]);
                             if (candidateCost < arrowCost) {
                                 arrowCost = candidateCost;
                                 ends[i] = candidates[c];

@@ -45,10 +45,6 @@ inline constexpr float kTablePageArrowShown = 40.0f;
 // no room that covers none of the targets' cards, the page may reach past
 // the area (over the bars around the table) rather than lie over the cards
 // it explains, but never over one of the `buttons` there (the bars' tools).
-// An arrow that crosses a card or pile the page does not explain costs far
-// more than one that runs over another of the page's own piles (the far end
-// of a row it points along): the page takes the side from which its arrows
-// cross nothing else wherever the table leaves one.
 TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
                                 const std::vector<Vel3D::FRect> &obstacles,
