@@ -88,7 +88,16 @@ void SolitaireGame2::updatePausedCardTable(double realDt)
     // under it, so the star stays where the page points.
     const Vel3D::TutorialStrip *strip = tutorialOverlay->getActiveStrip();
     const bool starPage = isMenuActive(L"TUTORIALMENU") && strip && strip->getName() == L"EXTRACARD_FOUND";
-    updateCardTable(0.0, starPage ? 0.0 : realDt);
+    if (starPage) {
+        updateCardTable(0.0, 0.0);
+        return;
+    }
+    // A new deal's view may still be on its way (the deal's own finds change
+    // the table it fits) when a page comes up over it: the page stands for
+    // the view the camera comes to rest at, and the table gets there under
+    // it rather than after it closes.
+    tableCamera.update(realDt, nullptr, false);
+    updateCardTable(0.0, realDt);
 }
 
 void SolitaireGame2::update()

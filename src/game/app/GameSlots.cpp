@@ -35,8 +35,11 @@ void SolitaireGame2::onTutorialShown()
 void SolitaireGame2::onTutorialHidden() { engine->getTimer().setPaused(7, false); }
 void SolitaireGame2::onTutorialPositionRequest(D3DXVECTOR2 &position)
 {
-    // Where the camera comes to rest: a new deal moves it to its table for
-    // a while, and a tutorial page stands beside the cards for longer.
+    // Where the camera comes to rest: a new deal may move it on a little
+    // once its own finds have changed the table, and the camera gets there
+    // under the page (updatePausedCardTable).
+    // The table is drawn straight into its window: the virtual screen is
+    // the window's.
     position = tableCamera.tableToScreen(position, true);
 }
 

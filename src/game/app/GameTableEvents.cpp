@@ -48,13 +48,10 @@ Profil::Level *SolitaireGame2::currentLevelRecord() const
     return chapter ? chapter->findLevel(play.currentLevel) : nullptr;
 }
 
-Vel3D::FRect SolitaireGame2::cardScreenRect(const Karte &card) const
+Vel3D::FRect SolitaireGame2::cardTableRect(const Karte &card)
 {
     const ScreenRect table = card.getScreenRect(nullptr, false).hull();
-    D3DXVECTOR2 a, b;
-    tableRenderer.virtualToWindow(a, tableCamera.tableToScreen(D3DXVECTOR2(table.left, table.top), true));
-    tableRenderer.virtualToWindow(b, tableCamera.tableToScreen(D3DXVECTOR2(table.right, table.bottom), true));
-    return Vel3D::FRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    return Vel3D::FRect(table.left, table.top, table.right, table.bottom);
 }
 
 void SolitaireGame2::showChannelTutorial(const D3DXVECTOR4 &channels, const wchar_t *prefix)
@@ -75,17 +72,17 @@ void SolitaireGame2::onCardsUnlocked(D3DXVECTOR4 const &channels) { showChannelT
 
 void SolitaireGame2::onWildcardFound(Karte &card)
 {
-    SolTutorialManager::getInstance().showTutorialBeside(L"WILDCARD_FOUND", cardScreenRect(card));
+    SolTutorialManager::getInstance().showTutorialBeside(L"WILDCARD_FOUND", cardTableRect(card));
 }
 
 void SolitaireGame2::onJokerFound(Karte &card)
 {
-    SolTutorialManager::getInstance().showTutorialBeside(L"JOKER_FOUND", cardScreenRect(card));
+    SolTutorialManager::getInstance().showTutorialBeside(L"JOKER_FOUND", cardTableRect(card));
 }
 
 void SolitaireGame2::onExtraCardFound(Karte &card, unsigned long, unsigned long)
 {
-    SolTutorialManager::getInstance().showTutorialBeside(L"EXTRACARD_FOUND", cardScreenRect(card));
+    SolTutorialManager::getInstance().showTutorialBeside(L"EXTRACARD_FOUND", cardTableRect(card));
     if (Profil::Level *level = currentLevelRecord()) {
         ++level->starsRunning;
         updateChapterProgress();

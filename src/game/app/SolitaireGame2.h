@@ -430,7 +430,10 @@ protected:
     // The game steps that Solitaire's table runs on every update.
     void updateCardTable(double gameStep, double realStep);
     // The table with the game clock paused: its cues and easing run on real
-    // time, but for while the page of a found star shows.
+    // time, and the camera eases on towards where it comes to rest (without
+    // scrolling at the edges), so that a tutorial page over the table, which
+    // stands for that view, meets the cards where it expects them. All of
+    // it stands while the page of a found star shows.
     void updatePausedCardTable(double realDt);
     // onMenuChanged's steps (GameMenus.cpp).
     void leaveStartMenu();
@@ -560,9 +563,8 @@ protected:
     // free game, without an active profile or without the record.
     Profil::Kapitel *currentKapitelRecord() const;
     Profil::Level *currentLevelRecord() const;
-    // A card's rectangle where it comes to lie, on the screen in window
-    // coordinates.
-    Vel3D::FRect cardScreenRect(const Karte &card) const;
+    // A card's rectangle where it comes to lie, in table units.
+    static Vel3D::FRect cardTableRect(const Karte &card);
     // The first of the four channels' tutorials (prefix + channel) that is
     // shown, for the channels whose value is not 0.
     void showChannelTutorial(const D3DXVECTOR4 &channels, const wchar_t *prefix);

@@ -2,7 +2,9 @@
 // the smallest screen and larger ones: the first find of each shows its own
 // page with its text beside the card, inside the table's view and covering
 // the card not, with an arrow ending on the card's edge; a later find of the
-// same kind shows nothing, as the player has read it.
+// same kind shows nothing, as the player has read it. A campaign level's
+// table stands under its first pages where it stands once they are closed,
+// and the page of a star its deal uncovered points where the star lay.
 #include "game/app/GameFixture.h"
 #include "game/app/TablePageChecks.h"
 
@@ -19,8 +21,11 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/profile/Profil.h"
+#include "game/progress/story/StoryManager.h"
+#include "game/progress/story/StoryPart.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/Utf.h"
+#include "signals/sigslot.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -166,6 +171,90 @@ TEST_P(FoundCardPages, EachFindShowsItsPageOnceBesideTheCard)
                                               << " a second time";
         closeEveryPage();
     }
+}
+
+// Where the first star the table tells of lay, in table units.
+struct StarWatch : public sigslot::has_slots<> {
+    void onStar(Solitaire::Karte &card, unsigned long, unsigned long)
+    {
+        if (!found)
+            where = card.getScreenRect(nullptr, false);
+        found = true;
+    }
+    bool found = false;
+    Solitaire::ScreenRect where;
+};
+
+// The first level of the campaign, dealt as game 100001 for a player who
+// has seen the story: the star its deal uncovers leaves the last column, so
+// the deal's view moves on once the first update has taken the table's new
+// limits, while the level's first page already shows. The table gets there
+// under that page, not after it closes: it stands still from that page on,
+// through the page of the star queued behind it, to after the last page,
+// and the star's page points where the star lay as the screen shows it.
+TEST_P(FoundCardPages, ALevelsTableStandsUnderItsPagesWhereItRests)
+{
+    for (const Solitaire::StoryPart *part : Solitaire::StoryManager::getInstance().getParts())
+        player->addUnlock(part->getName(), false);
+    // From the map, as the player comes to the level.
+    ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"LEVELAUSWAHLMENU", -1.0));
+    run(0.5);
+    closeEveryPage();
+    StarWatch star;
+    table().signalStarFound.connect(&star, &StarWatch::onStar);
+    clock.set(100001);
+    ASSERT_EQ(game->startCampaignLevel(0, 0, true), 1);
+    ASSERT_EQ(table().getGameName(), L"100001");
+    ASSERT_TRUE(star.found) << "the deal uncovers a star";
+    const std::string size = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + ": ";
+
+    // The level's first page, over the game screen; the star's waits.
+    run(1.0);
+    ASSERT_TRUE(tutorials().isShowing());
+    ASSERT_NE(shownStrip(), L"EXTRACARD_FOUND");
+    const Solitaire::SolitaireCamera &camera = game->getTableCamera();
+    const D3DXVECTOR2 underFirstPage = camera.getPosition();
+    auto expectStanding = [&](const char *when) {
+        EXPECT_NEAR(camera.getPosition().x, underFirstPage.x, 0.5f) << size << when;
+        EXPECT_NEAR(camera.getPosition().y, underFirstPage.y, 0.5f) << size << when;
+    };
+    // For a person to look at (SOL_PICTURES names the folder).
+    auto picture = [&](const char *name) {
+        if (!std::getenv("SOL_PICTURES"))
+            return;
+        runKeepingPictures(0.05);
+        if (!frames.empty())
+            keep(frames.back(),
+                 (std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + "_" + name).c_str());
+    };
+    picture("level_first_page.png");
+
+    for (int i = 0; i < 8 && tutorials().isShowing() && shownStrip() != L"EXTRACARD_FOUND"; ++i) {
+        tutorials().closeTutorial();
+        run(0.5);
+    }
+    ASSERT_EQ(shownStrip(), L"EXTRACARD_FOUND") << size;
+    run(1.0);
+    expectStanding("under the star's page");
+    const Vel3D::TutorialPage *page = tutorials().getShownStrip()->getCurrentPage();
+    ASSERT_NE(page, nullptr);
+    const Vel3D::TutPoint *point = page->findTutPoint(L"CARD");
+    ASSERT_NE(point, nullptr);
+    // Where the star lay, as the camera shows it now.
+    const Solitaire::ScreenRect lay = star.where.hull();
+    const D3DXVECTOR2 a = camera.tableToScreen(D3DXVECTOR2(lay.left, lay.top), false);
+    const D3DXVECTOR2 b = camera.tableToScreen(D3DXVECTOR2(lay.right, lay.bottom), false);
+    const FRect shownStar(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    EXPECT_TRUE(tablepage::onEdge(point->offset, shownStar))
+        << size << "the arrow ends at " << point->offset.x << "," << point->offset.y << ", not on the edge of "
+        << describe(shownStar);
+    picture("level_star_page.png");
+
+    closeEveryPage();
+    run(2.0);
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU") << size;
+    expectStanding("once the pages are closed");
+    picture("level_after_pages.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FoundCardPages,

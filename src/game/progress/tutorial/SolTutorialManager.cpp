@@ -11,6 +11,7 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
+#include "game/cardtable/model/PickQuery.h"
 #include "game/progress/profile/Profil.h"
 #include "game/progress/profile/ProfileManager.h"
 #include "game/progress/tutorial/TablePageStand.h"
@@ -113,8 +114,6 @@ bool SolTutorialManager::showTutorialBeside(const std::wstring &name, const Vel3
     request.name = name;
     request.forced = forced;
     request.withPosition = true;
-    request.x = (card.left + card.right) * 0.5f;
-    request.y = (card.top + card.bottom) * 0.5f;
     request.beside = true;
     request.card = card;
     return show(request);
@@ -142,16 +141,29 @@ bool SolTutorialManager::show(const QueuedTutorial &request)
         return false;
     }
     if (request.withPosition) {
+        // A card beside which the page stands is where the screen shows it
+        // now, not where it showed when the tutorial was asked for.
+        Vel3D::FRect card;
+        D3DXVECTOR2 at(request.x, request.y);
+        if (request.beside) {
+            ScreenRect onTable;
+            onTable.left = request.card.left;
+            onTable.top = request.card.top;
+            onTable.right = request.card.right;
+            onTable.bottom = request.card.bottom;
+            card = tableRectOnScreen(onTable);
+            at = D3DXVECTOR2((card.left + card.right) * 0.5f, (card.top + card.bottom) * 0.5f);
+        }
         for (const UserCoords &coords : m_userCoords) {
             if (coords.strip != name)
                 continue;
             Vel3D::TutorialPage *page = m_shownStrip->findPage(coords.page);
             Vel3D::TutPoint *point = page ? page->findTutPoint(coords.point) : nullptr;
             if (point)
-                point->offset = D3DXVECTOR2(request.x, request.y);
+                point->offset = at;
         }
         if (request.beside)
-            standBesideCard(name, request.card);
+            standBesideCard(name, card);
     }
     placeArrowsOf(name);
     overlay.startStrip(name);

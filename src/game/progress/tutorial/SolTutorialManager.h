@@ -52,8 +52,9 @@ public:
         bool withPosition = false;
         float x = 0.0f;
         float y = 0.0f;
-        // The found card's rectangle on the screen the page stands beside
-        // (showTutorialBeside); without one the page keeps its own place.
+        // The found card's rectangle on the table (table units) the page
+        // stands beside (showTutorialBeside), taken to the screen when the
+        // page shows; without one the page keeps its own place.
         bool beside = false;
         Vel3D::FRect card;
     };
@@ -146,10 +147,12 @@ public:
     bool showTutorial(const std::wstring &name, bool forced = false, bool withPosition = false, float x = 0.0f,
                       float y = 0.0f);
     // showTutorial with the position at the middle of `card`, a card's
-    // rectangle on the screen: each page with a USER_COORDS point stands
-    // beside the card on the table's free felt, as near as it finds room
-    // and covering neither the card nor, where it can help it, the cards the
-    // player needs, and the point's arrow ends on the card's edge.
+    // rectangle on the table (table units), taken to the screen through the
+    // position slot when the tutorial shows, which may be after others
+    // queued before it: each page with a USER_COORDS point stands beside the
+    // card on the table's free felt, as near as it finds room and covering
+    // neither the card nor, where it can help it, the cards the player
+    // needs, and the point's arrow ends on the card's edge.
     bool showTutorialBeside(const std::wstring &name, const Vel3D::FRect &card, bool forced = false);
     // Ends the shown tutorial and shows the next queued one that is due.
     void closeTutorial();

@@ -77,6 +77,9 @@ constexpr double kCoverCost = 50.0;
 // under others, better than over the cards the page explains.
 constexpr double kBeyondAreaCost = 60.0;
 constexpr double kCrossingCost = 1500.0;
+// A button of the bars around the table is never covered where any place
+// leaves it free.
+constexpr double kButtonCoverCost = 1.0e7;
 constexpr double kShortArrowCost = 20.0;
 constexpr float kArrowHalfWidth = 5.0f;
 // In doubles, so that the costs below still tell places apart beside it.
@@ -196,7 +199,8 @@ std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
 
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
                                 const std::vector<FRect> &needed, const std::vector<FRect> &obstacles,
-                                const std::vector<std::vector<FRect>> &parts, const FRect *beyond)
+                                const std::vector<std::vector<FRect>> &parts, const FRect *beyond,
+                                const std::vector<FRect> &buttons)
 {
     // Past the area only when the area has no place off the targets' cards.
     if (beyond) {
@@ -273,6 +277,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             const float pageArea = width * height;
             const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
             double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
+            for (const FRect &button : buttons)
+                cost += overlapArea(page, button) * kButtonCoverCost;
             if (cost >= bestCost)
                 continue;
             const D3DXVECTOR2 from = middle(page);

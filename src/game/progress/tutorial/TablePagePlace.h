@@ -44,12 +44,12 @@ inline constexpr float kTablePageArrowShown = 40.0f;
 // `beyond`, when given, is the screen around the area: where the area holds
 // no room that covers none of the targets' cards, the page may reach past
 // the area (over the bars around the table) rather than lie over the cards
-// it explains.
+// it explains, but never over one of the `buttons` there (the bars' tools).
 TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
                                 const std::vector<Vel3D::FRect> &obstacles,
                                 const std::vector<std::vector<Vel3D::FRect>> &parts = {},
-                                const Vel3D::FRect *beyond = nullptr);
+                                const Vel3D::FRect *beyond = nullptr, const std::vector<Vel3D::FRect> &buttons = {});
 
 // Which targets an arrow points at: all, but of a row of more than three
 // piles standing side by side (tops level, gaps narrower than a pile) only

@@ -2,10 +2,13 @@
 
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUIAnimationsGoal.h"
+#include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/tutorial/TutorialPage.h"
+#include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
+#include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUIScrollPanel.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
@@ -39,6 +42,38 @@ Vel3D::FRect pileOnScreen(const Kartenstapel &pile, std::vector<Vel3D::FRect> *c
     }
     return extent;
 }
+
+namespace {
+
+// The buttons on the screen around the table's felt that the player may
+// use (the bars' tools, the gods, the shop): shown, taking input, and not
+// the page's own. A window as large as a quarter of the screen is no button
+// but a screen's catcher of clicks.
+std::vector<Vel3D::FRect> buttonsAround(const Vel3D::GUIWindow &page, const Vel3D::FRect &screen)
+{
+    std::vector<Vel3D::FRect> buttons;
+    const Vel3D::GUIWindow *pageRoot = &page;
+    while (pageRoot->getParent())
+        pageRoot = pageRoot->getParent();
+    std::vector<Vel3D::GUIWindow *> all;
+    Vel3D::GUISystem::getInstance().getAllWindows(all);
+    const float quarter = (screen.right - screen.left) * (screen.bottom - screen.top) * 0.25f;
+    for (const Vel3D::GUIWindow *window : all) {
+        if (!dynamic_cast<const Vel3D::GUIButton *>(window) && !dynamic_cast<const Vel3D::GUIProgressBar *>(window))
+            continue;
+        if (window->getOptions().INPUT_IGNORE != 0 || !Vel3D::isShownWithAncestors(window))
+            continue;
+        const Vel3D::GUIWindow *root = window;
+        while (root->getParent())
+            root = root->getParent();
+        const Vel3D::FRect r = window->getScreenRect();
+        if (root != pageRoot && (r.right - r.left) * (r.bottom - r.top) < quarter)
+            buttons.push_back(r);
+    }
+    return buttons;
+}
+
+} // namespace
 
 float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, float pageWidth)
 {
@@ -122,13 +157,14 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
     // lower, as a strip below or above the cards is: the first shape that
     // finds free felt or, when none does, the one that costs least.
     const float widest = std::max(ownWidth, area.right - area.left - 2.0f * kTablePageMargin);
+    const std::vector<Vel3D::FRect> buttons = buttonsAround(*window, screen);
     bool placed = false;
     for (const float share : {1.0f, 1.5f, 2.0f, 2.5f}) {
         const float width = std::min(ownWidth * share, widest);
         if (share > 1.0f && width <= place.page.right - place.page.left)
             break;
         const TablePagePlace tried =
-            placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts, &screen);
+            placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts, &screen, buttons);
         if (!placed || tried.cost < place.cost)
             place = tried;
         placed = true;

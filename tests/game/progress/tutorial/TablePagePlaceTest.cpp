@@ -157,6 +157,33 @@ TEST(TablePagePlace, APageInABareCornerOfAPyramidPointsAtOneOfItsCards)
     }
 }
 
+// A pile that fills the felt: the page stands past it, over the bar below,
+// but beside the bar's buttons, not over them, whichever side they are on.
+TEST(TablePagePlace, PastTheFeltThePageLeavesTheBarsButtonsFree)
+{
+    const FRect felt(0.0f, 40.0f, 800.0f, 500.0f), screen(0.0f, 0.0f, 800.0f, 640.0f);
+    const FRect pile(20.0f, 60.0f, 780.0f, 480.0f);
+    struct Case {
+        const char *what;
+        std::vector<FRect> buttons;
+    };
+    const Case cases[] = {
+        {"tools on the left", {FRect(10.0f, 520.0f, 200.0f, 560.0f), FRect(210.0f, 520.0f, 390.0f, 630.0f)}},
+        {"tools on the right", {FRect(420.0f, 520.0f, 790.0f, 600.0f)}},
+        {"a button in the middle", {FRect(330.0f, 510.0f, 470.0f, 630.0f)}},
+    };
+    for (const Case &c : cases) {
+        const Solitaire::TablePagePlace place =
+            placeBesidePiles(felt, 300.0f, 100.0f, {pile}, {pile}, {}, {}, &screen, c.buttons);
+        EXPECT_FALSE(overlaps(place.page, pile)) << c.what;
+        EXPECT_TRUE(place.page.left >= 0.0f && place.page.right <= 800.0f && place.page.bottom <= 640.0f) << c.what;
+        for (const FRect &button : c.buttons)
+            EXPECT_FALSE(overlaps(place.page, button))
+                << c.what << ": the page at " << place.page.left << "," << place.page.top << " covers the button at "
+                << button.left << "," << button.top;
+    }
+}
+
 } // namespace
 
 namespace {
