@@ -47,9 +47,10 @@
 # --play measures the program in play, driven by gamedrive --real-time (the
 # same program on its own clock with a script, on the same display): the
 # resident memory and the program's counters with a dealt Klondike free game
-# (game 7) standing, N runs, and its processor time over five seconds once
-# the table stands (gamedrive's wait-standing: the hint button filled,
-# nothing moving), with the frames it presented then. --loop MINUTES runs
+# (game 7) three seconds after the deal settled, N runs, its processor time
+# over five seconds once the table stands (gamedrive's wait-standing: the
+# hint button filled, nothing moving), with the frames it presented then,
+# and the resident memory after them, the table standing. --loop MINUTES runs
 # the script tools/measure/loop.txt (menus, screens, a Klondike and a Spider
 # game dealt and ended) again and again for that long, once, and tells the
 # memory after the first minute and at the end. --spider plays a four-suit Spider free
@@ -309,14 +310,21 @@ fi
 if [[ $play == 1 ]]; then
     # The table stands once the tip button has filled (ten seconds of play)
     # and nothing else moves: its processor time over the next five seconds.
-    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nwait-standing\ncpu\nwait 5\ncpu\nquit\n' \
+    # The memory is read twice: three seconds after the deal settled, while
+    # the tip button still fills (the frames' working memory held), and
+    # with the table standing, as AisleRiot's table is measured.
+    printf 'wait-settled\nnext-tutorials\nwait-settled\nwait 3\nmemory\nwait-standing\ncpu\nwait 5\ncpu\nmemory\nquit\n' \
         >"$scratch/play.txt"
     for run in $(seq "$runs"); do
         drive "play-$run" 1 "$scratch/play.txt" --profile Mara --start KLONDIKE/KLONDIKE/Klondike_1 --game 7 || continue
-        memory_of "$scratch/play-$run.out" | head -n 1 | {
+        memory_of "$scratch/play-$run.out" | head -n 2 | {
             read -r _ rss copies device sounds
             echo "play run $run: resident $rss MiB, processor copies $copies, device textures $device, sounds $sounds" >&2
             printf 'play rss %s\nplay copies %s\nplay device %s\nplay sounds %s\n' "$rss" "$copies" "$device" "$sounds"
+            if read -r _ rss _; then
+                echo "play run $run: resident $rss MiB with the table standing" >&2
+                printf 'play standing %s\n' "$rss"
+            fi
         } >>"$scratch/figures"
         sed -n 's/.*; by owner (KiB): //p' "$scratch/play-$run.out" | head -n 1 | tr ',' '\n' |
             awk '{ printf "play owner%d %.1f\n", NR, $NF / 1024 }' >>"$scratch/figures"
@@ -343,6 +351,8 @@ if [[ $play == 1 ]]; then
             done
         fi
     done
+    read -r p_min p_med <<<"$(figures_of play standing)"
+    printf '%-34s %18s\n' "resident, table standing (MiB)" "$p_min / $p_med"
     read -r p_min p_med <<<"$(figures_of play cpu)"
     printf '%-34s %18s\n' "standing table (% of one core)" "$p_min / $p_med"
 fi
