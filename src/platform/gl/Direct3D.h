@@ -400,10 +400,12 @@ public:
     // (beginFrameDigest(true)) reaches no pixels: clears and fed draws are
     // only counted, and present presents nothing. endFrameDigest then says
     // whether that frame would equal the picture last presented: the last
-    // present closed a certain digest with the same value, no texture's
-    // content changed since, no pixel of the back buffer was written, the
-    // window asked for no repaint and the device was not reset. A drawing
-    // digest is closed by present, which keeps it as the shown picture's.
+    // present closed a certain digest with the same value (which holds the
+    // stamps of the textures each draw reads), no texture's content changed
+    // since in a way not told by name, no pixel of the back buffer was
+    // written, the window asked for no repaint and the device was not reset.
+    // A drawing digest is closed by present, which keeps it as the shown
+    // picture's.
     void beginFrameDigest(bool dry);
     bool endFrameDigest();
     bool isFrameDigestOpen() const { return m_digestOpen; }
@@ -666,10 +668,16 @@ private:
 // The device made last that still exists (null: none).
 Direct3DDevice *currentDirect3DDevice();
 
-// A count that grows whenever the pixels of any texture change (made,
-// uploaded, drawn into); frame digests compare it.
+// A count that grows whenever the pixels of a texture change in a way not
+// told by name (drawn into, copied onto); frame digests compare it.
 std::uint64_t textureContentVersion();
 void noteTextureContentChanged();
+// The pixels of the texture of that GL name changed (made, uploaded): only
+// the draws that read it differ from the frame shown, by its stamp. Names
+// too large to keep a stamp for count as the change above.
+void noteTextureContentChanged(unsigned name);
+// The texture's stamp: another value after each named change (0: none yet).
+std::uint64_t textureContentStamp(unsigned name);
 
 // The pixels a draw whose vertices lie within `bounds` (left, top, right,
 // bottom in render-target pixels) can reach, a pixel to spare each side;

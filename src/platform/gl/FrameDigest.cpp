@@ -6,6 +6,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,12 @@ namespace platform {
 namespace {
 
 std::uint64_t g_textureContentVersion = 1;
+// Each texture's stamp, by GL name: the count of named changes when its
+// pixels last changed (0: never told).
+std::vector<std::uint64_t> g_textureStamps;
+std::uint64_t g_lastTextureStamp = 0;
+// Names past this are not stamped: their changes count as unknown ones.
+constexpr unsigned kMostStampedNames = 1u << 20;
 
 constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kPrime = 1099511628211ull;
@@ -67,6 +74,22 @@ bool matchAlike(const Draw *now, std::size_t a, const Draw *shown, std::size_t b
 std::uint64_t textureContentVersion() { return g_textureContentVersion; }
 
 void noteTextureContentChanged() { ++g_textureContentVersion; }
+
+void noteTextureContentChanged(unsigned name)
+{
+    if (name == 0 || name >= kMostStampedNames) {
+        noteTextureContentChanged();
+        return;
+    }
+    if (name >= g_textureStamps.size())
+        g_textureStamps.resize(name + 1, 0);
+    g_textureStamps[name] = ++g_lastTextureStamp;
+}
+
+std::uint64_t textureContentStamp(unsigned name)
+{
+    return name < g_textureStamps.size() ? g_textureStamps[name] : 0;
+}
 
 bool pixelsReached(const float bounds[4], RECT &reach)
 {
@@ -241,6 +264,11 @@ void Direct3DDevice::digestStates()
     digestBytes(&s.projection, sizeof s.projection);
     digestBytes(&s.world, sizeof s.world);
     digestBytes(m_boundTextures.data(), sizeof m_boundTextures);
+    // A texture's pixels are part of every draw that reads it.
+    std::array<std::uint64_t, kSamplerCount> stamps{};
+    for (std::size_t unit = 0; unit < kSamplerCount; ++unit)
+        stamps[unit] = textureContentStamp(m_boundTextures[unit]);
+    digestBytes(stamps.data(), sizeof stamps);
     digestBytes(m_boundTargets.data(), sizeof m_boundTargets);
     const std::uintptr_t program = m_program;
     digestBytes(&program, sizeof program);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace platform;
 using devicetest::box;
@@ -169,12 +170,34 @@ TEST_F(FrameDigest, AChangeInAKnownPlaceAloneIsFoundThere)
             EXPECT_EQ(area.bottom, c.area.bottom) << c.what;
         }
     }
-    // A texture changed since: the frame is not compared draw by draw.
-    drawShown();
+}
+
+// A texture made or uploaded changes the draws that read it alone: a
+// texture the frame does not draw with leaves it unchanged, and one it
+// draws with is found where those draws reach. A change the device cannot
+// tell by texture (drawing into one) still makes the whole frame differ.
+TEST_F(FrameDigest, ATexturesNewPixelsChangeTheDrawsThatReadIt)
+{
     const std::uint32_t pixel = 0xFFFFFFFFu;
-    white->update(&pixel);
-    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(0xFF00FF00u); }));
+    drawShown();
+    const std::unique_ptr<DeviceTexture> other = device->createTexture(1, 1, &pixel);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a texture the frame does not read was made";
+    ASSERT_TRUE(other->update(&pixel));
+    EXPECT_TRUE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a texture the frame does not read was uploaded";
+
+    ASSERT_TRUE(white->update(&pixel));
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(); })) << "the quad's texture was uploaded";
     RECT area{};
+    ASSERT_TRUE(device->changedArea(area));
+    EXPECT_EQ(area.left, 9);
+    EXPECT_EQ(area.top, 9);
+    EXPECT_EQ(area.right, 31);
+    EXPECT_EQ(area.bottom, 31);
+
+    drawShown();
+    noteTextureContentChanged();
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a change of some texture, not told which";
     EXPECT_FALSE(device->changedArea(area));
 }
 
