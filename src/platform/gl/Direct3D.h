@@ -453,6 +453,9 @@ public:
     }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
+    // Another value once a frame begins: at each present and each frame
+    // digest's begin.
+    unsigned frameSerial() const { return m_frameSerial; }
     // The presents whose frame was drawn inside a frame clip.
     unsigned presentsInPlace() const { return m_presentsInPlace; }
     // Of those, the presents that sent the window only the changed area.
@@ -554,6 +557,7 @@ private:
     unsigned m_composeBuffer = 0;
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy
     unsigned m_presents = 0;
+    unsigned m_frameSerial = 0;
     unsigned m_presentsInPlace = 0;
     unsigned m_presentsOfArea = 0;
     // The window's drawable size at the last present (0: nothing shown yet).

@@ -105,6 +105,7 @@ bool pixelsReached(const float bounds[4], RECT &reach)
 
 void Direct3DDevice::beginFrameDigest(bool dry)
 {
+    ++m_frameSerial;
     m_digestOpen = true;
     m_digestDry = dry;
     m_digestCertain = true;

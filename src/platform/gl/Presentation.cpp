@@ -110,6 +110,7 @@ bool Direct3DDevice::present()
     }
     bindRenderTarget();
     ++m_presents;
+    ++m_frameSerial;
     // The picture now shown: described by the frame's digest when one was
     // open and every draw of it was accounted for.
     m_shownValid = m_digestOpen && m_digestCertain;

@@ -207,6 +207,13 @@ bool Sprite::createDeviceObjects()
     return makeRing(m_ringQuads);
 }
 
+void Sprite::setWritePosition(std::uint32_t quad)
+{
+    m_writePosition = quad % m_ringQuads;
+    if (platform::Direct3DDevice *d = device())
+        m_ringFrame = d->frameSerial();
+}
+
 bool Sprite::makeRing(std::uint32_t quads)
 {
     platform::Direct3DDevice *d = device();
@@ -430,6 +437,15 @@ bool Sprite::Flush()
         while (quads < longest && quads < kRingQuads)
             quads *= 2;
         makeRing(quads);
+    }
+    // A frame starts at the ring's head, so a frame drawn again over the
+    // same lists splits them into the same draws as the frame before.
+    if (d->frameSerial() != m_ringFrame) {
+        m_ringFrame = d->frameSerial();
+        if (m_writePosition != 0) {
+            m_writePosition = 0;
+            m_lockMode = platform::D3DLOCK_DISCARD;
+        }
     }
     d->setStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
     d->setIndices(m_indexBuffer);
