@@ -411,18 +411,33 @@ public:
     bool isFrameDigestOpen() const { return m_digestOpen; }
     bool isDryFrame() const { return m_digestOpen && m_digestDry; }
     // `bounds`, when the caller knows them: the back buffer pixels the draw
-    // can reach (its vertices are render-target pixels).
+    // can reach (its vertices are render-target pixels). The draw that
+    // follows is to be made only where drawReachesPixels says so.
     void digestDraw(const void *bytes, std::size_t size, const RECT *bounds = nullptr);
+    // Whether a draw reaching `bounds` (null: not known) is made: not in a
+    // dry frame, nor while a frame clip holds draws into the back buffer
+    // when the draw reaches no pixel inside the clip. A draw not made is
+    // fed to the digest all the same and writes no pixel.
+    bool drawReachesPixels(const RECT *bounds) const;
     // After endFrameDigest found a dry frame different from the picture
     // shown: whether only known places changed, and the rectangle that
     // holds them. The frames were otherwise alike (every draw accounted
-    // for and into the back buffer, as many draws, the same textures), and
-    // each draw that differs has known bounds in both. Drawing the frame
-    // again with that rectangle as the frame clip gives the frame's picture.
+    // for and into the back buffer), and each draw that differs, or came
+    // or went, has known bounds. Drawing the frame again with that
+    // rectangle as the frame clip gives the frame's picture.
     bool changedArea(RECT &area) const;
+    // The same as a few rectangles, apart from each other where drawing
+    // the frame once more costs less than the pixels between them (changes
+    // at opposite corners of the screen); every pixel that can differ lies
+    // in one of them. Empty, and false, where changedArea is false.
+    bool changedAreas(std::vector<RECT> &areas) const;
     // While set, clears and draws into the back buffer stay inside the
     // rectangle: the rest of the back buffer keeps the picture shown.
-    void setFrameClip(const RECT *clip);
+    // `morePasses`: the frame is drawn again inside further clips before
+    // it is shown, so the present that ends this pass shows nothing (nor
+    // counts, nor calls the present hook) and keeps the clip; the present
+    // of the last pass shows every clip of the frame.
+    void setFrameClip(const RECT *clip, bool morePasses = false);
     // The shown picture is not to be trusted (the next dry frame differs).
     void forgetShownFrame() { m_shownValid = false; }
 
@@ -491,6 +506,8 @@ private:
     // and sent to the window system. False, and the window left to a whole
     // present, where the window system cannot show part of a window.
     bool presentArea(const RECT &clip, int width, int height);
+    // A pass of a frame drawn in several clips ended (setFrameClip).
+    bool endFramePass();
     // The quad program and present's vertex array, made with the context.
     bool createQuadDrawing();
     void destroyQuadDrawing();
@@ -618,6 +635,9 @@ private:
     // with the back buffer pixels it can reach when known.
     std::uint64_t startDrawDigest();
     void finishDrawDigest(std::uint64_t frame, const RECT *bounds);
+    // The back buffer rectangles of the draws that differ from the shown
+    // frame's (changedArea).
+    bool changedRects(std::vector<RECT> &rects) const;
     // What a clear reads: the target, the viewport and the scissor.
     void digestTarget();
     // A draw, clear or copy that wrote pixels of the current target.
@@ -643,6 +663,9 @@ private:
     RECT m_frameClip{};
     // The open digest's frame was drawn inside a frame clip.
     bool m_frameInPlace = false;
+    // The frame is drawn in more passes; the clips of the passes drawn.
+    bool m_morePasses = false;
+    std::vector<RECT> m_passClips;
     std::uint64_t m_shownTextures = 0;
     unsigned m_shownRepaints = 0;
     bool m_backBufferWritten = true;
