@@ -20,6 +20,9 @@
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Shell.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Solitaire {
 
 namespace {
@@ -55,14 +58,19 @@ void SolitaireGame2::render()
             noteScreenStanding(standing);
             return;
         }
-        // What changed in a known place alone (the clock's second, the
-        // score, a blinking cursor) is drawn again there into the picture
-        // kept from the last frame.
-        platform::RECT changed{};
-        const bool inPlace = d3d->changedArea(changed);
-        d3d->beginFrameDigest(false);
-        d3d->setFrameClip(inPlace ? &changed : nullptr);
-        drawFrame(d3d);
+        // What changed in known places alone (the clock's second, the
+        // score, a blinking cursor, a sparkle) is drawn again there into the
+        // picture kept from the last frame, a pass for each place apart from
+        // the others; the last pass shows them all.
+        std::vector<platform::RECT> changed;
+        if (!d3d->changedAreas(changed))
+            changed.clear();
+        const std::size_t passes = std::max<std::size_t>(changed.size(), 1);
+        for (std::size_t pass = 0; pass < passes; ++pass) {
+            d3d->beginFrameDigest(false);
+            d3d->setFrameClip(changed.empty() ? nullptr : &changed[pass], pass + 1 < passes);
+            drawFrame(d3d);
+        }
         d3d->setFrameClip(nullptr);
         if (!engine->getStartUpLog().isStandingWritten())
             noteScreenStanding(standingSeconds());

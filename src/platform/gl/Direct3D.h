@@ -400,27 +400,44 @@ public:
     // (beginFrameDigest(true)) reaches no pixels: clears and fed draws are
     // only counted, and present presents nothing. endFrameDigest then says
     // whether that frame would equal the picture last presented: the last
-    // present closed a certain digest with the same value, no texture's
-    // content changed since, no pixel of the back buffer was written, the
-    // window asked for no repaint and the device was not reset. A drawing
-    // digest is closed by present, which keeps it as the shown picture's.
+    // present closed a certain digest with the same value (which holds the
+    // stamps of the textures each draw reads), no texture's content changed
+    // since in a way not told by name, no pixel of the back buffer was
+    // written, the window asked for no repaint and the device was not reset.
+    // A drawing digest is closed by present, which keeps it as the shown
+    // picture's.
     void beginFrameDigest(bool dry);
     bool endFrameDigest();
     bool isFrameDigestOpen() const { return m_digestOpen; }
     bool isDryFrame() const { return m_digestOpen && m_digestDry; }
     // `bounds`, when the caller knows them: the back buffer pixels the draw
-    // can reach (its vertices are render-target pixels).
+    // can reach (its vertices are render-target pixels). The draw that
+    // follows is to be made only where drawReachesPixels says so.
     void digestDraw(const void *bytes, std::size_t size, const RECT *bounds = nullptr);
+    // Whether a draw reaching `bounds` (null: not known) is made: not in a
+    // dry frame, nor while a frame clip holds draws into the back buffer
+    // when the draw reaches no pixel inside the clip. A draw not made is
+    // fed to the digest all the same and writes no pixel.
+    bool drawReachesPixels(const RECT *bounds) const;
     // After endFrameDigest found a dry frame different from the picture
     // shown: whether only known places changed, and the rectangle that
     // holds them. The frames were otherwise alike (every draw accounted
-    // for and into the back buffer, as many draws, the same textures), and
-    // each draw that differs has known bounds in both. Drawing the frame
-    // again with that rectangle as the frame clip gives the frame's picture.
+    // for and into the back buffer), and each draw that differs, or came
+    // or went, has known bounds. Drawing the frame again with that
+    // rectangle as the frame clip gives the frame's picture.
     bool changedArea(RECT &area) const;
+    // The same as a few rectangles, apart from each other where drawing
+    // the frame once more costs less than the pixels between them (changes
+    // at opposite corners of the screen); every pixel that can differ lies
+    // in one of them. Empty, and false, where changedArea is false.
+    bool changedAreas(std::vector<RECT> &areas) const;
     // While set, clears and draws into the back buffer stay inside the
     // rectangle: the rest of the back buffer keeps the picture shown.
-    void setFrameClip(const RECT *clip);
+    // `morePasses`: the frame is drawn again inside further clips before
+    // it is shown, so the present that ends this pass shows nothing (nor
+    // counts, nor calls the present hook) and keeps the clip; the present
+    // of the last pass shows every clip of the frame.
+    void setFrameClip(const RECT *clip, bool morePasses = false);
     // The shown picture is not to be trusted (the next dry frame differs).
     void forgetShownFrame() { m_shownValid = false; }
 
@@ -451,6 +468,9 @@ public:
     }
     void setPresentHook(std::function<void()> hook) { m_presentHook = std::move(hook); }
     unsigned presentCount() const { return m_presents; }
+    // Another value once a frame begins: at each present and each frame
+    // digest's begin.
+    unsigned frameSerial() const { return m_frameSerial; }
     // The presents whose frame was drawn inside a frame clip.
     unsigned presentsInPlace() const { return m_presentsInPlace; }
     // Of those, the presents that sent the window only the changed area.
@@ -486,6 +506,8 @@ private:
     // and sent to the window system. False, and the window left to a whole
     // present, where the window system cannot show part of a window.
     bool presentArea(const RECT &clip, int width, int height);
+    // A pass of a frame drawn in several clips ended (setFrameClip).
+    bool endFramePass();
     // The quad program and present's vertex array, made with the context.
     bool createQuadDrawing();
     void destroyQuadDrawing();
@@ -552,6 +574,7 @@ private:
     unsigned m_composeBuffer = 0;
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy
     unsigned m_presents = 0;
+    unsigned m_frameSerial = 0;
     unsigned m_presentsInPlace = 0;
     unsigned m_presentsOfArea = 0;
     // The window's drawable size at the last present (0: nothing shown yet).
@@ -612,6 +635,9 @@ private:
     // with the back buffer pixels it can reach when known.
     std::uint64_t startDrawDigest();
     void finishDrawDigest(std::uint64_t frame, const RECT *bounds);
+    // The back buffer rectangles of the draws that differ from the shown
+    // frame's (changedArea).
+    bool changedRects(std::vector<RECT> &rects) const;
     // What a clear reads: the target, the viewport and the scissor.
     void digestTarget();
     // A draw, clear or copy that wrote pixels of the current target.
@@ -637,6 +663,9 @@ private:
     RECT m_frameClip{};
     // The open digest's frame was drawn inside a frame clip.
     bool m_frameInPlace = false;
+    // The frame is drawn in more passes; the clips of the passes drawn.
+    bool m_morePasses = false;
+    std::vector<RECT> m_passClips;
     std::uint64_t m_shownTextures = 0;
     unsigned m_shownRepaints = 0;
     bool m_backBufferWritten = true;
@@ -666,10 +695,16 @@ private:
 // The device made last that still exists (null: none).
 Direct3DDevice *currentDirect3DDevice();
 
-// A count that grows whenever the pixels of any texture change (made,
-// uploaded, drawn into); frame digests compare it.
+// A count that grows whenever the pixels of a texture change in a way not
+// told by name (drawn into, copied onto); frame digests compare it.
 std::uint64_t textureContentVersion();
 void noteTextureContentChanged();
+// The pixels of the texture of that GL name changed (made, uploaded): only
+// the draws that read it differ from the frame shown, by its stamp. Names
+// too large to keep a stamp for count as the change above.
+void noteTextureContentChanged(unsigned name);
+// The texture's stamp: another value after each named change (0: none yet).
+std::uint64_t textureContentStamp(unsigned name);
 
 // The pixels a draw whose vertices lie within `bounds` (left, top, right,
 // bottom in render-target pixels) can reach, a pixel to spare each side;

@@ -93,7 +93,7 @@ bool DeviceTexture::update(const std::uint32_t *argb)
     if (!argb || !m_device || !m_device->makeCurrent())
         return false;
     m_device->bindForUpload(m_name);
-    noteTextureContentChanged();
+    noteTextureContentChanged(m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_width, m_height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     return glGetError() == GL_NO_ERROR;
@@ -450,7 +450,7 @@ std::unique_ptr<DeviceTexture> Direct3DDevice::createTexture(int width, int heig
         return nullptr;
     GLuint name = 0;
     glGenTextures(1, &name);
-    noteTextureContentChanged();
+    noteTextureContentChanged(name);
     bindForUpload(name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);

@@ -291,7 +291,7 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
     clearGlErrors();
     GLuint name = 0;
     glGenTextures(1, &name);
-    noteTextureContentChanged();
+    noteTextureContentChanged(name);
     {
         BindScope bind(target, name);
         const auto w = static_cast<GLsizei>(m_width), h = static_cast<GLsizei>(m_height);
@@ -353,7 +353,7 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
     const GLenum imageTarget = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
     const auto w = static_cast<GLsizei>(m_width);
     clearGlErrors();
-    noteTextureContentChanged();
+    noteTextureContentChanged(m_glName);
     BindScope bind(target, m_glName);
     // Level 0 when it went up as 32-bit pixels, for the levels below it.
     const std::uint32_t *level0 = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,12 @@ namespace platform {
 namespace {
 
 std::uint64_t g_textureContentVersion = 1;
+// Each texture's stamp, by GL name: the count of named changes when its
+// pixels last changed (0: never told).
+std::vector<std::uint64_t> g_textureStamps;
+std::uint64_t g_lastTextureStamp = 0;
+// Names past this are not stamped: their changes count as unknown ones.
+constexpr unsigned kMostStampedNames = 1u << 20;
 
 constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
 constexpr std::uint64_t kPrime = 1099511628211ull;
@@ -62,11 +69,38 @@ bool matchAlike(const Draw *now, std::size_t a, const Draw *shown, std::size_t b
     return true;
 }
 
+RECT unite(const RECT &p, const RECT &q)
+{
+    return RECT{std::min(p.left, q.left), std::min(p.top, q.top), std::max(p.right, q.right),
+                std::max(p.bottom, q.bottom)};
+}
+
+std::int64_t pixelCount(const RECT &r)
+{
+    return static_cast<std::int64_t>(r.right - r.left) * static_cast<std::int64_t>(r.bottom - r.top);
+}
+
 } // namespace
 
 std::uint64_t textureContentVersion() { return g_textureContentVersion; }
 
 void noteTextureContentChanged() { ++g_textureContentVersion; }
+
+void noteTextureContentChanged(unsigned name)
+{
+    if (name == 0 || name >= kMostStampedNames) {
+        noteTextureContentChanged();
+        return;
+    }
+    if (name >= g_textureStamps.size())
+        g_textureStamps.resize(name + 1, 0);
+    g_textureStamps[name] = ++g_lastTextureStamp;
+}
+
+std::uint64_t textureContentStamp(unsigned name)
+{
+    return name < g_textureStamps.size() ? g_textureStamps[name] : 0;
+}
 
 bool pixelsReached(const float bounds[4], RECT &reach)
 {
@@ -82,6 +116,7 @@ bool pixelsReached(const float bounds[4], RECT &reach)
 
 void Direct3DDevice::beginFrameDigest(bool dry)
 {
+    ++m_frameSerial;
     m_digestOpen = true;
     m_digestDry = dry;
     m_digestCertain = true;
@@ -114,8 +149,9 @@ bool Direct3DDevice::endFrameDigest()
     return m_dryComparable && m_digest == m_shownDigest;
 }
 
-bool Direct3DDevice::changedArea(RECT &area) const
+bool Direct3DDevice::changedRects(std::vector<RECT> &rects) const
 {
+    rects.clear();
     if (!m_dryComparable)
         return false;
     const std::vector<DigestedDraw> &now = m_frameDraws, &shown = m_shownDraws;
@@ -126,8 +162,8 @@ bool Direct3DDevice::changedArea(RECT &area) const
     // The draws both frames make alike, in the same order, leave their
     // pixels as they are wherever no other draw of either frame reaches.
     // The rest (draws that changed, and draws that came or went, as a
-    // sparkle's quads do) must each know the pixels it reaches: the
-    // rectangle around them all holds every pixel that can differ.
+    // sparkle's quads do) must each know the pixels it reaches: those hold
+    // every pixel that can differ.
     std::size_t head = 0;
     while (head < now.size() && head < shown.size() && now[head].digest == shown[head].digest)
         ++head;
@@ -142,35 +178,105 @@ bool Direct3DDevice::changedArea(RECT &area) const
     std::vector<bool> matchedNow(a, false), matchedShown(b, false);
     if (!matchAlike(now.data() + head, a, shown.data() + head, b, matchedNow, matchedShown))
         return false;
-    RECT changed{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
-                 std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
-    const auto unite = [&changed](const DigestedDraw &draw) {
+    const auto add = [&rects, this](const DigestedDraw &draw) {
         if (!draw.bounded)
             return false;
         const RECT &r = draw.bounds;
-        changed = RECT{std::min(changed.left, r.left), std::min(changed.top, r.top), std::max(changed.right, r.right),
-                       std::max(changed.bottom, r.bottom)};
+        const RECT inside{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, backBufferWidth()),
+                          std::min(r.bottom, backBufferHeight())};
+        if (inside.right > inside.left && inside.bottom > inside.top)
+            rects.push_back(inside);
         return true;
     };
     for (std::size_t i = 0; i < a; ++i)
-        if (!matchedNow[i] && !unite(now[head + i]))
+        if (!matchedNow[i] && !add(now[head + i]))
             return false;
     for (std::size_t i = 0; i < b; ++i)
-        if (!matchedShown[i] && !unite(shown[head + i]))
+        if (!matchedShown[i] && !add(shown[head + i]))
             return false;
-    area = RECT{std::max(changed.left, 0), std::max(changed.top, 0), std::min(changed.right, backBufferWidth()),
-                std::min(changed.bottom, backBufferHeight())};
-    return area.right > area.left && area.bottom > area.top;
+    return !rects.empty();
 }
 
-void Direct3DDevice::setFrameClip(const RECT *clip)
+bool Direct3DDevice::changedArea(RECT &area) const
+{
+    std::vector<RECT> rects;
+    if (!changedRects(rects))
+        return false;
+    area = rects.front();
+    for (const RECT &r : rects)
+        area = unite(area, r);
+    return true;
+}
+
+bool Direct3DDevice::changedAreas(std::vector<RECT> &areas) const
+{
+    if (!changedRects(areas))
+        return false;
+    // Two areas are drawn as one where the pixels between them cost less
+    // than drawing the frame once more (about 128 x 128 pixels on a
+    // software renderer); at most four passes.
+    constexpr std::int64_t kPassPixels = 128 * 128;
+    constexpr std::size_t kMostPasses = 4;
+    const auto extra = [](const RECT &p, const RECT &q) {
+        return pixelCount(unite(p, q)) - pixelCount(p) - pixelCount(q);
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < areas.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < areas.size() && !joined; ++j)
+                if (extra(areas[i], areas[j]) <= kPassPixels) {
+                    areas[i] = unite(areas[i], areas[j]);
+                    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+    }
+    while (areas.size() > kMostPasses) {
+        std::size_t bestI = 0, bestJ = 1;
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            for (std::size_t j = i + 1; j < areas.size(); ++j)
+                if (extra(areas[i], areas[j]) < extra(areas[bestI], areas[bestJ])) {
+                    bestI = i;
+                    bestJ = j;
+                }
+        areas[bestI] = unite(areas[bestI], areas[bestJ]);
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+    }
+    return true;
+}
+
+bool Direct3DDevice::drawReachesPixels(const RECT *bounds) const
+{
+    if (m_digestOpen && m_digestDry)
+        return false;
+    if (!m_frameClipped || !bounds || !backBufferIsTarget())
+        return true;
+    const RECT &c = m_frameClip;
+    return bounds->left < c.right && c.left < bounds->right && bounds->top < c.bottom && c.top < bounds->bottom;
+}
+
+void Direct3DDevice::setFrameClip(const RECT *clip, bool morePasses)
 {
     m_frameClipped = clip != nullptr;
+    m_morePasses = clip && morePasses;
     if (clip) {
         m_frameClip = *clip;
         m_frameInPlace = m_digestOpen && !m_digestDry;
+    } else {
+        m_passClips.clear();
     }
     markGlTouched(internal::kGroupScissor);
+}
+
+bool Direct3DDevice::endFramePass()
+{
+    // The window keeps the picture shown until the last pass presents; the
+    // back buffer holds this pass's part of the new one.
+    m_passClips.push_back(m_frameClip);
+    m_morePasses = false;
+    m_digestOpen = false;
+    m_shownValid = false;
+    ++m_frameSerial;
+    return true;
 }
 
 std::uint64_t Direct3DDevice::startDrawDigest()
@@ -241,6 +347,11 @@ void Direct3DDevice::digestStates()
     digestBytes(&s.projection, sizeof s.projection);
     digestBytes(&s.world, sizeof s.world);
     digestBytes(m_boundTextures.data(), sizeof m_boundTextures);
+    // A texture's pixels are part of every draw that reads it.
+    std::array<std::uint64_t, kSamplerCount> stamps{};
+    for (std::size_t unit = 0; unit < kSamplerCount; ++unit)
+        stamps[unit] = textureContentStamp(m_boundTextures[unit]);
+    digestBytes(stamps.data(), sizeof stamps);
     digestBytes(m_boundTargets.data(), sizeof m_boundTargets);
     const std::uintptr_t program = m_program;
     digestBytes(&program, sizeof program);
@@ -257,8 +368,9 @@ void Direct3DDevice::digestDraw(const void *bytes, std::size_t size, const RECT 
     digestStates();
     digestBytes(bytes, size);
     finishDrawDigest(frame, bounds);
-    // The draw that follows is accounted for (a dry frame makes none).
-    if (!m_digestDry)
+    // The draw that follows is accounted for (a dry frame makes none, nor
+    // does a frame drawn in place outside its clip).
+    if (drawReachesPixels(bounds))
         ++m_accountedDraws;
 }
 

@@ -89,18 +89,27 @@ bool Direct3DDevice::present()
         while (m_eventDepth > 0)
             endEvent();
     }
+    // A frame drawn in place changed only inside its clip; where the window
+    // still shows the frame before it (same size, nothing asked to repaint
+    // it since), only that part is sent.
+    const bool inPlace = m_digestOpen && m_frameInPlace && m_frameClipped;
+    if (inPlace && m_morePasses)
+        return endFramePass();
     record(TraceKind::Present, 0, 0, 0);
     if (m_presentHook)
         m_presentHook();
     int w = 0, h = 0;
     getDrawableSize(m_window, w, h);
-    // A frame drawn in place changed only inside its clip; where the window
-    // still shows the frame before it (same size, nothing asked to repaint
-    // it since), only that part is sent.
-    const bool inPlace = m_digestOpen && m_frameInPlace && m_frameClipped;
     const bool windowKept =
         w == m_shownWindowWidth && h == m_shownWindowHeight && windowRepaintRequests() == m_shownRepaints;
-    if (inPlace && windowKept && presentArea(m_frameClip, w, h)) {
+    // The clips of the frame's earlier passes, then its own.
+    const auto areasShown = [&] {
+        for (const RECT &clip : m_passClips)
+            if (!presentArea(clip, w, h))
+                return false;
+        return presentArea(m_frameClip, w, h);
+    };
+    if (inPlace && windowKept && areasShown()) {
         ++m_presentsOfArea;
     } else {
         compose(0, w, h, true);
@@ -110,6 +119,7 @@ bool Direct3DDevice::present()
     }
     bindRenderTarget();
     ++m_presents;
+    ++m_frameSerial;
     // The picture now shown: described by the frame's digest when one was
     // open and every draw of it was accounted for.
     m_shownValid = m_digestOpen && m_digestCertain;
@@ -118,6 +128,7 @@ bool Direct3DDevice::present()
     m_frameDraws.clear();
     if (m_digestOpen && m_frameInPlace)
         ++m_presentsInPlace;
+    m_passClips.clear();
     m_digestOpen = false;
     m_shownTextures = textureContentVersion();
     m_shownRepaints = windowRepaintRequests();

@@ -276,9 +276,9 @@ bool D3DXSpriteBatch::flush()
             bounds[3] = std::max(bounds[3], v.y);
         }
         RECT reach{};
-        m_device.digestDraw(m_digestScratch.data(), m_digestScratch.size(),
-                            pixelsReached(bounds, reach) ? &reach : nullptr);
-        if (m_device.m_digestDry) {
+        const RECT *reached = pixelsReached(bounds, reach) ? &reach : nullptr;
+        m_device.digestDraw(m_digestScratch.data(), m_digestScratch.size(), reached);
+        if (!m_device.drawReachesPixels(reached)) {
             m_vertices.clear();
             return true;
         }

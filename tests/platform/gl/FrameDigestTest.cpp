@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 using devicetest::box;
@@ -169,12 +173,34 @@ TEST_F(FrameDigest, AChangeInAKnownPlaceAloneIsFoundThere)
             EXPECT_EQ(area.bottom, c.area.bottom) << c.what;
         }
     }
-    // A texture changed since: the frame is not compared draw by draw.
-    drawShown();
+}
+
+// A texture made or uploaded changes the draws that read it alone: a
+// texture the frame does not draw with leaves it unchanged, and one it
+// draws with is found where those draws reach. A change the device cannot
+// tell by texture (drawing into one) still makes the whole frame differ.
+TEST_F(FrameDigest, ATexturesNewPixelsChangeTheDrawsThatReadIt)
+{
     const std::uint32_t pixel = 0xFFFFFFFFu;
-    white->update(&pixel);
-    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(0xFF00FF00u); }));
+    drawShown();
+    const std::unique_ptr<DeviceTexture> other = device->createTexture(1, 1, &pixel);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a texture the frame does not read was made";
+    ASSERT_TRUE(other->update(&pixel));
+    EXPECT_TRUE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a texture the frame does not read was uploaded";
+
+    ASSERT_TRUE(white->update(&pixel));
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(); })) << "the quad's texture was uploaded";
     RECT area{};
+    ASSERT_TRUE(device->changedArea(area));
+    EXPECT_EQ(area.left, 9);
+    EXPECT_EQ(area.top, 9);
+    EXPECT_EQ(area.right, 31);
+    EXPECT_EQ(area.bottom, 31);
+
+    drawShown();
+    noteTextureContentChanged();
+    EXPECT_FALSE(dryFrameIsUnchanged([this] { drawFrame(); })) << "a change of some texture, not told which";
     EXPECT_FALSE(device->changedArea(area));
 }
 
@@ -198,6 +224,134 @@ TEST_F(FrameDigest, AFrameDrawnInsideItsClipKeepsThePictureAroundIt)
     device->beginFrameDigest(false);
     drawFrame(0xFF00FF00u, 10.0f, 0xFF000000u);
     EXPECT_TRUE(near(pixel(5, 5), 0xFF000000u));
+}
+
+} // namespace
+
+namespace {
+
+// A back buffer large enough for changes far apart.
+class FrameDigestInPasses : public FrameDigest {
+protected:
+    void SetUp() override
+    {
+        open(640, 640, devicetest::presentParams(640, 640));
+        makeDrawables();
+        device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    }
+    // Grey, and a 20-pixel quad at each place, in its colour.
+    void drawQuads(const std::vector<std::pair<float, float>> &places, const std::vector<D3DCOLOR> &colours,
+                   D3DCOLOR grey = 0xFF808080u)
+    {
+        device->clear(D3DCLEAR_TARGET, grey, 1.0f, 0);
+        for (std::size_t i = 0; i < places.size(); ++i)
+            fill(box(places[i].first, places[i].second, places[i].first + 20.0f, places[i].second + 20.0f),
+                 colours[i]);
+        device->present();
+    }
+    static bool holds(const RECT &outer, const RECT &inner)
+    {
+        return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+               outer.bottom >= inner.bottom;
+    }
+};
+
+// Places that changed far apart are drawn in passes of their own, not as
+// the rectangle around them all; places near each other as one. However
+// many places changed, every changed pixel lies in one of at most four.
+TEST_F(FrameDigestInPasses, ChangesFarApartMakeAreasOfTheirOwn)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::pair<float, float>> places; // every quad changes colour
+        std::size_t areas;
+    };
+    const Case cases[] = {
+        {"one place", {{10, 10}}, 1},
+        {"two places side by side", {{10, 10}, {40, 10}}, 1},
+        // A thin row costs fewer pixels than another pass.
+        {"a row along the top edge", {{10, 10}, {300, 10}, {600, 10}}, 1},
+        {"opposite corners", {{10, 10}, {600, 600}}, 2},
+        {"a corner and the middle of the far edge", {{10, 10}, {600, 300}}, 2},
+        {"five places on the diagonal", {{10, 10}, {140, 140}, {270, 270}, {400, 400}, {530, 530}}, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<D3DCOLOR> red(c.places.size(), 0xFFFF0000u), green(c.places.size(), 0xFF00FF00u);
+        device->beginFrameDigest(false);
+        drawQuads(c.places, red);
+        device->beginFrameDigest(true);
+        drawQuads(c.places, green);
+        EXPECT_FALSE(device->endFrameDigest());
+        std::vector<RECT> areas;
+        ASSERT_TRUE(device->changedAreas(areas));
+        EXPECT_EQ(areas.size(), c.areas);
+        for (const auto &[x, y] : c.places) {
+            const RECT reach{static_cast<std::int32_t>(x) - 1, static_cast<std::int32_t>(y) - 1,
+                             static_cast<std::int32_t>(x) + 21, static_cast<std::int32_t>(y) + 21};
+            EXPECT_TRUE(std::any_of(areas.begin(), areas.end(), [&](const RECT &a) { return holds(a, reach); }))
+                << "the quad at " << x << ", " << y;
+        }
+        // The areas together are far smaller than the rectangle around them.
+        RECT around{};
+        ASSERT_TRUE(device->changedArea(around));
+        for (const RECT &a : areas)
+            EXPECT_TRUE(holds(around, a));
+    }
+}
+
+// A frame drawn in two passes, one clip each, shows the new picture in
+// both clips and keeps the one before everywhere else; only the last pass
+// presents, and what it presents is the frame the next dry frame is
+// compared with. Draws that reach nothing inside a pass's clip are not
+// made in it.
+TEST_F(FrameDigestInPasses, AFrameDrawnInPassesShowsEveryClipAtItsLastPresent)
+{
+    const std::vector<std::pair<float, float>> places{{10, 10}, {370, 270}, {190, 140}};
+    device->beginFrameDigest(false);
+    drawQuads(places, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu});
+    const std::vector<D3DCOLOR> now{0xFF00FF00u, 0xFF00FF00u, 0xFF0000FFu};
+    // Another grey too: inside the clips alone.
+    device->beginFrameDigest(true);
+    drawQuads(places, now, 0xFF000000u);
+    EXPECT_FALSE(device->endFrameDigest());
+    std::vector<RECT> areas;
+    ASSERT_TRUE(device->changedAreas(areas));
+    ASSERT_EQ(areas.size(), 1u) << "another grey is all of it";
+    // The quads alone changed.
+    device->beginFrameDigest(false);
+    drawQuads(places, {0xFFFF0000u, 0xFFFF0000u, 0xFF0000FFu});
+    device->beginFrameDigest(true);
+    drawQuads(places, now);
+    EXPECT_FALSE(device->endFrameDigest());
+    ASSERT_TRUE(device->changedAreas(areas));
+    ASSERT_EQ(areas.size(), 2u);
+
+    int hooked = 0;
+    device->setPresentHook([&hooked] { ++hooked; });
+    const unsigned presents = device->presentCount();
+    device->setTraceEnabled(true);
+    for (std::size_t pass = 0; pass < areas.size(); ++pass) {
+        device->clearTrace();
+        device->beginFrameDigest(false);
+        device->setFrameClip(&areas[pass], pass + 1 < areas.size());
+        drawQuads(places, now, 0xFF000000u);
+        std::size_t draws = 0;
+        for (const TraceEntry &e : device->trace())
+            draws += e.kind == TraceKind::Draw;
+        EXPECT_EQ(draws, 1u) << "pass " << pass << ": the quads outside its clip are not drawn";
+        EXPECT_EQ(device->presentCount(), presents + (pass + 1 < areas.size() ? 0 : 1)) << "pass " << pass;
+        EXPECT_EQ(hooked, pass + 1 < areas.size() ? 0 : 1) << "pass " << pass;
+    }
+    device->setTraceEnabled(false);
+    device->setFrameClip(nullptr);
+    device->setPresentHook(nullptr);
+    EXPECT_TRUE(near(pixel(15, 15), 0xFF00FF00u));
+    EXPECT_TRUE(near(pixel(375, 275), 0xFF00FF00u));
+    EXPECT_TRUE(near(pixel(195, 145), 0xFF0000FFu)) << "the quad outside both clips kept";
+    EXPECT_TRUE(near(pixel(200, 100), 0xFF808080u)) << "the grey outside both clips kept";
+    EXPECT_TRUE(near(pixel(9, 9), 0xFF000000u)) << "the new grey inside a clip";
+    EXPECT_TRUE(dryFrameIsUnchanged([&] { drawQuads(places, now, 0xFF000000u); }));
 }
 
 } // namespace

@@ -207,6 +207,13 @@ bool Sprite::createDeviceObjects()
     return makeRing(m_ringQuads);
 }
 
+void Sprite::setWritePosition(std::uint32_t quad)
+{
+    m_writePosition = quad % m_ringQuads;
+    if (platform::Direct3DDevice *d = device())
+        m_ringFrame = d->frameSerial();
+}
+
 bool Sprite::makeRing(std::uint32_t quads)
 {
     platform::Direct3DDevice *d = device();
@@ -431,6 +438,15 @@ bool Sprite::Flush()
             quads *= 2;
         makeRing(quads);
     }
+    // A frame starts at the ring's head, so a frame drawn again over the
+    // same lists splits them into the same draws as the frame before.
+    if (d->frameSerial() != m_ringFrame) {
+        m_ringFrame = d->frameSerial();
+        if (m_writePosition != 0) {
+            m_writePosition = 0;
+            m_lockMode = platform::D3DLOCK_DISCARD;
+        }
+    }
     d->setStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
     d->setIndices(m_indexBuffer);
     const bool alphaBlend = (m_flags & platform::D3DXSPRITE_ALPHABLEND) != 0;
@@ -576,19 +592,19 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
             m_digestBoundsKnown = platform::pixelsReached(bounds, m_digestBounds);
         }
     }
-    const platform::RECT *reach = m_digestBoundsKnown ? &m_digestBounds : nullptr;
-    if (d->isDryFrame()) {
-        // Counted, not drawn: the ring stays where the drawn frame starts.
+    const platform::RECT *reach = d->isFrameDigestOpen() && m_digestBoundsKnown ? &m_digestBounds : nullptr;
+    void *data = nullptr;
+    if (!d->drawReachesPixels(reach)) {
+        // Counted, not drawn (a dry frame, or a batch outside the clip of a
+        // frame drawn in place); the ring moves on as if it were, so the
+        // batches after it split where the drawn frame's do.
         for (std::uint32_t pass = 0; pass < passes; ++pass) {
             if (!fx->BeginPass(pass))
                 continue;
             d->digestDraw(m_digestScratch.data(), m_digestScratch.size(), reach);
             fx->EndPass();
         }
-        return;
-    }
-    void *data = nullptr;
-    if (m_vertexBuffer->Lock(p * kQuadBytes, n * kQuadBytes, &data, m_lockMode)) {
+    } else if (m_vertexBuffer->Lock(p * kQuadBytes, n * kQuadBytes, &data, m_lockMode)) {
         auto *out = static_cast<SpriteVertex *>(data);
         for (std::size_t q = 0; q < count; ++q) {
             const SpriteQuad &quad = list[first + q];

@@ -24,7 +24,10 @@
 // carries the slot of its texture among "g_Textur0" to "g_Textur7". The
 // vertex buffer is a ring of quads written with D3DLOCK_NOOVERWRITE behind
 // the last batch; after each batch the write position skips 4 quads, and
-// when it wraps the next lock discards the buffer. A batch whose lock fails
+// when it wraps the next lock discards the buffer. The first flush of a
+// frame (the device presented or began a frame digest since the last one)
+// starts at the ring's head with a discard, so the same lists drawn in the
+// next frame split into the same draws. A batch whose lock fails
 // draws nothing; the next one goes on. The ring starts at 1024 quads, which
 // a screen's frame fills several times over before it wraps, and doubles,
 // up to 16384 quads, when a flush brings a list it cannot hold whole, so a
@@ -136,7 +139,8 @@ public:
     const std::vector<SpriteQuad> &getList2D() const { return m_list2D; }
     const std::vector<SpriteQuad> &getList3D() const { return m_list3D; }
     std::uint32_t getWritePosition() const { return m_writePosition; }
-    void setWritePosition(std::uint32_t quad) { m_writePosition = quad % m_ringQuads; }
+    // Places the ring's write position for the frame under way.
+    void setWritePosition(std::uint32_t quad);
     std::uint32_t getRingQuads() const { return m_ringQuads; }
     int getTexCount() const { return m_texCount; }
     bool hasDeviceObjects() const { return m_vertexBuffer != nullptr; }
@@ -169,6 +173,7 @@ private:
     bool m_digestBoundsKnown = false;            // when its quads are 2D ones
     bool m_drawing2D = false;                    // the 2D list is drawn
     std::uint32_t m_lockMode = 0;
+    unsigned m_ringFrame = 0; // the device's frame serial at the last flush
     int m_texCount = 4;
     std::unique_ptr<platform::Direct3DStateBlock> m_stateBlock;
     D3DInterface *m_d3d = nullptr;

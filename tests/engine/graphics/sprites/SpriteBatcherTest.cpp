@@ -271,6 +271,42 @@ TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
     EXPECT_EQ(batcher->getWritePosition(), 6u);
 }
 
+// Each frame starts at the ring's head: a list that fills more than half
+// the ring would otherwise split at the ring's end in every other frame,
+// and a standing screen drawn again would differ from the frame before.
+TEST_F(SpriteBatcher, EachFrameStartsAtTheRingsHeadSoTheSameListMakesTheSameDraws)
+{
+    platform::Direct3DTexture *red = solid(2, 2, 0xFFFF0000u);
+    const std::uint32_t quads = batcher->getRingQuads() * 3 / 5;
+    const auto frame = [&] {
+        d->clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(batcher->Begin(0, nullptr));
+        for (std::uint32_t q = 0; q < quads; ++q)
+            ASSERT_TRUE(quad(red, static_cast<float>(q % 50), 10, 6, 6));
+        ASSERT_TRUE(batcher->End());
+        d->present();
+    };
+    for (int shown = 0; shown < 3; ++shown) {
+        SCOPED_TRACE(testing::Message() << "frame " << shown);
+        d->beginFrameDigest(false);
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        frame();
+        d->setTraceEnabled(false);
+        const std::vector<TraceEntry> locks = traced(TraceKind::BufferLock);
+        ASSERT_EQ(locks.size(), 1u);
+        EXPECT_EQ(locks[0].detail, 0u) << "the frame's first lock is at the ring's head";
+        if (shown > 0) {
+            EXPECT_EQ(locks[0].what, platform::D3DLOCK_DISCARD) << "over the frame before's quads";
+        }
+        EXPECT_EQ(traced(TraceKind::Draw).size(), 1u);
+        // The same frame again is found unchanged.
+        d->beginFrameDigest(true);
+        frame();
+        EXPECT_TRUE(d->endFrameDigest());
+    }
+}
+
 // The ring starts small and grows when one list does not fit it whole, so
 // the list still goes out in one call; a refused growth draws it all the
 // same, in more calls.
