@@ -12,13 +12,12 @@ GUIWindow::GUIWindow(const std::wstring &name)
     : NamedObject(name), m_device(&D3DInterface::getInstance()), m_userId(name),
       m_drawer(std::make_unique<GUIWindowDrawer>())
 {
-    connectGoalChain();
 }
 
 GUIWindow::GUIWindow(const GUIWindow &other)
     : NamedObject(other), m_rect(other.m_rect), m_minSize(other.m_minSize), m_maxSize(other.m_maxSize),
       m_drawOptions(other.m_drawOptions), m_options(other.m_options), m_defaultGoal(other.m_defaultGoal),
-      m_stateGoal(other.m_stateGoal), m_goalChain(other.m_goalChain), m_device(&D3DInterface::getInstance()),
+      m_stateGoal(other.m_stateGoal), m_device(&D3DInterface::getInstance()),
       m_preTemplate(other.m_preTemplate), m_postTemplate(other.m_postTemplate),
       m_isTemplateFor(other.m_isTemplateFor), m_userId(other.m_userId),
       m_drawer(other.m_drawer ? other.m_drawer->clone() : new GUIWindowDrawer())
@@ -39,7 +38,11 @@ GUIWindow::GUIWindow(const GUIWindow &other)
         if (other.m_drawOptions.getAnimation(slot) == other.m_stateGoal.drawOptions.getAnimation(slot))
             m_stateGoal.drawOptions.setAnimation(slot, m_drawOptions.getAnimation(slot));
     }
-    connectGoalChain();
+    if (other.m_goalChain) {
+        m_goalChain = std::make_unique<GoalChain>(*other.m_goalChain);
+        m_goalChain->signalBlend.connect(this, &GUIWindow::onGoalBlend);
+        m_goalChain->running = true;
+    }
 }
 
 GUIWindow::~GUIWindow()
@@ -100,10 +103,22 @@ void GUIWindow::updateChildren(double step)
     }
 }
 
-void GUIWindow::connectGoalChain()
+GUIWindow::GoalChain &GUIWindow::goalChain()
 {
-    m_goalChain.signalBlend.connect(this, &GUIWindow::onGoalBlend);
-    m_goalChain.running = true;
+    if (!m_goalChain) {
+        m_goalChain = std::make_unique<GoalChain>();
+        m_goalChain->signalBlend.connect(this, &GUIWindow::onGoalBlend);
+        m_goalChain->running = true;
+    }
+    return *m_goalChain;
+}
+
+const GUIWindow::GoalChain &GUIWindow::getGoalChain() const
+{
+    if (m_goalChain)
+        return *m_goalChain;
+    static const GoalChain empty;
+    return empty;
 }
 
 GUIWindow *GUIWindow::clone() { return new GUIWindow(*this); }

@@ -242,7 +242,7 @@ public:
     GUIAnimationsGoal &getCurrentGoal(GUIAnimationsGoal &out) const;
     GUIAnimationsGoal &getStateGoal() { return m_stateGoal; }
     GUIAnimationsGoal &getDefaultGoal() { return m_defaultGoal; }
-    bool isAnimating() const { return m_goalChain.position < m_goalChain.total; }
+    bool isAnimating() const { return m_goalChain && m_goalChain->position < m_goalChain->total; }
     // The live records into the default goal (with animations of its own)
     // and the state goal.
     void storeDefaultGoal();
@@ -256,9 +256,10 @@ public:
     // Appends a goal (the window owns it).
     void addAnimationGoal(std::unique_ptr<GUIAnimationsGoal> goal);
     const std::vector<std::unique_ptr<GUIAnimationsGoal>> &getAnimationGoals() const { return m_goals; }
-    const GoalChain &getGoalChain() const { return m_goalChain; }
+    // The goal chain (an empty one before the window's first blend).
+    const GoalChain &getGoalChain() const;
     // Chain time per second of the current blend.
-    float getBlendRate() const { return m_goalChain.speed; }
+    float getBlendRate() const { return getGoalChain().speed; }
 
     // ---- children ----
     const std::vector<GUIWindow *> &getChildList() const { return m_children; }
@@ -385,7 +386,9 @@ protected:
     std::vector<std::unique_ptr<GUIAnimationsGoal>> m_goals;
     GUIAnimationsGoal m_defaultGoal;
     GUIAnimationsGoal m_stateGoal;
-    GoalChain m_goalChain;
+    // Made by the first blend: most windows never blend, and a chain holds
+    // several goals' worth of segment state.
+    std::unique_ptr<GoalChain> m_goalChain;
     std::vector<GUIWindow *> m_children;
     int m_childBatches = 0;
     GUIWindow *m_parent = nullptr;
@@ -407,8 +410,10 @@ protected:
     template <class F>
     void forEachChild(F f);
 
+    // The goal chain, made (and connected) on first use.
+    GoalChain &goalChain();
+
 private:
-    void connectGoalChain();
     // Size limits, the node as the default goal, named goals, tooltip
     // entries, movers and the goal to start in.
     void loadParams(const XMLNode &params);

@@ -30,7 +30,7 @@ bool GUIWindow::hasAnimationGoal(const std::wstring &name) const
 
 const GUIAnimationsGoal &GUIWindow::currentGoal() const
 {
-    return m_goalChain.keys.empty() ? m_stateGoal : m_goalChain.keys.back().value;
+    return !m_goalChain || m_goalChain->keys.empty() ? m_stateGoal : m_goalChain->keys.back().value;
 }
 
 GUIAnimationsGoal &GUIWindow::getCurrentGoal(GUIAnimationsGoal &out) const
@@ -82,18 +82,19 @@ void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool fo
         jumpToGoal(name);
         return;
     }
-    m_goalChain.keys.clear();
-    m_goalChain.computeTotalDuration();
-    m_goalChain.addKey(m_stateGoal, 0.0f, true);
-    m_goalChain.addKey(goal, 1.0f, true);
+    GoalChain &chain = goalChain();
+    chain.keys.clear();
+    chain.computeTotalDuration();
+    chain.addKey(m_stateGoal, 0.0f, true);
+    chain.addKey(goal, 1.0f, true);
     if (goal.UEBERSCHWING_PERC != 0.0f && goal.UEBERSCHWING_TIME > 0.0f) {
         const float half = goal.UEBERSCHWING_TIME / 2.0f;
-        m_goalChain.addKey(GUIAnimationsGoal::makeOvershoot(m_stateGoal, goal, goal.UEBERSCHWING_PERC), half, true);
-        m_goalChain.addKey(goal, half, true);
+        chain.addKey(GUIAnimationsGoal::makeOvershoot(m_stateGoal, goal, goal.UEBERSCHWING_PERC), half, true);
+        chain.addKey(goal, half, true);
     }
     wakeUpdate();
-    m_goalChain.setPosition(0.0f);
-    m_goalChain.speed = static_cast<float>(rate);
+    chain.setPosition(0.0f);
+    chain.speed = static_cast<float>(rate);
     signalGoalStarted.emit(*this, goal);
 }
 
@@ -101,8 +102,10 @@ void GUIWindow::jumpToGoal(const std::wstring &name)
 {
     KeepAlive keep(this);
     const GUIAnimationsGoal &goal = getAnimationGoal(name);
-    m_goalChain.keys.clear();
-    m_goalChain.computeTotalDuration();
+    if (m_goalChain) {
+        m_goalChain->keys.clear();
+        m_goalChain->computeTotalDuration();
+    }
     m_stateGoal = GUIAnimationsGoal::blend(m_stateGoal, goal, m_stateGoal, liveState(), 1.0f);
     applyGoalState(m_stateGoal);
     signalGoalStarted.emit(*this, m_stateGoal);
@@ -112,19 +115,19 @@ void GUIWindow::jumpToGoal(const std::wstring &name)
 void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
 {
     KeepAlive keep(this);
-    auto &keys = m_goalChain.keys;
-    if (keys.empty()) {
+    if (!m_goalChain || m_goalChain->keys.empty()) {
         m_stateGoal = goal;
         applyGoalState(m_stateGoal);
         return;
     }
+    auto &keys = m_goalChain->keys;
     wakeUpdate();
     keys.back().value = goal;
     if (keys.size() == 4) {
         keys[1].value = goal;
         keys[2].value = GUIAnimationsGoal::makeOvershoot(keys[0].value, goal, goal.UEBERSCHWING_PERC);
     }
-    m_goalChain.computeTotalDuration();
+    m_goalChain->computeTotalDuration();
 }
 
 void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GUIAnimationsGoal &to,
@@ -141,10 +144,11 @@ void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GU
 void GUIWindow::update(double step)
 {
     KeepAlive keep(this);
-    if (m_goalChain.running) {
-        const unsigned result = m_goalChain.advance(static_cast<float>(step * m_goalChain.speed));
-        if ((result & 2u) && m_goalChain.keys.size() >= 2 && m_goalChain.position >= m_goalChain.total &&
-            m_goalChain.position > 0.0f)
+    // Without a chain there was never a blend to advance.
+    if (m_goalChain && m_goalChain->running) {
+        GoalChain &chain = *m_goalChain;
+        const unsigned result = chain.advance(static_cast<float>(step * chain.speed));
+        if ((result & 2u) && chain.keys.size() >= 2 && chain.position >= chain.total && chain.position > 0.0f)
             signalGoalReached.emit(*this, m_stateGoal);
     }
     const auto dt = static_cast<float>(step);

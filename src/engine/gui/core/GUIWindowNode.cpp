@@ -100,7 +100,6 @@ GUIWindow::GUIWindow(const XMLNode &node)
     : NamedObject(node), m_device(&D3DInterface::getInstance()), m_userId(getName()),
       m_drawer(std::make_unique<GUIWindowDrawer>())
 {
-    connectGoalChain();
     readGUIKeys(node, nodeKeys(), *this);
 }
 

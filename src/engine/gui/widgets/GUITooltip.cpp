@@ -326,8 +326,8 @@ void GUITooltip::updatePlacement(int flags)
     getCurrentGoal(goal);
     goal.rect.pos = m_rect.pos;
     goal.rect.size = m_rect.size;
-    if (!m_goalChain.keys.empty()) {
-        GUIRect &start = m_goalChain.keys.front().value.rect;
+    if (m_goalChain && !m_goalChain->keys.empty()) {
+        GUIRect &start = m_goalChain->keys.front().value.rect;
         start.pos = m_rect.pos;
         start.size = m_rect.size;
     }

@@ -260,3 +260,35 @@ TEST_F(GUITest, UpdateAdvancesStateTimesAndTheHighlight)
     w->update(0.5);
     EXPECT_DOUBLE_EQ(child->getFocusState().timeOff, 0.5) << "children update after the window";
 }
+
+TEST_F(GUITest, ACopyTakesTheBlendUnderWayAndFinishesItOnItsOwn)
+{
+    // The chain comes with the first blend; a copy of a window that never
+    // blended blends all the same, and a copy made halfway moves itself
+    // only.
+    WindowPtr w = windowWithGoals();
+    WindowPtr neverBlended(w->clone());
+    EXPECT_FALSE(neverBlended->isAnimating());
+    w->setAnimationGoal(L"AWAY", 1.0, false);
+    w->update(0.5);
+    ASSERT_FLOAT_EQ(w->getScreenRect().left, 150.0f);
+    WindowPtr copy(w->clone());
+    GoalSignals copySignals(*copy), sourceSignals(*w);
+    EXPECT_TRUE(copy->isAnimating());
+    copy->update(0.25);
+    EXPECT_FLOAT_EQ(copy->getScreenRect().left, 225.0f);
+    EXPECT_FLOAT_EQ(w->getScreenRect().left, 150.0f) << "the copy's steps leave the source where it was";
+    copy->update(0.25);
+    EXPECT_EQ(copy->getScreenRect(), FRect(300, 300, 350, 350));
+    EXPECT_EQ(copySignals.reached.calls, 1);
+    EXPECT_EQ(sourceSignals.reached.calls, 0);
+    w->update(0.5);
+    EXPECT_EQ(w->getScreenRect(), FRect(300, 300, 350, 350));
+    EXPECT_EQ(sourceSignals.reached.calls, 1);
+
+    neverBlended->setAnimationGoal(L"AWAY", 2.0, false);
+    EXPECT_FLOAT_EQ(neverBlended->getBlendRate(), 2.0f);
+    neverBlended->update(0.5);
+    EXPECT_EQ(neverBlended->getScreenRect(), FRect(300, 300, 350, 350));
+    EXPECT_FALSE(neverBlended->isAnimating());
+}
