@@ -111,6 +111,7 @@ void Spline::update()
     suffixPoints.clear();
     segmentEnds.clear();
     orderedEnds = 0;
+    length = 0.0f;
     if (controlPoints.size() < 2)
         return;
     buildExtensionPoints();

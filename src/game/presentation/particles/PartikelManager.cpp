@@ -61,8 +61,6 @@ void WavePath::fill(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float ampl
         addPoint(start + along * (distance * t) + across * swing);
     }
     addPoint(end);
-    // update measures two points or more; a single one has no length.
-    length = 0.0f;
     update();
 }
 

@@ -238,6 +238,14 @@ TEST(Spline, EmptyAndSinglePointSplines)
     empty.getControlPoints().push_back(SplineControlPoint());
     empty.update();
     EXPECT_EQ(counter.count, 1);
+
+    // Edited down to a single point, the spline has no length any more.
+    ASSERT_GT(empty.getLength(), 0.0f);
+    empty.getControlPoints().resize(1);
+    empty.update();
+    EXPECT_EQ(empty.getLength(), 0.0f);
+    EXPECT_EQ(empty.getParamAtDistance(1.0f), 0.0f);
+    EXPECT_EQ(empty.getDistanceAtParam(0.5f), 0.0f);
 }
 
 TEST(Spline, FramesOfAStraightLine)
