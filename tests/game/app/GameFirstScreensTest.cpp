@@ -869,6 +869,14 @@ TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
     for (int step = 0; step < 400 && game->standingSeconds() == 0.0; ++step)
         run(0.05);
+    // The loop's first wait hands back what the start and the deal freed;
+    // the count starts after it.
+    const unsigned startReleases = platform::freeMemoryReleases();
+    for (int pass = 0; pass < 100 && platform::freeMemoryReleases() == startReleases; ++pass) {
+        clock.advance(1);
+        engine->runPass();
+    }
+    ASSERT_EQ(platform::freeMemoryReleases(), startReleases + 1) << "the loop's first wait";
     // The loop as it runs: it comes to rest between the frames, and a rest
     // moves the clock on to the next frame due.
     const platform::Direct3DDevice &device = *engine->getD3DInterface()->getDevice();
