@@ -7,6 +7,7 @@
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/presentation/table/BackgroundPictures.h"
 #include "game/progress/profile/ProfileManager.h"
+#include "support/BuildPaths.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,7 @@ inline bool startShippedEngine(const char *folderName, std::uint32_t width = 102
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / folderName;
     std::filesystem::create_directories(folder);
     Vel3D::setAppFolder(folder.wstring());
-    Vel3D::addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
+    Vel3D::addSearchFolder(testsupport::gamedataDir().wstring());
     Solitaire::ProfileManager::getInstance().setFilePath((folder / "profile.prf").wstring());
     Vel3D::Vel3DEngine &engine = Vel3D::Vel3DEngine::getInstance();
     Vel3D::D3DInitParams &d3d = engine.getParams().d3d;

@@ -11,6 +11,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/TextureManager.h"
+#include "support/BuildPaths.h"
 #include "support/RecordingSprite.h"
 
 #include <benchmark/benchmark.h>
@@ -69,7 +70,7 @@ struct Scene {
         D3DInterface &d3d = D3DInterface::getInstance();
         d3d.setInitParams(params.get());
         deviceOk = d3d.init(params.get());
-        std::filesystem::current_path(SOL_GAMEDATA);
+        std::filesystem::current_path(testsupport::gamedataDir());
         XMLNode resources;
         parseXMLNode(resources, L"data\\textures\\animations.ani");
         TextureManager::getInstance().loadResources(resources);

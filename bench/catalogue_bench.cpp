@@ -10,6 +10,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "game/progress/StatistikManager.h"
 #include "game/progress/catalogue/SolitaireManager.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 void BM_LoadShippedCatalogue(benchmark::State &state)
 {
-    std::filesystem::current_path(SOL_GAMEDATA);
+    std::filesystem::current_path(testsupport::gamedataDir());
     Vel3D::ArchiveManager::resetInstance();
     Vel3D::D3DInitParams screen(nullptr);
     Vel3D::D3DInterface::getInstance().setInitParams(&screen);

@@ -6,6 +6,7 @@
 #include "BenchDevice.h"
 #include "platform/gl/D3DXEffect.h"
 #include "platform/gl/internal/ProgramCache.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ struct Device : bench::OffscreenDevice {
 
     Device() : OffscreenDevice(640, 480, false)
     {
-        std::ifstream in(SOL_SOURCE_DIR "/gamedata/data/FX/sprite.glfx", std::ios::binary);
+        std::ifstream in(testsupport::gamedataDir() / "data/FX/sprite.glfx", std::ios::binary);
         source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 };

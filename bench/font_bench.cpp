@@ -9,6 +9,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "platform/font/Font.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ struct Fonts {
         d3d.setInitParams(params.get());
         if (!d3d.init(params.get()))
             return;
-        std::filesystem::current_path(SOL_GAMEDATA);
+        std::filesystem::current_path(testsupport::gamedataDir());
         Vel3D::D3DXFontInterface &fonts = Vel3D::D3DXFontInterface::getInstance();
         fonts.initFonts();
         fonts.loadFonts(std::wstring(L"data\\font.fnt"));

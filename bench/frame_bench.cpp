@@ -16,6 +16,7 @@
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Display.h"
 #include "platform/window/Window.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ struct StandingGame {
         folder = std::filesystem::temp_directory_path() / ("frame_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         Vel3D::setAppFolder(folder.wstring());
-        Vel3D::addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
+        Vel3D::addSearchFolder(testsupport::gamedataDir().wstring());
         Solitaire::ProfileManager::getInstance().setFilePath((folder / "profile.prf").wstring());
         // As the game: effects are compiled from their source.
         Vel3D::Effect::readCache = false;

@@ -11,6 +11,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/gui/core/GUISystem.h"
 #include "platform/gl/Direct3D.h"
+#include "support/BuildPaths.h"
 #include "support/RecordingDrawer.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ struct Screen {
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         guiview::Options o;
-        o.root = SOL_GAMEDATA;
+        o.root = testsupport::gamedataDir();
         if (menu) {
             o.guiFiles = {L"data\\GUI\\Loadscreen.gui"};
             o.menuFile = L"data\\GUI\\menus.mnu";

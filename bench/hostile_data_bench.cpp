@@ -29,6 +29,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/TextureCardPictures.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,13 +47,9 @@
 #include <unistd.h>
 #include <vector>
 
-#ifndef SOL_SOURCE_DIR
-#error "SOL_SOURCE_DIR names the source tree"
-#endif
-
 namespace {
 
-const std::filesystem::path kSource = SOL_SOURCE_DIR;
+const std::filesystem::path kSource = testsupport::configuredSourceDir();
 
 std::string bytesOf(const std::filesystem::path &file)
 {

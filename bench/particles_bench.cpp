@@ -22,6 +22,7 @@
 #include "game/presentation/particles/SolPartikelEmitter.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/RenderContext.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,7 +64,10 @@ namespace {
 using Solitaire::PartikelManager;
 
 struct InGamedata {
-    InGamedata() : previous(std::filesystem::current_path()) { std::filesystem::current_path(SOL_GAMEDATA); }
+    InGamedata() : previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(testsupport::gamedataDir());
+    }
     ~InGamedata() { std::filesystem::current_path(previous); }
     std::filesystem::path previous;
 };

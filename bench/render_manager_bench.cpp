@@ -26,6 +26,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassZBuffer.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,7 @@ struct Device {
     {
         if (!screen.ready)
             return;
-        bench::loadGameEffects(SOL_GAMEDATA);
+        bench::loadGameEffects(testsupport::gamedataDir());
         sceneview::addDemoCube();
         scene = std::make_unique<sceneview::DemoScene>();
         ready = scene->hasEffect();

@@ -17,6 +17,7 @@
 #include "engine/render/RenderPass.h"
 #include "engine/scene/RenderPassTechnique.h"
 #include "platform/gl/Direct3DSurface.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ struct Device : bench::InterfaceDevice {
         if (!ready)
             return;
         ready = false;
-        bench::loadGameEffects(SOL_GAMEDATA);
+        bench::loadGameEffects(testsupport::gamedataDir());
         platform::Direct3DDevice *d = Vel3D::D3DInterface::getInstance().getDevice();
         if (!platform::D3DXCreateTexture(d, 1024, 768, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8,
                                          platform::D3DPOOL_DEFAULT, &texture) ||

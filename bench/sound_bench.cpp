@@ -9,6 +9,7 @@
 #include "engine/sound/Mp3Decoder.h"
 #include "engine/sound/OALSound.h"
 #include "engine/sound/OALStreamWave.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ struct BenchHost : Vel3DNew::SoundHost {
 Vel3DNew::OALSound &shippedSound(BenchHost &host, const std::wstring &extra = {})
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(SOL_GAMEDATA);
+    std::filesystem::current_path(testsupport::gamedataDir());
     Vel3D::ArchiveManager::resetInstance();
     Vel3DNew::OALSound::destroyInstance();
     Vel3DNew::OALSound::setHost(&host);
@@ -169,7 +170,7 @@ BENCHMARK(BM_CurveEvaluation)->Arg(4)->Arg(64);
 // A file of the sound fixtures in a file buffer.
 Vel3DNew::SharedRef<Vel3D::FileBuffer> fixture(const char *name)
 {
-    std::ifstream in(std::filesystem::path(SOL_SOUND_FIXTURES) / "data" / "Sounds" / name, std::ios::binary);
+    std::ifstream in(testsupport::soundFixturesDir() / "data" / "Sounds" / name, std::ios::binary);
     auto buffer = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
     buffer->bytes().assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return buffer;

@@ -12,6 +12,7 @@
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/sprites/Sprite.h"
 #include "platform/gl/Direct3DTexture.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ struct Batcher {
         if (!d3d.init(params.get()))
             return;
         Vel3D::Effect::readCache = false;
-        Vel3D::addSearchFolder(std::filesystem::path(SOL_GAMEDATA).wstring());
+        Vel3D::addSearchFolder(testsupport::gamedataDir().wstring());
         Vel3D::XMLNode list;
         if (!Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"))
             return;

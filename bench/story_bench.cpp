@@ -13,6 +13,7 @@
 #include "game/progress/story/StoryManager.h"
 #include "game/progress/story/StoryPart.h"
 #include "game/progress/story/StoryPartPart.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +40,7 @@ public:
 // The shipped part with the most elements and layers, in its third step.
 Solitaire::StoryPart *busiestPart(std::size_t &elements, std::size_t &layers)
 {
-    std::filesystem::current_path(SOL_GAMEDATA);
+    std::filesystem::current_path(testsupport::gamedataDir());
     Solitaire::StoryManager &manager = Solitaire::StoryManager::getInstance();
     if (manager.getParts().empty())
         manager.loadFile();

@@ -11,6 +11,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/presentation/table/BackgroundPictures.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ using namespace Solitaire;
 void SwitchCardSetGroup(benchmark::State &state)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(SOL_GAMEDATA);
+    std::filesystem::current_path(testsupport::gamedataDir());
     Vel3D::ArchiveManager::resetInstance();
     {
         bench::InterfaceDevice device(1024, 768);

@@ -39,6 +39,7 @@
 #include "game/presentation/style/Kartenset.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
+#include "support/BuildPaths.h"
 #include "support/PlainTableStyles.h"
 #include "support/RecordingSprite.h"
 
@@ -56,7 +57,7 @@ using namespace Solitaire;
 struct InGamedata {
     InGamedata() : previous(std::filesystem::current_path())
     {
-        std::filesystem::current_path(SOL_GAMEDATA);
+        std::filesystem::current_path(testsupport::gamedataDir());
         Vel3D::ArchiveManager::resetInstance();
     }
     ~InGamedata() { std::filesystem::current_path(previous); }

@@ -16,6 +16,7 @@
 #include "game/progress/profile/PlayerFiles.h"
 #include "game/progress/catalogue/Looks.h"
 #include "game/progress/catalogue/ShippedPlayers.h"
+#include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +31,7 @@ class ShippedWorld {
 public:
     ShippedWorld()
     {
-        std::filesystem::current_path(SOL_GAMEDATA);
+        std::filesystem::current_path(testsupport::gamedataDir());
         Vel3D::ArchiveManager::resetInstance();
         Vel3D::D3DInterface::getInstance().setInitParams(&m_screen);
         Solitaire::StyleManager::resetInstance();

@@ -26,6 +26,7 @@
 #include "game/presentation/table/TextureCardPictures.h"
 #include "platform/base/Image.h"
 #include "platform/base/TickSource.h"
+#include "support/BuildPaths.h"
 #include "support/PlainTableStyles.h"
 #include "support/RecordingSprite.h"
 
@@ -38,10 +39,6 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
-
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
 
 namespace {
 
@@ -66,7 +63,7 @@ void prepareFolder()
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path(error) / ("fuzz_cardset_flight." + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "data" / "Level" / "Klondike", error);
-    const std::filesystem::path level = std::filesystem::path(SOL_GAMEDATA) / "data" / "Level";
+    const std::filesystem::path level = testsupport::gamedataDir() / "data" / "Level";
     std::filesystem::copy_file(level / "Vorlagen.def", folder / "data" / "Level" / "Vorlagen.def",
                                std::filesystem::copy_options::overwrite_existing, error);
     std::filesystem::copy_file(level / "Klondike" / "Klondike_1.def",

@@ -17,6 +17,7 @@
 #include "engine/graphics/fonts/D3DXFontInterface.h"
 #include "platform/base/Image.h"
 #include "platform/gl/Direct3D.h"
+#include "support/BuildPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,10 +29,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
-
 namespace {
 
 const std::wstring kText = L"\u00C4rger \u00FCber Qualit\u00E4t 123 \u20AC\r\nline two\ttab-word/end";
@@ -42,7 +39,7 @@ void prepareFolder()
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path(error) / ("fuzz_font_file." + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "data" / "fonts", error);
-    std::filesystem::copy_file(std::filesystem::path(SOL_GAMEDATA) / "data" / "fonts" / "DejaVuSans.ttf",
+    std::filesystem::copy_file(testsupport::gamedataDir() / "data" / "fonts" / "DejaVuSans.ttf",
                                folder / "data" / "fonts" / "face.ttf",
                                std::filesystem::copy_options::overwrite_existing, error);
     std::ofstream(folder / "data" / "fonts" / "junk.ttf") << "no font at all";

@@ -37,6 +37,7 @@
 #include "game/progress/tutorial/ExtendedTutorial.h"
 #include "game/progress/tutorial/SolTutorialManager.h"
 #include "platform/base/TickSource.h"
+#include "support/BuildPaths.h"
 #include "support/PlainTableStyles.h"
 
 #include <algorithm>
@@ -47,10 +48,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
 
 namespace {
 
@@ -73,7 +70,7 @@ void prepareFolder()
     std::error_code error;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path(error) / ("fuzz_game_tutorial." + std::to_string(getpid()));
-    const std::filesystem::path data = std::filesystem::path(SOL_GAMEDATA) / "data";
+    const std::filesystem::path data = testsupport::gamedataDir() / "data";
     std::filesystem::create_directories(folder / "data" / "Level" / "Lernen", error);
     std::filesystem::create_directories(folder / "data" / "Kartensets", error);
     std::filesystem::create_directories(folder / "data" / "Backgrounds", error);

@@ -26,6 +26,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/base/TickSource.h"
+#include "support/BuildPaths.h"
 #include "support/PlainTableStyles.h"
 
 #include <algorithm>
@@ -38,10 +39,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
-
 namespace {
 
 void prepareFolder()
@@ -50,7 +47,7 @@ void prepareFolder()
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path(error) / ("fuzz_gamedef." + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "data" / "Level", error);
-    std::filesystem::copy_file(std::filesystem::path(SOL_GAMEDATA) / "data" / "Level" / "Vorlagen.def",
+    std::filesystem::copy_file(testsupport::gamedataDir() / "data" / "Level" / "Vorlagen.def",
                                folder / "data" / "Level" / "Vorlagen.def",
                                std::filesystem::copy_options::overwrite_existing, error);
     std::ofstream(folder / "a.def") << "<A><KARTEN_FILE FILE=\"b.def\"/><KARTEN_FILE FILE=\"a.def\"/>"

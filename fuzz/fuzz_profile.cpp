@@ -29,6 +29,7 @@
 #include "game/progress/catalogue/Looks.h"
 #include "game/progress/profile/PlayerFiles.h"
 #include "platform/base/LocalTime.h"
+#include "support/BuildPaths.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +40,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
 
 namespace {
 
@@ -71,7 +68,7 @@ struct Stage {
             std::filesystem::temp_directory_path(error) / (std::string("fuzz_profile_data.") += std::to_string(getpid()));
         std::filesystem::create_directories(data / "data" / "Level" / "Klondike", error);
         for (const char *file : {"Vorlagen.def", "Klondike/Klondike_1.def"})
-            std::filesystem::copy_file(std::filesystem::path(SOL_GAMEDATA) / "data" / "Level" / file,
+            std::filesystem::copy_file(testsupport::gamedataDir() / "data" / "Level" / file,
                                        data / "data" / "Level" / file,
                                        std::filesystem::copy_options::overwrite_existing, error);
         std::filesystem::current_path(data, error);

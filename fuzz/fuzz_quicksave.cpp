@@ -15,6 +15,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "platform/base/TickSource.h"
+#include "support/BuildPaths.h"
 #include "support/PlainTableStyles.h"
 
 #include <cstddef>
@@ -25,10 +26,6 @@
 #include <string_view>
 #include <unistd.h>
 
-#ifndef SOL_GAMEDATA
-#error "SOL_GAMEDATA names the game's data folder"
-#endif
-
 namespace {
 
 void prepareFolder()
@@ -38,7 +35,7 @@ void prepareFolder()
         std::filesystem::temp_directory_path(error) / ("fuzz_quicksave." + std::to_string(getpid()));
     std::filesystem::create_directories(folder / "data" / "Level" / "Klondike", error);
     for (const char *file : {"Vorlagen.def", "Klondike/Klondike_1.def"})
-        std::filesystem::copy_file(std::filesystem::path(SOL_GAMEDATA) / "data" / "Level" / file,
+        std::filesystem::copy_file(testsupport::gamedataDir() / "data" / "Level" / file,
                                    folder / "data" / "Level" / file,
                                    std::filesystem::copy_options::overwrite_existing, error);
     std::filesystem::current_path(folder, error);

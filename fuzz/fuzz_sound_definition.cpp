@@ -12,6 +12,7 @@
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
+#include "support/BuildPaths.h"
 
 #include "WavWriter.h"
 
@@ -48,7 +49,7 @@ void enterDataFolder()
     soundgen::writeFile(sounds / "a.wav", soundgen::wav16(1, 48000, std::vector<std::int16_t>(300, 8000)));
     soundgen::writeFile(sounds / "b.wav", soundgen::wav16(1, 22050, std::vector<std::int16_t>(2000, -4000)));
     soundgen::writeFile(sounds / "s.wav", soundgen::wav16(2, 44100, std::vector<std::int16_t>(1000, 1000)));
-    std::filesystem::copy_file(std::filesystem::path(SOL_SOUND_FIXTURES) / "data" / "Sounds" / "mono440.mp3",
+    std::filesystem::copy_file(testsupport::soundFixturesDir() / "data" / "Sounds" / "mono440.mp3",
                                sounds / "m.mp3", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::current_path(root);
 }

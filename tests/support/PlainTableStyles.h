@@ -15,12 +15,9 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/property/XMLNode.h"
 #include "game/presentation/style/StyleManager.h"
+#include "support/BuildPaths.h"
 
 #include <filesystem>
-
-#ifndef SOL_TABLE_STYLES
-#error "SOL_TABLE_STYLES names the folder of the tests' styles file"
-#endif
 
 namespace testsupport {
 
@@ -30,7 +27,7 @@ inline bool loadPlainTableStyles()
     const std::filesystem::path previous = std::filesystem::current_path(error);
     if (error)
         return false;
-    std::filesystem::current_path(SOL_TABLE_STYLES, error);
+    std::filesystem::current_path(tableStylesDir(), error);
     Vel3D::DataWarningLog log;
     Vel3D::XMLNode root;
     const bool read = !error && Vel3D::parseXMLNode(root, L"Plain.sty");

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "support/BuildPaths.h"
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,7 +12,7 @@ std::filesystem::path sourceDir()
 {
     if (const char *env = std::getenv("SOL_SOURCE_DIR"))
         return env;
-    return SOL_SOURCE_DIR;
+    return configuredSourceDir();
 }
 
 TempDir::TempDir()

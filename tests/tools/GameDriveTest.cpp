@@ -3,6 +3,7 @@
 #include "GameDrive.h"
 
 #include "platform/base/Image.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ public:
     int operator()(const std::string &script, const std::string &options = "", const std::string &environment = "")
     {
         std::ofstream(m_folder / "script.txt") << script;
-        const std::string command = "cd '" + m_folder.string() + "' && " + environment + " '" + SOL_GAMEDRIVE +
+        const std::string command = "cd '" + m_folder.string() + "' && " + environment + " '" +
+                                    testsupport::gamedriveProgram().string() +
                                     "' --root '" +
                                     m_root.string() +
                                     "' --user user --script script.txt " + options + " > output.txt 2>&1";

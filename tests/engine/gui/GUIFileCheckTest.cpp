@@ -2,6 +2,7 @@
 // demonstration screen with seven typical slips names each of them with its
 // file and line, and a damaged picture is named whether drawn or not.
 #include "platform/base/Utf.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ bool isWarning(const std::string &line)
 
 CheckRun runGuiview(const std::string &arguments)
 {
-    const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW + "' " +
+    const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
+                                testsupport::guiviewProgram().string() + "' " +
                                 arguments + " 2>&1 >/dev/null";
     CheckRun run;
     FILE *pipe = popen(command.c_str(), "r");

@@ -12,6 +12,7 @@
 #include "engine/gui/widgets/GUISlider.h"
 #include "engine/gui/widgets/GUITooltip.h"
 #include "platform/base/Image.h"
+#include "support/BuildPaths.h"
 #include "support/PixelCompare.h"
 #include "support/TestSupport.h"
 
@@ -231,7 +232,7 @@ TEST(GuiView, ProgramWritesThePngOrSaysWhatIsMissing)
 {
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_program.png";
     std::filesystem::remove(out);
-    const std::string program = SOL_GUIVIEW;
+    const std::string program = testsupport::guiviewProgram().string();
     const std::string common = "cd '" + (testsupport::sourceDir() / "gamedata").string() + "' && '" + program +
                                "' --root '" + kRoot.string() + "' --size 320x200 ";
     ASSERT_EQ(std::system((common + "--gui 'data\\GUI\\ViewTest\\view.gui' --png '" + out.string() + "' 2>/dev/null").c_str()),
@@ -252,7 +253,8 @@ TEST(GuiView, ProgramDrawsTheDemonstrationScreenAsTheReadmeSays)
     // From the top folder with the default root, as a new user would.
     const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_demo.png";
     std::filesystem::remove(out);
-    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW +
+    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" +
+                                testsupport::guiviewProgram().string() +
                                 "' --gui 'data\\GUI\\Demo\\demo.gui' --fonts 'data\\GUI\\Demo\\demo.fnt' --png '" +
                                 out.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -38,6 +38,7 @@
 #include "engine/sound/OALSound.h"
 #include "platform/base/Image.h"
 #include "platform/base/Utf.h"
+#include "support/BuildPaths.h"
 #include "support/PixelCompare.h"
 #include "support/TestSupport.h"
 
@@ -1181,7 +1182,8 @@ TEST_F(ShippedScreens, TheViewerDrawsEveryMenuInBothLanguages)
     const std::filesystem::path &folder = scratch.path();
     for (const char *language : {"GER", "ENG"}) {
         const std::string command = std::string("cd '") + testsupport::sourceDir().string() + "' && '" +
-                                    SOL_GUIVIEW + "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
+                                    testsupport::guiviewProgram().string() +
+                                    "' --size 1024x768 --gui 'data\\GUI\\Loadscreen.gui' --menus "
                                     "'data\\GUI\\menus.mnu' --lang " + language +
                                     " --frames 10 --dt 0.05 --all-menus '" +
                                     (folder / language).string() + "' 2>/dev/null";

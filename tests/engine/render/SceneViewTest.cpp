@@ -7,6 +7,7 @@
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "platform/base/Image.h"
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ int runSceneview(const std::string &arguments, const std::filesystem::path &erro
                  const std::filesystem::path &output = "/dev/null")
 {
     const std::string command = "cd '" + (testsupport::sourceDir() / "gamedata").string() + "' && '" +
-                                SOL_SCENEVIEW + "' --size " + std::to_string(kWidth) + "x" +
+                                testsupport::sceneviewProgram().string() + "' --size " + std::to_string(kWidth) + "x" +
                                 std::to_string(kHeight) + " " + arguments + " >'" + output.string() + "' 2>'" +
                                 errors.string() + "'";
     const int status = std::system(command.c_str());

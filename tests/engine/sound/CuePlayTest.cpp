@@ -6,6 +6,7 @@
 #include "engine/sound/Interpol.h"
 #include "engine/sound/Waves.h"
 
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ void makeProgramFolder(const std::filesystem::path &folder)
 std::vector<int> playAndRecord(const std::string &arguments, const char *file, bool program = false)
 {
     testsupport::TempDir dir;
-    const std::filesystem::path output = std::filesystem::path(SOL_TEST_BINARY_DIR) / file;
+    const std::filesystem::path output = testsupport::testBinaryDir() / file;
     std::filesystem::remove(output);
     const std::filesystem::path conf = dir.write(
         "alsoft.conf", "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 48000\n\n[wave]\nfile = " +
@@ -59,8 +60,8 @@ std::vector<int> playAndRecord(const std::string &arguments, const char *file, b
     }
     const std::string command =
         (program ? "cd '" + work.string() + "' && " + wave + "SDL_VIDEODRIVER=offscreen XDG_DATA_HOME='" +
-                       dir.path().string() + "' '" SOL_PROGRAM "'"
-                 : wave + "'" SOL_CUEPLAY "' '" + gamedata + "' " + arguments) +
+                       dir.path().string() + "' '" + testsupport::solitaireProgram().string() + "'"
+                 : wave + "'" + testsupport::cueplayProgram().string() + "' '" + gamedata + "' " + arguments) +
         " > /dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
 
@@ -210,7 +211,8 @@ std::vector<std::string> programStderr(const std::string &environment, const std
     const std::filesystem::path err = dir.path() / "stderr.txt";
     const std::string command = "cd '" + work.string() + "' && " + environment +
                                 " SDL_VIDEODRIVER=offscreen XDG_DATA_HOME='" + dir.path().string() + "' " + before +
-                                " '" SOL_PROGRAM "' " + arguments + " > /dev/null 2> '" + err.string() + "'";
+                                " '" + testsupport::solitaireProgram().string() + "' " + arguments +
+                                " > /dev/null 2> '" + err.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::string> lines;
     std::istringstream text(testsupport::readBytes(err));
@@ -302,7 +304,7 @@ TEST(CuePlay, SaysWhichVariableSilencesACue)
     const std::filesystem::path err = dir.path() / "stderr.txt";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments);
-        const std::string command = "ALSOFT_DRIVERS=null '" SOL_CUEPLAY "' '" +
+        const std::string command = "ALSOFT_DRIVERS=null '" + testsupport::cueplayProgram().string() + "' '" +
                                     (testsupport::sourceDir() / "gamedata").string() + "' " + c.arguments +
                                     " --max 0.1 > /dev/null 2> '" + err.string() + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;

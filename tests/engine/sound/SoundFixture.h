@@ -9,6 +9,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "engine/sound/OALSound.h"
 
+#include "support/BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ public:
 // The fixture's WAV files sit below this folder as data\Sounds\*.wav.
 inline std::filesystem::path fixtureDir()
 {
-    return SOL_SOUND_FIXTURES;
+    return testsupport::soundFixturesDir();
 }
 
 // A fixture file's bytes in a file buffer (empty when it cannot be read).

@@ -6,6 +6,7 @@
 #include "engine/gui/tutorial/TutorialManager.h"
 #include "engine/gui/tutorial/TutorialStrip.h"
 #include "platform/base/Image.h"
+#include "support/BuildPaths.h"
 #include "support/PixelCompare.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +40,8 @@ struct Picture {
 bool runGuiview(const std::string &arguments, const std::filesystem::path &png)
 {
     std::filesystem::remove(png);
-    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" + SOL_GUIVIEW +
+    const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" +
+                                testsupport::guiviewProgram().string() +
                                 "' --gui 'data\\GUI\\Demo\\demo.gui' --fonts 'data\\GUI\\Demo\\demo.fnt' " +
                                 arguments + " --png '" + png.string() + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
