@@ -71,12 +71,27 @@ std::optional<std::string> buildArchive(const std::vector<Member> &members, std:
 }
 
 bool collectFolder(const std::filesystem::path &folder, const std::vector<std::string> &skip,
-                   std::vector<Member> &members, std::string *error)
+                   std::vector<Member> &members, std::string *error, const std::vector<std::string> &only)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> skipped;
     for (const std::string &s : skip)
         skipped.push_back(lowerAscii(s));
+    std::vector<std::string> wanted;
+    for (const std::string &w : only) {
+        std::string path = lowerAscii(fs::path(w).lexically_normal().generic_string());
+        while (path.ends_with('/'))
+            path.pop_back();
+        wanted.push_back(path);
+    }
+    // Inside a wanted path, or (for a folder) on the way to one.
+    const auto isWanted = [&wanted](const std::string &path, bool folder) {
+        if (wanted.empty())
+            return true;
+        return std::any_of(wanted.begin(), wanted.end(), [&](const std::string &w) {
+            return path == w || path.starts_with(w + "/") || (folder && w.starts_with(path + "/"));
+        });
+    };
 
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -87,9 +102,11 @@ bool collectFolder(const std::filesystem::path &folder, const std::vector<std::s
         const fs::path relative = it->path().lexically_relative(folder);
         const std::string generic = relative.generic_string();
         const bool hidden = it->path().filename().string().starts_with(".");
-        const bool isSkipped = std::find(skipped.begin(), skipped.end(), lowerAscii(generic)) != skipped.end();
-        if (hidden || isSkipped) {
-            if (it->is_directory(ec))
+        const std::string lower = lowerAscii(generic);
+        const bool isSkipped = std::find(skipped.begin(), skipped.end(), lower) != skipped.end();
+        const bool isFolder = it->is_directory(ec);
+        if (hidden || isSkipped || !isWanted(lower, isFolder)) {
+            if (isFolder)
                 it.disable_recursion_pending();
             continue;
         }

@@ -26,10 +26,13 @@ std::optional<std::string> buildArchive(const std::vector<Member> &members, std:
 // Every regular file below `folder` as a member named by its relative path,
 // sorted by name. Names starting with '.' (files and folders) and the
 // relative paths in `skip` (compared with '/' separators, ASCII case ignored)
-// are left out. False when the folder cannot be read or a name cannot be
-// written in Windows-1252.
+// are left out. A non-empty `only` takes just the relative paths it names
+// (compared alike): those files, and those folders with everything below
+// them. False when the folder cannot be read or a name cannot be written in
+// Windows-1252.
 bool collectFolder(const std::filesystem::path &folder, const std::vector<std::string> &skip,
-                   std::vector<Member> &members, std::string *error = nullptr);
+                   std::vector<Member> &members, std::string *error = nullptr,
+                   const std::vector<std::string> &only = {});
 
 // Writes the archive to `file` through a temporary file and a rename, so a
 // reader never sees half an archive.

@@ -1,12 +1,13 @@
 // gobpack: packs a folder into a GOB archive.
 //
-//   gobpack <folder> <archive> [--skip <relative path>]...
+//   gobpack <folder> <archive> [--only <relative path>]... [--skip <relative path>]...
 //
 // Every regular file below the folder becomes a member named by its relative
-// path with '\' separators, in name order. Hidden names, the skipped paths and
-// the archive itself (when it lies inside the folder) stay out. A missing or
-// empty folder is not an error: there is nothing to pack, so no archive is
-// written and a stale one is removed (an archive needs at least one member).
+// path with '\' separators, in name order; with --only, just the files and
+// folders named. Hidden names, the skipped paths and the archive itself (when
+// it lies inside the folder) stay out. A missing or empty folder is not an
+// error: there is nothing to pack, so no archive is written and a stale one
+// is removed (an archive needs at least one member).
 #include "GOBWriter.h"
 
 #include <cstdio>
@@ -18,15 +19,18 @@ int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gobpack <folder> <archive> [--skip <relative path>]...\n");
+        std::fprintf(stderr, "usage: gobpack <folder> <archive> [--only <relative path>]... "
+                             "[--skip <relative path>]...\n");
         return 2;
     }
     const fs::path folder = argv[1];
     const fs::path archive = argv[2];
-    std::vector<std::string> skip;
+    std::vector<std::string> skip, only;
     for (int i = 3; i < argc; ++i) {
         if (std::string(argv[i]) == "--skip" && i + 1 < argc) {
             skip.emplace_back(argv[++i]);
+        } else if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+            only.emplace_back(argv[++i]);
         } else {
             std::fprintf(stderr, "gobpack: unknown argument %s\n", argv[i]);
             return 2;
@@ -39,7 +43,7 @@ int main(int argc, char **argv)
 
     std::vector<gobpack::Member> members;
     std::string error;
-    if (fs::exists(folder, ec) && !gobpack::collectFolder(folder, skip, members, &error)) {
+    if (fs::exists(folder, ec) && !gobpack::collectFolder(folder, skip, members, &error, only)) {
         std::fprintf(stderr, "gobpack: %s\n", error.c_str());
         return 1;
     }

@@ -239,4 +239,39 @@ TEST(GOBWriter, PacksAFolderThatReadsBack)
         EXPECT_FALSE(entry.path().filename().string().starts_with("out.gob.tmp")) << "no temporary left behind";
 }
 
+// The game's folder holds what it reads beside what it writes (screenshots,
+// logs, the effect cache): only the paths asked for are packed, a folder with
+// everything below it, matched as whole names.
+TEST(GOBWriter, PacksOnlyTheNamedFilesAndFolders)
+{
+    testsupport::TempDir dir;
+    for (const char *file : {"data/a.txt", "data/GUI/menus.mnu", "database/b.txt", "musik/song.mp3",
+                             "tastaturlayout.lay", "tastaturlayout.lay.bak", "Screenshot_0.png", "logs/game.log",
+                             "FXCache/sprite.fxo"})
+        dir.write(file, "x");
+    struct Case {
+        std::vector<std::string> only;
+        std::vector<std::string> skip;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"data", "musik", "tastaturlayout.lay"},
+         {},
+         {"data\\GUI\\menus.mnu", "data\\a.txt", "musik\\song.mp3", "tastaturlayout.lay"}},
+        {{"DATA/gui/", "./musik"}, {}, {"data\\GUI\\menus.mnu", "musik\\song.mp3"}},
+        {{"data"}, {"data/GUI"}, {"data\\a.txt"}},
+        {{"data/a.txt"}, {}, {"data\\a.txt"}},
+        {{"nothing/here"}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<gobpack::Member> members;
+        std::string error;
+        ASSERT_TRUE(gobpack::collectFolder(dir.path(), c.skip, members, &error, c.only)) << error;
+        std::vector<std::string> names;
+        for (const gobpack::Member &m : members)
+            names.push_back(m.name);
+        EXPECT_EQ(names, c.names) << testing::PrintToString(c.only);
+    }
+}
+
 } // namespace
