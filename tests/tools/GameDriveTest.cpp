@@ -1,6 +1,7 @@
 // gamedrive: its command line, and the whole program run from scripts on
 // the shipped data, off-screen.
 #include "GameDrive.h"
+#include "InputScript.h"
 
 #include "platform/base/Image.h"
 #include "support/BuildPaths.h"
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,11 @@ TEST(GameDrive, CommandLine)
     };
     const Case cases[] = {
         {{"--script", "s.txt", "--profile", "Anna", "--start", "KLONDIKE/KLONDIKE/Klondike_1", "--game", "55",
-          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time", "--desktop", "1920x1080"},
+          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time", "--desktop", "1920x1080", "--out", "pictures"},
          ""},
         {{}, "no --script"},
         {{"--script"}, "--script needs a value"},
+        {{"--script", "s.txt", "--out"}, "--out needs a value"},
         {{"--script", "s.txt", "--fast"}, "unknown argument \"--fast\""},
         {{"--script", "s.txt", "--start", "KLONDIKE/Klondike_1"}, "--start wants CATEGORY/GAME/VARIANT"},
         {{"--script", "s.txt", "--start", "A//C"}, "--start wants CATEGORY/GAME/VARIANT"},
@@ -72,6 +75,7 @@ TEST(GameDrive, CommandLine)
     EXPECT_TRUE(options.realTime);
     EXPECT_EQ(options.desktopWidth, 1920);
     EXPECT_EQ(options.desktopHeight, 1080);
+    EXPECT_EQ(options.pictureFolder, fs::path("pictures"));
 }
 
 // One run of the program in a folder of its own: the script, the pictures,
@@ -79,10 +83,8 @@ TEST(GameDrive, CommandLine)
 class DriveRun {
 public:
     explicit DriveRun(const std::string &name)
-        : m_folder(fs::temp_directory_path() / ("gamedrive_test_" + name + "_" + std::to_string(::getpid()))),
-          m_root(testsupport::sourceDir() / "gamedata")
+        : m_folder(freshFolder("gamedrive_test_" + name)), m_root(testsupport::sourceDir() / "gamedata")
     {
-        fs::remove_all(m_folder);
         fs::create_directories(m_folder / "user");
     }
     // The run's working folder becomes a folder of its own whose entries
@@ -116,6 +118,14 @@ public:
     }
     std::string output() const { return read(m_folder / "output.txt"); }
     fs::path file(const std::string &name) const { return m_folder / name; }
+    // A new folder of this run's own under the temporary folder.
+    static fs::path freshFolder(const std::string &prefix)
+    {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "_XXXXXX")).string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("no folder " + pattern);
+        return pattern;
+    }
     static std::string read(const fs::path &file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -186,13 +196,15 @@ const char *const kMainMenuScript = "wait-menu STARTMENU\n"
 
 TEST(GameDrive, RunsFromTheStartMenuToTheMainMenuTheSameWayTwice)
 {
+    // The second run's pictures go to the folder of --out, made for it.
     DriveRun first("main1"), second("main2");
     ASSERT_EQ(first(kMainMenuScript, "--profile Anna --lang GER"), 0) << first.output();
-    ASSERT_EQ(second(kMainMenuScript, "--profile Anna --lang GER"), 0) << second.output();
+    ASSERT_EQ(second(kMainMenuScript, "--profile Anna --lang GER --out pictures/second"), 0) << second.output();
     EXPECT_EQ(first.output().find("ERROR"), std::string::npos) << first.output();
     const std::string picture = DriveRun::read(first.file("main.png"));
     ASSERT_FALSE(picture.empty());
-    EXPECT_TRUE(picture == DriveRun::read(second.file("main.png"))) << "two runs give the same picture";
+    EXPECT_TRUE(picture == DriveRun::read(second.file("pictures/second/main.png"))) << "two runs give the same picture";
+    EXPECT_FALSE(fs::exists(second.file("main.png"))) << "nothing in the current folder";
     const Picture main(first.file("main.png"));
     ASSERT_EQ(main.image.width, 1024);
     ASSERT_EQ(main.image.height, 768);
@@ -798,6 +810,27 @@ TEST_P(PlayersRoad, ThroughAWonGameTheExtrasAndTheCampaign)
     EXPECT_EQ(screenshot.image.width, 1024);
 }
 
+// The shipped scripts name their pictures by relative paths: a run given a
+// folder of its own (--out) keeps them there, never where another run's or
+// another user's files lie.
+TEST(GameDrive, TheShippedScriptsNameTheirPicturesInsideTheRunsFolder)
+{
+    int pictures = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator(testsupport::sourceDir() / "tools/gamedrive")) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        for (const inputscript::Line &line : inputscript::readLines(DriveRun::read(entry.path()))) {
+            if (line.word != "png")
+                continue;
+            ++pictures;
+            const fs::path file = line.rest;
+            EXPECT_TRUE(file.is_relative() && !file.lexically_normal().string().starts_with(".."))
+                << entry.path().filename() << " line " << line.number << ": " << line.rest;
+        }
+    }
+    EXPECT_GT(pictures, 0) << "the shipped scripts take pictures";
+}
+
 // The campaign's script as shipped, its pictures in the run's folder and its
 // recorded game from the source tree.
 std::string campaignScript()
@@ -807,7 +840,6 @@ std::string campaignScript()
         for (std::size_t at = script.find(from); at != std::string::npos; at = script.find(from, at + to.size()))
             script.replace(at, from.size(), to);
     };
-    replaceAll("/tmp/gamedrive_campaign_", "");
     replaceAll("play tools/gamedrive/", "play " + (testsupport::sourceDir() / "tools/gamedrive").string() + "/");
     return script;
 }

@@ -73,7 +73,7 @@ std::string usage()
 {
     return "usage: gamedrive --script FILE [--root DIR] [--user DIR] [--lang NAME] [--loading-png FILE@PROGRESS]\n"
            "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time]\n"
-           "                 [--desktop WxH]\n";
+           "                 [--desktop WxH] [--out DIR]\n";
 }
 
 bool parseOptions(const std::vector<std::string> &args, Options &out, std::string &error)
@@ -86,7 +86,7 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             continue;
         }
         if (a != "--script" && a != "--root" && a != "--user" && a != "--lang" && a != "--loading-png" &&
-            a != "--profile" && a != "--start" && a != "--game" && a != "--desktop") {
+            a != "--profile" && a != "--start" && a != "--game" && a != "--desktop" && a != "--out") {
             error = "unknown argument \"" + a + "\"";
             return false;
         }
@@ -101,6 +101,8 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
             out.root = v;
         } else if (a == "--user") {
             out.userFolder = v;
+        } else if (a == "--out") {
+            out.pictureFolder = v;
         } else if (a == "--lang") {
             out.language = platform::utf8ToUtf16(v);
         } else if (a == "--profile") {
@@ -167,6 +169,9 @@ int run(const Options &given)
     absolute(options.root);
     absolute(options.script);
     absolute(options.userFolder);
+    absolute(options.pictureFolder);
+    if (!options.pictureFolder.empty() && !options.loadingPng.empty() && options.loadingPng.is_relative())
+        options.loadingPng = options.pictureFolder / options.loadingPng;
     absolute(options.loadingPng);
 
     std::ifstream in(options.script);
@@ -186,6 +191,13 @@ int run(const Options &given)
             return 1;
         }
     }
+    if (!options.pictureFolder.empty()) {
+        std::filesystem::create_directories(options.pictureFolder, ec);
+        if (ec || !std::filesystem::is_directory(options.pictureFolder)) {
+            std::cerr << "gamedrive: cannot make the picture folder \"" << options.pictureFolder.string() << "\"\n";
+            return 1;
+        }
+    }
     std::filesystem::current_path(options.root, ec);
     if (ec) {
         std::cerr << "gamedrive: no data folder \"" << options.root.string() << "\"\n";
@@ -200,6 +212,8 @@ int run(const Options &given)
     }
     setenv("XDG_DATA_HOME", options.userFolder.c_str(), 1);
     std::cerr << "gamedrive: user data in " << options.userFolder.string() << "\n";
+    std::cerr << "gamedrive: pictures in " << (options.pictureFolder.empty() ? base : options.pictureFolder).string()
+              << "\n";
     // A folder or page the game opens in the desktop's program is named,
     // not opened.
     platform::setShellOpener([](const std::string &target) {

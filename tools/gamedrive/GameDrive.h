@@ -87,6 +87,10 @@
 // (its work area 40 pixels lower) offering 800 x 600, 1024 x 768,
 // 1280 x 720, 1680 x 1050 and 1920 x 1080 at 60 Hz, in place of the
 // off-screen display's one mode, so that the options can choose among them.
+// Pictures named by a relative path (png, --loading-png) go to the folder of
+// --out DIR, made when missing, or else to the current folder; the shipped
+// scripts name theirs so, and each run given a folder of its own keeps its
+// pictures apart from every other run's.
 // A script that ends without quit closes the window after its last line.
 // A failing line stops the run: "line N: ..." on stderr and exit code 1.
 //
@@ -111,6 +115,8 @@ struct Options {
     std::filesystem::path script;
     // The user data folder ($XDG_DATA_HOME); empty: a fresh one.
     std::filesystem::path userFolder;
+    // Where pictures named by a relative path go; empty: the current folder.
+    std::filesystem::path pictureFolder;
     std::wstring language;
     // A loading frame as presented: the first whose bar shows at least
     // loadingProgress.

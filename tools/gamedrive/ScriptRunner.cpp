@@ -241,6 +241,14 @@ std::filesystem::path ScriptRunner::resolve(const std::string &file) const
     return path.is_absolute() ? path : m_base / path;
 }
 
+std::filesystem::path ScriptRunner::resolvePicture(const std::string &file) const
+{
+    const std::filesystem::path path(file);
+    if (path.is_absolute() || m_options.pictureFolder.empty())
+        return resolve(file);
+    return m_options.pictureFolder / path;
+}
+
 void ScriptRunner::fail(int line, const std::string &why)
 {
     m_failed = true;
@@ -696,7 +704,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
     }
     case inputscript::Word::Wait: m_steps.push_back(waitFrames(n, framesOf(command.seconds))); return true;
     case inputscript::Word::Png:
-        add(n, [this, file = resolve(command.file)](std::string &why) {
+        add(n, [this, file = resolvePicture(command.file)](std::string &why) {
             if (m_png.empty()) {
                 // Every frame is drawn and presented until the picture is
                 // taken.

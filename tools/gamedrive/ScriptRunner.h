@@ -183,6 +183,8 @@ private:
     // What keeps the table or the windows from settling, for a failure.
     std::string unsettled() const;
     std::filesystem::path resolve(const std::string &file) const;
+    // A picture's file: a relative name in the run's picture folder.
+    std::filesystem::path resolvePicture(const std::string &file) const;
 
     Vel3D::Vel3DEngine &m_engine;
     DrivenGame &m_game;
