@@ -22,6 +22,12 @@ set(SOL_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null)
 set(SOL_TEST_TIMEOUT 300)
 # The limit of the tests that play the whole game through for minutes.
 set(SOL_ROAD_TEST_TIMEOUT 600)
+# A test program runs each of its suites in one process (a start under the
+# sanitizers costs most of a second), except these suites, whose tests each
+# get a process of their own:
+# - PlayersRoad: each part plays the game for minutes, so a start is nothing
+#   beside it, and the parts keep their own limits and run side by side.
+set(SOL_TESTS_PER_PROCESS PlayersRoad)
 
 # sol_test_properties(<test>... [TIMEOUT seconds] [ENVIRONMENT var=value...])
 # The headless environment (and any more variables) and a time limit for
@@ -82,20 +88,45 @@ function(sol_test_folder folder)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sol_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     sol_warnings(${name})
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests
-        TEST_LIST ${name}_TESTS
-        PROPERTIES TIMEOUT ${SOL_TEST_TIMEOUT}
-        DISCOVERY_TIMEOUT 60)
-    # The discovery hands its properties on as a flat list, which splits an
-    # environment of more than one variable; a file read by ctest after the
-    # discovered tests gives them theirs.
+    # The tests are listed once the program is linked (see
+    # SolDiscoverTests.cmake): one CTest entry per suite, or per test for the
+    # suites of SOL_TESTS_PER_PROCESS.
     set(environment ${SOL_TEST_ENVIRONMENT} SOL_SOURCE_DIR=${PROJECT_SOURCE_DIR})
-    set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-    file(WRITE ${environment_file} "if(${name}_TESTS)\n"
-        "    set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\n"
-        "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+    set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}_discovery.cmake)
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+    file(WRITE ${settings} "set(WORKING_DIRECTORY \"${PROJECT_SOURCE_DIR}/tests\")\n"
+        "set(ENVIRONMENT \"${environment}\")\n"
+        "set(TIMEOUT ${SOL_TEST_TIMEOUT})\n"
+        "set(PER_TEST \"${SOL_TESTS_PER_PROCESS}\")\n"
+        "set(TEST_LIST ${name}_TESTS)\n"
+        "set(CTEST_FILE \"${ctest_file}\")\n")
+    set(script ${PROJECT_SOURCE_DIR}/cmake/SolDiscoverTests.cmake)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+    file(MD5 ${script} script_version)
+    # The script's checksum is part of the command, so that a changed script
+    # lists every program again.
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${name}> -D SETTINGS=${settings}
+                -D VERSION=${script_version} -P ${script}
+        BYPRODUCTS ${ctest_file}
+        VERBATIM)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    # A suite of the same name in two programs would be two entries of one
+    # name: it fails as a test of its own until one is renamed.
+    file(WRITE ${include_file} "if(EXISTS \"${ctest_file}\")\n"
+        "    include(\"${ctest_file}\")\n"
+        "else()\n"
+        "    add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+        "endif()\n"
+        "foreach(entry IN LISTS ${name}_TESTS)\n"
+        "    list(FIND SOL_TEST_ENTRIES \"\${entry}\" at)\n"
+        "    if(NOT at EQUAL -1)\n"
+        "        add_test(\"${name}: \${entry} twice\" sh -c \"echo Another test program has a suite named as "
+        "\${entry}: rename one of them.; exit 1\")\n"
+        "    endif()\n"
+        "endforeach()\n"
+        "list(APPEND SOL_TEST_ENTRIES \${${name}_TESTS})\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # sol_benchmark(<name> <source> LIBS lib...)

@@ -69,7 +69,9 @@ std::size_t lineAt(const std::wstring &text, std::size_t at)
 
 } // namespace
 
-TEST_F(CardTableTest, EachDamageToAShippedFileIsReportedWithFileAndLine)
+using ShippedData = CardTableTest;
+
+TEST_F(ShippedData, EachDamageToAShippedFileIsReportedWithFileAndLine)
 {
     const struct {
         const wchar_t *file;

@@ -248,102 +248,6 @@ std::string utf16Text(const std::string &bytes)
     return text;
 }
 
-// Klondike, draw one, game 55 (a recorded win) for a new player, through
-// the mouse as a player plays it, to its results; once in English, once in
-// German.
-TEST(GameDrive, PlaysARecordedKlondikeToItsResults)
-{
-    const std::string win = wins() + "/Klondike_1_55.txt";
-    const std::string script = "wait 1\n"
-                               "next-tutorials\n"
-                               "wait-menu INGAMEMENU\n"
-                               "next-tutorials\n"
-                               // Off the bar the tutorial's next button lay over.
-                               "move 512 400\n" +
-                               playedToResults(win);
-    const std::string start = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55 ";
-    DriveRun english("klondike_eng"), german("klondike_ger");
-    // The English run also times its frames while the game is played.
-    ASSERT_EQ(english("record\n" + script +
-                          "report\nexpect-text A_FG_Points Points: 11835\nexpect-text A_FG_Mix Shuffled: 0\n",
-                      start + "--lang ENG --loading-png loading.png@0.55"),
-              0)
-        << english.output();
-    ASSERT_EQ(german(script + "expect-text A_FG_Points Punkte: 11835\nexpect-text A_FG_Mix Gemischt: 0\n",
-                     start + "--lang GER"),
-              0)
-        << german.output();
-    EXPECT_EQ(english.output().find("ERROR"), std::string::npos) << english.output();
-    EXPECT_EQ(german.output().find("ERROR"), std::string::npos) << german.output();
-    {
-        // One line of the frames' times: every frame from the table's first
-        // to the results, the screens' first frames among them.
-        const std::string &out = english.output();
-        const std::size_t at = out.find(" frames; update and render, the main thread's processor time (ms): median ");
-        ASSERT_NE(at, std::string::npos) << out;
-        const std::size_t lineStart = out.rfind(": ", at);
-        EXPECT_GT(std::stol(out.substr(lineStart + 2, at - lineStart - 2)), 300) << out.substr(lineStart, 200);
-        const std::size_t first = out.find("longest first frame of a screen (ms): ", at);
-        ASSERT_NE(first, std::string::npos) << out.substr(at, 400);
-        EXPECT_NE(out.find("(\"", first), std::string::npos) << "the screen is named";
-    }
-
-    // The loading bar filled to 55 % of its width (272 to 752).
-    const Picture loading(english.file("loading.png"));
-    ASSERT_EQ(loading.image.width, 1024);
-    EXPECT_TRUE(gold(loading.at(280, 718)) && gold(loading.at(525, 718))) << std::hex << loading.at(525, 718);
-    EXPECT_TRUE(dark(loading.at(548, 718)) && dark(loading.at(740, 718))) << std::hex << loading.at(548, 718);
-
-    // Dealt: the ace of clubs on the fourth column, felt below the columns;
-    // after twenty moves it lies on the first foundation and the fourth
-    // column runs down from ten to four; after the last move the cards fly
-    // off over the emptied columns.
-    const Picture dealt(english.file("dealt.png")), twenty(english.file("twenty.png"));
-    const Picture flying(english.file("flying.png")), results(english.file("results.png"));
-    for (const Picture *p : {&dealt, &twenty, &flying, &results})
-        ASSERT_EQ(p->image.width, 1024);
-    EXPECT_TRUE(cardFace(dealt.at(490, 320)) && cardFace(dealt.at(290, 230)));
-    EXPECT_TRUE(felt(dealt.at(511, 440)) && felt(dealt.at(900, 400)));
-    EXPECT_FALSE(cardFace(dealt.at(540, 100))) << "the first foundation is empty";
-    EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
-    EXPECT_TRUE(cardFace(twenty.at(511, 440))) << "the fourth column grew";
-    int flyingFaces = 0;
-    for (int y = 300; y < 620; y += 4)
-        for (int x = 40; x < 980; x += 4)
-            flyingFaces += cardFace(flying.at(x, y)) ? 1 : 0;
-    EXPECT_GT(flyingFaces, 200) << "cards below the columns, on their way off";
-    EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
-
-    // The same game in German: the same table, pixel for pixel but for the
-    // court cards' letters (German deals the B, D, K cards): a few thousand
-    // pixels of the table's 580 000.
-    for (const char *name : {"dealt.png", "twenty.png", "flying.png"}) {
-        const Picture a(english.file(name)), b(german.file(name));
-        ASSERT_EQ(a.image.pixels.size(), b.image.pixels.size()) << name;
-        int differing = 0;
-        for (int y = 50; y < 620; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                // The achievement pop-up (top right) and the help button's
-                // hint above the bottom bar speak the player's language.
-                const bool popup = (x >= 640 && y < 132) || (x < 640 && y >= 540);
-                differing += !popup && a.at(x, y) != b.at(x, y) ? 1 : 0;
-            }
-        EXPECT_LT(differing, 12000) << name;
-    }
-
-    // Anna with one won Klondike game and its highscore, in "profile.prf".
-    const std::string text = utf16Text(DriveRun::read(english.file("user/Solitaire/profile.prf")));
-    EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
-    EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
-    EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
-    EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11835"), std::string::npos) << text;
-}
-
-// A new player's first run, with no shortcut: the start menu left with a
-// key, a name typed on the new-profile screen, the main menu, Klondike (draw
-// one) chosen on the free-game screen with game number 55 (a recorded win)
-// typed, the game played with the mouse to its results; every screen's
-// tutorials closed with "next". Then a second start goes to the main menu.
 // The start menu left with a key, "Anna" typed at once on the new-profile
 // screen (its first key brings the screen's tutorials, the name goes on
 // under them), the tutorials closed and the name confirmed: the main menu.
@@ -394,30 +298,52 @@ std::string freeGame55()
 // A new player's first run, with no shortcut: the start menu left with a
 // key, a name typed on the new-profile screen, the main menu, Klondike (draw
 // one) chosen on the free-game screen with game number 55 (a recorded win)
-// typed, the game played with the mouse to its results; every screen's
-// tutorials closed with "next". Then a second start goes to the main menu.
-std::string firstRunScript(const std::string &win)
-{
-    return newPlayer() + "png main.png\n" + freeGame55() + playedToResults(win) + "quit\n";
-}
-
+// typed, the game played with the mouse to its results, with pictures on the
+// way; every screen's tutorials closed with "next". Once in English, which
+// also times its frames from the free-game screen on, once in German; then a
+// second German start goes to the main menu.
 TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
 {
-    const std::string script = firstRunScript(wins() + "/Klondike_1_55.txt");
-    for (const char *language : {"ENG", "GER"}) {
-        SCOPED_TRACE(language);
-        DriveRun run(std::string("first_") + language);
-        ASSERT_EQ(run(script, std::string("--lang ") + language + " --loading-png loading.png@0.55"), 0)
-            << run.output();
-        EXPECT_EQ(run.output().find("ERROR"), std::string::npos) << run.output();
+    const std::string win = wins() + "/Klondike_1_55.txt";
+    const std::string options = " --loading-png loading.png@0.55";
+    DriveRun english("first_ENG"), german("first_GER");
+    ASSERT_EQ(english(newPlayer() + "png main.png\nrecord\n" + freeGame55() + playedToResults(win) +
+                          "report\nexpect-text A_FG_Points Points: 11835\nexpect-text A_FG_Mix Shuffled: 0\nquit\n",
+                      "--lang ENG" + options),
+              0)
+        << english.output();
+    ASSERT_EQ(german(newPlayer() + "png main.png\n" + freeGame55() + playedToResults(win) +
+                         "expect-text A_FG_Points Punkte: 11835\nexpect-text A_FG_Mix Gemischt: 0\nquit\n",
+                     "--lang GER" + options),
+              0)
+        << german.output();
+    {
+        // One line of the frames' times: every frame from the free-game
+        // screen to the results, the screens' first frames among them.
+        const std::string &out = english.output();
+        const std::size_t at = out.find(" frames; update and render, the main thread's processor time (ms): median ");
+        ASSERT_NE(at, std::string::npos) << out;
+        const std::size_t lineStart = out.rfind(": ", at);
+        EXPECT_GT(std::stol(out.substr(lineStart + 2, at - lineStart - 2)), 300) << out.substr(lineStart, 200);
+        const std::size_t first = out.find("longest first frame of a screen (ms): ", at);
+        ASSERT_NE(first, std::string::npos) << out.substr(at, 400);
+        EXPECT_NE(out.find("(\"", first), std::string::npos) << "the screen is named";
+    }
 
-        const Picture loading(run.file("loading.png")), start(run.file("start.png"));
-        const Picture named(run.file("newprofile.png")), main(run.file("main.png"));
-        const Picture chosen(run.file("freegame.png")), dealt(run.file("dealt.png"));
-        const Picture twenty(run.file("twenty.png")), results(run.file("results.png"));
-        for (const Picture *p : {&loading, &start, &named, &main, &chosen, &dealt, &twenty, &results})
+    for (const DriveRun *run : {&english, &german}) {
+        SCOPED_TRACE(run == &english ? "ENG" : "GER");
+        EXPECT_EQ(run->output().find("ERROR"), std::string::npos) << run->output();
+
+        const Picture loading(run->file("loading.png")), start(run->file("start.png"));
+        const Picture named(run->file("newprofile.png")), main(run->file("main.png"));
+        const Picture chosen(run->file("freegame.png")), dealt(run->file("dealt.png"));
+        const Picture twenty(run->file("twenty.png")), flying(run->file("flying.png"));
+        const Picture results(run->file("results.png"));
+        for (const Picture *p : {&loading, &start, &named, &main, &chosen, &dealt, &twenty, &flying, &results})
             ASSERT_EQ(p->image.width, 1024);
-        EXPECT_TRUE(gold(loading.at(280, 718)) && dark(loading.at(740, 718))) << "the bar part-filled";
+        // The loading bar filled to 55 % of its width (272 to 752).
+        EXPECT_TRUE(gold(loading.at(280, 718)) && gold(loading.at(525, 718))) << std::hex << loading.at(525, 718);
+        EXPECT_TRUE(dark(loading.at(548, 718)) && dark(loading.at(740, 718))) << std::hex << loading.at(548, 718);
         // The typed name: light letters in the dark field, the rest dark.
         int light = 0;
         for (int y = 346; y < 368; ++y)
@@ -427,26 +353,56 @@ TEST(GameDrive, ANewPlayersFirstRunFromTheStartMenuToTheResults)
         EXPECT_TRUE(dark(named.at(600, 356))) << "nothing more typed";
         // The chosen variant's preview: cards on felt.
         EXPECT_TRUE(felt(chosen.at(760, 280)));
-        EXPECT_TRUE(cardFace(dealt.at(490, 320)) && felt(dealt.at(511, 440))) << "game 55's deal";
+        // Dealt: the ace of clubs on the fourth column, felt below the
+        // columns; after twenty moves it lies on the first foundation and
+        // the fourth column runs down from ten to four; after the last move
+        // the cards fly off over the emptied columns.
+        EXPECT_TRUE(cardFace(dealt.at(490, 320)) && cardFace(dealt.at(290, 230))) << "game 55's deal";
+        EXPECT_TRUE(felt(dealt.at(511, 440)) && felt(dealt.at(900, 400)));
+        EXPECT_FALSE(cardFace(dealt.at(540, 100))) << "the first foundation is empty";
         EXPECT_TRUE(cardFace(twenty.at(540, 100))) << "the ace of clubs on its foundation";
+        EXPECT_TRUE(cardFace(twenty.at(511, 440))) << "the fourth column grew";
+        int flyingFaces = 0;
+        for (int y = 300; y < 620; y += 4)
+            for (int x = 40; x < 980; x += 4)
+                flyingFaces += cardFace(flying.at(x, y)) ? 1 : 0;
+        EXPECT_GT(flyingFaces, 200) << "cards below the columns, on their way off";
         EXPECT_FALSE(felt(results.at(512, 400))) << "the results panel over the table";
 
-        const std::string text = utf16Text(DriveRun::read(run.file("user/Solitaire/profile.prf")));
+        // Anna with one won Klondike game and its highscore, in
+        // "profile.prf".
+        const std::string text = utf16Text(DriveRun::read(run->file("user/Solitaire/profile.prf")));
         EXPECT_NE(text.find("ACTIVE_PROFIL=\"Anna\""), std::string::npos) << text;
+        EXPECT_NE(text.find("VAR_NAME=\"Klondike_1\""), std::string::npos) << text;
         EXPECT_NE(text.find("STARTED=\"1\" WON=\"1\""), std::string::npos) << text;
-        EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\""), std::string::npos) << text;
-        EXPECT_TRUE(fs::exists(run.file("user/Solitaire/config.cfg")));
-
-        // The next start knows the player: from the start menu straight to
-        // the main menu.
-        if (std::string(language) == "GER") {
-            ASSERT_EQ(run("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
-                          "expect-text HM_FreeGame Freies Spiel\nquit\n",
-                          "--lang GER"),
-                      0)
-                << run.output();
-        }
+        EXPECT_NE(text.find("<HIGHSCORE NAME=\"Anna\" GAME_NAME=\"55\" SCORE=\"11835"), std::string::npos) << text;
+        EXPECT_TRUE(fs::exists(run->file("user/Solitaire/config.cfg")));
     }
+
+    // The same game in German: the same table, pixel for pixel but for the
+    // court cards' letters (German deals the B, D, K cards): a few thousand
+    // pixels of the table's 580 000.
+    for (const char *name : {"dealt.png", "twenty.png", "flying.png"}) {
+        const Picture a(english.file(name)), b(german.file(name));
+        ASSERT_EQ(a.image.pixels.size(), b.image.pixels.size()) << name;
+        int differing = 0;
+        for (int y = 50; y < 620; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                // The achievement pop-up (top right) and the help button's
+                // hint above the bottom bar speak the player's language.
+                const bool popup = (x >= 640 && y < 132) || (x < 640 && y >= 540);
+                differing += !popup && a.at(x, y) != b.at(x, y) ? 1 : 0;
+            }
+        EXPECT_LT(differing, 12000) << name;
+    }
+
+    // The next start knows the player: from the start menu straight to the
+    // main menu.
+    ASSERT_EQ(german("wait-menu STARTMENU\nkey SPACE\nwait 1\nnext-tutorials\nwait-menu HAUPTMENU 10\n"
+                     "expect-text HM_FreeGame Freies Spiel\nquit\n",
+                     "--lang GER"),
+              0)
+        << german.output();
 }
 
 // The options' list scrolled down to its last rows, the scroll left to end.

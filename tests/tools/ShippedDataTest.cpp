@@ -9,7 +9,9 @@
 
 #include <algorithm>
 
-TEST_F(CardTableTest, EveryShippedDataFileLoadsWithoutAWarning)
+using ShippedData = CardTableTest;
+
+TEST_F(ShippedData, EveryShippedDataFileLoadsWithoutAWarning)
 {
     GamedataDir gamedata;
     const std::vector<std::wstring> files = solcli::listDataFiles();

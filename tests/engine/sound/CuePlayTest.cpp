@@ -188,7 +188,7 @@ TEST(CuePlay, TheMenuMusicStreamsWithoutAGap)
         playAndRecord("MenuMusikVolume=100 STDMusikVolume=100 MENU --max 4", "cueplay-music.wav"), 3.0);
 }
 
-TEST(Program, PlaysTheMenuMusicAtTheStartMenu)
+TEST(ProgramSound, PlaysTheMenuMusicAtTheStartMenu)
 {
     // Off screen the program loads, fades the menu music in over a second
     // of frames and ends; the music streams on without a gap.
@@ -237,7 +237,7 @@ std::string joined(const std::vector<std::string> &lines)
 
 } // namespace
 
-TEST(Program, StartsWithoutASoundCardWithOneLineOfItsOwn)
+TEST(ProgramSound, StartsWithoutASoundCardWithOneLineOfItsOwn)
 {
     // OpenAL Soft's ALSA driver on an ALSA whose default device is a card
     // that is not there, as on a machine without one: both libraries would
@@ -261,7 +261,7 @@ TEST(Program, StartsWithoutASoundCardWithOneLineOfItsOwn)
     }
 }
 
-TEST(Program, ItsStartUpLineCountsFromItsOwnStartAndGoesToStderrWhenAsked)
+TEST(ProgramSound, ItsStartUpLineCountsFromItsOwnStartAndGoesToStderrWhenAsked)
 {
     // Started by a script that waits five seconds and then execs it (as
     // run.sh execs it after its checks): the times count from the program's

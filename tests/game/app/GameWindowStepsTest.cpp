@@ -26,7 +26,7 @@ using gametest::Game;
 using Vel3D::GUIWindow;
 
 // The game screen of the shipped data, with the cues it plays.
-class ShippedScreens : public gametest::IngameScreen {
+class ShippedGameScreens : public gametest::IngameScreen {
 protected:
     void SetUp() override
     {
@@ -47,7 +47,7 @@ protected:
     std::vector<std::wstring> cues;
 };
 
-TEST_F(ShippedScreens, TheResultsSequenceShowsItsBannerOnceAndOpensTheResults)
+TEST_F(ShippedGameScreens, TheResultsSequenceShowsItsBannerOnceAndOpensTheResults)
 {
     struct Case {
         const char *what;
@@ -96,7 +96,7 @@ TEST_F(ShippedScreens, TheResultsSequenceShowsItsBannerOnceAndOpensTheResults)
 
 // A press during the wait: the next update sends the banners away and opens
 // the results at once.
-TEST_F(ShippedScreens, APressSkipsTheWaitForTheResults)
+TEST_F(ShippedGameScreens, APressSkipsTheWaitForTheResults)
 {
     open->campaignMode = true;
     open->results.lastResult = 3;
@@ -114,7 +114,7 @@ TEST_F(ShippedScreens, APressSkipsTheWaitForTheResults)
     EXPECT_EQ(goalOf(L"I_ABSCHLUSS_SILBER"), L"WEG");
 }
 
-TEST_F(ShippedScreens, TheGameNamePopUpTakesTheFirstPressOnly)
+TEST_F(ShippedGameScreens, TheGameNamePopUpTakesTheFirstPressOnly)
 {
     open->help.gameNamePulse = D3DXVECTOR2(1.0f, 1.0f);
     open->help.helpAttention = true;
@@ -137,7 +137,7 @@ TEST_F(ShippedScreens, TheGameNamePopUpTakesTheFirstPressOnly)
 // A click on an open pop-up only closes it, also where the pop-up, which
 // lets the mouse through, lies over a button: the button is not clicked.
 // With the pop-up closed the same click ends the game.
-TEST_F(ShippedScreens, AClickOnAPopUpOverAButtonOnlyClosesThePopUp)
+TEST_F(ShippedGameScreens, AClickOnAPopUpOverAButtonOnlyClosesThePopUp)
 {
     GUIWindow *end = window(L"I_END_GAME");
     ASSERT_NE(end, nullptr);
@@ -184,7 +184,7 @@ TEST_F(ShippedScreens, AClickOnAPopUpOverAButtonOnlyClosesThePopUp)
     EXPECT_EQ(goalOf(L"I_END_GAME"), L"AUS") << "with no pop-up open the click ends the game";
 }
 
-TEST_F(ShippedScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)
+TEST_F(ShippedGameScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)
 {
     GUIWindow *carrier = game->getCardTooltipCarrier();
     ASSERT_NE(carrier, nullptr);
@@ -208,7 +208,7 @@ TEST_F(ShippedScreens, CardTooltipsAreKeptButNotShownInACampaignLevel)
 // The shipped main menu is drawn while it blends in and then not again
 // while it stands; pointing at a button draws the highlight as it blends,
 // and then the menu stands again. What stands is what a full redraw gives.
-TEST_F(ShippedScreens, AStandingMenuIsNotDrawnAgain)
+TEST_F(ShippedGameScreens, AStandingMenuIsNotDrawnAgain)
 {
     // The frame's two slots twenty times a second, as the main loop calls
     // them.
@@ -248,7 +248,7 @@ TEST_F(ShippedScreens, AStandingMenuIsNotDrawnAgain)
     EXPECT_EQ(frames.back().pixels, standing.pixels) << "the same picture";
 }
 
-TEST_F(ShippedScreens, OnlyWindowsThatTakeInputHoldTheMouse)
+TEST_F(ShippedGameScreens, OnlyWindowsThatTakeInputHoldTheMouse)
 {
     Vel3D::GUISystem &gui = Vel3D::GUISystem::getInstance();
     gui.setHoverWindow(window(L"TMPWINDOW"));
@@ -260,7 +260,7 @@ TEST_F(ShippedScreens, OnlyWindowsThatTakeInputHoldTheMouse)
 }
 
 // The table's effects fly to the head-up display's labels.
-TEST_F(ShippedScreens, TheHudAnchorsSitAtTheLabelsCentres)
+TEST_F(ShippedGameScreens, TheHudAnchorsSitAtTheLabelsCentres)
 {
     game->updateHud();
     auto centre = [](const wchar_t *name) {

@@ -22,7 +22,7 @@
 #include <utility>
 #include <string>
 
-using runtimetest::EngineTest;
+using GameDataEngine = runtimetest::EngineTest;
 using Solitaire::VelGlobals;
 
 namespace {
@@ -109,7 +109,7 @@ TEST(VelGlobals, VolumesStayWithinZeroToHundredAndSoundIsNotThreeD)
     EXPECT_FALSE(params.sound.INIT_3D);
 }
 
-TEST_F(EngineTest, AfterInitFindsTheFrameTextureOfTheGameData)
+TEST_F(GameDataEngine, AfterInitFindsTheFrameTextureOfTheGameData)
 {
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     auto *globals = new Solitaire::VelGlobals();
@@ -128,7 +128,7 @@ TEST_F(EngineTest, AfterInitFindsTheFrameTextureOfTheGameData)
     EXPECT_EQ(bottomRight.top, 60);
 }
 
-TEST_F(EngineTest, AfterInitWithoutTheFrameFileStillSucceeds)
+TEST_F(GameDataEngine, AfterInitWithoutTheFrameFileStillSucceeds)
 {
     auto *globals = new Solitaire::VelGlobals();
     engine->setUserGlobals(globals);
@@ -342,7 +342,7 @@ TEST_F(DrawFrame, CornerZeroFillsWithTheCentreAndNoTextureDrawsNothing)
     EXPECT_TRUE(drawer.quads.empty());
 }
 
-TEST_F(EngineTest, FramesOnTheDeviceShowEachLayerWhereItsCellsLie)
+TEST_F(GameDataEngine, FramesOnTheDeviceShowEachLayerWhereItsCellsLie)
 {
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     auto *globals = new Solitaire::VelGlobals();

@@ -219,7 +219,7 @@ TEST(Font, MeasuresCharacterWidthsAndCoveredRanges)
     }
 }
 
-class FontDevice : public DeviceFixture {
+class FontOnDevice : public DeviceFixture {
 protected:
     void SetUp() override { open(120, 60, presentParams(120, 60)); }
     void clear() { ASSERT_TRUE(device->clear(0, nullptr, platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0)); }
@@ -235,7 +235,7 @@ protected:
     }
 };
 
-TEST_F(FontDevice, AWhiteIDrawsInsideItsBoundsAndClipsToTheRectangle)
+TEST_F(FontOnDevice, AWhiteIDrawsInsideItsBoundsAndClipsToTheRectangle)
 {
     sprite = platform::D3DXSpriteBatch::create(*device);
     ASSERT_TRUE(sprite);

@@ -97,7 +97,7 @@ technique Blend {
 }
 )";
 
-class EffectDevice : public DeviceFixture {
+class D3DXEffectDevice : public DeviceFixture {
 protected:
     void quad(float left, float top, float right, float bottom, D3DCOLOR colour)
     {
@@ -125,7 +125,7 @@ protected:
 
 } // namespace
 
-TEST_F(EffectDevice, PassStatesDecideBetweenOpaqueAndBlended)
+TEST_F(D3DXEffectDevice, PassStatesDecideBetweenOpaqueAndBlended)
 {
     Made made = make(kColourEffect, *device);
     ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
@@ -157,7 +157,7 @@ TEST_F(EffectDevice, PassStatesDecideBetweenOpaqueAndBlended)
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, MatricesMultiplyRowVectorsAsD3DXDoes)
+TEST_F(D3DXEffectDevice, MatricesMultiplyRowVectorsAsD3DXDoes)
 {
     const std::string source = R"(
 uniform mat4 g_World;
@@ -196,7 +196,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; CullMode = NONE; ZEnab
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, MessagesNameTheFileAndLineOfEachFault)
+TEST_F(D3DXEffectDevice, MessagesNameTheFileAndLineOfEachFault)
 {
     MemoryInclude include;
     std::string stage;
@@ -247,7 +247,7 @@ TEST_F(EffectDevice, MessagesNameTheFileAndLineOfEachFault)
     }
 }
 
-TEST_F(EffectDevice, ATechniqueIsLinkedAtItsFirstUse)
+TEST_F(D3DXEffectDevice, ATechniqueIsLinkedAtItsFirstUse)
 {
     // Two techniques with programs of their own, and one whose stages each
     // compile but do not link: its fragment stage calls a function that is
@@ -302,7 +302,7 @@ technique Unlinked { pass { VertexShader = VS; PixelShader = Unfed; } }
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, ReflectionFollowsTheFile)
+TEST_F(D3DXEffectDevice, ReflectionFollowsTheFile)
 {
     const std::string source = R"(
 uniform mat4 g_View;
@@ -372,7 +372,7 @@ technique Alpha { pass { VertexShader = VS; PixelShader = FB; } pass Second { Ve
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, ValuesConvertAndStayWithinTheirParameter)
+TEST_F(D3DXEffectDevice, ValuesConvertAndStayWithinTheirParameter)
 {
     const std::string source = R"(
 uniform float g_F;
@@ -455,7 +455,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, SharedParametersLiveInThePool)
+TEST_F(D3DXEffectDevice, SharedParametersLiveInThePool)
 {
     const std::string source = R"(
 shared uniform vec4 g_Tint;
@@ -504,7 +504,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     pool->Release();
 }
 
-TEST_F(EffectDevice, TexturesUseTheSamplerStatesOfTheirBlock)
+TEST_F(D3DXEffectDevice, TexturesUseTheSamplerStatesOfTheirBlock)
 {
     const std::string source = R"(
 uniform sampler2D g_Pic;
@@ -539,7 +539,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, TexturesOfEveryKindBindToTheirUnits)
+TEST_F(D3DXEffectDevice, TexturesOfEveryKindBindToTheirUnits)
 {
     // Units go to texture parameters in the order they are declared, so the
     // two effects put the cube and the picture on each other's unit.
@@ -598,7 +598,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; } }
     pictureFirst.effect->Release();
 }
 
-TEST_F(EffectDevice, OneChannelTargetsReadBackAtTheirOwnPrecision)
+TEST_F(D3DXEffectDevice, OneChannelTargetsReadBackAtTheirOwnPrecision)
 {
     const std::string source = R"(
 uniform float g_Value = 0.0;
@@ -647,7 +647,7 @@ technique T { pass { VertexShader = VS; PixelShader = FS; AlphaBlendEnable = FAL
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, UserClipPlanesCutOnlyProgramsThatAskForThem)
+TEST_F(D3DXEffectDevice, UserClipPlanesCutOnlyProgramsThatAskForThem)
 {
     // The same quad over the whole back buffer, once through a stage that
     // calls fxClip and once through one that does not.
@@ -698,7 +698,7 @@ technique Whole { pass { VertexShader = Whole; PixelShader = FS; } }
     made.effect->Release();
 }
 
-TEST_F(EffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTargetOrTheCubeFace)
+TEST_F(D3DXEffectDevice, AutomaticMipChainsFollowWhatWasDrawnIntoTheTargetOrTheCubeFace)
 {
     const std::string source = R"(
 uniform sampler2D g_Pic;
