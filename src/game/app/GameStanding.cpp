@@ -18,6 +18,7 @@
 #include "game/minigames/MinispielManager.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/presentation/particles/PartikelManager.h"
+#include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/catalogue/SolitaireManager.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/tutorial/ExtendedTutorial.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace Solitaire {
 
@@ -85,27 +87,72 @@ double clockDue(double played)
     return fraction < 0.5 ? 0.5 - fraction : 1.5 - fraction;
 }
 
-// Seconds of play until the shown score or credit may turn: each eases to
-// its value at five times the distance a second while the time's decay
-// pulls the value down, and its label shows it rounded or cut to whole
-// coins. The fastest that can be is taken, so the wake is never late.
-double scoreDue(const TableScore &score, float decay)
+// The shown score and credit ease towards their values: each fixed step of
+// s seconds moves a shown value by (value - shown) * 5 * s, then the time's
+// decay pulls the running game's value down by decay * s. Once the gap has
+// settled at a fifth of the decay the shown value falls at the decay's rate
+// however the time is cut into steps, so a single step after a sleep leaves
+// it where sixty steps a second would: the loop can sleep until the step
+// that turns a label. While the gap still settles, steps of another length
+// lead elsewhere, and the frames run at their full rate.
+constexpr double kEaseRate = 5.0;
+// A gap this close to its settled value (the floats' own rounding of a
+// four-digit score keeps it about that far) moves the shown value a small
+// part of a frame's fall away from where the frames at full rate lead.
+double settledGap(double value) { return 1e-3 + std::fabs(value) * 1e-6; }
+
+// The nearest point at or beyond `x` in the direction of `down` where a label
+// of the value can turn: every whole and half unit (a label rounds or cuts to
+// whole points), and each medal threshold.
+double nextTurn(double x, bool down, std::span<const float> thresholds)
+{
+    double turn = (down ? std::floor(2.0 * x) : std::ceil(2.0 * x)) / 2.0;
+    for (const float threshold : thresholds) {
+        const double t = threshold;
+        if (down ? t <= x && t > turn : t >= x && t < turn)
+            turn = t;
+    }
+    return turn;
+}
+
+// Seconds of play until a step moves the shown value across a turn of its
+// label (0: the frames run at their full rate). `pull` is what the decay
+// takes from the value a second; `floor` stops the value (the credit stops
+// at nothing), where the pull ends and the gap settles anew.
+double shownDue(double value, double shown, double pull, double floor, std::span<const float> thresholds)
+{
+    const double gap = value - shown;
+    const bool pulled = pull > 0.0 && value > floor;
+    if (std::fabs(gap - (pulled ? -pull / kEaseRate : 0.0)) > settledGap(value))
+        return 0.0;
+    if (!pulled) {
+        // Close to a value that stands: a turn still to come lies between
+        // the two, and the frames reach it at their full rate.
+        if (gap == 0.0)
+            return kNothingDue;
+        const double turn = nextTurn(shown, gap < 0.0, thresholds);
+        return (gap < 0.0 ? turn > value : turn < value) ? 0.0 : kNothingDue;
+    }
+    // The shown value follows the falling value from above.
+    if (!(gap < 0.0))
+        return 0.0;
+    const double turn = nextTurn(shown, true, thresholds);
+    return std::min((value - floor) / pull, (shown - turn) / (-gap * kEaseRate));
+}
+
+// Seconds of play until the medal the game as it stands would earn can
+// change by itself: the score falling below a medal's points, the play time
+// reaching a medal's limit.
+double medalDue(const VariantThresholds &goals, double score, double pull, double played)
 {
     double due = kNothingDue;
-    const auto turn = [&due](float value, float shown, float pull) {
-        const double rate = 5.0 * std::fabs(static_cast<double>(value) - shown) + std::fabs(pull);
-        if (rate <= 0.0)
-            return;
-        // The nearest whole or half unit that is not the shown value itself.
-        const double twice = 2.0 * static_cast<double>(shown);
-        double distance = std::min(twice - std::floor(twice), std::ceil(twice) - twice) / 2.0;
-        if (distance < 1e-6)
-            distance = 0.5;
-        due = std::min(due, distance / rate);
-    };
-    turn(score.plus + score.minus, score.shownPlus + score.shownMinus, decay);
-    // The credit stops at nothing.
-    turn(score.credit, score.shownCredit, score.credit > 0.0f ? decay : 0.0f);
+    for (std::size_t medal = 0; medal < goals.points.size(); ++medal) {
+        const double points = goals.points[medal], limit = goals.time[medal];
+        if (pull > 0.0 && score >= points)
+            due = std::min(due, (score - points) / pull);
+        if (played < limit)
+            due = std::min(due, limit - played);
+    }
     return due;
 }
 
@@ -180,12 +227,28 @@ double SolitaireGame2::standingSeconds()
         const Vel3D::PerfTimer &timer = engine->getTimer();
         if (!timer.isPaused() && timer.getUserTimeFactor() > 0.0) {
             const GameStyle *style = cardTable->getGameStyle();
-            double gameDue = scoreDue(cardTable->getScoreRecord(), style ? style->scoreDownMultiplier : 1.0f);
+            const double decay = style ? style->scoreDownMultiplier : 1.0;
+            const double pull = cardTable->getGameStatus() == 0 ? decay : 0.0;
+            const TableScore &score = cardTable->getScoreRecord();
+            const SolVariant *variant = SolitaireManager::getInstance().getCurrentVariant();
+            const VariantThresholds goals = variant ? variant->thresholds : VariantThresholds{};
+            double gameDue = std::min(shownDue(score.total(), score.shownTotal(), pull,
+                                               -std::numeric_limits<double>::infinity(), goals.points),
+                                      shownDue(score.credit, score.shownCredit, pull, 0.0, {}));
             for (const auto &cue : timers.timedCues)
                 gameDue = std::min(gameDue, static_cast<double>(std::max(cue.first, 0.0f)));
             const Statistik *statistic = SolitaireManager::getInstance().getVariantStatistik();
             if (hud.timeLabel && statistic)
                 gameDue = std::min(gameDue, clockDue(statistic->time));
+            if (statistic && variant)
+                gameDue = std::min(gameDue, medalDue(goals, score.total(), pull, statistic->time));
+            // The play moves in whole fixed steps: what turns within a step
+            // shows with the step's end, once the time kept from the last
+            // frame and the time slept fill it.
+            if (gameDue > 0.0 && !std::isinf(gameDue)) {
+                const double steps = std::ceil(gameDue / fixedStep - 1e-6);
+                gameDue = std::max(steps * fixedStep - fixedStepAccumulator, 0.0);
+            }
             due = std::min(due, gameDue / timer.getUserTimeFactor());
         }
     }

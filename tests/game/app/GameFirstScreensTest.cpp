@@ -24,6 +24,7 @@
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/model/Kartenstapel.h"
 #include "game/cardtable/table/Kartenmanager.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/style/StyleManager.h"
 #include "game/progress/Statistik.h"
@@ -47,6 +48,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -854,6 +857,49 @@ TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
     }
     EXPECT_GT(standing, 0.0) << "the table comes to rest";
     EXPECT_LE(standing, 0.5) << "the play time turns at every half second";
+}
+
+// On a dealt table at rest the play time turns each second and the score,
+// falling a point a second, eases down through its whole points: the loop
+// sleeps from one turn to the next, not in ever shorter naps towards it.
+// Each turn is drawn, then one frame finds the picture standing; a half
+// point the score's label does not show may wake the loop once more.
+TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
+{
+    start();
+    game->setSkipUnchangedFrames(true);
+    toFreeGameScreen();
+    run(2.0);
+    click(L"FG_StartButton");
+    ASSERT_EQ(activeMenu(), L"INGAMEMENU");
+    for (int step = 0; step < 400 && game->standingSeconds() == 0.0; ++step)
+        run(0.05);
+    // The loop as it runs, over ten seconds; the tip's sparkle runs at the
+    // full rate and is left out of the count.
+    const platform::Direct3DDevice &device = *engine->getD3DInterface()->getDevice();
+    const Solitaire::PartikelManager &particles = Solitaire::PartikelManager::getInstance();
+    const std::uint32_t end = clock.ticks() + 10000;
+    std::uint32_t quietMs = 0;
+    unsigned drawn = 0, standing = 0;
+    while (static_cast<std::int32_t>(end - clock.ticks()) > 0) {
+        const unsigned serial = device.frameSerial(), presents = device.presentCount();
+        const bool sparkle = particles.getRunningCount() > 0;
+        const std::uint32_t before = clock.ticks();
+        clock.advance(1);
+        engine->runPass();
+        if (sparkle || particles.getRunningCount() > 0)
+            continue;
+        quietMs += clock.ticks() - before;
+        if (device.presentCount() != presents)
+            ++drawn;
+        else if (device.frameSerial() != serial)
+            ++standing;
+    }
+    const double seconds = quietMs / 1000.0;
+    ASSERT_GT(seconds, 2.0) << "the tip's sparkle left the table at rest";
+    EXPECT_GE(drawn, std::floor(seconds)) << "the play time's turns drawn";
+    EXPECT_LE(standing, 2 * drawn + std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
+    game->setSkipUnchangedFrames(false);
 }
 
 // Memory goes back to the system when the loop comes to rest after a whole
