@@ -6,7 +6,9 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/diagnostics/Measures.h"
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/file/FilePaths.h"
 #include "engine/core/input/TastaturLayoutManager.h"
+#include "engine/core/property/XMLKeptFiles.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
@@ -72,6 +74,34 @@ bool isSpriteEffect(const Vel3D::XMLNode &element)
 {
     std::wstring name;
     return element.getName() == L"EFFECT" && Vel3D::readText(element, L"NAME", name) && name == L"Sprite";
+}
+
+constexpr const wchar_t *kMenusFile = L"data\\GUI\\menus.mnu";
+
+// The files the loading steps after the first read, parsed on a thread of
+// their own while the first step runs on this one: the menus' file (parsed
+// here: it names the screens' files), the screens' files, then each later
+// step's files in the order the steps read them. Each step takes its trees
+// (waiting for them when the thread is behind) and hears their warnings as
+// if it had parsed them itself.
+void parseLoadingFilesAhead()
+{
+    std::vector<std::wstring> files;
+    Vel3D::XMLNode menus;
+    if (Vel3D::parseXMLNodeAhead(menus, kMenusFile)) {
+        for (const Vel3D::XMLNode *child : menus.getChildren()) {
+            const Vel3D::XMLAttribute *file = child->getName() == L"GUI" ? child->getAttribute(L"FILE") : nullptr;
+            if (file && Vel3D::isSafeDataName(file->getValue()))
+                files.push_back(file->getValue());
+        }
+    }
+    for (const wchar_t *file :
+         {L"data\\tutorial.tut", L"data\\exttutorial.tut", L"data\\loctutorials.tut", L"data\\menu\\mouse.ani",
+          L"data\\menu\\dot.tex", L"data\\Styles.sty", L"data\\Level\\Level.dat", L"data\\Level\\Partikel.par",
+          L"data\\Partikel.par", L"data\\FlySplines.fsp", StoryManager::kFile, L"data\\Games\\minigames.min",
+          L"data\\achivement.acv", L"data\\Sounds\\sounds.snd"})
+        files.emplace_back(file);
+    Vel3D::parseXMLFilesAhead(files);
 }
 
 } // namespace
@@ -262,6 +292,7 @@ bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
 
     if (!step(0.1f))
         return false;
+    parseLoadingFilesAhead();
     // What waited for the first picture: the effects other than "Sprite",
     // then the render passes.
     Vel3D::EffectManager::getInstance().loadEffectList(
@@ -278,7 +309,7 @@ bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
 
     if (!step(0.15f))
         return false;
-    menuManager->loadFile(L"data\\GUI\\menus.mnu");
+    menuManager->loadFile(kMenusFile);
 
     if (!step(0.4f))
         return false;

@@ -1,4 +1,5 @@
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/diagnostics/DataWarningHold.h"
 
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/text/NumberText.h"
@@ -14,6 +15,8 @@ std::vector<DataWarningLog *> &activeLogs()
     static std::vector<DataWarningLog *> logs;
     return logs;
 }
+
+thread_local DataWarningHold *t_hold = nullptr;
 
 } // namespace
 
@@ -49,10 +52,24 @@ std::wstring DataWarning::toString() const
 void reportDataWarning(const DataPlace &place, std::wstring_view what)
 {
     DataWarning warning{place, std::wstring(what)};
+    if (t_hold) {
+        t_hold->m_warnings.push_back(std::move(warning));
+        return;
+    }
     VelLogger_buff::getInstance().log(kDataWarningPriority, VelLogger_buff::Warning, warning.toString() + L"\n");
     for (DataWarningLog *log : activeLogs())
         log->m_warnings.push_back(warning);
 }
+
+void reportDataWarnings(const std::vector<DataWarning> &warnings)
+{
+    for (const DataWarning &warning : warnings)
+        reportDataWarning(warning.place, warning.what);
+}
+
+DataWarningHold::DataWarningHold() { t_hold = this; }
+
+DataWarningHold::~DataWarningHold() { t_hold = nullptr; }
 
 DataWarningLog::DataWarningLog() { activeLogs().push_back(this); }
 

@@ -2,14 +2,17 @@
 // text, the rest is scanned once into tokens, and each token is placed into
 // the tree as soon as it is made. The open elements are kept on an explicit
 // stack, so nesting depth costs no call stack.
+#include "engine/core/diagnostics/DataWarningHold.h"
 #include "engine/core/property/XMLFileSource.h"
 #include "engine/core/property/XMLKeptFiles.h"
 #include "engine/core/property/XMLNode.h"
 #include "engine/core/text/NumberText.h"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -651,12 +654,167 @@ bool parseXMLNodeAndKeep(XMLNode &node, const std::wstring &fileName)
     return parsed;
 }
 
-void dropKeptXMLFiles() { std::vector<std::pair<std::wstring, std::unique_ptr<XMLNode>>>().swap(keptFiles()); }
+namespace {
+
+// A file parsed ahead: its tree (null when the text gave none) and the
+// warnings of its parse; not done when the parse itself failed (out of
+// memory), and the file is then read where it is used.
+struct ParsedAhead {
+    bool done = false;
+    std::unique_ptr<XMLNode> tree;
+    std::vector<DataWarning> warnings;
+};
+
+// The files handed to parseXMLFilesAhead and not taken yet, in order, and
+// the thread that parses them. Letting go of them (or the program's end)
+// waits for that thread.
+struct FilesAhead {
+    std::vector<std::pair<std::wstring, std::future<ParsedAhead>>> files;
+    std::thread parser;
+
+    ~FilesAhead() { clear(); }
+    void clear()
+    {
+        if (parser.joinable())
+            parser.join();
+        files.clear();
+    }
+};
+
+FilesAhead &filesAhead()
+{
+    static FilesAhead ahead;
+    return ahead;
+}
+
+// Hands a tree built on the parsing thread to the node it was read for
+// without copying it: its children, values and attributes are appended to
+// the node (which becomes the children's parent) and the lists that held
+// them are emptied without deleting what they pointed to. The lists belong
+// to `tree`, which is not const; only their getters are.
+void takeTree(XMLNode &node, XMLNode &tree)
+{
+    node.setName(tree.getName());
+    node.setLine(tree.getLine());
+    node.setSourceName(tree.getSourceName());
+    auto &children = const_cast<std::vector<XMLNode *> &>(tree.getChildren());
+    for (XMLNode *child : children)
+        node.addChild(child);
+    children.clear();
+    auto &values = const_cast<std::vector<XMLProperty *> &>(tree.getValues());
+    for (XMLProperty *value : values)
+        node.addValue(value);
+    values.clear();
+    auto &attributes = const_cast<std::vector<XMLAttribute *> &>(tree.getAttributes());
+    for (XMLAttribute *attribute : attributes)
+        node.addAttribute(attribute);
+    attributes.clear();
+}
+
+// The outcome of a file parsed ahead, waited for, when one is waiting.
+bool takeParsedAhead(const std::wstring &name, ParsedAhead &parsed)
+{
+    auto &files = filesAhead().files;
+    const auto found =
+        std::find_if(files.begin(), files.end(), [&name](const auto &entry) { return entry.first == name; });
+    if (found == files.end())
+        return false;
+    parsed = found->second.get();
+    files.erase(found);
+    return parsed.done;
+}
+
+} // namespace
+
+void parseXMLFilesAhead(const std::vector<std::wstring> &fileNames)
+{
+    struct Job {
+        std::wstring name;
+        std::wstring text;
+        std::promise<ParsedAhead> outcome;
+    };
+    FilesAhead &ahead = filesAhead();
+    std::vector<Job> jobs;
+    for (const std::wstring &name : fileNames) {
+        const auto waiting = [&name](const auto &entry) { return entry.first == name; };
+        if (std::any_of(ahead.files.begin(), ahead.files.end(), waiting))
+            continue;
+        // A file that cannot be read now is read, and said missing, where
+        // it is used.
+        Job job{name, std::wstring(), std::promise<ParsedAhead>()};
+        if (!readPropertyFileText(name, job.text))
+            continue;
+        ahead.files.emplace_back(name, job.outcome.get_future());
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty())
+        return;
+    std::thread before = std::move(ahead.parser);
+    ahead.parser = std::thread([jobs = std::move(jobs), before = std::move(before)]() mutable {
+        if (before.joinable())
+            before.join();
+        for (Job &job : jobs) {
+            ParsedAhead parsed;
+            try {
+                DataWarningHold hold;
+                auto tree = std::make_unique<XMLNode>();
+                if (parseText(*tree, job.text, job.name))
+                    parsed.tree = std::move(tree);
+                parsed.warnings = hold.take();
+                parsed.done = true;
+            } catch (...) {
+                parsed = ParsedAhead();
+            }
+            std::wstring().swap(job.text);
+            job.outcome.set_value(std::move(parsed));
+        }
+    });
+}
+
+bool parseXMLNodeAhead(XMLNode &node, const std::wstring &fileName)
+{
+    FilesAhead &ahead = filesAhead();
+    const auto waiting = [&fileName](const auto &entry) { return entry.first == fileName; };
+    if (std::any_of(ahead.files.begin(), ahead.files.end(), waiting))
+        return parseXMLNode(node, fileName);
+    std::wstring text;
+    if (!readPropertyFileText(fileName, text))
+        return false;
+    ParsedAhead parsed;
+    {
+        DataWarningHold hold;
+        auto tree = std::make_unique<XMLNode>();
+        if (parseText(*tree, text, fileName))
+            parsed.tree = std::move(tree);
+        parsed.warnings = hold.take();
+    }
+    parsed.done = true;
+    if (parsed.tree)
+        node = *parsed.tree;
+    const bool built = parsed.tree != nullptr;
+    std::promise<ParsedAhead> outcome;
+    ahead.files.emplace_back(fileName, outcome.get_future());
+    outcome.set_value(std::move(parsed));
+    return built;
+}
+
+void dropKeptXMLFiles()
+{
+    std::vector<std::pair<std::wstring, std::unique_ptr<XMLNode>>>().swap(keptFiles());
+    filesAhead().clear();
+}
 
 bool parseXMLNode(XMLNode &node, const std::wstring &source, int kind)
 {
     switch (kind) {
     case XML_SOURCE_FILE: {
+        if (ParsedAhead parsed; node.isEmpty() && takeParsedAhead(source, parsed)) {
+            // Its warnings are said now, where its parse would have said them.
+            reportDataWarnings(parsed.warnings);
+            if (parsed.tree)
+                takeTree(node, *parsed.tree);
+            return parsed.tree != nullptr;
+        }
         auto &kept = keptFiles();
         const auto found = node.isEmpty() ? std::find_if(kept.begin(), kept.end(),
                                                          [&source](const auto &entry) { return entry.first == source; })

@@ -246,3 +246,83 @@ TEST(XMLReader, AFileReadAheadIsTakenOnceAndReportedOnce)
     EXPECT_EQ(dumpXML(latest), L"K");
     dropKeptXMLFiles();
 }
+
+TEST(XMLReader, FilesParsedAheadGiveTheirTreesAndWarningsWhereTheyAreRead)
+{
+    testsupport::TempDir dir;
+    const std::string damagedText = "<A><B X=\"1\"/><C";
+    dir.write("damaged.xml", damagedText);
+    dir.write("list.xml", "<L><F/><G><H V=\"2\"/></G></L>");
+    dir.write("menu.xml", "<M><N/><O");
+    const std::wstring damaged = dir.path().wstring() + L"\\damaged.xml";
+    const std::wstring list = dir.path().wstring() + L"\\list.xml";
+    const std::wstring menu = dir.path().wstring() + L"\\menu.xml";
+    const std::wstring missing = dir.path().wstring() + L"\\later.xml";
+
+    // What a parse of the same text there says.
+    std::vector<std::wstring> direct;
+    {
+        DataWarningLog log;
+        XMLNode node;
+        ASSERT_TRUE(parseXMLText(node, std::wstring(damagedText.begin(), damagedText.end()), damaged));
+        direct = log.texts();
+        ASSERT_EQ(direct.size(), 1u) << "the tag without its end";
+    }
+
+    DataWarningLog log;
+    XMLNode looked;
+    ASSERT_TRUE(parseXMLNodeAhead(looked, menu)) << "parsed here for the caller to look at";
+    EXPECT_EQ(dumpXML(looked), L"M{N}");
+    parseXMLFilesAhead({damaged, missing, list, damaged});
+    EXPECT_TRUE(log.empty()) << "nothing is said before a file is read";
+    // The texts were read at once: what the files hold now is not what the
+    // readers get, except for the file that could not be read then.
+    dir.write("damaged.xml", "<Z/>");
+    dir.write("later.xml", "<Y/>");
+    dir.write("list.xml", "<K/>");
+    dir.write("menu.xml", "<P/>");
+
+    reportDataWarning(DataPlace{L"before", 0, {}}, L"marker");
+    XMLNode filled(L"N");
+    filled.addChild(new XMLNode(L"O"));
+    ASSERT_TRUE(parseXMLNode(filled, damaged)) << "a node with content reads the file";
+    EXPECT_EQ(dumpXML(filled), L"Z{O}");
+    XMLNode taken;
+    ASSERT_TRUE(parseXMLNode(taken, damaged));
+    EXPECT_EQ(dumpXML(taken), L"A{B(X=1)}");
+    EXPECT_EQ(taken.getSourceName(), damaged);
+    const std::vector<std::wstring> said = log.texts();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0], L"before: marker");
+    EXPECT_EQ(said[1], direct[0]) << "said where it is read, as a parse there says it";
+    XMLNode again;
+    ASSERT_TRUE(parseXMLNode(again, damaged));
+    EXPECT_EQ(dumpXML(again), L"Z") << "taken once";
+
+    XMLNode later;
+    ASSERT_TRUE(parseXMLNode(later, missing));
+    EXPECT_EQ(dumpXML(later), L"Y");
+
+    XMLNode tree;
+    ASSERT_TRUE(parseXMLNode(tree, menu));
+    EXPECT_EQ(dumpXML(tree), L"M{N}");
+    EXPECT_EQ(log.warnings().size(), 3u) << "the menu's unclosed tag, said when it is read";
+
+    // The untaken list waits for its parse and is let go.
+    dropKeptXMLFiles();
+    XMLNode fresh;
+    ASSERT_TRUE(parseXMLNode(fresh, list));
+    EXPECT_EQ(dumpXML(fresh), L"K");
+
+    dir.write("list.xml", "<L><F/><G><H V=\"2\"/></G></L>");
+    parseXMLFilesAhead({list});
+    XMLNode root(L"R");
+    XMLNode *slot = root.addChild(new XMLNode());
+    ASSERT_TRUE(parseXMLNode(*slot, list));
+    EXPECT_EQ(dumpXML(root), L"R{L{F,G{H(V=2)}}}");
+    const XMLNode *g = slot->getChild(L"G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->getParent(), slot) << "the tree hangs from the node it was read into";
+    EXPECT_EQ(g->getChild(L"H")->getPath(), L"R/L/G/H");
+    dropKeptXMLFiles();
+}
