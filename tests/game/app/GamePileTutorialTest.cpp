@@ -189,8 +189,9 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
 
 // Pages whose arrows, run from the page's middle, crossed other cards on
 // their way to the pile: the stock beside the first column, the discard pile
-// beyond a pyramid's apex. Leaving the page by a corner or further along a
-// side, each shown part of an arrow crosses no card but its pile's own.
+// beyond a pyramid's apex, the ends of a row of foundations above columns on
+// a wide screen. Leaving the page by a corner or further along a side, each
+// shown part of an arrow crosses no card but its pile's own.
 TEST_P(PileTutorialPages, ArrowsLeaveThePageClearOfOtherCards)
 {
     struct Case {
@@ -201,6 +202,8 @@ TEST_P(PileTutorialPages, ArrowsLeaveThePageClearOfOtherCards)
         {1024, L"KLONDIKE_1_START", L"VORRAT"}, {1024, L"SPIDER_1_START", L"VORRAT"},
         {1024, L"SCORPION_START", L"VORRAT"},   {1024, L"PYRAMIDE_START", L"ABLAGE"},
         {1280, L"PYRAMIDE_START", L"ABLAGE"},   {1280, L"KLONDIKE_1_START", L"VORRAT"},
+        {1280, L"SPIDER_1_START", L"VORRAT"},   {1920, L"KLONDIKE_1_START", L"MUELL"},
+        {1920, L"KLONDIKE_1_START", L"BASIS"},  {1920, L"BELEAGUEREDCASTLE_START", L"BASIS"},
     };
     Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
     Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
