@@ -50,6 +50,19 @@ protected:
         Solitaire::Profil *player = nullptr;
         startShippedGame(L"Anna", player);
     }
+    // Game 1 of the variant dealt on the game screen, as the player sees it:
+    // the first game opens the screen, and is dealt again once its table
+    // window is in place.
+    void deal(Solitaire::SolVariant *variant)
+    {
+        Solitaire::SolitaireManager::getInstance().selectVariant(variant);
+        ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1) << platform::utf16ToUtf8(variant->getName());
+        if (activeMenu() != L"INGAMEMENU") {
+            ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
+            run(1.0);
+            ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
+        }
+    }
 };
 
 TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
@@ -82,16 +95,7 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         const bool crowded = std::any_of(full.begin(), full.end(), [&](const Full &f) {
             return f.tutorial == variant->startTutorial && GetParam().first <= f.upToWidth;
         });
-        catalogue.selectVariant(variant);
-        ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1) << platform::utf16ToUtf8(variant->getName());
-        // The pages stand over the game screen, as the player sees them:
-        // the first game opens it, and is dealt again once its table window
-        // is in place.
-        if (activeMenu() != L"INGAMEMENU") {
-            ASSERT_TRUE(Vel3D::GUIMenuManagerN::getInstance().activateMenu(L"INGAMEMENU", -1.0));
-            run(1.0);
-            ASSERT_EQ(game->startGame(false, false, L"1", false, false), 1);
-        }
+        ASSERT_NO_FATAL_FAILURE(deal(variant));
         Solitaire::SolTutorialManager::UserTutorial *tutorial = tutorials.findUserTutorial(variant->startTutorial);
         ASSERT_NE(tutorial, nullptr) << platform::utf16ToUtf8(variant->startTutorial);
         FRect area = screen;
@@ -166,10 +170,8 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
             }
             // For a person to look at: the table with the page where it
             // stands (SOL_PICTURES names the folder; SOL_PICTURES_OF, when
-            // set, a part of the tutorials' names to keep).
-            const char *of = std::getenv("SOL_PICTURES_OF");
-            if (std::getenv("SOL_PICTURES") &&
-                (!of || platform::utf16ToUtf8(variant->startTutorial).find(of) != std::string::npos)) {
+            // set, parts of the tutorials' names to keep, between commas).
+            if (std::getenv("SOL_PICTURES") && tablepage::picturesOf(platform::utf16ToUtf8(variant->startTutorial))) {
                 // The deal comes to rest first, as the player sees it.
                 run(2.5);
                 runKeepingPictures(0.5);
@@ -183,6 +185,69 @@ TEST_P(PileTutorialPages, StandBesideThePilesTheyExplain)
         }
     }
     EXPECT_GT(pagesSeen, 100) << "the shipped variants have their pile tutorials";
+}
+
+// Pages whose arrows, run from the page's middle, crossed other cards on
+// their way to the pile: the stock beside the first column, the discard pile
+// beyond a pyramid's apex, the ends of a row of foundations above columns on
+// a wide screen. Leaving the page by a corner or further along a side, each
+// shown part of an arrow crosses no card but its pile's own.
+TEST_P(PileTutorialPages, ArrowsLeaveThePageClearOfOtherCards)
+{
+    struct Case {
+        int width;
+        std::wstring tutorial, page;
+    };
+    const std::vector<Case> cases = {
+        {1024, L"KLONDIKE_1_START", L"VORRAT"}, {1024, L"SPIDER_1_START", L"VORRAT"},
+        {1024, L"SCORPION_START", L"VORRAT"},   {1024, L"PYRAMIDE_START", L"ABLAGE"},
+        {1280, L"PYRAMIDE_START", L"ABLAGE"},   {1280, L"KLONDIKE_1_START", L"VORRAT"},
+        {1280, L"SPIDER_1_START", L"VORRAT"},   {1920, L"KLONDIKE_1_START", L"MUELL"},
+        {1920, L"KLONDIKE_1_START", L"BASIS"},  {1920, L"BELEAGUEREDCASTLE_START", L"BASIS"},
+    };
+    Solitaire::SolitaireManager &catalogue = Solitaire::SolitaireManager::getInstance();
+    Solitaire::Kartenmanager &table = Solitaire::Kartenmanager::getInstance();
+    Vel3D::GUIWindow *frame = Vel3D::GUISystem::getInstance().findWindow(L"T_TutorialBaseFrame");
+    ASSERT_NE(frame, nullptr);
+    const FRect screen(engine->getD3DInterface()->getScreenRect());
+    for (const Case &c : cases) {
+        if (c.width != GetParam().first)
+            continue;
+        const std::string where = std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second) + " " +
+                                  platform::utf16ToUtf8(c.tutorial) + " " + platform::utf16ToUtf8(c.page) + ": ";
+        const std::vector<Solitaire::SolVariant *> variants = catalogue.getAllVariants();
+        const auto variant = std::find_if(variants.begin(), variants.end(), [&](const Solitaire::SolVariant *v) {
+            return v->startTutorial == c.tutorial;
+        });
+        ASSERT_NE(variant, variants.end()) << where;
+        ASSERT_NO_FATAL_FAILURE(deal(*variant));
+        Solitaire::SolTutorialManager::UserTutorial *tutorial =
+            Solitaire::SolTutorialManager::getInstance().findUserTutorial(c.tutorial);
+        ASSERT_NE(tutorial, nullptr) << where;
+        tutorial->placeArrows();
+        const auto page = std::find_if(tutorial->pages.begin(), tutorial->pages.end(),
+                                       [&](const auto *p) { return p->getName() == c.page; });
+        ASSERT_NE(page, tutorial->pages.end()) << where;
+        ASSERT_NE((*page)->overlayPage, nullptr) << where;
+        (*page)->overlayPage->show(true);
+        FRect placed;
+        frame->getAnimationGoal(L"AN_STAPEL").rect.calcRect(placed, screen);
+        const std::vector<Solitaire::Kartenstapel *> piles = table.getPilesOfType((*page)->pileType);
+        const auto &points = (*page)->overlayPage->getTutPoints();
+        ASSERT_EQ(points.size(), piles.size()) << where;
+        for (std::size_t i = 0; i < piles.size(); ++i) {
+            if (!points[i].first->drawArrow || !points[i].second->drawArrow)
+                continue;
+            const D3DXVECTOR2 start = tablepage::arrowStart(*points[i].first, placed);
+            EXPECT_TRUE(tablepage::under(start, placed)) << where << "arrow " << i << " starts off the page";
+            for (const FRect &card :
+                 tablepage::cardsCrossed(placed, start, points[i].second->offset, *piles[i], game->getTableCamera()))
+                ADD_FAILURE() << where << "arrow " << i << " from " << start.x << "," << start.y << " to "
+                              << points[i].second->offset.x << "," << points[i].second->offset.y
+                              << " crosses the card at " << describe(card) << " (page at " << describe(placed) << ")";
+        }
+        (*page)->overlayPage->show(false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PileTutorialPages,

@@ -6,6 +6,7 @@
 #include "engine/graphics/sprites/FRect.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/tutorial/TutPoint.h"
 #include "engine/gui/widgets/GUILabel.h"
 #include "engine/runtime/Vel3DEngine.h"
 #include "game/cardtable/model/Karte.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,103 @@ inline bool onEdge(const D3DXVECTOR2 &p, const FRect &r, float e = 0.5f)
     const bool inX = p.x >= r.left - e && p.x <= r.right + e, inY = p.y >= r.top - e && p.y <= r.bottom + e;
     return (inX && (std::fabs(p.y - r.top) <= e || std::fabs(p.y - r.bottom) <= e)) ||
            (inY && (std::fabs(p.x - r.left) <= e || std::fabs(p.x - r.right) <= e));
+}
+
+// Whether the line from `a` to `b` passes through the inside of the
+// rectangle shrunk by `inset` (running along an edge does not count).
+inline bool passesThrough(const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, const FRect &r, float inset = 2.0f)
+{
+    const D3DXVECTOR2 d = b - a;
+    float enter = 0.0f, leave = 1.0f;
+    const float p[4] = {-d.x, d.x, -d.y, d.y};
+    const float q[4] = {a.x - (r.left + inset), (r.right - inset) - a.x, a.y - (r.top + inset),
+                        (r.bottom - inset) - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0f) {
+            if (q[i] <= 0.0f)
+                return false;
+            continue;
+        }
+        const float t = q[i] / p[i];
+        if (p[i] < 0.0f)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter >= leave)
+            return false;
+    }
+    return true;
+}
+
+// The part of an arrow from `start` to `end` that shows: the arrows lie
+// behind the page, so from where the line leaves the page to its end.
+inline D3DXVECTOR2 whereItLeaves(const FRect &page, const D3DXVECTOR2 &start, const D3DXVECTOR2 &end)
+{
+    if (!under(start, page))
+        return start;
+    const D3DXVECTOR2 d = end - start;
+    float t = 1.0f;
+    if (d.x != 0.0f)
+        t = std::min(t, ((d.x > 0.0f ? page.right : page.left) - start.x) / d.x);
+    if (d.y != 0.0f)
+        t = std::min(t, ((d.y > 0.0f ? page.bottom : page.top) - start.y) / d.y);
+    return start + d * std::max(t, 0.0f);
+}
+
+// Where an arrow starts on a page standing at `page`: its start point's
+// place on the page window, or its own offset.
+inline D3DXVECTOR2 arrowStart(const Vel3D::TutPoint &start, const FRect &page)
+{
+    D3DXVECTOR2 at(0.0f, 0.0f);
+    if (start.hasWindow) {
+        at = D3DXVECTOR2(page.left, page.top);
+        if (start.hasRelative)
+            at += D3DXVECTOR2((page.right - page.left) * start.relative.x, (page.bottom - page.top) * start.relative.y);
+    }
+    if (start.hasOffset)
+        at += start.offset;
+    return at;
+}
+
+// The cards and empty piles the shown part of a pile page's arrow crosses,
+// other than those of the pile it points at (`pile` of the table's piles).
+inline std::vector<FRect> cardsCrossed(const FRect &page, const D3DXVECTOR2 &start, const D3DXVECTOR2 &end,
+                                       const Solitaire::Kartenstapel &pile, const Solitaire::SolitaireCamera &camera)
+{
+    const D3DXVECTOR2 from = whereItLeaves(page, start, end);
+    std::vector<FRect> crossed;
+    for (const Solitaire::Kartenstapel *other : Solitaire::Kartenmanager::getInstance().getPiles()) {
+        if (other == &pile)
+            continue;
+        if (other->drawPile && other->countCards() == 0) {
+            const FRect rect = onScreen(other->getScreenRect(nullptr), camera);
+            if (passesThrough(from, end, rect))
+                crossed.push_back(rect);
+        }
+        for (const Solitaire::Karte *card : other->getCards(true, true)) {
+            const FRect rect = onScreen(card->getScreenRect(nullptr, false), camera);
+            if (passesThrough(from, end, rect))
+                crossed.push_back(rect);
+        }
+    }
+    return crossed;
+}
+
+// Whether the pictures asked for (SOL_PICTURES_OF: parts of tutorials'
+// names between commas; all when unset) take the tutorial of that name.
+inline bool picturesOf(const std::string &name)
+{
+    const char *of = std::getenv("SOL_PICTURES_OF");
+    if (!of)
+        return true;
+    const std::string parts = of;
+    for (std::size_t at = 0; at <= parts.size();) {
+        const std::size_t comma = std::min(parts.find(',', at), parts.size());
+        if (comma > at && name.find(parts.substr(at, comma - at)) != std::string::npos)
+            return true;
+        at = comma + 1;
+    }
+    return false;
 }
 
 inline std::string describe(const FRect &r)

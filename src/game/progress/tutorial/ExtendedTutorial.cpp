@@ -287,10 +287,12 @@ void ExtendedTutorialPage::rebuildArrows()
         const Vel3D::TutPoint *endTemplate = overlay.findPointTemplate(entry->arrowEnd);
         if (!startTemplate || !endTemplate)
             continue;
-        auto addArrow = [&](const D3DXVECTOR2 &target) {
+        auto addArrow = [&](const D3DXVECTOR2 &target, const D3DXVECTOR2 *startShare = nullptr) {
             auto *start = new Vel3D::TutPoint(*startTemplate);
             auto *end = new Vel3D::TutPoint(*endTemplate);
             end->offset = target;
+            if (startShare)
+                startArrowAt(*start, entry->overlayPage->settings().windowName, *startShare);
             entry->overlayPage->addTutPoint(start, end);
             start->release();
             end->release();
@@ -303,7 +305,8 @@ void ExtendedTutorialPage::rebuildArrows()
             if (targets.size() == shares.size()) {
                 for (std::size_t i = 0; i < targets.size(); ++i)
                     addArrow(D3DXVECTOR2(targets[i].left + (targets[i].right - targets[i].left) * shares[i].x,
-                                         targets[i].top + (targets[i].bottom - targets[i].top) * shares[i].y));
+                                         targets[i].top + (targets[i].bottom - targets[i].top) * shares[i].y),
+                             i < entry->placedStarts.size() ? &entry->placedStarts[i] : nullptr);
                 continue;
             }
         }
@@ -343,6 +346,9 @@ void ExtendedTutorialPage::onPrepareText(Vel3D::TutorialPage &page, const std::w
         TablePagePlace place;
         if (standPageBeside(page, text, targets, inSight, place)) {
             std::vector<D3DXVECTOR2> &shares = entry->placedEnds.emplace();
+            entry->placedStarts.clear();
+            for (const D3DXVECTOR2 &start : place.arrowStarts)
+                entry->placedStarts.push_back(shareOf(place.page, start));
             for (std::size_t i = 0; i < targets.size(); ++i) {
                 const Vel3D::FRect &t = targets[i];
                 const float w = t.right - t.left, h = t.bottom - t.top;

@@ -64,6 +64,9 @@ public:
         // as a share of its target's width and height (set when the page
         // shows, dropped when the page is activated again).
         std::optional<std::vector<D3DXVECTOR2>> placedEnds;
+        // And where each starts under the page, as a share of the page's
+        // width and height.
+        std::vector<D3DXVECTOR2> placedStarts;
     };
 
     explicit ExtendedTutorialPage(const Vel3D::XMLNode &node);

@@ -189,8 +189,12 @@ void SolTutorialManager::standBesideCard(const std::wstring &name, const Vel3D::
                                   : languages        ? languages->getString(settings.textId)
                                                      : std::wstring();
         TablePagePlace place;
-        if (standPageBeside(*page, text, {card}, {card}, place) && !place.arrowEnds.empty())
-            point->offset = place.arrowEnds.front();
+        if (!standPageBeside(*page, text, {card}, {card}, place) || place.arrowEnds.empty())
+            continue;
+        point->offset = place.arrowEnds.front();
+        for (const auto &[start, end] : page->getTutPoints())
+            if (end == point && start)
+                startArrowAt(*start, settings.windowName, shareOf(place.page, place.arrowStarts.front()));
     }
 }
 

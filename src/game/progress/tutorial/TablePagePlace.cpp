@@ -86,30 +86,84 @@ constexpr float kArrowHalfWidth = 5.0f;
 constexpr double kEndUnderPageCost = 1.0e12;
 
 // An arrow's cost: its length as shown, much more when it shows too
-// short to read, and each card or pile it crosses.
+// short to read, and each card or pile it crosses. `leaving` is where it
+// comes out from under the page.
+double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const std::vector<const FRect *> &others,
+                      const std::vector<const FRect *> &more, double enough)
+{
+    const D3DXVECTOR2 d = end - leaving;
+    const double shown = std::sqrt(d.x * d.x + d.y * d.y);
+    double cost = shown;
+    if (shown < kTablePageArrowShown)
+        cost += (kTablePageArrowShown - shown) * kShortArrowCost;
+    // The arrow is a few pixels thick: it crosses what it passes that close.
+    for (const std::vector<const FRect *> *list : {&others, &more})
+        for (const FRect *o : *list) {
+            if (cost >= enough)
+                return cost;
+            if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+                cost += kCrossingCost;
+        }
+    return cost;
+}
+
 double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
-                  const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {})
+                   const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {},
+                   double enough = std::numeric_limits<double>::max())
 {
     // An end under the page points at nothing the player sees.
     if (contains(page, end))
         return kEndUnderPageCost;
     const D3DXVECTOR2 d = end - from;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
     const float out = leavesPage(page, from, end);
-    const float shown = out < 1.0f ? length * (1.0f - out) : 0.0f;
-    double cost = shown;
-    if (shown < kTablePageArrowShown)
-        cost += (kTablePageArrowShown - shown) * kShortArrowCost;
     const D3DXVECTOR2 leaving = out < 1.0f ? from + d * out : end;
-    // The arrow is a few pixels thick: it crosses what it passes that close.
-    for (const std::vector<const FRect *> *list : {&others, &more})
-        for (const FRect *o : *list)
-            if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
-                cost += kCrossingCost;
-    return cost;
+    return shownArrowCost(leaving, end, others, more, enough);
 }
 
-// The most ends arrowEndsOn gives.
+// An arrow that leaves the page by another point of its edge than the way
+// from its middle: it starts under the page on the line back from there, a
+// quarter of the page's smaller side deep, so the page hides its tail. False
+// when that line does not come out from under the page at `exit`.
+bool startBehind(const FRect &page, const D3DXVECTOR2 &exit, const D3DXVECTOR2 &end, D3DXVECTOR2 &start)
+{
+    const D3DXVECTOR2 d = end - exit;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (length < 1.0f || contains(page, end))
+        return false;
+    const float depth = std::min(page.right - page.left, page.bottom - page.top) * 0.25f;
+    start = exit - d * (depth / length);
+    if (!(page.left < start.x && start.x < page.right && page.top < start.y && start.y < page.bottom))
+        return false;
+    const float out = leavesPage(page, start, end);
+    const D3DXVECTOR2 leaving = start + (end - start) * out;
+    return std::fabs(leaving.x - exit.x) < 1.0f && std::fabs(leaving.y - exit.y) < 1.0f;
+}
+
+// The points of the page's edge an arrow may leave it by besides the way
+// from its middle: along each side, from near its corners (clear of the
+// frame's rounding) over its quarters.
+constexpr int kMostExits = 20;
+int exitsOf(const FRect &page, D3DXVECTOR2 (&exits)[kMostExits])
+{
+    constexpr float kCornerRound = 16.0f;
+    const float w = page.right - page.left, h = page.bottom - page.top;
+    const float alongX[5] = {kCornerRound, w * 0.25f, w * 0.5f, w * 0.75f, w - kCornerRound};
+    const float alongY[5] = {kCornerRound, h * 0.25f, h * 0.5f, h * 0.75f, h - kCornerRound};
+    int count = 0;
+    for (int i = 0; i < 5; ++i) {
+        exits[count++] = D3DXVECTOR2(page.left + alongX[i], page.top);
+        exits[count++] = D3DXVECTOR2(page.left + alongX[i], page.bottom);
+        exits[count++] = D3DXVECTOR2(page.left, page.top + alongY[i]);
+        exits[count++] = D3DXVECTOR2(page.right, page.top + alongY[i]);
+    }
+    return count;
+}
+
+// Leaving the page elsewhere than on the way from its middle costs a little,
+// so that an arrow comes from the middle wherever that crosses nothing.
+constexpr double kOffMiddleCost = 10.0;
+
+// The most ends arrowEndsOn gives (the room `ends` has).
 constexpr int kMostArrowEnds = 9;
 
 // The ends an arrow from `from` may take on the rectangle: towards its
@@ -119,7 +173,7 @@ constexpr int kMostArrowEnds = 9;
 // `from` in the edge's middle half, met at more than 10 degrees: the end
 // of a row seen from below ends on its own edge instead of beside its
 // neighbour.
-int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 (&ends)[kMostArrowEnds])
+int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 *ends)
 {
     const D3DXVECTOR2 centre = middle(t);
     ends[0] = edgeTowards(t, from);
@@ -153,7 +207,33 @@ int arrowEndsOn(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 (&ends)[kMo
     return count;
 }
 
+// An arrow that leaves the page by a corner may pass close by other cards:
+// it may also end on a facing edge an eighth of the way from its corners.
+// Adds those ends to the `count` in `ends`; gives the new count.
+constexpr int kMostEnds = kMostArrowEnds + 8;
+int nearCornerEnds(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 *ends, int count)
+{
+    const float eighthW = (t.right - t.left) * 0.125f, eighthH = (t.bottom - t.top) * 0.125f;
+    if (from.x < t.left || from.x > t.right) {
+        const float x = from.x < t.left ? t.left : t.right;
+        ends[count++] = D3DXVECTOR2(x, t.top + eighthH);
+        ends[count++] = D3DXVECTOR2(x, t.bottom - eighthH);
+    }
+    if (from.y < t.top || from.y > t.bottom) {
+        const float y = from.y < t.top ? t.top : t.bottom;
+        ends[count++] = D3DXVECTOR2(t.left + eighthW, y);
+        ends[count++] = D3DXVECTOR2(t.right - eighthW, y);
+    }
+    return count;
+}
+
 } // namespace
+
+D3DXVECTOR2 shareOf(const FRect &rect, const D3DXVECTOR2 &p)
+{
+    const float w = rect.right - rect.left, h = rect.bottom - rect.top;
+    return D3DXVECTOR2(w > 0.0f ? (p.x - rect.left) / w : 0.5f, h > 0.0f ? (p.y - rect.top) / h : 0.5f);
+}
 
 D3DXVECTOR2 edgeTowards(const FRect &rect, const D3DXVECTOR2 &from)
 {
@@ -258,7 +338,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
 
     TablePagePlace best;
     double bestCost = std::numeric_limits<double>::max();
-    std::vector<D3DXVECTOR2> ends(targets.size());
+    std::vector<D3DXVECTOR2> ends(targets.size()), starts(targets.size());
     const auto columns = static_cast<int>(std::floor((x1 - x0) / step)) + 1;
     const auto rows = static_cast<int>(std::floor((y1 - y0) / step)) + 1;
     for (int row = 0; row <= rows; ++row) {
@@ -286,15 +366,39 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 // The arrow aims at the pile's middle, or at the middle of
                 // an edge that faces the page when that crosses less.
                 const FRect &t = targets[i];
-                D3DXVECTOR2 candidates[kMostArrowEnds];
+                D3DXVECTOR2 candidates[kMostEnds];
                 double arrowCost = std::numeric_limits<double>::max();
+                starts[i] = from;
                 if (!contains(t, from)) {
                     const int count = arrowEndsOn(t, from, candidates);
                     for (int c = 0; c < count; ++c) {
-                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i]);
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], {}, arrowCost);
                         if (candidateCost < arrowCost) {
                             arrowCost = candidateCost;
                             ends[i] = candidates[c];
+                        }
+                    }
+                    // Crossing another card on the way from the middle: the
+                    // arrow may leave by a corner or further along a side.
+                    if (arrowCost >= kCrossingCost && cost + kOffMiddleCost < bestCost) {
+                        D3DXVECTOR2 exits[kMostExits];
+                        const int exitCount = exitsOf(page, exits);
+                        for (int e = 0; e < exitCount; ++e) {
+                            const int endCount = nearCornerEnds(t, exits[e], candidates,
+                                                                arrowEndsOn(t, exits[e], candidates));
+                            for (int c = 0; c < endCount; ++c) {
+                                D3DXVECTOR2 start;
+                                if (!startBehind(page, exits[e], candidates[c], start))
+                                    continue;
+                                const double candidateCost =
+                                    kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], {},
+                                                                    arrowCost - kOffMiddleCost);
+                                if (candidateCost < arrowCost) {
+                                    arrowCost = candidateCost;
+                                    ends[i] = candidates[c];
+                                    starts[i] = start;
+                                }
+                            }
                         }
                     }
                 } else if (i < otherParts.size() && !parts[i].empty()) {
@@ -321,6 +425,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 if (arrowCost == std::numeric_limits<double>::max()) {
                     arrowCost = 2.0 * kEndUnderPageCost;
                     ends[i] = edgeTowards(t, from);
+                    starts[i] = from;
                 }
                 cost += arrowCost;
             }
@@ -328,6 +433,7 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 bestCost = cost;
                 best.page = page;
                 best.arrowEnds = ends;
+                best.arrowStarts = starts;
                 best.clear = covered <= 0.0f && neededCovered <= 0.0f && past <= 0.5f;
                 best.coversTargets = targetsCovered > 0.0f;
                 best.cost = cost;

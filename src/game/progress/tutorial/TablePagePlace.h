@@ -10,7 +10,9 @@
 // the empty piles) where it can help it, and covers as little of the rest
 // as it can. Each arrow runs from the page's middle (the part under the
 // page is hidden) towards its pile's middle, or the middle of an edge that
-// faces the page, and ends on the pile's edge outside the page.
+// faces the page, and ends on the pile's edge outside the page; where that
+// way crosses other cards, the arrow may leave the page further along a
+// side or by a corner instead, starting under the page on its way there.
 #pragma once
 
 #include "engine/graphics/sprites/FRect.h"
@@ -21,8 +23,11 @@ namespace Solitaire {
 
 struct TablePagePlace {
     Vel3D::FRect page;
-    // One per target, in the targets' order.
+    // One per target, in the targets' order: where each arrow ends, and
+    // where it starts, under the page (its middle unless the arrow leaves
+    // the page elsewhere).
     std::vector<D3DXVECTOR2> arrowEnds;
+    std::vector<D3DXVECTOR2> arrowStarts;
     // False when the page had to cover something.
     bool clear = false;
     // True when it covers a card of the piles it explains.
@@ -56,6 +61,10 @@ TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float hei
 // the two ends, so that the page reads "from here to there" instead of a
 // fan of arrows across the table.
 std::vector<bool> arrowTargets(const std::vector<Vel3D::FRect> &targets);
+
+// Where a point lies in the rectangle as a share of its width and height
+// (a tutorial point's relative place in its window).
+D3DXVECTOR2 shareOf(const Vel3D::FRect &rect, const D3DXVECTOR2 &p);
 
 // Where the line from `from` towards the rectangle's middle meets its edge
 // (the middle itself when `from` lies inside).

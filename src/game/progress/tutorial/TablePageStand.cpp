@@ -5,6 +5,7 @@
 #include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/tutorial/TutPoint.h"
 #include "engine/gui/tutorial/TutorialPage.h"
 #include "engine/gui/widgets/GUIButton.h"
 #include "engine/gui/widgets/GUILabel.h"
@@ -86,6 +87,14 @@ float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, 
         (*it)->getRect().calcRect(rect, parent);
     }
     return rect.right - rect.left;
+}
+
+void startArrowAt(Vel3D::TutPoint &start, const std::wstring &pageWindow, const D3DXVECTOR2 &share)
+{
+    if (!start.hasWindow || start.windowName != pageWindow || start.hasOffset)
+        return;
+    start.hasRelative = true;
+    start.relative = share;
 }
 
 bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,

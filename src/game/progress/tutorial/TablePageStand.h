@@ -14,6 +14,7 @@
 namespace Vel3D {
 class GUIWindow;
 class TutorialPage;
+class TutPoint;
 } // namespace Vel3D
 
 namespace Solitaire {
@@ -42,6 +43,11 @@ float widthOnPage(const Vel3D::GUIWindow &page, const Vel3D::GUIWindow &inside, 
 bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
                      const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &keepClear,
                      TablePagePlace &place, const std::vector<std::vector<Vel3D::FRect>> &targetParts = {});
+
+// Lets an arrow start at `share` of its page's width and height when its
+// start point is a place on the page's window (`pageWindow`) without an
+// offset of its own; other start points stay as they are.
+void startArrowAt(Vel3D::TutPoint &start, const std::wstring &pageWindow, const D3DXVECTOR2 &share);
 
 // Where a scripted tutorial entry's arrows end on the screen, in the order of
 // its arrows: on the edge of each named card (of the middle line of the part

@@ -275,6 +275,8 @@ void SolTutorialManager::UserTutorialPage::standBesidePiles(const std::wstring &
                                  (place.page.top + place.page.bottom) * 0.5f);
     for (std::size_t i = 0, shown = 0; i < points.size(); ++i) {
         points[i].second->drawArrow = arrows[i];
+        startArrowAt(*points[i].first, overlayPage->settings().windowName,
+                     shareOf(place.page, arrows[i] ? place.arrowStarts[shown] : pageMiddle));
         points[i].second->offset = arrows[i] ? place.arrowEnds[shown++] : edgeTowards(all[i], pageMiddle);
     }
 }

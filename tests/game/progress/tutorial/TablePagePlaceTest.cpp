@@ -159,6 +159,40 @@ TEST(TablePagePlace, APageInABareCornerOfAPyramidPointsAtOneOfItsCards)
 
 // A pile that fills the felt: the page stands past it, over the bar below,
 // but beside the bar's buttons, not over them, whichever side they are on.
+// A stock with a column under it and cards filling the table to their right:
+// the page stands below the column, and an arrow from its middle would run
+// up over the column. It leaves the page by its top near the left corner
+// instead, starting under the page, and passes beside the column.
+TEST(TablePagePlace, AnArrowLeavesThePageWhereItPassesNoOtherCard)
+{
+    const FRect area(0.0f, 0.0f, 400.0f, 600.0f);
+    const FRect stock(120.0f, 20.0f, 190.0f, 120.0f);
+    const FRect column(120.0f, 140.0f, 190.0f, 380.0f);
+    const FRect others(220.0f, 20.0f, 390.0f, 380.0f);
+    const Solitaire::TablePagePlace place =
+        placeBesidePiles(area, 300.0f, 140.0f, {stock}, {stock, column, others}, {});
+    ASSERT_TRUE(place.clear);
+    ASSERT_GE(place.page.top, column.bottom);
+    ASSERT_EQ(place.arrowStarts.size(), 1u);
+    const D3DXVECTOR2 start = place.arrowStarts[0], end = place.arrowEnds[0];
+    EXPECT_TRUE(place.page.left < start.x && start.x < place.page.right && place.page.top < start.y &&
+                start.y < place.page.bottom)
+        << "the arrow starts at " << start.x << "," << start.y << ", off the page";
+    EXPECT_TRUE(std::fabs(end.x - stock.left) < 0.01f || std::fabs(end.x - stock.right) < 0.01f ||
+                std::fabs(end.y - stock.top) < 0.01f || std::fabs(end.y - stock.bottom) < 0.01f)
+        << "the arrow ends at " << end.x << "," << end.y << ", off the stock's edge";
+    // Along the line from start to end, nothing past the page lies on the
+    // column or the other cards.
+    for (int i = 0; i <= 200; ++i) {
+        const D3DXVECTOR2 p = start + (end - start) * (static_cast<float>(i) / 200.0f);
+        if (p.x >= place.page.left && p.x <= place.page.right && p.y >= place.page.top && p.y <= place.page.bottom)
+            continue;
+        for (const FRect &card : {column, others})
+            EXPECT_FALSE(p.x > card.left && p.x < card.right && p.y > card.top && p.y < card.bottom)
+                << "the arrow crosses a card at " << p.x << "," << p.y;
+    }
+}
+
 TEST(TablePagePlace, PastTheFeltThePageLeavesTheBarsButtonsFree)
 {
     const FRect felt(0.0f, 40.0f, 800.0f, 500.0f), screen(0.0f, 0.0f, 800.0f, 640.0f);
