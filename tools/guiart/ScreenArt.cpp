@@ -214,7 +214,10 @@ Canvas screenBackdrop()
     return c;
 }
 
-Canvas backdropEdge() { return Canvas(4, 4, 0xFF000000u | kBackdropEdge); }
+// One colour, so its size does not show: 4 x 3, a power of two wide but not high like the backdrop and the
+// splash, so that a software renderer draws the three with one shader variant (it compiles one per kind of
+// texture side).
+Canvas backdropEdge() { return Canvas(4, 3, 0xFF000000u | kBackdropEdge); }
 
 Canvas progressGroove(int width, int height)
 {

@@ -50,7 +50,7 @@
 //   white.png          4 x 4 opaque white, tinted by the windows that use it
 //   backdrop.png       256 x 192 green glow fading to almost black at every
 //                      edge: the ground behind every screen, drawn with its
-//                      shape kept; backdrop_edge.png 4 x 4 of its edge
+//                      shape kept; backdrop_edge.png 4 x 3 of its edge
 //                      colour fills the screen beside it
 //   panel.png          96 x 96, nine 32 x 32 cells of a gold-rimmed panel
 //   <stem>_<w>x<h>.png the pictures drawn at the size of their windows, one

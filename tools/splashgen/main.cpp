@@ -123,7 +123,9 @@ int main(int argc, char **argv)
     }
     text(c, "SOLITAIRE", static_cast<int>(cx), static_cast<int>(80 * unit), static_cast<int>(12 * unit), 0xFFF2D16Bu);
 
-    if (!c.writePng(argv[1])) {
+    // The picture is opaque: written without alpha it is sampled from a texture of the same format as the
+    // loading screen's backdrop, which saves a software renderer a shader variant before the first picture.
+    if (!c.writePng(argv[1], true)) {
         std::fprintf(stderr, "splashgen: cannot write %s\n", argv[1]);
         return 1;
     }
