@@ -23,6 +23,11 @@
 //
 // Everything runs on one thread; the lock of the single_threaded policy does
 // nothing but is still taken in pairs at the documented points.
+//
+// Memory: most signals of a window or a named object are never connected,
+// and most slot objects are never connected to; both keep their lists on
+// the heap, made at the first connection and kept until they go, so an
+// unconnected signal or slot object holds a pointer.
 #pragma once
 
 #include <algorithm>
@@ -82,33 +87,43 @@ public:
     void add_sender(_signal_base<mt_policy> *sender)
     {
         lock_scope<mt_policy> lock(this);
-        m_senders.insert(sender);
+        if (!m_senders)
+            m_senders = std::make_unique<sender_set>();
+        m_senders->insert(sender);
     }
 
     void remove_sender(_signal_base<mt_policy> *sender)
     {
         lock_scope<mt_policy> lock(this);
-        m_senders.erase(sender);
+        if (m_senders)
+            m_senders->erase(sender);
     }
 
     void disconnect_senders()
     {
         lock_scope<mt_policy> lock(this);
+        if (!m_senders)
+            return;
         // forget_slot_object never calls back into this object, so the set
         // stays unchanged while it is walked.
-        for (auto *sender : m_senders)
+        for (auto *sender : *m_senders)
             sender->forget_slot_object(this);
-        m_senders.clear();
+        m_senders->clear();
     }
 
     // Name used elsewhere in the code base for disconnect_senders.
     void disconnect_all() { disconnect_senders(); }
 
     // The signals currently holding a connection to this object.
-    const sender_set &connected_signals() const { return m_senders; }
+    const sender_set &connected_signals() const
+    {
+        static const sender_set none;
+        return m_senders ? *m_senders : none;
+    }
 
 private:
-    sender_set m_senders;
+    // Made at the first connection.
+    std::unique_ptr<sender_set> m_senders;
 };
 
 namespace detail {
@@ -177,8 +192,10 @@ public:
     _signal_base_n(const _signal_base_n &other) : _signal_base<mt_policy>(other)
     {
         lock_scope<mt_policy> lock(this);
-        m_connected_slots.reserve(other.connection_count());
-        for (auto *conn : other.m_connected_slots) {
+        if (other.empty())
+            return;
+        body().slots.reserve(other.connection_count());
+        for (auto *conn : other.m_body->slots) {
             if (!conn)
                 continue;
             conn->slot_object()->add_sender(this);
@@ -191,7 +208,7 @@ public:
     ~_signal_base_n() override
     {
         // Tell every running emission of this signal that it is gone.
-        for (EmitGuard *g = m_emit_guard; g; g = g->outer)
+        for (EmitGuard *g = m_body ? m_body->emit_guard : nullptr; g; g = g->outer)
             g->destroyed = true;
         clear_connections();
     }
@@ -206,10 +223,12 @@ public:
     void clear_connections()
     {
         lock_scope<mt_policy> lock(this);
+        if (!m_body)
+            return;
         connections_list doomed;
-        doomed.swap(m_connected_slots);
-        m_index.reset();
-        m_removed = 0;
+        doomed.swap(m_body->slots);
+        m_body->index.reset();
+        m_body->removed = 0;
         for (auto *conn : doomed) {
             if (!conn)
                 continue;
@@ -233,10 +252,10 @@ public:
         lock_scope<mt_policy> lock(this);
         // The copies follow in the order of the originals.
         for (const std::size_t position : positions_of(poldslot))
-            append(m_connected_slots[position]->make_copy_for(pnewslot));
+            append(m_body->slots[position]->make_copy_for(pnewslot));
     }
 
-    std::size_t connection_count() const { return m_connected_slots.size() - m_removed; }
+    std::size_t connection_count() const { return m_body ? m_body->slots.size() - m_body->removed : 0; }
     bool empty() const { return connection_count() == 0; }
 
 protected:
@@ -250,6 +269,10 @@ protected:
     {
         if (empty())
             return;
+        // Kept until the signal goes: only the destructor deletes it, and a
+        // slot that destroys the signal ends the emission before it is
+        // touched again.
+        Body &b = *m_body;
 
         // Positions stay put while an emission runs (the list is squeezed
         // only between emissions), so an entry is still live when its
@@ -264,18 +287,18 @@ protected:
         Snapshot onStack[kOnStack];
         std::vector<Snapshot> onHeap;
         Snapshot *snapshot = onStack;
-        if (m_connected_slots.size() > kOnStack) {
-            onHeap.resize(m_connected_slots.size());
+        if (b.slots.size() > kOnStack) {
+            onHeap.resize(b.slots.size());
             snapshot = onHeap.data();
         }
         std::size_t taken = 0;
-        for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
-            if (const connection_type *conn = m_connected_slots[i])
+        for (std::size_t i = 0; i < b.slots.size(); ++i)
+            if (const connection_type *conn = b.slots[i])
                 snapshot[taken++] = {i, conn->serial()};
 
         EmitGuard guard;
-        guard.outer = m_emit_guard;
-        m_emit_guard = &guard;
+        guard.outer = b.emit_guard;
+        b.emit_guard = &guard;
 
         // Restores the guard chain however the emission ends, unless the
         // signal died under it (then there is nothing left to restore).
@@ -285,7 +308,7 @@ protected:
             ~Restore()
             {
                 if (!g->destroyed) {
-                    sig->m_emit_guard = g->outer;
+                    sig->m_body->emit_guard = g->outer;
                     sig->squeeze_if_sparse();
                     sig->unlock();
                 }
@@ -295,9 +318,9 @@ protected:
 
         for (std::size_t n = 0; n < taken; ++n) {
             const Snapshot &entry = snapshot[n];
-            if (entry.position >= m_connected_slots.size())
+            if (entry.position >= b.slots.size())
                 continue;
-            connection_type *conn = m_connected_slots[entry.position];
+            connection_type *conn = b.slots[entry.position];
             if (!conn || conn->serial() != entry.serial)
                 continue;
             conn->invoke(args...);
@@ -309,14 +332,15 @@ protected:
     // Takes ownership of a new connection and lists it last.
     void append(connection_type *conn)
     {
-        m_connected_slots.push_back(conn);
-        if (m_index) {
-            m_index->emplace(conn->slot_object(), m_connected_slots.size() - 1);
-        } else if (m_connected_slots.size() > kIndexFrom) {
-            m_index = std::make_unique<index_type>();
-            for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
-                if (m_connected_slots[i])
-                    m_index->emplace(m_connected_slots[i]->slot_object(), i);
+        Body &b = body();
+        b.slots.push_back(conn);
+        if (b.index) {
+            b.index->emplace(conn->slot_object(), b.slots.size() - 1);
+        } else if (b.slots.size() > kIndexFrom) {
+            b.index = std::make_unique<index_type>();
+            for (std::size_t i = 0; i < b.slots.size(); ++i)
+                if (b.slots[i])
+                    b.index->emplace(b.slots[i]->slot_object(), i);
         }
     }
 
@@ -329,14 +353,17 @@ private:
     std::vector<std::size_t> positions_of(const has_slots<mt_policy> *pslot) const
     {
         std::vector<std::size_t> positions;
-        if (m_index) {
-            const auto range = m_index->equal_range(pslot);
+        if (!m_body)
+            return positions;
+        const Body &b = *m_body;
+        if (b.index) {
+            const auto range = b.index->equal_range(pslot);
             for (auto it = range.first; it != range.second; ++it)
                 positions.push_back(it->second);
             std::sort(positions.begin(), positions.end());
         } else {
-            for (std::size_t i = 0; i < m_connected_slots.size(); ++i)
-                if (m_connected_slots[i] && m_connected_slots[i]->slot_object() == pslot)
+            for (std::size_t i = 0; i < b.slots.size(); ++i)
+                if (b.slots[i] && b.slots[i]->slot_object() == pslot)
                     positions.push_back(i);
         }
         return positions;
@@ -346,13 +373,16 @@ private:
     std::size_t remove_connections_of(const has_slots<mt_policy> *pslot)
     {
         const std::vector<std::size_t> positions = positions_of(pslot);
+        if (positions.empty())
+            return 0;
+        Body &b = *m_body;
         for (const std::size_t position : positions) {
-            delete m_connected_slots[position];
-            m_connected_slots[position] = nullptr;
+            delete b.slots[position];
+            b.slots[position] = nullptr;
         }
-        if (m_index)
-            m_index->erase(pslot);
-        m_removed += positions.size();
+        if (b.index)
+            b.index->erase(pslot);
+        b.removed += positions.size();
         squeeze_if_sparse();
         return positions.size();
     }
@@ -362,31 +392,47 @@ private:
     // holds positions.
     void squeeze_if_sparse()
     {
-        if (m_emit_guard || m_removed < 16 || m_removed * 2 < m_connected_slots.size())
+        if (!m_body)
             return;
-        std::vector<std::size_t> moved(m_connected_slots.size());
+        Body &b = *m_body;
+        if (b.emit_guard || b.removed < 16 || b.removed * 2 < b.slots.size())
+            return;
+        std::vector<std::size_t> moved(b.slots.size());
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_connected_slots.size(); ++i) {
+        for (std::size_t i = 0; i < b.slots.size(); ++i) {
             moved[i] = kept;
-            if (m_connected_slots[i])
-                m_connected_slots[kept++] = m_connected_slots[i];
+            if (b.slots[i])
+                b.slots[kept++] = b.slots[i];
         }
-        m_connected_slots.resize(kept);
-        m_removed = 0;
-        if (m_index)
-            for (auto &[object, position] : *m_index)
+        b.slots.resize(kept);
+        b.removed = 0;
+        if (b.index)
+            for (auto &[object, position] : *b.index)
                 position = moved[position];
     }
 
-    // The connections in the order they were made. Removing one leaves a
-    // null entry behind instead of shifting the rest, so that a slot object
-    // leaving a signal of many connections costs no more than its own
-    // entries; the nulls are squeezed out once they are the majority.
-    connections_list m_connected_slots;
-    std::size_t m_removed = 0;
-    // Where each slot object's connections stand in a long list.
-    std::unique_ptr<index_type> m_index;
-    EmitGuard *m_emit_guard = nullptr;
+    struct Body {
+        // The connections in the order they were made. Removing one leaves
+        // a null entry behind instead of shifting the rest, so that a slot
+        // object leaving a signal of many connections costs no more than
+        // its own entries; the nulls are squeezed out once they are the
+        // majority.
+        connections_list slots;
+        std::size_t removed = 0;
+        // Where each slot object's connections stand in a long list.
+        std::unique_ptr<index_type> index;
+        EmitGuard *emit_guard = nullptr;
+    };
+
+    Body &body()
+    {
+        if (!m_body)
+            m_body = std::make_unique<Body>();
+        return *m_body;
+    }
+
+    // Made at the first connection and kept until the signal goes.
+    std::unique_ptr<Body> m_body;
 };
 
 template <class mt_policy, class... Args>

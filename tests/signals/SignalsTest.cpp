@@ -307,6 +307,30 @@ TEST(Signals, ExceptionFromASlotLeavesTheEmissionAtOnce)
     EXPECT_EQ(log, (Log{"a", "b"})) << "the signal is usable after the exception";
 }
 
+// A signal emptied from inside its own emission goes on safely and takes new
+// connections; those wait for the next emission.
+TEST(Signals, SignalEmptiedDuringItsEmissionTakesNewConnections)
+{
+    Log log;
+    Recorder a(log, "a"), b(log, "b");
+    sigslot::signal0<> sig;
+    sig.connect(&a, &Recorder::onSignal);
+    sig.connect(&b, &Recorder::onSignal);
+    a.action = [&] {
+        sig.disconnect_all();
+        sig.connect(&b, &Recorder::other);
+    };
+    sig.emit();
+    EXPECT_EQ(log, (Log{"a"})) << "b's first connection went before its turn";
+    a.action = nullptr;
+    log.clear();
+    sig.emit();
+    EXPECT_EQ(log, (Log{"b/other"}));
+    EXPECT_TRUE(a.connected_signals().empty());
+    EXPECT_EQ(b.connected_signals().size(), 1u);
+    EXPECT_EQ(sig.connection_count(), 1u);
+}
+
 TEST(Signals, CopiedSignalSharesSlotsButNotLaterChanges)
 {
     Log log;
