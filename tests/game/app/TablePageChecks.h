@@ -157,22 +157,45 @@ inline D3DXVECTOR2 arrowStart(const Vel3D::TutPoint &start, const FRect &page)
 
 // The cards and empty piles the shown part of a pile page's arrow crosses,
 // other than those of the pile it points at (`pile` of the table's piles).
+// With `halfWidth`, half the drawn arrow's thickness, the arrow is its
+// drawn picture: a shaft five sixteenths of that thick over the first
+// seventeen thirty-seconds of its length, then a head twelve and a half
+// sixteenths thick narrowing to its point (a pixel's touch is let pass).
 inline std::vector<FRect> cardsCrossed(const FRect &page, const D3DXVECTOR2 &start, const D3DXVECTOR2 &end,
-                                       const Solitaire::Kartenstapel &pile, const Solitaire::SolitaireCamera &camera)
+                                       const Solitaire::Kartenstapel &pile, const Solitaire::SolitaireCamera &camera,
+                                       float halfWidth = 0.0f)
 {
     const D3DXVECTOR2 from = whereItLeaves(page, start, end);
+    const D3DXVECTOR2 d = end - start;
+    const float length2 = d.x * d.x + d.y * d.y;
+    const float shownFrom = length2 > 0.0f ? ((from - start).x * d.x + (from - start).y * d.y) / length2 : 0.0f;
+    const auto over = [&](const FRect &rect) {
+        if (halfWidth <= 0.0f)
+            return passesThrough(from, end, rect);
+        // Four pieces of the picture, each as thick as its thickest part.
+        const float pieces[4][3] = {{0.0f, 17.0f / 32.0f, 5.0f / 16.0f},
+                                    {17.0f / 32.0f, 22.0f / 32.0f, 12.5f / 16.0f},
+                                    {22.0f / 32.0f, 27.0f / 32.0f, 12.5f / 16.0f * 10.0f / 15.0f},
+                                    {27.0f / 32.0f, 1.0f, 12.5f / 16.0f * 5.0f / 15.0f}};
+        for (const auto &piece : pieces) {
+            const float a = std::max(piece[0], shownFrom), b = piece[1];
+            if (a < b && passesThrough(start + d * a, start + d * b, rect, 1.0f - piece[2] * halfWidth))
+                return true;
+        }
+        return false;
+    };
     std::vector<FRect> crossed;
     for (const Solitaire::Kartenstapel *other : Solitaire::Kartenmanager::getInstance().getPiles()) {
         if (other == &pile)
             continue;
         if (other->drawPile && other->countCards() == 0) {
             const FRect rect = onScreen(other->getScreenRect(nullptr), camera);
-            if (passesThrough(from, end, rect))
+            if (over(rect))
                 crossed.push_back(rect);
         }
         for (const Solitaire::Karte *card : other->getCards(true, true)) {
             const FRect rect = onScreen(card->getScreenRect(nullptr, false), camera);
-            if (passesThrough(from, end, rect))
+            if (over(rect))
                 crossed.push_back(rect);
         }
     }

@@ -88,8 +88,42 @@ constexpr double kEndUnderPageCost = 1.0e12;
 // An arrow's cost: its length as shown, much more when it shows too
 // short to read, and each card or pile it crosses. `leaving` is where it
 // comes out from under the page.
+// Whether an arrow drawn from `start` to `end`, `halfWidth` (the drawn
+// arrow's half thickness) thick, passes over the rectangle past `leaving`,
+// where it comes out from under the page: its shaft, the first seventeen
+// thirty-seconds of its length, is five sixteenths of that thick, its head
+// twelve and a half sixteenths where it starts and a point at the end.
+bool passesOver(const D3DXVECTOR2 &start, const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, float halfWidth,
+                const FRect &r)
+{
+    const D3DXVECTOR2 d = end - start;
+    const float length2 = d.x * d.x + d.y * d.y;
+    const float from = length2 > 0.0f ? ((leaving - start).x * d.x + (leaving - start).y * d.y) / length2 : 0.0f;
+    struct Piece {
+        float from, to, half;
+    };
+    constexpr float kLeast = 3.0f;
+    const Piece pieces[] = {{0.0f, 17.0f / 32.0f, 5.0f / 16.0f},
+                            {17.0f / 32.0f, 22.0f / 32.0f, 12.5f / 16.0f},
+                            {22.0f / 32.0f, 27.0f / 32.0f, 12.5f / 16.0f * 10.0f / 15.0f},
+                            {27.0f / 32.0f, 1.0f, 12.5f / 16.0f * 5.0f / 15.0f}};
+    for (const Piece &piece : pieces) {
+        const float a = std::max(piece.from, from), b = piece.to;
+        if (a >= b)
+            continue;
+        if (crosses(start + d * a, start + d * b, grown(r, std::max(kLeast, piece.half * halfWidth))))
+            return true;
+    }
+    return false;
+}
+
+// An arrow's cost: its length as shown, much more when it shows too
+// short to read, and each card or pile it crosses. `leaving` is where it
+// comes out from under the page; with `start` and a half thickness, the
+// arrow's drawn shape is measured against the cards, else a thin line.
 double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const std::vector<const FRect *> &others,
-                      const std::vector<const FRect *> &more, double enough)
+                      const std::vector<const FRect *> &more, double enough, const D3DXVECTOR2 *start = nullptr,
+                      float halfWidth = 0.0f)
 {
     const D3DXVECTOR2 d = end - leaving;
     const double shown = std::sqrt(d.x * d.x + d.y * d.y);
@@ -101,7 +135,8 @@ double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const 
         for (const FRect *o : *list) {
             if (cost >= enough)
                 return cost;
-            if (crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+            if (start && halfWidth > 0.0f ? passesOver(*start, leaving, end, halfWidth, *o)
+                                          : crosses(leaving, end, grown(*o, kArrowHalfWidth)))
                 cost += kCrossingCost;
         }
     return cost;
@@ -280,11 +315,12 @@ std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
 TablePagePlace placeBesidePiles(const FRect &area, float width, float height, const std::vector<FRect> &targets,
                                 const std::vector<FRect> &needed, const std::vector<FRect> &obstacles,
                                 const std::vector<std::vector<FRect>> &parts, const FRect *beyond,
-                                const std::vector<FRect> &buttons)
+                                const std::vector<FRect> &buttons, float arrowHalfWidth)
 {
     // Past the area only when the area has no place off the targets' cards.
     if (beyond) {
-        const TablePagePlace inside = placeBesidePiles(area, width, height, targets, needed, obstacles, parts);
+        const TablePagePlace inside =
+            placeBesidePiles(area, width, height, targets, needed, obstacles, parts, nullptr, {}, arrowHalfWidth);
         if (!inside.coversTargets)
             return inside;
     }
@@ -392,7 +428,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                                     continue;
                                 const double candidateCost =
                                     kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], {},
-                                                                    arrowCost - kOffMiddleCost);
+                                                                    arrowCost - kOffMiddleCost, &start,
+                                                                    arrowHalfWidth);
                                 if (candidateCost < arrowCost) {
                                     arrowCost = candidateCost;
                                     ends[i] = candidates[c];

@@ -50,11 +50,15 @@ inline constexpr float kTablePageArrowShown = 40.0f;
 // no room that covers none of the targets' cards, the page may reach past
 // the area (over the bars around the table) rather than lie over the cards
 // it explains, but never over one of the `buttons` there (the bars' tools).
+// `arrowHalfWidth`, half the drawn arrow's thickness: an arrow that leaves
+// the page elsewhere than on the way from its middle keeps its drawn shape
+// off other cards (without it, a line a few pixels thick).
 TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float height,
                                 const std::vector<Vel3D::FRect> &targets, const std::vector<Vel3D::FRect> &needed,
                                 const std::vector<Vel3D::FRect> &obstacles,
                                 const std::vector<std::vector<Vel3D::FRect>> &parts = {},
-                                const Vel3D::FRect *beyond = nullptr, const std::vector<Vel3D::FRect> &buttons = {});
+                                const Vel3D::FRect *beyond = nullptr, const std::vector<Vel3D::FRect> &buttons = {},
+                                float arrowHalfWidth = 0.0f);
 
 // Which targets an arrow points at: all, but of a row of more than three
 // piles standing side by side (tops level, gaps narrower than a pile) only

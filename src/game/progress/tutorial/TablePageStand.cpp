@@ -18,6 +18,7 @@
 #include "game/progress/tutorial/SolTutorialManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Solitaire {
 
@@ -167,13 +168,16 @@ bool standPageBeside(const Vel3D::TutorialPage &page, const std::wstring &text,
     // finds free felt or, when none does, the one that costs least.
     const float widest = std::max(ownWidth, area.right - area.left - 2.0f * kTablePageMargin);
     const std::vector<Vel3D::FRect> buttons = buttonsAround(*window, screen);
+    // The arrows are drawn as thick as this share of the screen's width.
+    const float arrowHalfWidth = std::trunc((screen.right - screen.left) * settings.arrowSize);
     bool placed = false;
     for (const float share : {1.0f, 1.5f, 2.0f, 2.5f}) {
         const float width = std::min(ownWidth * share, widest);
         if (share > 1.0f && width <= place.page.right - place.page.left)
             break;
         const TablePagePlace tried =
-            placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts, &screen, buttons);
+            placeBesidePiles(area, width, heightFor(width), targets, needed, obstacles, targetParts, &screen, buttons,
+                             arrowHalfWidth);
         if (!placed || tried.cost < place.cost)
             place = tried;
         placed = true;
