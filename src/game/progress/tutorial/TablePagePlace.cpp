@@ -85,9 +85,6 @@ constexpr float kArrowHalfWidth = 5.0f;
 // In doubles, so that the costs below still tell places apart beside it.
 constexpr double kEndUnderPageCost = 1.0e12;
 
-// An arrow's cost: its length as shown, much more when it shows too
-// short to read, and each card or pile it crosses. `leaving` is where it
-// comes out from under the page.
 // Whether an arrow drawn from `start` to `end`, `halfWidth` (the drawn
 // arrow's half thickness) thick, passes over the rectangle past `leaving`,
 // where it comes out from under the page: its shaft, the first seventeen
