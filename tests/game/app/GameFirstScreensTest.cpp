@@ -862,14 +862,22 @@ TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
 // On a dealt table at rest the play time turns each second and the score,
 // falling a point a second, eases down through its whole points: the loop
 // sleeps from one turn to the next, not in ever shorter naps towards it.
-// Each turn is drawn, then one frame finds the picture standing; a half
-// point the score's label does not show may wake the loop once more.
+// Each turn is drawn, then a frame or two find the picture standing; a half
+// point the score's label does not show may wake the loop once more. After
+// other games in the same run it wakes a little more often (up to about
+// three standing frames for each drawn one); the naps towards a turn woke it
+// seven times for each.
 TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
 {
     start();
     game->setSkipUnchangedFrames(true);
     toFreeGameScreen();
     run(2.0);
+    // A number of its own: without one the deal follows the clock, and with
+    // it how the table wakes.
+    auto *seed = dynamic_cast<Vel3D::GUILabel *>(Vel3D::GUISystem::getInstance().findWindow(L"FG_SEED"));
+    ASSERT_NE(seed, nullptr);
+    seed->setText(L"1");
     click(L"FG_StartButton");
     ASSERT_EQ(activeMenu(), L"INGAMEMENU");
     for (int step = 0; step < 400 && game->standingSeconds() == 0.0; ++step)
@@ -898,7 +906,7 @@ TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
     const double seconds = quietMs / 1000.0;
     ASSERT_GT(seconds, 2.0) << "the tip's sparkle left the table at rest";
     EXPECT_GE(drawn, std::floor(seconds)) << "the play time's turns drawn";
-    EXPECT_LE(standing, 2 * drawn + std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
+    EXPECT_LE(standing, 3 * drawn + std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
     game->setSkipUnchangedFrames(false);
 }
 
