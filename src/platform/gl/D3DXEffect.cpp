@@ -285,6 +285,21 @@ void D3DXEffect::Impl::releasePrograms()
     }
 }
 
+bool D3DXEffect::Impl::stageTexts(std::uint32_t technique, std::size_t pass, std::string &vertex,
+                                  std::string &fragment) const
+{
+    if (technique >= description.techniques.size() || pass >= description.techniques[technique].passes.size())
+        return false;
+    const fx::PassDecl &p = description.techniques[technique].passes[pass];
+    const fx::StageBlock *vs = findStage(description.vertexStages, p.vertexStage);
+    const fx::StageBlock *fs = findStage(description.fragmentStages, p.fragmentStage);
+    if (!vs || !fs)
+        return false;
+    vertex = stageText(description, macros, compileFlags, *vs, true);
+    fragment = stageText(description, macros, compileFlags, *fs, false);
+    return true;
+}
+
 void D3DXEffect::Impl::linkTechnique(std::uint32_t technique)
 {
     if (!device || !device->alive() || technique >= techniques.size())
@@ -295,9 +310,12 @@ void D3DXEffect::Impl::linkTechnique(std::uint32_t technique)
         if (p.program || p.linkFailed)
             continue;
         const fx::TechniqueDecl &declared = description.techniques[technique];
-        std::string messages;
-        p.program = linkProgram(*device, p.vertexText, p.fragmentText, description, files,
-                                passLabel(declared, declared.passes[i], i), messages);
+        std::string messages, vertexText, fragmentText;
+        if (stageTexts(technique, i, vertexText, fragmentText))
+            p.program = linkProgram(*device, vertexText, fragmentText, description, files,
+                                    passLabel(declared, declared.passes[i], i), messages);
+        else
+            messages = passLabel(declared, declared.passes[i], i) + ": a stage is missing\n";
         if (!p.program) {
             p.linkFailed = true;
             std::fprintf(stderr, "effect: %s", uniqueLines(messages).c_str());
@@ -414,10 +432,6 @@ bool D3DXCreateEffect(Direct3DDevice *device, const void *data, UINT length, con
                 else
                     fail(a.origin, label + ": " + why);
             }
-            if (vs && fs) {
-                pr.vertexText = stageText(d, macros, flags, *vs, true);
-                pr.fragmentText = stageText(d, macros, flags, *fs, false);
-            }
             tr.passes.push_back(std::move(pr));
         }
         m.techniques.push_back(std::move(tr));
@@ -425,6 +439,8 @@ bool D3DXCreateEffect(Direct3DDevice *device, const void *data, UINT length, con
     // The programs are linked when their technique is first drawn with.
     m.files = std::move(source.files);
     m.description = std::move(d);
+    m.macros = macros;
+    m.compileFlags = flags;
     if (!messages.empty()) {
         setErrors(errors, uniqueLines(messages));
         made->Release();
@@ -777,8 +793,10 @@ std::string D3DXEffect::stageSource(D3DXHANDLE pass, bool vertex) const
     const HandleRecord *h = m->resolve(pass);
     if (!h || h->kind != HandleRecord::Pass)
         return {};
-    const PassRecord &p = m->techniques[h->a].passes[h->b];
-    return vertex ? p.vertexText : p.fragmentText;
+    std::string vertexText, fragmentText;
+    if (!m->stageTexts(h->a, h->b, vertexText, fragmentText))
+        return {};
+    return vertex ? vertexText : fragmentText;
 }
 
 } // namespace platform

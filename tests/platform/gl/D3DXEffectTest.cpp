@@ -302,6 +302,42 @@ technique Unlinked { pass { VertexShader = VS; PixelShader = Unfed; } }
     made.effect->Release();
 }
 
+TEST_F(D3DXEffectDevice, AProgramLinkedAtFirstUseHasTheMacrosTheEffectWasMadeWith)
+{
+    // The macro decides the colour; the caller's macro list is gone by the
+    // time the technique first draws.
+    const std::string source = R"(
+vertex VS { void main() { gl_Position = fxPixelToClip(fx_Position); } }
+fragment FS {
+out vec4 c;
+void main()
+{
+#if defined(GREEN)
+    c = vec4(0.0, 1.0, 0.0, 1.0);
+#else
+    c = vec4(1.0, 0.0, 0.0, 1.0);
+#endif
+}
+}
+technique T { pass { VertexShader = VS; PixelShader = FS; } }
+)";
+    Made green = make(source, *device, {{"GREEN", "1"}});
+    ASSERT_NE(green.effect, nullptr) << green.step << ": " << green.errors;
+    Made plain = make(source, *device);
+    ASSERT_NE(plain.effect, nullptr) << plain.step << ": " << plain.errors;
+    EXPECT_EQ(device->effectProgramCount(), 0u);
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    drawWith(*green.effect, "T", 0, 0, 40, 60, 0xFFFFFFFFu);
+    drawWith(*plain.effect, "T", 40, 0, 80, 60, 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u));
+    EXPECT_TRUE(near(pixel(60, 30), 0xFFFF0000u));
+    EXPECT_EQ(device->effectProgramCount(), 2u);
+    const std::string vertex = green.effect->stageSource(green.effect->GetPass("T", 0), true);
+    EXPECT_NE(vertex.find("#define GREEN 1\n"), std::string::npos) << vertex;
+    green.effect->Release();
+    plain.effect->Release();
+}
+
 TEST_F(D3DXEffectDevice, ReflectionFollowsTheFile)
 {
     const std::string source = R"(

@@ -59,7 +59,8 @@ struct PassRecord {
     std::vector<std::uint32_t> annotations;
     std::uint32_t handle = 0;
     std::vector<StateSetting> states;
-    std::string vertexText, fragmentText;
+    // The stages' GLSL texts are written from the description when the pass
+    // links: most passes of a loaded effect are never drawn with.
     LinkedProgram *program = nullptr; // linked at the pass's first use
     bool linkFailed = false;           // tried once and failed: the pass draws nothing
 };
@@ -104,6 +105,8 @@ struct D3DXEffectPool::Shared {
 struct D3DXEffect::Impl {
     Direct3DDevice *device = nullptr;
     fx::EffectDescription description; // what the passes link from
+    std::vector<fx::Macro> macros;      // the effect's own, written into each stage text
+    DWORD compileFlags = 0;
     std::vector<fx::SourceFile> files;  // for the messages of a link
     D3DXEffectPool *pool = nullptr;
     std::vector<internal::ParameterRecord> parameters;
@@ -132,6 +135,9 @@ struct D3DXEffect::Impl {
     // Sends what changed to the current pass's program (and binds textures).
     void upload();
     void releasePrograms();
+    // The GLSL texts of a pass's two stages; false when the pass names a
+    // stage the effect lacks.
+    bool stageTexts(std::uint32_t technique, std::size_t pass, std::string &vertex, std::string &fragment) const;
     // Links the passes of a technique that have no program yet (once: a
     // pass that fails says why on stderr and stays without one).
     void linkTechnique(std::uint32_t technique);
