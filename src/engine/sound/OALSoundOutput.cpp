@@ -3,6 +3,7 @@
 #include "engine/sound/OALSound.h"
 
 #include "engine/sound/ALCalls.h"
+#include "engine/sound/OutputDrivers.h"
 #include "engine/sound/SilentOutput.h"
 
 #include <AL/al.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +73,30 @@ bool quietOpenAL()
     return setenv("ALSOFT_LOGLEVEL", "0", 0) == 0;
 }
 
+// Whether the opening set OpenAL Soft's driver list in the environment (for
+// the process, as the environment is), to be unset when it is done.
+bool g_setDrivers = false;
+
+// Leaves out the drivers that cannot play here (OutputDrivers.h), unless the
+// player chose; read by OpenAL Soft with the log level, once.
+void chooseDrivers()
+{
+    if (g_setDrivers || std::getenv("ALSOFT_DRIVERS"))
+        return;
+    const std::string drivers = defaultOutputDrivers(systemDriverProbe());
+    g_setDrivers = !drivers.empty() && setenv("ALSOFT_DRIVERS", drivers.c_str(), 0) == 0;
+}
+
+// Unsets what the opening set, once OpenAL Soft has read it.
+void unsetOpeningEnvironment(bool &logLevel)
+{
+    if (logLevel)
+        unsetenv("ALSOFT_LOGLEVEL");
+    if (g_setDrivers)
+        unsetenv("ALSOFT_DRIVERS");
+    logLevel = g_setDrivers = false;
+}
+
 class QuietAlsa {
 public:
     QuietAlsa()
@@ -125,11 +151,10 @@ bool OALSound::openDefaultDevice()
         opened = m_opening.get();
     } else {
         m_setLogLevel = quietOpenAL();
+        chooseDrivers();
         opened = openDefaultOutput(m_setLogLevel);
     }
-    if (m_setLogLevel)
-        unsetenv("ALSOFT_LOGLEVEL");
-    m_setLogLevel = false;
+    unsetOpeningEnvironment(m_setLogLevel);
     if (!opened.second)
         return false;
     m_device = opened.first;
@@ -145,13 +170,12 @@ bool OALSound::openInBackground()
     if (m_wantLoopback || m_missingDefault)
         return false;
     m_setLogLevel = quietOpenAL();
+    chooseDrivers();
     try {
         m_opening = std::async(std::launch::async, openDefaultOutput, m_setLogLevel);
     } catch (const std::system_error &) {
         // No thread to be had: init opens it where the program stands.
-        if (m_setLogLevel)
-            unsetenv("ALSOFT_LOGLEVEL");
-        m_setLogLevel = false;
+        unsetOpeningEnvironment(m_setLogLevel);
         return false;
     }
     return true;
