@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace platform {
@@ -48,19 +50,42 @@ struct PlacedLine {
     int width = 0;
 };
 
+// A text laid out: its lines, and each character's glyph and pen position
+// on its line.
+struct LaidText {
+    std::wstring text;
+    DWORD format = 0;
+    int width = 0;
+    std::size_t hash = 0;
+    std::vector<PlacedLine> lines;
+    std::vector<const Glyph *> glyphs;
+    std::vector<int> pens;
+    std::uint64_t used = 0;
+};
+
+// Layouts kept per font: a screen's labels are drawn again each frame (and
+// a glowing one at several offsets) with the same texts.
+constexpr std::size_t kKeptLayouts = 32;
+
 } // namespace
 
 struct ID3DXFont::Impl {
     std::unique_ptr<internal::OpenFace> face;
     int cell = 16;
     int ascender = 12;
+    // Never emptied: the layouts keep pointers to them.
     std::unordered_map<char16_t, Glyph> glyphs;
     std::vector<Page> pages;
+    std::vector<LaidText> laid;
+    std::uint64_t layouts = 0;
 
     const Glyph &glyph(char16_t code);
     bool place(int width, int height, int &page, int &x, int &y);
     int advanceAt(char16_t code, int penX);
-    std::vector<PlacedLine> layout(const std::wstring &text, DWORD format, int maxWidth);
+    std::vector<PlacedLine> layout(std::wstring_view text, DWORD format, int maxWidth);
+    // The text's layout, kept from an earlier call with the same text, the
+    // same line breaking and (when words wrap) the same width, or made now.
+    const LaidText &laidOut(std::wstring_view text, DWORD format, int maxWidth);
     bool upload(Direct3DDevice &device);
 
     ~Impl()
@@ -153,7 +178,7 @@ int ID3DXFont::Impl::advanceAt(char16_t code, int penX)
     return glyph(code).advance;
 }
 
-std::vector<PlacedLine> ID3DXFont::Impl::layout(const std::wstring &text, DWORD format, int maxWidth)
+std::vector<PlacedLine> ID3DXFont::Impl::layout(std::wstring_view text, DWORD format, int maxWidth)
 {
     std::vector<PlacedLine> lines;
     const bool single = (format & DT_SINGLELINE) != 0;
@@ -199,6 +224,47 @@ std::vector<PlacedLine> ID3DXFont::Impl::layout(const std::wstring &text, DWORD 
     return lines;
 }
 
+const LaidText &ID3DXFont::Impl::laidOut(std::wstring_view text, DWORD format, int maxWidth)
+{
+    // Only these flags and, with words wrapping, the width break the lines.
+    format &= DT_SINGLELINE | DT_WORDBREAK;
+    if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE))
+        maxWidth = 0;
+    const std::size_t hash = std::hash<std::wstring_view>{}(text) ^ (std::size_t(format) << 1) ^
+                             (std::size_t(static_cast<unsigned>(maxWidth)) << 8);
+    ++layouts;
+    for (LaidText &kept : laid)
+        if (kept.hash == hash && kept.format == format && kept.width == maxWidth && kept.text == text) {
+            kept.used = layouts;
+            return kept;
+        }
+    LaidText *slot = nullptr;
+    if (laid.size() < kKeptLayouts)
+        slot = &laid.emplace_back();
+    else
+        slot = &*std::min_element(laid.begin(), laid.end(),
+                                  [](const LaidText &a, const LaidText &b) { return a.used < b.used; });
+    LaidText &made = *slot;
+    made.text.assign(text);
+    made.format = format;
+    made.width = maxWidth;
+    made.hash = hash;
+    made.used = layouts;
+    made.lines = layout(text, format, maxWidth);
+    made.glyphs.assign(text.size(), nullptr);
+    made.pens.assign(text.size(), 0);
+    for (const PlacedLine &line : made.lines) {
+        int pen = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const auto code = static_cast<char16_t>(text[i]);
+            made.glyphs[i] = &glyph(code);
+            made.pens[i] = pen;
+            pen += advanceAt(code, pen);
+        }
+    }
+    return made;
+}
+
 bool ID3DXFont::Impl::upload(Direct3DDevice &device)
 {
     bool ok = true;
@@ -238,12 +304,14 @@ int ID3DXFont::DrawTextW(D3DXSpriteBatch *sprite, const wchar_t *text, int count
 {
     if (!text || !rect)
         return 0;
-    const std::wstring whole = count < 0 ? std::wstring(text) : std::wstring(text, static_cast<std::size_t>(count));
+    const std::wstring_view whole =
+        count < 0 ? std::wstring_view(text) : std::wstring_view(text, static_cast<std::size_t>(count));
     if (drawObserver())
-        drawObserver()(whole, *rect, format, color);
+        drawObserver()(std::wstring(whole), *rect, format, color);
     Impl &impl = *m_impl;
     const int width = rect->right - rect->left;
-    const std::vector<PlacedLine> lines = impl.layout(whole, format, width);
+    const LaidText &laid = impl.laidOut(whole, format, width);
+    const std::vector<PlacedLine> &lines = laid.lines;
     const int total = static_cast<int>(lines.size()) * impl.cell;
     int top = rect->top;
     if (format & DT_BOTTOM)
@@ -271,9 +339,7 @@ int ID3DXFont::DrawTextW(D3DXSpriteBatch *sprite, const wchar_t *text, int count
     }
     if (!sprite)
         return 0;
-    for (const PlacedLine &line : lines)
-        for (std::size_t i = line.begin; i < line.end; ++i)
-            impl.glyph(static_cast<char16_t>(whole[i]));
+    // The layout made every glyph of its lines.
     if (!impl.upload(sprite->getDevice()))
         return 0;
     const bool opened = !sprite->isOpen();
@@ -283,15 +349,12 @@ int ID3DXFont::DrawTextW(D3DXSpriteBatch *sprite, const wchar_t *text, int count
     const bool clip = (format & DT_NOCLIP) == 0;
     int y = top;
     for (const PlacedLine &line : lines) {
-        int pen = 0;
         const int x = lineLeft(line);
         const int baseline = y + impl.ascender;
         for (std::size_t i = line.begin; i < line.end; ++i) {
-            const char16_t code = static_cast<char16_t>(whole[i]);
-            const Glyph &g = impl.glyph(code);
-            const int advance = impl.advanceAt(code, pen);
+            const Glyph &g = *laid.glyphs[i];
+            const int pen = laid.pens[i];
             RECT dest{x + pen + g.left, baseline - g.top, x + pen + g.left + g.width, baseline - g.top + g.height};
-            pen += advance;
             if (g.page < 0)
                 continue;
             RECT source{g.x, g.y, g.x + g.width, g.y + g.height};

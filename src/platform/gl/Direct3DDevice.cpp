@@ -581,7 +581,13 @@ Direct3DDevice *currentDirect3DDevice() { return currentDevice(); }
 int D3DPERF_BeginEvent(D3DCOLOR color, const wchar_t *name)
 {
     Direct3DDevice *device = currentDevice();
-    return device ? device->beginEvent(color, name ? name : L"") : -1;
+    if (!device)
+        return -1;
+    // Every window opens a few events each frame: their names pass through
+    // one buffer, which stops growing, rather than a string made for each.
+    thread_local std::wstring buffer;
+    buffer.assign(name ? name : L"");
+    return device->beginEvent(color, buffer);
 }
 
 int D3DPERF_EndEvent()

@@ -189,6 +189,51 @@ TEST(Font, LayoutOfLinesWordBreaksAndAlignment)
     EXPECT_EQ(right.bottom, 200);
 }
 
+// A font keeps the layouts of the texts it drew last: a text measured
+// again, between others, at another width, with another line breaking or
+// cut to fewer characters, and after forty other texts pushed it out,
+// measures as a font that never laid it out does.
+TEST(Font, KeptLayoutsFollowTheTextTheWidthAndTheLineBreaking)
+{
+    struct Case {
+        const wchar_t *text;
+        int count; // characters drawn; -1: all
+        int width;
+        platform::DWORD format;
+    };
+    const Case cases[] = {
+        {L"one two three", -1, 40, platform::DT_WORDBREAK},
+        {L"one two three", -1, 90, platform::DT_WORDBREAK},
+        {L"one two three", -1, 40, 0},
+        {L"one two three", -1, 40, platform::DT_WORDBREAK | platform::DT_SINGLELINE},
+        {L"one two three", 7, 40, platform::DT_WORDBREAK},
+        {L"one\ttwo", -1, 200, 0},
+        {L"one\ntwo three", -1, 40, platform::DT_WORDBREAK | platform::DT_CENTER},
+        {L"one\ntwo three", -1, 40, platform::DT_WORDBREAK | platform::DT_RIGHT},
+    };
+    const auto measure = [](platform::ID3DXFont &font, const Case &c) {
+        platform::RECT rect{10, 10, 10 + c.width, 300};
+        const int h = font.DrawTextW(nullptr, c.text, c.count, &rect, c.format | platform::DT_CALCRECT, 0xFFFFFFFFu);
+        return std::vector<int>{h, rect.left, rect.top, rect.right, rect.bottom};
+    };
+    FontRef kept = measuring(15);
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            // Each round in another order.
+            const Case &c = cases[round == 1 ? std::size(cases) - 1 - i : i];
+            FontRef fresh = measuring(15);
+            EXPECT_EQ(measure(*kept.font, c), measure(*fresh.font, c))
+                << "round " << round << ": " << testing::PrintToString(std::wstring(c.text)) << " " << c.count << " "
+                << c.width << " " << c.format;
+        }
+        if (round == 1)
+            for (int other = 0; other < 40; ++other) {
+                const std::wstring text = L"filler " + std::to_wstring(other);
+                measure(*kept.font, Case{text.c_str(), -1, 40, platform::DT_WORDBREAK});
+            }
+    }
+}
+
 TEST(Font, MeasuresCharacterWidthsAndCoveredRanges)
 {
     FontRef font = measuring(30);

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace Vel3D {
 
@@ -32,7 +34,15 @@ constexpr DWORD kTrue = 1;
 // offers them); always balanced.
 class PerfEvent {
 public:
-    PerfEvent(D3DCOLOR color, const std::wstring &name) { D3DPERF_BeginEvent(color, name.c_str()); }
+    PerfEvent(D3DCOLOR color, const wchar_t *name) { D3DPERF_BeginEvent(color, name); }
+    // The name followed by the suffix, put together in a buffer that stops
+    // growing (every window's stencil pass opens one each frame).
+    PerfEvent(D3DCOLOR color, const std::wstring &name, const wchar_t *suffix)
+    {
+        thread_local std::wstring joined;
+        joined.assign(name).append(suffix);
+        D3DPERF_BeginEvent(color, joined.c_str());
+    }
     ~PerfEvent() { D3DPERF_EndEvent(); }
     PerfEvent(const PerfEvent &) = delete;
     PerfEvent &operator=(const PerfEvent &) = delete;
@@ -94,16 +104,16 @@ void GUIWindow::createStencilBuffer(int &counter, int parentBit, const FRect &cl
         return;
     KeepAlive alive(this);
     Direct3DDevice *device = currentDevice(m_device);
-    std::unique_ptr<PerfEvent> rootEvent;
+    std::optional<PerfEvent> rootEvent;
     if (root) {
-        rootEvent = std::make_unique<PerfEvent>(0xff800000u, L"createStencilBuffer");
+        rootEvent.emplace(0xff800000u, L"createStencilBuffer");
         GUISystem::sprite()->End();
         if (device)
             device->clear(0, nullptr, D3DCLEAR_STENCIL, 0xff646464u, 1.0f, 1);
         GUISystem::sprite()->Begin(D3DXSPRITE_ALPHABLEND, nullptr);
     }
     {
-        PerfEvent event(0xff804000u, getName() + L"_STENCIL");
+        PerfEvent event(0xff804000u, getName(), L"_STENCIL");
         int childBit = parentBit;
         if (!culled(m_screenRect, clip) && m_options.DRAW_IN_CLIENT_ONLY) {
             const int bit = GUISystem::useQualityStencil() ? counter + 1 : parentBit + 1;
@@ -180,7 +190,7 @@ void GUIWindow::savePixelState()
 
 void GUIWindow::draw(const FRect &clip)
 {
-    PerfEvent event(0xff808080u, getName());
+    PerfEvent event(0xff808080u, getName().c_str());
     if (!m_options.VISIBLE)
         return;
     KeepAlive alive(this);
