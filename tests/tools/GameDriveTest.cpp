@@ -978,6 +978,19 @@ TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)
         EXPECT_EQ(run(c.script), 1) << c.script;
         EXPECT_NE(run.output().find(c.message), std::string::npos) << c.script << "\n" << run.output();
     }
+    // A line that cannot be run at all stops the run before the program
+    // starts: nothing before it ran, not even a picture of the start menu,
+    // and a recorded game that cannot be read counts so.
+    const Case early[] = {
+        {"wait-menu STARTMENU\npng start.png\nwait 60\nwait-menu HAUPTMENU fast\n",
+         "line 4: wait-menu wants a menu name and at most a number of seconds"},
+        {"wait-menu STARTMENU\npng start.png\nplay no_such_game.txt\n", "line 3: cannot read the recorded game"},
+    };
+    for (const Case &c : early) {
+        EXPECT_EQ(run(c.script), 1) << c.script;
+        EXPECT_NE(run.output().find(c.message), std::string::npos) << c.script << "\n" << run.output();
+        EXPECT_FALSE(fs::exists(run.file("start.png"))) << c.script << "\n" << run.output();
+    }
 }
 
 } // namespace

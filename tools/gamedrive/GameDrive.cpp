@@ -182,6 +182,13 @@ int run(const Options &given)
     std::stringstream text;
     text << in.rdbuf();
     std::vector<inputscript::Line> lines = inputscript::readLines(text.str());
+    // A line the run could not carry out stops it before the program starts,
+    // not when the line comes, minutes into the game.
+    std::string lineError;
+    if (!ScriptRunner::checkLines(options, lines, base, lineError)) {
+        std::cerr << "gamedrive: " << lineError << "\n";
+        return 1;
+    }
 
     if (options.userFolder.empty())
         options.userFolder = freshFolder();

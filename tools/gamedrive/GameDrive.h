@@ -93,6 +93,8 @@
 // pictures apart from every other run's.
 // A script that ends without quit closes the window after its last line.
 // A failing line stops the run: "line N: ..." on stderr and exit code 1.
+// A line that cannot be run at all (an unknown word, a wrong value, a
+// recorded game that cannot be read) stops it so before the program starts.
 //
 // With --real-time the program runs as a player runs it: on the engine's
 // own clock, on the display and sound device the environment gives (the

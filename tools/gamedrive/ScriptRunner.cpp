@@ -226,14 +226,41 @@ bool DrivenGame::isStanding()
 
 ScriptRunner::ScriptRunner(Vel3DEngine &engine, DrivenGame &game, const Options &options,
                            std::vector<inputscript::Line> lines, std::filesystem::path base)
-    : m_engine(engine), m_game(game), m_options(options), m_lines(std::move(lines)), m_base(std::move(base))
+    : m_engine(&engine), m_game(&game), m_options(options), m_lines(std::move(lines)), m_base(std::move(base))
 {
     engine.tick.connect(this, &ScriptRunner::onTick);
     engine.postRender.connect(this, &ScriptRunner::onRendered);
     game.setFrameTimes(&m_times);
 }
 
-ScriptRunner::~ScriptRunner() { m_game.setFrameTimes(nullptr); }
+ScriptRunner::ScriptRunner(const Options &options, std::filesystem::path base)
+    : m_options(options), m_base(std::move(base))
+{
+}
+
+ScriptRunner::~ScriptRunner()
+{
+    if (m_game)
+        m_game->setFrameTimes(nullptr);
+}
+
+bool ScriptRunner::checkLines(const Options &options, const std::vector<inputscript::Line> &lines,
+                              const std::filesystem::path &base, std::string &error)
+{
+    // Each line's steps are made as the run makes them when the line comes,
+    // and dropped: making them reads the line and the files it names, and
+    // runs nothing.
+    ScriptRunner checker(options, base);
+    for (const inputscript::Line &line : lines) {
+        std::string why;
+        if (!checker.addLineSteps(line, why)) {
+            error = "line " + std::to_string(line.number) + ": " + why;
+            return false;
+        }
+        checker.m_steps.clear();
+    }
+    return true;
+}
 
 std::filesystem::path ScriptRunner::resolve(const std::string &file) const
 {
@@ -256,7 +283,7 @@ void ScriptRunner::fail(int line, const std::string &why)
     m_error = line > 0 ? std::string("line ") + std::to_string(line) + ": " + why : why;
     m_steps.clear();
     std::cerr << "gamedrive: " << m_error << "\n";
-    m_engine.quit(1);
+    m_engine->quit(1);
 }
 
 void ScriptRunner::add(int line, std::function<Result(std::string &)> run)
@@ -322,7 +349,7 @@ bool ScriptRunner::takeNextLine()
 
 void ScriptRunner::addStartSteps()
 {
-    if (!m_game.isLoadingComplete()) {
+    if (!m_game->isLoadingComplete()) {
         fail(0, "the game did not finish loading");
         return;
     }
@@ -335,7 +362,7 @@ void ScriptRunner::addStartSteps()
             }
             // As the new-profile screen makes one.
             auto *profile = new Solitaire::Profil(m_options.profile);
-            profile->syncKampagne(m_game.getMap().chapterLevelWindows);
+            profile->syncKampagne(m_game->getMap().chapterLevelWindows);
             profiles.addProfil(profile);
             profiles.setActiveProfil(profile);
             profiles.save();
@@ -366,7 +393,7 @@ void ScriptRunner::addStartSteps()
                         inQuotes(m_options.category + L"/" + m_options.game + L"/" + m_options.variant);
                 return Result::Fail;
             }
-            if (m_game.startGame(true, false, m_options.gameNumber, true, true) == 0) {
+            if (m_game->startGame(true, false, m_options.gameNumber, true, true) == 0) {
                 error = "--start: the game did not start";
                 return Result::Fail;
             }
@@ -384,7 +411,8 @@ void ScriptRunner::toWindow(int &x, int &y) const
     const D3DInterface &device = D3DInterface::getInstance();
     const long long width = device.getScreenWidth(), height = device.getScreenHeight();
     platform::RECT shown;
-    if (width <= 0 || height <= 0 || x < 0 || y < 0 || !platform::presentationRect(m_engine.getWindow().getHandle(), shown))
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        !platform::presentationRect(m_engine->getWindow().getHandle(), shown))
         return;
     x = shown.left + static_cast<int>((2 * x + 1) * (shown.right - shown.left) / (2 * width));
     y = shown.top + static_cast<int>((2 * y + 1) * (shown.bottom - shown.top) / (2 * height));
@@ -397,7 +425,7 @@ ScriptRunner::Step ScriptRunner::mouseMove(int line, int x, int y)
                 m_pointerY = y;
                 int wx = x, wy = y;
                 toWindow(wx, wy);
-                if (!platform::pushMouseMotion(m_engine.getWindow().getHandle(), wx, wy)) {
+                if (!platform::pushMouseMotion(m_engine->getWindow().getHandle(), wx, wy)) {
                     error = "the mouse move could not be sent";
                     return Result::Fail;
                 }
@@ -410,7 +438,7 @@ ScriptRunner::Step ScriptRunner::mouseButton(int line, int button, bool down, in
     return {line, [this, button, down, clicks](std::string &error) {
                 int wx = m_pointerX, wy = m_pointerY;
                 toWindow(wx, wy);
-                if (!platform::pushMouseButton(m_engine.getWindow().getHandle(), button, down, wx, wy, clicks)) {
+                if (!platform::pushMouseButton(m_engine->getWindow().getHandle(), button, down, wx, wy, clicks)) {
                     error = "the mouse button could not be sent";
                     return Result::Fail;
                 }
@@ -433,7 +461,7 @@ ScriptRunner::Step ScriptRunner::keyStroke(int line, const inputscript::Stroke &
 {
     return {line, [this, stroke](std::string &error) {
                 const int scancode = platform::sdlScancodeFromDik(stroke.code);
-                if (scancode == 0 || !platform::pushKey(m_engine.getWindow().getHandle(), scancode, stroke.down)) {
+                if (scancode == 0 || !platform::pushKey(m_engine->getWindow().getHandle(), scancode, stroke.down)) {
                     error = std::string("no SDL key for the key code ") + std::to_string(stroke.code);
                     return Result::Fail;
                 }
@@ -476,7 +504,7 @@ ScriptRunner::Step ScriptRunner::closeWindow(int line)
 {
     return {line, [this, line](std::string &error) {
                 m_closing = true;
-                if (!platform::pushWindowClose(m_engine.getWindow().getHandle())) {
+                if (!platform::pushWindowClose(m_engine->getWindow().getHandle())) {
                     error = "the window could not be closed";
                     return Result::Fail;
                 }
@@ -638,7 +666,7 @@ std::vector<ScriptRunner::Step> ScriptRunner::playAction(int line, const std::st
                          }
                          // The table's points (its camera's screen) in the
                          // window, as the renderer shows them.
-                         const Solitaire::SolitaireRenderer &renderer = m_game.getTableRenderer();
+                         const Solitaire::SolitaireRenderer &renderer = m_game->getTableRenderer();
                          D3DXVECTOR2 windowFrom, windowTo;
                          renderer.virtualToWindow(windowFrom, from);
                          renderer.virtualToWindow(windowTo, to);
@@ -670,6 +698,10 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
         error = wants + ": \"" + line.text + "\"";
         return false;
     };
+    // Keys and characters are the game's keyboard layout's: a runner that
+    // only checks the lines leaves them to the run.
+    if (!m_engine && (command.word == inputscript::Word::Key || command.word == inputscript::Word::Type))
+        return true;
     switch (command.word) {
     case inputscript::Word::Move: m_steps.push_back(mouseMove(n, command.x, command.y)); return true;
     case inputscript::Word::Press:
@@ -678,7 +710,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
         return true;
     case inputscript::Word::Wheel:
         add(n, [this, steps = command.wheel](std::string &why) {
-            if (!platform::pushMouseWheel(m_engine.getWindow().getHandle(), steps)) {
+            if (!platform::pushMouseWheel(m_engine->getWindow().getHandle(), steps)) {
                 why = "the wheel step could not be sent";
                 return Result::Fail;
             }
@@ -711,13 +743,13 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 m_png = file;
                 m_pngWritten = false;
                 m_pngError.clear();
-                m_game.setDrawing(true);
+                m_game->setDrawing(true);
                 return Result::Wait;
             }
             if (!m_pngWritten && m_pngError.empty())
                 return Result::Wait;
             m_png.clear();
-            m_game.setDrawing(false);
+            m_game->setDrawing(false);
             if (!m_pngError.empty()) {
                 why = m_pngError;
                 return Result::Fail;
@@ -767,7 +799,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
         if (a.size() > 1 || (a.size() == 1 && !(inputscript::toDouble(a[0], seconds) && seconds >= 0.0)))
             return wrong("wait-standing wants at most a number of seconds");
         m_steps.push_back(waitUntil(
-            n, seconds, [this] { return m_game.isStanding(); },
+            n, seconds, [this] { return m_game->isStanding(); },
             [seconds] { return "the screen did not stand within " + secondsText(seconds) + " s"; }));
     } else if (w == "expect-menu") {
         if (a.size() != 1)
@@ -835,7 +867,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
         if (a.size() != 1 || (a[0] != "on" && a[0] != "off"))
             return wrong("focus wants on or off");
         add(n, [this, gained = a[0] == "on"](std::string &why) {
-            if (!platform::pushWindowFocus(m_engine.getWindow().getHandle(), gained)) {
+            if (!platform::pushWindowFocus(m_engine->getWindow().getHandle(), gained)) {
                 why = "the focus change could not be sent";
                 return Result::Fail;
             }
@@ -967,8 +999,8 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
             m_clock->set(ticks);
             // The jump is no time that passed: the game's timer takes it as
             // the start of its next step, as after a game's start.
-            m_engine.getTimer().update();
-            m_engine.getTimer().update();
+            m_engine->getTimer().update();
+            m_engine->getTimer().update();
             return Result::Next;
         });
     } else if (w == "desktop") {

@@ -104,6 +104,12 @@ public:
     ScriptRunner(Vel3D::Vel3DEngine &engine, DrivenGame &game, const Options &options,
                  std::vector<inputscript::Line> lines, std::filesystem::path base);
     ~ScriptRunner() override;
+    // Whether every line is one the run can carry out (known words, their
+    // values, the recorded games they name), before the program starts:
+    // false with "line N: ..." for the first that is not. What the lines
+    // find once the game runs (menus, windows, the table) is not checked.
+    static bool checkLines(const Options &options, const std::vector<inputscript::Line> &lines,
+                           const std::filesystem::path &base, std::string &error);
     ScriptRunner(const ScriptRunner &) = delete;
     ScriptRunner &operator=(const ScriptRunner &) = delete;
 
@@ -136,6 +142,8 @@ private:
         std::function<Result(std::string &error)> run;
     };
 
+    // A runner that only makes the lines' steps (checkLines).
+    ScriptRunner(const Options &options, std::filesystem::path base);
     void fail(int line, const std::string &why);
     // The next line's steps; false after the last line.
     bool takeNextLine();
@@ -186,8 +194,9 @@ private:
     // A picture's file: a relative name in the run's picture folder.
     std::filesystem::path resolvePicture(const std::string &file) const;
 
-    Vel3D::Vel3DEngine &m_engine;
-    DrivenGame &m_game;
+    // Null in a runner that only checks the lines.
+    Vel3D::Vel3DEngine *m_engine = nullptr;
+    DrivenGame *m_game = nullptr;
     const Options &m_options;
     std::vector<inputscript::Line> m_lines;
     std::size_t m_nextLine = 0;
