@@ -272,6 +272,7 @@ void Vel3DEngine::runPass()
     m_tickAccumulator += dt;
     m_updateAccumulator += dt;
     m_renderAccumulator += dt;
+    const bool afterRest = m_stood;
     if (m_stood) {
         // After a standing sleep one frame takes the whole time (the game's
         // clocks run on the timer's real step), not a burst of catching up.
@@ -292,7 +293,9 @@ void Vel3DEngine::runPass()
             preRender();
             m_renderMeasure->begin();
             m_standingFor = 0.0;
+            m_frameAfterRest = afterRest;
             render();
+            m_frameAfterRest = false;
             m_renderAccumulator = reduce(m_renderAccumulator, m_renderInterval);
             m_renderMeasure->end();
             m_renderMeasure->frameEnd(2);

@@ -112,11 +112,19 @@ public:
     // standingWait), unless input or a window message comes first; the next
     // frame after the sleep gets the whole time slept in one step. A
     // dispatched message or the next render takes the word back, so only a
-    // frame that stood may say it.
+    // frame that stood, or one that drew what a sleep waited for
+    // (isFrameAfterRest), may say it.
     // Input that ends the sleep is handled after an update of the time
     // slept, so what it starts begins with a frame's step.
     void setStandingFor(double seconds) { m_standingFor = seconds; }
     double getStandingFor() const { return m_standingFor; }
+    // The frame being rendered ends a standing sleep that ran its time: no
+    // input or window message came, so what changed is what the screen said
+    // was due. Such a frame that leaves nothing moving stands from there on:
+    // the frame after it would find the picture it drew.
+    bool isFrameAfterRest() const { return m_frameAfterRest; }
+    // A loop run by hand (a test's) says it around the frame it renders.
+    void setFrameAfterRest(bool afterRest) { m_frameAfterRest = afterRest; }
     // Whole milliseconds the loop sleeps after a frame that stood that many
     // seconds (0 for one that did not stand).
     double standingWait(double standingFor) const;
@@ -264,6 +272,8 @@ private:
     // The last wait was a standing one: the frame it ends takes the time in
     // one step.
     bool m_stood = false;
+    // Set while that frame renders.
+    bool m_frameAfterRest = false;
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;

@@ -72,8 +72,16 @@ void SolitaireGame2::render()
             drawFrame(d3d);
         }
         d3d->setFrameClip(nullptr);
-        if (!engine->getStartUpLog().isStandingWritten())
-            noteScreenStanding(standingSeconds());
+        // What a sleep waited for (the play time's turn) is drawn; when
+        // nothing moves now the loop sleeps again at once, without a frame
+        // that would only find this picture.
+        const bool afterRest = engine->isFrameAfterRest();
+        const bool marked = engine->getStartUpLog().isStandingWritten();
+        const double standing = afterRest || !marked ? standingSeconds() : 0.0;
+        if (afterRest && standing > 0.0)
+            engine->setStandingFor(standing);
+        if (!marked)
+            noteScreenStanding(standing);
         return;
     }
     drawFrame(d3d);

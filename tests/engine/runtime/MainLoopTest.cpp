@@ -186,7 +186,13 @@ struct StandingFrame : sigslot::has_slots<> {
     Vel3D::Vel3DEngine *engine = nullptr;
     double seconds = 0.0;
     double lastRealStep = 0.0;
-    void onRender() { engine->setStandingFor(seconds); }
+    // Each render: whether it ended a standing sleep that ran its time.
+    std::vector<bool> afterRest;
+    void onRender()
+    {
+        afterRest.push_back(engine->isFrameAfterRest());
+        engine->setStandingFor(seconds);
+    }
     void onUpdate() { lastRealStep = engine->getTimer().getRealDelta(); }
 };
 
@@ -280,6 +286,35 @@ TEST_F(MainLoop, InputEndsAStandingSleepAndTakesTheStandingBack)
     EXPECT_EQ(log.renders - woken.renders, 1);
     EXPECT_EQ(log.updates - woken.updates, 2);
     EXPECT_NEAR(frame.lastRealStep, 1.0 / 60.0, 0.002);
+    EXPECT_FALSE(frame.afterRest.back()) << "a frame after input draws what the input changed";
+}
+
+// The frame that ends a standing sleep by its time is told so, and only
+// that one: not the frames at full rate before the screen stood, not the
+// frame after it.
+TEST_F(MainLoop, TheFrameAfterARestThatRanItsTimeIsToldSo)
+{
+    StandingFrame frame;
+    frame.engine = engine;
+    frame.seconds = 0.0;
+    engine->render.connect(&frame, &StandingFrame::onRender);
+    const auto renderOnce = [&] {
+        const std::size_t renders = frame.afterRest.size();
+        for (int pass = 0; pass < 200 && frame.afterRest.size() == renders; ++pass) {
+            clock.advance(1);
+            engine->runPass();
+        }
+        EXPECT_EQ(frame.afterRest.size(), renders + 1);
+        return !frame.afterRest.empty() && frame.afterRest.back();
+    };
+    EXPECT_FALSE(renderOnce()) << "moving";
+    EXPECT_FALSE(renderOnce()) << "moving";
+    frame.seconds = 0.2;
+    EXPECT_FALSE(renderOnce()) << "the frame that finds the screen standing";
+    frame.seconds = 0.0;
+    EXPECT_TRUE(renderOnce()) << "the frame after the sleep";
+    EXPECT_FALSE(renderOnce()) << "moving again";
+    EXPECT_FALSE(engine->isFrameAfterRest()) << "between frames";
 }
 
 namespace {

@@ -6,9 +6,11 @@
 // counting up), run once drawing every frame and once as the program runs (a
 // frame equal to the picture on screen is not drawn, one that differs only
 // in known places is drawn there alone into the picture kept from the frame
-// before, and after a standing frame the loop sleeps until the screen's next
-// thing is due), presents the same picture wherever the second run presents,
-// and the second run presents wherever the first run's picture changed.
+// before, and after a standing frame, or a frame that drew what such a sleep
+// waited for with nothing moving after it, the loop sleeps until the
+// screen's next thing is due), presents the same picture wherever the second
+// run presents, and the second run presents wherever the first run's picture
+// changed.
 #include "game/app/GameFixture.h"
 
 #include "engine/core/input/DirectInputInterface.h"
@@ -219,8 +221,12 @@ protected:
             {601, [this] { button(false); }},
         };
         int sleepUntil = 0;
+        // The last frame's sleep was a standing one (longer than a frame).
+        bool rested = false;
         for (int k = 0; k < kFrames; ++k) {
             const auto action = actions.find(k);
+            // A frame that ends such a sleep by its time, no input before it.
+            const bool afterRest = rested && k == sleepUntil && action == actions.end();
             if (k < sleepUntil) {
                 if (action == actions.end())
                     continue;
@@ -237,12 +243,15 @@ protected:
             engine->getTimer().update();
             game->update();
             engine->setStandingFor(0.0);
+            engine->setFrameAfterRest(afterRest);
             game->render();
+            engine->setFrameAfterRest(false);
             // The loop's sleep after the frame, in whole milliseconds.
             const double standing = engine->standingWait(engine->getStandingFor());
             sleepUntil = k + 1;
             while (standing > 0.0 && frameTime(sleepUntil) < frameTime(k) + standing)
                 ++sleepUntil;
+            rested = sleepUntil > k + 1;
         }
         EXPECT_EQ(activeMenu(), L"AUSWERTUNGMENU") << (onChange ? "on change" : "every frame");
         presentsInPlace = engine->getD3DInterface()->getDevice()->presentsInPlace() - inPlaceBefore;

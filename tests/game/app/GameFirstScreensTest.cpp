@@ -51,6 +51,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -862,11 +863,14 @@ TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
 // On a dealt table at rest the play time turns each second and the score,
 // falling a point a second, eases down through its whole points: the loop
 // sleeps from one turn to the next, not in ever shorter naps towards it.
-// Each turn is drawn, then a frame or two find the picture standing; a half
-// point the score's label does not show may wake the loop once more. After
-// other games in the same run it wakes a little more often (up to about
-// three standing frames for each drawn one); the naps towards a turn woke it
-// seven times for each.
+// Each turn is drawn, and where nothing moves after it the loop sleeps again
+// at once: the frame at full rate that followed every drawn turn only to find
+// its picture standing (a look that cost as much as the turn) follows at most
+// two of three now (about half in this deal: where the table does not yet
+// say it stands after a turn, the frames run on). A half point the score's
+// label does not show may wake the loop once more. After other games in the same run it wakes a little
+// more often (up to about three standing frames for each drawn one); the
+// naps towards a turn woke it seven times for each.
 TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
 {
     start();
@@ -888,25 +892,38 @@ TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
     const Solitaire::PartikelManager &particles = Solitaire::PartikelManager::getInstance();
     const std::uint32_t end = clock.ticks() + 10000;
     std::uint32_t quietMs = 0;
-    unsigned drawn = 0, standing = 0;
+    unsigned drawn = 0, standing = 0, lookedAgain = 0;
+    // When the last quiet frame was drawn, while the next frame is not yet
+    // known.
+    std::optional<std::uint32_t> drawnAt;
     while (static_cast<std::int32_t>(end - clock.ticks()) > 0) {
         const unsigned serial = device.frameSerial(), presents = device.presentCount();
         const bool sparkle = particles.getRunningCount() > 0;
         const std::uint32_t before = clock.ticks();
         clock.advance(1);
         engine->runPass();
-        if (sparkle || particles.getRunningCount() > 0)
+        if (sparkle || particles.getRunningCount() > 0) {
+            drawnAt.reset();
             continue;
+        }
         quietMs += clock.ticks() - before;
-        if (device.presentCount() != presents)
+        if (device.presentCount() != presents) {
             ++drawn;
-        else if (device.frameSerial() != serial)
+            drawnAt = before;
+        } else if (device.frameSerial() != serial) {
             ++standing;
+            // The frame at full rate after a drawn turn, not a wake for
+            // the next thing due.
+            if (drawnAt && before - *drawnAt <= 20)
+                ++lookedAgain;
+            drawnAt.reset();
+        }
     }
     const double seconds = quietMs / 1000.0;
     ASSERT_GT(seconds, 2.0) << "the tip's sparkle left the table at rest";
     EXPECT_GE(drawn, std::floor(seconds)) << "the play time's turns drawn";
     EXPECT_LE(standing, 3 * drawn + std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
+    EXPECT_LE(3 * lookedAgain, 2 * drawn) << lookedAgain << " standing frames right after a drawn turn, of " << drawn;
     game->setSkipUnchangedFrames(false);
 }
 
