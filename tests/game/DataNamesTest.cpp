@@ -32,7 +32,7 @@
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 Vel3D::XMLNode parsed(const std::wstring &text)
 {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace testsupport {
 
@@ -27,5 +28,9 @@ private:
 
 // Reads a whole file as bytes ("" when it cannot be read).
 std::string readBytes(const std::filesystem::path &file);
+
+// A wide text as UTF-8, for test messages and comparisons with narrow
+// literals (a lone surrogate becomes U+FFFD).
+std::string narrow(std::wstring_view text);
 
 } // namespace testsupport

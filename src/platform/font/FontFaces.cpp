@@ -6,10 +6,6 @@
 #include <algorithm>
 #include <cwctype>
 
-#ifndef SOL_BUNDLED_FONT_DIR
-#define SOL_BUNDLED_FONT_DIR "data/fonts"
-#endif
-
 namespace platform {
 
 struct FontResourceData {
@@ -65,7 +61,7 @@ FontBytes bundled(const char *file)
 {
     if (FontBytes local = readFile(std::string("data/fonts/") + file))
         return local;
-    return readFile(std::string(SOL_BUNDLED_FONT_DIR) + "/" + file);
+    return readFile(std::string(buildFontFolder()) + "/" + file);
 }
 
 const FontBytes &bundledRegular()

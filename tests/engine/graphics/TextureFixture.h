@@ -27,6 +27,9 @@
 
 namespace texturetest {
 
+// Limits that let every picture load at its own size and format.
+inline const Vel3D::TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
+
 inline constexpr int kFixtureAlphas[16] = {0, 50, 127, 128, 129, 200, 255, 0, 255, 128, 1, 254, 0, 0, 128, 255};
 
 // The colour of the 100 x 60 fixture at (x, y) as A8R8G8B8.

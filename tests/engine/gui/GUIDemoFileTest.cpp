@@ -35,7 +35,7 @@ using namespace Vel3D;
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 // The screen is laid out for 1024 x 768 (windows never grow past the display).
 class GUIDemoFile : public graphicstest::OffscreenDevice {

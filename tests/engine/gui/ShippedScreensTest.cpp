@@ -37,7 +37,6 @@
 #include "engine/gui/widgets/GUISlider.h"
 #include "engine/sound/OALSound.h"
 #include "platform/base/Image.h"
-#include "platform/base/Utf.h"
 #include "support/BuildPaths.h"
 #include "support/PixelCompare.h"
 #include "support/TestSupport.h"
@@ -318,7 +317,7 @@ const std::vector<const wchar_t *> kStyles = {L"ACTIVE_PROFIL_NORMAL",   L"ACTIV
                                               L"HighscoreStyleWon",      L"ACTIVE_FG_NORMAL",     L"ACTIVE_FG_MARKED",
                                               L"INACTIVE_FG_NORMAL",     L"INACTIVE_FG_MARKED"};
 
-std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
+using testsupport::narrow;
 
 // The shipped screens through guiview's library: texts, fonts, the loading
 // screen's GUI file and the menu file, in one language.

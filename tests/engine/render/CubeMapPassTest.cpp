@@ -13,6 +13,7 @@
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPassCubeMap.h"
 #include "engine/scene/SceneGraph.h"
+#include "engine/ObjectRelease.h"
 
 #include <memory>
 #include <string>
@@ -21,9 +22,7 @@ using namespace Vel3D;
 
 namespace {
 
-struct Releaser {
-    void operator()(NamedObject *object) const { object->release(); }
-};
+using Releaser = enginetest::Release;
 
 // A red box 3 units along +x of the origin and a blue one 3 below it, in
 // the group "SCENE"; a 64-edge render-target cube "ProbeCube".

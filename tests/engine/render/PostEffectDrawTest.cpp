@@ -11,6 +11,7 @@
 #include "engine/render/PostEffectRenderer.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPass.h"
+#include "engine/ObjectRelease.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,9 +24,7 @@ using testsupport::nearColor;
 
 namespace {
 
-struct Releaser {
-    void operator()(NamedObject *object) const { object->release(); }
-};
+using Releaser = enginetest::Release;
 using EffectPtr = std::unique_ptr<PostEffect, Releaser>;
 
 // Effects of the test's own: two passes of which the second draws half the

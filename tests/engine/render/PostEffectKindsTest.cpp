@@ -8,6 +8,7 @@
 #include "engine/render/PostEffectRenderer.h"
 #include "engine/render/RenderManager.h"
 #include "engine/scene/SceneGraph.h"
+#include "engine/ObjectRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@ using namespace Vel3D;
 
 namespace {
 
-struct Releaser {
-    void operator()(NamedObject *object) const { object->release(); }
-};
+using Releaser = enginetest::Release;
 using EffectPtr = std::unique_ptr<PostEffect, Releaser>;
 
 ::testing::AssertionResult nearVector(const D3DXVECTOR4 &actual, const D3DXVECTOR4 &expected, float tolerance = 1e-5f)

@@ -10,6 +10,7 @@
 #include "engine/render/RenderManager.h"
 #include "engine/render/StaticPostEffectTexture.h"
 #include "support/TestSupport.h"
+#include "engine/ObjectRelease.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@ using namespace Vel3D;
 
 namespace {
 
-struct Releaser {
-    void operator()(NamedObject *object) const { object->release(); }
-};
+using Releaser = enginetest::Release;
 using EffectPtr = std::unique_ptr<PostEffect, Releaser>;
 
 class PostEffectTest : public ::testing::Test {

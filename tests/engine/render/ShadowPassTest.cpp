@@ -24,7 +24,7 @@ namespace demo = sceneview::demo;
 
 namespace {
 
-int brightness(platform::D3DCOLOR c) { return static_cast<int>(((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff)); }
+int brightnessOf(platform::D3DCOLOR c) { return static_cast<int>(((c >> 16) & 0xff) + ((c >> 8) & 0xff) + (c & 0xff)); }
 
 class ShadowScene : public rendertest::SceneDevice {
 protected:
@@ -189,7 +189,7 @@ TEST_F(ShadowScene, PillarShadesTheGroundInEverySliceWithoutASeam)
     const D3DXVECTOR3 tip = top + away * (top.y / -away.y);
     const D3DXVECTOR3 base(demo::kPillarCentre.x, 0, demo::kPillarCentre.z);
     const auto [sx, sy] = pixelOf(camera, (tip + base) * 0.5f);
-    EXPECT_LT(brightness(at(shadowed, sx, sy)) * 3, brightness(at(lit, sx, sy)) * 2)
+    EXPECT_LT(brightnessOf(at(shadowed, sx, sy)) * 3, brightnessOf(at(lit, sx, sy)) * 2)
         << "in the shadow: darker by a third";
 
     // Lit ground where the split falls, and above and below it, is drawn as

@@ -248,9 +248,6 @@ protected:
     Vel3D::XMLNode definition;
 };
 
-inline std::string narrow(const std::wstring &text)
-{
-    return std::string(text.begin(), text.end());
-}
+using testsupport::narrow;
 
 } // namespace soundtest

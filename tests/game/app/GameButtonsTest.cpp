@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace gamebuttonstest {
+
 namespace {
 
 using gametest::parse;
@@ -298,3 +300,5 @@ TEST_F(Buttons, ResettingTheStatisticsEmptiesEveryHighscoreList)
 }
 
 } // namespace
+
+} // namespace gamebuttonstest

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <string>
 
+namespace gamecampaigntest {
+
 namespace {
 
 using gametest::parse;
@@ -537,3 +539,5 @@ TEST_F(Campaign, TheShopSellsForMoreThanItsPrice)
 }
 
 } // namespace
+
+} // namespace gamecampaigntest

@@ -30,6 +30,8 @@
 #include <sstream>
 #include <string>
 
+namespace gameendtest {
+
 namespace {
 
 using gametest::parse;
@@ -715,3 +717,5 @@ TEST_F(GameEnd, AMiniGameTakesOverAndHandsBackToTheMap)
 }
 
 } // namespace
+
+} // namespace gameendtest

@@ -21,6 +21,8 @@
 #include <map>
 #include <string>
 
+namespace gameguisetuptest {
+
 namespace {
 
 using gametest::Game;
@@ -344,3 +346,5 @@ TEST_F(Game, TheShippedScreensAreFound)
 }
 
 } // namespace
+
+} // namespace gameguisetuptest

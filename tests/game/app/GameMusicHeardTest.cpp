@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace gamemusicheardtest {
+
 namespace {
 
 constexpr const wchar_t *kMenus = LR"(<GUIMENUFILE><GUIMENUS><GUIMENU NAME="HAUPTMENU" MENU_ID="1"/>
@@ -337,3 +339,5 @@ TEST_F(HeardMusic, AFinishedMusicFileGivesWayToTheNext)
 }
 
 } // namespace
+
+} // namespace gamemusicheardtest

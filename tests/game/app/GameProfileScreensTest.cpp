@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace gameprofilescreenstest {
+
 namespace {
 
 using gametest::parse;
@@ -466,3 +468,5 @@ TEST_F(PlayerScreens, AGoneHighscoreIsNeverReadAgain)
 }
 
 } // namespace
+
+} // namespace gameprofilescreenstest

@@ -33,7 +33,7 @@
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 struct Damage {
     const wchar_t *file; // as the game names it

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+namespace statistiktest {
+
 using namespace Solitaire;
 
 namespace {
@@ -225,3 +227,5 @@ TEST_F(Statistics, WhatAnElementCannotSayIsReportedOnce)
     EXPECT_EQ(log.warnings()[1].place.line, 2);
     EXPECT_EQ(registry().getDefault()->won, 0u);
 }
+
+} // namespace statistiktest

@@ -38,6 +38,10 @@ struct OpenFace {
 
 FT_Library fontLibrary();
 
+// The build's copy of the bundled faces (written at configuration), where
+// they are read when the working folder has no data/fonts of its own.
+const char *buildFontFolder();
+
 // The face for the name and style: a private family of that name (case
 // ignored), else the bundled default. Null only when not even the default
 // face can be read.

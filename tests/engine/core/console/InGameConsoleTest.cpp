@@ -5,6 +5,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/input/KeyboardLayout.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ using namespace Vel3D;
 using namespace platform;
 
 namespace {
+
+using testsupport::narrow;
 
 // The engine's seven commands, for completion.
 class EngineLikeReceiver : public ConsoleCommandReceiver {
@@ -64,7 +67,6 @@ protected:
     void onToggled(const bool &shown) { log.push_back(shown ? "shown" : "hidden"); }
     void onAdded(TypedConsoleCommand *, const int &) { log.push_back("added"); }
     void onRemoved(TypedConsoleCommand *line) { log.push_back("removed " + narrow(line->line)); }
-    static std::string narrow(const std::wstring &w) { return std::string(w.begin(), w.end()); }
 
     void press(unsigned char key) { console->onConsoleKey(keys, key); }
     // Presses the key of each character, holding Shift or AltGr as its

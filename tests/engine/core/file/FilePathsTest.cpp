@@ -1,12 +1,12 @@
 #include "engine/core/file/FilePaths.h"
 
-#include "platform/base/Utf.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string narrow(const std::wstring &s) { return platform::utf16ToUtf8(s); }
+using testsupport::narrow;
 
 TEST(FilePaths, NameFolderAndDirectoryParts)
 {

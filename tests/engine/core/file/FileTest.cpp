@@ -15,7 +15,7 @@ using Vel3D::File;
 using Vel3D::GOBFile;
 using Vel3D::GOBOrder;
 
-std::string narrow(const std::wstring &s) { return platform::utf16ToUtf8(s); }
+using testsupport::narrow;
 
 // Runs in a fresh working folder with "quarn.gob" registered the way the
 // program does at start-up, and puts everything back afterwards.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace interpolationtest {
+
 namespace {
 
 using FloatInterp = Vel3D::Interpolation<float, float>;
@@ -329,3 +331,5 @@ TEST(InterpolationUser, BlendIsDelegatedBeforeTheOtherSignals)
     EXPECT_FLOAT_EQ(copy.value.x, 2.5f);
     EXPECT_EQ(copy.value.name, "a");
 }
+
+} // namespace interpolationtest

@@ -13,18 +13,18 @@ namespace {
 using Timeline = Vel3D::MultiInterpolation<float, float>;
 using Events = std::vector<std::string>;
 
-class Recorder : public sigslot::has_slots<> {
+class TimelineRecorder : public sigslot::has_slots<> {
 public:
     Events events;
 
     template <class M>
     void watch(M &m)
     {
-        m.signalReachedEnd.connect(this, &Recorder::onPlain<M, 'E'>);
-        m.signalReachedStart.connect(this, &Recorder::onPlain<M, 'S'>);
-        m.signalReachedEndOvershoot.connect(this, &Recorder::onOvershoot<M, 'E'>);
-        m.signalReachedStartOvershoot.connect(this, &Recorder::onOvershoot<M, 'S'>);
-        m.signalChanged.connect(this, &Recorder::onPlain<M, 'C'>);
+        m.signalReachedEnd.connect(this, &TimelineRecorder::onPlain<M, 'E'>);
+        m.signalReachedStart.connect(this, &TimelineRecorder::onPlain<M, 'S'>);
+        m.signalReachedEndOvershoot.connect(this, &TimelineRecorder::onOvershoot<M, 'E'>);
+        m.signalReachedStartOvershoot.connect(this, &TimelineRecorder::onOvershoot<M, 'S'>);
+        m.signalChanged.connect(this, &TimelineRecorder::onPlain<M, 'C'>);
     }
 
     template <class M, char Kind>
@@ -115,7 +115,7 @@ TEST(MultiInterpolation, FindSegmentUsesHalfOpenSegments)
 TEST(MultiInterpolation, SetPositionEvaluatesWithoutReachedSignals)
 {
     Timeline t = threeKeys();
-    Recorder rec;
+    TimelineRecorder rec;
     rec.watch(t);
     struct Case {
         float asked, position, value;
@@ -153,7 +153,7 @@ TEST(MultiInterpolation, AdvanceReportsOvershootAtBothEnds)
     for (const Case &c : cases) {
         Timeline t = threeKeys();
         t.setPosition(c.from);
-        Recorder rec;
+        TimelineRecorder rec;
         rec.watch(t);
         EXPECT_EQ(t.advance(c.step), c.result) << c.name;
         EXPECT_EQ(t.position, c.position) << c.name;
@@ -169,7 +169,7 @@ TEST(MultiInterpolation, ZeroDurationTimelineShowsItsTarget)
     Timeline t(1.0f, 9.0f, 0.0f);
     EXPECT_EQ(t.segment.value, 9.0f);
     EXPECT_EQ(t.total, 0.0f);
-    Recorder rec;
+    TimelineRecorder rec;
     rec.watch(t);
     EXPECT_EQ(t.advance(0.7f), 3u);
     EXPECT_EQ(rec.take(), (Events{over("start", -0.7f), "start", "changed"}));
@@ -187,7 +187,7 @@ TEST(MultiInterpolation, SetSegmentProgressOnlyMovesThePosition)
 {
     Timeline t = threeKeys();
     t.setPosition(0.0f);
-    Recorder rec;
+    TimelineRecorder rec;
     rec.watch(t);
     t.setSegmentProgress(1, 0.5f);
     EXPECT_EQ(t.position, 2.5f);
@@ -245,7 +245,7 @@ TEST(MultiInterpolation, ReachedSlotsMayRepositionOrEmptyTheTimeline)
 TEST(MultiInterpolation, CopiesStartUnconnected)
 {
     Timeline source = threeKeys();
-    Recorder rec;
+    TimelineRecorder rec;
     rec.watch(source);
     source.setPosition(2.5f);
     rec.take();
@@ -282,12 +282,12 @@ TEST(MultiInterpolation, VectorAndColourTimelines)
 
 namespace {
 
-struct Goal {
+struct WindowGoal {
     std::string name;
     float x = 0;
 };
 
-using GoalTimeline = Vel3D::MultiInterpolationUser<Goal, float>;
+using GoalTimeline = Vel3D::MultiInterpolationUser<WindowGoal, float>;
 
 // A window that blends its own goals.
 class Window : public sigslot::has_slots<> {
@@ -295,7 +295,7 @@ public:
     std::vector<float> factors;
 
     void attach(GoalTimeline &t) { t.signalBlend.connect(this, &Window::onBlend); }
-    void onBlend(GoalTimeline *, const Goal &from, const Goal &to, const float &f, Goal &result)
+    void onBlend(GoalTimeline *, const WindowGoal &from, const WindowGoal &to, const float &f, WindowGoal &result)
     {
         factors.push_back(f);
         result.x = from.x + (to.x - from.x) * f;
@@ -310,8 +310,8 @@ TEST(MultiInterpolationUser, BlendsGoalsThroughItsOwner)
     GoalTimeline t;
     Window window;
     window.attach(t);
-    t.addKey(Goal{"hidden", 0}, 0.0f, true);
-    t.addKey(Goal{"shown", 100}, 2.0f, true);
+    t.addKey(WindowGoal{"hidden", 0}, 0.0f, true);
+    t.addKey(WindowGoal{"shown", 100}, 2.0f, true);
     t.setPosition(0.0f);
     EXPECT_EQ(t.segment.value.name, "hidden");
     t.running = true;
@@ -332,8 +332,8 @@ TEST(MultiInterpolationUser, CopyBlendsThroughItsOwnSlotOnly)
     auto source = std::make_unique<GoalTimeline>();
     Window a, b;
     a.attach(*source);
-    source->addKey(Goal{"from", 0}, 0.0f, true);
-    source->addKey(Goal{"to", 10}, 1.0f, true);
+    source->addKey(WindowGoal{"from", 0}, 0.0f, true);
+    source->addKey(WindowGoal{"to", 10}, 1.0f, true);
 
     GoalTimeline copy(*source);
     b.attach(copy);

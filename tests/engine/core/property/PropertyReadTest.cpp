@@ -2,6 +2,7 @@
 #include "engine/core/diagnostics/Logger.h"
 #include "engine/core/property/PropertyRead.h"
 #include "engine/core/property/XMLNode.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace Vel3D;
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 std::vector<std::wstring> parseWarnings(const std::wstring &text, const std::wstring &file = L"f.def")
 {

@@ -27,7 +27,7 @@ Spline makeSpline(std::initializer_list<D3DXVECTOR3> positions, bool looped = fa
     return s;
 }
 
-void expectVec(const D3DXVECTOR3 &actual, const D3DXVECTOR3 &expected, const std::string &what)
+void expectNearPoint(const D3DXVECTOR3 &actual, const D3DXVECTOR3 &expected, const std::string &what)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
@@ -56,10 +56,10 @@ TEST(Spline, OpenSplineOfThreePoints)
 {
     const Spline s = makeSpline({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}});
     EXPECT_FLOAT_EQ(s.getLength(), 2.0f);
-    expectVec(s.getPoint(0.5f).position, {0.5f, 0, 0}, "getPoint(0.5)");
-    expectVec(s.getPoint(1.5f).position, {1, 0, 0.5f}, "getPoint(1.5)");
-    expectVec(s.getPoint(2.5f).position, {1, 0, 1.5f}, "getPoint(2.5) reaches the extrapolated suffix");
-    expectVec(s.getPoint(-0.5f).position, {-0.5f, 0, 0}, "(-1, 0) uses point 0 with a negative fraction");
+    expectNearPoint(s.getPoint(0.5f).position, {0.5f, 0, 0}, "getPoint(0.5)");
+    expectNearPoint(s.getPoint(1.5f).position, {1, 0, 0.5f}, "getPoint(1.5)");
+    expectNearPoint(s.getPoint(2.5f).position, {1, 0, 1.5f}, "getPoint(2.5) reaches the extrapolated suffix");
+    expectNearPoint(s.getPoint(-0.5f).position, {-0.5f, 0, 0}, "(-1, 0) uses point 0 with a negative fraction");
     EXPECT_FLOAT_EQ(s.getDistanceAtParam(1.5f), 1.5f);
     EXPECT_FLOAT_EQ(s.getDistanceAtParam(0.25f), 0.25f);
     EXPECT_FLOAT_EQ(s.getDistanceAtParam(7.0f), 2.0f);
@@ -98,9 +98,9 @@ TEST(Spline, LoopedSplineWrapsDistances)
             EXPECT_NEAR(p, c.param, 1e-4f) << c.name;
     }
     // The loop's extension points are copies of its own points.
-    expectVec(s.getExtendedPoint(-1)->position, {1, 0, 1}, "prefix");
-    expectVec(s.getExtendedPoint(3)->position, {0, 0, 0}, "suffix");
-    expectVec(s.getPoint(2.5f).position, {0.5f, 0, 0.5f}, "closing segment");
+    expectNearPoint(s.getExtendedPoint(-1)->position, {1, 0, 1}, "prefix");
+    expectNearPoint(s.getExtendedPoint(3)->position, {0, 0, 0}, "suffix");
+    expectNearPoint(s.getPoint(2.5f).position, {0.5f, 0, 0.5f}, "closing segment");
 }
 
 // The parameter of a distance as a walk over the segments finds it: the
@@ -231,7 +231,7 @@ TEST(Spline, EmptyAndSinglePointSplines)
     EXPECT_EQ(empty.getParamAtDistance(3.0f), 0.0f);
 
     Spline single = makeSpline({{3, 4, 5}});
-    expectVec(single.getPoint(0.5f).position, {3, 4, 5}, "single point");
+    expectNearPoint(single.getPoint(0.5f).position, {3, 4, 5}, "single point");
     EXPECT_EQ(single.getParamAtDistance(1.0f), 0.0f);
 
     empty.getControlPoints() = single.getControlPoints();
@@ -255,10 +255,10 @@ TEST(Spline, FramesOfAStraightLine)
         for (int i = -2; i < 6; ++i) {
             const std::string what = "point " + std::to_string(i) + (average ? " averaged" : " plain");
             const SplineControlPoint *p = s.getExtendedPoint(i);
-            expectVec(p->position, {static_cast<float>(i), 0, 0}, what);
-            expectVec(p->direction, {1, 0, 0}, what);
-            expectVec(p->binormal, {0, 0, 1}, what);
-            expectVec(p->normal, {0, 1, 0}, what);
+            expectNearPoint(p->position, {static_cast<float>(i), 0, 0}, what);
+            expectNearPoint(p->direction, {1, 0, 0}, what);
+            expectNearPoint(p->binormal, {0, 0, 1}, what);
+            expectNearPoint(p->normal, {0, 1, 0}, what);
         }
     }
 }
@@ -267,8 +267,8 @@ TEST(Spline, DirectionsAreAveragedFromTheirNeighbours)
 {
     // A square, open: unsmoothed directions run (1,0,0), (0,0,1), (-1,0,0), (-1,0,0).
     const Spline plain = makeSpline({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, false, false);
-    expectVec(plain.getExtendedPoint(1)->direction, {0, 0, 1}, "plain 1");
-    expectVec(plain.getExtendedPoint(3)->direction, {-1, 0, 0}, "plain 3");
+    expectNearPoint(plain.getExtendedPoint(1)->direction, {0, 0, 1}, "plain 1");
+    expectNearPoint(plain.getExtendedPoint(3)->direction, {-1, 0, 0}, "plain 3");
 
     const Spline s = makeSpline({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}});
     struct Case {
@@ -286,15 +286,15 @@ TEST(Spline, DirectionsAreAveragedFromTheirNeighbours)
         {5, {-1, 0, 0}},        // last suffix point keeps its own
     };
     for (const Case &c : cases)
-        expectVec(s.getExtendedPoint(c.index)->direction, c.direction, "point " + std::to_string(c.index));
+        expectNearPoint(s.getExtendedPoint(c.index)->direction, c.direction, "point " + std::to_string(c.index));
 
     // The frame of point 2 follows its averaged direction; the cancelled
     // direction of point 1 gives a zero frame, not NaN.
     const float h = 1.0f / kSqrt2;
-    expectVec(s.getExtendedPoint(2)->binormal, {-h, 0, -h}, "binormal 2");
-    expectVec(s.getExtendedPoint(2)->normal, {0, 1, 0}, "normal 2");
+    expectNearPoint(s.getExtendedPoint(2)->binormal, {-h, 0, -h}, "binormal 2");
+    expectNearPoint(s.getExtendedPoint(2)->normal, {0, 1, 0}, "normal 2");
     EXPECT_TRUE(finite(*s.getExtendedPoint(1)));
-    expectVec(s.getExtendedPoint(1)->normal, {0, 0, 0}, "zero frame");
+    expectNearPoint(s.getExtendedPoint(1)->normal, {0, 0, 0}, "zero frame");
 }
 
 TEST(Spline, DegenerateSplinesStayFinite)
@@ -338,12 +338,12 @@ TEST(Spline, InterpolationGroups)
         p.componentMask[1] = 0x7000;
     }
     s.update();
-    expectVec(s.getPoint(1.0f).position, {1, 2, 0}, "passes through point 1");
-    expectVec(s.getPoint(2.0f).position, {3, 2, 1}, "passes through point 2");
+    expectNearPoint(s.getPoint(1.0f).position, {1, 2, 0}, "passes through point 1");
+    expectNearPoint(s.getPoint(2.0f).position, {3, 2, 1}, "passes through point 2");
     const D3DXVECTOR3 mid = (pts[1].position * 9.0f + pts[2].position * 9.0f - pts[0].position - pts[3].position) / 16;
-    expectVec(s.getPoint(1.5f).position, mid, "Catmull-Rom midpoint");
+    expectNearPoint(s.getPoint(1.5f).position, mid, "Catmull-Rom midpoint");
     EXPECT_FLOAT_EQ(s.getPoint(1.5f).userData.x, 1.5f);
-    expectVec(s.getPoint(1.5f).direction, pts[1].direction, "direction not in any mask stays point 1's");
+    expectNearPoint(s.getPoint(1.5f).direction, pts[1].direction, "direction not in any mask stays point 1's");
 
     // A group with a zero mask is skipped, a later group overwrites an earlier one.
     for (SplineControlPoint &p : pts) {
@@ -366,7 +366,7 @@ TEST(Spline, InterpolationGroups)
         p.interpolationFunction[0] = Vel3D::SplineControlPoint::functionFor(SplineControlPoint::INTERPOLATION_NONE);
         p.componentMask[0] = 0x7;
     }
-    expectVec(s.getPoint(1.9f).position, {1, 2, 0}, "NONE");
+    expectNearPoint(s.getPoint(1.9f).position, {1, 2, 0}, "NONE");
 }
 
 TEST(Spline, PlusGroupsTakeTheirDirectionFromAhead)
@@ -390,10 +390,10 @@ TEST(Spline, PlusGroupsTakeTheirDirectionFromAhead)
             p.interpolationParam[0] = c.param;
         }
         const SplineControlPoint p = s.getPoint(0.5f);
-        expectVec(p.position, {1, 0, 0}, c.name);
-        expectVec(p.direction, c.direction, c.name);
-        expectVec(p.binormal, c.binormal, c.name);
-        expectVec(p.normal, c.normal, c.name);
+        expectNearPoint(p.position, {1, 0, 0}, c.name);
+        expectNearPoint(p.direction, c.direction, c.name);
+        expectNearPoint(p.binormal, c.binormal, c.name);
+        expectNearPoint(p.normal, c.normal, c.name);
     }
     EXPECT_EQ(SplineControlPoint::functionFor(9), nullptr);
 }

@@ -1,4 +1,5 @@
 #include "engine/core/text/TextFormat.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 using Vel3D::FormatArg;
 using Vel3D::formatText;
 
-std::string narrow(const std::wstring &w) { return std::string(w.begin(), w.end()); }
+using testsupport::narrow;
 
 struct Case {
     const wchar_t *pattern;

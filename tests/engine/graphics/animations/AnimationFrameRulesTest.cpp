@@ -21,7 +21,7 @@ std::string flagName(std::uint32_t flags)
     return std::string(flags & ANIM_ONCE ? "ONCE " : "") + (flags & ANIM_FORWARD_BACKWARD ? "FORWARD_BACKWARD" : "");
 }
 
-std::string str(const RECT &r)
+std::string rectText(const RECT &r)
 {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
@@ -135,7 +135,7 @@ TEST(AnimationFrameRules, FramesCutFromASheet)
             params.addAttribute(a);
         std::string rects;
         for (const RECT &r : cutFrameGrid(texture, scale, readFrameGridParams(params)))
-            rects += str(r) + " ";
+            rects += rectText(r) + " ";
         return rects;
     };
     using A = XMLAttribute;
@@ -175,7 +175,7 @@ TEST(AnimationFrameRules, PlainGridOfAngleFrames)
 {
     std::string rects;
     for (const RECT &r : cutPlainFrameGrid({5, 6, 15, 26}, 3, 2, true))
-        rects += str(r) + " ";
+        rects += rectText(r) + " ";
     EXPECT_EQ(rects, "5,26,15,46 15,6,25,26 5,6,15,26 ");
     EXPECT_EQ(cutPlainFrameGrid({0, 0, 10, 10}, 2, 0, false).size(), 2u);
     EXPECT_EQ(cutPlainFrameGrid({0, 0, 10, 10}, 0, 1, false).size(), 0u);
@@ -211,10 +211,10 @@ TEST(AnimationFrameRules, PiecesCutAgainstParts)
 
     SpritePiece out;
     ASSERT_TRUE(mapPieceToPart(whole, 64, 32, left, out));
-    EXPECT_EQ(str(out.source), "0,0,32,32");
+    EXPECT_EQ(rectText(out.source), "0,0,32,32");
     EXPECT_EQ(out.translation.x, 10);
     ASSERT_TRUE(mapPieceToPart(whole, 64, 32, right, out));
-    EXPECT_EQ(str(out.source), "100,0,132,32");
+    EXPECT_EQ(rectText(out.source), "100,0,132,32");
     EXPECT_EQ(out.translation.x, 10 + 64) << "the right half starts 32 frame units (64 pixels) in";
     EXPECT_EQ(out.rotationCentre.x, -64);
 
@@ -222,10 +222,10 @@ TEST(AnimationFrameRules, PiecesCutAgainstParts)
     SpritePiece middle = whole;
     middle.source = {16, 8, 48, 24};
     ASSERT_TRUE(mapPieceToPart(middle, 64, 32, left, out));
-    EXPECT_EQ(str(out.source), "16,8,32,24");
+    EXPECT_EQ(rectText(out.source), "16,8,32,24");
     EXPECT_EQ(out.translation.x, 10);
     ASSERT_TRUE(mapPieceToPart(middle, 64, 32, right, out));
-    EXPECT_EQ(str(out.source), "100,8,116,24");
+    EXPECT_EQ(rectText(out.source), "100,8,116,24");
     EXPECT_EQ(out.translation.x, 10 + 32);
 
     // Turned by 90 degrees the right half moves down the piece's turned x axis.

@@ -1,4 +1,5 @@
 #include "engine/graphics/animations/NumberedFileName.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/fonts/BitmapFont.h"
 #include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/Texture2D.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <set>
@@ -21,7 +22,7 @@ using Vel3D::BitmapFontText;
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 // Letters 12 pixels high at the reference size 12: 'a' and 'b' 6 wide, the
 // separators 4, the blank 3.

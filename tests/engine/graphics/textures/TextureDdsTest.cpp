@@ -14,7 +14,7 @@ namespace {
 
 namespace fmt = platform::format;
 
-const TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
+using texturetest::kNoLimits;
 
 // 16 x 8 pixels: every 4 x 4 block one colour and alpha, different per block.
 std::vector<std::uint32_t> blockPicture()

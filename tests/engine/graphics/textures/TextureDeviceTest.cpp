@@ -17,7 +17,7 @@ namespace {
 
 namespace fmt = platform::format;
 
-const TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
+using texturetest::kNoLimits;
 
 // A device of 160 x 120 with the texture settings and fixture folder of
 // the texture tests.

@@ -13,7 +13,7 @@ using texturetest::TextureTest;
 
 namespace {
 
-const TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
+using texturetest::kNoLimits;
 
 std::vector<std::wstring> names(const TextureManager &manager)
 {

@@ -18,7 +18,7 @@ namespace {
 
 namespace fmt = platform::format;
 
-const TextureSizeLimits kNoLimits(0, 0xFFFFFFFFu, true, true);
+using texturetest::kNoLimits;
 
 std::uint32_t pixelAt(Texture2D &t, unsigned x, unsigned y)
 {

@@ -1,6 +1,7 @@
 #include "engine/gui/GUIFixture.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "support/TestSupport.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct ChildSignals : sigslot::has_slots<> {
     void removed(GUIWindow &c, const bool &done) { log.push_back(L"removed " + c.getName() + (done ? L"" : L" absent")); }
 };
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 std::wstring names(const GUIWindow &w)
 {

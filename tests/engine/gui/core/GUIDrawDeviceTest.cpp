@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace guidrawdevicetest {
+
 using namespace Vel3D;
 using platform::D3DCOLOR;
 
@@ -286,3 +288,5 @@ TEST_F(GUIOnDevice, SavedPixelStateGoesWithTheDevice)
     drawAll();
     EXPECT_TRUE(clip->hasSavedPixelState()) << "made anew by the next clipped draw";
 }
+
+} // namespace guidrawdevicetest

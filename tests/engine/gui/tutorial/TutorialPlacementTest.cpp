@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace tutorialplacementtest {
+
 using namespace guitest;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(TutorialPlacement, ConstantCheckFollowsMovingPoints)
         p.show(false);
     }
 }
+
+} // namespace tutorialplacementtest

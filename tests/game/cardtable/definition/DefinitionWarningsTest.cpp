@@ -4,16 +4,19 @@
 #include "game/cardtable/definition/GameDefinitionCheck.h"
 #include "game/cardtable/definition/PileKeys.h"
 #include "game/cardtable/model/Kartenstapel.h"
+#include "support/TestSupport.h"
 
 #include <map>
 #include <string>
 #include <vector>
 
+namespace definitionwarningstest {
+
 using namespace Solitaire;
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 // A pile the table checks are happy with: it takes from and gives to itself.
 const std::wstring kClean = L"<STAPEL NAME=\"P\" INIT_KARTEN_VERDECKT=\"52\"><ANORDNUNG NAME=\"r\"/>"
@@ -186,3 +189,5 @@ TEST_F(DefinitionWarnings, EveryPileKeyReachesItsFieldAndTheTemplateCopy)
     EXPECT_FLOAT_EQ(copy.relativePosition.x, 2.5f);
     EXPECT_FLOAT_EQ(copy.relativePosition.y, 2.5f);
 }
+
+} // namespace definitionwarningstest

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+namespace rulecodestest {
+
 using namespace Solitaire;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(RuleCodes, TextKeysLookUpLanguageTexts)
     setTextLookup(nullptr);
     EXPECT_EQ(suitRuleTextKey(FARBE_HERZ), L"");
 }
+
+} // namespace rulecodestest

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace tableinputtest {
+
 using Solitaire::Karte;
 using Solitaire::Kartenstapel;
 
@@ -559,3 +561,5 @@ TEST_F(PlayTest, RefusedPlacementReturnsTheCardToItsOwnSlot)
     EXPECT_EQ(slotsHolding(moved), 1);
     EXPECT_TRUE(moved->isWildcard());
 }
+
+} // namespace tableinputtest

@@ -7,10 +7,13 @@
 #include "game/cardtable/rules/PossibleMoves.h"
 #include "game/presentation/style/GameStyle.h"
 #include "game/progress/StatistikManager.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <iterator>
 #include <sstream>
+
+namespace possiblemovestest {
 
 using namespace Solitaire;
 using namespace movetest;
@@ -29,7 +32,7 @@ std::string shortName(const Karte &card)
     return suits[card.getFarbe()] + std::to_string(card.getWert() + 1);
 }
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 // "card>pile@weight/direction", "reveal card@weight", "click pile@weight".
 std::string describe(const std::vector<MoveCandidate> &list)
@@ -332,3 +335,5 @@ TEST_F(PossibleMovesTest, PlaceSwapRefusesSpecialCardsAndTradesNeighbours)
     EXPECT_FALSE(a->isFaceUp());
     EXPECT_FALSE(swapCardsInSlots(a, nullptr, b, nullptr));
 }
+
+} // namespace possiblemovestest

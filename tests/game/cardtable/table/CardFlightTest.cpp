@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cwchar>
 
+namespace cardflighttest {
+
 using namespace Solitaire;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(CardFlight, ABlendAboveOneOrNotAboveZeroPutsTheCardOnItsPath)
         }
     }
 }
+
+} // namespace cardflighttest

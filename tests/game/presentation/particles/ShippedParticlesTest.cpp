@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 // An ASCII text as the UTF-16LE bytes the data files hold.
 std::string wide(const std::string &ascii)

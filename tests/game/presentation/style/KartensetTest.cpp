@@ -12,6 +12,8 @@
 #include <limits>
 #include <string>
 
+namespace kartensettest {
+
 using namespace Solitaire;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(KartensetTest, AMisspeltKeyIsNamedOnce)
     EXPECT_NE(log.warnings()[0].what.find(L"TIP_COLOUR1"), std::wstring::npos);
     EXPECT_EQ(log.warnings()[0].place.path, L"KARTENSET[S]");
 }
+
+} // namespace kartensettest

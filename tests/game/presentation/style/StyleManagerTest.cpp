@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+namespace stylemanagertest {
+
 using namespace Solitaire;
 
 namespace {
@@ -352,3 +354,5 @@ TEST_F(StyleManagerTest, ALaterBackgroundReplacesTheCurrentOne)
     styles().selectBackground(L"NONE");
     EXPECT_EQ(styles().getBackground(), other) << "an unknown name changes nothing";
 }
+
+} // namespace stylemanagertest

@@ -34,7 +34,7 @@ inline Vel3D::XMLNode parse(const std::wstring &text, const std::wstring &file =
     return progresstest::parse(text, file);
 }
 
-inline std::string narrow(const std::wstring &text) { return std::string(text.begin(), text.end()); }
+using testsupport::narrow;
 
 class CatalogueTest : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace starttest {
+
 using namespace Solitaire;
 using cataloguetest::PlayingTest;
 
@@ -306,3 +308,5 @@ TEST_F(StartTest, VariantDataThatIsNotUnderstoodIsReportedAndSkipped)
     ASSERT_TRUE(start(L"PLAIN", L"ON"));
     EXPECT_EQ(StatistikManager::getInstance().getDefault()->started, 1u) << "the player's statistic is untouched";
 }
+
+} // namespace starttest
