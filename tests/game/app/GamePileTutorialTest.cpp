@@ -240,7 +240,7 @@ TEST_P(PileTutorialPages, ArrowsLeaveThePageClearOfOtherCards)
         for (std::size_t i = 0; i < piles.size(); ++i) {
             if (!points[i].first->drawArrow || !points[i].second->drawArrow)
                 continue;
-            const D3DXVECTOR2 start = tablepage::arrowStart(*points[i].first, placed);
+            const D3DXVECTOR2 start = Vel3D::pointOnScreen(*points[i].first, placed);
             EXPECT_TRUE(tablepage::under(start, placed)) << where << "arrow " << i << " starts off the page";
             for (const FRect &card : tablepage::cardsCrossed(placed, start, points[i].second->offset, *piles[i],
                                                              game->getTableCamera(), halfWidth))

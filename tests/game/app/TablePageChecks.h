@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/graphics/sprites/FRect.h"
+#include "engine/graphics/sprites/Segment.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/tutorial/TutPoint.h"
@@ -103,26 +104,7 @@ inline bool onEdge(const D3DXVECTOR2 &p, const FRect &r, float e = 0.5f)
 // rectangle shrunk by `inset` (running along an edge does not count).
 inline bool passesThrough(const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, const FRect &r, float inset = 2.0f)
 {
-    const D3DXVECTOR2 d = b - a;
-    float enter = 0.0f, leave = 1.0f;
-    const float p[4] = {-d.x, d.x, -d.y, d.y};
-    const float q[4] = {a.x - (r.left + inset), (r.right - inset) - a.x, a.y - (r.top + inset),
-                        (r.bottom - inset) - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0f) {
-            if (q[i] <= 0.0f)
-                return false;
-            continue;
-        }
-        const float t = q[i] / p[i];
-        if (p[i] < 0.0f)
-            enter = std::max(enter, t);
-        else
-            leave = std::min(leave, t);
-        if (enter >= leave)
-            return false;
-    }
-    return true;
+    return Vel3D::segmentPassesThrough(a, b, FRect(r.left + inset, r.top + inset, r.right - inset, r.bottom - inset));
 }
 
 // The part of an arrow from `start` to `end` that shows: the arrows lie
@@ -138,21 +120,6 @@ inline D3DXVECTOR2 whereItLeaves(const FRect &page, const D3DXVECTOR2 &start, co
     if (d.y != 0.0f)
         t = std::min(t, ((d.y > 0.0f ? page.bottom : page.top) - start.y) / d.y);
     return start + d * std::max(t, 0.0f);
-}
-
-// Where an arrow starts on a page standing at `page`: its start point's
-// place on the page window, or its own offset.
-inline D3DXVECTOR2 arrowStart(const Vel3D::TutPoint &start, const FRect &page)
-{
-    D3DXVECTOR2 at(0.0f, 0.0f);
-    if (start.hasWindow) {
-        at = D3DXVECTOR2(page.left, page.top);
-        if (start.hasRelative)
-            at += D3DXVECTOR2((page.right - page.left) * start.relative.x, (page.bottom - page.top) * start.relative.y);
-    }
-    if (start.hasOffset)
-        at += start.offset;
-    return at;
 }
 
 // The cards and empty piles the shown part of a pile page's arrow crosses,

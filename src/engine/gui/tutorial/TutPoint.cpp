@@ -61,4 +61,18 @@ void TutPoint::copyFieldsFrom(const TutPoint &other)
     sizeFactor = other.sizeFactor;
 }
 
+D3DXVECTOR2 pointOnScreen(const TutPoint &point, const FRect &window)
+{
+    D3DXVECTOR2 at(0.0f, 0.0f);
+    if (point.hasWindow) {
+        at = D3DXVECTOR2(window.left, window.top);
+        if (point.hasRelative)
+            at += D3DXVECTOR2((window.right - window.left) * point.relative.x,
+                              (window.bottom - window.top) * point.relative.y);
+    }
+    if (point.hasOffset)
+        at += point.offset;
+    return at;
+}
+
 } // namespace Vel3D

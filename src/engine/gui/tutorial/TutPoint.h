@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "engine/graphics/sprites/FRect.h"
 #include "platform/base/D3DXMath.h"
 
 #include <string>
@@ -43,6 +44,11 @@ public:
     D3DXVECTOR2 size{0.0f, 0.0f};
     D3DXVECTOR2 sizeFactor{1.0f, 1.0f};
 };
+
+// Where the point lies on the screen with its window standing at `window`
+// (not used for a point without a window): the window's top-left corner, or
+// the place RELATIV gives on it, then moved by the point's offset.
+D3DXVECTOR2 pointOnScreen(const TutPoint &point, const FRect &window);
 
 // A blank-separated pair: the first piece sets both members, a second
 // piece the second one. False, `out` unchanged, when the key is missing.

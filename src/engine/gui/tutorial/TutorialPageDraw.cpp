@@ -121,18 +121,16 @@ void TutorialPage::redrawTarget(GUIWindow &pageWindow, const TutPoint &point)
 
 bool TutorialPage::pointPosition(const TutPoint &point, D3DXVECTOR2 &out) const
 {
-    out = D3DXVECTOR2(0.0f, 0.0f);
+    FRect window;
     if (point.hasWindow) {
-        const GUIWindow *window = GUISystem::getInstance().findWindow(point.windowName);
-        if (!window)
+        const GUIWindow *found = GUISystem::getInstance().findWindow(point.windowName);
+        if (!found) {
+            out = D3DXVECTOR2(0.0f, 0.0f);
             return false;
-        const FRect r = window->getScreenRect();
-        out = D3DXVECTOR2(r.left, r.top);
-        if (point.hasRelative)
-            out += D3DXVECTOR2((r.right - r.left) * point.relative.x, (r.bottom - r.top) * point.relative.y);
+        }
+        window = found->getScreenRect();
     }
-    if (point.hasOffset)
-        out += point.offset;
+    out = pointOnScreen(point, window);
     return true;
 }
 

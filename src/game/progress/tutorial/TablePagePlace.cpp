@@ -2,6 +2,8 @@
 // scored by what it covers, how its arrows show and what they cross.
 #include "game/progress/tutorial/TablePagePlace.h"
 
+#include "engine/graphics/sprites/Segment.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,10 +13,14 @@ namespace Solitaire {
 namespace {
 
 using Vel3D::FRect;
+using Vel3D::segmentPassesThrough;
 
 D3DXVECTOR2 middle(const FRect &r) { return D3DXVECTOR2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f); }
 
-bool contains(const FRect &r, const D3DXVECTOR2 &p) { return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom; }
+bool contains(const FRect &r, const D3DXVECTOR2 &p)
+{
+    return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom;
+}
 
 float overlapArea(const FRect &a, const FRect &b)
 {
@@ -29,31 +35,6 @@ bool within(const FRect &inner, const FRect &outer)
 {
     return inner.left >= outer.left - 1.0f && inner.right <= outer.right + 1.0f && inner.top >= outer.top - 1.0f &&
            inner.bottom <= outer.bottom + 1.0f;
-}
-
-// Whether the segment passes through the rectangle's inside (clipped to it
-// by its four edges).
-bool crosses(const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, const FRect &r)
-{
-    const D3DXVECTOR2 d = b - a;
-    float enter = 0.0f, leave = 1.0f;
-    const float p[4] = {-d.x, d.x, -d.y, d.y};
-    const float q[4] = {a.x - r.left, r.right - a.x, a.y - r.top, r.bottom - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0f) {
-            if (q[i] <= 0.0f)
-                return false;
-            continue;
-        }
-        const float t = q[i] / p[i];
-        if (p[i] < 0.0f)
-            enter = std::max(enter, t);
-        else
-            leave = std::min(leave, t);
-        if (enter >= leave)
-            return false;
-    }
-    return true;
 }
 
 // Where the ray from the page's middle leaves the page (as a share of the
@@ -100,6 +81,13 @@ bool passesOver(const D3DXVECTOR2 &start, const D3DXVECTOR2 &leaving, const D3DX
         float from, to, half;
     };
     constexpr float kLeast = 3.0f;
+    // Nowhere near the shown part at the head's thickness (and a pixel for
+    // rounding): over none of its pieces.
+    const D3DXVECTOR2 shown = start + d * std::max(from, 0.0f);
+    const float near = std::max(kLeast, 12.5f / 16.0f * halfWidth) + 1.0f;
+    if (std::max(shown.x, end.x) <= r.left - near || std::min(shown.x, end.x) >= r.right + near ||
+        std::max(shown.y, end.y) <= r.top - near || std::min(shown.y, end.y) >= r.bottom + near)
+        return false;
     const Piece pieces[] = {{0.0f, 17.0f / 32.0f, 5.0f / 16.0f},
                             {17.0f / 32.0f, 22.0f / 32.0f, 12.5f / 16.0f},
                             {22.0f / 32.0f, 27.0f / 32.0f, 12.5f / 16.0f * 10.0f / 15.0f},
@@ -108,19 +96,29 @@ bool passesOver(const D3DXVECTOR2 &start, const D3DXVECTOR2 &leaving, const D3DX
         const float a = std::max(piece.from, from), b = piece.to;
         if (a >= b)
             continue;
-        if (crosses(start + d * a, start + d * b, grown(r, std::max(kLeast, piece.half * halfWidth))))
+        if (segmentPassesThrough(start + d * a, start + d * b, grown(r, std::max(kLeast, piece.half * halfWidth))))
             return true;
     }
     return false;
 }
 
+// What an arrow may cross: cards and piles, and each of them grown by a
+// thin arrow's half thickness.
+struct Crossable {
+    std::vector<FRect> rects, near;
+    void add(const FRect &r)
+    {
+        rects.push_back(r);
+        near.push_back(grown(r, kArrowHalfWidth));
+    }
+};
+
 // An arrow's cost: its length as shown, much more when it shows too
 // short to read, and each card or pile it crosses. `leaving` is where it
 // comes out from under the page; with `start` and a half thickness, the
 // arrow's drawn shape is measured against the cards, else a thin line.
-double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const std::vector<const FRect *> &others,
-                      const std::vector<const FRect *> &more, double enough, const D3DXVECTOR2 *start = nullptr,
-                      float halfWidth = 0.0f)
+double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const Crossable &others,
+                      const Crossable *more, double enough, const D3DXVECTOR2 *start = nullptr, float halfWidth = 0.0f)
 {
     const D3DXVECTOR2 d = end - leaving;
     const double shown = std::sqrt(d.x * d.x + d.y * d.y);
@@ -128,20 +126,23 @@ double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const 
     if (shown < kTablePageArrowShown)
         cost += (kTablePageArrowShown - shown) * kShortArrowCost;
     // The arrow is a few pixels thick: it crosses what it passes that close.
-    for (const std::vector<const FRect *> *list : {&others, &more})
-        for (const FRect *o : *list) {
+    const bool drawn = start && halfWidth > 0.0f;
+    for (const Crossable *list : {&others, more}) {
+        if (!list)
+            continue;
+        for (std::size_t k = 0; k < list->rects.size(); ++k) {
             if (cost >= enough)
                 return cost;
-            if (start && halfWidth > 0.0f ? passesOver(*start, leaving, end, halfWidth, *o)
-                                          : crosses(leaving, end, grown(*o, kArrowHalfWidth)))
+            if (drawn ? passesOver(*start, leaving, end, halfWidth, list->rects[k])
+                      : segmentPassesThrough(leaving, end, list->near[k]))
                 cost += kCrossingCost;
         }
+    }
     return cost;
 }
 
-double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end,
-                   const std::vector<const FRect *> &others, const std::vector<const FRect *> &more = {},
-                   double enough = std::numeric_limits<double>::max())
+double arrowCostOf(const FRect &page, const D3DXVECTOR2 &from, const D3DXVECTOR2 &end, const Crossable &others,
+                   const Crossable *more = nullptr, double enough = std::numeric_limits<double>::max())
 {
     // An end under the page points at nothing the player sees.
     if (contains(page, end))
@@ -259,6 +260,17 @@ int nearCornerEnds(const FRect &t, const D3DXVECTOR2 &from, D3DXVECTOR2 *ends, i
     return count;
 }
 
+// The least an arrow from a page at `page` can cost on its way to the
+// target: what it shows is at least the gap between the two, and anything
+// shorter than the readable length costs more than that length (less a
+// pixel, for rounding).
+double leastArrowCost(const FRect &page, const FRect &t)
+{
+    const double dx = std::max({0.0f, t.left - page.right, page.left - t.right});
+    const double dy = std::max({0.0f, t.top - page.bottom, page.top - t.bottom});
+    return std::max(std::sqrt(dx * dx + dy * dy), static_cast<double>(kTablePageArrowShown)) - 1.0;
+}
+
 } // namespace
 
 D3DXVECTOR2 shareOf(const FRect &rect, const D3DXVECTOR2 &p)
@@ -352,26 +364,33 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
 
     // Each target with the obstacles its arrow may cross (those that are
     // not part of it).
-    std::vector<std::vector<const FRect *>> others(targets.size());
+    std::vector<Crossable> others(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i)
         for (const std::vector<FRect> *list : {&needed, &obstacles})
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
-                    others[i].push_back(&o);
+                    others[i].add(o);
 
     // Each part of a target with the target's other parts.
-    std::vector<std::vector<std::vector<const FRect *>>> otherParts(std::min(parts.size(), targets.size()));
+    std::vector<std::vector<Crossable>> otherParts(std::min(parts.size(), targets.size()));
     for (std::size_t i = 0; i < otherParts.size(); ++i) {
         otherParts[i].resize(parts[i].size());
         for (std::size_t p = 0; p < parts[i].size(); ++p)
             for (std::size_t q = 0; q < parts[i].size(); ++q)
                 if (q != p)
-                    otherParts[i][p].push_back(&parts[i][q]);
+                    otherParts[i][p].add(parts[i][q]);
     }
 
     TablePagePlace best;
     double bestCost = std::numeric_limits<double>::max();
     std::vector<D3DXVECTOR2> ends(targets.size()), starts(targets.size());
+    // Where each target's arrows may end: the target, and the cards it is
+    // made of.
+    std::vector<FRect> reach(targets);
+    for (std::size_t i = 0; i < reach.size() && i < parts.size(); ++i)
+        for (const FRect &part : parts[i])
+            reach[i].unite(part);
+    std::vector<double> least(targets.size());
     const auto columns = static_cast<int>(std::floor((x1 - x0) / step)) + 1;
     const auto rows = static_cast<int>(std::floor((y1 - y0) / step)) + 1;
     for (int row = 0; row <= rows; ++row) {
@@ -392,10 +411,23 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
             for (const FRect &button : buttons)
                 cost += overlapArea(page, button) * kButtonCoverCost;
-            if (cost >= bestCost)
+            // Every arrow costs at least what its least length would: a
+            // place that cannot beat the best so far is left at once.
+            double rest = 0.0;
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                rest += least[i] = leastArrowCost(page, reach[i]);
+            if (cost + rest >= bestCost)
                 continue;
             const D3DXVECTOR2 from = middle(page);
-            for (std::size_t i = 0; i < targets.size() && cost < bestCost; ++i) {
+            bool beaten = false;
+            for (std::size_t i = 0; i < targets.size() && !beaten; ++i) {
+                rest -= least[i];
+                // An arrow costing this much or more loses the place: each
+                // way is measured only as far as it can still win (beyond
+                // the cost of a crossing, which decides whether the arrow
+                // tries other exits, as it would measured in full).
+                const double budget = bestCost - cost - rest;
+                const double middleBudget = std::max(budget, kCrossingCost);
                 // The arrow aims at the pile's middle, or at the middle of
                 // an edge that faces the page when that crosses less.
                 const FRect &t = targets[i];
@@ -405,7 +437,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                 if (!contains(t, from)) {
                     const int count = arrowEndsOn(t, from, candidates);
                     for (int c = 0; c < count; ++c) {
-                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], {}, arrowCost);
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], nullptr,
+                                                                 std::min(arrowCost, middleBudget));
                         if (candidateCost < arrowCost) {
                             arrowCost = candidateCost;
                             ends[i] = candidates[c];
@@ -424,9 +457,9 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                                 if (!startBehind(page, exits[e], candidates[c], start))
                                     continue;
                                 const double candidateCost =
-                                    kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], {},
-                                                                    arrowCost - kOffMiddleCost, &start,
-                                                                    arrowHalfWidth);
+                                    kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], nullptr,
+                                                                    std::min(arrowCost, budget) - kOffMiddleCost,
+                                                                    &start, arrowHalfWidth);
                                 if (candidateCost < arrowCost) {
                                     arrowCost = candidateCost;
                                     ends[i] = candidates[c];
@@ -444,8 +477,8 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                             continue;
                         const int count = arrowEndsOn(part, from, candidates);
                         for (int c = 0; c < count; ++c) {
-                            const double candidateCost =
-                                arrowCostOf(page, from, candidates[c], others[i], otherParts[i][p]);
+                            const double candidateCost = arrowCostOf(page, from, candidates[c], others[i],
+                                                                     &otherParts[i][p], std::min(arrowCost, budget));
                             if (candidateCost < arrowCost) {
                                 arrowCost = candidateCost;
                                 ends[i] = candidates[c];
@@ -462,8 +495,9 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                     starts[i] = from;
                 }
                 cost += arrowCost;
+                beaten = cost + rest >= bestCost;
             }
-            if (cost < bestCost) {
+            if (!beaten && cost < bestCost) {
                 bestCost = cost;
                 best.page = page;
                 best.arrowEnds = ends;

@@ -1,4 +1,5 @@
 #include "engine/graphics/sprites/FRect.h"
+#include "engine/graphics/sprites/Segment.h"
 #include "engine/graphics/sprites/Vel2DGeom.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,40 @@ TEST(FRect, IntersectsCountsTouchingAndOrdersFlippedEdges)
     for (const Case &c : cases) {
         EXPECT_EQ(c.a.intersects(c.b), c.expected) << ::testing::PrintToString(c.a) << ::testing::PrintToString(c.b);
         EXPECT_EQ(c.b.intersects(c.a), c.expected) << "symmetric";
+    }
+}
+
+// A segment passes through a rectangle only where part of it lies inside:
+// along an edge, through a corner point or up to an edge is not through.
+TEST(FRect, ASegmentPassesThroughOnlyTheInside)
+{
+    const FRect r(10, 20, 30, 40);
+    struct Case {
+        const char *name;
+        D3DXVECTOR2 a, b;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"across from left to right", {0, 30}, {40, 30}, true},
+        {"across diagonally, both ends outside", {0, 10}, {40, 50}, true},
+        {"from inside out", {20, 30}, {100, 30}, true},
+        {"wholly inside", {15, 25}, {25, 35}, true},
+        {"up from below, backwards", {20, 60}, {20, 0}, true},
+        {"along the top edge", {0, 20}, {40, 20}, false},
+        {"along the left edge, vertical", {10, 0}, {10, 50}, false},
+        {"ending on the left edge", {0, 30}, {10, 30}, false},
+        {"touching the top-left corner", {0, 30}, {20, 10}, false},
+        {"touching the bottom-right corner", {20, 50}, {40, 30}, false},
+        {"stopping short of the rectangle", {0, 30}, {9.5f, 30}, false},
+        {"passing beside the rectangle", {0, 45}, {40, 41}, false},
+        {"past the bottom-right corner diagonally", {25, 50}, {40, 35}, false},
+        {"cutting a corner", {22, 45}, {35, 32}, true},
+        {"a point inside", {20, 30}, {20, 30}, true},
+        {"a point on the edge", {10, 30}, {10, 30}, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Vel3D::segmentPassesThrough(c.a, c.b, r), c.expected) << c.name;
+        EXPECT_EQ(Vel3D::segmentPassesThrough(c.b, c.a, r), c.expected) << c.name << ", from the other end";
     }
 }
 

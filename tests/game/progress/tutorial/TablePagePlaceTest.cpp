@@ -157,8 +157,6 @@ TEST(TablePagePlace, APageInABareCornerOfAPyramidPointsAtOneOfItsCards)
     }
 }
 
-// A pile that fills the felt: the page stands past it, over the bar below,
-// but beside the bar's buttons, not over them, whichever side they are on.
 // A stock with a column under it and cards filling the table to their right:
 // the page stands below the column, and an arrow from its middle would run
 // up over the column. It leaves the page by its top near the left corner
@@ -193,6 +191,8 @@ TEST(TablePagePlace, AnArrowLeavesThePageWhereItPassesNoOtherCard)
     }
 }
 
+// A pile that fills the felt: the page stands past it, over the bar below,
+// but beside the bar's buttons, not over them, whichever side they are on.
 TEST(TablePagePlace, PastTheFeltThePageLeavesTheBarsButtonsFree)
 {
     const FRect felt(0.0f, 40.0f, 800.0f, 500.0f), screen(0.0f, 0.0f, 800.0f, 640.0f);
