@@ -147,6 +147,7 @@ Direct3DDevice::~Direct3DDevice()
         currentDevice() = nullptr;
     for (Direct3DStateBlock *block : m_blocks)
         block->m_device = nullptr;
+    finishGlWarmUp();
     if (!m_context)
         return;
     // Without its window the context cannot be made current; its objects
@@ -170,6 +171,7 @@ Direct3DDevice::~Direct3DDevice()
 
 void Direct3DDevice::releaseShaderCompiler()
 {
+    finishGlWarmUp();
     if (makeCurrent() && (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")))
         glReleaseShaderCompiler();
 }

@@ -48,4 +48,19 @@ bool copyGlWindowArea(HWND window, int x, int y, int width, int height);
 // on a hidden 1 x 1 window and deleted after.
 bool withScratchGlContext(const std::function<void()> &ask);
 
+// Runs `work` on a thread of its own with an OpenGL 3.3 core context of its
+// own current (without a drawable), on the display of the program's GL
+// window: for driver work whose result the whole process keeps, such as
+// readying the shader compiler. Without such a window yet, the work waits
+// and starts as the first window that shows GL is made, so it runs beside
+// everything the program does with that window before it first draws.
+// X11 only. False, and `work` not run, while another warm-up runs or waits,
+// and when the window is not on X11 or GLX cannot make that context (a
+// waiting work that meets such a window is dropped). finishGlWarmUp waits
+// for the thread, drops a work still waiting and deletes the context; call
+// it once the window's own context has used what the work readied, and
+// before the display closes.
+bool startGlWarmUp(std::function<void()> work);
+void finishGlWarmUp();
+
 } // namespace platform

@@ -136,6 +136,8 @@ HWND createWindow(const WindowDesc &desc)
     record.title = desc.title;
     record.sdlId = SDL_GetWindowID(window);
     HWND hwnd = internal::toHandle(id);
+    if (desc.openGL)
+        internal::startWaitingGlWarmUp();
     sendMessage(hwnd, WM_CREATE, 0, 0);
     if ((desc.style & WS_VISIBLE) && findWindow(hwnd))
         SDL_ShowWindow(window);

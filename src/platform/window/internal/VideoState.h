@@ -55,6 +55,9 @@ void setContextAttributes();
 // Deletes the context kept for the window (GlContext.cpp), if any: the
 // window is going.
 void forgetKeptContext(std::uintptr_t window);
+// Starts the GL warm-up that waits for a window that shows GL (GlWarmUp.cpp),
+// if one waits: a window that shows GL was just made.
+void startWaitingGlWarmUp();
 WindowRecord *findWindow(HWND hwnd);
 HWND handleOfSdlWindow(std::uint32_t sdlWindowId);
 // Translates one SDL event into queued messages.

@@ -1,7 +1,8 @@
 // The window layer on a real X server (an Xvfb of the test's own, which
 // picks a free display). The main loop's wait lasts its time while nothing
 // arrives, and ends at once when the server has something for the window or
-// another thread pushes an event. Skipped where Xvfb is not installed.
+// another thread pushes an event. The GL warm-up runs its work on a thread
+// and a context of its own. Skipped where Xvfb is not installed.
 #include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 #include "platform/window/internal/VideoState.h"
@@ -15,7 +16,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -150,6 +153,69 @@ TEST_F(X11Wait, AnEventPushedAfterAQuietWaitIsReadByTheNextLook)
     SDL_PushEvent(&quit);
     ASSERT_TRUE(peekMessage(msg, true));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+}
+
+// The shader compiler's warm-up: asked for before the program has a window
+// that shows GL, the work waits for that window and starts as it is made; it
+// runs on a thread of its own with a GL context of its own current, while the
+// window's context stays current on the thread that made it; one warm-up at
+// a time, and finishing drops a work that still waits.
+TEST(X11GlWarmUp, RunsItsWorkOnAContextOfItsOwnBesideTheWindowsContext)
+{
+    if (server().display().empty())
+        GTEST_SKIP() << "no Xvfb to draw on";
+    HWND plain = createTestWindow(L"warm-up", false);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(startGlWarmUp([] { ADD_FAILURE() << "a dropped work ran"; }));
+    finishGlWarmUp();
+
+    std::promise<void> goOn;
+    std::shared_future<void> allowed = goOn.get_future().share();
+    std::atomic<int> runs = 0;
+    std::thread::id ranOn;
+    void *contextThere = nullptr;
+    std::string version;
+    using GetString = const unsigned char *(*)(unsigned);
+    using GetContext = void *(*)();
+    constexpr unsigned kVersion = 0x1F02; // GL_VERSION
+    ASSERT_TRUE(startGlWarmUp([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+        contextThere = currentContext ? currentContext() : nullptr;
+        const unsigned char *text = getString ? getString(kVersion) : nullptr;
+        version = text ? reinterpret_cast<const char *>(text) : "";
+        allowed.wait();
+    })) << "asked for before a window shows GL, the work waits";
+    EXPECT_FALSE(startGlWarmUp([] {})) << "a second warm-up while the first waits";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(runs, 0) << "ran without a window that shows GL";
+
+    HWND shown = createTestWindow(L"warm-up", true);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(startGlWarmUp([] {})) << "a second warm-up while the first runs";
+    std::string error;
+    GlContext own = createGlContext(shown, error);
+    ASSERT_NE(own, nullptr) << error;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto currentContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+    ASSERT_TRUE(getString && currentContext);
+    goOn.set_value();
+    finishGlWarmUp();
+
+    EXPECT_EQ(runs, 1);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(contextThere, nullptr);
+    EXPECT_NE(contextThere, own);
+    EXPECT_GE(version, std::string("3.3")) << version;
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), own);
+    EXPECT_EQ(currentContext(), own);
+    EXPECT_NE(getString(kVersion), nullptr) << "the window's context still answers here";
+    deleteGlContext(own);
+    destroyWindow(shown);
+    destroyWindow(plain);
+    clearMessageQueue();
 }
 
 // Part of a window's drawing shown without a swap: the rectangle shows what
