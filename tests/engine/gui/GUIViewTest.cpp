@@ -117,6 +117,7 @@ TEST(GuiView, OptionsAreReadAsWritten)
 
 TEST(GuiView, ScriptedMouseClicksAWindowThroughTheEventQueue)
 {
+    const testsupport::TempDir scratch;
     guiview::Options o;
     o.root = kRoot;
     o.width = 320;
@@ -145,7 +146,7 @@ TEST(GuiView, ScriptedMouseClicksAWindowThroughTheEventQueue)
     ASSERT_TRUE(viewer.runScriptText("press left\nwait 2.5\nrelease left\n", error)) << error;
     EXPECT_EQ(clicks.count, 1) << "a release after 2.5 s is no click";
 
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_library.png";
+    const std::filesystem::path out = scratch.path() / "guiview_library.png";
     ASSERT_TRUE(viewer.runScriptText("png " + out.string(), error)) << error;
     PictureProbe probe;
     ASSERT_TRUE(probe.load(out));
@@ -230,7 +231,8 @@ TEST(GuiView, ProbesReadAlphaAndPixelsHalfwayThroughABlend)
 
 TEST(GuiView, ProgramWritesThePngOrSaysWhatIsMissing)
 {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_program.png";
+    const testsupport::TempDir scratch;
+    const std::filesystem::path out = scratch.path() / "guiview_program.png";
     std::filesystem::remove(out);
     const std::string program = testsupport::guiviewProgram().string();
     const std::string common = "cd '" + (testsupport::sourceDir() / "gamedata").string() + "' && '" + program +
@@ -250,8 +252,9 @@ TEST(GuiView, ProgramWritesThePngOrSaysWhatIsMissing)
 
 TEST(GuiView, ProgramDrawsTheDemonstrationScreenAsTheReadmeSays)
 {
+    const testsupport::TempDir scratch;
     // From the top folder with the default root, as a new user would.
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "guiview_demo.png";
+    const std::filesystem::path out = scratch.path() / "guiview_demo.png";
     std::filesystem::remove(out);
     const std::string command = "cd '" + testsupport::sourceDir().string() + "' && '" +
                                 testsupport::guiviewProgram().string() +
@@ -348,12 +351,13 @@ protected:
 
     // One picture file per test: ctest runs the tests of this fixture side
     // by side, and each removes its picture when it ends.
-    static std::filesystem::path pictureOfThisTest()
+    std::filesystem::path pictureOfThisTest() const
     {
         const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        return std::filesystem::temp_directory_path() /
+        return m_scratch.path() /
                (std::string("guiview_") + test->test_suite_name() + "_" + test->name() + ".png");
     }
+    const testsupport::TempDir m_scratch;
     const std::filesystem::path m_png = pictureOfThisTest();
 
 private:

@@ -884,8 +884,8 @@ namespace {
 platform::Image frameImage(guiview::Viewer &viewer)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / (std::string("shipped_screens_") + test->name() + ".png");
+    const testsupport::TempDir scratch;
+    const std::filesystem::path file = scratch.path() / (std::string("shipped_screens_") + test->name() + ".png");
     std::string error;
     viewer.drawFrame();
     EXPECT_TRUE(viewer.writePng(file, error)) << error;

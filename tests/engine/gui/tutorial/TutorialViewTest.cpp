@@ -76,6 +76,7 @@ TEST(TutorialView, OptionsNameTheTutorialAndItsStrip)
 
 TEST(TutorialView, ScriptLinesPageThroughTheRunningStrip)
 {
+    const testsupport::TempDir scratch;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(testsupport::sourceDir() / "gamedata");
     guiview::Options o;
@@ -83,7 +84,7 @@ TEST(TutorialView, ScriptLinesPageThroughTheRunningStrip)
     o.guiFiles = {L"data\\GUI\\Demo\\demo.gui"};
     o.tutorialFile = L"data\\GUI\\Demo\\demo.tut";
     o.strip = L"DEMO_Intro";
-    o.png = std::filesystem::temp_directory_path() / "guiview_tutorial_script.png";
+    o.png = scratch.path() / "guiview_tutorial_script.png";
     guiview::Viewer viewer;
     std::string error, notes;
     ASSERT_TRUE(viewer.open(o, error, notes)) << error;
@@ -108,8 +109,9 @@ TEST(TutorialView, ScriptLinesPageThroughTheRunningStrip)
 
 TEST(TutorialView, TheDemoStripDarkensAllButTheStartButtonAndPointsAtIt)
 {
-    const std::filesystem::path plainPng = std::filesystem::temp_directory_path() / "guiview_tutorial_plain.png";
-    const std::filesystem::path tutorialPng = std::filesystem::temp_directory_path() / "guiview_tutorial.png";
+    const testsupport::TempDir scratch;
+    const std::filesystem::path plainPng = scratch.path() / "guiview_tutorial_plain.png";
+    const std::filesystem::path tutorialPng = scratch.path() / "guiview_tutorial.png";
     ASSERT_TRUE(runGuiview("--frames 60", plainPng));
     ASSERT_TRUE(runGuiview("--tutorial 'data\\GUI\\Demo\\demo.tut' --strip DEMO_Intro --frames 60", tutorialPng));
     Picture plain, shown;
@@ -147,12 +149,13 @@ TEST(TutorialView, TheDemoStripDarkensAllButTheStartButtonAndPointsAtIt)
 
 TEST(TutorialView, AListPointedAtIsDrawnWholeOverTheDarkening)
 {
+    const testsupport::TempDir scratch;
     // The third page points at the list, a window that clips its entries.
     // Drawn again over the darkening, every entry shows as on the plain
     // screen, the first one included.
-    const std::filesystem::path plainPng = std::filesystem::temp_directory_path() / "guiview_tutorial_list_plain.png";
-    const std::filesystem::path listPng = std::filesystem::temp_directory_path() / "guiview_tutorial_list.png";
-    const std::filesystem::path script = std::filesystem::temp_directory_path() / "guiview_tutorial_list.script";
+    const std::filesystem::path plainPng = scratch.path() / "guiview_tutorial_list_plain.png";
+    const std::filesystem::path listPng = scratch.path() / "guiview_tutorial_list.png";
+    const std::filesystem::path script = scratch.path() / "guiview_tutorial_list.script";
     std::ofstream(script) << "next\nwait 1\nnext\nwait 1\n";
     ASSERT_TRUE(runGuiview("--frames 60", plainPng));
     ASSERT_TRUE(runGuiview("--tutorial 'data\\GUI\\Demo\\demo.tut' --strip DEMO_Intro --frames 60 --script '" +
