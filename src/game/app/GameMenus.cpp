@@ -13,6 +13,7 @@
 #include "engine/core/app/AppInfo.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/text/LanguageManager.h"
+#include "engine/gui/core/GUIHiddenPictures.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -126,6 +127,11 @@ void SolitaireGame2::onProfileFileDamaged(const std::wstring &copy) { screens.da
 
 void SolitaireGame2::leaveStartMenu()
 {
+    if (const Vel3D::GUIMenuN *title = menuManager->findMenu(L"STARTMENU"))
+        for (GUIWindow *window : title->getLinkedWindows()) {
+            window->signalGoalReached.disconnect(this);
+            window->signalGoalReached.connect(this, &SolitaireGame2::onTitleGoalReached);
+        }
     if (Profil *active = profileManager->getActiveProfil()) {
         // An active profile (back at the start menu after play) is stored
         // back first, so activating it again never reloads older data.
@@ -146,6 +152,15 @@ void SolitaireGame2::leaveStartMenu()
         screens.damagedProfileCopy.clear();
         menuManager->activateMenu(L"PROFILFEHLERMENU", kOwnSpeed);
     }
+}
+
+void SolitaireGame2::onTitleGoalReached(GUIWindow &window, Vel3D::GUIAnimationsGoal &)
+{
+    // The title gone, its pictures leave the device at once rather than at
+    // their suspension time: the splash (3 MB) shows only on the loading
+    // screen and the title, and a return to the title reads it again.
+    if (!window.getOptions().VISIBLE)
+        Vel3D::suspendHiddenPictures(window, guiSystem->getWindows());
 }
 
 void SolitaireGame2::prepareScreen(const std::wstring &name, const std::wstring &before, bool)

@@ -201,6 +201,7 @@ public:
     void onOptionsFrameGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
     void onProfileMenuGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
     void onHelpScrollGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
+    void onTitleGoalReached(Vel3D::GUIWindow &window, Vel3D::GUIAnimationsGoal &goal);
     void onHelpTextResized(Vel3D::GUIWindow &window);
     void onHelpTextChanged(Vel3D::GUILabel &label);
     void onHelpLabelResized(Vel3D::GUIWindow &window);

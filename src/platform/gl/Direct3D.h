@@ -540,8 +540,15 @@ private:
     // driver without a GPU holds a buffer's memory from its creation, and a
     // screen that never tests them (the splash pictures, a blank screen)
     // need not. A clear of the whole buffer before then is kept and applied
-    // when it is made. Needs the back buffer's framebuffer bound.
+    // when it is made, each plane on its own (the frames clear depth, the
+    // GUI stencil), and a clear of part of a plane that already waits with
+    // the same value changes nothing. Needs the back buffer's framebuffer
+    // bound.
     void makeBackBufferDepth();
+    // For clear: whether the clear of `mask`'s depth and stencil planes in
+    // `area` (or in rectangles inside it) can wait for the buffer not made
+    // yet; a whole clear then waits.
+    bool deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil);
     void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
@@ -564,7 +571,8 @@ private:
     unsigned m_autoDepthStorage = 0; // GL format of the automatic depth-stencil surface (0: none)
     unsigned m_targetDepthBuffer = 0; // the texture targets' depth-stencil buffer, made on first use
     bool m_depthHasStencil = false;
-    bool m_depthClearPending = false;
+    bool m_depthClearPending = false;   // the depth plane waits with m_pendingDepth
+    bool m_stencilClearPending = false; // the stencil plane waits with m_pendingStencil
     float m_pendingDepth = 1.0f;
     DWORD m_pendingStencil = 0;
     unsigned m_resolveFrameBuffer = 0;

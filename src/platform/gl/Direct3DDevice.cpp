@@ -233,7 +233,7 @@ bool Direct3DDevice::createBackBuffer()
             m_depthStorage = samples > 0 ? 0 : depth;
             m_autoDepthStorage = depth;
             m_depthHasStencil = stencil;
-            m_depthClearPending = false;
+            m_depthClearPending = m_stencilClearPending = false;
             glGetError();
             return complete;
         }
@@ -271,7 +271,7 @@ void Direct3DDevice::destroyBackBuffer()
     m_samples = 0;
     m_depthStorage = m_autoDepthStorage = 0;
     m_targetDirty = true;
-    m_depthClearPending = false;
+    m_depthClearPending = m_stencilClearPending = false;
 }
 
 void Direct3DDevice::makeBackBufferDepth()
@@ -285,16 +285,42 @@ void Direct3DDevice::makeBackBufferDepth()
     storage(format, 0, backBufferWidth(), backBufferHeight());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, m_depthBuffer);
-    if (!m_depthClearPending)
+    const GLbitfield planes = (m_depthClearPending ? GL_DEPTH_BUFFER_BIT : 0u) |
+                              (m_stencilClearPending && m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0u);
+    m_depthClearPending = m_stencilClearPending = false;
+    if (!planes)
         return;
-    m_depthClearPending = false;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClearDepth(m_pendingDepth);
     glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
-    glClear(GL_DEPTH_BUFFER_BIT | (m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    glClear(planes);
     markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+}
+
+bool Direct3DDevice::deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil)
+{
+    const bool depth = (mask & GL_DEPTH_BUFFER_BIT) != 0, stencilToo = (mask & GL_STENCIL_BUFFER_BIT) != 0;
+    const DWORD value = stencil & 0xFFu;
+    const bool whole = !inRects && area.left <= 0 && area.top <= 0 && area.right >= backBufferWidth() &&
+                       area.bottom >= backBufferHeight();
+    if (!whole) {
+        // Part of a plane that holds the cleared value everywhere already
+        // keeps it; any other part needs the buffer.
+        const bool depthKept = !depth || (m_depthClearPending && m_pendingDepth == z);
+        const bool stencilKept = !stencilToo || (m_stencilClearPending && m_pendingStencil == value);
+        return depthKept && stencilKept;
+    }
+    if (depth) {
+        m_depthClearPending = true;
+        m_pendingDepth = z;
+    }
+    if (stencilToo) {
+        m_stencilClearPending = true;
+        m_pendingStencil = value;
+    }
+    return true;
 }
 
 unsigned Direct3DDevice::resolvedFrameBuffer()
@@ -379,14 +405,9 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     record(TraceKind::Clear, flags, 0, color);
     constexpr GLbitfield kDepthPlanes = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
-        // The whole of a depth-stencil buffer not made yet: kept for when it is.
-        const bool whole = (count == 0 || !rects) && area.left <= 0 && area.top <= 0 &&
-                           area.right >= backBufferWidth() && area.bottom >= backBufferHeight() &&
-                           (mask & GL_DEPTH_BUFFER_BIT) && (!m_depthHasStencil || (mask & GL_STENCIL_BUFFER_BIT));
-        if (whole) {
-            m_depthClearPending = true;
-            m_pendingDepth = z;
-            m_pendingStencil = stencil;
+        if (!m_depthHasStencil)
+            mask &= ~GL_STENCIL_BUFFER_BIT; // no stencil to clear
+        if (deferBackBufferDepthClear(mask, area, count != 0 && rects, z, stencil)) {
             mask &= ~kDepthPlanes;
             if (!mask)
                 return true;

@@ -428,3 +428,82 @@ TEST_F(StateLayer, TheDepthStencilBufferIsMadeAtItsFirstUseAndStartsAsItWasClear
     fill(box(0, 0, 80, 60), kGreen);
     EXPECT_TRUE(near(pixel(20, 30), kGreen)) << "the cleared part";
 }
+
+TEST_F(StateLayer, EachPlaneOfTheDepthStencilBufferWaitsWithItsClear)
+{
+    // The frames clear depth alone and the GUI the stencil alone: each whole
+    // clear waits for the buffer's first use, as does a clear of part of a
+    // plane that waits with the same value; anything else makes the buffer.
+    struct Clear {
+        DWORD flags;
+        float z;
+        DWORD stencil;
+        bool leftHalf; // through the scissor rectangle (0, 0, 40, 60)
+    };
+    struct Case {
+        const char *name;
+        std::vector<Clear> clears;
+        bool made;
+        // What the planes hold then, on the left and on the right half.
+        float depthLeft, depthRight;
+        DWORD stencilLeft, stencilRight;
+    };
+    constexpr DWORD kZ = D3DCLEAR_ZBUFFER, kS = D3DCLEAR_STENCIL;
+    const Case cases[] = {
+        {"depth, then stencil, each whole", {{kZ, 0.25f, 9, false}, {kS, 0.0f, 5, false}}, false, 0.25f, 0.25f, 5, 5},
+        {"both, then depth again", {{kZ | kS, 0.25f, 3, false}, {kZ, 1.0f, 0, false}}, false, 1.0f, 1.0f, 3, 3},
+        {"part of both with their waiting values",
+         {{kZ | kS, 1.0f, 3, false}, {kZ | kS, 1.0f, 3, true}}, false, 1.0f, 1.0f, 3, 3},
+        {"part of the stencil with another value",
+         {{kZ | kS, 1.0f, 3, false}, {kS, 1.0f, 4, true}}, true, 1.0f, 1.0f, 4, 3},
+        {"part of a plane that waits with nothing", {{kS, 1.0f, 2, false}, {kZ, 0.25f, 2, true}}, true, 0.25f,
+         -1.0f, 2, 2},
+    };
+    auto depthMade = [] {
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        return type == GL_RENDERBUFFER;
+    };
+    // Whether a quad at depth 0.5 that passes where the depth is greater,
+    // or one that passes where the stencil equals `value`, shows at x.
+    auto depthAbove = [&](int x) {
+        set(D3DRS_STENCILENABLE, 0);
+        set(D3DRS_ZENABLE, D3DZB_TRUE);
+        set(D3DRS_ZWRITEENABLE, 0);
+        set(D3DRS_ZFUNC, D3DCMP_LESS);
+        device->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        fill(box(0, 0, 80, 60), kGreen);
+        set(D3DRS_ZENABLE, D3DZB_FALSE);
+        return near(pixel(x, 30), kGreen);
+    };
+    auto stencilIs = [&](int x, DWORD value) {
+        set(D3DRS_STENCILENABLE, 1);
+        set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+        set(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+        set(D3DRS_STENCILREF, value);
+        device->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+        fill(box(0, 0, 80, 60), kGreen);
+        set(D3DRS_STENCILENABLE, 0);
+        return near(pixel(x, 30), kGreen);
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(device->reset(devicetest::presentParams(80, 60)));
+        set(D3DRS_ZENABLE, D3DZB_FALSE);
+        ASSERT_TRUE(device->setScissorRect(RECT{0, 0, 40, 60}));
+        for (const Clear &clear : c.clears) {
+            set(D3DRS_SCISSORTESTENABLE, clear.leftHalf ? 1 : 0);
+            device->clear(D3DCLEAR_TARGET | clear.flags, kBlack, clear.z, clear.stencil);
+        }
+        set(D3DRS_SCISSORTESTENABLE, 0);
+        fill(box(0, 0, 80, 60), kBlue);
+        EXPECT_EQ(depthMade(), c.made) << c.name;
+        for (int x : {20, 60}) {
+            const float depth = x < 40 ? c.depthLeft : c.depthRight;
+            if (depth >= 0.0f) {
+                EXPECT_EQ(depthAbove(x), depth > 0.5f) << c.name << ", depth at x " << x;
+            }
+            EXPECT_TRUE(stencilIs(x, x < 40 ? c.stencilLeft : c.stencilRight)) << c.name << ", stencil at x " << x;
+        }
+    }
+}

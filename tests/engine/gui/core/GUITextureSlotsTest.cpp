@@ -8,6 +8,7 @@
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/gui/core/GUIDrawOptions.h"
+#include "engine/gui/core/GUIHiddenPictures.h"
 #include "platform/base/Image.h"
 #include "support/TestSupport.h"
 
@@ -135,4 +136,41 @@ TEST_F(GUITextureTest, ATextureNodeIsLoadedBeforeTheSlotsNameItsTextures)
     EXPECT_EQ(options.getTexture(GUI_TEX_NORMAL), texture(L"WIDE")) << "listed by the device interface's manager";
     EXPECT_EQ(options.getTexture(GUI_TEX_PRESS), texture(L"A")) << "a name already listed is not loaded again";
     EXPECT_EQ(options.getTexture(GUI_TEX_NORMAL)->getWidth(), 300u);
+}
+
+TEST_F(GUITextureTest, AScreenThatHasGoneSuspendsThePicturesNoShownWindowHolds)
+{
+    // A screen's pictures that suspend themselves when unused go with the
+    // screen, unless a shown window holds them; a window shown under a
+    // hidden parent is not shown.
+    auto *d = new Texture2D();
+    d->setName(L"D");
+    ASSERT_TRUE(textures().add(d, true));
+    for (const wchar_t *name : {L"A", L"B", L"D"})
+        texture(name)->setAutoSuspend(true, 0xFFFFFFFFu);
+    WindowPtr screen = makeWindow(L"SCREEN");
+    screen->getDrawOptions().load(parse(L"<DRAWOPTIONS TEX_NORMAL=\"A\" TEX_MARK=\"A\"/>"));
+    WindowPtr part = makeWindow(L"PART");
+    part->getDrawOptions().load(parse(L"<DRAWOPTIONS TEX_BACKGROUND=\"B\" TEX_SHAPE=\"C\" TEX_FOREGROUND=\"D\"/>"));
+    screen->addChild(part.get(), false, true);
+    WindowPtr next = makeWindow(L"NEXT");
+    next->getDrawOptions().load(parse(L"<DRAWOPTIONS TEX_NORMAL=\"B\"/>"));
+    WindowPtr closed = makeWindow(L"CLOSED");
+    closed->getOptions().VISIBLE = false;
+    WindowPtr inside = makeWindow(L"INSIDE");
+    inside->getDrawOptions().load(parse(L"<DRAWOPTIONS TEX_NORMAL=\"D\"/>"));
+    next->addChild(closed.get(), false, true);
+    closed->addChild(inside.get(), false, true);
+    const std::vector<GUIWindow *> roots{screen.get(), next.get()};
+
+    EXPECT_EQ(suspendHiddenPictures(*screen, roots), 0u) << "a screen still shown keeps its pictures";
+    screen->getOptions().VISIBLE = false;
+    EXPECT_EQ(suspendHiddenPictures(*screen, roots), 2u);
+    EXPECT_TRUE(texture(L"A")->isSuspended()) << "held by the screen and its own state slot";
+    EXPECT_FALSE(texture(L"B")->isSuspended()) << "the next screen shows it";
+    EXPECT_FALSE(texture(L"C")->isSuspended()) << "waits for no suspension when unused";
+    EXPECT_TRUE(texture(L"D")->isSuspended()) << "held only under a hidden parent";
+    EXPECT_EQ(suspendHiddenPictures(*screen, roots), 0u) << "suspended once";
+    for (const wchar_t *name : {L"A", L"B", L"D"})
+        texture(name)->setAutoSuspend(false, 0xFFFFFFFFu);
 }
