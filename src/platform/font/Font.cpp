@@ -38,11 +38,11 @@ struct Glyph {
 };
 
 // A page of glyphs. The processor keeps only their coverage, a byte a
-// pixel; the device's texture is white with that coverage as alpha, and
-// holds only the page's rows in use (deviceRows): most fonts fill a shelf
-// or two.
+// pixel; the device's texture is white with that coverage as alpha. Both
+// hold only the page's rows in use (deviceRows), and grow with its shelves:
+// most fonts fill a shelf or two.
 struct Page {
-    std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kPageSide * kPageSide, 0);
+    std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kPageSide * kFirstRows, 0);
     std::unique_ptr<DeviceTexture> texture;
     Direct3DDevice *device = nullptr;
     bool dirty = true;
@@ -176,6 +176,12 @@ const Glyph &ID3DXFont::Impl::glyph(char16_t code)
         return g;
     }
     Page &page = pages[static_cast<std::size_t>(g.page)];
+    const auto rows = static_cast<std::size_t>(kPageSide * deviceRows(page));
+    if (page.alpha.size() < rows) {
+        g_pageBytes += static_cast<std::int64_t>(rows - page.alpha.size());
+        page.alpha.reserve(rows);
+        page.alpha.resize(rows, 0);
+    }
     for (int row = 0; row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
             page.alpha[static_cast<std::size_t>((g.y + row) * kPageSide + g.x + col)] =

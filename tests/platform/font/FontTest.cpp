@@ -134,8 +134,8 @@ TEST(Font, UnknownNamesFallBackToTheBundledFaceAndHeightIsTheCell)
     }
 }
 
-// A page of glyphs keeps their coverage on the processor, a byte a pixel,
-// until its font goes.
+// A page of glyphs keeps their coverage on the processor, a byte a pixel
+// of the rows its shelves use, until its font goes.
 TEST(Font, GlyphPagesKeepAByteAPixelWhileTheirFontLives)
 {
     const std::int64_t before = platform::glyphPageBytes();
@@ -143,7 +143,12 @@ TEST(Font, GlyphPagesKeepAByteAPixelWhileTheirFontLives)
         FontRef font = measuring(21);
         EXPECT_EQ(platform::glyphPageBytes(), before) << "no page before a glyph";
         ASSERT_TRUE(font.font->PreloadTextW(L"Ag", -1));
-        EXPECT_EQ(platform::glyphPageBytes() - before, 256 * 256);
+        EXPECT_EQ(platform::glyphPageBytes() - before, 256 * 32) << "one shelf";
+        ASSERT_TRUE(font.font->PreloadTextW(L"BCDEFHIJKLMNOPQRSTUVWXYZbcdefhijklmnopqrstuvwxyz0123456789", -1));
+        const std::int64_t grown = platform::glyphPageBytes() - before;
+        EXPECT_GT(grown, 256 * 32) << "the page grew with its shelves";
+        EXPECT_LE(grown, 256 * 256) << "on the one page";
+        EXPECT_EQ(grown % (256 * 32), 0) << "whole rows";
     }
     EXPECT_EQ(platform::glyphPageBytes(), before);
 }
