@@ -72,6 +72,9 @@ std::uint32_t playGame(Vel3D::Vel3DEngine &engine)
     std::unique_ptr<OffscreenRun> offscreen;
     if (!platform::hasVisibleDisplay())
         offscreen = std::make_unique<OffscreenRun>(engine);
+    // The loading screen stands until then: the start menu is drawn on the
+    // loop's first pass, not a frame interval after it.
+    engine.setFirstFrameAtOnce(true);
     return engine.run();
 }
 

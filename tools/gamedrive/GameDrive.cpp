@@ -268,6 +268,7 @@ int run(const Options &given)
         {
             DrivenGame game;
             game.setAsTheProgram(options.realTime);
+            engine.setFirstFrameAtOnce(options.realTime);
             if (!options.loadingPng.empty() && !loading.taken) {
                 std::cerr << "gamedrive: --loading-png: "
                           << (loading.error.empty() ? "no loading frame reached that progress" : loading.error)

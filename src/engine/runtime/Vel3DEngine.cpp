@@ -246,6 +246,13 @@ bool Vel3DEngine::startLoop()
     const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
     m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
     m_startReleaseDue = false;
+    if (m_firstFrameAtOnce && m_loopStartPresents > 0) {
+        // The picture on the screen is older than a frame: the first pass
+        // draws the next one at once.
+        m_tickAccumulator = m_tickInterval;
+        m_updateAccumulator = m_updateInterval;
+        m_renderAccumulator = m_renderInterval;
+    }
     return true;
 }
 

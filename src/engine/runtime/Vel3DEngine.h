@@ -99,6 +99,12 @@ public:
     void runPass();
     std::uint32_t finishLoop();
     void getAccumulators(double &tick, double &update, double &render) const;
+    // The loop started next runs its first tick, update and render on its
+    // first pass instead of a frame interval later, when a picture was
+    // presented before it: a program whose loading screen stood until the
+    // loop starts owes the screen its first frame at once. Off by default
+    // (the accumulators start at 0).
+    void setFirstFrameAtOnce(bool atOnce) { m_firstFrameAtOnce = atOnce; }
 
     void setUpdateRate(const double &hertz) { m_updateInterval = 1.0 / hertz; }
     void setRenderRate(const double &hertz) { m_renderInterval = 1.0 / hertz; }
@@ -277,6 +283,7 @@ private:
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;
+    bool m_firstFrameAtOnce = false;
     // The start menu takes input and the start's freed memory has not gone
     // back yet: the loop's next wait hands it back.
     bool m_startReleaseDue = false;

@@ -51,6 +51,10 @@
 #include "platform/gl/Direct3D.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
 namespace Solitaire {
 
 namespace {
@@ -77,29 +81,50 @@ bool isSpriteEffect(const Vel3D::XMLNode &element)
 }
 
 constexpr const wchar_t *kMenusFile = L"data\\GUI\\menus.mnu";
+constexpr const wchar_t *kStylesFile = L"data\\Styles.sty";
+constexpr const wchar_t *kCatalogueFile = L"data\\Level\\Level.dat";
 
-// The files the loading steps after the first read, parsed on a thread of
-// their own while the first step runs on this one: the menus' file (parsed
-// here: it names the screens' files), the screens' files, then each later
-// step's files in the order the steps read them. Each step takes its trees
-// (waiting for them when the thread is behind) and hears their warnings as
-// if it had parsed them itself.
+// The files named by the FILE attribute of a root's children of the given
+// names, for parsing ahead; a name that would leave the data folders is left
+// to its step, which says so.
+void addNamedFiles(const Vel3D::XMLNode &root, std::initializer_list<std::wstring_view> elements,
+                   std::vector<std::wstring> &files)
+{
+    for (const Vel3D::XMLNode *child : root.getChildren()) {
+        if (std::find(elements.begin(), elements.end(), child->getName()) == elements.end())
+            continue;
+        const Vel3D::XMLAttribute *file = child->getAttribute(L"FILE");
+        if (file && Vel3D::isSafeDataName(file->getValue()))
+            files.push_back(file->getValue());
+    }
+}
+
+// The files the loading steps read, parsed on a thread of their own while
+// the first step compiles the effects on this one: the first step's own
+// (the render passes, the texts, the fonts), the screens' files, then each
+// later step's files in the order the steps read them, with the files they
+// name: the styles' card sets and backgrounds, the catalogue's text files.
+// The files that name others are parsed here for their names (and kept for
+// their steps). Each step takes its trees (waiting for them when the thread
+// is behind) and hears their warnings as if it had parsed them itself.
 void parseLoadingFilesAhead()
 {
-    std::vector<std::wstring> files;
-    Vel3D::XMLNode menus;
-    if (Vel3D::parseXMLNodeAhead(menus, kMenusFile)) {
-        for (const Vel3D::XMLNode *child : menus.getChildren()) {
-            const Vel3D::XMLAttribute *file = child->getName() == L"GUI" ? child->getAttribute(L"FILE") : nullptr;
-            if (file && Vel3D::isSafeDataName(file->getValue()))
-                files.push_back(file->getValue());
-        }
-    }
+    std::vector<std::wstring> files{L"data\\GUI\\renderpass.rp", L"data\\texte.lng", L"data\\font.fnt"};
+    Vel3D::XMLNode named;
+    if (Vel3D::parseXMLNodeAhead(named, kMenusFile))
+        addNamedFiles(named, {L"GUI"}, files);
+    for (const wchar_t *file : {L"data\\tutorial.tut", L"data\\exttutorial.tut", L"data\\loctutorials.tut",
+                                L"data\\menu\\mouse.ani", L"data\\menu\\dot.tex"})
+        files.emplace_back(file);
+    named.clear();
+    if (Vel3D::parseXMLNodeAhead(named, kStylesFile))
+        addNamedFiles(named, {L"KARTENSET", L"BACKGROUND"}, files);
+    named.clear();
+    if (Vel3D::parseXMLNodeAhead(named, kCatalogueFile))
+        addNamedFiles(named, {L"TEXT_FILE"}, files);
     for (const wchar_t *file :
-         {L"data\\tutorial.tut", L"data\\exttutorial.tut", L"data\\loctutorials.tut", L"data\\menu\\mouse.ani",
-          L"data\\menu\\dot.tex", L"data\\Styles.sty", L"data\\Level\\Level.dat", L"data\\Level\\Partikel.par",
-          L"data\\Partikel.par", L"data\\FlySplines.fsp", StoryManager::kFile, L"data\\Games\\minigames.min",
-          L"data\\achivement.acv", L"data\\Sounds\\sounds.snd"})
+         {L"data\\Level\\Partikel.par", L"data\\Partikel.par", L"data\\FlySplines.fsp", StoryManager::kFile,
+          L"data\\Games\\minigames.min", L"data\\achivement.acv", L"data\\Sounds\\sounds.snd"})
         files.emplace_back(file);
     Vel3D::parseXMLFilesAhead(files);
 }
@@ -341,7 +366,7 @@ bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
     // the destructor writes the choice back. Their card sets and
     // backgrounds read their pictures as they load.
     installPictureReaders();
-    StyleManager::getInstance().load(readInto(node, L"data\\Styles.sty"));
+    StyleManager::getInstance().load(readInto(node, kStylesFile));
     if (settings)
         StyleManager::getInstance().load(settings->getSolitaireNode());
     selectLanguageCardSetGroup(startLanguage, settings ? &settings->getSolitaireNode() : nullptr);
@@ -350,7 +375,7 @@ bool SolitaireGame2::loadData(const Vel3D::XMLNode &effectList)
     if (!step(0.7f))
         return false;
     SolitaireManager::getInstance().setLanguageManager(&languages);
-    SolitaireManager::getInstance().load(readInto(node, L"data\\Level\\Level.dat"));
+    SolitaireManager::getInstance().load(readInto(node, kCatalogueFile));
     // With the catalogue read, the players' saved games and highscores go
     // to their variants (before it, they would be dropped unread).
     profileManager->setLinks(&catalogueLinks);

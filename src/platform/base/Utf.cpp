@@ -138,10 +138,9 @@ char windows1252Byte(wchar_t c, char replacement)
 
 std::string utf16ToWindows1252(std::wstring_view text, char replacement)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const wchar_t c : text)
-        out += windows1252Byte(c, replacement);
+    std::string out(text.size(), replacement);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = windows1252Byte(text[i], replacement);
     return out;
 }
 

@@ -114,6 +114,42 @@ TEST_F(MainLoop, QuietPassWaitsForTheNextUpdateOrRender)
     }
 }
 
+TEST_F(MainLoop, AfterAPresentedPictureTheFirstFrameCanComeOnTheFirstPass)
+{
+    struct Case {
+        const char *name;
+        bool atOnce;
+        bool presentedBefore;
+        int frames; // ticks, updates and renders of the first pass
+    };
+    // In this order: a device that presented once has presented for good.
+    const Case cases[] = {
+        {"asked, nothing presented yet", true, false, 0},
+        {"asked, after a loading screen's picture", true, true, 3},
+        {"not asked", false, true, 0},
+    };
+    platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+    ASSERT_NE(device, nullptr);
+    for (const Case &c : cases) {
+        FrameLog pass;
+        pass.listen(*engine);
+        engine->setFirstFrameAtOnce(c.atOnce);
+        if (c.presentedBefore)
+            device->present();
+        else
+            ASSERT_EQ(device->presentCount(), 0u) << c.name;
+        ASSERT_TRUE(engine->startLoop());
+        engine->runPass();
+        EXPECT_EQ(pass.frames(), c.frames) << c.name;
+        double t = 0, u = 0, r = 0;
+        engine->getAccumulators(t, u, r);
+        EXPECT_LT(r, engine->getRenderInterval()) << c.name << ": at most one render a pass";
+        if (c.frames == 0) {
+            EXPECT_EQ(clock.lastWait(), 17u) << c.name << ": waits for the frame as a loop always did";
+        }
+    }
+}
+
 TEST_F(MainLoop, TicksDueRunAtOnceThenTheLoopWaitsForTheRestOfTheFrame)
 {
     clock.advance(10);

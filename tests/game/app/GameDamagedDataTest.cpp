@@ -31,6 +31,8 @@ const char *const kLoadedFiles[] = {
     "data/Menu/dot.tex",      "data/Styles.sty",             "data/Level/Level.dat",   "data/Level/Partikel.par",
     "data/Partikel.par",      "data/FlySplines.fsp",         "data/Story/Story.str",   "data/Games/minigames.min",
     "data/achivement.acv",    "data/Sounds/sounds.snd",      "profile.prf",
+    // Named by the styles and the catalogue, and parsed ahead of their steps.
+    "data/Kartensets/Standard.kst", "data/Level/Level.lng",
 };
 
 enum class Damage { Missing, Empty, CutInHalf, RandomBytes };

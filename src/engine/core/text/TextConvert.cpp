@@ -2,6 +2,8 @@
 
 #include "platform/base/Utf.h"
 
+#include <cstdint>
+
 namespace Vel3D {
 
 namespace {
@@ -22,15 +24,20 @@ std::string toNarrow(std::wstring_view text)
 {
     text = untilNul(text);
     // A surrogate pair is one character: it becomes one blank, not two.
-    std::wstring joined;
-    joined.reserve(text.size());
+    std::string out(text.size(), ' ');
+    std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
+        if (static_cast<std::uint32_t>(c) < 0x80) {
+            out[n++] = static_cast<char>(c);
+            continue;
+        }
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             ++i;
-        joined.push_back(c);
+        out[n++] = platform::windows1252Byte(c, ' ');
     }
-    return platform::utf16ToWindows1252(joined, ' ');
+    out.resize(n);
+    return out;
 }
 
 std::vector<std::wstring> splitWords(std::wstring_view text, std::wstring_view separators)
