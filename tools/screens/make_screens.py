@@ -467,12 +467,16 @@ BACKDROP = ' TEX_NORMAL="LS_BACKDROP_EDGE" TEX_BACKGROUND="LS_BACKDROP"'
 LOADING_BAR = (480, 18)
 
 
-def progress_bar(name, rect, well, fill, maximum):
+def progress_bar(name, rect, well, fill, maximum, clip=True):
     """A bar filling from the left: the groove and the gold fill drawn at
-    the bar's size, the fill cut to the share shown (never stretched)."""
+    the bar's size, the fill cut to the share shown (never stretched).
+    Without clip the bar does not confine its parts to the groove's shape:
+    the fill covers nothing outside it anyway, and drawing it without
+    the stencil spares the renderer that work."""
+    own = '' if clip else ' DRAW_IN_CLIENT_ONLY="0"'
     return Window(name, "PROGRESSBAR", rect=rect, draw=' TEX_NORMAL="%s"' % well,
-                  params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="%s" AKT_WERT="0" CUT_TEXTURE="1">'
-                          '<TEXTURES_2D_PROGRESS TEX_NORMAL="%s"/></PROGRESSBAR_PARAMS>' % (maximum, fill)])
+                  params=['<PROGRESSBAR_PARAMS TYP="LEFT_RIGHT" MAX_WERT="%s" AKT_WERT="0" CUT_TEXTURE="1"%s>'
+                          '<TEXTURES_2D_PROGRESS TEX_NORMAL="%s"/></PROGRESSBAR_PARAMS>' % (maximum, own, fill)])
 
 
 def texture_file(entries, comment):
@@ -518,8 +522,10 @@ def templates():
 
 # ---- the screens ----
 def loading_screen():
+    # The first picture draws nothing that clips, so the stencil waits
+    # until a screen needs it.
     progress = progress_bar("LS_SplashProgress", rect_bottom_centred(*LOADING_BAR, 40), "LS_PROGRESS_WELL",
-                            "LS_PROGRESS_FILL", 1)
+                            "LS_PROGRESS_FILL", 1, clip=False)
     picture = Window("LS_Picture", rect=rect_fit_aspect(4, 3), draw=' TEX_NORMAL="LS_SPLASH"')
     splash = Window("L_SplashScreen", rect=rect_full(), options=' VISIBLE="0"', draw=BACKDROP,
                     children=[picture, progress], goals=show_hide_goals(),

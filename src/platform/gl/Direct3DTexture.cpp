@@ -22,7 +22,7 @@ struct GlFormat {
     GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
 };
 
-bool glFormatOf(D3DFORMAT f, GlFormat &gl)
+bool glFormatOf(D3DFORMAT f, DWORD usage, GlFormat &gl)
 {
     using namespace format;
     auto set = [&gl](GLint internal, GLenum fmt, GLenum type) {
@@ -34,8 +34,26 @@ bool glFormatOf(D3DFORMAT f, GlFormat &gl)
         gl.swizzle[0] = r, gl.swizzle[1] = g, gl.swizzle[2] = b, gl.swizzle[3] = a;
     };
     switch (f) {
-    case A8R8G8B8: set(GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV); break;
-    case X8R8G8B8: set(GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV); break;
+    // A picture that is only sampled keeps the format's bytes as they are
+    // (B, G, R, A) and reads them back in order through the swizzle: a
+    // driver without a GPU copies such rows, where it converts every pixel
+    // of BGRA ones. What the device draws into is stored as GL draws it.
+    case A8R8G8B8:
+        if (usage & D3DUSAGE_RENDERTARGET) {
+            set(GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+        } else {
+            set(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+            swizzle(GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA);
+        }
+        break;
+    case X8R8G8B8:
+        if (usage & D3DUSAGE_RENDERTARGET) {
+            set(GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV);
+        } else {
+            set(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+            swizzle(GL_BLUE, GL_GREEN, GL_RED, GL_ONE);
+        }
+        break;
     case R8G8B8: set(GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE); break;
     case R5G6B5: set(GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5); break;
     case X1R5G5B5: set(GL_RGB8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV); break;
@@ -274,7 +292,7 @@ void Direct3DBaseTexture::onDeviceDestroyed()
 bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
 {
     GlFormat gl;
-    if (!glFormatOf(m_format, gl) || !device.makeCurrent())
+    if (!glFormatOf(m_format, m_usage, gl) || !device.makeCurrent())
         return false;
     const GLenum target = glTarget();
     GLint maxSide = 0;
@@ -347,7 +365,8 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
                                      std::uint32_t lastRow)
 {
     GlFormat gl;
-    if (!m_glName || !bytes || face >= faceCount() || !glFormatOf(m_format, gl) || !m_device->makeCurrent())
+    if (!m_glName || !bytes || face >= faceCount() || !glFormatOf(m_format, m_usage, gl) ||
+        !m_device->makeCurrent())
         return false;
     const GLenum target = glTarget();
     const GLenum imageTarget = target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : target;
@@ -383,7 +402,7 @@ bool Direct3DBaseTexture::uploadRows(unsigned face, const std::uint8_t *bytes, s
         const std::size_t pitch = rowPitch(m_format, m_width);
         glTexSubImage2D(imageTarget, 0, 0, static_cast<GLint>(firstRow), w, static_cast<GLsizei>(lastRow - firstRow),
                         gl.format, gl.type, bytes + pitch * firstRow);
-        if (gl.type == GL_UNSIGNED_INT_8_8_8_8_REV)
+        if (gl.type == GL_UNSIGNED_INT_8_8_8_8_REV || (gl.format == GL_RGBA && gl.type == GL_UNSIGNED_BYTE))
             level0 = reinterpret_cast<const std::uint32_t *>(bytes);
     }
     if (m_glLevels > 1) {
@@ -437,10 +456,10 @@ namespace {
 // Level 0 of a 2D texture on its device, in the format's own layout; false
 // when it cannot be read (no device object, or DXT blocks that went up
 // decoded).
-bool readLevel0(Direct3DDevice *device, unsigned glName, D3DFORMAT format, std::uint8_t *bytes)
+bool readLevel0(Direct3DDevice *device, unsigned glName, D3DFORMAT format, DWORD usage, std::uint8_t *bytes)
 {
     GlFormat gl;
-    if (!glName || !device || !glFormatOf(format, gl) || !device->makeCurrent())
+    if (!glName || !device || !glFormatOf(format, usage, gl) || !device->makeCurrent())
         return false;
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
@@ -466,7 +485,7 @@ bool Direct3DTexture::dropProcessorCopy()
     GlFormat gl;
     if (m_copyDropped)
         return true;
-    if (m_pool != D3DPOOL_MANAGED || !m_glName || !glFormatOf(m_format, gl) || m_locked)
+    if (m_pool != D3DPOOL_MANAGED || !m_glName || !glFormatOf(m_format, m_usage, gl) || m_locked)
         return false;
     if (isBlockCompressed(m_format)) {
         if (!m_device->makeCurrent())
@@ -488,7 +507,7 @@ bool Direct3DBaseTexture::restoreProcessorCopy()
         return true;
     const std::size_t bytes = levelBytes(m_format, m_width, m_height);
     std::vector<std::uint8_t> level(bytes, 0);
-    if (!readLevel0(m_device, m_glName, m_format, level.data()))
+    if (!readLevel0(m_device, m_glName, m_format, m_usage, level.data()))
         return false;
     m_faces[0] = std::move(level);
     m_copyBytes = bytes;
@@ -561,7 +580,7 @@ bool Direct3DTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT *locked, cons
             return false;
         m_lockBuffer.assign(levelBytes(m_format, m_width, m_height), 0);
         if (!(flags & D3DLOCK_DISCARD))
-            readLevel0(m_device, m_glName, m_format, m_lockBuffer.data());
+            readLevel0(m_device, m_glName, m_format, m_usage, m_lockBuffer.data());
         base = m_lockBuffer.data();
     }
     locked->Pitch = static_cast<std::int32_t>(rowPitch(m_format, m_width));

@@ -2,11 +2,12 @@
 // controllers, read as DirectInput 8 would give them.
 //
 // DirectInput8Create gives the input object over SDL2. It opens the SDL event
-// and joystick subsystems; its keyboard and mouse devices record the SDL
-// events pushed while they exist (an SDL event watch, so synthetic events of
-// SDL_PushEvent count as well) into a buffer of DIDEVICEOBJECTDATA records
-// and keep the device state; its joystick devices read SDL_Joystick with
-// every axis scaled to the range set on the device.
+// subsystem, and the joystick subsystem when the controllers are first asked
+// for (enumerated, created or looked up). Its keyboard and mouse devices
+// record the SDL events pushed while they exist (an SDL event watch, so
+// synthetic events of SDL_PushEvent count as well) into a buffer of
+// DIDEVICEOBJECTDATA records and keep the device state; its joystick devices
+// read SDL_Joystick with every axis scaled to the range set on the device.
 //
 // Key codes are DirectInput's keyboard codes (DIK_*, platform/input/DirectInputKeys.h);
 // dikFromSdlScancode maps an SDL scancode to one.
@@ -118,8 +119,9 @@ public:
     virtual HRESULT GetDeviceStatus(int instance) = 0;
 };
 
-// The SDL input object; null with an HRESULT below 0 when SDL's event or
-// joystick subsystem cannot start.
+// The SDL input object; null with an HRESULT below 0 when SDL's event
+// subsystem cannot start. When the joystick subsystem cannot start, the
+// controller calls answer DIERR_GENERIC (GetDeviceStatus DI_NOTATTACHED).
 HRESULT DirectInput8Create(std::unique_ptr<DirectInput> &out);
 
 // The DirectInput key code of an SDL scancode; 0 for a key without one.

@@ -300,12 +300,15 @@ private:
     bool m_acquired = false;
 };
 
-constexpr Uint32 kSubsystems = SDL_INIT_EVENTS | SDL_INIT_JOYSTICK;
-
 class SdlDirectInput final : public DirectInput {
 public:
     SdlDirectInput() = default;
-    ~SdlDirectInput() override { SDL_QuitSubSystem(kSubsystems); }
+    ~SdlDirectInput() override
+    {
+        if (m_joysticksStarted)
+            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
     SdlDirectInput(const SdlDirectInput &) = delete;
     SdlDirectInput &operator=(const SdlDirectInput &) = delete;
 
@@ -321,6 +324,8 @@ public:
     }
     HRESULT CreateJoystick(int instance, std::unique_ptr<DirectInputDevice> &device) override
     {
+        if (!startJoysticks())
+            return DIERR_GENERIC;
         const int index = deviceIndexOf(instance);
         SDL_Joystick *joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
         if (!joystick)
@@ -330,6 +335,8 @@ public:
     }
     HRESULT EnumJoysticks(std::vector<DirectInputJoystickInfo> &found) override
     {
+        if (!startJoysticks())
+            return DIERR_GENERIC;
         SDL_JoystickUpdate();
         const int count = SDL_NumJoysticks();
         if (count < 0)
@@ -343,7 +350,23 @@ public:
         }
         return DI_OK;
     }
-    HRESULT GetDeviceStatus(int instance) override { return deviceIndexOf(instance) < 0 ? DI_NOTATTACHED : DI_OK; }
+    HRESULT GetDeviceStatus(int instance) override
+    {
+        return startJoysticks() && deviceIndexOf(instance) >= 0 ? DI_OK : DI_NOTATTACHED;
+    }
+
+private:
+    // The controllers' subsystem starts when they are first asked for: it
+    // loads the device manager's library and scans the input devices, a
+    // while that the keyboard and the mouse need not wait for.
+    bool startJoysticks()
+    {
+        if (!m_joysticksStarted)
+            m_joysticksStarted = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        return m_joysticksStarted;
+    }
+
+    bool m_joysticksStarted = false;
 };
 
 } // namespace
@@ -354,7 +377,7 @@ HRESULT DirectInput8Create(std::unique_ptr<DirectInput> &out)
     // Joysticks are read when polled (GetDeviceState and EnumJoysticks
     // update them), not on every read of the window system's events.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    if (SDL_InitSubSystem(kSubsystems) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
         return DIERR_GENERIC;
     out = std::make_unique<SdlDirectInput>();
     return DI_OK;

@@ -98,6 +98,10 @@ TEST(SdlJoystick, VirtualControllerAxesScaleToTheRange)
 {
     std::unique_ptr<DirectInput> di;
     ASSERT_EQ(DirectInput8Create(di), DI_OK);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "the controllers' subsystem waits until they are asked for";
+    std::vector<DirectInputJoystickInfo> before;
+    ASSERT_EQ(di->EnumJoysticks(before), DI_OK);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 1);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick *handle = SDL_JoystickOpen(index);
@@ -132,4 +136,6 @@ TEST(SdlJoystick, VirtualControllerAxesScaleToTheRange)
     SDL_JoystickClose(handle);
     SDL_JoystickDetachVirtual(index);
     EXPECT_EQ(di->GetDeviceStatus(instance), DI_NOTATTACHED);
+    di.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_JOYSTICK), 0u) << "the input object stops what it started";
 }

@@ -133,6 +133,7 @@ bool DirectInputInterface::init(DInputInitParams *params)
     readScreenSize();
 
     releaseDevices();
+    m_controllersPending = false;
     m_joystickNames.clear();
     s.joystickStates.clear();
     const HRESULT created = factorySlot() ? factorySlot()(m_directInput) : DirectInput8Create(m_directInput);
@@ -157,32 +158,31 @@ bool DirectInputInterface::init(DInputInitParams *params)
             params->bufferedMouse = false;
     }
 
+    // The controllers wait for the first poll: looking for them starts the
+    // system's controller support, which the first picture need not wait for.
+    m_controllersPending = true;
+    return true;
+}
+
+void DirectInputInterface::openControllers()
+{
+    m_controllersPending = false;
     std::vector<DirectInputJoystickInfo> found;
-    if (!diSucceeded(m_directInput->EnumJoysticks(found)))
-        return false;
-    std::vector<std::wstring> names;
+    if (!m_directInput || !diSucceeded(m_directInput->EnumJoysticks(found)))
+        return;
     for (const DirectInputJoystickInfo &info : found) {
         Joystick j;
         j.instance = info.instance;
-        if (!diSucceeded(m_directInput->CreateJoystick(info.instance, j.device)) || !j.device)
+        if (!diSucceeded(m_directInput->CreateJoystick(info.instance, j.device)) || !j.device ||
+            !setUpJoystick(j, info.productName))
             continue;
         m_joysticks.push_back(std::move(j));
-        names.push_back(info.productName);
+        m_joystickNames.push_back(info.productName);
     }
-    for (std::size_t i = 0; i < m_joysticks.size(); ++i) {
-        m_joystickNames.push_back(names[i]);
-        if (!setUpJoystick(m_joysticks[i], names[i]))
-            return false;
-    }
-    return true;
 }
 
 bool DirectInputInterface::setUpJoystick(Joystick &joystick, const std::wstring &name)
 {
-    JoystickState state;
-    state.present = m_directInput->GetDeviceStatus(joystick.instance) != DI_NOTATTACHED;
-    state.name = name;
-    m_state.joystickStates.push_back(state);
     HWND window = m_params->appWindow ? m_params->appWindow->getHandle() : nullptr;
     DirectInputDevice &d = *joystick.device;
     if (!diSucceeded(d.SetDataFormat(DeviceFormat::Joystick2)) ||
@@ -190,6 +190,10 @@ bool DirectInputInterface::setUpJoystick(Joystick &joystick, const std::wstring 
         return false;
     // A refused range only ends the set-up of the axes.
     d.SetAxisRange(-1000, 1000);
+    JoystickState state;
+    state.present = m_directInput->GetDeviceStatus(joystick.instance) != DI_NOTATTACHED;
+    state.name = name;
+    m_state.joystickStates.push_back(state);
     return true;
 }
 

@@ -20,7 +20,14 @@
 // slots below. Without a host the console counts as hidden and the screen
 // is the settings' window.
 //
-// Failure: init answers false when a device cannot be created or set up.
+// The game controllers are looked for at the first joystick poll, not by
+// init (starting the system's controller support scans the input devices):
+// every attached controller whose device can be created and set up is
+// kept, one JoystickState each; one that cannot is left out, and a failing
+// enumeration leaves none.
+//
+// Failure: init answers false when the keyboard or the mouse cannot be
+// created or set up.
 // A failing read re-acquires the device (at most kMaxAcquireAttempts times
 // while it answers DIERR_INPUTLOST) and reads once more; when that fails
 // too, the poll brings no events and the state keeps its values.
@@ -116,6 +123,7 @@ private:
 
     void readScreenSize();
     void releaseDevices();
+    void openControllers();
     bool setUpJoystick(Joystick &joystick, const std::wstring &name);
 
     void pollMouseMessages(MouseState &mouse);
@@ -139,6 +147,7 @@ private:
     std::vector<Joystick> m_joysticks;
     std::vector<std::wstring> m_joystickNames;
     std::deque<QueuedMessage> m_mouseMessages;
+    bool m_controllersPending = false;
     bool m_consoleShown = false;
     bool m_systemCursorShown = true;
 };

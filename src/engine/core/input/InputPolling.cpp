@@ -369,6 +369,8 @@ void DirectInputInterface::pollMouse()
 
 void DirectInputInterface::pollJoysticks()
 {
+    if (m_controllersPending)
+        openControllers();
     const std::size_t count = std::min(m_joysticks.size(), m_state.joystickStates.size());
     for (std::size_t i = 0; i < count; ++i) {
         JoystickState &js = m_state.joystickStates[i];

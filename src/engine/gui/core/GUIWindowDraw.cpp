@@ -105,8 +105,13 @@ void GUIWindow::createStencilBuffer(int &counter, int parentBit, const FRect &cl
     KeepAlive alive(this);
     Direct3DDevice *device = currentDevice(m_device);
     std::optional<PerfEvent> rootEvent;
-    if (root) {
+    if (root)
         rootEvent.emplace(0xff800000u, L"createStencilBuffer");
+    const bool clips = !culled(m_screenRect, clip) && m_options.DRAW_IN_CLIENT_ONLY;
+    if (clips && counter == 0) {
+        // The tree's first clipping window: only now is the stencil set to
+        // bit 0 everywhere. A tree without one leaves it alone and draws
+        // with the test off, which passes wherever bit 0 would.
         GUISystem::sprite()->End();
         if (device)
             device->clear(0, nullptr, D3DCLEAR_STENCIL, 0xff646464u, 1.0f, 1);
@@ -115,7 +120,7 @@ void GUIWindow::createStencilBuffer(int &counter, int parentBit, const FRect &cl
     {
         PerfEvent event(0xff804000u, getName(), L"_STENCIL");
         int childBit = parentBit;
-        if (!culled(m_screenRect, clip) && m_options.DRAW_IN_CLIENT_ONLY) {
+        if (clips) {
             const int bit = GUISystem::useQualityStencil() ? counter + 1 : parentBit + 1;
             if (bit >= kStencilBits) {
                 // Past the buffer the shape would test and write nothing
@@ -150,7 +155,10 @@ void GUIWindow::createStencilBuffer(int &counter, int parentBit, const FRect &cl
             });
         }
     }
-    if (root) {
+    if (root && counter == 0) {
+        flushBatch();
+        setStates(device, {{D3DRS_STENCILENABLE, 0}, {D3DRS_COLORWRITEENABLE, 15}});
+    } else if (root) {
         flushBatch();
         setStates(device, {{D3DRS_STENCILENABLE, kTrue},
                            {D3DRS_STENCILFUNC, D3DCMP_EQUAL},

@@ -331,6 +331,12 @@ TEST_F(JoystickPolls, ButtonsAndRestingAxesSignalEveryPoll)
         f.joystickCount = 2;
         f.attached = {true, false};
     });
+    EXPECT_EQ(fake->enumerations, 0) << "init does not look for controllers";
+    EXPECT_TRUE(state().joystickStates.empty());
+    pollAt(1000);
+    connectJoysticks();
+    pollAt(1000);
+    EXPECT_EQ(fake->enumerations, 1) << "the first poll looks for them, once";
     ASSERT_EQ(state().joystickStates.size(), 2u);
     EXPECT_EQ(state().joystickStates[0].name, L"Pad 0");
     EXPECT_FALSE(state().joystickStates[1].present);
@@ -355,18 +361,27 @@ TEST_F(InputInit, FailuresAndRefusals)
         bool useWinapi;
         bool ok;
         bool keyboardBuffered, mouseBuffered;
+        std::size_t controllers; // after the first poll
     } cases[] = {
-        {"all fine", {}, false, true, true, true},
-        {"keyboard missing", [](auto &f) { f.failKeyboard = true; }, true, false, true, true},
-        {"enumeration fails", [](auto &f) { f.failEnum = true; }, true, false, true, true},
+        {"all fine", {}, false, true, true, true, 0},
+        {"two controllers", [](auto &f) { f.joystickCount = 2; }, false, true, true, true, 2},
+        {"keyboard missing", [](auto &f) { f.failKeyboard = true; }, true, false, true, true, 0},
+        // The controllers are looked for after init: without them the
+        // game runs on the keyboard and the mouse.
+        {"enumeration fails",
+         [](auto &f) {
+             f.joystickCount = 2;
+             f.failEnum = true;
+         },
+         true, true, true, true, 0},
         {"joystick format refused",
          [](auto &f) {
              f.joystickCount = 1;
              f.refuseJoystickFormat = true;
          },
-         true, false, true, true},
-        {"keyboard buffer refused", [](auto &f) { f.refuseKeyboardBuffer = true; }, true, true, false, true},
-        {"mouse buffer refused", [](auto &f) { f.refuseMouseBuffer = true; }, false, true, true, false},
+         true, true, true, true, 0},
+        {"keyboard buffer refused", [](auto &f) { f.refuseKeyboardBuffer = true; }, true, true, false, true, 0},
+        {"mouse buffer refused", [](auto &f) { f.refuseMouseBuffer = true; }, false, true, true, false, 0},
     };
     for (const Case &c : cases) {
         DirectInputInterface::destroyInstance();
@@ -374,9 +389,15 @@ TEST_F(InputInit, FailuresAndRefusals)
         p.bufferedKeyboard = p.bufferedMouse = true;
         p.useWinapi = c.useWinapi;
         fakeinput::installFakeBackend(fake, c.setUp);
-        EXPECT_EQ(DirectInputInterface::getInstance().init(&p), c.ok) << c.name;
+        DirectInputInterface &input = DirectInputInterface::getInstance();
+        EXPECT_EQ(input.init(&p), c.ok) << c.name;
         EXPECT_EQ(p.bufferedKeyboard, c.keyboardBuffered) << c.name;
         EXPECT_EQ(p.bufferedMouse, c.mouseBuffered) << c.name;
+        if (!c.ok)
+            continue;
+        input.poll();
+        EXPECT_EQ(input.getJoystickNames().size(), c.controllers) << c.name;
+        EXPECT_EQ(DirectInputInterface::getInputState().joystickStates.size(), c.controllers) << c.name;
     }
     EXPECT_FALSE(DirectInputInterface::getInstance().init(nullptr));
 }

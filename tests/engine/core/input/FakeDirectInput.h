@@ -97,6 +97,7 @@ struct FakeDirectInput : DirectInput {
     std::vector<bool> attached;
     bool failKeyboard = false;
     bool failEnum = false;
+    int enumerations = 0;
     bool refuseKeyboardBuffer = false;
     bool refuseMouseBuffer = false;
     bool refuseJoystickFormat = false;
@@ -130,6 +131,7 @@ struct FakeDirectInput : DirectInput {
     }
     HRESULT EnumJoysticks(std::vector<DirectInputJoystickInfo> &found) override
     {
+        ++enumerations;
         if (failEnum)
             return DIERR_GENERIC;
         for (int i = 0; i < joystickCount; ++i)

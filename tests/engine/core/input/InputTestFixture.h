@@ -49,14 +49,18 @@ protected:
         s.mouseState.buttonUp.connect(this, &InputFixture::onButtonUp);
         s.mouseState.doubleClicked.connect(this, &InputFixture::onDoubleClicked);
         s.mouseState.moved.connect(this, &InputFixture::onMoved);
-        for (Vel3D::JoystickState &j : s.joystickStates) {
+        log.clear();
+        return input;
+    }
+    // The controllers' signals, once a poll has found them.
+    void connectJoysticks()
+    {
+        for (Vel3D::JoystickState &j : state().joystickStates) {
             j.axisMoved.connect(this, &InputFixture::onAxis);
             j.buttonPressed.connect(this, &InputFixture::onJoyPressed);
             j.buttonReleased.connect(this, &InputFixture::onJoyReleased);
             j.buttonHeld.connect(this, &InputFixture::onJoyHeld);
         }
-        log.clear();
-        return input;
     }
 
     void pollAt(std::uint32_t t)

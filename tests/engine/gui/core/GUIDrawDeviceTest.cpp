@@ -9,6 +9,7 @@
 #include "engine/gui/core/GUIWindow.h"
 #include "support/PixelCompare.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -254,15 +255,21 @@ TEST_F(GUIOnDevice, TraceShowsTheStencilPassInOrder)
         return seen.size();
     };
     auto all = [&](const std::string &what) { return std::count(seen.begin(), seen.end(), what); };
-    // Stencil 1 (D3DCLEAR_STENCIL) once per top-level tree.
-    EXPECT_EQ(all("clear 4 FF646464"), 2);
+    std::string trace;
+    for (const std::string &x : seen)
+        trace += x + " | ";
+    // Stencil 1 (D3DCLEAR_STENCIL) once per top-level tree that clips: T
+    // has no clipping window and draws with the test off.
+    EXPECT_EQ(all("clear 4 FF646464"), 1);
+    const std::size_t plain = find({"<createStencilBuffer", "<T_STENCIL"}, 0), plainDrawn = find({"<T"}, plain);
+    ASSERT_LT(plainDrawn, seen.size()) << trace;
+    const auto plainEnd = seen.begin() + static_cast<std::ptrdiff_t>(plainDrawn);
+    EXPECT_EQ(std::find(seen.begin() + static_cast<std::ptrdiff_t>(plain), plainEnd, "ENABLE=1"), plainEnd)
+        << "T is drawn with the stencil test off: " << trace;
     EXPECT_EQ(all("<GUISystem::draw()"), 1);
     // The shape pass (only what changed is traced: the KEEPs were in force).
     const std::size_t shape =
         find({"<C_STENCIL", "ENABLE=1", "FUNC=3", "REF=FFFFFFFF", "MASK=1", "WRITEMASK=2", "PASS=3", "COLORWRITE=0"}, 0);
-    std::string trace;
-    for (const std::string &x : seen)
-        trace += x + " | ";
     ASSERT_LT(shape, seen.size()) << trace;
     EXPECT_LT(find({"<createStencilBuffer", "clear 4 FF646464"}, 0), shape);
     // Then the root's test on bit 0, the clipped subtree on bit 1, and the
@@ -274,6 +281,41 @@ TEST_F(GUIOnDevice, TraceShowsTheStencilPassInOrder)
     EXPECT_EQ(find({"<drawSelf()"}, clipped), clipped + 4) << "the clip is set before the window's own picture";
     EXPECT_LT(find({"ENABLE=1", "FUNC=3", "REF=FFFFFFFF", "MASK=1"}, clipped), seen.size())
         << "the saved pixel state brings the root's test back";
+}
+
+// The stencil is set only by trees that clip. Each frame below starts with
+// the stencil at 0, where the test of bit 0 would hide everything: a tree
+// without a clipping window must draw with the test off, and one whose first
+// clipping window lies deeper than its root must set bit 0 before that
+// window's shape, under the root's own picture as well.
+TEST_F(GUIOnDevice, OnlyATreeThatClipsSetsTheStencil)
+{
+    GUIWindow *frame = window(nullptr, L"Frame", 0, 0, 64, 64, green);
+    window(frame, L"Corner", 0, 0, 12, 12, blue);
+    GUIWindow *disc = clipping(frame, L"Circle", 8, 8, 48, 48, nullptr, circle);
+    window(disc, L"Red", 0, 0, 48, 48, red);
+    platform::Direct3DDevice *d = device->getDevice();
+    const auto stencilClears = [d] {
+        return std::count_if(d->trace().begin(), d->trace().end(), [](const platform::TraceEntry &e) {
+            return e.kind == platform::TraceKind::Clear && (e.what & platform::D3DCLEAR_STENCIL) &&
+                   e.value == 0xff646464u;
+        });
+    };
+    for (bool clipped : {false, true, false}) {
+        SCOPED_TRACE(clipped ? "with the circle" : "without the circle");
+        disc->getOptions().VISIBLE = clipped;
+        drawEveryWay([&] {
+            EXPECT_TRUE(at(60, 60, kGreen)) << "the root's own picture";
+            EXPECT_TRUE(at(4, 4, kBlue)) << "a child that does not clip";
+            EXPECT_TRUE(at(32, 32, clipped ? kRed : kGreen)) << "inside the circle";
+            EXPECT_TRUE(at(12, 52, kGreen)) << "inside the circle's window, outside the circle";
+        });
+        d->setTraceEnabled(true);
+        d->clearTrace();
+        drawAll();
+        d->setTraceEnabled(false);
+        EXPECT_EQ(stencilClears(), clipped ? 1 : 0);
+    }
 }
 
 TEST_F(GUIOnDevice, SavedPixelStateGoesWithTheDevice)

@@ -363,9 +363,9 @@ TEST_F(GUIDraw, EachClippingWindowCostsTwoFlushesInEachPass)
     EXPECT_EQ(drawer.calls.front().kind, K::Begin);
     EXPECT_EQ(drawer.calls.back().kind, K::End);
     EXPECT_EQ(drawer.depth, 0);
-    // Each tree ends the batch for its clear: 7 - 1 for the first, 2 for
-    // the second (clear, root test).
-    EXPECT_EQ(drawer.count(K::End), 1 + 6 + 2);
+    // The first tree ends the batch 7 - 1 times; the second, which clips
+    // nothing and so clears nothing, once for its root's test.
+    EXPECT_EQ(drawer.count(K::End), 1 + 6 + 1);
 }
 
 TEST_F(GUIDraw, ShapeIsTheShapeTextureOrTheWholePicture)
