@@ -17,8 +17,10 @@ endfunction()
 
 # Every test runs headless on real devices: the off-screen video driver (a
 # Mesa GL context) and OpenAL's silent one, so plain ctest passes in any build
-# folder without anything set by hand.
-set(SOL_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null)
+# folder without anything set by hand. The silent one wakes seldom (see the
+# settings file).
+set(SOL_TEST_ENVIRONMENT SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+    ALSOFT_CONF=${PROJECT_SOURCE_DIR}/tests/support/openal-null.conf)
 set(SOL_TEST_TIMEOUT 300)
 # The limit of the tests that play the whole game through for minutes.
 set(SOL_ROAD_TEST_TIMEOUT 600)
@@ -103,11 +105,13 @@ function(sol_test_folder folder)
     set(script ${PROJECT_SOURCE_DIR}/cmake/SolDiscoverTests.cmake)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
     file(MD5 ${script} script_version)
-    # The script's checksum is part of the command, so that a changed script
-    # lists every program again.
+    file(MD5 ${settings} settings_version)
+    # The checksums of the script and of the settings are part of the
+    # command, so that a changed script or environment lists every program
+    # again.
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${name}> -D SETTINGS=${settings}
-                -D VERSION=${script_version} -P ${script}
+                -D VERSION=${script_version} -D SETTINGS_VERSION=${settings_version} -P ${script}
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
