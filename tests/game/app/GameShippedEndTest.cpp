@@ -180,10 +180,18 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
         return window(L"SOLITAIRE_ACHIVEMENT_PIC")->getDrawOptions().getBackgroundAnimation();
     };
     const auto picture = [](const wchar_t *name) { return Vel3D::TextureManager::getInstance().findAnimation(name); };
-    const auto unlockedCues = [] {
+    // The medal cues sounding. The cues play in real time while the frames
+    // run on the test's clock, so an announced cue is stopped once counted:
+    // otherwise a fast or a loaded machine finds the last one still sounding.
+    const auto unlockedCues = [](bool stop = false) {
         int count = 0;
-        for (const Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues())
-            count += cue->getPrefab().getName() == L"ACHIVEMENT_UNLOCKED" ? 1 : 0;
+        for (Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues()) {
+            if (cue->getPrefab().getName() != L"ACHIVEMENT_UNLOCKED" || cue->isStopped())
+                continue;
+            ++count;
+            if (stop)
+                cue->stop();
+        }
         return count;
     };
     int cues = 0;
@@ -201,7 +209,7 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
             return false;
         }
         EXPECT_EQ(soundingBefore, 0);
-        EXPECT_EQ(unlockedCues(), 1) << "each pop-up sounds";
+        EXPECT_EQ(unlockedCues(true), 1) << "each pop-up sounds";
         ++cues;
         const Solitaire::SolPartikelEmitter *emitter = popups.achievementEmitter;
         if (!emitter) {
