@@ -163,3 +163,50 @@ TEST_F(SpriteEffect, ThreeDimensionalQuadsGoThroughViewAndProjection)
     EXPECT_TRUE(nearColor(pixel(31, 12), 0xFF000000u));
     EXPECT_TRUE(nearColor(pixel(20, 17), 0xFF000000u));
 }
+
+TEST_F(SpriteEffect, TwoDimensionalPassesLeaveTheDepthPlaneOut)
+{
+    // 2D quads lie at depth 0, where a frame's less-or-equal test always
+    // passes: their passes neither test nor write depth, so a 3D quad drawn
+    // after them over the same place is tested against the frame's clear,
+    // not against them.
+    platform::Direct3DDevice &d = *device->getDevice();
+    const std::uint32_t white = 0xFFFFFFFFu;
+    auto texture = d.createTexture(1, 1, &white);
+    ASSERT_TRUE(fx->SetTexture("g_Textur0", texture.get()));
+    d.setRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
+    d.setRenderState(platform::D3DRS_ZENABLE, platform::D3DZB_TRUE);
+    d.setRenderState(platform::D3DRS_ZWRITEENABLE, 1);
+    d.clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    // A test that rejects everything would hide them; one that passes
+    // everything would let them write depth 0.
+    for (const platform::DWORD func : {platform::D3DCMP_NEVER, platform::D3DCMP_ALWAYS}) {
+        d.setRenderState(platform::D3DRS_ZFUNC, func);
+        d.clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        draw("Render2D", quad(0, 0, 32, 48, 0xFF00FF00u, 0), kFvf2D);
+        draw("Render2DAlpha", quad(32, 0, 64, 48, 0xFF00FF00u, 0), kFvf2D);
+        EXPECT_TRUE(nearColor(pixel(16, 24), 0xFF00FF00u)) << "opaque, depth function " << func;
+        EXPECT_TRUE(nearColor(pixel(48, 24), 0xFF00FF00u)) << "blended, depth function " << func;
+        platform::DWORD zenable = 0, zfunc = 0;
+        EXPECT_TRUE(d.getRenderState(platform::D3DRS_ZENABLE, zenable) && zenable == platform::D3DZB_TRUE)
+            << "the device's states come back after the pass";
+        EXPECT_TRUE(d.getRenderState(platform::D3DRS_ZFUNC, zfunc) && zfunc == func);
+    }
+
+    D3DXMATRIX identity, projection;
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, 64, 48, 0, 0, 1);
+    ASSERT_TRUE(fx->SetMatrix("g_ViewInv", &identity));
+    ASSERT_TRUE(fx->SetMatrix("g_View", &identity));
+    ASSERT_TRUE(fx->SetMatrix("g_Projection", &projection));
+    d.setRenderState(platform::D3DRS_ZFUNC, platform::D3DCMP_LESSEQUAL);
+    std::array<SpriteVertex, 4> behind = quad(0, 0, 64, 48, 0xFFFF0000u, 0);
+    for (SpriteVertex &v : behind) {
+        v.z = 0.5f;
+        v.centre[0] = 32;
+        v.centre[1] = 24;
+        v.centre[2] = 0.5f;
+    }
+    draw("Render3D", behind, kFvf3D);
+    EXPECT_TRUE(nearColor(pixel(16, 24), 0xFFFF0000u)) << "no depth 0 left where the opaque 2D quad lies";
+    EXPECT_TRUE(nearColor(pixel(48, 24), 0xFFFF0000u)) << "nor where the blended one lies";
+}
