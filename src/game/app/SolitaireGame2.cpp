@@ -20,6 +20,7 @@
 #include "engine/graphics/textures/TextureManager.h"
 #include "engine/graphics/textures/TextureParams.h"
 #include "engine/gui/core/GUILanguage.h"
+#include "engine/gui/core/GUIOpaqueCover.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 namespace Solitaire {
@@ -72,6 +74,16 @@ Vel3D::XMLNode &readInto(Vel3D::XMLNode &node, const wchar_t *file)
 }
 
 constexpr std::uint32_t kPublisherSplashMs = 3000;
+
+// While it lives, the window's own look is not drawn (its children are).
+class LoadingLookSkip : public sigslot::has_slots<> {
+public:
+    explicit LoadingLookSkip(Vel3D::GUIWindow &window)
+    {
+        window.signalBeforeDraw.connect(this, &LoadingLookSkip::skip);
+    }
+    void skip(Vel3D::GUIWindow &, bool &drawOwn, bool &, bool &) { drawOwn = false; }
+};
 
 // The effect list's element of the sprite batcher's effect.
 bool isSpriteEffect(const Vel3D::XMLNode &element)
@@ -496,6 +508,13 @@ bool SolitaireGame2::drawLoadingFrame()
     if (!splash || !d3d)
         return false;
     splash->getOptions().VISIBLE = true;
+    // Where the splash picture covers the whole screen (at 4:3) the
+    // backdrop under it would change no pixel: it is left out, and with it
+    // the rasterising of two full-screen layers and the loading of their
+    // pictures.
+    std::optional<LoadingLookSkip> hiddenBackdrop;
+    if (Vel3D::ownLookHidden(*splash))
+        hiddenBackdrop.emplace(*splash);
     const auto draw = [&] {
         d3d->clear(platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, platform::D3DCOLOR_ARGB(255, 128, 128, 128),
                    1.0f, 0);

@@ -5,8 +5,10 @@
 #include "engine/core/file/FilePaths.h"
 #include "engine/graphics/sprites/SpritePair.h"
 #include "engine/graphics/textures/Texture2D.h"
+#include "engine/gui/core/GUIOpaqueCover.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
+#include "engine/gui/core/GUIWindowDrawer.h"
 #include "support/PixelCompare.h"
 
 #include <algorithm>
@@ -65,11 +67,12 @@ protected:
     }
 
     template <class F>
-    Texture2D *picture(std::uint32_t w, std::uint32_t h, F texel)
+    Texture2D *picture(std::uint32_t w, std::uint32_t h, F texel,
+                       platform::D3DFORMAT format = platform::D3DFMT_A8R8G8B8)
     {
         auto *t = new Texture2D();
         made.push_back(t);
-        EXPECT_TRUE(t->create(w, h, 1, 0, platform::D3DFMT_A8R8G8B8, platform::D3DPOOL_MANAGED));
+        EXPECT_TRUE(t->create(w, h, 1, 0, format, platform::D3DPOOL_MANAGED));
         for (std::uint32_t y = 0; y < h; ++y)
             for (std::uint32_t x = 0; x < w; ++x)
                 t->writePixel(D3DXCOLOR(texel(static_cast<int>(x), static_cast<int>(y))), x, y);
@@ -315,6 +318,91 @@ TEST_F(GUIOnDevice, OnlyATreeThatClipsSetsTheStencil)
         drawAll();
         d->setTraceEnabled(false);
         EXPECT_EQ(stencilClears(), clipped ? 1 : 0);
+    }
+}
+
+// While it lives, the window's own look is left out of the frame.
+class SkipOwnLook : public sigslot::has_slots<> {
+public:
+    explicit SkipOwnLook(GUIWindow &window) { window.signalBeforeDraw.connect(this, &SkipOwnLook::skip); }
+    void skip(GUIWindow &, bool &drawOwn, bool &, bool &) { drawOwn = false; }
+};
+
+// A parent with a look of two layers and a child over it. Where the child is
+// found to paint the parent's whole look opaquely, the frame drawn without
+// that look is the same, pixel for pixel, through both drawers; the cases
+// it refuses include each way a child can let the look show through.
+TEST_F(GUIOnDevice, AChildThatPaintsOpaquelyOverItsParentHidesTheParentsLook)
+{
+    Texture2D *opaque = picture(8, 8, [](int x, int y) { return (x + y) % 2 ? kGreen : kBlue; },
+                                platform::D3DFMT_X8R8G8B8);
+    Texture2D *seeThrough = picture(8, 8, [](int, int) { return 0xF000C000u; });
+    const struct {
+        const char *name;
+        float x, y, w, h;
+        bool withAlpha;
+        std::function<void(GUIWindow &parent, GUIWindow &child)> change;
+        bool hidden, lookShows;
+    } cases[] = {
+        {"the same rectangle", 0, 0, 64, 64, false, nullptr, true, false},
+        {"a larger rectangle", -8, -8, 80, 80, false, nullptr, true, false},
+        // Laid out from -0.125 to 63.875: every pixel centre is still inside,
+        // but the rectangle does not hold the look's; refused.
+        {"a fraction of a pixel to the left", -0.5f, -0.25f, 64.75f, 64.5f, false, nullptr, false, false},
+        {"a pixel short", 0, 0, 63, 64, false, nullptr, false, true},
+        {"its picture has alpha", 0, 0, 64, 64, true, nullptr, false, true},
+        {"half transparent", 0, 0, 64, 64, false,
+         [](GUIWindow &, GUIWindow &c) { c.getDrawOptions().MODULATE_COLOR.a = 0.5f; }, false, true},
+        {"the parent half transparent", 0, 0, 64, 64, false,
+         [](GUIWindow &p, GUIWindow &) { p.getDrawOptions().ALPHA = 0.5; }, false, true},
+        {"its drawer's colour half transparent", 0, 0, 64, 64, false,
+         [](GUIWindow &, GUIWindow &c) { c.getDrawer().color.a = 0.5f; }, false, true},
+        {"rotated", 0, 0, 64, 64, false, [](GUIWindow &, GUIWindow &c) { c.getDrawer().rotation = 10.0f; }, false,
+         true},
+        {"hidden", 0, 0, 64, 64, false, [](GUIWindow &, GUIWindow &c) { c.getOptions().VISIBLE = false; }, false,
+         true},
+        {"clipped to a circle", 0, 0, 64, 64, false,
+         [this](GUIWindow &, GUIWindow &c) {
+             c.getOptions().DRAW_IN_CLIENT_ONLY = true;
+             c.getDrawOptions().setShapeTexture(circle);
+         },
+         false, true},
+        {"its picture at its natural size", 0, 0, 64, 64, false,
+         [](GUIWindow &, GUIWindow &c) { c.getDrawOptions().drawTypeX = SDP_CLAMP; }, false, true},
+        {"the parent's picture at its natural size", 0, 0, 64, 64, false,
+         [](GUIWindow &p, GUIWindow &) { p.getDrawOptions().backDrawTypeX = SDP_CLAMP; }, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GUISystem::destroyInstance();
+        GUIWindow *parent = window(nullptr, L"Parent", 0, 0, 64, 64, red);
+        parent->getDrawOptions().setBackgroundTexture(blue);
+        parent->getDrawOptions().backDrawTypeX = parent->getDrawOptions().backDrawTypeY = SDP_SCALE;
+        GUIWindow *child = window(parent, L"Child", c.x, c.y, c.w, c.h, c.withAlpha ? seeThrough : opaque);
+        if (c.change)
+            c.change(*parent, *child);
+        parent->updateLayout();
+        const bool hidden = ownLookHidden(*parent);
+        EXPECT_EQ(hidden, c.hidden);
+        for (const auto &[name, drawer] : drawers()) {
+            SCOPED_TRACE(name);
+            GUISystem::setSprite(drawer);
+            platform::Image whole, without;
+            drawAll();
+            ASSERT_TRUE(device->getDevice()->readBackBuffer(whole));
+            {
+                SkipOwnLook skip(*parent);
+                drawAll();
+            }
+            ASSERT_TRUE(device->getDevice()->readBackBuffer(without));
+            const bool same = whole.pixels == without.pixels;
+            if (hidden) {
+                EXPECT_TRUE(same) << "the look left out changed the frame";
+            }
+            if (c.lookShows) {
+                EXPECT_FALSE(same) << "the parent's look shows in this case";
+            }
+        }
     }
 }
 
