@@ -66,41 +66,94 @@ constexpr float kArrowHalfWidth = 5.0f;
 // In doubles, so that the costs below still tell places apart beside it.
 constexpr double kEndUnderPageCost = 1.0e12;
 
-// Whether an arrow drawn from `start` to `end`, `halfWidth` (the drawn
-// arrow's half thickness) thick, passes over the rectangle past `leaving`,
-// where it comes out from under the page: its shaft, the first seventeen
-// thirty-seconds of its length, is five sixteenths of that thick, its head
-// twelve and a half sixteenths where it starts and a point at the end.
-bool passesOver(const D3DXVECTOR2 &start, const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, float halfWidth,
-                const FRect &r)
-{
-    const D3DXVECTOR2 d = end - start;
-    const float length2 = d.x * d.x + d.y * d.y;
-    const float from = length2 > 0.0f ? ((leaving - start).x * d.x + (leaving - start).y * d.y) / length2 : 0.0f;
-    struct Piece {
-        float from, to, half;
-    };
-    constexpr float kLeast = 3.0f;
-    // Nowhere near the shown part at the head's thickness (and a pixel for
-    // rounding): over none of its pieces.
-    const D3DXVECTOR2 shown = start + d * std::max(from, 0.0f);
-    const float near = std::max(kLeast, 12.5f / 16.0f * halfWidth) + 1.0f;
-    if (std::max(shown.x, end.x) <= r.left - near || std::min(shown.x, end.x) >= r.right + near ||
-        std::max(shown.y, end.y) <= r.top - near || std::min(shown.y, end.y) >= r.bottom + near)
-        return false;
-    const Piece pieces[] = {{0.0f, 17.0f / 32.0f, 5.0f / 16.0f},
-                            {17.0f / 32.0f, 22.0f / 32.0f, 12.5f / 16.0f},
-                            {22.0f / 32.0f, 27.0f / 32.0f, 12.5f / 16.0f * 10.0f / 15.0f},
-                            {27.0f / 32.0f, 1.0f, 12.5f / 16.0f * 5.0f / 15.0f}};
-    for (const Piece &piece : pieces) {
-        const float a = std::max(piece.from, from), b = piece.to;
-        if (a >= b)
-            continue;
-        if (segmentPassesThrough(start + d * a, start + d * b, grown(r, std::max(kLeast, piece.half * halfWidth))))
-            return true;
+// The box a shown arrow stays inside, `near` pixels out: a rectangle that
+// lies wholly beyond one of its sides (or only touches it) is not crossed.
+struct ArrowBox {
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f, near = 0.0f;
+    ArrowBox() = default;
+    ArrowBox(const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, float nearBy)
+        : left(std::min(a.x, b.x)), right(std::max(a.x, b.x)), top(std::min(a.y, b.y)), bottom(std::max(a.y, b.y)),
+          near(nearBy)
+    {
     }
-    return false;
-}
+    bool misses(const FRect &r) const
+    {
+        return right <= r.left - near || left >= r.right + near || bottom <= r.top - near || top >= r.bottom + near;
+    }
+};
+
+// An arrow drawn from `start` to `end`, `halfWidth` (the drawn arrow's half
+// thickness) thick, shown past `leaving`, where it comes out from under the
+// page: its shaft, the first seventeen thirty-seconds of its length, is five
+// sixteenths of that thick, its head twelve and a half sixteenths where it
+// starts and a point at the end. What it measures against each rectangle is
+// worked out once per arrow.
+class DrawnArrow {
+public:
+    DrawnArrow(const D3DXVECTOR2 &start, const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, float halfWidth)
+    {
+        const D3DXVECTOR2 d = end - start;
+        const float length2 = d.x * d.x + d.y * d.y;
+        const float from = length2 > 0.0f ? ((leaving - start).x * d.x + (leaving - start).y * d.y) / length2 : 0.0f;
+        // Nowhere near the shown part at the head's thickness (and a pixel
+        // for rounding): over none of its pieces.
+        m_box = ArrowBox(start + d * std::max(from, 0.0f), end, std::max(kLeast, 12.5f / 16.0f * halfWidth) + 1.0f);
+        struct Piece {
+            float from, to, half;
+        };
+        const Piece pieces[] = {{0.0f, 17.0f / 32.0f, 5.0f / 16.0f},
+                                {17.0f / 32.0f, 22.0f / 32.0f, 12.5f / 16.0f},
+                                {22.0f / 32.0f, 27.0f / 32.0f, 12.5f / 16.0f * 10.0f / 15.0f},
+                                {27.0f / 32.0f, 1.0f, 12.5f / 16.0f * 5.0f / 15.0f}};
+        for (const Piece &piece : pieces) {
+            const float a = std::max(piece.from, from), b = piece.to;
+            if (a < b) {
+                m_pieces[m_count++] = {start + d * a, start + d * b, std::max(kLeast, piece.half * halfWidth)};
+                m_widest = std::max(m_widest, m_pieces[m_count - 1].grow);
+            }
+        }
+        m_x = start.x;
+        m_y = start.y;
+        m_dx = d.x;
+        m_dy = d.y;
+    }
+    // Whether it passes over the rectangle.
+    bool passesOver(const FRect &r) const
+    {
+        if (m_box.misses(r) || besideTheLine(r))
+            return false;
+        for (int i = 0; i < m_count; ++i)
+            if (segmentPassesThrough(m_pieces[i].a, m_pieces[i].b, grown(r, m_pieces[i].grow)))
+                return true;
+        return false;
+    }
+
+private:
+    // Whether the rectangle, grown by the widest piece's growth and a pixel
+    // more (for rounding), lies wholly on one side of the line the pieces
+    // lie on: then none of them passes over it.
+    bool besideTheLine(const FRect &r) const
+    {
+        const double by = static_cast<double>(m_widest) + 1.0;
+        const double left = (r.left - by - m_x) * m_dy, right = (r.right + by - m_x) * m_dy;
+        const double top = (m_y - r.top + by) * m_dx, bottom = (m_y - r.bottom - by) * m_dx;
+        const double least = std::min(left, right) + std::min(top, bottom);
+        const double most = std::max(left, right) + std::max(top, bottom);
+        return least > 0.0 || most < 0.0;
+    }
+
+    static constexpr float kLeast = 3.0f;
+    struct Shown {
+        D3DXVECTOR2 a, b;
+        float grow = 0.0f;
+    };
+    ArrowBox m_box;
+    Shown m_pieces[4];
+    int m_count = 0;
+    float m_widest = 0.0f;
+    // The line: through the start, along the way to the end.
+    double m_x = 0.0, m_y = 0.0, m_dx = 0.0, m_dy = 0.0;
+};
 
 // What an arrow may cross: cards and piles, and each of them grown by a
 // thin arrow's half thickness.
@@ -125,16 +178,34 @@ double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const 
     double cost = shown;
     if (shown < kTablePageArrowShown)
         cost += (kTablePageArrowShown - shown) * kShortArrowCost;
+    if (cost >= enough)
+        return cost;
     // The arrow is a few pixels thick: it crosses what it passes that close.
+    // Most cards lie well away from it: the box around it tells those at
+    // once, before the measure of the line (which starts with the same test).
     const bool drawn = start && halfWidth > 0.0f;
+    if (drawn) {
+        const DrawnArrow arrow(*start, leaving, end, halfWidth);
+        for (const Crossable *list : {&others, more}) {
+            if (!list)
+                continue;
+            for (const FRect &r : list->rects) {
+                if (cost >= enough)
+                    return cost;
+                if (arrow.passesOver(r))
+                    cost += kCrossingCost;
+            }
+        }
+        return cost;
+    }
+    const ArrowBox line(leaving, end, 0.0f);
     for (const Crossable *list : {&others, more}) {
         if (!list)
             continue;
-        for (std::size_t k = 0; k < list->rects.size(); ++k) {
+        for (const FRect &r : list->near) {
             if (cost >= enough)
                 return cost;
-            if (drawn ? passesOver(*start, leaving, end, halfWidth, list->rects[k])
-                      : segmentPassesThrough(leaving, end, list->near[k]))
+            if (!line.misses(r) && segmentPassesThrough(leaving, end, r))
                 cost += kCrossingCost;
         }
     }

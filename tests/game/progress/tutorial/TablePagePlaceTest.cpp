@@ -191,6 +191,48 @@ TEST(TablePagePlace, AnArrowLeavesThePageWhereItPassesNoOtherCard)
     }
 }
 
+// The same table with the arrow drawn thick, as on a large screen: leaving
+// the page by another point of its edge, the arrow as drawn (a shaft and a
+// wider head narrowing to its point) keeps off the column and the other
+// cards, not only the line along its middle.
+TEST(TablePagePlace, AThickArrowLeavingThePageElsewhereKeepsItsWholeWidthOffOtherCards)
+{
+    const FRect area(0.0f, 0.0f, 400.0f, 600.0f);
+    const FRect stock(120.0f, 20.0f, 190.0f, 120.0f);
+    const FRect column(120.0f, 140.0f, 190.0f, 380.0f);
+    const FRect others(220.0f, 20.0f, 390.0f, 380.0f);
+    for (const float halfWidth : {6.0f, 12.0f, 16.0f}) {
+        const Solitaire::TablePagePlace place = placeBesidePiles(area, 300.0f, 140.0f, {stock}, {stock, column, others},
+                                                                 {}, {}, nullptr, {}, halfWidth);
+        ASSERT_TRUE(place.clear) << halfWidth;
+        ASSERT_EQ(place.arrowStarts.size(), 1u);
+        const D3DXVECTOR2 start = place.arrowStarts[0], end = place.arrowEnds[0];
+        ASSERT_TRUE(place.page.left < start.x && start.x < place.page.right && place.page.top < start.y &&
+                    start.y < place.page.bottom)
+            << halfWidth << ": the arrow starts at " << start.x << "," << start.y << ", off the page";
+        bool over = false;
+        for (int i = 0; i <= 400 && !over; ++i) {
+            const float s = static_cast<float>(i) / 400.0f;
+            const D3DXVECTOR2 p = start + (end - start) * s;
+            if (p.x >= place.page.left && p.x <= place.page.right && p.y >= place.page.top &&
+                p.y <= place.page.bottom)
+                continue;
+            const float half = halfWidth * (s < 17.0f / 32.0f   ? 5.0f / 16.0f
+                                            : s < 22.0f / 32.0f ? 12.5f / 16.0f
+                                            : s < 27.0f / 32.0f ? 12.5f / 16.0f * 10.0f / 15.0f
+                                                                : 12.5f / 16.0f * 5.0f / 15.0f);
+            const FRect drawn(p.x - half, p.y - half, p.x + half, p.y + half);
+            for (const FRect &card : {column, others})
+                if (!over && overlaps(drawn, card)) {
+                    over = true;
+                    ADD_FAILURE() << halfWidth << ": the arrow from " << start.x << "," << start.y << " to " << end.x
+                                  << "," << end.y << " is drawn over the card at " << card.left << "," << card.top
+                                  << " at " << p.x << "," << p.y;
+                }
+        }
+    }
+}
+
 // A pile that fills the felt: the page stands past it, over the bar below,
 // but beside the bar's buttons, not over them, whichever side they are on.
 TEST(TablePagePlace, PastTheFeltThePageLeavesTheBarsButtonsFree)
