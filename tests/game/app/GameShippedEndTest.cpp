@@ -41,6 +41,11 @@ using gametest::Game;
 
 class ShippedGameEnd : public Game {
 protected:
+    // The sound plays on the silent output, as on a machine without a sound
+    // device: its sources move with the engine's updates, so a cue lasts its
+    // length on the test's clock. OpenAL's own device would play in real
+    // time beside the test's frames, however fast or loaded the machine.
+    void prepareDisplay() override { Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false); }
     // Runs the engine's passes for the seconds, a tenth at a time.
     void run(int tenths)
     {
@@ -180,18 +185,12 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
         return window(L"SOLITAIRE_ACHIVEMENT_PIC")->getDrawOptions().getBackgroundAnimation();
     };
     const auto picture = [](const wchar_t *name) { return Vel3D::TextureManager::getInstance().findAnimation(name); };
-    // The medal cues sounding. The cues play in real time while the frames
-    // run on the test's clock, so an announced cue is stopped once counted:
-    // otherwise a fast or a loaded machine finds the last one still sounding.
-    const auto unlockedCues = [](bool stop = false) {
+    // The medal cues sounding: a one-second cue, so the last pop-up's is
+    // over long before the next pop-up blends in.
+    const auto unlockedCues = [] {
         int count = 0;
-        for (Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues()) {
-            if (cue->getPrefab().getName() != L"ACHIVEMENT_UNLOCKED" || cue->isStopped())
-                continue;
-            ++count;
-            if (stop)
-                cue->stop();
-        }
+        for (const Vel3DNew::ISoundCue *cue : Vel3DNew::OALSound::getInstance().getAllCues())
+            count += cue->getPrefab().getName() == L"ACHIVEMENT_UNLOCKED" && !cue->isStopped() ? 1 : 0;
         return count;
     };
     int cues = 0;
@@ -209,7 +208,7 @@ TEST_F(ShippedGameEnd, NewMedalsAreAnnouncedOneAfterAnotherAndNeverOverTheAchiev
             return false;
         }
         EXPECT_EQ(soundingBefore, 0);
-        EXPECT_EQ(unlockedCues(true), 1) << "each pop-up sounds";
+        EXPECT_EQ(unlockedCues(), 1) << "each pop-up sounds";
         ++cues;
         const Solitaire::SolPartikelEmitter *emitter = popups.achievementEmitter;
         if (!emitter) {
