@@ -6,8 +6,10 @@
 # A fresh clone's build is mostly the tests: each test program is compiled in
 # batches of eight files, and the tests' own code without optimisation (the
 # libraries they test keep -O1), which cuts the build's processor time by
-# about four fifths for the tests. The libraries are compiled in batches of
-# eight as well, which saves about two fifths of theirs.
+# about four fifths for the tests. The libraries and the tools are compiled
+# in batches of eight as well, which saves about two fifths of theirs, and
+# the tools no test runs (picture generators, measuring programs) are left
+# out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/deps.sh"
@@ -17,7 +19,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
-    -DSOL_SANITIZE=ON -DSOL_BENCH=OFF -DSOL_UNITY_BATCH=8 -DSOL_UNITY_LIBRARIES=ON -DSOL_TEST_OPTIMIZE=-O0 \
+    -DSOL_SANITIZE=ON -DSOL_BENCH=OFF -DSOL_UNITY_BATCH=8 -DSOL_UNITY_LIBRARIES=ON -DSOL_EVERY_TOOL=OFF \
+    -DSOL_TEST_OPTIMIZE=-O0 \
     "${launcher[@]}" >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"

@@ -13,11 +13,6 @@ namespace guiart {
 
 namespace {
 
-struct Metal {
-    unsigned light, dark;
-};
-constexpr Metal kMetals[4] = {{0x9AA09C, 0x4A504C}, {0xE8A878, 0x7A4018}, {0xF6F8FA, 0x7C838C}, {0xFFE8A0, 0xA8761E}};
-
 // A playing card's outline, upright, centred at (cx, cy), 16 x 22.
 Inside cardShape(double cx, double cy) { return roundedRect(cx - 8, cy - 11, cx + 8, cy + 11, 2.5); }
 

@@ -27,6 +27,12 @@ constexpr unsigned kGreenDeep = 0x0F2418, kGreen = 0x2E6B45, kGoldLight = 0xF5DE
 
 constexpr double kPi = 3.14159265358979;
 
+// A medal's metal, light and dark; none, bronze, silver, gold.
+struct Metal {
+    unsigned light, dark;
+};
+constexpr Metal kMetals[4] = {{0x9AA09C, 0x4A504C}, {0xE8A878, 0x7A4018}, {0xF6F8FA, 0x7C838C}, {0xFFE8A0, 0xA8761E}};
+
 // Between two colours, t from 0 to 1 (clamped).
 Colour mix(const Colour &a, const Colour &b, double t);
 // The whole picture as a box.

@@ -12,12 +12,6 @@ namespace guiart {
 
 namespace {
 
-struct Metal {
-    unsigned light, dark;
-};
-// None, bronze, silver, gold (the medals' metals).
-constexpr Metal kMetals[4] = {{0x9AA09C, 0x4A504C}, {0xE8A878, 0x7A4018}, {0xF6F8FA, 0x7C838C}, {0xFFE8A0, 0xA8761E}};
-
 // The gods' suits and colours (hearts, clubs, spades, diamonds; red, blue,
 // green, violet).
 constexpr int kGodSuit[4] = {3, 0, 2, 1};

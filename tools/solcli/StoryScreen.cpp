@@ -36,8 +36,6 @@ struct PartDrawer : sigslot::has_slots<> {
     Solitaire::StoryPart *part = nullptr;
 };
 
-std::string narrow(const std::wstring &text) { return platform::utf16ToUtf8(text); }
-
 // what "text"
 std::string quoted(const char *what, const std::string &text)
 {
@@ -57,7 +55,7 @@ public:
 
     void begin()
     {
-        std::printf("part %s, step %d\n", narrow(m_part.getName()).c_str(), m_part.currentSwitch);
+        std::printf("part %s, step %d\n", platform::utf16ToUtf8(m_part.getName()).c_str(), m_part.currentSwitch);
         entered();
     }
 
@@ -169,7 +167,7 @@ private:
         m_part.applyPostPostUnlocks(m_profile);
         std::printf("ended; unlocked:");
         for (const std::wstring &name : m_profile.getUnlocks())
-            std::printf(" %s", narrow(name).c_str());
+            std::printf(" %s", platform::utf16ToUtf8(name).c_str());
         std::printf("\n");
         return true;
     }
@@ -196,14 +194,14 @@ Solitaire::StoryPart *startPart(const StoryScreen &screen, Solitaire::Profil &pr
     }
     Solitaire::StoryPart *part = story.findPart(screen.partName);
     if (!part) {
-        error = quoted("the story has no part ", narrow(screen.partName));
+        error = quoted("the story has no part ", platform::utf16ToUtf8(screen.partName));
         return nullptr;
     }
     part->currentSwitch = -1;
     profile.addUnlock(part->getName(), part->unlockTmp);
     part->applyPreUnlocks(profile);
     if (part->nextSwitch(0.0f)) {
-        error = quoted("no steps in the part ", narrow(screen.partName));
+        error = quoted("no steps in the part ", platform::utf16ToUtf8(screen.partName));
         return nullptr;
     }
     return part;
@@ -231,7 +229,7 @@ bool play(const StoryScreen &screen, guiview::Viewer &viewer, std::string &error
         Vel3D::DataWarningLog log;
         const bool read = story.loadFile();
         for (const std::wstring &warning : log.texts())
-            std::fprintf(stderr, "%s\n", narrow(warning).c_str());
+            std::fprintf(stderr, "%s\n", platform::utf16ToUtf8(warning).c_str());
         if (!read) {
             error = "the story cannot be read";
             return false;
