@@ -16,6 +16,8 @@ namespace platform {
 namespace {
 
 constexpr int kPageSide = 256;
+// The fewest rows of a page's device texture.
+constexpr int kFirstRows = 32;
 constexpr int kTabBlanks = 8;
 
 std::atomic<std::int64_t> g_pageBytes{0};
@@ -36,14 +38,28 @@ struct Glyph {
 };
 
 // A page of glyphs. The processor keeps only their coverage, a byte a
-// pixel; the device's texture is white with that coverage as alpha.
+// pixel; the device's texture is white with that coverage as alpha. Both
+// hold only the page's rows in use (deviceRows), and grow with its shelves:
+// most fonts fill a shelf or two.
 struct Page {
-    std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kPageSide * kPageSide, 0);
+    std::vector<std::uint8_t> alpha = std::vector<std::uint8_t>(kPageSide * kFirstRows, 0);
     std::unique_ptr<DeviceTexture> texture;
     Direct3DDevice *device = nullptr;
     bool dirty = true;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
 };
+
+// The rows of a page its device texture holds: the shelves in use and an
+// empty row under them (what the filter reads below the last glyph, as on
+// a whole page), in powers of two, so a glyph's texture coordinates stay
+// exact as the texture grows.
+int deviceRows(const Page &page)
+{
+    int rows = kFirstRows;
+    while (rows < page.shelfY + page.shelfHeight + 1 && rows < kPageSide)
+        rows *= 2;
+    return rows;
+}
 
 struct PlacedLine {
     std::size_t begin = 0, end = 0;
@@ -160,6 +176,12 @@ const Glyph &ID3DXFont::Impl::glyph(char16_t code)
         return g;
     }
     Page &page = pages[static_cast<std::size_t>(g.page)];
+    const auto rows = static_cast<std::size_t>(kPageSide * deviceRows(page));
+    if (page.alpha.size() < rows) {
+        g_pageBytes += static_cast<std::int64_t>(rows - page.alpha.size());
+        page.alpha.reserve(rows);
+        page.alpha.resize(rows, 0);
+    }
     for (int row = 0; row < g.height; ++row)
         for (int col = 0; col < g.width; ++col) {
             page.alpha[static_cast<std::size_t>((g.y + row) * kPageSide + g.x + col)] =
@@ -269,19 +291,23 @@ bool ID3DXFont::Impl::upload(Direct3DDevice &device)
 {
     bool ok = true;
     std::vector<std::uint32_t> argb;
-    const auto pixels = [&argb](const Page &page) {
-        argb.resize(page.alpha.size());
-        std::transform(page.alpha.begin(), page.alpha.end(), argb.begin(),
+    const auto pixels = [&argb](const Page &page, int rows) {
+        argb.resize(static_cast<std::size_t>(kPageSide * rows));
+        std::transform(page.alpha.begin(), page.alpha.begin() + static_cast<std::ptrdiff_t>(argb.size()),
+                       argb.begin(),
                        [](std::uint8_t a) { return static_cast<std::uint32_t>(a) << 24 | 0xFFFFFFu; });
         return argb.data();
     };
     for (Page &page : pages) {
-        if (!page.texture || !page.texture->isValid() || page.device != &device) {
-            page.texture = device.createTexture(kPageSide, kPageSide, pixels(page));
+        // The rows the processor holds: a page left for a new one may have
+        // opened a shelf it never drew into.
+        const int rows = static_cast<int>(page.alpha.size() / kPageSide);
+        if (!page.texture || !page.texture->isValid() || page.device != &device || page.texture->height() < rows) {
+            page.texture = device.createTexture(kPageSide, rows, pixels(page, rows));
             page.device = &device;
             page.dirty = false;
         } else if (page.dirty) {
-            page.dirty = !page.texture->update(pixels(page));
+            page.dirty = !page.texture->update(pixels(page, page.texture->height()));
         }
         ok = ok && page.texture;
     }

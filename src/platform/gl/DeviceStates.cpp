@@ -146,6 +146,9 @@ bool Direct3DDevice::bindTexture(DWORD sampler, unsigned name, unsigned target)
 
 void Direct3DDevice::forgetTexture(unsigned name)
 {
+    // A flush leaves its batch open: the list does not change on the way.
+    for (D3DXSpriteBatch *batch : m_openSpriteBatches)
+        batch->drawQueuedOf(name);
     // GL unbinds a deleted texture from every unit of the current context.
     for (unsigned &bound : m_boundTextures)
         if (bound == name)

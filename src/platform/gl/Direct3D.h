@@ -112,6 +112,7 @@ class Direct3DIndexBuffer;
 class Direct3DVertexBuffer;
 class Direct3DSurface;
 class Direct3DTexture;
+class D3DXSpriteBatch;
 
 // An object that holds GL names of a device (textures of Direct3DTexture.h).
 // The device tells each one when it goes, with its context current where
@@ -552,6 +553,9 @@ private:
     void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
+    // A texture is about to be deleted: an open sprite batch draws the
+    // quads it queued of it first (they were drawn from it), and the
+    // device forgets it on every unit.
     void forgetTexture(unsigned name);
     // Binds a texture for uploading on a unit no sampler uses.
     void bindForUpload(unsigned name);
@@ -593,6 +597,7 @@ private:
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
     std::set<DeviceResource *> m_resources;   // likewise
+    std::vector<D3DXSpriteBatch *> m_openSpriteBatches; // between their begin and end
     std::unique_ptr<internal::ProgramCache> m_programs;
     unsigned m_program = 0;
     bool m_programClips = false;
@@ -786,8 +791,14 @@ public:
     Direct3DDevice &getDevice() const { return m_device; }
 
 private:
+    friend class Direct3DDevice;
     explicit D3DXSpriteBatch(Direct3DDevice &device) : m_device(device) {}
     bool flush();
+    // The batch is open or closed: the device knows its open batches.
+    void setOpen(bool open);
+    // The quads queued of the texture (a GL name about to be deleted) are
+    // drawn now, while it still holds their texels.
+    void drawQueuedOf(unsigned name);
     bool queue(unsigned name, int width, int height, const RECT *source, const Corners &corners, D3DCOLOR color);
 
     Direct3DDevice &m_device;

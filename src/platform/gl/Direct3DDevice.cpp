@@ -83,8 +83,9 @@ DeviceTexture::~DeviceTexture()
     if (!m_device)
         return;
     m_device->m_textures.erase(this);
+    const bool current = m_device->makeCurrent();
     m_device->forgetTexture(m_name);
-    if (m_device->makeCurrent())
+    if (current)
         glDeleteTextures(1, &m_name);
 }
 

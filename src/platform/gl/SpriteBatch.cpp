@@ -5,6 +5,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -112,9 +113,27 @@ std::unique_ptr<D3DXSpriteBatch> D3DXSpriteBatch::create(Direct3DDevice &device)
 
 D3DXSpriteBatch::~D3DXSpriteBatch() { onLostDevice(); }
 
+void D3DXSpriteBatch::setOpen(bool open)
+{
+    if (open == m_open)
+        return;
+    m_open = open;
+    std::vector<D3DXSpriteBatch *> &batches = m_device.m_openSpriteBatches;
+    if (open)
+        batches.push_back(this);
+    else
+        batches.erase(std::remove(batches.begin(), batches.end(), this), batches.end());
+}
+
+void D3DXSpriteBatch::drawQueuedOf(unsigned name)
+{
+    if (m_texture == name && !m_vertices.empty())
+        flush();
+}
+
 void D3DXSpriteBatch::onLostDevice()
 {
-    m_open = false;
+    setOpen(false);
     m_vertices.clear();
     if (!m_program)
         return;
@@ -148,7 +167,7 @@ bool D3DXSpriteBatch::begin(DWORD flags)
         onResetDevice();
     if (!m_program)
         return false;
-    m_open = true;
+    setOpen(true);
     m_flags = flags;
     m_texture = 0;
     m_vertices.clear();
@@ -309,7 +328,7 @@ bool D3DXSpriteBatch::end()
     if (!m_open)
         return false;
     flush();
-    m_open = false;
+    setOpen(false);
     if (!(m_flags & D3DXSPRITE_DONOTSAVESTATE) && m_saved)
         m_saved->apply();
     return true;

@@ -4,8 +4,10 @@
 #include "platform/font/Font.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using devicetest::DeviceFixture;
@@ -132,8 +134,8 @@ TEST(Font, UnknownNamesFallBackToTheBundledFaceAndHeightIsTheCell)
     }
 }
 
-// A page of glyphs keeps their coverage on the processor, a byte a pixel,
-// until its font goes.
+// A page of glyphs keeps their coverage on the processor, a byte a pixel
+// of the rows its shelves use, until its font goes.
 TEST(Font, GlyphPagesKeepAByteAPixelWhileTheirFontLives)
 {
     const std::int64_t before = platform::glyphPageBytes();
@@ -141,7 +143,12 @@ TEST(Font, GlyphPagesKeepAByteAPixelWhileTheirFontLives)
         FontRef font = measuring(21);
         EXPECT_EQ(platform::glyphPageBytes(), before) << "no page before a glyph";
         ASSERT_TRUE(font.font->PreloadTextW(L"Ag", -1));
-        EXPECT_EQ(platform::glyphPageBytes() - before, 256 * 256);
+        EXPECT_EQ(platform::glyphPageBytes() - before, 256 * 32) << "one shelf";
+        ASSERT_TRUE(font.font->PreloadTextW(L"BCDEFHIJKLMNOPQRSTUVWXYZbcdefhijklmnopqrstuvwxyz0123456789", -1));
+        const std::int64_t grown = platform::glyphPageBytes() - before;
+        EXPECT_GT(grown, 256 * 32) << "the page grew with its shelves";
+        EXPECT_LE(grown, 256 * 256) << "on the one page";
+        EXPECT_EQ(grown % (256 * 32), 0) << "whole rows";
     }
     EXPECT_EQ(platform::glyphPageBytes(), before);
 }
@@ -330,4 +337,99 @@ TEST_F(FontOnDevice, AWhiteIDrawsInsideItsBoundsAndClipsToTheRectangle)
             inked = !devicetest::near(pixel(x, y), 0xFF000000u);
     EXPECT_TRUE(inked);
     font->Release();
+}
+
+// A font's glyph page grows on the device as glyphs are added: what was
+// drawn before it grew is drawn the same after, pixel for pixel, and the
+// glyphs that made it grow are drawn from the grown page.
+TEST_F(FontOnDevice, TextDrawsTheSameAfterItsGlyphPageGrew)
+{
+    sprite = platform::D3DXSpriteBatch::create(*device);
+    ASSERT_TRUE(sprite);
+    platform::ID3DXFont *font = nullptr;
+    ASSERT_TRUE(platform::D3DXCreateFontW(device.get(), 30, 0, 400, 1, false, platform::DEFAULT_CHARSET, 0, 0, 0,
+                                          L"Arial", &font));
+    const auto drawn = [&](const wchar_t *text) {
+        clear();
+        platform::RECT rect{4, 4, 116, 56};
+        font->DrawTextW(sprite.get(), text, -1, &rect, platform::DT_NOCLIP, 0xFFFFFFFFu);
+        std::vector<platform::D3DCOLOR> pixels;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x)
+                pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    const std::vector<platform::D3DCOLOR> first = drawn(L"Ag");
+    // Two shelves and more of new glyphs, the last of them on the lowest.
+    const std::wstring many = L"BCDEFHIJKLMNOPQRSTUVWXYZbcdefhijklmnopqrstuvwxyz0123456789";
+    const std::vector<platform::D3DCOLOR> grown = drawn(many.c_str());
+    EXPECT_EQ(drawn(L"Ag"), first) << "the glyphs placed before the page grew";
+    const std::vector<platform::D3DCOLOR> last = drawn(L"9");
+    EXPECT_NE(std::count(last.begin(), last.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(last.size()))
+        << "a glyph of the lowest shelf";
+    // A font that meets the same glyphs in the same order places them the
+    // same, on a page it never drew from before: the same pixels.
+    platform::ID3DXFont *fresh = nullptr;
+    ASSERT_TRUE(platform::D3DXCreateFontW(device.get(), 30, 0, 400, 1, false, platform::DEFAULT_CHARSET, 0, 0, 0,
+                                          L"Arial", &fresh));
+    platform::RECT measure{0, 0, 0, 0};
+    fresh->DrawTextW(nullptr, L"Ag", -1, &measure, platform::DT_CALCRECT, 0xFFFFFFFFu);
+    fresh->DrawTextW(nullptr, many.c_str(), -1, &measure, platform::DT_CALCRECT, 0xFFFFFFFFu);
+    std::swap(font, fresh);
+    EXPECT_EQ(drawn(L"9"), last) << "drawn first from the whole page";
+    EXPECT_EQ(drawn(many.c_str()), grown);
+
+    // The page grows while a batch the caller holds open has quads of it:
+    // those are drawn as the page was when they were queued.
+    const auto drawnInOneBatch = [&](platform::ID3DXFont &by) {
+        clear();
+        EXPECT_TRUE(sprite->begin(platform::D3DXSPRITE_ALPHABLEND));
+        platform::RECT top{4, 4, 116, 30};
+        by.DrawTextW(sprite.get(), L"Ag", -1, &top, platform::DT_NOCLIP, 0xFFFFFFFFu);
+        platform::RECT below{4, 30, 116, 56};
+        by.DrawTextW(sprite.get(), many.c_str(), -1, &below, platform::DT_NOCLIP, 0xFFFFFFFFu);
+        EXPECT_TRUE(sprite->end());
+        std::vector<platform::D3DCOLOR> pixels;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 120; ++x)
+                pixels.push_back(pixel(x, y));
+        return pixels;
+    };
+    platform::ID3DXFont *growing = nullptr;
+    ASSERT_TRUE(platform::D3DXCreateFontW(device.get(), 30, 0, 400, 1, false, platform::DEFAULT_CHARSET, 0, 0, 0,
+                                          L"Arial", &growing));
+    const std::vector<platform::D3DCOLOR> grownInside = drawnInOneBatch(*growing);
+    EXPECT_EQ(grownInside, drawnInOneBatch(*font)) << "as a font whose page had grown before";
+    font->Release();
+    fresh->Release();
+    growing->Release();
+}
+// A glyph too tall for what is left of its page goes to a new page, and
+// the page it leaves may just have opened a shelf under its glyphs: that
+// page still goes to the device with only the rows its glyphs use. Fonts
+// of about 200 pixels fill the rows down to 127 with the printable
+// characters and then meet one taller than the 128 rows left.
+TEST_F(FontOnDevice, APageLeftForANewOneGoesToTheDeviceWithItsRows)
+{
+    sprite = platform::D3DXSpriteBatch::create(*device);
+    ASSERT_TRUE(sprite);
+    std::wstring printable;
+    for (wchar_t c = L'!'; c <= L'~'; ++c)
+        printable.push_back(c);
+    for (int cell = 197; cell <= 204; ++cell) {
+        platform::ID3DXFont *font = nullptr;
+        ASSERT_TRUE(platform::D3DXCreateFontW(device.get(), cell, 0, 400, 1, false, platform::DEFAULT_CHARSET, 0, 0,
+                                              0, L"Arial", &font));
+        platform::RECT rect{0, 0, 120, 60};
+        EXPECT_EQ(font->DrawTextW(sprite.get(), printable.c_str(), -1, &rect, platform::DT_NOCLIP, 0xFFFFFFFFu), cell);
+        // The last glyph made, on the newest page, drawn over the window.
+        clear();
+        platform::RECT last{0, 0, 120, 60};
+        EXPECT_EQ(font->DrawTextW(sprite.get(), L"~", -1, &last, platform::DT_NOCLIP | platform::DT_CENTER |
+                                  platform::DT_VCENTER, 0xFFFFFFFFu), cell);
+        platform::Image image;
+        ASSERT_TRUE(device->readBackBuffer(image));
+        EXPECT_GT(std::count(image.pixels.begin(), image.pixels.end(), 0xFFFFFFFFu), 100) << "cell " << cell;
+        font->Release();
+    }
 }

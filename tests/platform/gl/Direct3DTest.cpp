@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -71,6 +72,58 @@ TEST_F(DeviceFixture, SpriteDrawsTintedPictureOnItsCorners)
     EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 255, 0, 0))) << "white tinted red";
     ASSERT_TRUE(device->readBackBufferPixel(70, 50, px));
     EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
+}
+
+// A texture let go while an open batch holds quads of it: they are drawn
+// from it before it goes, not from whatever the name means at the end (the
+// next texture made may get the same name, with another size).
+TEST_F(DeviceFixture, ABatchDrawsItsQuadsOfATextureBeforeTheTextureGoes)
+{
+    struct Kind {
+        const char *name;
+        // Makes a texture of one colour, queues it onto the corners and lets
+        // it go.
+        std::function<bool(D3DXSpriteBatch &, int, D3DCOLOR, const D3DXSpriteBatch::Corners &)> drawAndRelease;
+    };
+    const Kind kinds[] = {
+        {"device texture",
+         [this](D3DXSpriteBatch &batch, int side, D3DCOLOR colour, const D3DXSpriteBatch::Corners &corners) {
+             const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side * side), colour);
+             auto texture = device->createTexture(side, side, pixels.data());
+             return texture && batch.draw(*texture, nullptr, corners, 0xFFFFFFFFu);
+         }},
+        {"managed texture",
+         [this](D3DXSpriteBatch &batch, int side, D3DCOLOR colour, const D3DXSpriteBatch::Corners &corners) {
+             Direct3DTexture *texture = nullptr;
+             if (!D3DXCreateTexture(device.get(), side, side, 1, 0, format::A8R8G8B8, D3DPOOL_MANAGED, &texture))
+                 return false;
+             D3DLOCKED_RECT locked;
+             bool ok = texture->LockRect(0, &locked, nullptr, 0);
+             for (int y = 0; ok && y < side; ++y)
+                 std::fill_n(reinterpret_cast<std::uint32_t *>(static_cast<char *>(locked.pBits) + y * locked.Pitch),
+                             side, colour);
+             ok = ok && texture->UnlockRect(0) && batch.draw(*texture, nullptr, corners, 0xFFFFFFFFu);
+             texture->Release();
+             return ok;
+         }},
+    };
+    auto batch = D3DXSpriteBatch::create(*device);
+    ASSERT_NE(batch, nullptr);
+    const D3DCOLOR red = D3DCOLOR_ARGB(255, 255, 0, 0), green = D3DCOLOR_ARGB(255, 0, 255, 0);
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+        ASSERT_TRUE(batch->begin(D3DXSPRITE_ALPHABLEND));
+        // A texture gone before a quad of another one, then one gone before
+        // the batch's end.
+        EXPECT_TRUE(kind.drawAndRelease(*batch, 1, red, devicetest::box(0, 0, 40, 60)));
+        EXPECT_TRUE(kind.drawAndRelease(*batch, 4, green, devicetest::box(40, 0, 80, 30)));
+        EXPECT_TRUE(kind.drawAndRelease(*batch, 2, red, devicetest::box(40, 30, 80, 60)));
+        ASSERT_TRUE(batch->end());
+        EXPECT_TRUE(near(pixel(20, 30), red));
+        EXPECT_TRUE(near(pixel(60, 15), green));
+        EXPECT_TRUE(near(pixel(60, 45), red));
+    }
 }
 
 TEST_F(DeviceFixture, LostDeviceIsSimulatedUntilReset)
