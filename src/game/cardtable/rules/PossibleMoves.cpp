@@ -98,8 +98,24 @@ std::int32_t addMovesOf(const Kartenstapel &pile, Karte &card, std::int32_t maxA
     return moves;
 }
 
+// What each pile offers to land on: its uncovered cards, or null for the
+// empty pile.
+using PileBases = std::vector<std::vector<Karte *>>;
+void addBases(PileBases &bases, const std::vector<Kartenstapel *> &allPiles, const Kartenstapel *except)
+{
+    bases.clear();
+    for (const Kartenstapel *target : allPiles) {
+        bases.push_back(target == except ? std::vector<Karte *>() : target->getTopCards());
+        if (bases.back().empty())
+            bases.back().push_back(nullptr);
+    }
+}
+
+// `shared`, when given, holds what every pile of `allPiles` offers (a list
+// of all the table's moves takes it once for all its piles; a pile never
+// gives cards to itself, so its own entry is not read).
 std::int32_t addMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
-                      std::vector<MoveCandidate> &candidates, const Weights &w)
+                      std::vector<MoveCandidate> &candidates, const Weights &w, const PileBases *shared)
 {
     std::int32_t moves = 0;
     // The piles whose lists let this one give them cards at all (what their
@@ -122,35 +138,26 @@ std::int32_t addMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *
     if (std::find(reachable.begin(), reachable.end(), true) == reachable.end())
         return 0;
     const std::int32_t maxAbove = static_cast<std::int32_t>(std::min(pile.getMaxMoveSize(), longestTaken));
-    // What each pile offers to land on (its uncovered cards, or null for the
-    // empty pile), taken once for all cards of this one.
-    std::vector<std::vector<Karte *>> targetBases;
+    // What each pile offers, taken once for all cards of this one.
+    PileBases own;
     for (Karte *card : pile.getCards(true, true)) {
         if (!canPickUp(pile, *card))
             continue;
-        if (targetBases.empty())
-            for (const Kartenstapel *target : allPiles) {
-                targetBases.push_back(target == &pile ? std::vector<Karte *>() : target->getTopCards());
-                if (targetBases.back().empty())
-                    targetBases.back().push_back(nullptr);
-            }
-        moves += addMovesOf(pile, *card, maxAbove, allPiles, reachable, targetBases, candidates, w);
+        if (!shared && own.empty())
+            addBases(own, allPiles, &pile);
+        moves += addMovesOf(pile, *card, maxAbove, allPiles, reachable, shared ? *shared : own, candidates, w);
     }
     return moves;
 }
 
-} // namespace
-
-std::int32_t enumerateMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
-                            std::vector<MoveCandidate> &candidates, float revealOther, float revealTableau,
-                            float toGoal, float goalToOther, float goalToGoal, float between, float alreadyWell)
+std::int32_t enumerateWith(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
+                           std::vector<MoveCandidate> &candidates, const Weights &w, const PileBases *shared)
 {
     if (!pile.getRootSlot())
         return 0;
-    const Weights w{revealOther, revealTableau, toGoal, goalToOther, goalToGoal, between, alreadyWell};
     if (addReveals(pile, candidates, w))
         return 1;
-    if (const std::int32_t moves = addMoves(pile, allPiles, candidates, w); moves > 0)
+    if (const std::int32_t moves = addMoves(pile, allPiles, candidates, w, shared); moves > 0)
         return moves + 2;
     if (pile.countCards() == 0 && pile.clickOnEmpty != 0) {
         MoveCandidate click;
@@ -163,14 +170,30 @@ std::int32_t enumerateMoves(const Kartenstapel &pile, const std::vector<Kartenst
     return 0;
 }
 
+} // namespace
+
+std::int32_t enumerateMoves(const Kartenstapel &pile, const std::vector<Kartenstapel *> &allPiles,
+                            std::vector<MoveCandidate> &candidates, float revealOther, float revealTableau,
+                            float toGoal, float goalToOther, float goalToGoal, float between, float alreadyWell)
+{
+    const Weights w{revealOther, revealTableau, toGoal, goalToOther, goalToGoal, between, alreadyWell};
+    return enumerateWith(pile, allPiles, candidates, w, nullptr);
+}
+
 std::vector<MoveCandidate> listMoves(const std::vector<Kartenstapel *> &piles, const Kartenstapel *only)
 {
     std::vector<MoveCandidate> list;
+    const Weights w{MoveWeight::kRevealOther, MoveWeight::kRevealTableau, MoveWeight::kToGoal,
+                    MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,   MoveWeight::kBetween,
+                    MoveWeight::kAlreadyWell};
+    // Listing moves changes no pile: what each offers is taken once for
+    // the moves of all of them.
+    PileBases bases;
+    if (!only)
+        addBases(bases, piles, nullptr);
     for (const Kartenstapel *pile : piles)
         if ((!only || pile == only) && !isAnywherePile(*pile))
-            enumerateMoves(*pile, piles, list, MoveWeight::kRevealOther, MoveWeight::kRevealTableau,
-                           MoveWeight::kToGoal, MoveWeight::kGoalToOther, MoveWeight::kGoalToGoal,
-                           MoveWeight::kBetween, MoveWeight::kAlreadyWell);
+            enumerateWith(*pile, piles, list, w, only ? nullptr : &bases);
     std::stable_sort(list.begin(), list.end(),
                      [](const MoveCandidate &a, const MoveCandidate &b) { return a.weight > b.weight; });
     return list;
