@@ -156,6 +156,12 @@ function(sol_fuzzer name source)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()
         target_link_libraries(${name} PRIVATE sol_fuzz_standalone)
+        # Run over their regression files the targets are test programs:
+        # their own file takes the tests' optimisation (the libraries they
+        # reach keep the build type's).
+        if(SOL_TEST_OPTIMIZE)
+            target_compile_options(${name} PRIVATE ${SOL_TEST_OPTIMIZE})
+        endif()
         if(SOL_TESTS)
             add_test(NAME fuzz_regressions.${name}
                      COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
