@@ -2,7 +2,7 @@
 // multisample check and device creation.
 #include "platform/gl/Direct3D.h"
 
-#include "platform/gl/internal/GlProgram.h"
+#include "platform/gl/internal/DriverWarmUp.h"
 
 #include "platform/window/Display.h"
 #include "platform/window/GlContext.h"
@@ -56,24 +56,18 @@ bool drawableFormat(D3DFORMAT format)
 }
 
 // The driver readies its shader compiler with the first program any
-// context of the process builds; a small one built on a thread of its own
-// leaves the device's first programs only their own work. Asked for at the
-// first create, it starts as soon as the program's GL window is made.
+// context of the process builds, and its code generator with the first
+// draw; a small program built and drawn with on a thread of its own leaves
+// the device's first programs and draws only their own work. Asked for at
+// the first create, it starts as soon as the program's GL window is made.
 void warmShaderCompiler()
 {
     static bool started = false;
     if (started)
         return;
     started = startGlWarmUp([] {
-        if (epoxy_gl_version() < 33)
-            return;
-        const GLuint program = internal::buildProgram(
-            "#version 330 core\nlayout(location = 0) in vec4 position;\nout vec2 uv;\n"
-            "void main() { uv = position.zw; gl_Position = vec4(position.xy, 0.0, 1.0); }\n",
-            "#version 330 core\nuniform sampler2D picture;\nin vec2 uv;\nout vec4 colour;\n"
-            "void main() { colour = texture(picture, uv); }\n",
-            "warm-up");
-        glDeleteProgram(program);
+        if (epoxy_gl_version() >= 33)
+            internal::warmUpDriver();
     });
 }
 

@@ -3,6 +3,8 @@
 #include "platform/base/Image.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/gl/Direct3DTexture.h"
+#include "platform/gl/internal/DriverWarmUp.h"
+#include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 #include "support/TestSupport.h"
 
@@ -17,6 +19,7 @@
 
 using namespace platform;
 
+using devicetest::box;
 using devicetest::DeviceFixture;
 using devicetest::near;
 using devicetest::presentParams;
@@ -72,6 +75,29 @@ TEST_F(DeviceFixture, SpriteDrawsTintedPictureOnItsCorners)
     EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 255, 0, 0))) << "white tinted red";
     ASSERT_TRUE(device->readBackBufferPixel(70, 50, px));
     EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
+}
+
+// The start's driver warm-up, in a context of its own as on its thread:
+// its picture comes back from the driver (a draw that never reached the
+// rasteriser would warm nothing), and the device's own context, with the
+// states it keeps, still draws as before, with a batch begun before it ran.
+TEST_F(DeviceFixture, DriverWarmUpDrawsThroughTheDriverAndLeavesTheDevicesContextAlone)
+{
+    makeDrawables();
+    device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+    device->beginScene();
+    ASSERT_TRUE(sprite->begin(D3DXSPRITE_ALPHABLEND));
+    EXPECT_TRUE(sprite->draw(*white, nullptr, box(0, 0, 40, 60), D3DCOLOR_ARGB(255, 255, 0, 0)));
+    for (int run = 0; run < 2; ++run) {
+        bool drawn = false;
+        ASSERT_TRUE(withScratchGlContext([&] { drawn = internal::warmUpDriver(); }));
+        EXPECT_TRUE(drawn) << "run " << run;
+    }
+    EXPECT_TRUE(sprite->draw(*white, nullptr, box(40, 0, 80, 60), D3DCOLOR_ARGB(128, 0, 255, 0)));
+    ASSERT_TRUE(sprite->end());
+    device->endScene();
+    EXPECT_TRUE(near(pixel(10, 30), D3DCOLOR_ARGB(255, 255, 0, 0)));
+    EXPECT_TRUE(near(pixel(70, 30), D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
 }
 
 // A texture let go while an open batch holds quads of it: they are drawn
