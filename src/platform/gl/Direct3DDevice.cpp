@@ -76,6 +76,45 @@ void storage(GLenum format, int samples, int width, int height)
         glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
 }
 
+// For clear: the colour of part of a picture texture of the given size
+// (`area`, or the rectangles inside it) written into the texture directly.
+// A clear inside a scissor is a drawn quad for a driver without a GPU, and
+// its first one costs a shader build. False where that is not done: the
+// whole picture (the driver's own clear is the fastest), a format of other
+// than eight bits a channel (the call rounds those otherwise than the
+// driver's clear) or a driver without the call; the caller clears then.
+bool clearPictureTexturePart(unsigned texture, GLenum format, int width, int height, D3DCOLOR color,
+                             const RECT &area, DWORD count, const RECT *rects)
+{
+    static const bool texturesClear = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+    if (!texturesClear || !texture || format != GL_RGBA8)
+        return false;
+    const RECT whole{0, 0, width, height};
+    const auto inside = [&whole](const RECT &a, const RECT &b) {
+        return RECT{std::max({whole.left, a.left, b.left}), std::max({whole.top, a.top, b.top}),
+                    std::min({whole.right, a.right, b.right}), std::min({whole.bottom, a.bottom, b.bottom})};
+    };
+    if (count == 0) {
+        const RECT c = inside(area, whole);
+        if (c.left == whole.left && c.top == whole.top && c.right == whole.right && c.bottom == whole.bottom)
+            return false;
+    }
+    const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+                                  static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 24)};
+    const auto fill = [&](const RECT &r) {
+        const RECT c = inside(area, r);
+        if (c.right > c.left && c.bottom > c.top)
+            glClearTexSubImage(texture, 0, c.left, c.top, 0, c.right - c.left, c.bottom - c.top, 1, GL_RGBA,
+                               GL_UNSIGNED_BYTE, rgba);
+    };
+    if (count == 0)
+        fill(area);
+    else
+        for (DWORD i = 0; i < count; ++i)
+            fill(rects[i]);
+    return true;
+}
+
 } // namespace
 
 DeviceTexture::~DeviceTexture()
@@ -414,6 +453,12 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
                 return true;
         }
     }
+    // The colour alone of part of the back buffer's picture: written into
+    // its texture.
+    if (mask == GL_COLOR_BUFFER_BIT && backBufferIsTarget() && m_samples == 0 &&
+        clearPictureTexturePart(m_pictureTexture, colourStorage(m_params.BackBufferFormat), backBufferWidth(),
+                                backBufferHeight(), color, area, rects ? count : 0, rects))
+        return true;
     bindRenderTarget((mask & kDepthPlanes) != 0);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                  ((color >> 24) & 0xFF) / 255.0f);

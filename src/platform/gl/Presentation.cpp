@@ -41,6 +41,18 @@ void drawOneQuad(const QuadProgram &quad, unsigned vertexArray, unsigned buffer,
 
 using namespace internal;
 
+namespace {
+
+// Whether the bound framebuffer, a window's own, has an alpha plane.
+bool windowFramebufferHasAlpha()
+{
+    GLint bits = 8;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &bits);
+    return bits != 0;
+}
+
+} // namespace
+
 bool Direct3DDevice::createQuadDrawing()
 {
     m_quadTried = true;
@@ -170,7 +182,12 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
     const bool oneToOne = r.right - r.left == bw && r.bottom - r.top == bh;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // An area alone is cleared and drawn inside its scissor.
+    // An area alone is drawn inside its scissor. It lies inside the
+    // picture, whose quad below writes every pixel of it but the alpha: a
+    // window without alpha needs no clear there (a clear inside a scissor
+    // is a quad of its own for a driver without a GPU, whose first one
+    // costs a shader build).
+    const bool clear = !area || target != 0 || windowFramebufferHasAlpha();
     if (area) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(area->left, flipRows ? height - area->bottom : area->top, area->right - area->left,
@@ -178,8 +195,10 @@ void Direct3DDevice::compose(unsigned target, int width, int height, bool flipRo
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (program) {
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

@@ -37,6 +37,94 @@ TEST_F(DeviceFixture, ClearFillsTheBackBuffer)
     EXPECT_FALSE(device->clear(0, 0, 1.0f, 0)) << "nothing to clear";
 }
 
+// A clear of part of the back buffer (the viewport, rectangles, the scissor,
+// the frame clip, or all of them at once) writes, inside that part alone,
+// the very pixel a clear of the whole buffer in the same colour writes; in
+// every back buffer format, with and without samples. (Where the driver
+// rounds a channel of five bits, its clear of part of the buffer may land
+// one step from its whole clear.)
+TEST_F(DeviceFixture, AClearOfPartOfTheBackBufferWritesThereWhatAWholeClearWrites)
+{
+    struct Format {
+        const char *what;
+        D3DFORMAT format;
+        std::uint32_t samples;
+        int tolerance;
+    };
+    const Format formats[] = {{"A8R8G8B8", D3DFMT_A8R8G8B8, 0, 0},
+                              {"X8R8G8B8", D3DFMT_X8R8G8B8, 0, 0},
+                              {"R5G6B5", D3DFMT_R5G6B5, 0, 8},
+                              {"A2R10G10B10", D3DFMT_A2R10G10B10, 0, 0},
+                              {"A8R8G8B8 with 4 samples", D3DFMT_A8R8G8B8, 4, 0}};
+    struct Part {
+        const char *what;
+        D3DVIEWPORT9 viewport;
+        std::vector<RECT> rects;
+        RECT scissor;   // empty: no scissor test
+        RECT frameClip; // empty: none
+        RECT inside;    // what the clear must write
+    };
+    const D3DVIEWPORT9 all{0, 0, 80, 60, 0.0f, 1.0f};
+    const Part parts[] = {
+        {"viewport", {10, 20, 30, 20, 0.0f, 1.0f}, {}, {}, {}, {10, 20, 40, 40}},
+        {"rectangle past the edge", all, {{70, 50, 100, 90}}, {}, {}, {70, 50, 80, 60}},
+        {"scissor", all, {}, {5, 6, 17, 31}, {}, {5, 6, 17, 31}},
+        {"frame clip", all, {}, {}, {9, 9, 31, 31}, {9, 9, 31, 31}},
+        {"everything at once", {10, 10, 60, 40, 0.0f, 1.0f}, {{0, 0, 45, 45}}, {15, 0, 80, 60}, {0, 12, 80, 60},
+         {15, 12, 45, 45}},
+        {"the whole buffer", all, {}, {}, {}, {0, 0, 80, 60}},
+    };
+    const D3DCOLOR colour = D3DCOLOR_ARGB(0x80, 200, 100, 50);
+    const auto empty = [](const RECT &r) { return r.right <= r.left || r.bottom <= r.top; };
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.what);
+        close();
+        D3DPRESENT_PARAMETERS params = presentParams(80, 60);
+        params.BackBufferFormat = f.format;
+        params.MultiSampleType = f.samples;
+        open(80, 60, params);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(device->clear(D3DCLEAR_TARGET, colour, 1.0f, 0));
+        const D3DCOLOR written = pixel(0, 0);
+        for (const Part &part : parts) {
+            SCOPED_TRACE(part.what);
+            ASSERT_TRUE(device->setViewport(all));
+            device->setRenderState(D3DRS_SCISSORTESTENABLE, 0);
+            // The depth plane waits for its buffer with this clear's 1.
+            ASSERT_TRUE(device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0));
+            const D3DCOLOR black = pixel(0, 0);
+            ASSERT_TRUE(device->setViewport(part.viewport));
+            if (!empty(part.scissor)) {
+                device->setScissorRect(part.scissor);
+                device->setRenderState(D3DRS_SCISSORTESTENABLE, 1);
+            }
+            if (!empty(part.frameClip))
+                device->setFrameClip(&part.frameClip);
+            // With the depth plane too, as a frame clears: the depth of 1
+            // waits already, so the colour is cleared alone.
+            ASSERT_TRUE(device->clear(static_cast<DWORD>(part.rects.size()),
+                                      part.rects.empty() ? nullptr : part.rects.data(),
+                                      D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, 1.0f, 0));
+            device->setFrameClip(nullptr);
+            Image image;
+            ASSERT_TRUE(device->readBackBuffer(image));
+            ASSERT_EQ(image.width, 80);
+            ASSERT_EQ(image.height, 60);
+            int wrong = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 80; ++x) {
+                    const bool in = x >= part.inside.left && x < part.inside.right && y >= part.inside.top &&
+                                    y < part.inside.bottom;
+                    const D3DCOLOR got = image.pixels[static_cast<std::size_t>(y) * 80 + static_cast<std::size_t>(x)];
+                    if (!testsupport::nearColor(got, in ? written : black, f.tolerance) && wrong++ == 0)
+                        ADD_FAILURE() << "first at " << x << "," << y << ": 0x" << std::hex << got << " for 0x"
+                                      << (in ? written : black);
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST_F(DeviceFixture, SceneBracketsNestOnlyOnce)
 {
     EXPECT_TRUE(device->beginScene());
