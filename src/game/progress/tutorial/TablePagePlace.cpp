@@ -319,6 +319,24 @@ bool startBehind(const FRect &page, const D3DXVECTOR2 &exit, const D3DXVECTOR2 &
     return std::fabs(leaving.x - exit.x) < 1.0f && std::fabs(leaving.y - exit.y) < 1.0f;
 }
 
+// Whether a way out by `exit` towards `end` runs outwards from each side of
+// the page the exit lies on. When it does not, its start (back from the exit
+// along the way) is not under the page, and startBehind says no.
+bool runsOutward(const FRect &page, const D3DXVECTOR2 &exit, const D3DXVECTOR2 &end)
+{
+    return (exit.y != page.top || end.y < page.top) && (exit.y != page.bottom || end.y > page.bottom) &&
+           (exit.x != page.left || end.x < page.left) && (exit.x != page.right || end.x > page.right);
+}
+
+// Whether a way out by `exit` can run outwards to any end on the target `t`
+// (a pixel of room for the rounding of the ends worked out on its edges).
+bool mayRunOutward(const FRect &page, const D3DXVECTOR2 &exit, const FRect &t)
+{
+    return (exit.y != page.top || t.top < page.top + 1.0f) &&
+           (exit.y != page.bottom || t.bottom > page.bottom - 1.0f) &&
+           (exit.x != page.left || t.left < page.left + 1.0f) && (exit.x != page.right || t.right > page.right - 1.0f);
+}
+
 // The points of the page's edge an arrow may leave it by besides the way
 // from its middle: along each side, from near its corners (clear of the
 // frame's rounding) over its quarters.
@@ -604,11 +622,15 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                         D3DXVECTOR2 exits[kMostExits];
                         const int exitCount = exitsOf(page, exits);
                         for (int e = 0; e < exitCount; ++e) {
+                            if (!mayRunOutward(page, exits[e], t))
+                                continue;
                             const int endCount = nearCornerEnds(t, exits[e], candidates,
                                                                 arrowEndsOn(t, exits[e], candidates));
                             for (int c = 0; c < endCount; ++c) {
-                                // Too long to beat the way found so far.
-                                if (kOffMiddleCost + shownLengthCost(exits[e], candidates[c]) >= arrowCost)
+                                // Running inwards, or too long to beat the
+                                // way found so far.
+                                if (!runsOutward(page, exits[e], candidates[c]) ||
+                                    kOffMiddleCost + shownLengthCost(exits[e], candidates[c]) >= arrowCost)
                                     continue;
                                 D3DXVECTOR2 start;
                                 if (!startBehind(page, exits[e], candidates[c], start))
