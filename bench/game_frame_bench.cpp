@@ -50,6 +50,10 @@ struct ShippedGame {
 
     ShippedGame()
     {
+        // The software rasteriser draws on threads of its own, which the
+        // CPU column leaves out; given one core (taskset -c N) it would
+        // draw on the main thread and the column would time its pixels.
+        setenv("LP_NUM_THREADS", "2", 0);
         if (!startShippedEngine("sol_game_frame_bench"))
             return;
         game = std::make_unique<Solitaire::SolitaireGame2>();

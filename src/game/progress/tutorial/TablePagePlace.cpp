@@ -117,10 +117,14 @@ public:
         m_dx = d.x;
         m_dy = d.y;
     }
+    // Whether it may pass over something inside the rectangle: false when
+    // it passes over nothing there (both tests only grow with the
+    // rectangle).
+    bool mayPassOver(const FRect &r) const { return !m_box.misses(r) && !besideTheLine(r); }
     // Whether it passes over the rectangle.
     bool passesOver(const FRect &r) const
     {
-        if (m_box.misses(r) || besideTheLine(r))
+        if (!mayPassOver(r))
             return false;
         for (int i = 0; i < m_count; ++i)
             if (segmentPassesThrough(m_pieces[i].a, m_pieces[i].b, grown(r, m_pieces[i].grow)))
@@ -156,15 +160,77 @@ private:
 };
 
 // What an arrow may cross: cards and piles, and each of them grown by a
-// thin arrow's half thickness.
+// thin arrow's half thickness, in groups of neighbours with the box around
+// each group, so that an arrow passes over a whole group far from it at
+// once.
 struct Crossable {
+    struct Group {
+        FRect box, nearBox;
+        std::size_t begin = 0, end = 0;
+    };
     std::vector<FRect> rects, near;
-    void add(const FRect &r)
+    std::vector<Group> groups;
+
+    void add(const FRect &r) { rects.push_back(r); }
+    // Sorts and groups what was added: neighbours on the table (the cards
+    // of a column) together, the groups nearest the target first. Every
+    // arrow ends on the target, so the cards it crosses mostly lie near
+    // it, and a way that crosses too many to win is given up sooner; a
+    // crossing costs the same whichever card it is, so the order changes
+    // no cost.
+    void group(const FRect &target)
     {
-        rects.push_back(r);
-        near.push_back(grown(r, kArrowHalfWidth));
+        constexpr std::size_t kGroupSize = 8;
+        std::sort(rects.begin(), rects.end(), [](const FRect &p, const FRect &q) {
+            return p.left != q.left ? p.left < q.left : p.top < q.top;
+        });
+        std::vector<Group> made;
+        for (std::size_t begin = 0; begin < rects.size(); begin += kGroupSize) {
+            Group g;
+            g.begin = begin;
+            g.end = std::min(rects.size(), begin + kGroupSize);
+            g.box = rects[begin];
+            for (std::size_t i = begin + 1; i < g.end; ++i)
+                g.box.unite(rects[i]);
+            made.push_back(g);
+        }
+        const D3DXVECTOR2 at = middle(target);
+        const auto distance = [&at](const Group &g) {
+            const D3DXVECTOR2 d = middle(g.box) - at;
+            return d.x * d.x + d.y * d.y;
+        };
+        std::stable_sort(made.begin(), made.end(),
+                         [&](const Group &p, const Group &q) { return distance(p) < distance(q); });
+        std::vector<FRect> ordered;
+        ordered.reserve(rects.size());
+        near.clear();
+        near.reserve(rects.size());
+        groups.clear();
+        for (Group g : made) {
+            const std::size_t begin = ordered.size();
+            for (std::size_t i = g.begin; i < g.end; ++i) {
+                ordered.push_back(rects[i]);
+                near.push_back(grown(rects[i], kArrowHalfWidth));
+            }
+            g.begin = begin;
+            g.end = ordered.size();
+            g.nearBox = grown(g.box, kArrowHalfWidth);
+            groups.push_back(g);
+        }
+        rects.swap(ordered);
     }
 };
+
+// What the shown part's length alone costs: the arrow costs no less.
+double shownLengthCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end)
+{
+    const D3DXVECTOR2 d = end - leaving;
+    const double shown = std::sqrt(d.x * d.x + d.y * d.y);
+    double cost = shown;
+    if (shown < kTablePageArrowShown)
+        cost += (kTablePageArrowShown - shown) * kShortArrowCost;
+    return cost;
+}
 
 // An arrow's cost: its length as shown, much more when it shows too
 // short to read, and each card or pile it crosses. `leaving` is where it
@@ -173,27 +239,30 @@ struct Crossable {
 double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const Crossable &others,
                       const Crossable *more, double enough, const D3DXVECTOR2 *start = nullptr, float halfWidth = 0.0f)
 {
-    const D3DXVECTOR2 d = end - leaving;
-    const double shown = std::sqrt(d.x * d.x + d.y * d.y);
-    double cost = shown;
-    if (shown < kTablePageArrowShown)
-        cost += (kTablePageArrowShown - shown) * kShortArrowCost;
+    double cost = shownLengthCost(leaving, end);
     if (cost >= enough)
         return cost;
     // The arrow is a few pixels thick: it crosses what it passes that close.
     // Most cards lie well away from it: the box around it tells those at
     // once, before the measure of the line (which starts with the same test).
+    // A group the arrow stays clear of holds no card it crosses.
     const bool drawn = start && halfWidth > 0.0f;
     if (drawn) {
         const DrawnArrow arrow(*start, leaving, end, halfWidth);
         for (const Crossable *list : {&others, more}) {
             if (!list)
                 continue;
-            for (const FRect &r : list->rects) {
+            for (const Crossable::Group &g : list->groups) {
                 if (cost >= enough)
                     return cost;
-                if (arrow.passesOver(r))
-                    cost += kCrossingCost;
+                if (!arrow.mayPassOver(g.box))
+                    continue;
+                for (std::size_t i = g.begin; i < g.end; ++i) {
+                    if (cost >= enough)
+                        return cost;
+                    if (arrow.passesOver(list->rects[i]))
+                        cost += kCrossingCost;
+                }
             }
         }
         return cost;
@@ -202,11 +271,18 @@ double shownArrowCost(const D3DXVECTOR2 &leaving, const D3DXVECTOR2 &end, const 
     for (const Crossable *list : {&others, more}) {
         if (!list)
             continue;
-        for (const FRect &r : list->near) {
+        for (const Crossable::Group &g : list->groups) {
             if (cost >= enough)
                 return cost;
-            if (!line.misses(r) && segmentPassesThrough(leaving, end, r))
-                cost += kCrossingCost;
+            if (line.misses(g.nearBox))
+                continue;
+            for (std::size_t i = g.begin; i < g.end; ++i) {
+                if (cost >= enough)
+                    return cost;
+                const FRect &r = list->near[i];
+                if (!line.misses(r) && segmentPassesThrough(leaving, end, r))
+                    cost += kCrossingCost;
+            }
         }
     }
     return cost;
@@ -241,6 +317,24 @@ bool startBehind(const FRect &page, const D3DXVECTOR2 &exit, const D3DXVECTOR2 &
     const float out = leavesPage(page, start, end);
     const D3DXVECTOR2 leaving = start + (end - start) * out;
     return std::fabs(leaving.x - exit.x) < 1.0f && std::fabs(leaving.y - exit.y) < 1.0f;
+}
+
+// Whether a way out by `exit` towards `end` runs outwards from each side of
+// the page the exit lies on. When it does not, its start (back from the exit
+// along the way) is not under the page, and startBehind says no.
+bool runsOutward(const FRect &page, const D3DXVECTOR2 &exit, const D3DXVECTOR2 &end)
+{
+    return (exit.y != page.top || end.y < page.top) && (exit.y != page.bottom || end.y > page.bottom) &&
+           (exit.x != page.left || end.x < page.left) && (exit.x != page.right || end.x > page.right);
+}
+
+// Whether a way out by `exit` can run outwards to any end on the target `t`
+// (a pixel of room for the rounding of the ends worked out on its edges).
+bool mayRunOutward(const FRect &page, const D3DXVECTOR2 &exit, const FRect &t)
+{
+    return (exit.y != page.top || t.top < page.top + 1.0f) &&
+           (exit.y != page.bottom || t.bottom > page.bottom - 1.0f) &&
+           (exit.x != page.left || t.left < page.left + 1.0f) && (exit.x != page.right || t.right > page.right - 1.0f);
 }
 
 // The points of the page's edge an arrow may leave it by besides the way
@@ -441,15 +535,19 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
                     others[i].add(o);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        others[i].group(targets[i]);
 
     // Each part of a target with the target's other parts.
     std::vector<std::vector<Crossable>> otherParts(std::min(parts.size(), targets.size()));
     for (std::size_t i = 0; i < otherParts.size(); ++i) {
         otherParts[i].resize(parts[i].size());
-        for (std::size_t p = 0; p < parts[i].size(); ++p)
+        for (std::size_t p = 0; p < parts[i].size(); ++p) {
             for (std::size_t q = 0; q < parts[i].size(); ++q)
                 if (q != p)
                     otherParts[i][p].add(parts[i][q]);
+            otherParts[i][p].group(parts[i][p]);
+        }
     }
 
     TablePagePlace best;
@@ -517,13 +615,23 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
                     }
                     // Crossing another card on the way from the middle: the
                     // arrow may leave by a corner or further along a side.
-                    if (arrowCost >= kCrossingCost && cost + kOffMiddleCost < bestCost) {
+                    // Each such way shows at least the gap to the target,
+                    // so none can win when that alone costs too much.
+                    if (arrowCost >= kCrossingCost && cost + kOffMiddleCost < bestCost &&
+                        kOffMiddleCost + least[i] < std::min(arrowCost, budget)) {
                         D3DXVECTOR2 exits[kMostExits];
                         const int exitCount = exitsOf(page, exits);
                         for (int e = 0; e < exitCount; ++e) {
+                            if (!mayRunOutward(page, exits[e], t))
+                                continue;
                             const int endCount = nearCornerEnds(t, exits[e], candidates,
                                                                 arrowEndsOn(t, exits[e], candidates));
                             for (int c = 0; c < endCount; ++c) {
+                                // Running inwards, or too long to beat the
+                                // way found so far.
+                                if (!runsOutward(page, exits[e], candidates[c]) ||
+                                    kOffMiddleCost + shownLengthCost(exits[e], candidates[c]) >= arrowCost)
+                                    continue;
                                 D3DXVECTOR2 start;
                                 if (!startBehind(page, exits[e], candidates[c], start))
                                     continue;

@@ -233,6 +233,28 @@ TEST(TablePagePlace, AThickArrowLeavingThePageElsewhereKeepsItsWholeWidthOffOthe
     }
 }
 
+// A page held to one place below a stock, and a card just left of the way
+// from the page's middle to the middle of the stock's bottom edge, a few
+// pixels off it. An arrow is a few pixels thick: it passes that card only
+// along the way to the edge's middle further right, keeping at least its
+// half thickness (5 pixels) off the card.
+TEST(TablePagePlace, AThinArrowKeepsItsHalfThicknessOffACardBesideItsWay)
+{
+    const FRect area(0.0f, 300.0f, 324.0f, 464.0f);
+    const FRect stock(150.0f, 20.0f, 220.0f, 120.0f);
+    const FRect card(100.0f, 200.0f, 161.5f, 260.0f);
+    const Solitaire::TablePagePlace place = placeBesidePiles(area, 300.0f, 140.0f, {stock}, {stock, card}, {});
+    ASSERT_EQ(place.arrowEnds.size(), 1u);
+    const D3DXVECTOR2 start = place.arrowStarts[0], end = place.arrowEnds[0];
+    EXPECT_NEAR(end.y, stock.bottom, 0.01f);
+    const FRect kept(card.left - 5.0f, card.top - 5.0f, card.right + 5.0f, card.bottom + 5.0f);
+    for (int i = 0; i <= 400; ++i) {
+        const D3DXVECTOR2 p = start + (end - start) * (static_cast<float>(i) / 400.0f);
+        EXPECT_FALSE(p.x > kept.left && p.x < kept.right && p.y > kept.top && p.y < kept.bottom)
+            << "the arrow to " << end.x << "," << end.y << " passes " << p.x - card.right << " pixels beside the card";
+    }
+}
+
 // A pile that fills the felt: the page stands past it, over the bar below,
 // but beside the bar's buttons, not over them, whichever side they are on.
 TEST(TablePagePlace, PastTheFeltThePageLeavesTheBarsButtonsFree)
