@@ -265,19 +265,23 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteFramebuffers(1, &m_frameBuffer);
     glDeleteRenderbuffers(1, &m_colorBuffer);
     glDeleteRenderbuffers(1, &m_depthBuffer);
+    glDeleteRenderbuffers(1, &m_stencilBuffer);
     glDeleteRenderbuffers(1, &m_targetDepthBuffer);
     glDeleteFramebuffers(1, &m_resolveFrameBuffer);
     glDeleteTextures(1, &m_pictureTexture);
-    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_stencilBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = 0;
+    m_pictureTexture = 0;
     m_samples = 0;
     m_depthStorage = m_autoDepthStorage = 0;
     m_targetDirty = true;
     m_depthClearPending = m_stencilClearPending = false;
 }
 
-void Direct3DDevice::makeBackBufferDepth()
+void Direct3DDevice::makeBackBufferDepth(unsigned planes)
 {
-    if (!m_depthStorage)
+    if (!m_depthStorage || !(planes & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)))
+        return;
+    if (!(planes & GL_DEPTH_BUFFER_BIT) && m_depthHasStencil && (m_stencilBuffer || makeBackBufferStencil()))
         return;
     const GLenum format = m_depthStorage;
     m_depthStorage = 0;
@@ -286,42 +290,147 @@ void Direct3DDevice::makeBackBufferDepth()
     storage(format, 0, backBufferWidth(), backBufferHeight());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, m_depthBuffer);
-    const GLbitfield planes = (m_depthClearPending ? GL_DEPTH_BUFFER_BIT : 0u) |
-                              (m_stencilClearPending && m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0u);
-    m_depthClearPending = m_stencilClearPending = false;
-    if (!planes)
-        return;
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+    if (m_stencilBuffer) {
+        // The stencil drawn so far moves into the whole buffer.
+        GLuint from = 0;
+        glGenFramebuffers(1, &from);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilBuffer);
+        glReadBuffer(GL_NONE);
+        const int w = backBufferWidth(), h = backBufferHeight();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameBuffer);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glDeleteFramebuffers(1, &from);
+        glDeleteRenderbuffers(1, &m_stencilBuffer);
+        m_stencilBuffer = 0;
+    }
+    const GLbitfield waiting = (m_depthClearPending ? GL_DEPTH_BUFFER_BIT : 0u) |
+                               (m_stencilClearPending && m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0u);
+    m_depthClearPending = m_stencilClearPending = false;
+    if (!waiting)
+        return;
+    glDepthMask(GL_TRUE);
     glClearDepth(m_pendingDepth);
     glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
-    glClear(planes);
-    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+    glClear(waiting);
 }
 
-bool Direct3DDevice::deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil)
+bool Direct3DDevice::makeBackBufferStencil()
 {
-    const bool depth = (mask & GL_DEPTH_BUFFER_BIT) != 0, stencilToo = (mask & GL_STENCIL_BUFFER_BIT) != 0;
+    if (!stencilAloneWorks())
+        return false;
+    glGenRenderbuffers(1, &m_stencilBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_stencilBuffer);
+    storage(GL_STENCIL_INDEX8, 0, backBufferWidth(), backBufferHeight());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &m_stencilBuffer);
+        m_stencilBuffer = 0;
+        m_stencilAlone = StencilAlone::Refused;
+        return false;
+    }
+    if (m_stencilClearPending) {
+        m_stencilClearPending = false;
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
+        glClear(GL_STENCIL_BUFFER_BIT);
+        markGlTouched(kGroupStencil | kGroupScissor);
+    }
+    return true;
+}
+
+bool Direct3DDevice::stencilAloneWorks()
+{
+    if (m_stencilAlone != StencilAlone::Untried)
+        return m_stencilAlone == StencilAlone::Works;
+    m_stencilAlone = StencilAlone::Refused;
+    // Two pixels of different stencil values, copied into the whole format
+    // over a cleared depth, must read back as they were.
+    glGetError();
+    GLuint buffers[2] = {}, frames[2] = {};
+    glGenRenderbuffers(2, buffers);
+    glGenFramebuffers(2, frames);
+    const GLenum formats[2] = {GL_STENCIL_INDEX8, m_depthStorage};
+    const GLenum attachments[2] = {GL_STENCIL_ATTACHMENT, GL_DEPTH_STENCIL_ATTACHMENT};
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, formats[i], 2, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, frames[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers[i]);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    constexpr GLubyte kValues[2] = {0x5A, 0xA5};
+    GLubyte read[2] = {};
+    if (complete) {
+        glStencilMask(0xFF);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, frames[0]);
+        for (int x = 0; x < 2; ++x) {
+            glScissor(x, 0, 1, 1);
+            glClearStencil(kValues[x]);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, frames[1]);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frames[1]);
+        glBlitFramebuffer(0, 0, 2, 1, 0, 0, 2, 1, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[1]);
+        GLint alignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 2, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, read);
+        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    }
+    if (complete && glGetError() == GL_NO_ERROR && read[0] == kValues[0] && read[1] == kValues[1])
+        m_stencilAlone = StencilAlone::Works;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glDeleteFramebuffers(2, frames);
+    glDeleteRenderbuffers(2, buffers);
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+    return m_stencilAlone == StencilAlone::Works;
+}
+
+unsigned Direct3DDevice::deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z,
+                                                   DWORD stencil)
+{
     const DWORD value = stencil & 0xFFu;
     const bool whole = !inRects && area.left <= 0 && area.top <= 0 && area.right >= backBufferWidth() &&
                        area.bottom >= backBufferHeight();
-    if (!whole) {
+    unsigned waits = 0;
+    if (mask & GL_DEPTH_BUFFER_BIT) {
         // Part of a plane that holds the cleared value everywhere already
         // keeps it; any other part needs the buffer.
-        const bool depthKept = !depth || (m_depthClearPending && m_pendingDepth == z);
-        const bool stencilKept = !stencilToo || (m_stencilClearPending && m_pendingStencil == value);
-        return depthKept && stencilKept;
+        if (whole || (m_depthClearPending && m_pendingDepth == z))
+            waits |= GL_DEPTH_BUFFER_BIT;
+        if (whole) {
+            m_depthClearPending = true;
+            m_pendingDepth = z;
+        }
     }
-    if (depth) {
-        m_depthClearPending = true;
-        m_pendingDepth = z;
+    // A stencil buffer made alone holds its plane already.
+    if ((mask & GL_STENCIL_BUFFER_BIT) && !m_stencilBuffer) {
+        if (whole || (m_stencilClearPending && m_pendingStencil == value))
+            waits |= GL_STENCIL_BUFFER_BIT;
+        if (whole) {
+            m_stencilClearPending = true;
+            m_pendingStencil = value;
+        }
     }
-    if (stencilToo) {
-        m_stencilClearPending = true;
-        m_pendingStencil = value;
-    }
-    return true;
+    return waits;
 }
 
 unsigned Direct3DDevice::resolvedFrameBuffer()
@@ -408,13 +517,11 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
         if (!m_depthHasStencil)
             mask &= ~GL_STENCIL_BUFFER_BIT; // no stencil to clear
-        if (deferBackBufferDepthClear(mask, area, count != 0 && rects, z, stencil)) {
-            mask &= ~kDepthPlanes;
-            if (!mask)
-                return true;
-        }
+        mask &= ~deferBackBufferDepthClear(mask, area, count != 0 && rects, z, stencil);
+        if (!mask)
+            return true;
     }
-    bindRenderTarget((mask & kDepthPlanes) != 0);
+    bindRenderTarget(mask & kDepthPlanes);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                  ((color >> 24) & 0xFF) / 255.0f);
     glClearDepth(z);
