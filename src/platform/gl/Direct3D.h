@@ -554,8 +554,8 @@ private:
     // whole buffer is made instead).
     bool makeBackBufferStencil();
     // Whether the driver takes a framebuffer with a stencil buffer alone and
-    // copies it into the whole depth-stencil format: tried once, on two
-    // pixels.
+    // takes its copy into the whole depth-stencil format: asked once, with
+    // an empty copy that draws nothing.
     bool stencilAloneWorks();
     // For clear: the planes of `mask` whose clear in `area` (or in
     // rectangles inside it) waits for the buffer not made yet; a whole clear

@@ -350,8 +350,13 @@ bool Direct3DDevice::stencilAloneWorks()
     if (m_stencilAlone != StencilAlone::Untried)
         return m_stencilAlone == StencilAlone::Works;
     m_stencilAlone = StencilAlone::Refused;
-    // Two pixels of different stencil values, copied into the whole format
-    // over a cleared depth, must read back as they were.
+    // Both buffers must make complete framebuffers, and the driver must
+    // take a copy from the stencil alone into the whole format: GL refuses
+    // a copy between stencil formats it cannot convert with an error, and
+    // checks that before it looks at the area. So an empty copy asks
+    // without drawing: a drawn one makes a software driver build its copy
+    // programs, megabytes of compiler code paged in, in every run that
+    // makes the stencil buffer, while most never need the copy.
     glGetError();
     GLuint buffers[2] = {}, frames[2] = {};
     glGenRenderbuffers(2, buffers);
@@ -368,39 +373,16 @@ bool Direct3DDevice::stencilAloneWorks()
         glReadBuffer(GL_NONE);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    constexpr GLubyte kValues[2] = {0x5A, 0xA5};
-    GLubyte read[2] = {};
     if (complete) {
-        glStencilMask(0xFF);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, frames[0]);
-        for (int x = 0; x < 2; ++x) {
-            glScissor(x, 0, 1, 1);
-            glClearStencil(kValues[x]);
-            glClear(GL_STENCIL_BUFFER_BIT);
-        }
-        glDisable(GL_SCISSOR_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, frames[1]);
-        glClearDepth(1.0);
-        glClearStencil(0);
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[0]);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frames[1]);
-        glBlitFramebuffer(0, 0, 2, 1, 0, 0, 2, 1, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[1]);
-        GLint alignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 2, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, read);
-        glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+        glBlitFramebuffer(0, 0, 0, 0, 0, 0, 0, 0, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     }
-    if (complete && glGetError() == GL_NO_ERROR && read[0] == kValues[0] && read[1] == kValues[1])
+    if (complete && glGetError() == GL_NO_ERROR)
         m_stencilAlone = StencilAlone::Works;
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
     glDeleteFramebuffers(2, frames);
     glDeleteRenderbuffers(2, buffers);
-    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
     return m_stencilAlone == StencilAlone::Works;
 }
 
