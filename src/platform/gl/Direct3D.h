@@ -527,10 +527,11 @@ private:
     // The back buffer and its depth buffer as the targets again.
     void resetRenderTargets();
     // Binds the framebuffer of the render target (attaching a texture
-    // target and its depth-stencil surface when they changed). `depthUsed`:
-    // the caller clears part of or tests depth or stencil, so the back
-    // buffer's depth-stencil buffer is made if it is not yet.
-    void bindRenderTarget(bool depthUsed = false);
+    // target and its depth-stencil surface when they changed). `planesUsed`
+    // (GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT): the caller clears part of
+    // or tests those planes, so the back buffer's depth-stencil buffer is made
+    // for them if it is not yet.
+    void bindRenderTarget(unsigned planesUsed = 0);
     bool backBufferIsTarget() const;
     // Whether a render-target texture is drawn with the device's depth-stencil
     // buffer for texture targets: while the automatic depth-stencil surface
@@ -543,13 +544,24 @@ private:
     // need not. A clear of the whole buffer before then is kept and applied
     // when it is made, each plane on its own (the frames clear depth, the
     // GUI stencil), and a clear of part of a plane that already waits with
-    // the same value changes nothing. Needs the back buffer's framebuffer
-    // bound.
-    void makeBackBufferDepth();
-    // For clear: whether the clear of `mask`'s depth and stencil planes in
-    // `area` (or in rectangles inside it) can wait for the buffer not made
-    // yet; a whole clear then waits.
-    bool deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil);
+    // the same value changes nothing. While only the stencil is used (the
+    // GUI's clipping over 2D pictures) a stencil buffer alone is made, a
+    // quarter of the whole, where the driver copies its stencil into the
+    // whole buffer once depth is used too. Needs the back buffer's
+    // framebuffer bound.
+    void makeBackBufferDepth(unsigned planes);
+    // Makes the stencil buffer alone; false where the driver cannot (the
+    // whole buffer is made instead).
+    bool makeBackBufferStencil();
+    // Whether the driver takes a framebuffer with a stencil buffer alone and
+    // takes its copy into the whole depth-stencil format: asked once, with
+    // an empty copy that draws nothing.
+    bool stencilAloneWorks();
+    // For clear: the planes of `mask` whose clear in `area` (or in
+    // rectangles inside it) waits for the buffer not made yet; a whole clear
+    // of a waiting plane waits, a clear of part of it only with its waiting
+    // value.
+    unsigned deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil);
     void releaseRenderTargets(bool current);
     void markGlTouched(unsigned groups) { m_dirty |= groups; }
     void record(TraceKind kind, DWORD what, DWORD detail, DWORD value, const std::wstring &name = {});
@@ -571,6 +583,8 @@ private:
     unsigned m_colorBuffer = 0;    // multisampled only; otherwise the picture texture is drawn into
     unsigned m_pictureTexture = 0; // the finished picture (resolved into when multisampled)
     unsigned m_depthBuffer = 0;
+    unsigned m_stencilBuffer = 0; // the stencil alone, while the depth plane waits
+    enum class StencilAlone { Untried, Works, Refused } m_stencilAlone = StencilAlone::Untried;
     unsigned m_depthStorage = 0; // GL format of the depth-stencil buffer not made yet
     unsigned m_autoDepthStorage = 0; // GL format of the automatic depth-stencil surface (0: none)
     unsigned m_targetDepthBuffer = 0; // the texture targets' depth-stencil buffer, made on first use

@@ -304,19 +304,23 @@ void Direct3DDevice::destroyBackBuffer()
     glDeleteFramebuffers(1, &m_frameBuffer);
     glDeleteRenderbuffers(1, &m_colorBuffer);
     glDeleteRenderbuffers(1, &m_depthBuffer);
+    glDeleteRenderbuffers(1, &m_stencilBuffer);
     glDeleteRenderbuffers(1, &m_targetDepthBuffer);
     glDeleteFramebuffers(1, &m_resolveFrameBuffer);
     glDeleteTextures(1, &m_pictureTexture);
-    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = m_pictureTexture = 0;
+    m_frameBuffer = m_colorBuffer = m_depthBuffer = m_stencilBuffer = m_targetDepthBuffer = m_resolveFrameBuffer = 0;
+    m_pictureTexture = 0;
     m_samples = 0;
     m_depthStorage = m_autoDepthStorage = 0;
     m_targetDirty = true;
     m_depthClearPending = m_stencilClearPending = false;
 }
 
-void Direct3DDevice::makeBackBufferDepth()
+void Direct3DDevice::makeBackBufferDepth(unsigned planes)
 {
-    if (!m_depthStorage)
+    if (!m_depthStorage || !(planes & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)))
+        return;
+    if (!(planes & GL_DEPTH_BUFFER_BIT) && m_depthHasStencil && (m_stencilBuffer || makeBackBufferStencil()))
         return;
     const GLenum format = m_depthStorage;
     m_depthStorage = 0;
@@ -325,42 +329,129 @@ void Direct3DDevice::makeBackBufferDepth()
     storage(format, 0, backBufferWidth(), backBufferHeight());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, m_depthHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                               GL_RENDERBUFFER, m_depthBuffer);
-    const GLbitfield planes = (m_depthClearPending ? GL_DEPTH_BUFFER_BIT : 0u) |
-                              (m_stencilClearPending && m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0u);
-    m_depthClearPending = m_stencilClearPending = false;
-    if (!planes)
-        return;
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
+    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+    if (m_stencilBuffer) {
+        // The stencil drawn so far moves into the whole buffer.
+        GLuint from = 0;
+        glGenFramebuffers(1, &from);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilBuffer);
+        glReadBuffer(GL_NONE);
+        const int w = backBufferWidth(), h = backBufferHeight();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameBuffer);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+        glDeleteFramebuffers(1, &from);
+        glDeleteRenderbuffers(1, &m_stencilBuffer);
+        m_stencilBuffer = 0;
+    }
+    const GLbitfield waiting = (m_depthClearPending ? GL_DEPTH_BUFFER_BIT : 0u) |
+                               (m_stencilClearPending && m_depthHasStencil ? GL_STENCIL_BUFFER_BIT : 0u);
+    m_depthClearPending = m_stencilClearPending = false;
+    if (!waiting)
+        return;
+    glDepthMask(GL_TRUE);
     glClearDepth(m_pendingDepth);
     glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
-    glClear(planes);
-    markGlTouched(kGroupDepth | kGroupStencil | kGroupScissor);
+    glClear(waiting);
 }
 
-bool Direct3DDevice::deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z, DWORD stencil)
+bool Direct3DDevice::makeBackBufferStencil()
 {
-    const bool depth = (mask & GL_DEPTH_BUFFER_BIT) != 0, stencilToo = (mask & GL_STENCIL_BUFFER_BIT) != 0;
+    if (!stencilAloneWorks())
+        return false;
+    glGenRenderbuffers(1, &m_stencilBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_stencilBuffer);
+    storage(GL_STENCIL_INDEX8, 0, backBufferWidth(), backBufferHeight());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_stencilBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        glDeleteRenderbuffers(1, &m_stencilBuffer);
+        m_stencilBuffer = 0;
+        m_stencilAlone = StencilAlone::Refused;
+        return false;
+    }
+    if (m_stencilClearPending) {
+        m_stencilClearPending = false;
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(0xFF);
+        glClearStencil(static_cast<GLint>(m_pendingStencil & 0xFFu));
+        glClear(GL_STENCIL_BUFFER_BIT);
+        markGlTouched(kGroupStencil | kGroupScissor);
+    }
+    return true;
+}
+
+bool Direct3DDevice::stencilAloneWorks()
+{
+    if (m_stencilAlone != StencilAlone::Untried)
+        return m_stencilAlone == StencilAlone::Works;
+    m_stencilAlone = StencilAlone::Refused;
+    // Both buffers must make complete framebuffers, and the driver must
+    // take a copy from the stencil alone into the whole format: GL refuses
+    // a copy between stencil formats it cannot convert with an error, and
+    // checks that before it looks at the area. So an empty copy asks
+    // without drawing: a drawn one makes a software driver build its copy
+    // programs, megabytes of compiler code paged in, in every run that
+    // makes the stencil buffer, while most never need the copy.
+    glGetError();
+    GLuint buffers[2] = {}, frames[2] = {};
+    glGenRenderbuffers(2, buffers);
+    glGenFramebuffers(2, frames);
+    const GLenum formats[2] = {GL_STENCIL_INDEX8, m_depthStorage};
+    const GLenum attachments[2] = {GL_STENCIL_ATTACHMENT, GL_DEPTH_STENCIL_ATTACHMENT};
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, formats[i], 2, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, frames[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers[i]);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (complete) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frames[0]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frames[1]);
+        glBlitFramebuffer(0, 0, 0, 0, 0, 0, 0, 0, GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    }
+    if (complete && glGetError() == GL_NO_ERROR)
+        m_stencilAlone = StencilAlone::Works;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
+    glDeleteFramebuffers(2, frames);
+    glDeleteRenderbuffers(2, buffers);
+    return m_stencilAlone == StencilAlone::Works;
+}
+
+unsigned Direct3DDevice::deferBackBufferDepthClear(unsigned mask, const RECT &area, bool inRects, float z,
+                                                   DWORD stencil)
+{
     const DWORD value = stencil & 0xFFu;
     const bool whole = !inRects && area.left <= 0 && area.top <= 0 && area.right >= backBufferWidth() &&
                        area.bottom >= backBufferHeight();
-    if (!whole) {
+    unsigned waits = 0;
+    if (mask & GL_DEPTH_BUFFER_BIT) {
         // Part of a plane that holds the cleared value everywhere already
         // keeps it; any other part needs the buffer.
-        const bool depthKept = !depth || (m_depthClearPending && m_pendingDepth == z);
-        const bool stencilKept = !stencilToo || (m_stencilClearPending && m_pendingStencil == value);
-        return depthKept && stencilKept;
+        if (whole || (m_depthClearPending && m_pendingDepth == z))
+            waits |= GL_DEPTH_BUFFER_BIT;
+        if (whole) {
+            m_depthClearPending = true;
+            m_pendingDepth = z;
+        }
     }
-    if (depth) {
-        m_depthClearPending = true;
-        m_pendingDepth = z;
+    // A stencil buffer made alone holds its plane already.
+    if ((mask & GL_STENCIL_BUFFER_BIT) && !m_stencilBuffer) {
+        if (whole || (m_stencilClearPending && m_pendingStencil == value))
+            waits |= GL_STENCIL_BUFFER_BIT;
+        if (whole) {
+            m_stencilClearPending = true;
+            m_pendingStencil = value;
+        }
     }
-    if (stencilToo) {
-        m_stencilClearPending = true;
-        m_pendingStencil = value;
-    }
-    return true;
+    return waits;
 }
 
 unsigned Direct3DDevice::resolvedFrameBuffer()
@@ -447,11 +538,9 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
     if ((mask & kDepthPlanes) && m_depthStorage && backBufferIsTarget()) {
         if (!m_depthHasStencil)
             mask &= ~GL_STENCIL_BUFFER_BIT; // no stencil to clear
-        if (deferBackBufferDepthClear(mask, area, count != 0 && rects, z, stencil)) {
-            mask &= ~kDepthPlanes;
-            if (!mask)
-                return true;
-        }
+        mask &= ~deferBackBufferDepthClear(mask, area, count != 0 && rects, z, stencil);
+        if (!mask)
+            return true;
     }
     // The colour alone of part of the back buffer's picture: written into
     // its texture.
@@ -459,7 +548,7 @@ bool Direct3DDevice::clear(DWORD count, const RECT *rects, DWORD flags, D3DCOLOR
         clearPictureTexturePart(m_pictureTexture, colourStorage(m_params.BackBufferFormat), backBufferWidth(),
                                 backBufferHeight(), color, area, rects ? count : 0, rects))
         return true;
-    bindRenderTarget((mask & kDepthPlanes) != 0);
+    bindRenderTarget(mask & kDepthPlanes);
     glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                  ((color >> 24) & 0xFF) / 255.0f);
     glClearDepth(z);

@@ -358,7 +358,8 @@ void Direct3DDevice::applyStates()
 {
     const auto &rs = m_state.render;
     // First: making the back buffer's depth-stencil buffer touches states.
-    bindRenderTarget(rs[D3DRS_ZENABLE] != 0 || rs[D3DRS_STENCILENABLE] != 0);
+    bindRenderTarget((rs[D3DRS_ZENABLE] != 0 ? GL_DEPTH_BUFFER_BIT : 0u) |
+                     (rs[D3DRS_STENCILENABLE] != 0 ? GL_STENCIL_BUFFER_BIT : 0u));
     const unsigned groups = m_reapplyAll ? kGroupAll : m_dirty;
     const std::uint32_t samplers = m_reapplyAll ? (1u << kSamplerCount) - 1 : m_dirtySamplers;
     const std::uint32_t textures = m_reapplyAll ? (1u << kSamplerCount) - 1 : m_dirtyTextures;

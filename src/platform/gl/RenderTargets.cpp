@@ -212,13 +212,12 @@ bool Direct3DDevice::drawsWithDeviceDepth(const Direct3DBaseTexture &texture) co
            static_cast<int>(texture.height()) <= backBufferHeight();
 }
 
-void Direct3DDevice::bindRenderTarget(bool depthUsed)
+void Direct3DDevice::bindRenderTarget(unsigned planesUsed)
 {
     Direct3DBaseTexture *texture = m_renderTarget ? m_renderTarget->ownerTexture() : nullptr;
     if (!texture) {
         glBindFramebuffer(GL_FRAMEBUFFER, m_frameBuffer);
-        if (depthUsed)
-            makeBackBufferDepth();
+        makeBackBufferDepth(planesUsed);
         return;
     }
     if (!m_targetFrameBuffer)
@@ -226,7 +225,7 @@ void Direct3DDevice::bindRenderTarget(bool depthUsed)
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFrameBuffer);
     const bool deviceDepth = drawsWithDeviceDepth(*texture);
     bool fresh = false;
-    if (deviceDepth && depthUsed && !m_targetDepthBuffer) {
+    if (deviceDepth && planesUsed != 0 && !m_targetDepthBuffer) {
         // Made at the back buffer's size, without samples, on first use.
         glGenRenderbuffers(1, &m_targetDepthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, m_targetDepthBuffer);

@@ -68,6 +68,22 @@ protected:
     }
 };
 
+// What the back buffer's framebuffer holds for depth and stencil: nothing
+// yet, a stencil buffer alone, or the whole depth-stencil buffer.
+enum class DepthPlanes { None, StencilAlone, Whole };
+
+DepthPlanes depthPlanesMade()
+{
+    auto attached = [](GLenum attachment) {
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        return type == GL_RENDERBUFFER;
+    };
+    if (attached(GL_DEPTH_ATTACHMENT))
+        return DepthPlanes::Whole;
+    return attached(GL_STENCIL_ATTACHMENT) ? DepthPlanes::StencilAlone : DepthPlanes::None;
+}
+
 } // namespace
 
 TEST_F(StateLayer, CachedAndReappliedStatesGiveIdenticalPixels)
@@ -379,27 +395,29 @@ TEST_F(StateLayer, TheDepthStencilBufferIsMadeAtItsFirstUseAndStartsAsItWasClear
 {
     // A screen that tests neither depth nor stencil (the splash pictures, a
     // blank screen) holds no depth-stencil memory; a clear of the whole
-    // buffer before its first use is what it then starts with.
-    auto depthMade = [] {
-        GLint type = -1;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        return type == GL_RENDERBUFFER;
-    };
+    // buffer before its first use is what it then starts with. While only
+    // the stencil is tested, only a stencil buffer is made; once depth is
+    // tested too, the whole buffer takes over the stencil drawn so far.
     device->clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 0.25f, 5);
     fill(box(0, 0, 80, 60), kGreen);
     EXPECT_TRUE(near(pixel(40, 30), kGreen));
-    EXPECT_FALSE(depthMade()) << "cleared, but neither tested nor written";
+    EXPECT_EQ(depthPlanesMade(), DepthPlanes::None) << "cleared, but neither tested nor written";
 
     set(D3DRS_STENCILENABLE, 1);
     set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
     set(D3DRS_STENCILREF, 5);
     fill(box(0, 0, 80, 60), kRed);
-    EXPECT_TRUE(depthMade());
+    EXPECT_EQ(depthPlanesMade(), DepthPlanes::StencilAlone);
     EXPECT_TRUE(near(pixel(40, 30), kRed)) << "the stencil starts as cleared";
     set(D3DRS_STENCILREF, 6);
     fill(box(0, 0, 80, 60), kBlue);
     EXPECT_TRUE(near(pixel(40, 30), kRed));
+    // The right half's stencil becomes 6.
+    set(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    set(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    fill(box(40, 0, 80, 60), kGreen);
+    set(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
 
     // The quads lie at depth 0.5: behind the cleared 0.25, in front of 1.
     set(D3DRS_STENCILENABLE, 0);
@@ -407,7 +425,19 @@ TEST_F(StateLayer, TheDepthStencilBufferIsMadeAtItsFirstUseAndStartsAsItWasClear
     set(D3DRS_ZWRITEENABLE, 0);
     set(D3DRS_ZFUNC, D3DCMP_LESS);
     fill(box(0, 0, 80, 60), kBlue);
-    EXPECT_TRUE(near(pixel(40, 30), kRed)) << "the depth starts as cleared";
+    EXPECT_EQ(depthPlanesMade(), DepthPlanes::Whole);
+    EXPECT_TRUE(near(pixel(20, 30), kRed)) << "the depth starts as cleared";
+    set(D3DRS_ZENABLE, D3DZB_FALSE);
+    set(D3DRS_STENCILENABLE, 1);
+    for (DWORD ref : {5u, 6u}) {
+        set(D3DRS_STENCILREF, ref);
+        fill(box(0, 0, 80, 60), kBlue);
+        EXPECT_TRUE(near(pixel(ref == 5 ? 20 : 60, 30), kBlue)) << "the stencil drawn before is kept, " << ref;
+        EXPECT_FALSE(near(pixel(ref == 5 ? 60 : 20, 30), kBlue)) << "and only there, " << ref;
+        device->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
+    }
+    set(D3DRS_STENCILENABLE, 0);
+    set(D3DRS_ZENABLE, D3DZB_TRUE);
     device->clear(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
     fill(box(0, 0, 80, 60), kBlue);
     EXPECT_TRUE(near(pixel(40, 30), kBlue));
@@ -415,12 +445,12 @@ TEST_F(StateLayer, TheDepthStencilBufferIsMadeAtItsFirstUseAndStartsAsItWasClear
     // After a reset the buffer waits again; a clear of part of it makes it.
     ASSERT_TRUE(device->reset(devicetest::presentParams(80, 60)));
     device->clear(D3DCLEAR_TARGET, kBlack, 1.0f, 0);
-    EXPECT_FALSE(depthMade());
+    EXPECT_EQ(depthPlanesMade(), DepthPlanes::None);
     set(D3DRS_ZENABLE, D3DZB_FALSE);
     set(D3DRS_SCISSORTESTENABLE, 1);
     ASSERT_TRUE(device->setScissorRect(RECT{0, 0, 40, 60}));
     device->clear(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 7);
-    EXPECT_TRUE(depthMade());
+    EXPECT_EQ(depthPlanesMade(), DepthPlanes::Whole);
     set(D3DRS_SCISSORTESTENABLE, 0);
     set(D3DRS_STENCILENABLE, 1);
     set(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
@@ -443,27 +473,27 @@ TEST_F(StateLayer, EachPlaneOfTheDepthStencilBufferWaitsWithItsClear)
     struct Case {
         const char *name;
         std::vector<Clear> clears;
-        bool made;
+        DepthPlanes made;
         // What the planes hold then, on the left and on the right half.
         float depthLeft, depthRight;
         DWORD stencilLeft, stencilRight;
     };
     constexpr DWORD kZ = D3DCLEAR_ZBUFFER, kS = D3DCLEAR_STENCIL;
+    constexpr DepthPlanes kNone = DepthPlanes::None, kStencil = DepthPlanes::StencilAlone, kWhole = DepthPlanes::Whole;
     const Case cases[] = {
-        {"depth, then stencil, each whole", {{kZ, 0.25f, 9, false}, {kS, 0.0f, 5, false}}, false, 0.25f, 0.25f, 5, 5},
-        {"both, then depth again", {{kZ | kS, 0.25f, 3, false}, {kZ, 1.0f, 0, false}}, false, 1.0f, 1.0f, 3, 3},
+        {"depth, then stencil, each whole", {{kZ, 0.25f, 9, false}, {kS, 0.0f, 5, false}}, kNone, 0.25f, 0.25f, 5, 5},
+        {"both, then depth again", {{kZ | kS, 0.25f, 3, false}, {kZ, 1.0f, 0, false}}, kNone, 1.0f, 1.0f, 3, 3},
         {"part of both with their waiting values",
-         {{kZ | kS, 1.0f, 3, false}, {kZ | kS, 1.0f, 3, true}}, false, 1.0f, 1.0f, 3, 3},
+         {{kZ | kS, 1.0f, 3, false}, {kZ | kS, 1.0f, 3, true}}, kNone, 1.0f, 1.0f, 3, 3},
         {"part of the stencil with another value",
-         {{kZ | kS, 1.0f, 3, false}, {kS, 1.0f, 4, true}}, true, 1.0f, 1.0f, 4, 3},
-        {"part of a plane that waits with nothing", {{kS, 1.0f, 2, false}, {kZ, 0.25f, 2, true}}, true, 0.25f,
+         {{kZ | kS, 1.0f, 3, false}, {kS, 1.0f, 4, true}}, kStencil, 1.0f, 1.0f, 4, 3},
+        {"part of both, the depth with its waiting value",
+         {{kZ | kS, 0.25f, 3, false}, {kZ | kS, 0.25f, 4, true}}, kStencil, 0.25f, 0.25f, 4, 3},
+        {"the stencil made alone, then cleared whole and depth in part",
+         {{kZ | kS, 1.0f, 3, false}, {kS, 1.0f, 4, true}, {kZ | kS, 1.0f, 6, false}, {kZ, 0.25f, 0, true}}, kWhole,
+         0.25f, 1.0f, 6, 6},
+        {"part of a plane that waits with nothing", {{kS, 1.0f, 2, false}, {kZ, 0.25f, 2, true}}, kWhole, 0.25f,
          -1.0f, 2, 2},
-    };
-    auto depthMade = [] {
-        GLint type = -1;
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
-                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        return type == GL_RENDERBUFFER;
     };
     // Whether a quad at depth 0.5 that passes where the depth is greater,
     // or one that passes where the stencil equals `value`, shows at x.
@@ -497,7 +527,7 @@ TEST_F(StateLayer, EachPlaneOfTheDepthStencilBufferWaitsWithItsClear)
         }
         set(D3DRS_SCISSORTESTENABLE, 0);
         fill(box(0, 0, 80, 60), kBlue);
-        EXPECT_EQ(depthMade(), c.made) << c.name;
+        EXPECT_EQ(depthPlanesMade(), c.made) << c.name;
         for (int x : {20, 60}) {
             const float depth = x < 40 ? c.depthLeft : c.depthRight;
             if (depth >= 0.0f) {
