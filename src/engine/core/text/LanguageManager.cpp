@@ -31,8 +31,24 @@ Text::Text(const XMLNode &node) : NamedObject(node)
 
 void Text::addLine(const std::wstring &line)
 {
+    if (m_lineCount > 0)
+        m_lineStarts.push_back(m_text.size());
     m_text += line;
-    m_lines.push_back(line);
+    ++m_lineCount;
+}
+
+std::vector<std::wstring> Text::getLines() const
+{
+    std::vector<std::wstring> lines;
+    lines.reserve(m_lineCount);
+    std::size_t start = 0;
+    for (const std::size_t next : m_lineStarts) {
+        lines.push_back(m_text.substr(start, next - start));
+        start = next;
+    }
+    if (m_lineCount > 0)
+        lines.push_back(m_text.substr(start));
+    return lines;
 }
 
 std::wstring &Text::formatArgs(std::wstring &result, std::span<const FormatArg> args) const

@@ -25,8 +25,10 @@
 #include "engine/core/text/TextFormat.h"
 #include "signals/sigslot.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +46,9 @@ public:
     // SET_LOCALE, USE_COMMA and the values as lines.
     explicit Text(const XMLNode &node);
     const std::wstring &getString() const { return m_text; }
-    const std::vector<std::wstring> &getLines() const { return m_lines; }
+    // The values the text was made of, in order (the string is their
+    // concatenation).
+    std::vector<std::wstring> getLines() const;
     const std::wstring &getLanguage() const { return m_language; }
     const std::string &getLocale() const { return m_locale; }
     wchar_t getDecimalPoint() const { return m_decimalPoint; }
@@ -67,7 +71,10 @@ public:
 
 private:
     std::wstring m_text;
-    std::vector<std::wstring> m_lines;
+    // Where each value after the first starts in the text: a text of one
+    // value, as most are, keeps nothing beside its string.
+    std::vector<std::size_t> m_lineStarts;
+    std::size_t m_lineCount = 0;
     std::wstring m_language;
     std::string m_locale;
     wchar_t m_decimalPoint;
@@ -89,7 +96,9 @@ public:
     const std::vector<Text *> &getTexts() const { return m_order; }
 
 private:
-    std::unordered_map<std::wstring, Text *> m_texts;
+    // Keyed by each text's own name (a text keeps its name while a language
+    // holds it), not by a copy of it.
+    std::unordered_map<std::wstring_view, Text *> m_texts;
     std::vector<Text *> m_order;
 };
 

@@ -33,6 +33,8 @@
 #include "engine/graphics/sprites/FRect.h"
 #include "engine/graphics/textures/TextureManager.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +73,35 @@ inline constexpr std::uint32_t kMaxAtlasGlyphs = 4096;
 inline constexpr std::uint64_t kMaxAtlasPixels = 4u << 20;
 inline constexpr int kMaxAtlasPageSize = 1024;
 
+// From UTF-16 code unit to letter index. An atlas holds letters for a few
+// hundred code units at most, mostly of a few Unicode blocks, so the table
+// keeps blocks of 256 entries, each made when the first code unit of its
+// block gets a letter: 2 KiB of block pointers and 1 KiB per block in use
+// (an atlas of Latin letters uses two or three) instead of an entry for
+// every code unit (256 KiB). Entries never set, and code units past 0xFFFF,
+// read 0.
+class GlyphTable {
+public:
+    static constexpr std::size_t kCodes = 0x10000;
+    static constexpr std::size_t kBlock = 256;
+
+    std::uint32_t operator[](std::size_t code) const
+    {
+        if (code >= kCodes)
+            return 0;
+        const auto &block = m_blocks[code / kBlock];
+        return block ? (*block)[code % kBlock] : 0;
+    }
+    void set(char16_t code, std::uint32_t index);
+    // Every code unit has an entry.
+    std::size_t size() const { return kCodes; }
+    // The blocks made so far.
+    std::size_t blockCount() const;
+
+private:
+    std::array<std::unique_ptr<std::array<std::uint32_t, kBlock>>, kCodes / kBlock> m_blocks;
+};
+
 class BitmapFontData : public NamedObject {
 public:
     // From a BITMAPFONT_DATA element.
@@ -90,7 +121,7 @@ public:
 
     bool complete = false;
     std::vector<BitmapFontLetter> letters;
-    std::vector<std::uint32_t> glyphTable = std::vector<std::uint32_t>(0x10000, 0);
+    GlyphTable glyphTable;
     TextureManager textures;
     float inverseReferenceSize = 1.0f;
     float extents[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // left, top, right, bottom

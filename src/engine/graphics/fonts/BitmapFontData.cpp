@@ -142,7 +142,21 @@ const BitmapFontLetter *BitmapFontData::letterFor(char16_t code) const
 void BitmapFontData::setLetter(char16_t code, const BitmapFontLetter &letter)
 {
     letters.push_back(letter);
-    glyphTable[code] = static_cast<std::uint32_t>(letters.size() - 1);
+    glyphTable.set(code, static_cast<std::uint32_t>(letters.size() - 1));
+}
+
+void GlyphTable::set(char16_t code, std::uint32_t index)
+{
+    auto &block = m_blocks[code / kBlock];
+    if (!block)
+        block = std::make_unique<std::array<std::uint32_t, kBlock>>(); // value-initialized: zeros
+    (*block)[code % kBlock] = index;
+}
+
+std::size_t GlyphTable::blockCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_blocks.begin(), m_blocks.end(), [](const auto &block) { return block != nullptr; }));
 }
 
 BitmapFontData::BitmapFontData(const std::vector<GlyphInfo> &records, D3DXFont &font, int pageWidth, int pageHeight,

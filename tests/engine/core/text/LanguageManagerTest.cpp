@@ -100,6 +100,48 @@ TEST(LanguageManager, TextJoinsItsValuesAndCharactersAreCollectedInOrder)
     EXPECT_EQ(set, (std::vector<wchar_t>{L'x', L'b', L'a', L'c'}));
 }
 
+TEST(Text, KeepsItsValuesApartInsideItsOneString)
+{
+    struct Case {
+        std::vector<std::wstring> values;
+        std::wstring string;
+    };
+    const Case cases[] = {
+        {{}, L""},
+        {{L""}, L""},
+        {{L"one value"}, L"one value"},
+        {{L"", L"b", L""}, L"b"},
+        {{L"ab", L"c", L"ba"}, L"abcba"},
+        {{L"Hallo ", L"%s"}, L"Hallo %s"},
+    };
+    for (const Case &c : cases) {
+        Text text(L"T", L"DE", std::string());
+        for (const std::wstring &value : c.values)
+            text.addLine(value);
+        EXPECT_EQ(text.getString(), c.string);
+        EXPECT_EQ(text.getLines(), c.values) << "made of " << c.values.size() << " values";
+    }
+}
+
+TEST(LanguageManager, FindsEachOfManyTextsByAnIdMadeAnew)
+{
+    // Ids longer than a short string's own room, each built and dropped
+    // while the table grows; every lookup uses a new string too.
+    LanguageManager manager;
+    const auto id = [](int i) { return L"A_TEXT_ID_OF_SOME_LENGTH_" + std::to_wstring(i); };
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(addText(manager, id(i), L"EN", {std::to_wstring(i)}));
+    EXPECT_FALSE(addText(manager, id(7), L"EN", {L"again"})) << "an id taken already";
+    manager.finishLoad(nullptr);
+    for (int i = 0; i < 500; ++i) {
+        const Text *text = manager.getText(id(i));
+        ASSERT_NE(text, nullptr) << i;
+        EXPECT_EQ(text->getName(), id(i));
+        EXPECT_EQ(text->getString(), std::to_wstring(i));
+    }
+    EXPECT_EQ(manager.getText(L"A_TEXT_ID_OF_SOME_LENGTH_500"), nullptr);
+}
+
 TEST(Text, FormatsUnderItsOwnNumberLocale)
 {
     struct Case {

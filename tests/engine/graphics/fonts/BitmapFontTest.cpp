@@ -116,6 +116,36 @@ TEST(BitmapFontData, ReadsLettersWithTheirDefaults)
     EXPECT_EQ(empty.letterFor(u'\uFFFF'), nullptr) << "no letters: nothing to draw";
 }
 
+TEST(BitmapFontData, TheCodeUnitTableHoldsOnlyTheBlocksItsLettersUse)
+{
+    // Code units on both sides of block edges, the first and the last.
+    struct Case {
+        char16_t code;
+        std::uint32_t index;
+    };
+    const Case cases[] = {{u'\0', 7}, {u'A', 1}, {u'\u00FF', 2}, {u'\u0100', 3},
+                          {u'\u201E', 4}, {u'\u4E00', 5}, {u'\uFFFF', 6}};
+    Vel3D::GlyphTable table;
+    EXPECT_EQ(table.blockCount(), 0u);
+    for (const Case &c : cases)
+        table.set(c.code, c.index);
+    for (const Case &c : cases)
+        EXPECT_EQ(table[c.code], c.index) << "code " << static_cast<unsigned>(c.code);
+    const std::size_t unset[] = {u'B', 0xFE, 0x101, 0x1FF, 0x201D, 0x201F, 0x4DFF, 0x4E01, 0xFFFE, 0x10000, 0x1F600};
+    for (std::size_t code : unset)
+        EXPECT_EQ(table[code], 0u) << "code " << code << " never set";
+    EXPECT_EQ(table.blockCount(), 5u) << "0x00, 0x01, 0x20, 0x4E and 0xFF";
+    table.set(u'A', 9);
+    EXPECT_EQ(table[u'A'], 9u) << "set again";
+    EXPECT_EQ(table[u'\0'], 7u);
+
+    // The test atlas's letters all lie in the first block.
+    Atlas atlas;
+    EXPECT_EQ(atlas.data->glyphTable.blockCount(), 1u);
+    EXPECT_EQ(atlas.data->letterFor(u'b'), &atlas.data->letters[2]);
+    EXPECT_EQ(atlas.data->letterFor(u'\u00E9'), &atlas.data->letters[0]);
+}
+
 TEST(BitmapFontData, ALetterWhoseEdgesLeave32BitsIsSkippedAndReported)
 {
     Vel3D::DataWarningLog log;
