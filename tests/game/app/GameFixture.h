@@ -12,6 +12,7 @@
 #include "engine/gui/menus/GUIMenuManagerN.h"
 #include "engine/gui/menus/GUIMenuN.h"
 #include "engine/gui/tutorial/TutorialManager.h"
+#include "engine/sound/OALSound.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
@@ -181,6 +182,12 @@ protected:
         Vel3D::addSearchFolder(dir.path().wstring());
         clockScope = std::make_unique<platform::ScopedTickSource>(clock);
         Solitaire::ProfileManager::getInstance().setFilePath((dir.path() / "profile.prf").wstring());
+        // The sound plays on the silent output, as on a machine without a
+        // sound device: its sources move with the engine's updates, so a cue
+        // lasts its length on the test's clock, and no mixing thread of
+        // OpenAL's runs in real time beside the test's frames. A test that
+        // listens asks for the loopback output in prepareDisplay.
+        Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false);
         prepareDisplay();
         initEngine();
         engine->getD3DInterface()->getDevice()->setPresentHook([this] { onPresent(); });

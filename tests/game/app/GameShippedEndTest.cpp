@@ -41,11 +41,6 @@ using gametest::Game;
 
 class ShippedGameEnd : public Game {
 protected:
-    // The sound plays on the silent output, as on a machine without a sound
-    // device: its sources move with the engine's updates, so a cue lasts its
-    // length on the test's clock. OpenAL's own device would play in real
-    // time beside the test's frames, however fast or loaded the machine.
-    void prepareDisplay() override { Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false); }
     // Runs the engine's passes for the seconds, a tenth at a time.
     void run(int tenths)
     {

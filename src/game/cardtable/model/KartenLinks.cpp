@@ -19,7 +19,13 @@ namespace {
 // is long (a face-up pile of thousands of cards is one run).
 class RunCollector {
 public:
-    explicit RunCollector(Karte *start) : m_run{{start, 0}} {}
+    explicit RunCollector(Karte *start)
+    {
+        // Most runs are a card or a short column: room for those at once
+        // instead of a new block at each doubling.
+        m_run.reserve(16);
+        m_run.emplace_back(start, 0);
+    }
 
     // Adds the card at that distance unless it is there already (then its
     // distance is the lesser one) or `left` is used up; true when added.
@@ -72,15 +78,17 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
     auto reach = [&collector](Karte *card, std::int32_t distance, std::uint32_t &left) {
         return collector.reach(card, distance, left);
     };
+    // Reaching a card changes only the run, never a card's links: they are
+    // walked where they are.
     if (breadthMode) {
         for (std::size_t i = 0; i < result.size(); ++i) {
             Karte *card = result[i].first;
             const std::int32_t distance = result[i].second + 1;
             if (maxBelow != 0)
-                for (Karte *below : std::vector<Karte *>(card->cardsBelow))
+                for (Karte *below : card->cardsBelow)
                     reach(below, distance, belowLeft);
             if (maxAbove != 0)
-                for (Karte *above : std::vector<Karte *>(card->cardsAbove))
+                for (Karte *above : card->cardsAbove)
                     reach(above, distance, aboveLeft);
         }
         return std::move(result);
@@ -94,7 +102,7 @@ Karte::Run Karte::collectLinked(bool breadthMode, std::int32_t maxBelow, std::in
         auto [card, distance] = queue.front();
         queue.pop_front();
         if (max != 0)
-            for (Karte *linked : std::vector<Karte *>(card->*links))
+            for (Karte *linked : card->*links)
                 if (reach(linked, distance + 1, left))
                     queue.emplace_back(linked, distance + 1);
     };
