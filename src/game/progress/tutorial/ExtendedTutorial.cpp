@@ -129,7 +129,7 @@ void applyChange(const ExtendedTutorialPage::AllowedChange &change)
     table.setAllowedPiles(apply(table.getAllowedPiles(), change.clearPiles, change.pilesToRemove, change.pilesToAdd));
 }
 
-std::unique_ptr<ExtendedTutorialManager> &instanceSlot()
+std::unique_ptr<ExtendedTutorialManager> &extendedTutorialManagerSlot()
 {
     static std::unique_ptr<ExtendedTutorialManager> instance;
     return instance;
@@ -439,13 +439,13 @@ bool ExtendedTutorial::onGui(const std::wstring &window) { return m_current && f
 
 ExtendedTutorialManager &ExtendedTutorialManager::getInstance()
 {
-    std::unique_ptr<ExtendedTutorialManager> &slot = instanceSlot();
+    std::unique_ptr<ExtendedTutorialManager> &slot = extendedTutorialManagerSlot();
     if (!slot)
         slot.reset(new ExtendedTutorialManager());
     return *slot;
 }
 
-void ExtendedTutorialManager::destroyInstance() { instanceSlot().reset(); }
+void ExtendedTutorialManager::destroyInstance() { extendedTutorialManagerSlot().reset(); }
 
 ExtendedTutorialManager::~ExtendedTutorialManager() = default;
 

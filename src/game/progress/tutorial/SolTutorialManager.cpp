@@ -24,7 +24,7 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<SolTutorialManager> &instanceSlot()
+std::unique_ptr<SolTutorialManager> &solTutorialManagerSlot()
 {
     static std::unique_ptr<SolTutorialManager> instance;
     return instance;
@@ -45,13 +45,13 @@ bool sameCoords(const SolTutorialManager::UserCoords &a, const SolTutorialManage
 
 SolTutorialManager &SolTutorialManager::getInstance()
 {
-    std::unique_ptr<SolTutorialManager> &slot = instanceSlot();
+    std::unique_ptr<SolTutorialManager> &slot = solTutorialManagerSlot();
     if (!slot)
         slot.reset(new SolTutorialManager());
     return *slot;
 }
 
-void SolTutorialManager::destroyInstance() { instanceSlot().reset(); }
+void SolTutorialManager::destroyInstance() { solTutorialManagerSlot().reset(); }
 
 SolTutorialManager::~SolTutorialManager()
 {
