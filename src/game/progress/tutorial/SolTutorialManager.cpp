@@ -30,12 +30,6 @@ std::unique_ptr<SolTutorialManager> &solTutorialManagerSlot()
     return instance;
 }
 
-std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
-{
-    const Vel3D::XMLAttribute *found = node.getAttribute(key);
-    return found ? found->getValue() : std::wstring();
-}
-
 bool sameCoords(const SolTutorialManager::UserCoords &a, const SolTutorialManager::UserCoords &b)
 {
     return a.strip == b.strip && a.page == b.page && a.point == b.point;
@@ -75,12 +69,13 @@ void SolTutorialManager::loadUserTutorials(const Vel3D::XMLNode &root)
     Vel3D::TutorialManager &overlay = Vel3D::TutorialManager::getInstance();
     for (const Vel3D::XMLNode *child : root.getChildren()) {
         if (child->getName() == L"USER_TUTORIAL") {
-            if (overlay.findStrip(attribute(*child, L"NAME")))
+            if (overlay.findStrip(tutorialAttribute(*child, L"NAME")))
                 continue;
             m_userTutorials.adopt(new UserTutorial(*child));
         } else if (child->getName() == L"USER_COORDS") {
             warnUnknownTutorialKeys(*child, kUserCoordsKeys);
-            UserCoords coords{attribute(*child, L"STRIP"), attribute(*child, L"PAGE"), attribute(*child, L"POINT")};
+            UserCoords coords{tutorialAttribute(*child, L"STRIP"), tutorialAttribute(*child, L"PAGE"),
+                              tutorialAttribute(*child, L"POINT")};
             if (std::none_of(m_userCoords.begin(), m_userCoords.end(),
                              [&](const UserCoords &known) { return sameCoords(known, coords); }))
                 m_userCoords.push_back(std::move(coords));
