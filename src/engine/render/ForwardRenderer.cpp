@@ -4,6 +4,7 @@
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/TargetObjects.h"
 #include "platform/base/PixelFormat.h"
 #include "platform/gl/Direct3DSurface.h"
 #include "platform/gl/Direct3DTexture.h"
@@ -14,15 +15,7 @@ namespace Vel3D {
 
 namespace {
 
-constexpr platform::D3DCOLOR kEventColour = 0xffa00000u;
-
-template <class T>
-void releaseAndClear(T *&object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
+constexpr platform::D3DCOLOR kForwardEventColour = 0xffa00000u;
 
 } // namespace
 
@@ -206,7 +199,7 @@ void ForwardRenderer::render(Camera &camera)
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
         return;
-    device->beginEvent(kEventColour, L"render Forward");
+    device->beginEvent(kForwardEventColour, L"render Forward");
     if (!m_surface || !device->setRenderTarget(0, m_surface)) {
         device->endEvent();
         return;

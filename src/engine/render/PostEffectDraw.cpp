@@ -19,7 +19,6 @@ namespace Vel3D {
 
 namespace {
 
-constexpr platform::D3DCOLOR kEventColour = 0xff000080u;
 constexpr platform::D3DCOLOR kMarkerColour = 0xff000000u;
 
 void renderSize(PostEffectRenderer *renderer, int &width, int &height)
@@ -124,7 +123,7 @@ void PostEffect::render(Camera &camera)
     platform::D3DXEffect *fx = m_effect ? m_effect->getD3DXEffect() : nullptr;
     if (!device || !m_renderer)
         return;
-    device->beginEvent(kEventColour, getName());
+    device->beginEvent(kPostEffectEventColour, getName());
     if (!isActive() || !fx || !m_renderer->areTargetsCreated()) {
         device->endEvent();
         return;

@@ -5,6 +5,7 @@
 #include "engine/render/PostEffect.h"
 #include "engine/render/RenderManager.h"
 #include "engine/render/RenderPass.h"
+#include "engine/render/TargetObjects.h"
 #include "platform/gl/Direct3DBuffer.h"
 #include "platform/gl/Direct3DSurface.h"
 
@@ -14,16 +15,7 @@ namespace Vel3D {
 
 namespace {
 
-constexpr platform::D3DCOLOR kEventColour = 0xff000080u;
 constexpr long kFailed = -1;
-
-template <class T>
-void releaseAndClear(T *&object)
-{
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 // A render-target texture of the size and format and its surface.
 bool createTarget(platform::Direct3DDevice *device, int width, int height, platform::D3DFORMAT format,
@@ -222,7 +214,7 @@ void PostEffectRenderer::renderExtraPasses(Camera &camera)
     if (!m_targetsCreated)
         return;
     platform::Direct3DDevice *device = m_device->getDevice();
-    device->beginEvent(kEventColour, L"render Posteffect Extrapasses");
+    device->beginEvent(kPostEffectEventColour, L"render Posteffect Extrapasses");
     for (auto &[name, target] : m_targets) {
         if ((m_deferred ? target.activeDeferredUsers : target.activeForwardUsers) == 0 || !target.surface)
             continue;
@@ -250,7 +242,7 @@ void PostEffectRenderer::renderPasses(Camera &camera)
         buildQuad();
         writeQuad();
     }
-    device->beginEvent(kEventColour, L"render Posteffect Passes");
+    device->beginEvent(kPostEffectEventColour, L"render Posteffect Passes");
     platform::Direct3DSurface *saved = nullptr;
     device->getRenderTarget(0, &saved);
     const std::size_t count = activeEffects.size();

@@ -47,6 +47,9 @@ class PostEffect;
 class RenderManager;
 class XMLNode;
 
+// The colour of the post effects' marks in the device's event list.
+constexpr platform::D3DCOLOR kPostEffectEventColour = 0xff000080u;
+
 // A named extra target.
 struct PostEffectTarget {
     std::wstring name;

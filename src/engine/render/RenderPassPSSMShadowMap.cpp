@@ -14,7 +14,7 @@ namespace Vel3D {
 
 namespace {
 
-constexpr platform::D3DCOLOR kRenderColour = 0xffff0000u;
+constexpr platform::D3DCOLOR kPSSMEventColour = 0xffff0000u;
 constexpr platform::D3DCOLOR kStepColour = 0xff00ff00u;
 
 } // namespace
@@ -95,7 +95,7 @@ void RenderPassPSSMShadowMap::render(Camera &camera)
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
         return;
-    device->beginEvent(kRenderColour, L"RenderPassPSSMShadowMap::render");
+    device->beginEvent(kPSSMEventColour, L"RenderPassPSSMShadowMap::render");
     if (m_renderRefCount == 0 || !m_sceneGraph || !m_targetsReady) {
         device->endEvent();
         return;

@@ -116,7 +116,7 @@ void drawCasterMap(RenderPass &casters, LookAtCamera &light, platform::D3DXRende
 namespace {
 
 // The slices are drawn one at a time with these colours of the events.
-constexpr platform::D3DCOLOR kRenderColour = 0xff404040u;
+constexpr platform::D3DCOLOR kShadowEventColour = 0xff404040u;
 constexpr platform::D3DCOLOR kListColour = 0xff400000u;
 constexpr platform::D3DCOLOR kSplitsColour = 0xff000040u;
 constexpr platform::D3DCOLOR kMapColour = 0xff004040u;
@@ -238,7 +238,7 @@ void RenderPassShadow::render(Camera &camera)
     platform::Direct3DDevice *device = m_device->getDevice();
     if (!device)
         return;
-    device->beginEvent(kRenderColour, L"RenderPassShadow::render");
+    device->beginEvent(kShadowEventColour, L"RenderPassShadow::render");
     if (m_renderRefCount == 0 || !m_sceneGraph) {
         device->endEvent();
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/text/NumberText.h"
 #include "engine/core/text/TextConvert.h"
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/TextureParams.h"
 #include "engine/render/TargetObjects.h"
 #include "engine/render/VelQuality.h"
 #include "platform/gl/Direct3DSurface.h"

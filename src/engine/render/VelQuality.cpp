@@ -1,9 +1,9 @@
 #include "engine/render/VelQuality.h"
 
 #include "engine/graphics/device/D3DInterface.h"
+#include "engine/graphics/textures/TextureParams.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace Vel3D {
 
@@ -20,16 +20,6 @@ std::uint32_t targetEdgeForQuality(const int &screenWidth, const int &screenHeig
     else if (quality == VQ_HIGH)
         edge = larger;
     return powerOfTwoAtLeast(edge < 1 ? 1u : static_cast<std::uint32_t>(edge));
-}
-
-std::uint32_t powerOfTwoAtLeast(const std::uint32_t &side)
-{
-    if (side <= 1)
-        return 1;
-    const double exponent = std::log2(static_cast<double>(side));
-    if (exponent == std::floor(exponent))
-        return side;
-    return 1u << (static_cast<unsigned>(exponent) + 1);
 }
 
 std::uint32_t targetEdgeForQuality(const int &quality)

@@ -24,9 +24,6 @@ enum VelQuality : std::int32_t {
 std::uint32_t targetEdgeForQuality(const int &screenWidth, const int &screenHeight, const int &quality);
 // The same for the device's screen (D3DInterface::getScreenRect).
 std::uint32_t targetEdgeForQuality(const int &quality);
-// The side itself when it is a power of two, else the next one above (1
-// for 0; sides up to 2^31).
-std::uint32_t powerOfTwoAtLeast(const std::uint32_t &side);
 
 // A quality word of a render configuration, compared exactly: "HIGH",
 // "MEDIUM", "NONE", and low for any other text. `known` tells whether the

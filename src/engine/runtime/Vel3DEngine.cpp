@@ -35,7 +35,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<Vel3DEngine> &instanceSlot()
+std::unique_ptr<Vel3DEngine> &engineSlot()
 {
     static std::unique_ptr<Vel3DEngine> instance;
     return instance;
@@ -90,13 +90,13 @@ bool &instancingSwitch()
 
 Vel3DEngine &Vel3DEngine::getInstance()
 {
-    std::unique_ptr<Vel3DEngine> &slot = instanceSlot();
+    std::unique_ptr<Vel3DEngine> &slot = engineSlot();
     if (!slot)
         slot.reset(new Vel3DEngine());
     return *slot;
 }
 
-void Vel3DEngine::destroyInstance() { instanceSlot().reset(); }
+void Vel3DEngine::destroyInstance() { engineSlot().reset(); }
 
 Vel3DEngine::Vel3DEngine() : m_params(&m_window), m_frameClock(L"Frame")
 {

@@ -19,7 +19,7 @@ namespace Vel3DNew {
 
 namespace {
 
-std::unique_ptr<OALSound> &instanceSlot()
+std::unique_ptr<OALSound> &oalSoundSlot()
 {
     static std::unique_ptr<OALSound> instance;
     return instance;
@@ -93,7 +93,7 @@ float ISound::getMasterVolume(int kind) const
 
 OALSound &OALSound::getInstance()
 {
-    std::unique_ptr<OALSound> &slot = instanceSlot();
+    std::unique_ptr<OALSound> &slot = oalSoundSlot();
     if (!slot)
         slot.reset(new OALSound());
     return *slot;
@@ -101,7 +101,7 @@ OALSound &OALSound::getInstance()
 
 void OALSound::destroyInstance()
 {
-    instanceSlot().reset();
+    oalSoundSlot().reset();
 }
 
 void OALSound::setHost(SoundHost *host)

@@ -51,7 +51,7 @@ namespace {
 
 using Vel3D::GUIWindow;
 
-constexpr double kOwnSpeed = -1.0;
+using Vel3D::kMenuOwnSpeed;
 
 // The window's user id as a plain file name: letters, digits, '_', '-' and
 // '.', not "." or ".."; empty when it is anything else.
@@ -130,13 +130,13 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
         gameNumber.clear();
         if (Vel3D::GUILabel *seed = labelOf(guiSystem->findWindow(L"FG_SEED")))
             seed->setText(chosen->gameName);
-        menuManager->activateMenu(L"STATISTIKENGAMEMENU", kOwnSpeed);
+        menuManager->activateMenu(L"STATISTIKENGAMEMENU", kMenuOwnSpeed);
     } else if (name == L"HSE_DELETE") {
         HighscoreEintrag *entry = chosenHighscore();
         screens.selectedHighscore = nullptr;
         if (entry)
             catalogue.getCurrentVariant()->getHighscores().remove(entry);
-        menuManager->activateMenu(L"STATISTIKENGAMEMENU", kOwnSpeed);
+        menuManager->activateMenu(L"STATISTIKENGAMEMENU", kMenuOwnSpeed);
     } else if (name == L"HSE_SPIELEN") {
         const HighscoreEintrag *chosen = chosenHighscore();
         if (!chosen)
@@ -149,16 +149,16 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
             decorations.endGameButton->jumpToGoal(L"AUS");
         cardTable->endGame();
     } else if (name == L"P_NEUSTART" || name == L"A_RESTART") {
-        menuManager->activateMenu(L"INGAMEMENU", kOwnSpeed);
+        menuManager->activateMenu(L"INGAMEMENU", kMenuOwnSpeed);
         startGame(false, campaignMode, std::wstring(), true, false);
     } else if (name == L"P_HILFE" || name == L"I_Info") {
-        menuManager->activateMenu(L"INGAMEMENU", kOwnSpeed);
+        menuManager->activateMenu(L"INGAMEMENU", kMenuOwnSpeed);
         catalogue.showVariantTutorial(true);
     } else if (name == L"P_ENDE") {
         screens.gameAbandoned = true;
         // The game is counted first: the screen that opens shows the counters.
         catalogue.endGame(false);
-        menuManager->activateMenu(campaignMode ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU", kOwnSpeed);
+        menuManager->activateMenu(campaignMode ? L"LEVELAUSWAHLMENU" : L"FREIESSPIELMENU", kMenuOwnSpeed);
         profileManager->save();
     } else if (name == L"STG_RESET") {
         if (SolVariant *variant = catalogue.getCurrentVariant())
@@ -194,7 +194,7 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
         }
     } else if (name == L"P_Back") {
         if (active) {
-            menuManager->activateMenu(L"HAUPTMENU", kOwnSpeed);
+            menuManager->activateMenu(L"HAUPTMENU", kMenuOwnSpeed);
         } else if (profileManager->getProfilCount() == 0) {
             if (screens.pendingProfile)
                 screens.pendingProfile->release();
@@ -206,7 +206,7 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
             profileManager->addProfil(created);
             profileManager->setActiveProfil(created);
             profileManager->save();
-            menuManager->activateMenu(L"HAUPTMENU", kOwnSpeed);
+            menuManager->activateMenu(L"HAUPTMENU", kMenuOwnSpeed);
             firstProfileRequired = false;
         }
     } else if (name == L"NP_CancelButton") {
@@ -216,7 +216,7 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
             screens.pendingProfile->release();
         screens.pendingProfile = nullptr;
         SolTutorialManager::getInstance().setProfil(nullptr);
-        menuManager->activateMenu(L"PROFILMENU", kOwnSpeed);
+        menuManager->activateMenu(L"PROFILMENU", kMenuOwnSpeed);
     } else if (name == L"NP_OKButton") {
         confirmNewProfile();
     } else if (name == L"O_UPDATE") {
@@ -269,7 +269,7 @@ void SolitaireGame2::onButtonClicked(GUIWindow &window)
             map.levelSelectWindow->setAnimationGoal(L"AUS", 1.0, false);
     } else if (name == L"I_Shop") {
         if (campaignMode)
-            menuManager->activateMenu(L"SHOPMENU", kOwnSpeed);
+            menuManager->activateMenu(L"SHOPMENU", kMenuOwnSpeed);
     }
 }
 
@@ -297,7 +297,7 @@ bool SolitaireGame2::saveWallpaper(GUIWindow &window)
             status->getOptions().VISIBLE = true;
     }
     if (menuManager->findMenu(L"EXTRASMENUW_SAVED"))
-        menuManager->activateMenu(L"EXTRASMENUW_SAVED", kOwnSpeed);
+        menuManager->activateMenu(L"EXTRASMENUW_SAVED", kMenuOwnSpeed);
     return true;
 }
 
@@ -332,7 +332,7 @@ void SolitaireGame2::confirmNewProfile()
         settingTutorialCheckboxes = false;
     }
     profileManager->save();
-    menuManager->activateMenu(firstProfileRequired ? L"HAUPTMENU" : L"PROFILMENU", kOwnSpeed);
+    menuManager->activateMenu(firstProfileRequired ? L"HAUPTMENU" : L"PROFILMENU", kMenuOwnSpeed);
     firstProfileRequired = false;
 }
 
@@ -341,7 +341,7 @@ void SolitaireGame2::leaveOptions()
     for (;;) {
         if (!menuManager->peekHistory(-1) || menuManager->getHistoryIndex() <= 0)
             break;
-        Vel3D::GUIMenuN *reached = menuManager->stepHistory(-1, kOwnSpeed);
+        Vel3D::GUIMenuN *reached = menuManager->stepHistory(-1, kMenuOwnSpeed);
         if (!reached)
             break;
         const std::wstring &name = reached->getName();
@@ -369,22 +369,22 @@ void SolitaireGame2::leaveResults()
 {
     profileManager->save();
     if (!campaignMode) {
-        menuManager->activateMenu(L"FREIESSPIELMENU", kOwnSpeed);
+        menuManager->activateMenu(L"FREIESSPIELMENU", kMenuOwnSpeed);
         return;
     }
     if (screens.gameAbandoned || !screens.nextLevelOpened) {
-        menuManager->activateMenu(L"LEVELAUSWAHLMENU", kOwnSpeed);
+        menuManager->activateMenu(L"LEVELAUSWAHLMENU", kMenuOwnSpeed);
         return;
     }
     switch (startCampaignLevel(screens.nextChapter, screens.nextLevel, true)) {
     case 1:
         if (!isMenuActive(L"INGAMEMENU"))
-            menuManager->activateMenu(L"INGAMEMENU", kOwnSpeed);
+            menuManager->activateMenu(L"INGAMEMENU", kMenuOwnSpeed);
         break;
     case 2:
         break;
     default:
-        menuManager->activateMenu(L"LEVELAUSWAHLMENU", kOwnSpeed);
+        menuManager->activateMenu(L"LEVELAUSWAHLMENU", kMenuOwnSpeed);
         break;
     }
 }

@@ -26,7 +26,7 @@ namespace Solitaire {
 
 namespace {
 
-D3DXVECTOR2 centreOf(const Vel3D::GUIWindow &window)
+D3DXVECTOR2 buildingCentre(const Vel3D::GUIWindow &window)
 {
     const Vel3D::FRect r = window.getScreenRect();
     return D3DXVECTOR2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
@@ -78,7 +78,7 @@ void SolitaireGame2::refreshCampaignWindows()
         if (!shown) {
             building->signalGoalReached.connect(this, &SolitaireGame2::onCampaignGoalReached);
             map.campaignWindowGoals[i] = L"AN";
-            if (SolPartikelEmitter *effect = particles.spawnAt(name, centreOf(*building)))
+            if (SolPartikelEmitter *effect = particles.spawnAt(name, buildingCentre(*building)))
                 effect->attachToWindow(building);
             playSound(name);
         }

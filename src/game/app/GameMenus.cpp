@@ -51,7 +51,7 @@ namespace {
 using Vel3D::GUIWindow;
 
 // A menu activated at its own speed.
-constexpr double kOwnSpeed = -1.0;
+using Vel3D::kMenuOwnSpeed;
 
 // The screen's tutorial: the in-game, variant-statistics and results
 // screens have one for the campaign and one for the free game.
@@ -136,9 +136,9 @@ void SolitaireGame2::leaveStartMenu()
         // An active profile (back at the start menu after play) is stored
         // back first, so activating it again never reloads older data.
         onActiveProfileChanged(active->isActive() ? active : nullptr, active);
-        menuManager->activateMenu(L"HAUPTMENU", kOwnSpeed);
+        menuManager->activateMenu(L"HAUPTMENU", kMenuOwnSpeed);
     } else if (profileManager->getProfilCount() > 0) {
-        menuManager->activateMenu(L"PROFILMENU", kOwnSpeed);
+        menuManager->activateMenu(L"PROFILMENU", kMenuOwnSpeed);
     } else {
         firstProfileRequired = true;
         menuTutorialsSuppressed = true;
@@ -150,7 +150,7 @@ void SolitaireGame2::leaveStartMenu()
         if (Vel3D::GUILabel *message = labelOf(guiSystem->findWindow(L"PF_Message")))
             fillLabelPattern(engine->getLanguageManager(), *message, {Vel3D::FormatArg(screens.damagedProfileCopy)});
         screens.damagedProfileCopy.clear();
-        menuManager->activateMenu(L"PROFILFEHLERMENU", kOwnSpeed);
+        menuManager->activateMenu(L"PROFILFEHLERMENU", kMenuOwnSpeed);
     }
 }
 
@@ -410,7 +410,7 @@ void SolitaireGame2::startNewProfile()
     screens.pendingProfile->setShowTutorials(true);
     SolTutorialManager::getInstance().setProfil(screens.pendingProfile);
     setTutorialCheckboxes(true);
-    menuManager->activateMenu(L"NEUESPROFIL", kOwnSpeed);
+    menuManager->activateMenu(L"NEUESPROFIL", kMenuOwnSpeed);
 }
 
 std::wstring SolitaireGame2::defaultProfileName() const

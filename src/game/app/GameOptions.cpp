@@ -37,7 +37,7 @@ namespace Solitaire {
 
 namespace {
 
-constexpr double kOwnSpeed = -1.0;
+using Vel3D::kMenuOwnSpeed;
 
 // The languages the options offer, each with its checkbox.
 struct LanguageChoice {
@@ -63,7 +63,7 @@ int shownPercent(float value)
     return static_cast<int>(std::clamp(value, -1.0e9f, 1.0e9f));
 }
 
-void logWarning(const std::wstring &text)
+void logOptionsWarning(const std::wstring &text)
 {
     Vel3D::VelLogger_buff::getInstance().log(0, Vel3D::VelLogger_buff::Warning, text);
 }
@@ -194,7 +194,7 @@ void SolitaireGame2::onTutorialCheckboxChanged(Vel3D::GUICheckboxButton &button)
     settingTutorialCheckboxes = false;
 }
 
-void SolitaireGame2::onModeChangePending() { menuManager->activateMenu(L"USE_SETTINGS_MENU", kOwnSpeed); }
+void SolitaireGame2::onModeChangePending() { menuManager->activateMenu(L"USE_SETTINGS_MENU", kMenuOwnSpeed); }
 
 void SolitaireGame2::onModeChangeSecondsLeft(const float &seconds)
 {
@@ -210,7 +210,7 @@ void SolitaireGame2::onModeChangeConfirmed(const bool &kept)
             const std::wstring &name = reached->getName();
             if (name != L"USE_SETTINGS_MENU" && name != L"OPTIONENMENU")
                 break;
-            if (!menuManager->peekHistory(-1) || !menuManager->stepHistory(-1, kOwnSpeed))
+            if (!menuManager->peekHistory(-1) || !menuManager->stepHistory(-1, kMenuOwnSpeed))
                 break;
         }
         return;
@@ -235,10 +235,10 @@ void SolitaireGame2::onModeChangeConfirmed(const bool &kept)
     if (auto *slider = dynamic_cast<Vel3D::GUISlider *>(guiSystem->findWindow(L"AufloesungSlider")))
         if (displayModes.currentModeIndex >= 0)
             slider->setValue(static_cast<float>(displayModes.currentModeIndex));
-    menuManager->activateMenu(L"OPTIONENMENU", kOwnSpeed);
+    menuManager->activateMenu(L"OPTIONENMENU", kMenuOwnSpeed);
 }
 
-void SolitaireGame2::onDisplayModeDegraded() { menuManager->activateMenu(L"WARNINGMENU", kOwnSpeed); }
+void SolitaireGame2::onDisplayModeDegraded() { menuManager->activateMenu(L"WARNINGMENU", kMenuOwnSpeed); }
 
 void SolitaireGame2::setupLanguageChoice()
 {
@@ -277,7 +277,7 @@ bool SolitaireGame2::switchLanguage(const std::wstring &language)
         text += L"\"; the language stays \"";
         text += languages.getLanguageName();
         text += L"\"";
-        logWarning(text);
+        logOptionsWarning(text);
         return false;
     }
     // The texts' own switch: a node naming the language as the default.

@@ -51,7 +51,7 @@ std::wstring godName(std::size_t god, const wchar_t *suffix)
     return name;
 }
 
-D3DXVECTOR2 centreOf(const Vel3D::GUIWindow &window)
+D3DXVECTOR2 windowCentre(const Vel3D::GUIWindow &window)
 {
     const Vel3D::FRect r = window.getScreenRect();
     return D3DXVECTOR2((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f);
@@ -154,7 +154,7 @@ void SolitaireGame2::onGodCardFound(Karte &card)
 
 void SolitaireGame2::onGodBarFull(Vel3D::GUIProgressBar &bar)
 {
-    const D3DXVECTOR2 centre = centreOf(bar);
+    const D3DXVECTOR2 centre = windowCentre(bar);
     PartikelManager::getInstance().spawnAlongPath(L"GOD_READY_EMITTER", centre, centre, 0.25f, 2);
     Profil *profile = profileManager->getActiveProfil();
     for (std::size_t god = 0; god < shop.godBars.size(); ++god) {
@@ -210,7 +210,7 @@ void SolitaireGame2::updateReminders(float realDt)
         if (delay > 0.0f)
             return;
         delay = Vel3D::randomFloat(5.0f, 10.0f);
-        const D3DXVECTOR2 centre = centreOf(window);
+        const D3DXVECTOR2 centre = windowCentre(window);
         PartikelManager::getInstance().spawnAlongPath(effect, centre, centre, 0.25f, 2);
     };
     for (std::size_t god = 0; god < shop.godBars.size() && god < shop.godReminderDelay.size(); ++god) {

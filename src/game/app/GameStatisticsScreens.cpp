@@ -35,7 +35,7 @@ namespace {
 using Vel3D::FormatArg;
 using Vel3D::GUIWindow;
 
-constexpr double kOwnSpeed = -1.0;
+using Vel3D::kMenuOwnSpeed;
 
 // A counter as the integer argument of a pattern.
 std::int64_t count(std::uint32_t value) { return static_cast<std::int64_t>(value); }
@@ -165,10 +165,10 @@ void SolitaireGame2::onHighscoreEntryClicked(GUIWindow &window)
 {
     if (campaignMode)
         return;
-    menuManager->activateMenu(L"HIGHSCOREEDITMENU", kOwnSpeed);
+    menuManager->activateMenu(L"HIGHSCOREEDITMENU", kMenuOwnSpeed);
     screens.selectedHighscore = static_cast<HighscoreEintrag *>(window.getUserData());
     if (screens.selectedHighscore)
-        menuManager->activateMenu(L"HIGHSCOREEDITMENU", kOwnSpeed);
+        menuManager->activateMenu(L"HIGHSCOREEDITMENU", kMenuOwnSpeed);
 }
 
 } // namespace Solitaire

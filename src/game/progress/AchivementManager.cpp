@@ -7,7 +7,7 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<AchivementManager> &slot()
+std::unique_ptr<AchivementManager> &achivementManagerSlot()
 {
     static std::unique_ptr<AchivementManager> instance;
     return instance;
@@ -17,12 +17,12 @@ std::unique_ptr<AchivementManager> &slot()
 
 AchivementManager &AchivementManager::getInstance()
 {
-    if (!slot())
-        slot().reset(new AchivementManager());
-    return *slot();
+    if (!achivementManagerSlot())
+        achivementManagerSlot().reset(new AchivementManager());
+    return *achivementManagerSlot();
 }
 
-void AchivementManager::resetInstance() { slot().reset(); }
+void AchivementManager::resetInstance() { achivementManagerSlot().reset(); }
 
 AchivementManager::~AchivementManager()
 {

@@ -6,7 +6,7 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<StatistikManager> &slot()
+std::unique_ptr<StatistikManager> &statistikManagerSlot()
 {
     static std::unique_ptr<StatistikManager> instance;
     return instance;
@@ -18,12 +18,12 @@ const wchar_t *const kDefaultName = L"DEFAULT";
 
 StatistikManager &StatistikManager::getInstance()
 {
-    if (!slot())
-        slot().reset(new StatistikManager());
-    return *slot();
+    if (!statistikManagerSlot())
+        statistikManagerSlot().reset(new StatistikManager());
+    return *statistikManagerSlot();
 }
 
-void StatistikManager::resetInstance() { slot().reset(); }
+void StatistikManager::resetInstance() { statistikManagerSlot().reset(); }
 
 StatistikManager::StatistikManager() { reset(); }
 

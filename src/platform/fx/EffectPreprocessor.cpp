@@ -39,12 +39,12 @@ bool isIdentifier(std::string_view text)
     return std::all_of(text.begin(), text.end(), isIdentChar);
 }
 
-enum class Kind { Ident, Number, String, Punct, Space };
+enum class PpKind { Ident, Number, String, Punct, Space };
 
 // A token views text that outlives it (the line being read, a macro's
 // body); `hide` names the set of macros it came out of (HideSets).
-struct Token {
-    Kind kind = Kind::Punct;
+struct PpToken {
+    PpKind kind = PpKind::Punct;
     std::string_view text;
     std::uint32_t hide = 0;
 };
@@ -108,27 +108,27 @@ private:
 };
 
 // Splits a logical line into tokens; runs of white space become one blank.
-std::vector<Token> tokenize(std::string_view s)
+std::vector<PpToken> tokenize(std::string_view s)
 {
-    std::vector<Token> out;
+    std::vector<PpToken> out;
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
         std::size_t j = i + 1;
-        Kind kind = Kind::Punct;
+        PpKind kind = PpKind::Punct;
         if (isSpace(c)) {
             while (j < s.size() && isSpace(s[j]))
                 ++j;
-            out.push_back(Token{Kind::Space, " ", 0});
+            out.push_back(PpToken{PpKind::Space, " ", 0});
             i = j;
             continue;
         }
         if (isIdentStart(c)) {
-            kind = Kind::Ident;
+            kind = PpKind::Ident;
             while (j < s.size() && isIdentChar(s[j]))
                 ++j;
         } else if (isDigit(c) || (c == '.' && i + 1 < s.size() && isDigit(s[i + 1]))) {
-            kind = Kind::Number;
+            kind = PpKind::Number;
             while (j < s.size()) {
                 const char d = s[j];
                 if ((d == '+' || d == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E'))
@@ -139,7 +139,7 @@ std::vector<Token> tokenize(std::string_view s)
                     break;
             }
         } else if (c == '"') {
-            kind = Kind::String;
+            kind = PpKind::String;
             while (j < s.size() && s[j] != '"') {
                 if (s[j] == '\\' && j + 1 < s.size())
                     ++j;
@@ -148,7 +148,7 @@ std::vector<Token> tokenize(std::string_view s)
             if (j < s.size())
                 ++j;
         }
-        out.push_back(Token{kind, s.substr(i, j - i), 0});
+        out.push_back(PpToken{kind, s.substr(i, j - i), 0});
         i = j;
     }
     return out;
@@ -259,7 +259,7 @@ struct MacroDef {
     bool functionLike = false;
     std::vector<std::string> params;
     std::string text;        // the body as written; `body` views it
-    std::vector<Token> body;
+    std::vector<PpToken> body;
 };
 
 struct Conditional {
@@ -316,12 +316,12 @@ private:
         return false;
     }
 
-    static std::vector<Token> trimmed(std::vector<Token> tokens)
+    static std::vector<PpToken> trimmed(std::vector<PpToken> tokens)
     {
-        while (!tokens.empty() && tokens.back().kind == Kind::Space)
+        while (!tokens.empty() && tokens.back().kind == PpKind::Space)
             tokens.pop_back();
         std::size_t b = 0;
-        while (b < tokens.size() && tokens[b].kind == Kind::Space)
+        while (b < tokens.size() && tokens[b].kind == PpKind::Space)
             ++b;
         tokens.erase(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(b));
         return tokens;
@@ -469,10 +469,10 @@ private:
             const std::size_t close = body.find(')');
             if (close == std::string_view::npos)
                 return fail(file, line, "missing ')' in the parameters of macro '" + name + "'");
-            for (const Token &t : tokenize(body.substr(1, close - 1))) {
-                if (t.kind == Kind::Space)
+            for (const PpToken &t : tokenize(body.substr(1, close - 1))) {
+                if (t.kind == PpKind::Space)
                     continue;
-                if (t.kind == Kind::Ident) {
+                if (t.kind == PpKind::Ident) {
                     if (std::find(def.params.begin(), def.params.end(), t.text) != def.params.end())
                         return fail(file, line,
                                     "duplicate parameter '" + std::string(t.text) + "' of macro '" + name + "'");
@@ -522,37 +522,37 @@ private:
 
     // ---- expansion ----
 
-    bool expandTokens(std::vector<Token> input, std::vector<Token> &out, int depth, std::uint32_t file,
+    bool expandTokens(std::vector<PpToken> input, std::vector<PpToken> &out, int depth, std::uint32_t file,
                       std::uint32_t line)
     {
         if (depth > kMaxArgumentDepth)
             return fail(file, line, "macro arguments nested too deeply");
-        std::deque<Token> work(std::make_move_iterator(input.begin()), std::make_move_iterator(input.end()));
+        std::deque<PpToken> work(std::make_move_iterator(input.begin()), std::make_move_iterator(input.end()));
         while (!work.empty()) {
-            Token tok = std::move(work.front());
+            PpToken tok = std::move(work.front());
             work.pop_front();
-            const auto found = tok.kind == Kind::Ident ? m_macros.find(tok.text) : m_macros.end();
+            const auto found = tok.kind == PpKind::Ident ? m_macros.find(tok.text) : m_macros.end();
             if (found == m_macros.end() || m_hideSets.contains(tok.hide, found->second.id)) {
                 out.push_back(std::move(tok));
                 continue;
             }
             const MacroDef &def = found->second;
-            std::vector<Token> replacement;
+            std::vector<PpToken> replacement;
             if (def.functionLike) {
                 std::size_t k = 0;
-                while (k < work.size() && work[k].kind == Kind::Space)
+                while (k < work.size() && work[k].kind == PpKind::Space)
                     ++k;
                 if (k == work.size() || work[k].text != "(") {
                     out.push_back(std::move(tok));
                     continue;
                 }
                 work.erase(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(k + 1));
-                std::vector<std::vector<Token>> args(1);
+                std::vector<std::vector<PpToken>> args(1);
                 int level = 1;
                 for (;;) {
                     if (work.empty())
                         return fail(file, line, "unterminated arguments of macro '" + std::string(tok.text) + "'");
-                    Token t = std::move(work.front());
+                    PpToken t = std::move(work.front());
                     work.pop_front();
                     if (t.text == "(") {
                         ++level;
@@ -570,12 +570,12 @@ private:
                     return fail(file, line,
                                 "macro '" + std::string(tok.text) + "' takes " + std::to_string(def.params.size()) +
                                     " arguments");
-                std::vector<std::vector<Token>> expandedArgs(def.params.empty() ? 0 : args.size());
+                std::vector<std::vector<PpToken>> expandedArgs(def.params.empty() ? 0 : args.size());
                 for (std::size_t a = 0; a < expandedArgs.size(); ++a)
                     if (!expandTokens(trimmed(std::move(args[a])), expandedArgs[a], depth + 1, file, line))
                         return false;
-                for (const Token &b : def.body) {
-                    const auto param = b.kind == Kind::Ident ? std::find(def.params.begin(), def.params.end(), b.text)
+                for (const PpToken &b : def.body) {
+                    const auto param = b.kind == PpKind::Ident ? std::find(def.params.begin(), def.params.end(), b.text)
                                                              : def.params.end();
                     if (param == def.params.end()) {
                         replacement.push_back(b);
@@ -590,7 +590,7 @@ private:
             m_expansionTokens += replacement.size() + 1;
             if (m_expansionTokens > kMaxExpansionTokens)
                 return fail(file, line, "macro expansion too large at '" + std::string(tok.text) + "'");
-            for (Token &t : replacement)
+            for (PpToken &t : replacement)
                 t.hide = m_hideSets.join(t.hide, tok.hide, def.id);
             work.insert(work.begin(), std::make_move_iterator(replacement.begin()),
                         std::make_move_iterator(replacement.end()));
@@ -600,18 +600,18 @@ private:
 
     bool expandText(std::string_view text, std::string &out, std::uint32_t file, std::uint32_t line)
     {
-        std::vector<Token> tokens;
+        std::vector<PpToken> tokens;
         if (!expandTokens(tokenize(text), tokens, 0, file, line))
             return false;
         out = join(tokens);
         return true;
     }
 
-    static std::string join(const std::vector<Token> &tokens)
+    static std::string join(const std::vector<PpToken> &tokens)
     {
         std::string out;
-        for (const Token &t : tokens) {
-            if (t.text.empty() || (t.kind == Kind::Space && (out.empty() || out.back() == ' ')))
+        for (const PpToken &t : tokens) {
+            if (t.text.empty() || (t.kind == PpKind::Space && (out.empty() || out.back() == ' ')))
                 continue;
             // Tokens that came together from different places stay apart.
             if (!out.empty() && isIdentChar(out.back()) && isIdentChar(t.text.front()))
@@ -626,16 +626,16 @@ private:
     bool evaluate(std::string_view text, std::uint32_t file, std::uint32_t line, bool &result)
     {
         // defined X and defined(X) are decided before expansion.
-        std::vector<Token> tokens = tokenize(text);
-        std::vector<Token> resolved;
+        std::vector<PpToken> tokens = tokenize(text);
+        std::vector<PpToken> resolved;
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].kind != Kind::Ident || tokens[i].text != "defined") {
+            if (tokens[i].kind != PpKind::Ident || tokens[i].text != "defined") {
                 resolved.push_back(tokens[i]);
                 continue;
             }
             std::size_t j = i + 1;
             auto skipSpace = [&] {
-                while (j < tokens.size() && tokens[j].kind == Kind::Space)
+                while (j < tokens.size() && tokens[j].kind == PpKind::Space)
                     ++j;
             };
             skipSpace();
@@ -644,7 +644,7 @@ private:
                 ++j;
                 skipSpace();
             }
-            if (j >= tokens.size() || tokens[j].kind != Kind::Ident)
+            if (j >= tokens.size() || tokens[j].kind != PpKind::Ident)
                 return fail(file, line, "defined expects a macro name");
             const bool isDefined = m_macros.count(tokens[j].text) != 0;
             ++j;
@@ -654,10 +654,10 @@ private:
                     return fail(file, line, "missing ')' after defined");
                 ++j;
             }
-            resolved.push_back(Token{Kind::Number, isDefined ? "1" : "0", 0});
+            resolved.push_back(PpToken{PpKind::Number, isDefined ? "1" : "0", 0});
             i = j - 1;
         }
-        std::vector<Token> expanded;
+        std::vector<PpToken> expanded;
         if (!expandTokens(std::move(resolved), expanded, 0, file, line))
             return false;
         ExpressionParser parser(join(expanded));

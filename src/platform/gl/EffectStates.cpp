@@ -77,7 +77,7 @@ struct StateName {
     Values values;
 };
 
-const StateName kRenderStates[] = {
+const StateName kRenderStateNames[] = {
     {"ZEnable", D3DRS_ZENABLE, Values::ZBuffer},
     {"FillMode", D3DRS_FILLMODE, Values::Fill},
     {"ShadeMode", D3DRS_SHADEMODE, Values::Shade},
@@ -277,7 +277,7 @@ bool setting(const StateName (&table)[N], const char *kind, const std::string &n
 
 bool renderStateSetting(const std::string &name, const std::string &text, StateSetting &out, std::string &why)
 {
-    return setting(kRenderStates, "render state", name, text, out, why);
+    return setting(kRenderStateNames, "render state", name, text, out, why);
 }
 
 bool samplerStateSetting(const std::string &name, const std::string &text, StateSetting &out, std::string &why)

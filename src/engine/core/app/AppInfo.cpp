@@ -21,7 +21,7 @@ constexpr const wchar_t *kFileDescription = L"Solitaire";
 constexpr const wchar_t *kInternalName = L"Solitaire";
 constexpr const wchar_t *kSavePath = L"Solitaire";
 
-std::unique_ptr<AppInfo> &instanceSlot()
+std::unique_ptr<AppInfo> &appInfoSlot()
 {
     static std::unique_ptr<AppInfo> instance;
     return instance;
@@ -36,13 +36,13 @@ std::wstring versionText(const std::uint16_t (&v)[4])
 
 AppInfo &AppInfo::getInstance()
 {
-    std::unique_ptr<AppInfo> &slot = instanceSlot();
+    std::unique_ptr<AppInfo> &slot = appInfoSlot();
     if (!slot)
         slot.reset(new AppInfo());
     return *slot;
 }
 
-void AppInfo::resetInstance() { instanceSlot().reset(); }
+void AppInfo::resetInstance() { appInfoSlot().reset(); }
 
 AppInfo::AppInfo()
     : m_workingDirectory(platform::currentDirectory()), m_modulePath(platform::modulePath()),

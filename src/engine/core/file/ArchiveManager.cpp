@@ -6,7 +6,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<ArchiveManager> &instanceSlot()
+std::unique_ptr<ArchiveManager> &archiveManagerSlot()
 {
     static std::unique_ptr<ArchiveManager> instance;
     return instance;
@@ -18,13 +18,13 @@ GOBOrder::GOBOrder(const std::wstring &name) : NamedObject(name), entries{nullpt
 
 ArchiveManager &ArchiveManager::getInstance()
 {
-    std::unique_ptr<ArchiveManager> &slot = instanceSlot();
+    std::unique_ptr<ArchiveManager> &slot = archiveManagerSlot();
     if (!slot)
         slot = std::make_unique<ArchiveManager>();
     return *slot;
 }
 
-void ArchiveManager::resetInstance() { instanceSlot().reset(); }
+void ArchiveManager::resetInstance() { archiveManagerSlot().reset(); }
 
 ArchiveManager::ArchiveManager() = default;
 

@@ -12,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-std::unique_ptr<DirectInputInterface> &instanceSlot()
+std::unique_ptr<DirectInputInterface> &directInputInterfaceSlot()
 {
     static std::unique_ptr<DirectInputInterface> instance;
     return instance;
@@ -53,13 +53,13 @@ bool isMouseMessage(UINT message)
 
 DirectInputInterface &DirectInputInterface::getInstance()
 {
-    std::unique_ptr<DirectInputInterface> &slot = instanceSlot();
+    std::unique_ptr<DirectInputInterface> &slot = directInputInterfaceSlot();
     if (!slot)
         slot.reset(new DirectInputInterface());
     return *slot;
 }
 
-void DirectInputInterface::destroyInstance() { instanceSlot().reset(); }
+void DirectInputInterface::destroyInstance() { directInputInterfaceSlot().reset(); }
 
 void DirectInputInterface::setHost(InputHost *host) { hostSlot() = host; }
 

@@ -13,7 +13,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<Inputmanager> &instanceSlot()
+std::unique_ptr<Inputmanager> &inputmanagerSlot()
 {
     static std::unique_ptr<Inputmanager> instance;
     return instance;
@@ -140,13 +140,13 @@ void Input::poll(const int &mask)
 
 Inputmanager &Inputmanager::getInstance()
 {
-    std::unique_ptr<Inputmanager> &slot = instanceSlot();
+    std::unique_ptr<Inputmanager> &slot = inputmanagerSlot();
     if (!slot)
         slot.reset(new Inputmanager());
     return *slot;
 }
 
-void Inputmanager::destroyInstance() { instanceSlot().reset(); }
+void Inputmanager::destroyInstance() { inputmanagerSlot().reset(); }
 
 void Inputmanager::addInput(Input *input)
 {

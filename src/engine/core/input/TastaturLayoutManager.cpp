@@ -9,7 +9,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<TastaturLayoutManager> &instanceSlot()
+std::unique_ptr<TastaturLayoutManager> &tastaturLayoutManagerSlot()
 {
     static std::unique_ptr<TastaturLayoutManager> instance;
     return instance;
@@ -19,13 +19,13 @@ std::unique_ptr<TastaturLayoutManager> &instanceSlot()
 
 TastaturLayoutManager &TastaturLayoutManager::getInstance()
 {
-    std::unique_ptr<TastaturLayoutManager> &slot = instanceSlot();
+    std::unique_ptr<TastaturLayoutManager> &slot = tastaturLayoutManagerSlot();
     if (!slot)
         slot.reset(new TastaturLayoutManager());
     return *slot;
 }
 
-void TastaturLayoutManager::destroyInstance() { instanceSlot().reset(); }
+void TastaturLayoutManager::destroyInstance() { tastaturLayoutManagerSlot().reset(); }
 
 void TastaturLayoutManager::activate(TastaturLayout *layout)
 {

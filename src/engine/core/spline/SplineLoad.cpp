@@ -44,7 +44,7 @@ constexpr ComponentName kComponentNames[] = {
     {L"USERDATA_X", 0x1000}, {L"USERDATA_Y", 0x2000}, {L"USERDATA_Z", 0x4000}, {L"USERDATA", 0x7000},
 };
 
-constexpr std::pair<const wchar_t *, std::int32_t> kTypeNames[] = {
+constexpr std::pair<const wchar_t *, std::int32_t> kInterpolationNames[] = {
     {L"NONE", SplineControlPoint::INTERPOLATION_NONE},
     {L"LINEAR", SplineControlPoint::INTERPOLATION_LINEAR},
     {L"LINEAR+", SplineControlPoint::INTERPOLATION_LINEAR_PLUS},
@@ -59,7 +59,7 @@ void loadGroup(SplineControlPoint &p, std::size_t g, const XMLNode &element)
     readText(element, L"TYPE", typeName);
     p.interpolationFunction[g] = splineInterpolateLinear;
     bool knownType = false;
-    for (const auto &[name, code] : kTypeNames) {
+    for (const auto &[name, code] : kInterpolationNames) {
         if (typeName == name) {
             p.interpolationType[g] = code;
             p.interpolationFunction[g] = SplineControlPoint::functionFor(code);

@@ -30,6 +30,13 @@ inline constexpr std::uint32_t ANIM_ONCE = 2;             // stop at the ends
 // The most frames one frame list, one ORDER or one FRAMES node makes.
 inline constexpr std::size_t kMaxAnimationFrames = 10000;
 
+// The width or height between two edges of a rectangle, also for edges
+// whose difference leaves the 32-bit range.
+inline float frameExtent(std::int32_t low, std::int32_t high)
+{
+    return static_cast<float>(static_cast<std::int64_t>(high) - low);
+}
+
 // The frame a position shows: in [0, n) or, under ONCE, possibly outside
 // (the position at n shows no frame).
 std::int64_t animationFrameIndex(double position, std::size_t frameCount, std::uint32_t flags);

@@ -3,6 +3,7 @@
 #include "engine/core/file/File.h"
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/animations/AnimationFrameRules.h"
 #include "engine/graphics/animations/NumberedFileName.h"
 #include "engine/graphics/textures/Texture2D.h"
 
@@ -46,8 +47,6 @@ AngleGrid readAngleGrid(const XMLNode &params, const RECT &defaults)
         *edges[i] = start[i];
     return grid;
 }
-
-float extent(std::int32_t low, std::int32_t high) { return static_cast<float>(static_cast<std::int64_t>(high) - low); }
 
 } // namespace
 
@@ -126,7 +125,7 @@ void Texture2DAnimation360::readAngle(const XMLNode &node)
     }
     if (!entry.frames.empty()) {
         const RECT &r = entry.frames.front().getTextureRect();
-        setDesiredSize(D3DXVECTOR2(extent(r.left, r.right), extent(r.top, r.bottom)));
+        setDesiredSize(D3DXVECTOR2(frameExtent(r.left, r.right), frameExtent(r.top, r.bottom)));
     }
     m_entries.push_back(std::move(entry));
 }

@@ -4,6 +4,7 @@
 #include "engine/core/file/File.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/property/PropertyRead.h"
+#include "engine/graphics/animations/AnimationFrameRules.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TextureManager.h"
@@ -51,8 +52,6 @@ RECT readTexRect(const XMLNode &node)
     return r;
 }
 
-float extent(std::int32_t low, std::int32_t high) { return static_cast<float>(static_cast<std::int64_t>(high) - low); }
-
 std::vector<AnimationFrame> reordered(const std::vector<AnimationFrame> &source, const XMLNode &order)
 {
     std::vector<AnimationFrame> result;
@@ -67,8 +66,8 @@ AnimationFrame animationFrameOf(Texture2D *texture, const RECT &rect)
 {
     AnimationFrame frame;
     frame.addPart(AnimationFramePart(texture, rect, {}, {}));
-    frame.width = extent(rect.left, rect.right);
-    frame.height = extent(rect.top, rect.bottom);
+    frame.width = frameExtent(rect.left, rect.right);
+    frame.height = frameExtent(rect.top, rect.bottom);
     return frame;
 }
 
@@ -149,7 +148,7 @@ void Texture2DAnimation::load(const XMLNode &node)
 
     if (!m_frames.empty()) {
         const RECT &r = m_frames.front().getTextureRect();
-        m_desiredSize = D3DXVECTOR2(extent(r.left, r.right), extent(r.top, r.bottom));
+        m_desiredSize = D3DXVECTOR2(frameExtent(r.left, r.right), frameExtent(r.top, r.bottom));
     }
     std::vector<float> desired;
     readFloats(node, L"DESIRED_SIZE", desired);

@@ -6,11 +6,11 @@
 #include "platform/gl/D3DStates.h"
 #include "platform/gl/Direct3D.h"
 
+#include <numbers>
+
 namespace Vel3D {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 float planeDistance(const D3DXPLANE &p, const D3DXVECTOR3 &v) { return p.a * v.x + p.b * v.y + p.c * v.z + p.d; }
 
@@ -85,7 +85,7 @@ void Camera::updateProjection()
             m_aspect = static_cast<float>(width) / static_cast<float>(height);
     }
     const double angle = getFovInUse();
-    D3DXMatrixPerspectiveFovLH(&m_projection, static_cast<float>(angle * kPi / 180.0), m_aspect,
+    D3DXMatrixPerspectiveFovLH(&m_projection, static_cast<float>(angle * std::numbers::pi / 180.0), m_aspect,
                                static_cast<float>(m_near), static_cast<float>(m_far));
     m_projectionDirty = true;
     updateMatrices();

@@ -2,13 +2,12 @@
 #include "engine/graphics/cameras/Camera.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace Vel3D {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 std::function<CameraDepthPass *()> &depthPassSource()
 {
@@ -76,7 +75,7 @@ void Camera::sampleFocalDistance()
         if (m_focus.rings > 0 && angle > 0.0)
             radius = m_focus.winkel / angle * 0.5 * ring / m_focus.rings;
         for (std::uint32_t i = 0; i < m_focus.samples; ++i) {
-            const double a = static_cast<double>(i) / m_focus.samples * 2.0 * kPi;
+            const double a = static_cast<double>(i) / m_focus.samples * 2.0 * std::numbers::pi;
             const D3DXVECTOR2 point(static_cast<float>(0.5 + radius * std::cos(a)),
                                     static_cast<float>(0.5 + radius * std::sin(a)));
             D3DXVECTOR3 hit;

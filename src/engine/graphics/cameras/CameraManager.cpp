@@ -29,7 +29,7 @@ const CommandSpec kCommands[] = {
     {L"CAM_saveCamera", 1, L"CAM_saveCamera filename [name] ; Cameras speichern"},
 };
 
-std::unique_ptr<CameraManager> &instanceSlot()
+std::unique_ptr<CameraManager> &cameraManagerSlot()
 {
     static std::unique_ptr<CameraManager> instance;
     return instance;
@@ -60,13 +60,13 @@ std::wstring cameraFilePath(const std::wstring &name)
 
 CameraManager &CameraManager::getInstance()
 {
-    std::unique_ptr<CameraManager> &slot = instanceSlot();
+    std::unique_ptr<CameraManager> &slot = cameraManagerSlot();
     if (!slot)
         slot.reset(new CameraManager());
     return *slot;
 }
 
-void CameraManager::destroyInstance() { instanceSlot().reset(); }
+void CameraManager::destroyInstance() { cameraManagerSlot().reset(); }
 
 CameraManager::CameraManager()
 {

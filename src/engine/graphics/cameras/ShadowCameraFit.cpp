@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace Vel3D {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Below this a direction or an extent counts as none.
 constexpr float kEpsilon = 1e-6f;
 
-float radians(double degrees) { return static_cast<float>(degrees * kPi / 180.0); }
+float radians(double degrees) { return static_cast<float>(degrees * std::numbers::pi / 180.0); }
 
 // Whether the direction from eye to lookAt has a part across up.
 bool hasCrossDirection(const D3DXVECTOR3 &eye, const D3DXVECTOR3 &lookAt, const D3DXVECTOR3 &up)

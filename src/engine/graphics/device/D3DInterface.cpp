@@ -13,7 +13,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<D3DInterface> &instanceSlot()
+std::unique_ptr<D3DInterface> &d3dInterfaceSlot()
 {
     static std::unique_ptr<D3DInterface> instance;
     return instance;
@@ -44,15 +44,15 @@ const CommandSpec kCommands[] = {
 
 D3DInterface &D3DInterface::getInstance()
 {
-    std::unique_ptr<D3DInterface> &slot = instanceSlot();
+    std::unique_ptr<D3DInterface> &slot = d3dInterfaceSlot();
     if (!slot)
         slot.reset(new D3DInterface());
     return *slot;
 }
 
-void D3DInterface::destroyInstance() { instanceSlot().reset(); }
+void D3DInterface::destroyInstance() { d3dInterfaceSlot().reset(); }
 
-bool D3DInterface::exists() { return instanceSlot() != nullptr; }
+bool D3DInterface::exists() { return d3dInterfaceSlot() != nullptr; }
 
 D3DInterface::D3DInterface() : m_textureManager(std::make_unique<TextureManager>())
 {

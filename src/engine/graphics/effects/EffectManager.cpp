@@ -12,7 +12,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<EffectManager> &instanceSlot()
+std::unique_ptr<EffectManager> &effectManagerSlot()
 {
     static std::unique_ptr<EffectManager> instance;
     return instance;
@@ -32,13 +32,13 @@ T *findIn(const NamedObjectRefList<T> &list, const std::wstring &name)
 
 EffectManager &EffectManager::getInstance()
 {
-    std::unique_ptr<EffectManager> &slot = instanceSlot();
+    std::unique_ptr<EffectManager> &slot = effectManagerSlot();
     if (!slot)
         slot.reset(new EffectManager());
     return *slot;
 }
 
-void EffectManager::destroyInstance() { instanceSlot().reset(); }
+void EffectManager::destroyInstance() { effectManagerSlot().reset(); }
 
 EffectManager::EffectManager()
 {

@@ -22,7 +22,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<GUISystem> &instanceSlot()
+std::unique_ptr<GUISystem> &guiSystemSlot()
 {
     static std::unique_ptr<GUISystem> instance;
     return instance;
@@ -147,13 +147,13 @@ GUIWindow *findIn(const std::vector<GUIWindow *> &list, const std::wstring &name
 
 GUISystem &GUISystem::getInstance()
 {
-    std::unique_ptr<GUISystem> &slot = instanceSlot();
+    std::unique_ptr<GUISystem> &slot = guiSystemSlot();
     if (!slot)
         slot.reset(new GUISystem());
     return *slot;
 }
 
-void GUISystem::destroyInstance() { instanceSlot().reset(); }
+void GUISystem::destroyInstance() { guiSystemSlot().reset(); }
 
 
 GUINameFilter::GUINameFilter(const std::wstring &part, const std::wstring &without) : contain{part}

@@ -20,7 +20,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<GUIMenuManagerN> &instanceSlot()
+std::unique_ptr<GUIMenuManagerN> &menuManagerSlot()
 {
     static std::unique_ptr<GUIMenuManagerN> instance;
     return instance;
@@ -39,13 +39,13 @@ T *findNamed(const std::vector<T *> &list, const std::wstring &name)
 
 GUIMenuManagerN &GUIMenuManagerN::getInstance()
 {
-    std::unique_ptr<GUIMenuManagerN> &slot = instanceSlot();
+    std::unique_ptr<GUIMenuManagerN> &slot = menuManagerSlot();
     if (!slot)
         slot.reset(new GUIMenuManagerN());
     return *slot;
 }
 
-void GUIMenuManagerN::destroyInstance() { instanceSlot().reset(); }
+void GUIMenuManagerN::destroyInstance() { menuManagerSlot().reset(); }
 
 GUIMenuManagerN::GUIMenuManagerN()
 {

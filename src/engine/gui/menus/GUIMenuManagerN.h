@@ -44,6 +44,8 @@ inline constexpr int GUI_MENU_MAX_NESTING = 16;
 // How many nested routings and simulated clicks one outermost event may
 // hold in all.
 inline constexpr int GUI_MENU_MAX_NESTED_EVENTS = 256;
+// A speed that makes a menu change take the menu's own SPEED (any negative one does).
+inline constexpr double kMenuOwnSpeed = -1.0;
 
 class GUIMenuManagerN : public sigslot::has_slots<> {
 public:

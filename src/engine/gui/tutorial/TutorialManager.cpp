@@ -14,7 +14,7 @@ namespace Vel3D {
 
 namespace {
 
-std::unique_ptr<TutorialManager> &instanceSlot()
+std::unique_ptr<TutorialManager> &tutorialManagerSlot()
 {
     static std::unique_ptr<TutorialManager> instance;
     return instance;
@@ -24,13 +24,13 @@ std::unique_ptr<TutorialManager> &instanceSlot()
 
 TutorialManager &TutorialManager::getInstance()
 {
-    std::unique_ptr<TutorialManager> &slot = instanceSlot();
+    std::unique_ptr<TutorialManager> &slot = tutorialManagerSlot();
     if (!slot)
         slot.reset(new TutorialManager());
     return *slot;
 }
 
-void TutorialManager::destroyInstance() { instanceSlot().reset(); }
+void TutorialManager::destroyInstance() { tutorialManagerSlot().reset(); }
 
 TutorialManager::~TutorialManager()
 {

@@ -16,7 +16,7 @@ namespace Vel3D {
 
 namespace {
 
-FRect screenRect()
+FRect placeScreenRect()
 {
     return FRect(D3DInterface::getInstance().getScreenRect());
 }
@@ -59,7 +59,7 @@ bool TutorialPage::matchesFreeCells(const TutorialPlacementGoal &goal, std::int3
 
 std::int32_t TutorialPage::occupiedCells() const
 {
-    const FRect screen = screenRect();
+    const FRect screen = placeScreenRect();
     const float width = screen.right - screen.left, height = screen.bottom - screen.top;
     const float x1 = width / 3.0f, x2 = 2.0f * width / 3.0f;
     const float y1 = height / 3.0f, y2 = 2.0f * height / 3.0f;
@@ -94,7 +94,7 @@ void TutorialPage::placeWindow(GUIWindow &window, bool force)
             }
         }
         if (s.placementMode == 2) {
-            const FRect screen = screenRect();
+            const FRect screen = placeScreenRect();
             const float screenW = screen.right - screen.left, screenH = screen.bottom - screen.top;
             GUIAnimationsGoal &target = window.getAnimationGoal(goal);
             FRect before = window.getScreenRect();

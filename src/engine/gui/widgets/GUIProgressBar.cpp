@@ -60,7 +60,7 @@ void makeInert(GUIWindow &part)
     options.MOVE_PARENT = true;
 }
 
-long truncated(float v) { return static_cast<long>(std::trunc(v)); }
+long truncatedTowardZero(float v) { return static_cast<long>(std::trunc(v)); }
 
 } // namespace
 
@@ -333,16 +333,16 @@ void GUIProgressBar::drawCutFill()
     const float height = static_cast<float>(source.bottom - source.top);
     switch (m_fillType) {
     case GUIProgressFill::LEFT_RIGHT:
-        source.right = source.left + truncated(p * width);
+        source.right = source.left + truncatedTowardZero(p * width);
         break;
     case GUIProgressFill::RIGHT_LEFT:
-        source.left = source.right - truncated(p * width);
+        source.left = source.right - truncatedTowardZero(p * width);
         break;
     case GUIProgressFill::TOP_BOTTOM:
-        source.bottom = source.top + truncated(p * height);
+        source.bottom = source.top + truncatedTowardZero(p * height);
         break;
     case GUIProgressFill::BOTTOM_TOP:
-        source.top = source.bottom - truncated(p * height);
+        source.top = source.bottom - truncatedTowardZero(p * height);
         break;
     default:
         break;

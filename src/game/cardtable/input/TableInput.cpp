@@ -24,11 +24,11 @@ namespace {
 
 using Run = TableInput::Run;
 
-constexpr std::int32_t kMarkNone = 0, kMarkError = 1;
-constexpr float kMarkForever = -10.0f;
+constexpr std::int32_t kInputMarkNone = 0, kInputMarkError = 1;
+constexpr float kInputMarkForever = -10.0f;
 
 const Style *tableStyle() { return StyleManager::getInstance().getStyle(); }
-float layoutSpeed() { return tableStyle() ? tableStyle()->anordnenSpeed : 1.0f; }
+float tableLayoutSpeed() { return tableStyle() ? tableStyle()->anordnenSpeed : 1.0f; }
 float autoSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedAuto : 2.0f; }
 float moveSpeed() { return tableStyle() ? tableStyle()->anordnenSpeedMove : 0.0f; }
 float waitTimer() { return tableStyle() ? tableStyle()->aufdeckenWaitTimer : 0.75f; }
@@ -366,7 +366,7 @@ bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &
         statistics.incClick();
         return true;
     }
-    card->setMark(kMarkError, 1.0f);
+    card->setMark(kInputMarkError, 1.0f);
     m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
     if (singlePress)
         return false;
@@ -383,7 +383,7 @@ bool TableInput::tryDoubleClickMove(Karte *card, Kartenstapel *pile, const Run &
 void TableInput::startDrag(Karte *card, Kartenstapel *pile, const Run &run, const D3DXVECTOR2 &point)
 {
     TablePointer &pointer = m_table.pointerState();
-    card->setMark(kMarkNone, kMarkForever);
+    card->setMark(kInputMarkNone, kInputMarkForever);
     pointer.heldCard = pointer.lastPressedCard = card;
     pointer.dragSource = pile;
     pointer.heldRun = run;
@@ -442,18 +442,18 @@ bool TableInput::dropHeld(Kartenstapel *target, Karte *onCard)
     // Neither pile nor card may be played on: the cards return at once.
     if (m_table.isCardAllowed(onCard) || m_table.isPileAllowed(target)) {
         if (accepts(*target, pointer.heldRun, onCard) &&
-            transferRun(pointer.heldRun, source, *target, onCard, layoutSpeed())) {
+            transferRun(pointer.heldRun, source, *target, onCard, tableLayoutSpeed())) {
             moved = target != source;
             placeDroppedRun(*target, moved);
             toLayOut = target;
         } else if (target != source) {
-            pointer.heldCard->setMark(kMarkError, 1.0f);
+            pointer.heldCard->setMark(kInputMarkError, 1.0f);
             m_table.emitFeedback(Feedback::cue(L"ERROR_MOVE"));
             raiseAchivement(L"KARTEN_MOVE_ERROR", 1.0f);
         }
     }
     if (toLayOut)
-        toLayOut->layout(layoutSpeed(), {});
+        toLayOut->layout(tableLayoutSpeed(), {});
     m_table.endDrag();
     return moved;
 }
@@ -465,7 +465,7 @@ void TableInput::placeDroppedRun(Kartenstapel &target, bool moved)
         StatistikManager::getInstance().addMoved(static_cast<std::uint32_t>(pointer.heldRun.size()));
         m_table.emitFeedback(Feedback::effectOn(L"MOVED_EMITTER", *pointer.heldCard));
     }
-    target.layout(layoutSpeed(), {});
+    target.layout(tableLayoutSpeed(), {});
     m_table.saveState();
     raiseAchivement(L"KARTEN_MOVED", 1.0f);
     m_table.emitFeedback(Feedback::cue(L"MOVE"));

@@ -64,7 +64,7 @@ void WavePath::fill(const D3DXVECTOR2 &start, const D3DXVECTOR2 &end, float ampl
     update();
 }
 
-std::unique_ptr<PartikelManager> &instanceSlot()
+std::unique_ptr<PartikelManager> &partikelManagerSlot()
 {
     static std::unique_ptr<PartikelManager> instance;
     return instance;
@@ -96,13 +96,13 @@ float spawnMultiplier()
 
 PartikelManager &PartikelManager::getInstance()
 {
-    std::unique_ptr<PartikelManager> &slot = instanceSlot();
+    std::unique_ptr<PartikelManager> &slot = partikelManagerSlot();
     if (!slot)
         slot = std::make_unique<PartikelManager>();
     return *slot;
 }
 
-void PartikelManager::destroyInstance() { instanceSlot().reset(); }
+void PartikelManager::destroyInstance() { partikelManagerSlot().reset(); }
 
 PartikelManager::~PartikelManager() { clear(); }
 

@@ -20,37 +20,37 @@ struct VariantReading {
 };
 
 // The fields of VariantReading that the generic keys reach through it.
-using R = VariantReading;
+using VR = VariantReading;
 
-const std::vector<Key<R>> &variantKeys()
+const std::vector<Key<VR>> &variantKeys()
 {
-    static const std::vector<Key<R>> keys = [] {
+    static const std::vector<Key<VR>> keys = [] {
         auto field = [](const wchar_t *name, std::wstring SolVariant::*member) {
-            return Key<R>{name, [member](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+            return Key<VR>{name, [member](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                               Vel3D::readText(n, k, r.variant.*member);
                           }};
         };
         // A file's name, kept only when it stays below the data folders.
         auto dataFile = [](const wchar_t *name, std::wstring SolVariant::*member) {
-            return Key<R>{name, [member](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+            return Key<VR>{name, [member](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                               if (Vel3D::readText(n, k, r.variant.*member) &&
                                   !Vel3D::checkDataName(n, k, r.variant.*member))
                                   (r.variant.*member).clear();
                           }};
         };
         auto entry = [](Key<SolEntry> key) {
-            return Key<R>{key.name, [read = key.read](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+            return Key<VR>{key.name, [read = key.read](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                               read(n, k, r.variant);
                           }};
         };
         auto thresholds = [](Key<VariantThresholds> key) {
-            return Key<R>{key.name, [read = key.read](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+            return Key<VR>{key.name, [read = key.read](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                               read(n, k, r.variant.thresholds);
                           }};
         };
-        std::vector<Key<R>> list = {
+        std::vector<Key<VR>> list = {
             {L"FILE",
-             [](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+             [](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                  if (!Vel3D::readText(n, k, r.variant.file))
                      return;
                  if (!Vel3D::checkDataName(n, k, r.variant.file))
@@ -65,7 +65,7 @@ const std::vector<Key<R>> &variantKeys()
             dataFile(L"HELP_FILE", &SolVariant::helpFile),
             field(L"PREVIEW_FILE", &SolVariant::previewFile),
             {L"PREVIEW",
-             [](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+             [](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                  std::wstring name;
                  if ((r.hasPreviewKey = Vel3D::readText(n, k, name)))
                      r.preview = findPreviewTexture(n, name, r.variant.previewFile);
@@ -84,7 +84,7 @@ const std::vector<Key<R>> &variantKeys()
         list.push_back(thresholds(counts<VariantThresholds>(L"COMBO", &VariantThresholds::combo)));
         list.push_back(thresholds(floats<VariantThresholds>(L"TIME", &VariantThresholds::time)));
         list.push_back(thresholds(floats<VariantThresholds>(L"VERH", &VariantThresholds::ratio)));
-        list.push_back({L"EXTRA_CARDS", [](const Vel3D::XMLNode &n, const wchar_t *k, R &r) {
+        list.push_back({L"EXTRA_CARDS", [](const Vel3D::XMLNode &n, const wchar_t *k, VR &r) {
                             std::vector<std::uint32_t> values;
                             if (!Vel3D::readUnsigneds(n, k, values) || values.empty())
                                 return;

@@ -17,7 +17,7 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<SolitaireManager> &slot()
+std::unique_ptr<SolitaireManager> &solitaireManagerSlot()
 {
     static std::unique_ptr<SolitaireManager> instance;
     return instance;
@@ -35,12 +35,12 @@ void releaseAll(std::vector<Vel3D::GUIWindow *> &buttons)
 
 SolitaireManager &SolitaireManager::getInstance()
 {
-    if (!slot())
-        slot().reset(new SolitaireManager());
-    return *slot();
+    if (!solitaireManagerSlot())
+        solitaireManagerSlot().reset(new SolitaireManager());
+    return *solitaireManagerSlot();
 }
 
-void SolitaireManager::destroyInstance() { slot().reset(); }
+void SolitaireManager::destroyInstance() { solitaireManagerSlot().reset(); }
 
 SolitaireManager::~SolitaireManager()
 {

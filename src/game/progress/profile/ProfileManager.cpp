@@ -20,7 +20,7 @@ using Vel3D::XMLNode;
 
 namespace {
 
-std::unique_ptr<ProfileManager> &instanceSlot()
+std::unique_ptr<ProfileManager> &profileManagerSlot()
 {
     static std::unique_ptr<ProfileManager> instance;
     return instance;
@@ -98,13 +98,13 @@ std::wstring parseProfileBytes(const std::string &bytes, const std::wstring &pat
 
 ProfileManager &ProfileManager::getInstance()
 {
-    std::unique_ptr<ProfileManager> &instance = instanceSlot();
+    std::unique_ptr<ProfileManager> &instance = profileManagerSlot();
     if (!instance)
         instance.reset(new ProfileManager());
     return *instance;
 }
 
-void ProfileManager::resetInstance() { instanceSlot().reset(); }
+void ProfileManager::resetInstance() { profileManagerSlot().reset(); }
 
 ProfileManager::~ProfileManager()
 {

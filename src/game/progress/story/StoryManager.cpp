@@ -15,7 +15,7 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<StoryManager> &instanceSlot()
+std::unique_ptr<StoryManager> &storyManagerSlot()
 {
     static std::unique_ptr<StoryManager> slot;
     return slot;
@@ -42,13 +42,13 @@ void readResourceFile(const Vel3D::XMLNode &node)
 
 StoryManager &StoryManager::getInstance()
 {
-    std::unique_ptr<StoryManager> &slot = instanceSlot();
+    std::unique_ptr<StoryManager> &slot = storyManagerSlot();
     if (!slot)
         slot = std::make_unique<StoryManager>();
     return *slot;
 }
 
-void StoryManager::destroyInstance() { instanceSlot().reset(); }
+void StoryManager::destroyInstance() { storyManagerSlot().reset(); }
 
 StoryManager::~StoryManager()
 {

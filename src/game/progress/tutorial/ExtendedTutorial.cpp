@@ -71,12 +71,6 @@ D3DXVECTOR2 visiblePoint(const Karte &card)
     return card.getPosition(false) + (visibleStrip(card).centre() - card.getScreenRect(nullptr, false).centre());
 }
 
-std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
-{
-    const Vel3D::XMLAttribute *found = node.getAttribute(key);
-    return found ? found->getValue() : std::wstring();
-}
-
 void readValues(const Vel3D::XMLNode &node, const wchar_t *key, std::vector<std::wstring> &out)
 {
     if (const Vel3D::XMLNode *child = node.getChild(key))
@@ -129,7 +123,7 @@ void applyChange(const ExtendedTutorialPage::AllowedChange &change)
     table.setAllowedPiles(apply(table.getAllowedPiles(), change.clearPiles, change.pilesToRemove, change.pilesToAdd));
 }
 
-std::unique_ptr<ExtendedTutorialManager> &instanceSlot()
+std::unique_ptr<ExtendedTutorialManager> &extendedTutorialManagerSlot()
 {
     static std::unique_ptr<ExtendedTutorialManager> instance;
     return instance;
@@ -145,7 +139,7 @@ ExtendedTutorialPage::PageEntry::~PageEntry()
         overlayPage->release();
 }
 
-ExtendedTutorialPage::ExtendedTutorialPage(const Vel3D::XMLNode &node) : NamedObject(attribute(node, L"NAME"))
+ExtendedTutorialPage::ExtendedTutorialPage(const Vel3D::XMLNode &node) : NamedObject(tutorialAttribute(node, L"NAME"))
 {
     warnUnknownTutorialKeys(node, kExtendedTutorialPageKeys);
     if (Vel3D::readFloat(node, L"SHOW_TIMER", showTimer))
@@ -174,7 +168,7 @@ ExtendedTutorialPage::ExtendedTutorialPage(const Vel3D::XMLNode &node) : NamedOb
             continue;
         warnUnknownTutorialKeys(*child, kExtendedEntryKeys);
         auto entry = std::make_unique<PageEntry>();
-        const std::wstring templateName = attribute(*child, L"PAGE_VORLAGE");
+        const std::wstring templateName = tutorialAttribute(*child, L"PAGE_VORLAGE");
         const Vel3D::TutorialPage *pageTemplate = overlay.findPageTemplate(templateName);
         if (strip && pageTemplate) {
             entry->overlayPage = new Vel3D::TutorialPage(*pageTemplate, strip);
@@ -185,9 +179,9 @@ ExtendedTutorialPage::ExtendedTutorialPage(const Vel3D::XMLNode &node) : NamedOb
         } else if (strip) {
             Vel3D::reportDataWarning(child->getPlace(), L"no page template " + templateName);
         }
-        entry->textId = attribute(*child, L"TEXT_ID");
-        entry->arrowStart = attribute(*child, L"PFEIL_VORLAGE_START");
-        entry->arrowEnd = attribute(*child, L"PFEIL_VORLAGE_END");
+        entry->textId = tutorialAttribute(*child, L"TEXT_ID");
+        entry->arrowStart = tutorialAttribute(*child, L"PFEIL_VORLAGE_START");
+        entry->arrowEnd = tutorialAttribute(*child, L"PFEIL_VORLAGE_END");
         readValues(*child, L"PFEIL_KO", entry->arrowObjects);
         readValues(*child, L"GUI", entry->arrowWindows);
         entries.push_back(std::move(entry));
@@ -363,7 +357,7 @@ void ExtendedTutorialPage::onPrepareText(Vel3D::TutorialPage &page, const std::w
 
 // ---- tutorials ----
 
-ExtendedTutorial::ExtendedTutorial(const Vel3D::XMLNode &node) : NamedObject(attribute(node, L"NAME"))
+ExtendedTutorial::ExtendedTutorial(const Vel3D::XMLNode &node) : NamedObject(tutorialAttribute(node, L"NAME"))
 {
     warnUnknownTutorialKeys(node, kExtendedTutorialKeys);
     for (const Vel3D::XMLNode *child : node.getChildren()) {
@@ -376,7 +370,7 @@ ExtendedTutorial::ExtendedTutorial(const Vel3D::XMLNode &node) : NamedObject(att
         slot = page;
     }
     readValues(node, L"STOP_CANCEL_TUTORIALS", m_cancel);
-    m_startPage = attribute(node, L"START_PAGE");
+    m_startPage = tutorialAttribute(node, L"START_PAGE");
     if (m_pages.find(m_startPage) == m_pages.end())
         Vel3D::reportDataWarning(node.getPlace(), L"no start page " + m_startPage);
 }
@@ -439,13 +433,13 @@ bool ExtendedTutorial::onGui(const std::wstring &window) { return m_current && f
 
 ExtendedTutorialManager &ExtendedTutorialManager::getInstance()
 {
-    std::unique_ptr<ExtendedTutorialManager> &slot = instanceSlot();
+    std::unique_ptr<ExtendedTutorialManager> &slot = extendedTutorialManagerSlot();
     if (!slot)
         slot.reset(new ExtendedTutorialManager());
     return *slot;
 }
 
-void ExtendedTutorialManager::destroyInstance() { instanceSlot().reset(); }
+void ExtendedTutorialManager::destroyInstance() { extendedTutorialManagerSlot().reset(); }
 
 ExtendedTutorialManager::~ExtendedTutorialManager() = default;
 

@@ -24,16 +24,10 @@ namespace Solitaire {
 
 namespace {
 
-std::unique_ptr<SolTutorialManager> &instanceSlot()
+std::unique_ptr<SolTutorialManager> &solTutorialManagerSlot()
 {
     static std::unique_ptr<SolTutorialManager> instance;
     return instance;
-}
-
-std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
-{
-    const Vel3D::XMLAttribute *found = node.getAttribute(key);
-    return found ? found->getValue() : std::wstring();
 }
 
 bool sameCoords(const SolTutorialManager::UserCoords &a, const SolTutorialManager::UserCoords &b)
@@ -45,13 +39,13 @@ bool sameCoords(const SolTutorialManager::UserCoords &a, const SolTutorialManage
 
 SolTutorialManager &SolTutorialManager::getInstance()
 {
-    std::unique_ptr<SolTutorialManager> &slot = instanceSlot();
+    std::unique_ptr<SolTutorialManager> &slot = solTutorialManagerSlot();
     if (!slot)
         slot.reset(new SolTutorialManager());
     return *slot;
 }
 
-void SolTutorialManager::destroyInstance() { instanceSlot().reset(); }
+void SolTutorialManager::destroyInstance() { solTutorialManagerSlot().reset(); }
 
 SolTutorialManager::~SolTutorialManager()
 {
@@ -75,12 +69,13 @@ void SolTutorialManager::loadUserTutorials(const Vel3D::XMLNode &root)
     Vel3D::TutorialManager &overlay = Vel3D::TutorialManager::getInstance();
     for (const Vel3D::XMLNode *child : root.getChildren()) {
         if (child->getName() == L"USER_TUTORIAL") {
-            if (overlay.findStrip(attribute(*child, L"NAME")))
+            if (overlay.findStrip(tutorialAttribute(*child, L"NAME")))
                 continue;
             m_userTutorials.adopt(new UserTutorial(*child));
         } else if (child->getName() == L"USER_COORDS") {
             warnUnknownTutorialKeys(*child, kUserCoordsKeys);
-            UserCoords coords{attribute(*child, L"STRIP"), attribute(*child, L"PAGE"), attribute(*child, L"POINT")};
+            UserCoords coords{tutorialAttribute(*child, L"STRIP"), tutorialAttribute(*child, L"PAGE"),
+                              tutorialAttribute(*child, L"POINT")};
             if (std::none_of(m_userCoords.begin(), m_userCoords.end(),
                              [&](const UserCoords &known) { return sameCoords(known, coords); }))
                 m_userCoords.push_back(std::move(coords));

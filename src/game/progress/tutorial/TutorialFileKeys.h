@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 namespace Vel3D {
 class XMLNode;
@@ -36,6 +37,9 @@ inline const TutorialKeys kExtendedNextKeys{{L"KARTE", L"NEXT"}, {}};
 inline const TutorialKeys kExtendedNextGuiKeys{{L"GUI", L"NEXT"}, {}};
 inline const TutorialKeys kExtendedEntryKeys{
     {L"PAGE_VORLAGE", L"TEXT_ID", L"PFEIL_VORLAGE_START", L"PFEIL_VORLAGE_END"}, {L"PFEIL_KO", L"GUI"}};
+
+// The attribute's value; empty when the element lacks it.
+std::wstring tutorialAttribute(const Vel3D::XMLNode &node, const wchar_t *key);
 
 // One data warning per attribute or child the keys do not name.
 void warnUnknownTutorialKeys(const Vel3D::XMLNode &node, const TutorialKeys &keys);

@@ -28,18 +28,18 @@ bool named(std::initializer_list<const wchar_t *> names, const std::wstring &nam
     return std::any_of(names.begin(), names.end(), [&](const wchar_t *known) { return name == known; });
 }
 
-std::wstring attribute(const Vel3D::XMLNode &node, const wchar_t *key)
-{
-    const Vel3D::XMLAttribute *found = node.getAttribute(key);
-    return found ? found->getValue() : std::wstring();
-}
-
 bool matches(std::uint32_t useMode, bool longText)
 {
     return (useMode & (longText ? TUTORIAL_USE_LONG : TUTORIAL_USE_SHORT)) != 0;
 }
 
 } // namespace
+
+std::wstring tutorialAttribute(const Vel3D::XMLNode &node, const wchar_t *key)
+{
+    const Vel3D::XMLAttribute *found = node.getAttribute(key);
+    return found ? found->getValue() : std::wstring();
+}
 
 void warnUnknownTutorialKeys(const Vel3D::XMLNode &node, const TutorialKeys &keys)
 {
@@ -75,11 +75,12 @@ std::uint32_t parseTutorialUseMode(const std::wstring &words)
 
 // ---- reading ----
 
-SolTutorialManager::UserTutorial::UserTutorial(const Vel3D::XMLNode &node) : NamedObject(attribute(node, L"NAME"))
+SolTutorialManager::UserTutorial::UserTutorial(const Vel3D::XMLNode &node)
+    : NamedObject(tutorialAttribute(node, L"NAME"))
 {
     warnUnknownTutorialKeys(node, kUserTutorialKeys);
     Vel3D::TutorialManager &overlay = Vel3D::TutorialManager::getInstance();
-    const std::wstring stripName = attribute(node, L"STRIP");
+    const std::wstring stripName = tutorialAttribute(node, L"STRIP");
     const Vel3D::TutorialStrip *stripTemplate = overlay.findStripTemplate(stripName);
     if (!stripTemplate) {
         Vel3D::reportDataWarning(node.getPlace(), L"no strip template " + stripName + L": the tutorial has no pages");
@@ -95,7 +96,7 @@ SolTutorialManager::UserTutorial::UserTutorial(const Vel3D::XMLNode &node) : Nam
 }
 
 SolTutorialManager::UserTutorialPage::UserTutorialPage(const Vel3D::XMLNode &node, Vel3D::TutorialStrip *strip)
-    : NamedObject(attribute(node, L"NAME"))
+    : NamedObject(tutorialAttribute(node, L"NAME"))
 {
     warnUnknownTutorialKeys(node, kUserTutorialPageKeys);
     if (const Vel3D::XMLAttribute *type = node.getAttribute(L"STAPEL_TYP")) {
@@ -105,8 +106,8 @@ SolTutorialManager::UserTutorialPage::UserTutorialPage(const Vel3D::XMLNode &nod
         if (!known)
             Vel3D::reportDataWarning(node.getPlace(), L"unknown pile type " + type->getValue());
     }
-    arrowStart = attribute(node, L"PFEIL_VORLAGE_START");
-    arrowGoal = attribute(node, L"PFEIL_VORLAGE_GOAL");
+    arrowStart = tutorialAttribute(node, L"PFEIL_VORLAGE_START");
+    arrowGoal = tutorialAttribute(node, L"PFEIL_VORLAGE_GOAL");
     if (const Vel3D::XMLAttribute *mode = node.getAttribute(L"USE_MODE"))
         useMode = parseTutorialUseMode(mode->getValue());
     for (const Vel3D::XMLNode *child : node.getChildren()) {
@@ -114,7 +115,7 @@ SolTutorialManager::UserTutorialPage::UserTutorialPage(const Vel3D::XMLNode &nod
             continue;
         warnUnknownTutorialKeys(*child, kUserTutorialTextKeys);
         UserTutorialText text;
-        text.textId = attribute(*child, L"TEXT_ID");
+        text.textId = tutorialAttribute(*child, L"TEXT_ID");
         if (const Vel3D::XMLAttribute *mode = child->getAttribute(L"USE_MODE"))
             text.useMode = parseTutorialUseMode(mode->getValue());
         for (const Vel3D::XMLNode *part : child->getChildren()) {
@@ -124,11 +125,11 @@ SolTutorialManager::UserTutorialPage::UserTutorialPage(const Vel3D::XMLNode &nod
             if (const Vel3D::XMLAttribute *literal = part->getAttribute(L"TEXT"))
                 text.parts.push_back(UserTutorialTextPart{literal->getValue(), false});
             else
-                text.parts.push_back(UserTutorialTextPart{attribute(*part, L"TEXT_ID"), true});
+                text.parts.push_back(UserTutorialTextPart{tutorialAttribute(*part, L"TEXT_ID"), true});
         }
         texts.push_back(std::move(text));
     }
-    const std::wstring pageName = attribute(node, L"PAGE");
+    const std::wstring pageName = tutorialAttribute(node, L"PAGE");
     const Vel3D::TutorialPage *pageTemplate = Vel3D::TutorialManager::getInstance().findPageTemplate(pageName);
     if (!pageTemplate) {
         Vel3D::reportDataWarning(node.getPlace(), L"no page template " + pageName + L": the page is not shown");
