@@ -210,10 +210,12 @@ int main(int argc, char **argv)
     const double start = timer.getRealTime();
     const double outputStart = ready ? sound.getOutputSeconds() : -1.0;
     const std::uint32_t startTicks = platform::getTickCount();
-    for (long pass = 1; ready; ++pass) {
+    const auto elapsed = [&] {
         timer.update();
-        const double now =
-            outputStart >= 0.0 ? sound.getOutputSeconds() - outputStart : timer.getRealTime() - start;
+        return outputStart >= 0.0 ? sound.getOutputSeconds() - outputStart : timer.getRealTime() - start;
+    };
+    for (long pass = 1; ready; ++pass) {
+        const double now = elapsed();
         bool busy = false;
         for (Planned &p : plan) {
             if (!p.started && now >= p.at && p.variable) {
@@ -230,7 +232,9 @@ int main(int argc, char **argv)
                 p.started = true;
                 p.cue = sound.createCue(p.name, 0.0f);
                 if (p.cue) {
-                    std::printf("%7.3f s  %s starts\n", now, narrow(p.name).c_str());
+                    // Where the output stood once the cue's sound was playing:
+                    // loading its sound first can take a while on a busy machine.
+                    std::printf("%7.3f s  %s starts\n", elapsed(), narrow(p.name).c_str());
                     std::fflush(stdout);
                     std::vector<std::wstring> setLater;
                     for (const Planned &q : plan)
