@@ -101,22 +101,6 @@ bool withinImageBudget(std::uint64_t width, std::uint64_t height, std::uint64_t 
 
 namespace {
 
-// A8R8G8B8 values from the decoder's samples of one, two (grey and alpha),
-// three or four channels, as it would widen them itself: grey goes to red,
-// green and blue, a missing alpha is opaque.
-template <int Channels>
-void pixelsFromSamples(const stbi_uc *samples, std::vector<std::uint32_t> &pixels)
-{
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const stbi_uc *p = samples + i * Channels;
-        const std::uint32_t r = p[0];
-        const std::uint32_t g = Channels >= 3 ? p[1] : p[0];
-        const std::uint32_t b = Channels >= 3 ? p[2] : p[0];
-        const std::uint32_t a = Channels == 4 ? p[3] : Channels == 2 ? p[1] : 0xFFu;
-        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-}
-
 bool decodeHere(const void *bytes, std::size_t size, Image &image)
 {
     image = Image{};
@@ -126,22 +110,19 @@ bool decodeHere(const void *bytes, std::size_t size, Image &image)
     if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||
         w <= 0 || h <= 0 || !withinImageBudget(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
         return false;
-    // The file's own channels: asked for four, the decoder would hold a
-    // second whole picture to widen them to, a fresh block written once more.
-    stbi_uc *samples = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
-                                             &channels, 0);
-    if (!samples)
+    stbi_uc *rgba = stbi_load_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h,
+                                          &channels, 4);
+    if (!rgba)
         return false;
     image.width = w;
     image.height = h;
     image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    switch (channels) {
-    case 1: pixelsFromSamples<1>(samples, image.pixels); break;
-    case 2: pixelsFromSamples<2>(samples, image.pixels); break;
-    case 3: pixelsFromSamples<3>(samples, image.pixels); break;
-    default: pixelsFromSamples<4>(samples, image.pixels); break;
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const stbi_uc *p = rgba + i * 4;
+        image.pixels[i] = (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) |
+                          std::uint32_t(p[2]);
     }
-    stbi_image_free(samples);
+    stbi_image_free(rgba);
     return true;
 }
 
