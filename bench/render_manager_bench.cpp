@@ -38,7 +38,7 @@ namespace {
 
 using namespace Vel3D;
 
-// The device, the game's effects and the demo scene, made once.
+// The device, the game's effects with the demo's own and the demo scene, made once.
 struct Device {
     bench::InterfaceDevice screen{1024, 768};
     std::unique_ptr<sceneview::DemoScene> scene;
@@ -48,7 +48,8 @@ struct Device {
     {
         if (!screen.ready)
             return;
-        bench::loadGameEffects(testsupport::gamedataDir());
+        Vel3D::addSearchFolder(testsupport::gamedataDir().wstring());
+        sceneview::loadDemoEffects();
         sceneview::addDemoCube();
         scene = std::make_unique<sceneview::DemoScene>();
         ready = scene->hasEffect();

@@ -32,7 +32,8 @@ struct Device : bench::InterfaceDevice {
         if (!ready)
             return;
         ready = false;
-        bench::loadGameEffects(testsupport::gamedataDir());
+        Vel3D::addSearchFolder(testsupport::gamedataDir().wstring());
+        sceneview::loadDemoEffects();
         platform::Direct3DDevice *d = Vel3D::D3DInterface::getInstance().getDevice();
         if (!platform::D3DXCreateTexture(d, 1024, 768, 1, platform::D3DUSAGE_RENDERTARGET, platform::D3DFMT_A8R8G8B8,
                                          platform::D3DPOOL_DEFAULT, &texture) ||

@@ -1,6 +1,7 @@
 #include "DemoScene.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
+#include "engine/core/property/XMLNode.h"
 #include "engine/graphics/device/D3DInterface.h"
 #include "engine/graphics/effects/EffectManager.h"
 #include "engine/graphics/textures/TextureCube.h"
@@ -24,13 +25,26 @@ bool addDemoCube()
     return made;
 }
 
+bool loadDemoEffects()
+{
+    bool read = true;
+    for (const wchar_t *file : {L"data\\FX\\effecte.fxf", kDemoEffectList}) {
+        Vel3D::XMLNode list;
+        if (Vel3D::parseXMLNode(list, file))
+            Vel3D::EffectManager::getInstance().loadEffectList(list);
+        else
+            read = false;
+    }
+    return read;
+}
+
 DemoScene::DemoScene()
 {
     using namespace demo;
     m_bundle = Vel3D::EffectManager::getInstance().findEffectBundle(L"DemoMesh");
     m_hasEffect = m_bundle != nullptr;
     if (!m_hasEffect)
-        Vel3D::reportDataWarning(Vel3D::DataPlace{L"data\\FX\\effecte.fxf", 0, L"EFFECTE"},
+        Vel3D::reportDataWarning(Vel3D::DataPlace{kDemoEffectList, 0, L"EFFECTE"},
                                  L"no EFFECT_BUNDLE \"DemoMesh\": the demo scene draws nothing");
 
     add(L"Ground", makeGround(20.0f, 20, kGroundColour, kGroundOther), D3DXVECTOR3(0, 0, 0), false);
@@ -48,7 +62,7 @@ DemoScene::DemoScene()
 
     Vel3D::EffectBundle *water = Vel3D::EffectManager::getInstance().findEffectBundle(L"DemoWater");
     if (m_hasEffect && !water)
-        Vel3D::reportDataWarning(Vel3D::DataPlace{L"data\\FX\\effecte.fxf", 0, L"EFFECTE"},
+        Vel3D::reportDataWarning(Vel3D::DataPlace{kDemoEffectList, 0, L"EFFECTE"},
                                  L"no EFFECT_BUNDLE \"DemoWater\": the pond and the mirror draw nothing");
     m_pond = new DemoPond(L"Pond", makeSurface(kBasinInner, kBasinInner, kPondColour), water);
     m_pond->setPosition(kPondCentre);

@@ -23,11 +23,12 @@
 // OBJEKT "Probe" and a pass "PROBE" shows it). Neither takes part in the
 // depth or shadow passes.
 //
-// The objects draw with the effect bundle "DemoMesh" of the effect list
-// ("data\FX\effecte.fxf", data\FX\demo_mesh.glfx, pool "Demo"): the effect
-// manager must have read it and the device interface must have its device
-// before the scene is made. Without the bundle the scene is made but draws
-// nothing, and says so once as a data warning.
+// The objects draw with the effect bundle "DemoMesh" of the demo's own
+// effect list ("data\FX\demo.fxf", data\FX\demo_mesh.glfx, pool "Demo"; the
+// game's list does not hold it, so the game never compiles it): the effect
+// manager must have read it (loadDemoEffects) and the device interface must
+// have its device before the scene is made. Without the bundle the scene is
+// made but draws nothing, and says so once as a data warning.
 //
 // The scene owns its scene graph, camera and objects; it lets go of them
 // (objects first) when it goes, which must be before the device does.
@@ -92,6 +93,16 @@ inline const D3DXCOLOR kAmbientColour{0.22f, 0.24f, 0.3f, 1.0f};
 // (before the configuration is loaded); false without a device or when it
 // cannot be made. A second call keeps the first cube.
 bool addDemoCube();
+
+// The demo's own effect list: the pool "Demo" and the bundles "DemoMesh" and
+// "DemoWater".
+inline constexpr const wchar_t *kDemoEffectList = L"data\\FX\\demo.fxf";
+
+// Reads the game's effect list "data\FX\effecte.fxf" (the post effects the
+// demo configurations name) and then kDemoEffectList into the effect
+// manager, each as the data files are found; a list that cannot be read is
+// skipped. True when both were read.
+bool loadDemoEffects();
 
 class DemoScene {
 public:

@@ -291,9 +291,7 @@ int run(const Options &options)
     DataWarningLog warnings;
     Effect::readCache = false;
     Effect::writeCache = false;
-    XMLNode effects;
-    if (parseXMLNode(effects, L"data\\FX\\effecte.fxf"))
-        EffectManager::getInstance().loadEffectList(effects);
+    loadDemoEffects();
     XMLNode config;
     if (!parseXMLNode(config, options.config)) {
         std::cerr << "sceneview: cannot read the configuration \"" << platform::utf16ToUtf8(options.config) << "\"\n";

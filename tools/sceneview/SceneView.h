@@ -7,12 +7,12 @@
 //             (--png OUT.png | --window)
 //
 // It opens the device at the size (off-screen when there is no display),
-// reads the effect list "data\FX\effecte.fxf" and the configuration (a data
-// file name below the root, found as the game finds its files) into a
-// render manager of that size, builds the demo scene, runs the console
-// lines (RP_, FX_, CAM_; each line and its answer go to stdout), then
-// draws N frames (1), moving the post effects and the clock on by the step
-// (1/60 s), and writes the back buffer, or with --target the picture of a
+// reads the effect lists "data\FX\effecte.fxf" and "data\FX\demo.fxf" and
+// the configuration (a data file name below the root, found as the game
+// finds its files) into a render manager of that size, builds the demo
+// scene, runs the console lines (RP_, FX_, CAM_; each line and its answer go
+// to stdout), then draws N frames (1), moving the post effects and the clock
+// on by the step (1/60 s), and writes the back buffer, or with --target the picture of a
 // named target: "FORWARD" (the forward stage's target), "ZBUFFER" (the
 // render manager's depth pass), "PASS:shadow" (the first shadow pass's map
 // of its nearest slice), "PASS:reflection", "PASS:refraction" and

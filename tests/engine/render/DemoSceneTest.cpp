@@ -145,10 +145,10 @@ TEST_F(DemoPictures, TheNormalTechniqueShowsWorldNormals)
 TEST_F(DemoPictures, AMissingPermutationDrawsWithDiffuseAndAMissingBundleDrawsNothing)
 {
     // The shipped source, listed with one permutation only.
-    data.write("data/FX/effecte.fxf", "<EFFECTE><EFFECT_POOL NAME=\"Demo\"/><EFFECT_BUNDLE NAME=\"DemoMesh\">"
-                                      "<EFFECT EFFECT_POOL=\"Demo\"><FILE FILENAME=\"data\\FX\\demo_mesh.glfx\"/></EFFECT>"
-                                      "<PERMUTATION NAME=\"DIFFUSE\"><MACROS><MACRO NAME=\"DIFFUSE\" DEFINITION=\"1\"/>"
-                                      "</MACROS></PERMUTATION></EFFECT_BUNDLE></EFFECTE>");
+    data.write("data/FX/demo.fxf", "<EFFECTE><EFFECT_POOL NAME=\"Demo\"/><EFFECT_BUNDLE NAME=\"DemoMesh\">"
+                                  "<EFFECT EFFECT_POOL=\"Demo\"><FILE FILENAME=\"data\\FX\\demo_mesh.glfx\"/></EFFECT>"
+                                  "<PERMUTATION NAME=\"DIFFUSE\"><MACROS><MACRO NAME=\"DIFFUSE\" DEFINITION=\"1\"/>"
+                                  "</MACROS></PERMUTATION></EFFECT_BUNDLE></EFFECTE>");
     loadEffectList();
     platform::Image normals, diffuse;
     {
@@ -179,5 +179,5 @@ TEST_F(DemoPictures, AMissingPermutationDrawsWithDiffuseAndAMissingBundleDrawsNo
     EXPECT_FALSE(bare.hasEffect());
     ASSERT_EQ(warnings.warnings().size(), 1u) << "said once";
     EXPECT_EQ(warnings.texts()[0],
-              L"data\\FX\\effecte.fxf: EFFECTE: no EFFECT_BUNDLE \"DemoMesh\": the demo scene draws nothing");
+              L"data\\FX\\demo.fxf: EFFECTE: no EFFECT_BUNDLE \"DemoMesh\": the demo scene draws nothing");
 }

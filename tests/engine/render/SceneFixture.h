@@ -4,6 +4,7 @@
 // textures to draw into and read back.
 #pragma once
 
+#include "DemoScene.h"
 #include "engine/graphics/EffectFixture.h"
 
 #include "engine/core/file/FilePaths.h"
@@ -116,14 +117,10 @@ protected:
         Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     }
     platform::Direct3DDevice &d() { return *device->getDevice(); }
-    // Reads "data\FX\effecte.fxf" as found (the shipped one unless the test
+    // Reads the game's effect list and the demo's own, "data\FX\effecte.fxf"
+    // and "data\FX\demo.fxf", as found (the shipped ones unless the test
     // wrote its own into `data`).
-    void loadEffectList()
-    {
-        Vel3D::XMLNode list;
-        ASSERT_TRUE(Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"));
-        manager().loadEffectList(list);
-    }
+    void loadEffectList() { ASSERT_TRUE(sceneview::loadDemoEffects()); }
 };
 
 } // namespace rendertest

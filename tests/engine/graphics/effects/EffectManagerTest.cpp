@@ -408,12 +408,16 @@ TEST_F(EffectDevice, GlslErrorsNameTheIncludedFileAndLine)
     EXPECT_EQ(manager().findEffect(L"Broken"), nullptr);
 }
 
-TEST_F(EffectDevice, TheShippedListLinksEachTechniqueAtItsFirstUseAndEveryOneLinks)
+TEST_F(EffectDevice, TheShippedListsLinkEachTechniqueAtItsFirstUseAndEveryOneLinks)
 {
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
-    Vel3D::XMLNode list;
-    ASSERT_TRUE(Vel3D::parseXMLNode(list, L"data\\FX\\effecte.fxf"));
-    manager().loadEffectList(list);
+    // The game's list and the demo scene's own (its bundles' permutations).
+    for (const wchar_t *file : {L"data\\FX\\effecte.fxf", L"data\\FX\\demo.fxf"}) {
+        Vel3D::XMLNode list;
+        ASSERT_TRUE(Vel3D::parseXMLNode(list, file));
+        manager().loadEffectList(list);
+    }
+    ASSERT_NE(manager().findEffectBundle(L"DemoWater"), nullptr);
     const platform::Direct3DDevice &d = *device->getDevice();
     EXPECT_EQ(d.effectProgramCount(), 0u) << "reading the list links nothing";
     ::testing::internal::CaptureStderr();
