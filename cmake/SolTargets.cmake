@@ -141,33 +141,125 @@ function(sol_benchmark name source)
     sol_warnings(${name})
 endfunction()
 
-# sol_fuzzer(<name> <source> LIBS lib...)
-# With SOL_FUZZ (clang) it is a libFuzzer target. Otherwise the same entry
-# point is linked with a small driver (sol_fuzz_standalone of fuzz/, compiled
-# once for all) and every file of fuzz/regressions/<name> runs through it as a
-# test, so each input that once failed stays covered.
+# sol_fuzzer(<name> <source> LIBS lib... [DEPENDS target...])
+# With SOL_FUZZ (clang) it is a libFuzzer target, a program of its own.
+# Otherwise its entry point joins the one regression program of fuzz/ (see
+# sol_fuzz_regressions) and every file of fuzz/regressions/<name> runs
+# through it as a test, so each input that once failed stays covered.
+# DEPENDS names what must be built before it runs (its data).
 function(sol_fuzzer name source)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-    add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    sol_warnings(${name})
+    cmake_parse_arguments(ARG "" "" "LIBS;DEPENDS" ${ARGN})
     if(SOL_FUZZ)
+        add_executable(${name} ${source})
+        # The tests' shared helpers (the drawer that only records, the
+        # tests' table looks, the build's paths).
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+        sol_warnings(${name})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    else()
-        target_link_libraries(${name} PRIVATE sol_fuzz_standalone)
-        # Run over their regression files the targets are test programs:
-        # their own file takes the tests' optimisation (the libraries they
-        # reach keep the build type's).
-        if(SOL_TEST_OPTIMIZE)
-            target_compile_options(${name} PRIVATE ${SOL_TEST_OPTIMIZE})
+        if(ARG_DEPENDS)
+            add_dependencies(${name} ${ARG_DEPENDS})
         endif()
-        if(SOL_TESTS)
-            add_test(NAME fuzz_regressions.${name}
-                     COMMAND ${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
-            sol_test_properties(fuzz_regressions.${name})
+    else()
+        set_property(GLOBAL APPEND PROPERTY SOL_FUZZERS ${name})
+        set_property(GLOBAL PROPERTY SOL_FUZZER_SOURCE_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+        set_property(GLOBAL APPEND PROPERTY SOL_FUZZER_LIBS ${ARG_LIBS})
+        set_property(GLOBAL APPEND PROPERTY SOL_FUZZER_DEPENDS ${ARG_DEPENDS})
+    endif()
+endfunction()
+
+# sol_fuzz_regressions(<program> <driver source>)
+# Outside the fuzz build one program holds the entry points of every target
+# declared with sol_fuzzer, each renamed to solFuzz_<target> by a define
+# around its source (LLVMFuzzerInitialize likewise, which only libFuzzer
+# calls), and the driver runs the target its first argument names:
+# `<program> <target> <file or folder>...`. The targets' sources are compiled
+# in batches of SOL_UNITY_BATCH (one by one at 0), so each target keeps its
+# helpers in a namespace of its own. One CTest entry per target,
+# fuzz_regressions.<target>, runs the files of fuzz/regressions/<target>.
+function(sol_fuzz_regressions program driver)
+    get_property(fuzzers GLOBAL PROPERTY SOL_FUZZERS)
+    get_property(libs GLOBAL PROPERTY SOL_FUZZER_LIBS)
+    get_property(depends GLOBAL PROPERTY SOL_FUZZER_DEPENDS)
+    list(REMOVE_DUPLICATES libs)
+    list(REMOVE_DUPLICATES depends)
+    set(batch_size 1)
+    if(SOL_UNITY_BATCH GREATER 1)
+        set(batch_size ${SOL_UNITY_BATCH})
+    endif()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${program}_sources)
+    set(units "")
+    set(unit "")
+    set(in_unit 0)
+    set(entries "")
+    list(LENGTH fuzzers count)
+    set(done 0)
+    foreach(fuzzer IN LISTS fuzzers)
+        get_property(source GLOBAL PROPERTY SOL_FUZZER_SOURCE_${fuzzer})
+        string(APPEND unit "#define LLVMFuzzerTestOneInput solFuzz_${fuzzer}\n"
+            "#define LLVMFuzzerInitialize solFuzzInitialize_${fuzzer}\n"
+            "#include \"${source}\"\n"
+            "#undef LLVMFuzzerTestOneInput\n"
+            "#undef LLVMFuzzerInitialize\n")
+        string(APPEND entries "SOL_FUZZ_ENTRY(${fuzzer})\n")
+        math(EXPR in_unit "${in_unit} + 1")
+        math(EXPR done "${done} + 1")
+        if(in_unit EQUAL batch_size OR done EQUAL count)
+            list(LENGTH units index)
+            set(file ${folder}/${program}_${index}.cpp)
+            sol_write_if_changed(${file} "${unit}")
+            list(APPEND units ${file})
+            set(unit "")
+            set(in_unit 0)
+        endif()
+    endforeach()
+    sol_write_if_changed(${folder}/FuzzEntries.inc "${entries}")
+    add_executable(${program} ${driver} ${units})
+    target_include_directories(${program} PRIVATE ${folder} ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${program} PRIVATE ${libs})
+    sol_warnings(${program})
+    if(depends)
+        add_dependencies(${program} ${depends})
+    endif()
+    # A batch includes its targets' sources, so GCC takes a class of one
+    # that derives from a type of its namespace for one of a header.
+    if(batch_size GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${program} PRIVATE -Wno-subobject-linkage)
+    endif()
+    # Run over their regression files the targets are test programs: their
+    # own files take the tests' optimisation (the libraries they reach keep
+    # the build type's).
+    if(SOL_TEST_OPTIMIZE)
+        target_compile_options(${program} PRIVATE ${SOL_TEST_OPTIMIZE})
+    endif()
+    if(SOL_TESTS)
+        foreach(fuzzer IN LISTS fuzzers)
+            add_test(NAME fuzz_regressions.${fuzzer}
+                     COMMAND ${program} ${fuzzer} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${fuzzer})
+            sol_test_properties(fuzz_regressions.${fuzzer})
+        endforeach()
+        # A misspelt target or folder fails the run instead of passing with
+        # nothing run.
+        list(GET fuzzers 0 first)
+        add_test(NAME fuzz_regressions.refuses_unknown_names
+                 COMMAND sh -c "\"$0\" no_such_target; test $? -eq 2 || exit 1
+                                \"$0\" ${first} \"$1/no_such_folder\"; test $? -eq 1"
+                         $<TARGET_FILE:${program}> ${PROJECT_SOURCE_DIR}/fuzz/regressions)
+        sol_test_properties(fuzz_regressions.refuses_unknown_names)
+    endif()
+endfunction()
+
+# Writes `content` to `file` unless the file already holds it, so that a
+# configuration that changes nothing rebuilds nothing.
+function(sol_write_if_changed file content)
+    if(EXISTS ${file})
+        file(READ ${file} old)
+        if(old STREQUAL content)
+            return()
         endif()
     endif()
+    file(WRITE ${file} "${content}")
 endfunction()
 
 # sol_forbid_links(<target> <library>...)

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace animationfuzz {
 
 void writePicture(const std::filesystem::path &file, int width, int height)
 {
@@ -123,8 +123,6 @@ void fuzzNode(std::string_view bytes)
     manager.releaseAll();
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool prepared = (prepareFolder(), Vel3D::setTermClock(&gameClock()), true);
@@ -138,3 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzNode(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
     return 0;
 }
+
+} // namespace animationfuzz

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace achievementsfuzz {
 
 using namespace Vel3D;
 using namespace Solitaire;
@@ -49,8 +49,6 @@ void roundTrip(const XMLNode &written, AchivementManager &manager)
         manager.loadProfileData(back);
     }
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -104,3 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     AchivementManager::resetInstance();
     return 0;
 }
+
+} // namespace achievementsfuzz

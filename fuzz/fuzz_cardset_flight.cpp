@@ -40,7 +40,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace cardsetflightfuzz {
 
 void writePicture(const std::filesystem::path &file, int width, int height, bool roundCorners)
 {
@@ -112,8 +112,6 @@ std::size_t drawAndPick(Solitaire::Kartenmanager &table, const Solitaire::Solita
     return sink;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool prepared = (prepareFolder(), true);
@@ -161,3 +159,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     styles.setKartenset(stage.plainSet);
     return static_cast<int>(sink & 0);
 }
+
+} // namespace cardsetflightfuzz

@@ -38,7 +38,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace cataloguefuzz {
 
 using namespace Vel3D;
 using namespace Solitaire;
@@ -119,8 +119,6 @@ void clickAll(std::vector<GUIWindow *> buttons)
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
@@ -187,3 +185,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GUISystem::setSprite(nullptr);
     return 0;
 }
+
+} // namespace cataloguefuzz

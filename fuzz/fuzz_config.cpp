@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace configfuzz {
 
 // The file's two blocks, read into fresh settings and written back.
 std::wstring readAndSave(const Vel3D::XMLNode &root)
@@ -33,8 +33,6 @@ std::wstring readAndSave(const Vel3D::XMLNode &root)
     return text;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Vel3D::XMLNode root;
@@ -48,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         __builtin_trap();
     return 0;
 }
+
+} // namespace configfuzz

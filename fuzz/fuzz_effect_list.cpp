@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace effectlistfuzz {
 
 std::filesystem::path prepareFolder()
 {
@@ -116,8 +116,6 @@ void run(Vel3D::Effect &effect, platform::Direct3DDevice &device)
     }
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Device device;
@@ -143,3 +141,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::filesystem::remove(device.folder / "data" / "FX" / (std::to_string(i) + ".glfx"), error);
     return 0;
 }
+
+} // namespace effectlistfuzz

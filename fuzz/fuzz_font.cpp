@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace fontfuzz {
 
 // Umlauts, the euro sign, line breaks, a tab, separators, U+FFFF and a lone
 // surrogate.
@@ -75,8 +75,6 @@ void atlas(const std::uint8_t *data, std::size_t size)
     Vel3D::D3DXFontInterface::resetForTesting();
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size < 1 || size > (1u << 20))
@@ -87,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         atlas(data + 1, size - 1);
     return 0;
 }
+
+} // namespace fontfuzz

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace fontfilefuzz {
 
 const std::wstring kText = L"\u00C4rger \u00FCber Qualit\u00E4t 123 \u20AC\r\nline two\ttab-word/end";
 
@@ -81,8 +81,6 @@ std::vector<std::wstring> namesOf(const Vel3D::XMLNode &root, const wchar_t *ele
     return names;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Device device;
@@ -115,3 +113,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Vel3D::D3DXFontInterface::resetForTesting();
     return 0;
 }
+
+} // namespace fontfilefuzz

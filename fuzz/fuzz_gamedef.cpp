@@ -39,7 +39,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace gamedeffuzz {
 
 void prepareFolder()
 {
@@ -161,8 +161,6 @@ std::size_t walkPiles(Solitaire::Kartenmanager &table)
     return sink;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool prepared = (prepareFolder(), true);
@@ -200,3 +198,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     table.reset();
     return static_cast<int>(sink & 0);
 }
+
+} // namespace gamedeffuzz

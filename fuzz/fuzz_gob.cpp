@@ -15,7 +15,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
+namespace gobfuzz {
 
 // One in-memory file per process, rewritten for every input.
 int archiveDescriptor()
@@ -23,8 +23,6 @@ int archiveDescriptor()
     static const int fd = memfd_create("fuzz_gob", 0);
     return fd;
 }
-
-} // namespace
 
 // libFuzzer reads its options after this has seen them; a default longest
 // input is added when none is given.
@@ -82,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     gob->release();
     return 0;
 }
+
+} // namespace gobfuzz

@@ -53,7 +53,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace guifuzz {
 
 using namespace Vel3D;
 
@@ -310,8 +310,6 @@ void walkTheMouse(GUISystem &gui)
     drawAll(gui);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Vel3D::registerGUIWidgets();
@@ -384,3 +382,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TextureManager::getInstance().releaseAnimations();
     return 0;
 }
+
+} // namespace guifuzz

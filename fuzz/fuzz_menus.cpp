@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace menusfuzz {
 
 using namespace Vel3D;
 
@@ -58,8 +58,6 @@ void typeKey(KeyState &keys, unsigned char key, std::initializer_list<unsigned c
     for (unsigned char h : held)
         keys.keys[h] = 0;
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -119,3 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     setMenuSoundService(nullptr);
     return 0;
 }
+
+} // namespace menusfuzz

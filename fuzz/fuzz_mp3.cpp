@@ -18,7 +18,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace mp3fuzz {
 
 struct Host : Vel3DNew::SoundHost {
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }
@@ -117,8 +117,6 @@ void playWithThePlayer(Vel3DNew::OALSound &sound, const std::uint8_t *data, std:
     player.close();
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     auto file = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
@@ -134,3 +132,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     playWithThePlayer(sound, data, size);
     return 0;
 }
+
+} // namespace mp3fuzz

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace particlesfuzz {
 
 // A drawn object showing the sheet.
 class Picture : public Solitaire::RenderObjekt, public Solitaire::ParticleSurface {
@@ -46,8 +46,6 @@ public:
         return Vel3D::TextureManager::getInstance().getTexture(L"SHEET");
     }
 };
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -88,3 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Vel3D::TextureManager::getInstance().releaseAll();
     return 0;
 }
+
+} // namespace particlesfuzz

@@ -41,7 +41,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace profilefuzz {
 
 // Two free variants (the category overrides the card set, one variant the
 // scale) and a campaign level with its own game style, all on Klondike.
@@ -146,8 +146,6 @@ Solitaire::ProfileManager &freshManager(profiletest::Activator &activator, Solit
 
 const std::vector<std::vector<int>> kCampaign{std::vector<int>(5), std::vector<int>(4), std::vector<int>(6)};
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool quiet = [] {
@@ -187,3 +185,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Solitaire::SolitaireManager::destroyInstance();
     return 0;
 }
+
+} // namespace profilefuzz

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace quicksavefuzz {
 
 void prepareFolder()
 {
@@ -61,8 +61,6 @@ std::wstring saved(Solitaire::Kartenmanager &table)
     save.writeText(text);
     return text;
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -100,3 +98,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     table.reset();
     return 0;
 }
+
+} // namespace quicksavefuzz

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace renderconfigfuzz {
 
 using namespace Vel3D;
 
@@ -101,8 +101,6 @@ void exercise(RenderManager &manager, const XMLNode &root)
     manager.setWaterQuality(VQ_HIGH);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::wstring text = decodePropertyFileText(std::string_view(reinterpret_cast<const char *>(data), size));
@@ -139,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (*it)->release();
     return 0;
 }
+
+} // namespace renderconfigfuzz

@@ -26,7 +26,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace sounddefinitionfuzz {
 
 struct Host : Vel3DNew::SoundHost {
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }
@@ -119,8 +119,6 @@ void exerciseVariables(Vel3DNew::OALSound &sound, const std::vector<float> &valu
     sound.onFocusChanged(true);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     enterDataFolder();
@@ -174,3 +172,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     sound.unload();
     return 0;
 }
+
+} // namespace sounddefinitionfuzz

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace splineelementfuzz {
 
 void enterScratchFolder()
 {
@@ -44,8 +44,6 @@ void enterScratchFolder()
     std::filesystem::current_path(folder, error);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     enterScratchFolder();
@@ -60,3 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     spline.reload();
     return 0;
 }
+
+} // namespace splineelementfuzz

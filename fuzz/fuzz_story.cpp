@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace storyfuzz {
 
 class CountingDrawer : public Solitaire::StoryDrawer {
 public:
@@ -45,8 +45,6 @@ public:
     Vel3D::FontStyle style;
     std::size_t pictures = 0, texts = 0;
 };
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -92,3 +90,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Vel3D::TextureManager::getInstance().releaseAll();
     return 0;
 }
+
+} // namespace storyfuzz

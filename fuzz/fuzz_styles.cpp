@@ -28,7 +28,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace stylesfuzz {
 
 // A green picture of that size.
 void writePicture(const std::filesystem::path &file, int width, int height)
@@ -78,8 +78,6 @@ std::size_t exercise(Solitaire::StyleManager &styles)
     return sink;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool prepared = (prepareFolder(), Solitaire::installPictureReaders(), true);
@@ -121,3 +119,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     return static_cast<int>(sink & 0);
 }
+
+} // namespace stylesfuzz

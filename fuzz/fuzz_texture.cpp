@@ -16,7 +16,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace {
+namespace texturefuzz {
 
 // One in-memory file per process, rewritten for every input.
 int pictureDescriptor()
@@ -39,8 +39,6 @@ void exercise(Vel3D::Texture2D &t)
     }
     t.buildOpaquePixelList(128);
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -99,3 +97,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         volume->Release();
     return 0;
 }
+
+} // namespace texturefuzz

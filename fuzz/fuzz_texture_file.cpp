@@ -24,7 +24,7 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
+namespace texturefilefuzz {
 
 void writePicture(const std::filesystem::path &file, int width, int height)
 {
@@ -65,8 +65,6 @@ void exercise(Vel3D::Texture2D &t)
     (void)sink;
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const bool prepared = [] {
@@ -106,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     global.releaseAnimations();
     return 0;
 }
+
+} // namespace texturefilefuzz

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace tutorialfuzz {
 
 using namespace Vel3D;
 
@@ -72,8 +72,6 @@ void exercisePage(TutorialPage &page, GUIWindow &window)
     page.show(false);
     page.release();
 }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -149,3 +147,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GUISystem::destroyInstance();
     return 0;
 }
+
+} // namespace tutorialfuzz

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace wavfuzz {
 
 struct Read {
     int result = -1;
@@ -60,8 +60,6 @@ std::shared_ptr<const platform::MappedFile> mapImage(const std::uint8_t *data, s
     return platform::MappedFile::map(fd, start, size);
 }
 
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     auto owned = Vel3DNew::SharedRef<Vel3D::FileBuffer>::adopt(new Vel3D::FileBuffer());
@@ -87,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     return static_cast<int>((sum + static_cast<std::uint32_t>(copy.format) + copy.block.channels) & 0);
 }
+
+} // namespace wavfuzz

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace textformatfuzz {
 
 class Input {
 public:
@@ -54,8 +54,6 @@ constexpr double kDoubles[] = {
 constexpr std::uint64_t kIntegers[] = {
     0x8000000000000000u, 0x7FFFFFFFFFFFFFFFu, 0xFFFFFFFFFFFFFFFFu, 0xFFFFFFFF80000000u, 0, 0x80000000u,
     0x100000000u, 0xFFFFFFFFu, 10};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -139,3 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)out;
     return 0;
 }
+
+} // namespace textformatfuzz

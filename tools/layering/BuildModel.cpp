@@ -174,9 +174,14 @@ void BuildModel::readFile(const fs::path &root, const fs::path &file)
         } else if ((c.name == "sol_benchmark" || c.name == "sol_fuzzer") && c.args.size() >= 2) {
             Target &program = declare(name, c.line);
             addSources(name, {c.args[1]}, 0);
-            for (std::size_t i = 2; i < c.args.size(); ++i)
-                if (c.args[i] != "LIBS")
+            // What follows DEPENDS is built before the program, not linked.
+            bool libs = false;
+            for (std::size_t i = 2; i < c.args.size(); ++i) {
+                if (c.args[i] == "LIBS" || c.args[i] == "DEPENDS")
+                    libs = c.args[i] == "LIBS";
+                else if (libs)
                     program.links.insert(c.args[i]);
+            }
             m_programFolders.insert(folder.lexically_relative(root).generic_string());
         } else if (c.name == "sol_test_folder" && inTests) {
             std::string program = "test_" + name;

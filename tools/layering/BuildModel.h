@@ -7,7 +7,7 @@
 //   sol_library(<name> <folder> [DEPS ...] [PUBLIC_DEPS ...] [SYSTEM ...])
 //   add_library(<name> [STATIC|SHARED|OBJECT|INTERFACE] <source>...)
 //   add_executable(<name> <source>...)
-//   sol_benchmark(<name> <source> LIBS ...), sol_fuzzer(<name> <source> LIBS ...)
+//   sol_benchmark(<name> <source> LIBS ...), sol_fuzzer(<name> <source> LIBS ... [DEPENDS ...])
 //   sol_test_folder(<folder> LIBS ...): the program test_<folder, '/' as '_'>
 //   target_link_libraries(<name> [PRIVATE|PUBLIC|INTERFACE] <item>...)
 //   target_sources(<name> [PRIVATE|PUBLIC|INTERFACE] <source>...)

@@ -1,6 +1,7 @@
 // Loads arbitrary text as the game reads its tutorial files over a dealt
 // table: as a variant's pile-tutorial file (fuzz_pile_tutorial) or as
-// "data\exttutorial.tut" (fuzz_exttutorial, built with SOL_FUZZ_SCRIPTED).
+// "data\exttutorial.tut" (fuzz_exttutorial); each target's entry point
+// calls runGameTutorialInput with its kind of file.
 // The overlay holds the shipped templates of "data\tutorial.tut" and the
 // game's settings of "data\loctutorials.tut" on a headless screen with the
 // tutorial menu and its next button; the table deals the shipped lesson's
@@ -16,6 +17,8 @@
 // game's files named above and the styles file the table's looks come from.
 // Run with: fuzz_pile_tutorial -dict=fuzz/fuzz_game_tutorial.dict corpus/
 //      and: fuzz_exttutorial -dict=fuzz/fuzz_game_tutorial.dict corpus/
+#pragma once
+
 #include "FuzzTree.h"
 #include "HeadlessScreen.h"
 
@@ -49,23 +52,18 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace gametutorialfuzz {
 
-const wchar_t *kGui = LR"(<GUI>
+inline const wchar_t *const kGui = LR"(<GUI>
   <WINDOW NAME="T_WEITER" TYPE="BUTTON"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF="900" Y_OFF="700"/><SIZE X_OFF="100" Y_OFF="40"/></GUIRECT></WINDOW_PARAMS></WINDOW>
   <WINDOW NAME="I_Help" TYPE="BUTTON"><WINDOW_PARAMS><GUIRECT><POS_TL X_OFF="10" Y_OFF="700"/><SIZE X_OFF="100" Y_OFF="40"/></GUIRECT></WINDOW_PARAMS></WINDOW>
 </GUI>)";
-const wchar_t *kMenus = LR"(<GUIMENUFILE><GUIMENUS ACTIVE_MENU="INGAMEMENU">
+inline const wchar_t *const kMenus = LR"(<GUIMENUFILE><GUIMENUS ACTIVE_MENU="INGAMEMENU">
   <GUIMENU NAME="INGAMEMENU" MENU_ID="1"/><GUIMENU NAME="TUTORIALMENU" MENU_ID="1"/>
 </GUIMENUS></GUIMENUFILE>)";
-const wchar_t *kLesson = L"data\\Level\\Lernen\\Klondike_Lernen.def";
-#ifdef SOL_FUZZ_SCRIPTED
-constexpr bool kScripted = true;
-#else
-constexpr bool kScripted = false;
-#endif
+inline const wchar_t *const kLesson = L"data\\Level\\Lernen\\Klondike_Lernen.def";
 
-void prepareFolder()
+inline void prepareFolder()
 {
     std::error_code error;
     const std::filesystem::path folder =
@@ -113,7 +111,7 @@ struct Stage {
 };
 
 // The user names the table knows, each once.
-std::vector<std::wstring> namedObjects(const Solitaire::Kartenmanager &table)
+inline std::vector<std::wstring> namedObjects(const Solitaire::Kartenmanager &table)
 {
     std::vector<std::wstring> names;
     auto add = [&names](const std::wstring &name) {
@@ -129,7 +127,7 @@ std::vector<std::wstring> namedObjects(const Solitaire::Kartenmanager &table)
 
 // The next button, pressed while a tutorial shows (a bounded number of
 // times), with the overlay running on between the presses.
-void clickThrough(Vel3D::GUIWindow &next)
+inline void clickThrough(Vel3D::GUIWindow &next)
 {
     Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
     for (int i = 0; i < 24 && tutorials.isShowing(); ++i) {
@@ -139,7 +137,7 @@ void clickThrough(Vel3D::GUIWindow &next)
     }
 }
 
-void pileTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next)
+inline void pileTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next)
 {
     Solitaire::SolTutorialManager &tutorials = Solitaire::SolTutorialManager::getInstance();
     tutorials.loadUserTutorials(root);
@@ -159,7 +157,7 @@ void pileTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next)
     tutorials.closeTutorial();
 }
 
-void scriptedTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next, Solitaire::Kartenmanager &table)
+inline void scriptedTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next, Solitaire::Kartenmanager &table)
 {
     Solitaire::ExtendedTutorialManager &scripted = Solitaire::ExtendedTutorialManager::getInstance();
     scripted.load(root);
@@ -184,9 +182,9 @@ void scriptedTutorials(const Vel3D::XMLNode &root, Vel3D::GUIWindow &next, Solit
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// One input read as a scripted tutorials' file (`scripted`) or as a pile
+// tutorial file.
+inline int runGameTutorialInput(const std::uint8_t *data, std::size_t size, bool scripted)
 {
     static Stage stage;
     Vel3D::XMLNode root;
@@ -210,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Vel3D::GUIWindow *next = Vel3D::GUISystem::getInstance().findWindow(L"T_WEITER");
     if (!next)
         __builtin_trap();
-    if constexpr (kScripted)
+    if (scripted)
         scriptedTutorials(root, *next, table);
     else
         pileTutorials(root, *next);
@@ -225,3 +223,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     table.reset();
     return 0;
 }
+
+} // namespace gametutorialfuzz
