@@ -131,7 +131,10 @@ protected:
         } else if (extension == L".fnt") {
             Vel3D::D3DXFontInterface::getInstance().loadFonts(name);
         } else if (extension == L".kst") {
-            Solitaire::loadKartensetFile(name)->release();
+            // Its textures are read when its pictures are first asked for.
+            Solitaire::Kartenset *set = Solitaire::loadKartensetFile(name);
+            set->loadTextures(true);
+            set->release();
         } else if (extension == L".snd") {
             Vel3DNew::OALSound &sound = Vel3DNew::OALSound::getInstance();
             ASSERT_TRUE(sound.init(Vel3DNew::SoundInitParams()));

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
+#include "engine/core/property/PackedXMLNode.h"
 #include "engine/core/property/XMLNode.h"
 
 #include <cstdint>
@@ -92,7 +93,9 @@ public:
     bool isRestoring() const { return m_restoring; }
     bool isLost() const { return m_lost; }
     TextureSource getSourceKind() const { return m_source; }
-    const XMLNode &getSourceNode() const { return m_sourceNode; }
+    // A copy of the node the texture was last loaded from (kinds node and
+    // part); kept packed, since every texture keeps one for its rebuilds.
+    XMLNode getSourceNode() const { return m_sourceNode.unpack(); }
     bool getNotify() const { return m_notify; }
     void setNotify(bool on) { m_notify = on; }
     bool getFilterDefault() const { return m_filterDefault; }
@@ -125,7 +128,7 @@ protected:
     bool m_loaded = false;
     bool m_restoring = false;
     TextureSource m_source = TextureSource::None;
-    XMLNode m_sourceNode;
+    PackedXMLNode m_sourceNode;
     bool m_filterDefault = true;
     std::vector<std::wstring> m_applyFilter;
     std::vector<std::wstring> m_dontApplyFilter;

@@ -119,12 +119,12 @@ void Texture2D::rebuild()
     const TextureSizeLimits unlimited(0, 0xFFFFFFFFu, true, true);
     switch (m_source) {
     case TextureSource::Node: {
-        const XMLNode node(m_sourceNode);
+        const XMLNode node = m_sourceNode.unpack();
         loadFromNode(node, unlimited);
         break;
     }
     case TextureSource::Part: {
-        const XMLNode node(m_sourceNode);
+        const XMLNode node = m_sourceNode.unpack();
         BaseTexture *parent = m_parent;
         if (parent) {
             parent->addRef(); // the part's link may be the last reference

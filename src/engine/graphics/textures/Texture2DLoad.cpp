@@ -77,20 +77,18 @@ std::int32_t scaled(std::int32_t value, float scale)
 
 bool Texture2D::loadFromNode(const XMLNode &node, const TextureSizeLimits &limits)
 {
-    // The node may be this texture's own source node (a rebuild).
-    const XMLNode source(node);
     release(false);
-    loadFilterLists(source);
-    load(source);
-    if (const XMLNode *info = source.getChild(L"FILE_INFO"))
+    loadFilterLists(node);
+    load(node);
+    if (const XMLNode *info = node.getChild(L"FILE_INFO"))
         m_fileInfo.load2D(*info);
     TextureSizeLimits ownLimits = limits;
-    if (const XMLNode *quality = source.getChild(L"QUALTIY"))
+    if (const XMLNode *quality = node.getChild(L"QUALTIY"))
         ownLimits.load(*quality);
     bool clearRgb = false;
     readBool(node, L"CLEAR_RGB", clearRgb);
     m_source = TextureSource::Node;
-    m_sourceNode = source;
+    m_sourceNode.pack(node);
     const XMLNode *fileNode = node.getChild(L"FILE");
     if (!fileNode) {
         warnAt(node, L"no FILE: the texture is not loaded");
@@ -231,22 +229,21 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
     auto *parent = dynamic_cast<Texture2D *>(parentTexture);
     if (!parent)
         return false;
-    const XMLNode source(node); // may be this texture's own source node
     if (!m_suspended)
         parent->getD3DTexture();
     release(false);
     m_scaleX = parent->m_scaleX;
     m_scaleY = parent->m_scaleY;
     bool cut = false, pow2 = true;
-    loadFilterLists(source);
+    loadFilterLists(node);
     m_fileName = parent->getFileName();
-    load(source);
+    load(node);
     readBool(node, L"CUT", cut);
     readBool(node, L"POW2", pow2);
 
     RECT r = partRectangle(node);
     m_fileInfo = parent->getFileInfo();
-    if (const XMLNode *info = source.getChild(L"FILE_INFO"))
+    if (const XMLNode *info = node.getChild(L"FILE_INFO"))
         m_fileInfo.load2D(*info);
     if (m_fileInfo.Format == 0)
         m_fileInfo.Format = parent->getFileInfo().Format;
@@ -315,7 +312,7 @@ bool Texture2D::loadPart(const XMLNode &node, BaseTexture *parentTexture)
     }
 
     m_source = TextureSource::Part;
-    m_sourceNode = source;
+    m_sourceNode.pack(node);
     parent->addRef();
     if (m_parent)
         m_parent->release();

@@ -55,7 +55,7 @@ bool Texture3D::loadFromNode(const XMLNode &node)
     if (!loadBytes(file, fileNode))
         return false;
     m_source = TextureSource::Node;
-    m_sourceNode = source;
+    m_sourceNode.pack(source);
     return true;
 }
 
@@ -112,7 +112,7 @@ void Texture3D::onDeviceReset()
     m_lost = false;
     m_restoring = true;
     switch (m_source) {
-    case TextureSource::Node: loadFromNode(m_sourceNode); break;
+    case TextureSource::Node: loadFromNode(m_sourceNode.unpack()); break;
     case TextureSource::Empty:
         create(m_fileInfo.Width, m_fileInfo.Height, m_fileInfo.Depth, m_fileInfo.MipLevels, m_fileInfo.Usage,
                m_fileInfo.Format, m_fileInfo.Pool);

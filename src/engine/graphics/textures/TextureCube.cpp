@@ -45,7 +45,7 @@ bool TextureCube::loadFromNode(const XMLNode &node)
     }
     m_loaded = true;
     m_source = TextureSource::Node;
-    m_sourceNode = source;
+    m_sourceNode.pack(source);
     applyPoolRule(fi.Pool, fi.Usage, false, true);
     return true;
 }
@@ -82,7 +82,7 @@ void TextureCube::onDeviceReset()
     m_lost = false;
     m_restoring = true;
     if (m_source == TextureSource::Node)
-        loadFromNode(m_sourceNode);
+        loadFromNode(m_sourceNode.unpack());
     else if (m_source == TextureSource::Empty)
         create(m_fileInfo.Size, m_fileInfo.MipLevels, m_fileInfo.Usage, m_fileInfo.Format, m_fileInfo.Pool);
     m_restoring = false;

@@ -54,9 +54,26 @@ void TextureCardPictures::releaseTextures()
 
 void TextureCardPictures::load(const Vel3D::XMLNode &node)
 {
+    releaseTextures();
+    m_ratios.fill(1.0f);
+    m_unread.pack(node);
+}
+
+void TextureCardPictures::readTextures() const
+{
+    if (m_unread.empty())
+        return;
+    // Pictures are never made const: this only fills in what they hold.
+    auto &self = const_cast<TextureCardPictures &>(*this);
+    const Vel3D::XMLNode node = self.m_unread.unpack();
+    self.m_unread.clear();
+    self.fillSlots(node);
+}
+
+void TextureCardPictures::fillSlots(const Vel3D::XMLNode &node)
+{
     auto textures = std::make_unique<Vel3D::TextureManager>();
     textures->loadTextures(node, Vel3D::TextureSizeLimits(1u, 0xFFFFFFFFu, true, true));
-    releaseTextures();
     for (int slot : lookupOrder())
         if (Vel3D::BaseTexture *texture = textures->findTexture(Kartenset::slotName(slot)))
             setSlotTexture(slot, texture);
@@ -71,11 +88,13 @@ void TextureCardPictures::load(const Vel3D::XMLNode &node)
 
 Vel3D::BaseTexture *TextureCardPictures::getTexture(int slot) const
 {
+    readTextures();
     return inRange(slot) ? m_slots[static_cast<std::size_t>(slot)] : nullptr;
 }
 
 float TextureCardPictures::getRatio(int slot) const
 {
+    readTextures();
     return inRange(slot) ? m_ratios[static_cast<std::size_t>(slot)] : 1.0f;
 }
 
@@ -91,6 +110,9 @@ bool TextureCardPictures::readAlpha(int slot, const D3DXVECTOR2 &unit, float &al
 
 void TextureCardPictures::setResumed(bool resume)
 {
+    // Textures not read yet hold nothing to suspend.
+    if (!resume && !m_unread.empty())
+        return;
     if (resume) {
         // The pictures come up as they are first drawn: a table shows a few
         // dozen of a set's pictures and the menus none, so decoding all of
@@ -111,6 +133,7 @@ void TextureCardPictures::setResumed(bool resume)
 
 void TextureCardPictures::measureRatios()
 {
+    readTextures();
     for (int slot = 0; slot < Kartenset::SLOT_COUNT; ++slot) {
         float ratio = 1.0f;
         if (auto *texture = dynamic_cast<Vel3D::Texture2D *>(m_slots[static_cast<std::size_t>(slot)])) {
@@ -124,6 +147,7 @@ void TextureCardPictures::measureRatios()
 
 void TextureCardPictures::setSlotTexture(int slot, Vel3D::BaseTexture *texture)
 {
+    readTextures();
     if (!inRange(slot))
         return;
     Vel3D::BaseTexture *&held = m_slots[static_cast<std::size_t>(slot)];

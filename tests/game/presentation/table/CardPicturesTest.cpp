@@ -10,6 +10,7 @@
 #include "engine/graphics/textures/Texture2D.h"
 #include "engine/graphics/textures/TexInitParams.h"
 #include "engine/graphics/TextureFixture.h"
+#include "game/presentation/style/StyleManager.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,59 @@ TEST_F(CardPicturesTest, TheSetKeepsItsTexturesAliveAndReleasesThem)
     texture->release();
 }
 
+// A set's textures are read when its pictures are first asked for, from
+// what the set kept of its node; choosing a set through the style manager
+// reads them at once, and the sets no one chose hold no texture.
+TEST_F(CardPicturesTest, ASetReadsItsTexturesWhenItsPicturesAreFirstAskedFor)
+{
+    const std::wstring face = picture("face.png", 10, 20, 0xFFFF0000u);
+    const std::wstring back = picture("back.png", 10, 14, 0xFF0000FFu);
+    const auto pictures = [](const Kartenset *set) {
+        return dynamic_cast<TextureCardPictures *>(set->getPictures());
+    };
+    Vel3D::DataWarningLog log;
+    std::vector<Kartenset *> sets;
+    for (const wchar_t *name : {L"A", L"B", L"C"}) {
+        // The node is gone before any texture is read.
+        const Vel3D::XMLNode root =
+            node(std::wstring(L"<KARTENSET NAME=\"") + name + L"\">" + texture(L"PIK_DAME", face) +
+                 texture(L"BACK_1", back) + texture(L"BACK_2", back + L"x") + L"</KARTENSET>");
+        sets.push_back(loadKartenset(root));
+        ASSERT_NE(pictures(sets.back()), nullptr);
+    }
+    for (Kartenset *set : sets)
+        set->loadTextures(false);
+    for (Kartenset *set : sets)
+        EXPECT_FALSE(pictures(set)->texturesRead()) << "suspending a set reads nothing";
+    EXPECT_TRUE(log.empty()) << "the missing back is not looked for before its set is";
+
+    // A const look reads them: ratio, texture and pixels.
+    const Kartenset &a = *sets[0];
+    EXPECT_FLOAT_EQ(a.getSlotRatio(Kartenset::faceSlot(2, 11)), 0.5f);
+    EXPECT_TRUE(pictures(&a)->texturesRead());
+    EXPECT_EQ(pixel(a.getFaceTexture(2, 11), 3, 7), 0xFFFF0000u);
+    EXPECT_EQ(a.getBackTexture(1, 0), nullptr);
+    ASSERT_EQ(log.warnings().size(), 1u) << "the missing back, once";
+    EXPECT_NE(log.texts()[0].find(L"back.pngx"), std::wstring::npos);
+
+    StyleManager::resetInstance();
+    StyleManager &styles = StyleManager::getInstance();
+    for (Kartenset *set : sets)
+        styles.addKartenset(set);
+    styles.setKartenset(sets[1]);
+    EXPECT_TRUE(pictures(sets[1])->texturesRead()) << "the chosen set's textures are read as it is chosen";
+    EXPECT_FALSE(pictures(sets[2])->texturesRead());
+    Vel3D::BaseTexture *chosenBack = sets[1]->getBackTexture(0, 0);
+    ASSERT_NE(chosenBack, nullptr);
+    styles.setKartenset(sets[2]);
+    EXPECT_TRUE(pictures(sets[2])->texturesRead());
+    EXPECT_TRUE(chosenBack->isSuspended()) << "the set left suspends its pictures";
+    EXPECT_EQ(pixel(sets[2]->getBackTexture(0, 0), 1, 1), 0xFF0000FFu);
+    for (Kartenset *set : sets)
+        set->release();
+    StyleManager::resetInstance();
+}
+
 TEST_F(CardPicturesTest, AFileThatCannotBeReadGivesTheDefaults)
 {
     Vel3D::DataWarningLog log;
@@ -136,8 +190,6 @@ TEST_F(CardPicturesTest, TheGeneratedStandardSet)
     Vel3D::addSearchFolder((testsupport::sourceDir() / "gamedata").wstring());
     Vel3D::DataWarningLog log;
     Kartenset *set = loadKartensetFile(L"data\\Kartensets\\Standard.kst");
-    for (const std::wstring &warning : log.texts())
-        ADD_FAILURE() << std::string(warning.begin(), warning.end());
     EXPECT_EQ(set->getName(), L"Standard");
     EXPECT_EQ(set->cardSize, D3DXVECTOR2(100, 140));
     EXPECT_TRUE(set->useTextureCheck);
@@ -148,6 +200,8 @@ TEST_F(CardPicturesTest, TheGeneratedStandardSet)
         EXPECT_NE(set->getSlotTexture(slot), nullptr) << std::string(name.begin(), name.end());
         EXPECT_NEAR(set->getSlotRatio(slot), 5.0f / 7.0f, 1e-6) << std::string(name.begin(), name.end());
     }
+    for (const std::wstring &warning : log.texts())
+        ADD_FAILURE() << std::string(warning.begin(), warning.end());
     EXPECT_NE(set->getBackTexture(0, 0), set->getBackTexture(0, 1)) << "the flat backs are pictures of their own";
     Vel3D::BaseTexture *face = set->getFaceTexture(3, 9);
     EXPECT_EQ(pixel(face, 0, 0) >> 24, 0u) << "outside the rounded corner";
