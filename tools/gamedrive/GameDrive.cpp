@@ -10,6 +10,7 @@
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/runtime/StartUp.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "engine/sound/OALSound.h"
 #include "game/app/GameHooks.h"
 #include "game/app/SolitaireGame2.h"
 #include "game/presentation/VelGlobals.h"
@@ -210,12 +211,13 @@ int run(const Options &given)
         std::cerr << "gamedrive: no data folder \"" << options.root.string() << "\"\n";
         return 1;
     }
-    // Off-screen and silent unless the environment asks for other drivers
-    // (in real time the environment's own); the user data in the folder of
-    // this run.
+    // Off-screen unless the environment asks for another video driver, and
+    // silent as on a machine without a sound device: no OpenAL device and
+    // no mixing thread beside the frames (in real time the environment's
+    // own); the user data in the folder of this run.
     if (!options.realTime) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
+        Vel3DNew::OALSound::getInstance().simulateMissingOutput(true, false);
     }
     setenv("XDG_DATA_HOME", options.userFolder.c_str(), 1);
     std::cerr << "gamedrive: user data in " << options.userFolder.string() << "\n";

@@ -3,8 +3,10 @@
 //
 // run() goes through the program's real start (runProgram with the game's
 // settings and its own game part) in the data folder, with a fresh user data
-// folder unless one is given, on the off-screen video driver and OpenAL's
-// null device unless the environment names others. The engine's tick source
+// folder unless one is given, on the off-screen video driver unless the
+// environment names another, and on the engine's silent output (no OpenAL
+// device: the sounds play on the game's own clock and nothing is heard,
+// which nothing could be in step with anyway). The engine's tick source
 // is a fake clock that moves only inside the program's own waits (the splash
 // pictures, the main loop's wait for the next frame), so frames come 1/60 s
 // of game time apart and as fast as the machine draws them. The script runs
