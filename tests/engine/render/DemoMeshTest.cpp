@@ -9,7 +9,7 @@ using sceneview::MeshVertex;
 
 namespace {
 
-D3DXVECTOR3 at(const MeshData &mesh, std::uint16_t index)
+D3DXVECTOR3 vertexAt(const MeshData &mesh, std::uint16_t index)
 {
     const MeshVertex &v = mesh.vertices[index];
     return {v.x, v.y, v.z};
@@ -25,8 +25,8 @@ std::size_t checkFaces(const MeshData &mesh, Outward outward)
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         for (int k = 0; k < 3; ++k)
             EXPECT_LT(mesh.indices[i + k], mesh.vertices.size());
-        const D3DXVECTOR3 a = at(mesh, mesh.indices[i]), b = at(mesh, mesh.indices[i + 1]),
-                          c = at(mesh, mesh.indices[i + 2]);
+        const D3DXVECTOR3 a = vertexAt(mesh, mesh.indices[i]), b = vertexAt(mesh, mesh.indices[i + 1]),
+                          c = vertexAt(mesh, mesh.indices[i + 2]);
         const D3DXVECTOR3 ab = b - a, ac = c - a;
         D3DXVECTOR3 face;
         D3DXVec3Cross(&face, &ab, &ac);

@@ -16,8 +16,6 @@ using Solitaire::MediaPlayer;
 
 namespace {
 
-constexpr double kBlock = 1.0 / 60.0;
-
 std::wstring fixture(const wchar_t *name)
 {
     return std::wstring(L"data\\Sounds\\") + name;

@@ -47,6 +47,9 @@ struct Block {
     }
 };
 
+// The seconds one update renders with the host's default step.
+inline constexpr double kBlock = 1.0 / 60.0;
+
 class FixedStepHost : public Vel3DNew::SoundHost {
 public:
     sigslot::signal1<const bool &> &activitySignal() override { return activity; }
@@ -55,7 +58,7 @@ public:
 
     sigslot::signal1<const bool &> activity;
     bool active = true;
-    double step = 1.0 / 60.0;
+    double step = kBlock;
 };
 
 // The fixture's WAV files sit below this folder as data\Sounds\*.wav.

@@ -18,8 +18,6 @@ using namespace soundtest;
 
 namespace {
 
-constexpr double kBlock = 1.0 / 60.0;
-
 // A bank "S" streaming the MP3 fixtures, with a cue per wave: name in
 // capitals, LOOP as given.
 std::wstring streamBank(const std::vector<std::pair<std::wstring, std::wstring>> &waves, int loop = 1)

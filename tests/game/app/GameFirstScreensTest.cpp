@@ -2,6 +2,7 @@
 // them: clicks and typed keys through the game's own input slots.
 #include "game/app/GameFixture.h"
 #include "game/app/GameScreenText.h"
+#include "game/app/TablePageChecks.h"
 
 #include "engine/core/diagnostics/DataWarning.h"
 #include "engine/core/file/File.h"
@@ -556,11 +557,6 @@ std::wstring captionOf(Vel3D::GUIWindow *window)
     return button && button->getLabel() ? button->getLabel()->getText() : L"(no label)";
 }
 
-bool overlaps(const Vel3D::FRect &a, const Vel3D::FRect &b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // The free-game screen in the player's language: the lists hold the
 // catalogue's categories, the chosen category's games and the chosen
 // game's variants with their texts; a game with one variant hides the
@@ -654,7 +650,7 @@ TEST_F(FirstScreens, TheFreeGameScreenListsTheCatalogueInEitherLanguage)
                                          L"FG_VariantenPanel"}) {
                 if (std::wstring(other) == L"FG_VariantenPanel" && !variantsShown)
                     continue;
-                EXPECT_FALSE(overlaps(preview, gui.findWindow(other)->getScreenRect()))
+                EXPECT_FALSE(tablepage::overlaps(preview, gui.findWindow(other)->getScreenRect()))
                     << "the preview covers " << platform::utf16ToUtf8(other) << (single ? " (one variant)" : "");
             }
             picture(c.pictures[single ? 1 : 0]);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace gamemenustest {
+
 namespace {
 
 using gametest::parse;
@@ -289,3 +291,5 @@ TEST_F(Menus, ARevealedBuildingBurstsItsOwnEffectOnce)
 }
 
 } // namespace
+
+} // namespace gamemenustest

@@ -28,7 +28,7 @@ void killAtStep(AtomicWriteStep step)
         std::raise(SIGKILL);
 }
 
-std::wstring wide(const std::filesystem::path &path)
+std::wstring widePath(const std::filesystem::path &path)
 {
     const std::string text = path.string();
     return std::wstring(text.begin(), text.end());
@@ -63,7 +63,7 @@ TEST(AtomicFile, KillAtAnyMomentLeavesOldOrNewFile)
     const std::filesystem::path file = dir.path() / "config.cfg";
     const std::string oldBytes = pattern(300, 'a');
     const std::string newBytes = pattern(420, 'Q');
-    ASSERT_TRUE(writeFileAtomically(wide(file), oldBytes));
+    ASSERT_TRUE(writeFileAtomically(widePath(file), oldBytes));
 
     // Every byte near both ends, a stride through the middle (each kill
     // costs a fork).
@@ -75,7 +75,7 @@ TEST(AtomicFile, KillAtAnyMomentLeavesOldOrNewFile)
         g_killAt = AtomicWriteStep::BytesWritten;
         ASSERT_EQ(runChild([&] {
                       setAtomicWriteProbe(killAtStep, limit);
-                      writeFileAtomically(wide(file), newBytes);
+                      writeFileAtomically(widePath(file), newBytes);
                   }),
                   SIGKILL);
         ASSERT_EQ(readBytes(file), oldBytes) << "killed after byte " << limit;
@@ -91,17 +91,17 @@ TEST(AtomicFile, KillAtAnyMomentLeavesOldOrNewFile)
         {AtomicWriteStep::FolderSynced, true},
     };
     for (const auto &c : steps) {
-        ASSERT_TRUE(writeFileAtomically(wide(file), oldBytes));
+        ASSERT_TRUE(writeFileAtomically(widePath(file), oldBytes));
         g_killAt = c.step;
         ASSERT_EQ(runChild([&] {
                       setAtomicWriteProbe(killAtStep, newBytes.size());
-                      writeFileAtomically(wide(file), newBytes);
+                      writeFileAtomically(widePath(file), newBytes);
                   }),
                   SIGKILL);
         EXPECT_EQ(readBytes(file), c.renamed ? newBytes : oldBytes) << "step " << static_cast<int>(c.step);
     }
 
-    ASSERT_TRUE(writeFileAtomically(wide(file), oldBytes));
+    ASSERT_TRUE(writeFileAtomically(widePath(file), oldBytes));
     EXPECT_EQ(readBytes(file), oldBytes);
     EXPECT_TRUE(othersIn(dir.path(), "config.cfg").empty());
 }
@@ -118,7 +118,7 @@ TEST(AtomicFile, TwoWritersAtOnceLeaveOneWholeFile)
     const auto writer = [&](const std::string &bytes) {
         return testsupport::startChild([&] {
             for (int i = 0; i < 100; ++i)
-                if (!writeFileAtomically(wide(file), bytes))
+                if (!writeFileAtomically(widePath(file), bytes))
                     ::_exit(1);
         });
     };
@@ -158,11 +158,11 @@ TEST(AtomicFile, CleanUpSparesAWriteInFlight)
     bool slowWrote = false;
     std::thread slow([&] {
         g_pausedThread = std::this_thread::get_id();
-        slowWrote = writeFileAtomically(wide(file), "slow and last");
+        slowWrote = writeFileAtomically(widePath(file), "slow and last");
     });
     while (g_phase != 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(writeFileAtomically(wide(file), "quick"));
+    EXPECT_TRUE(writeFileAtomically(widePath(file), "quick"));
     g_phase = 2;
     slow.join();
     setAtomicWriteProbe(nullptr, 0);
@@ -174,9 +174,9 @@ TEST(AtomicFile, NewFileNeverReplacesAnExistingOne)
 {
     TempDir dir;
     const std::filesystem::path file = dir.path() / "copy-1";
-    EXPECT_EQ(writeNewFileAtomically(wide(file), "first"), NewFileResult::Written);
+    EXPECT_EQ(writeNewFileAtomically(widePath(file), "first"), NewFileResult::Written);
     std::string reason;
-    EXPECT_EQ(writeNewFileAtomically(wide(file), "second", &reason), NewFileResult::Exists);
+    EXPECT_EQ(writeNewFileAtomically(widePath(file), "second", &reason), NewFileResult::Exists);
     EXPECT_EQ(readBytes(file), "first");
     EXPECT_TRUE(othersIn(dir.path(), "copy-1").empty());
 }
@@ -185,14 +185,14 @@ TEST(AtomicFile, FailureKeepsTheOldFileAndSaysWhy)
 {
     TempDir dir;
     std::string reason;
-    EXPECT_FALSE(writeFileAtomically(wide(dir.path() / "missing" / "profile.prf"), "x", &reason));
+    EXPECT_FALSE(writeFileAtomically(widePath(dir.path() / "missing" / "profile.prf"), "x", &reason));
     EXPECT_NE(reason.find("create"), std::string::npos) << reason;
 
     // A folder in the file's place: the rename fails, the folder stays and
     // no temporary is left.
     std::filesystem::create_directory(dir.path() / "taken");
     std::filesystem::create_directory(dir.path() / "taken" / "inside");
-    EXPECT_FALSE(writeFileAtomically(wide(dir.path() / "taken"), "x", &reason));
+    EXPECT_FALSE(writeFileAtomically(widePath(dir.path() / "taken"), "x", &reason));
     EXPECT_NE(reason.find("rename"), std::string::npos) << reason;
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken" / "inside"));
     EXPECT_TRUE(othersIn(dir.path(), "taken").empty());

@@ -10,7 +10,14 @@
 #include <vector>
 
 using namespace Vel3D;
-using namespace platform;
+using platform::DIK_A;
+using platform::DIK_D;
+using platform::DIK_DOWN;
+using platform::DIK_LCONTROL;
+using platform::DIK_LSHIFT;
+using platform::DIK_S;
+using platform::DIK_UP;
+using platform::DIK_W;
 using cameratest::nearVector;
 
 namespace {

@@ -13,24 +13,25 @@ using Vel3D::Effect;
 namespace {
 
 // The sprite vertex of both layouts (48 bytes).
-struct SpriteVertex {
+struct EffectVertex {
     float x, y, z, w;
     platform::D3DCOLOR colour;
     float u, v;
     float slot;
     float centre[4];
 };
-static_assert(sizeof(SpriteVertex) == 48);
+static_assert(sizeof(EffectVertex) == 48);
 
 constexpr platform::DWORD kFvf2D = 0x2C0344;
 constexpr platform::DWORD kFvf3D = 0x2C4342;
 
-std::array<SpriteVertex, 4> quad(float left, float top, float right, float bottom, platform::D3DCOLOR colour,
+std::array<EffectVertex, 4> quad(float left, float top, float right, float bottom, platform::D3DCOLOR colour,
                                  float slot, float w = 1.0f)
 {
-    return {SpriteVertex{left, top, 0, w, colour, 0, 0, slot, {}}, SpriteVertex{right, top, 0, w, colour, 1, 0, slot, {}},
-            SpriteVertex{left, bottom, 0, w, colour, 0, 1, slot, {}},
-            SpriteVertex{right, bottom, 0, w, colour, 1, 1, slot, {}}};
+    return {EffectVertex{left, top, 0, w, colour, 0, 0, slot, {}},
+            EffectVertex{right, top, 0, w, colour, 1, 0, slot, {}},
+            EffectVertex{left, bottom, 0, w, colour, 0, 1, slot, {}},
+            EffectVertex{right, bottom, 0, w, colour, 1, 1, slot, {}}};
 }
 
 class SpriteEffect : public EffectDevice {
@@ -49,7 +50,7 @@ protected:
         fx = sprite->getD3DXEffect();
         ASSERT_NE(fx, nullptr);
     }
-    void draw(const char *technique, const std::array<SpriteVertex, 4> &vertices, platform::DWORD fvf)
+    void draw(const char *technique, const std::array<EffectVertex, 4> &vertices, platform::DWORD fvf)
     {
         ASSERT_TRUE(fx->SetTechnique(technique));
         platform::UINT passes = 0;
@@ -58,7 +59,7 @@ protected:
         ASSERT_TRUE(fx->BeginPass(0));
         platform::Direct3DDevice &d = *device->getDevice();
         ASSERT_TRUE(d.setFVF(fvf));
-        EXPECT_TRUE(d.drawPrimitiveUP(platform::D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(SpriteVertex)));
+        EXPECT_TRUE(d.drawPrimitiveUP(platform::D3DPT_TRIANGLESTRIP, 2, vertices.data(), sizeof(EffectVertex)));
         fx->EndPass();
         fx->End();
     }
@@ -151,8 +152,8 @@ TEST_F(SpriteEffect, ThreeDimensionalQuadsGoThroughViewAndProjection)
     d.setRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
     d.clear(platform::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     // World x 20..40 lands at 10..30 after the view; y 8..16 stays.
-    std::array<SpriteVertex, 4> vertices = quad(20, 8, 40, 16, 0xFF00FF00u, 0);
-    for (SpriteVertex &v : vertices) {
+    std::array<EffectVertex, 4> vertices = quad(20, 8, 40, 16, 0xFF00FF00u, 0);
+    for (EffectVertex &v : vertices) {
         v.centre[0] = 30;
         v.centre[1] = 12;
     }
@@ -199,8 +200,8 @@ TEST_F(SpriteEffect, TwoDimensionalPassesLeaveTheDepthPlaneOut)
     ASSERT_TRUE(fx->SetMatrix("g_View", &identity));
     ASSERT_TRUE(fx->SetMatrix("g_Projection", &projection));
     d.setRenderState(platform::D3DRS_ZFUNC, platform::D3DCMP_LESSEQUAL);
-    std::array<SpriteVertex, 4> behind = quad(0, 0, 64, 48, 0xFFFF0000u, 0);
-    for (SpriteVertex &v : behind) {
+    std::array<EffectVertex, 4> behind = quad(0, 0, 64, 48, 0xFFFF0000u, 0);
+    for (EffectVertex &v : behind) {
         v.z = 0.5f;
         v.centre[0] = 32;
         v.centre[1] = 24;

@@ -21,7 +21,7 @@ std::wstring checkboxFile(const std::wstring &attributes, const std::wstring &ch
 
 const wchar_t *kBothParts = L"<CHECKBOX_BUTTON_PARAMS/><LABEL_PARAMS TEXT=\"caption\"/>";
 
-struct SignalLog : sigslot::has_slots<> {
+struct CheckboxLog : sigslot::has_slots<> {
     std::wstring log;
     void onChanged(GUICheckboxButton &b) { log += b.getName() + (b.isChecked() ? L"+ " : L"- "); }
     void onDown(GUIWindow &w, const bool &) { log += w.getName() + L" down "; }
@@ -165,11 +165,11 @@ TEST_F(WidgetTest, CheckboxPressesGoToTheBox)
         auto *checkbox = load<GUICheckbox>(
             checkboxFile(send ? L"" : L"SEND_TO_BOX=\"0\"", kBothParts), L"CB");
         ASSERT_NE(checkbox, nullptr);
-        SignalLog log;
-        checkbox->getButton()->signalCheckedChanged.connect(&log, &SignalLog::onChanged);
+        CheckboxLog log;
+        checkbox->getButton()->signalCheckedChanged.connect(&log, &CheckboxLog::onChanged);
         for (GUIWindow *w : {static_cast<GUIWindow *>(checkbox), static_cast<GUIWindow *>(checkbox->getButton())}) {
-            w->signalLeftDown.connect(&log, &SignalLog::onDown);
-            w->signalLeftClick.connect(&log, &SignalLog::onClick);
+            w->signalLeftDown.connect(&log, &CheckboxLog::onDown);
+            w->signalLeftClick.connect(&log, &CheckboxLog::onClick);
         }
         // On the caption (which ignores input): the checkbox is hit.
         click(120, 50);

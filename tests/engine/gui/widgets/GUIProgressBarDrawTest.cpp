@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace progressbardrawtest {
+
 namespace {
 
 using namespace Vel3D;
@@ -101,3 +103,5 @@ TEST_F(GUIProgressBarDrawTest, TheCutFillShowsTheShownShareOfItsPicture)
         EXPECT_TRUE(nearColor(pixel(30, 8), kBlack)) << what << ": nothing above the bar";
     }
 }
+
+} // namespace progressbardrawtest
