@@ -63,6 +63,10 @@ constexpr double kLongestWait = 100.0;
 // streams' refills and the ends of its sounds, ends it sooner).
 constexpr double kLongestStandingWait = 1000.0;
 
+// The device texture bytes freed while a screen stands that make a rest hand
+// the heap back (a 512 x 512 picture).
+constexpr std::int64_t kTexturesFreedWorthAHandBack = 1 << 20;
+
 struct CommandSpec {
     const wchar_t *name;
     const wchar_t *help;
@@ -350,6 +354,7 @@ void Vel3DEngine::releaseAfterStart()
     platform::releaseFreeMemory();
     // A rest right after has nothing new to give.
     m_presentsAtRelease = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
+    m_deviceTexturesAtRelease = platform::textureMemory().deviceTextures;
 }
 
 double Vel3DEngine::standingWait(double standingFor) const
@@ -370,11 +375,17 @@ void Vel3DEngine::releaseAtRest()
     // play time's second), has nothing new to give: handing the heap's top
     // back then only makes the next frame fault the same pages in again,
     // and each trim stops every thread to flush its address translations.
+    // Textures suspended while the screen stands (their clock ran out) have
+    // freed their storage, from the heap when it came from there: a screen's
+    // picture is worth a hand back, a few small ones are not.
     const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
     const long presents = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
-    if (presents == m_presentsAtRelease)
+    const std::int64_t deviceTextures = platform::textureMemory().deviceTextures;
+    m_deviceTexturesAtRelease = std::max(m_deviceTexturesAtRelease, deviceTextures);
+    if (presents == m_presentsAtRelease && m_deviceTexturesAtRelease - deviceTextures < kTexturesFreedWorthAHandBack)
         return;
     m_presentsAtRelease = presents;
+    m_deviceTexturesAtRelease = deviceTextures;
     platform::releaseFreeMemory();
 }
 

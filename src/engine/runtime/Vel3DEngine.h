@@ -287,9 +287,10 @@ private:
     // The start menu takes input and the start's freed memory has not gone
     // back yet: the loop's next wait hands it back.
     bool m_startReleaseDue = false;
-    // The device's whole presents (not drawn in place) when memory last
-    // went back at a rest.
+    // The device's whole presents (not drawn in place) and its textures'
+    // bytes when memory last went back at a rest.
     long m_presentsAtRelease = -1;
+    std::int64_t m_deviceTexturesAtRelease = -1;
 };
 
 // The process-wide instancing switch (command-line option INSTANCING); read

@@ -5,6 +5,7 @@
 #include "engine/runtime/UserGlobals.h"
 #include "engine/scene/ObjektManager.h"
 #include "platform/base/Memory.h"
+#include "platform/gl/Direct3DTexture.h"
 
 #include <SDL2/SDL.h>
 
@@ -428,6 +429,63 @@ TEST_F(MainLoop, TheStartsFreedMemoryGoesBackInTheFirstWaitAfterTheFirstPicture)
         }
         engine->render.disconnect(&frame);
     }
+}
+
+namespace {
+
+// Presents on its first render only and says its screen stands.
+struct PresentingOnce : sigslot::has_slots<> {
+    Vel3D::Vel3DEngine *engine = nullptr;
+    int frames = 0;
+    void onRender()
+    {
+        if (frames++ == 0) {
+            platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+            device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+            device->present();
+        }
+        engine->setStandingFor(10.0);
+    }
+};
+
+} // namespace
+
+// A large texture that goes while the screen stands (its clock ran out,
+// nothing is drawn) hands its storage back at the next rest; a rest with
+// nothing new, or after a small texture went, hands nothing back.
+TEST_F(MainLoop, ATextureGoneWhileTheScreenStandsGoesBackAtTheNextRest)
+{
+    PresentingOnce frame;
+    frame.engine = engine;
+    engine->render.connect(&frame, &PresentingOnce::onRender);
+    platform::Direct3DTexture *texture = nullptr, *small = nullptr;
+    ASSERT_TRUE(platform::D3DXCreateTexture(engine->getD3DInterface()->getDevice(), 512, 512, 1, 0,
+                                            platform::format::A8R8G8B8, platform::D3DPOOL_DEFAULT, &texture));
+    ASSERT_TRUE(platform::D3DXCreateTexture(engine->getD3DInterface()->getDevice(), 64, 64, 1, 0,
+                                            platform::format::A8R8G8B8, platform::D3DPOOL_DEFAULT, &small));
+    ASSERT_TRUE(engine->startLoop());
+    // The releases of the passes up to and with the next wait.
+    const auto releasesToTheNextRest = [&] {
+        const unsigned before = platform::freeMemoryReleases();
+        for (int pass = 0; pass < 20; ++pass) {
+            const std::uint64_t slept = clock.slept();
+            engine->runPass();
+            if (clock.slept() != slept)
+                return platform::freeMemoryReleases() - before;
+        }
+        ADD_FAILURE() << "no rest";
+        return 0u;
+    };
+    clock.advance(17);
+    EXPECT_EQ(releasesToTheNextRest(), 1u) << "the start's";
+    EXPECT_EQ(releasesToTheNextRest(), 0u) << "nothing new";
+    small->Release();
+    EXPECT_EQ(releasesToTheNextRest(), 0u) << "a small texture gone";
+    texture->Release();
+    EXPECT_EQ(releasesToTheNextRest(), 1u) << "the texture gone";
+    EXPECT_EQ(releasesToTheNextRest(), 0u) << "nothing new after it";
+    EXPECT_EQ(frame.frames, 5) << "a frame before each rest";
+    engine->render.disconnect(&frame);
 }
 
 TEST_F(MainLoop, StallNeverCatchesUp)
