@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace Solitaire {
 
@@ -436,6 +437,195 @@ double leastArrowCost(const FRect &page, const FRect &t)
     return std::max(std::sqrt(dx * dx + dy * dy), static_cast<double>(kTablePageArrowShown)) - 1.0;
 }
 
+// Cards lined up on the table, so that a way across the line meets several:
+// a column (cards as wide as one another, one above the other, as a
+// tableau's pile fans them out) or a row (cards as high, side by side).
+struct CardLine {
+    // Across the line: where its cards start and end (left and right for a
+    // column); along it: where each card starts, and where each ends (top
+    // and bottom), each in order.
+    float from = 0.0f, to = 0.0f;
+    std::vector<float> starts, ends;
+};
+
+struct CardLines {
+    std::vector<CardLine> columns, rows;
+};
+
+// A way that passes this close to a card crosses it however the arrow is
+// drawn (a drawn arrow keeps three pixels or more off the cards, a pixel is
+// left for rounding).
+constexpr float kHeld = 2.0f;
+
+CardLines cardLinesOf(const std::vector<FRect> &rects)
+{
+    CardLines lines;
+    const auto lineUp = [&rects](std::vector<CardLine> &out, bool columns) {
+        std::vector<FRect> sorted(rects);
+        std::sort(sorted.begin(), sorted.end(), [columns](const FRect &p, const FRect &q) {
+            return columns ? std::tie(p.left, p.right, p.top) < std::tie(q.left, q.right, q.top)
+                           : std::tie(p.top, p.bottom, p.left) < std::tie(q.top, q.bottom, q.left);
+        });
+        for (const FRect &card : sorted) {
+            const FRect r = grown(card, kHeld);
+            const float from = columns ? r.left : r.top, to = columns ? r.right : r.bottom;
+            if (out.empty() || out.back().from != from || out.back().to != to)
+                out.push_back({from, to, {}, {}});
+            out.back().starts.push_back(columns ? r.top : r.left);
+            out.back().ends.push_back(columns ? r.bottom : r.right);
+        }
+        for (CardLine &line : out) {
+            std::sort(line.starts.begin(), line.starts.end());
+            std::sort(line.ends.begin(), line.ends.end());
+        }
+    };
+    lineUp(lines.columns, true);
+    lineUp(lines.rows, false);
+    return lines;
+}
+
+// The fewest cards of a line that a way across it meets, when where the way
+// crosses the line's near and far edge lies between `low` and `high` along
+// it and it moves at least `least` along the line on its way across.
+int fewestMet(const CardLine &line, double low, double high, double least)
+{
+    least = std::min(least, high - low);
+    if (least < 0.0)
+        return 0;
+    // A way covers a stretch [at, at + least] along the line, `at` from
+    // `low` to `high - least`; it meets the cards whose own stretch meets
+    // that: those that start by `at + least`, less those that end before
+    // `at`. The count only falls just past where a card ends: at the first
+    // place, or just past one of those.
+    const double last = high - least;
+    const std::vector<float> &starts = line.starts, &ends = line.ends;
+    std::size_t started = 0, ended = 0;
+    const auto startedBy = [&](double at) {
+        while (started < starts.size() && starts[started] - least <= at)
+            ++started;
+        return started;
+    };
+    while (ended < ends.size() && ends[ended] < low)
+        ++ended;
+    int fewest = static_cast<int>(startedBy(low) - ended);
+    while (fewest > 0 && ended < ends.size() && ends[ended] < last) {
+        const double at = ends[ended];
+        while (ended < ends.size() && ends[ended] <= at)
+            ++ended;
+        fewest = std::min(fewest, static_cast<int>(startedBy(at) - ended));
+    }
+    return fewest;
+}
+
+// How many cards every straight way from the points `from` (the corners of
+// where it may start) to the target (grown for rounding) crosses, at least,
+// counted over the lines of cards that lie wholly between the two. Where
+// such ways cross a line is bounded by the outermost two, each running
+// between a start and a corner of the target, and how far they move along
+// the line by the least slope any of them has.
+int crossingsAtLeast(const D3DXVECTOR2 *from, int count, const FRect &target, const CardLines &lines)
+{
+    FRect starts(from[0].x, from[0].y, from[0].x, from[0].y);
+    for (int i = 1; i < count; ++i) {
+        starts.left = std::min(starts.left, from[i].x);
+        starts.right = std::max(starts.right, from[i].x);
+        starts.top = std::min(starts.top, from[i].y);
+        starts.bottom = std::max(starts.bottom, from[i].y);
+    }
+    // Over the lines across one axis (columns: across x).
+    const auto across = [&](const std::vector<CardLine> &list, bool columns) {
+        const auto acrossOf = [columns](const D3DXVECTOR2 &p) { return columns ? p.x : p.y; };
+        const auto alongOf = [columns](const D3DXVECTOR2 &p) { return columns ? p.y : p.x; };
+        const double startsLow = columns ? starts.left : starts.top;
+        const double startsHigh = columns ? starts.right : starts.bottom;
+        const double targetLow = columns ? target.left : target.top;
+        const double targetHigh = columns ? target.right : target.bottom;
+        const double targetFirst = columns ? target.top : target.left;
+        const double targetLast = columns ? target.bottom : target.right;
+        const double startsFirst = columns ? starts.top : starts.left;
+        const double startsLast = columns ? starts.bottom : starts.right;
+        // Lines lie between the two only where a gap parts them across.
+        const bool targetBefore = targetHigh < startsLow, targetAfter = targetLow > startsHigh;
+        if (!targetBefore && !targetAfter)
+            return 0;
+        // The outermost ways: in the gap, the lowest and the highest along
+        // each run between one pair of corners, the same all the way.
+        const double gapMiddle = targetBefore ? (targetHigh + startsLow) * 0.5 : (startsHigh + targetLow) * 0.5;
+        D3DXVECTOR2 lowFrom, lowTo, highFrom, highTo;
+        double lowest = std::numeric_limits<double>::max(), highest = -lowest;
+        for (int i = 0; i < count; ++i) {
+            const double sAcross = acrossOf(from[i]), sAlong = alongOf(from[i]);
+            for (const double end : {targetLow, targetHigh}) {
+                const double share = (gapMiddle - sAcross) / (end - sAcross);
+                const double low = sAlong + (targetFirst - sAlong) * share;
+                const double high = sAlong + (targetLast - sAlong) * share;
+                if (low < lowest) {
+                    lowest = low;
+                    lowFrom = D3DXVECTOR2(static_cast<float>(sAcross), static_cast<float>(sAlong));
+                    lowTo = D3DXVECTOR2(static_cast<float>(end), static_cast<float>(targetFirst));
+                }
+                if (high > highest) {
+                    highest = high;
+                    highFrom = D3DXVECTOR2(static_cast<float>(sAcross), static_cast<float>(sAlong));
+                    highTo = D3DXVECTOR2(static_cast<float>(end), static_cast<float>(targetLast));
+                }
+            }
+        }
+        const auto at = [](const D3DXVECTOR2 &a, const D3DXVECTOR2 &b, double across) {
+            return a.y + (static_cast<double>(b.y) - a.y) * ((across - a.x) / (static_cast<double>(b.x) - a.x));
+        };
+        // The least move along per move across: the gap along between the
+        // starts and the target over the widest reach across.
+        const double gapAlong = std::max({0.0, targetFirst - startsLast, startsFirst - targetLast});
+        const double widest = std::max(std::fabs(startsHigh - targetLow), std::fabs(targetHigh - startsLow));
+        const double slope = widest > 0.0 ? gapAlong / widest : 0.0;
+        // The lines (in the order of where they start across) that lie in
+        // the gap.
+        const double gapLow = targetBefore ? targetHigh : startsHigh, gapHigh = targetBefore ? startsLow : targetLow;
+        const auto first = std::upper_bound(list.begin(), list.end(), gapLow,
+                                            [](double value, const CardLine &line) { return value < line.from; });
+        int met = 0;
+        for (auto it = first; it != list.end() && it->from < gapHigh; ++it) {
+            const CardLine &line = *it;
+            if (!(line.to < gapHigh))
+                continue;
+            const double low = std::min(at(lowFrom, lowTo, line.from), at(lowFrom, lowTo, line.to));
+            const double high = std::max(at(highFrom, highTo, line.from), at(highFrom, highTo, line.to));
+            met += fewestMet(line, low, high, slope * (static_cast<double>(line.to) - line.from));
+        }
+        return met;
+    };
+    return std::max(across(lines.columns, true), across(lines.rows, false));
+}
+
+// Where an arrow's shown part starts is within this of where it leaves the
+// page, for rounding.
+constexpr float kLeavingRound = 2.0f;
+
+// How many cards every arrow from a page at `page` to the target `t` (its
+// reach) crosses, at least: its shown part starts where it leaves the page,
+// on a side the target lies beyond, and ends on the target.
+int crossingsAtLeast(const FRect &page, const FRect &t, const CardLines &lines)
+{
+    const FRect target = grown(t, kLeavingRound);
+    D3DXVECTOR2 from[16];
+    int count = 0;
+    const auto addSide = [&](float left, float top, float right, float bottom) {
+        for (const float x : {left - kLeavingRound, right + kLeavingRound})
+            for (const float y : {top - kLeavingRound, bottom + kLeavingRound})
+                from[count++] = D3DXVECTOR2(x, y);
+    };
+    if (target.top < page.top)
+        addSide(page.left, page.top, page.right, page.top);
+    if (target.bottom > page.bottom)
+        addSide(page.left, page.bottom, page.right, page.bottom);
+    if (target.left < page.left)
+        addSide(page.left, page.top, page.left, page.bottom);
+    if (target.right > page.right)
+        addSide(page.right, page.top, page.right, page.bottom);
+    return count > 0 ? crossingsAtLeast(from, count, target, lines) : 0;
+}
+
 } // namespace
 
 D3DXVECTOR2 shareOf(const FRect &rect, const D3DXVECTOR2 &p)
@@ -457,6 +647,11 @@ D3DXVECTOR2 edgeTowards(const FRect &rect, const D3DXVECTOR2 &from)
         t = std::max(t, ((d.y > 0.0f ? rect.top : rect.bottom) - from.y) / d.y);
     t = std::clamp(t, 0.0f, 1.0f);
     return from + d * t;
+}
+
+int cardsEveryArrowCrosses(const FRect &page, const FRect &target, const std::vector<FRect> &cards)
+{
+    return crossingsAtLeast(page, target, cardLinesOf(cards));
 }
 
 std::vector<bool> arrowTargets(const std::vector<FRect> &targets)
@@ -535,8 +730,11 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
             for (const FRect &o : *list)
                 if (!within(o, targets[i]))
                     others[i].add(o);
-    for (std::size_t i = 0; i < targets.size(); ++i)
+    std::vector<CardLines> lines(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
         others[i].group(targets[i]);
+        lines[i] = cardLinesOf(others[i].rects);
+    }
 
     // Each part of a target with the target's other parts.
     std::vector<std::vector<Crossable>> otherParts(std::min(parts.size(), targets.size()));
@@ -562,131 +760,170 @@ TablePagePlace placeBesidePiles(const FRect &area, float width, float height, co
     std::vector<double> least(targets.size());
     const auto columns = static_cast<int>(std::floor((x1 - x0) / step)) + 1;
     const auto rows = static_cast<int>(std::floor((y1 - y0) / step)) + 1;
-    for (int row = 0; row <= rows; ++row) {
-        // The last row and column lie on the far edges themselves.
-        const float y = row < rows ? y0 + static_cast<float>(row) * step : y1;
-        for (int column = 0; column <= columns; ++column) {
-            const float x = column < columns ? x0 + static_cast<float>(column) * step : x1;
-            const FRect page(x, y, x + width, y + height);
-            const FRect kept = grown(page, margin);
-            float neededCovered = 0.0f, covered = 0.0f, targetsCovered = 0.0f;
-            for (std::size_t i = 0; i < needed.size(); ++i)
-                (neededExplained[i] ? targetsCovered : neededCovered) += overlapArea(kept, needed[i]);
-            for (std::size_t i = 0; i < obstacles.size(); ++i)
-                (explained[i] ? targetsCovered : covered) += overlapArea(kept, obstacles[i]);
-            neededCovered += targetsCovered;
-            const float pageArea = width * height;
-            const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
-            double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
-            for (const FRect &button : buttons)
-                cost += overlapArea(page, button) * kButtonCoverCost;
-            // Every arrow costs at least what its least length would: a
-            // place that cannot beat the best so far is left at once.
-            double rest = 0.0;
-            for (std::size_t i = 0; i < targets.size(); ++i)
-                rest += least[i] = leastArrowCost(page, reach[i]);
-            if (cost + rest >= bestCost)
-                continue;
-            const D3DXVECTOR2 from = middle(page);
-            bool beaten = false;
-            for (std::size_t i = 0; i < targets.size() && !beaten; ++i) {
-                rest -= least[i];
-                // An arrow costing this much or more loses the place: each
-                // way is measured only as far as it can still win (beyond
-                // the cost of a crossing, which decides whether the arrow
-                // tries other exits, as it would measured in full).
-                const double budget = bestCost - cost - rest;
-                const double middleBudget = std::max(budget, kCrossingCost);
-                // The arrow aims at the pile's middle, or at the middle of
-                // an edge that faces the page when that crosses less.
-                const FRect &t = targets[i];
-                D3DXVECTOR2 candidates[kMostEnds];
-                double arrowCost = std::numeric_limits<double>::max();
-                starts[i] = from;
-                if (!contains(t, from)) {
-                    const int count = arrowEndsOn(t, from, candidates);
+    // The last row and column lie on the far edges themselves.
+    const auto xOf = [&](int column) { return column < columns ? x0 + static_cast<float>(column) * step : x1; };
+    const auto yOf = [&](int row) { return row < rows ? y0 + static_cast<float>(row) * step : y1; };
+    // Whether the place wins over the best so far (and is now the best).
+    const auto tryPlace = [&](int row, int column) {
+        const float x = xOf(column), y = yOf(row);
+        const FRect page(x, y, x + width, y + height);
+        const FRect kept = grown(page, margin);
+        float neededCovered = 0.0f, covered = 0.0f, targetsCovered = 0.0f;
+        for (std::size_t i = 0; i < needed.size(); ++i)
+            (neededExplained[i] ? targetsCovered : neededCovered) += overlapArea(kept, needed[i]);
+        for (std::size_t i = 0; i < obstacles.size(); ++i)
+            (explained[i] ? targetsCovered : covered) += overlapArea(kept, obstacles[i]);
+        neededCovered += targetsCovered;
+        const float pageArea = width * height;
+        const float past = beyond ? pageArea - overlapArea(page, table) : 0.0f;
+        double cost = neededCovered * kNeededCoverCost + covered * kCoverCost + past * kBeyondAreaCost;
+        for (const FRect &button : buttons)
+            cost += overlapArea(page, button) * kButtonCoverCost;
+        // Every arrow costs at least what its least length would: a
+        // place that cannot beat the best so far is left at once.
+        double rest = 0.0;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            rest += least[i] = leastArrowCost(page, reach[i]);
+        if (cost + rest >= bestCost)
+            return false;
+        // Nor when the cards it cannot help crossing on the way to its
+        // piles make it too dear.
+        rest = 0.0;
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            rest += least[i] += crossingsAtLeast(page, reach[i], lines[i]) * kCrossingCost;
+        if (cost + rest >= bestCost)
+            return false;
+        const D3DXVECTOR2 from = middle(page);
+        bool beaten = false;
+        for (std::size_t i = 0; i < targets.size() && !beaten; ++i) {
+            rest -= least[i];
+            // An arrow costing this much or more loses the place: each
+            // way is measured only as far as it can still win (beyond
+            // the cost of a crossing, which decides whether the arrow
+            // tries other exits, as it would measured in full).
+            const double budget = bestCost - cost - rest;
+            const double middleBudget = std::max(budget, kCrossingCost);
+            // The arrow aims at the pile's middle, or at the middle of
+            // an edge that faces the page when that crosses less.
+            const FRect &t = targets[i];
+            D3DXVECTOR2 candidates[kMostEnds];
+            double arrowCost = std::numeric_limits<double>::max();
+            starts[i] = from;
+            if (!contains(t, from)) {
+                const int count = arrowEndsOn(t, from, candidates);
+                for (int c = 0; c < count; ++c) {
+                    const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], nullptr,
+                                                             std::min(arrowCost, middleBudget));
+                    if (candidateCost < arrowCost) {
+                        arrowCost = candidateCost;
+                        ends[i] = candidates[c];
+                    }
+                }
+                // Crossing another card on the way from the middle: the
+                // arrow may leave by a corner or further along a side.
+                // Each such way shows at least the gap to the target,
+                // so none can win when that alone costs too much.
+                if (arrowCost >= kCrossingCost && cost + kOffMiddleCost < bestCost &&
+                    kOffMiddleCost + least[i] < std::min(arrowCost, budget)) {
+                    D3DXVECTOR2 exits[kMostExits];
+                    const int exitCount = exitsOf(page, exits);
+                    for (int e = 0; e < exitCount; ++e) {
+                        if (!mayRunOutward(page, exits[e], t))
+                            continue;
+                        const int endCount = nearCornerEnds(t, exits[e], candidates,
+                                                            arrowEndsOn(t, exits[e], candidates));
+                        for (int c = 0; c < endCount; ++c) {
+                            // Running inwards, or too long to beat the
+                            // way found so far.
+                            if (!runsOutward(page, exits[e], candidates[c]) ||
+                                kOffMiddleCost + shownLengthCost(exits[e], candidates[c]) >= arrowCost)
+                                continue;
+                            D3DXVECTOR2 start;
+                            if (!startBehind(page, exits[e], candidates[c], start))
+                                continue;
+                            const double candidateCost =
+                                kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], nullptr,
+                                                                std::min(arrowCost, budget) - kOffMiddleCost,
+                                                                &start, arrowHalfWidth);
+                            if (candidateCost < arrowCost) {
+                                arrowCost = candidateCost;
+                                ends[i] = candidates[c];
+                                starts[i] = start;
+                            }
+                        }
+                    }
+                }
+            } else if (i < otherParts.size() && !parts[i].empty()) {
+                // The page in a bare corner of the pile: the arrow ends
+                // on one of its cards and passes none of the others.
+                for (std::size_t p = 0; p < parts[i].size(); ++p) {
+                    const FRect &part = parts[i][p];
+                    if (contains(part, from))
+                        continue;
+                    const int count = arrowEndsOn(part, from, candidates);
                     for (int c = 0; c < count; ++c) {
-                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i], nullptr,
-                                                                 std::min(arrowCost, middleBudget));
+                        const double candidateCost = arrowCostOf(page, from, candidates[c], others[i],
+                                                                 &otherParts[i][p], std::min(arrowCost, budget));
                         if (candidateCost < arrowCost) {
                             arrowCost = candidateCost;
                             ends[i] = candidates[c];
                         }
                     }
-                    // Crossing another card on the way from the middle: the
-                    // arrow may leave by a corner or further along a side.
-                    // Each such way shows at least the gap to the target,
-                    // so none can win when that alone costs too much.
-                    if (arrowCost >= kCrossingCost && cost + kOffMiddleCost < bestCost &&
-                        kOffMiddleCost + least[i] < std::min(arrowCost, budget)) {
-                        D3DXVECTOR2 exits[kMostExits];
-                        const int exitCount = exitsOf(page, exits);
-                        for (int e = 0; e < exitCount; ++e) {
-                            if (!mayRunOutward(page, exits[e], t))
-                                continue;
-                            const int endCount = nearCornerEnds(t, exits[e], candidates,
-                                                                arrowEndsOn(t, exits[e], candidates));
-                            for (int c = 0; c < endCount; ++c) {
-                                // Running inwards, or too long to beat the
-                                // way found so far.
-                                if (!runsOutward(page, exits[e], candidates[c]) ||
-                                    kOffMiddleCost + shownLengthCost(exits[e], candidates[c]) >= arrowCost)
-                                    continue;
-                                D3DXVECTOR2 start;
-                                if (!startBehind(page, exits[e], candidates[c], start))
-                                    continue;
-                                const double candidateCost =
-                                    kOffMiddleCost + shownArrowCost(exits[e], candidates[c], others[i], nullptr,
-                                                                    std::min(arrowCost, budget) - kOffMiddleCost,
-                                                                    &start, arrowHalfWidth);
-                                if (candidateCost < arrowCost) {
-                                    arrowCost = candidateCost;
-                                    ends[i] = candidates[c];
-                                    starts[i] = start;
-                                }
-                            }
-                        }
-                    }
-                } else if (i < otherParts.size() && !parts[i].empty()) {
-                    // The page in a bare corner of the pile: the arrow ends
-                    // on one of its cards and passes none of the others.
-                    for (std::size_t p = 0; p < parts[i].size(); ++p) {
-                        const FRect &part = parts[i][p];
-                        if (contains(part, from))
-                            continue;
-                        const int count = arrowEndsOn(part, from, candidates);
-                        for (int c = 0; c < count; ++c) {
-                            const double candidateCost = arrowCostOf(page, from, candidates[c], others[i],
-                                                                     &otherParts[i][p], std::min(arrowCost, budget));
-                            if (candidateCost < arrowCost) {
-                                arrowCost = candidateCost;
-                                ends[i] = candidates[c];
-                            }
-                        }
-                    }
                 }
-                // An arrow that starts inside its pile (a page over the
-                // middle of a pyramid) points nowhere: worse still than one
-                // that ends on the pile's edge under the page.
-                if (arrowCost == std::numeric_limits<double>::max()) {
-                    arrowCost = 2.0 * kEndUnderPageCost;
-                    ends[i] = edgeTowards(t, from);
-                    starts[i] = from;
-                }
-                cost += arrowCost;
-                beaten = cost + rest >= bestCost;
             }
-            if (!beaten && cost < bestCost) {
-                bestCost = cost;
-                best.page = page;
-                best.arrowEnds = ends;
-                best.arrowStarts = starts;
-                best.clear = covered <= 0.0f && neededCovered <= 0.0f && past <= 0.5f;
-                best.coversTargets = targetsCovered > 0.0f;
-                best.cost = cost;
+            // An arrow that starts inside its pile (a page over the
+            // middle of a pyramid) points nowhere: worse still than one
+            // that ends on the pile's edge under the page.
+            if (arrowCost == std::numeric_limits<double>::max()) {
+                arrowCost = 2.0 * kEndUnderPageCost;
+                ends[i] = edgeTowards(t, from);
+                starts[i] = from;
+            }
+            cost += arrowCost;
+            beaten = cost + rest >= bestCost;
+        }
+        if (beaten || cost >= bestCost)
+            return false;
+        {
+            bestCost = cost;
+            best.page = page;
+            best.arrowEnds = ends;
+            best.arrowStarts = starts;
+            best.clear = covered <= 0.0f && neededCovered <= 0.0f && past <= 0.5f;
+            best.coversTargets = targetsCovered > 0.0f;
+            best.cost = cost;
+        }
+        return true;
+    };
+    // A first pass over every fourth place each way finds a good place
+    // soon, so that the pass over all places leaves most of them at once.
+    // The best place is the first of the least cost in the order of the
+    // pass over all: a place before the one found first wins with the same
+    // cost, after it only with less.
+    constexpr int kFirstPassStep = 4;
+    int foundRow = -1, foundColumn = -1;
+    for (int row = 0; row <= rows; row += kFirstPassStep)
+        for (int column = 0; column <= columns; column += kFirstPassStep)
+            if (tryPlace(row, column)) {
+                foundRow = row;
+                foundColumn = column;
+            }
+    const TablePagePlace found = best;
+    const double foundCost = bestCost;
+    bool beforeFound = foundRow >= 0;
+    if (beforeFound)
+        bestCost = std::nextafter(foundCost, std::numeric_limits<double>::infinity());
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column) {
+            if (beforeFound && row == foundRow && column == foundColumn) {
+                // No place before it did as well.
+                best = found;
+                bestCost = foundCost;
+                beforeFound = false;
+            } else if (tryPlace(row, column)) {
+                beforeFound = false;
             }
         }
-    }
     return best;
 }
 

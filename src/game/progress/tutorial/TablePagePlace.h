@@ -60,6 +60,14 @@ TablePagePlace placeBesidePiles(const Vel3D::FRect &area, float width, float hei
                                 const Vel3D::FRect *beyond = nullptr, const std::vector<Vel3D::FRect> &buttons = {},
                                 float arrowHalfWidth = 0.0f);
 
+// How many of `cards` every arrow from a page at `page` to the pile
+// `target` crosses at least, however it leaves the page and wherever it
+// ends on the pile: the cards of a column (or a row) lying wholly between
+// the two that no straight way between them passes beside. The place search
+// leaves a place whose arrows cost too much by these alone.
+int cardsEveryArrowCrosses(const Vel3D::FRect &page, const Vel3D::FRect &target,
+                           const std::vector<Vel3D::FRect> &cards);
+
 // Which targets an arrow points at: all, but of a row of more than three
 // piles standing side by side (tops level, gaps narrower than a pile) only
 // the two ends, so that the page reads "from here to there" instead of a

@@ -3,9 +3,13 @@
 // does not need.
 #include "game/progress/tutorial/TablePagePlace.h"
 
+#include "engine/graphics/sprites/Segment.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -361,4 +365,125 @@ TEST(TablePagePlace, TheEndsOfARowAreReachedWithoutCrossingTheirNeighbours)
             }
         }
     }
+}
+
+// A column of cards fanned out across the whole table (or a row, fanned
+// sideways), with a gap between two of its cards, stands between the pile
+// and the only free felt: the page stands level with the gap and its arrow
+// runs through it, as thick as it is, over no card of the line.
+TEST(TablePagePlace, AnArrowPassesThroughAGapInALineOfCards)
+{
+    struct Case {
+        const char *line;
+        bool across; // a row: the table turned over its diagonal
+    };
+    const auto turned = [](const FRect &r, bool across) {
+        return across ? FRect(r.top, r.left, r.bottom, r.right) : r;
+    };
+    for (const Case &c : {Case{"column", false}, Case{"row", true}}) {
+        const FRect area = turned(FRect(0.0f, 0.0f, 900.0f, 600.0f), c.across);
+        const FRect pile = turned(FRect(40.0f, 250.0f, 110.0f, 350.0f), c.across);
+        std::vector<FRect> line;
+        for (float top = -40.0f; top <= 180.0f; top += 20.0f)
+            line.push_back(turned(FRect(200.0f, top, 270.0f, top + 100.0f), c.across));
+        for (float top = 330.0f; top <= 560.0f; top += 20.0f)
+            line.push_back(turned(FRect(200.0f, top, 270.0f, top + 100.0f), c.across));
+        std::vector<FRect> needed = {pile, line.back(), line[10]};
+        const std::vector<FRect> buried(line.begin(), line.end() - 1);
+        const FRect page = turned(FRect(0.0f, 0.0f, 300.0f, 100.0f), c.across);
+        const Solitaire::TablePagePlace place =
+            placeBesidePiles(area, page.right, page.bottom, {pile}, needed, buried, {}, nullptr, {}, 8.0f);
+        ASSERT_TRUE(place.clear) << c.line;
+        ASSERT_EQ(place.arrowEnds.size(), 1u);
+        const D3DXVECTOR2 start = place.arrowStarts[0], end = place.arrowEnds[0];
+        for (int i = 0; i <= 400; ++i) {
+            const D3DXVECTOR2 p = start + (end - start) * (static_cast<float>(i) / 400.0f);
+            if (p.x >= place.page.left && p.x <= place.page.right && p.y >= place.page.top && p.y <= place.page.bottom)
+                continue;
+            for (const FRect &card : line)
+                EXPECT_FALSE(p.x > card.left - 3.0f && p.x < card.right + 3.0f && p.y > card.top - 3.0f &&
+                             p.y < card.bottom + 3.0f)
+                    << c.line << ": the arrow from " << start.x << "," << start.y << " to " << end.x << "," << end.y
+                    << " crosses the card at " << card.left << "," << card.top;
+        }
+    }
+}
+
+// The cards every arrow from a page to a pile must cross, counted before the
+// arrows are measured, are never more than the fewest any straight way
+// between the page's sides that face the pile and the pile's edges crosses
+// (cards drawn three pixels around, as the thinnest arrow keeps off them):
+// else the search would pass over the place that wins. Fanned out across
+// the whole way, a column or a row is counted as many cards deep as every
+// way crosses; a gap in it, or a column that steep ways cross beside a gap
+// too narrow for them, as they are.
+TEST(TablePagePlace, TheCardsEveryArrowCrossesAreNoMoreThanAnyWayCrosses)
+{
+    const auto turned = [](const FRect &r, bool across) {
+        return across ? FRect(r.top, r.left, r.bottom, r.right) : r;
+    };
+    // Cards 70 wide at x 200, from `top` down in steps, `height` tall,
+    // leaving out those that start between `gapFrom` and `gapTo`.
+    const auto column = [](float top, float bottom, float step, float height, float gapFrom, float gapTo) {
+        std::vector<FRect> cards;
+        for (float y = top; y <= bottom; y += step)
+            if (y < gapFrom || y > gapTo)
+                cards.emplace_back(200.0f, y, 270.0f, y + height);
+        return cards;
+    };
+    struct Case {
+        const char *what;
+        FRect page, pile;
+        std::vector<FRect> cards;
+        int atLeast;
+    };
+    const FRect level(400.0f, 200.0f, 700.0f, 300.0f), beside(40.0f, 220.0f, 110.0f, 320.0f);
+    const FRect low(400.0f, 450.0f, 700.0f, 550.0f), high(40.0f, 20.0f, 110.0f, 120.0f);
+    const std::vector<Case> cases = {
+        {"a fanned column", level, beside, column(-100.0f, 600.0f, 20.0f, 100.0f, 1e9f, 1e9f), 5},
+        {"a fanned column with a gap", level, beside, column(-100.0f, 600.0f, 20.0f, 100.0f, 110.0f, 320.0f), 0},
+        {"cards with gaps, crossed steeply", low, high, column(0.0f, 550.0f, 50.0f, 40.0f, 1e9f, 1e9f), 1},
+        {"cards with gaps, crossed level", level, beside, column(0.0f, 550.0f, 50.0f, 40.0f, 1e9f, 1e9f), 0},
+        {"a column beside the way", FRect(150.0f, 400.0f, 450.0f, 500.0f), high,
+         column(-100.0f, 300.0f, 20.0f, 100.0f, 1e9f, 1e9f), 0},
+    };
+    for (const bool across : {false, true})
+        for (const Case &c : cases) {
+            const FRect page = turned(c.page, across), pile = turned(c.pile, across);
+            std::vector<FRect> cards;
+            for (const FRect &card : c.cards)
+                cards.push_back(turned(card, across));
+            const std::string what = std::string(c.what) + (across ? ", turned" : "");
+            const int counted = Solitaire::cardsEveryArrowCrosses(page, pile, cards);
+            EXPECT_GE(counted, c.atLeast) << what;
+            // The fewest any way crosses, from points along the sides of the
+            // page that face the pile to points along the pile's edges.
+            std::vector<D3DXVECTOR2> starts, ends;
+            for (int i = 0; i <= 40; ++i) {
+                const float s = static_cast<float>(i) / 40.0f;
+                const float x = page.left + (page.right - page.left) * s, y = page.top + (page.bottom - page.top) * s;
+                if (pile.top < page.top)
+                    starts.emplace_back(x, page.top);
+                if (pile.bottom > page.bottom)
+                    starts.emplace_back(x, page.bottom);
+                if (pile.left < page.left)
+                    starts.emplace_back(page.left, y);
+                if (pile.right > page.right)
+                    starts.emplace_back(page.right, y);
+                const float px = pile.left + (pile.right - pile.left) * s, py = pile.top + (pile.bottom - pile.top) * s;
+                ends.insert(ends.end(), {{px, pile.top}, {px, pile.bottom}, {pile.left, py}, {pile.right, py}});
+            }
+            int fewest = static_cast<int>(cards.size());
+            for (const D3DXVECTOR2 &a : starts)
+                for (const D3DXVECTOR2 &b : ends) {
+                    int crossed = 0;
+                    for (const FRect &card : cards)
+                        crossed += Vel3D::segmentPassesThrough(a, b, FRect(card.left - 3.0f, card.top - 3.0f,
+                                                                            card.right + 3.0f, card.bottom + 3.0f))
+                                       ? 1
+                                       : 0;
+                    fewest = std::min(fewest, crossed);
+                }
+            EXPECT_LE(counted, fewest) << what;
+        }
 }
