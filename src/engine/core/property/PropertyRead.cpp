@@ -222,9 +222,19 @@ bool readFloats(const XMLNode &node, std::wstring_view key, std::vector<float> &
     if (!attribute)
         return false;
     out.clear();
-    for (const std::wstring &piece : splitWords(attribute->getValue())) {
+    // The words between spaces, read in place.
+    const std::wstring_view text = attribute->getValue();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == L' ')
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != L' ')
+            ++i;
+        if (i == start)
+            break;
         float value = 0.0f;
-        if (!floatFromTextAt(node, key, piece, attribute->getLine(), value))
+        if (!floatFromTextAt(node, key, text.substr(start, i - start), attribute->getLine(), value))
             value = 0.0f;
         out.push_back(value);
     }

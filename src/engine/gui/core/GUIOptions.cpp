@@ -35,12 +35,28 @@ GUIOptions::GUIOptions(const GUIOptions &other)
     copyLayoutManager(other.m_layoutManager.get());
 }
 
+// Member by member, so that LAYOUT_PARAM keeps its buffer: windows assign
+// options at every goal step.
 GUIOptions &GUIOptions::operator=(const GUIOptions &other)
 {
-    if (this != &other) {
-        GUIOptions copy(other);
-        *this = std::move(copy);
-    }
+    if (this == &other)
+        return *this;
+    VISIBLE = other.VISIBLE;
+    ENABLED = other.ENABLED;
+    DRAW_SUBWINDOWS = other.DRAW_SUBWINDOWS;
+    USE_TEXTURE_CHECK = other.USE_TEXTURE_CHECK;
+    TEXTURE_CHECK_VALUE = other.TEXTURE_CHECK_VALUE;
+    ACTIVATE_PARENT = other.ACTIVATE_PARENT;
+    CAN_BRING_PARENT_TO_FRONT = other.CAN_BRING_PARENT_TO_FRONT;
+    CAN_BRING_TO_FRONT = other.CAN_BRING_TO_FRONT;
+    MOUSE_MOVE = other.MOUSE_MOVE;
+    MOVE_PARENT = other.MOVE_PARENT;
+    DRAW_IN_CLIENT_ONLY = other.DRAW_IN_CLIENT_ONLY;
+    USABLE_FOR_LAYOUTMANAGER = other.USABLE_FOR_LAYOUTMANAGER;
+    LAYOUT_PARAM = other.LAYOUT_PARAM;
+    INPUT_TO_PARENT = other.INPUT_TO_PARENT;
+    INPUT_IGNORE = other.INPUT_IGNORE;
+    copyLayoutManager(other.m_layoutManager.get());
     return *this;
 }
 
@@ -77,11 +93,11 @@ void GUIOptions::setLayoutManager(const std::wstring &name)
 void GUIOptions::copyLayoutManager(const GUILayoutManager *manager)
 {
     if (dynamic_cast<const GUILayoutFILL_WOffset *>(manager))
-        setLayoutManager(L"DEFAULT_USEOFFEST");
+        m_layoutManager = std::make_unique<GUILayoutFILL_WOffset>();
     else if (dynamic_cast<const GUILayoutFILL *>(manager))
-        setLayoutManager(L"DEFAULT");
+        m_layoutManager = std::make_unique<GUILayoutFILL>();
     else
-        setLayoutManager(L"NULL");
+        m_layoutManager.reset();
 }
 
 } // namespace Vel3D

@@ -16,14 +16,17 @@ GUIWindow::GUIWindow(const std::wstring &name)
 
 GUIWindow::GUIWindow(const GUIWindow &other)
     : NamedObject(other), m_rect(other.m_rect), m_minSize(other.m_minSize), m_maxSize(other.m_maxSize),
-      m_drawOptions(other.m_drawOptions), m_options(other.m_options), m_defaultGoal(other.m_defaultGoal),
-      m_stateGoal(other.m_stateGoal), m_device(&D3DInterface::getInstance()),
+      m_drawOptions(other.m_drawOptions), m_options(other.m_options), m_device(&D3DInterface::getInstance()),
       m_preTemplate(other.m_preTemplate), m_postTemplate(other.m_postTemplate),
       m_isTemplateFor(other.m_isTemplateFor), m_userId(other.m_userId),
       m_drawer(other.m_drawer ? other.m_drawer->clone() : new GUIWindowDrawer())
 {
     for (const auto &goal : other.m_goals)
         m_goals.push_back(std::make_unique<GUIAnimationsGoal>(*goal));
+    if (other.m_defaultGoal)
+        m_defaultGoal = std::make_unique<GUIAnimationsGoal>(*other.m_defaultGoal);
+    if (other.m_stateGoal)
+        m_stateGoal = std::make_unique<GUIAnimationsGoal>(*other.m_stateGoal);
     for (const GUITooltipParam *tooltip : other.m_tooltips) {
         auto *copy = new GUITooltipParam(*tooltip);
         copy->setOwner(this);
@@ -32,11 +35,12 @@ GUIWindow::GUIWindow(const GUIWindow &other)
     for (const auto &mover : other.m_movers)
         m_movers.emplace_back(mover->clone());
     // The copy's live animations are its state goal's where the source's
-    // are (see applyGoalState).
-    for (int i = 0; i < GUI_ANI_COUNT; ++i) {
+    // are (see applyGoalState). A state goal that is the default goal has
+    // none.
+    for (int i = 0; m_stateGoal && i < GUI_ANI_COUNT; ++i) {
         const auto slot = static_cast<GUIAnimationSlot>(i);
-        if (other.m_drawOptions.getAnimation(slot) == other.m_stateGoal.drawOptions.getAnimation(slot))
-            m_stateGoal.drawOptions.setAnimation(slot, m_drawOptions.getAnimation(slot));
+        if (other.m_drawOptions.getAnimation(slot) == other.m_stateGoal->drawOptions.getAnimation(slot))
+            m_stateGoal->drawOptions.setAnimation(slot, m_drawOptions.getAnimation(slot));
     }
     if (other.m_goalChain) {
         m_goalChain = std::make_unique<GoalChain>(*other.m_goalChain);

@@ -18,7 +18,10 @@
 // Goals: setAnimationGoal blends from the state goal (what the last step or
 // jump produced) to a named goal at a rate of speed x the goal's SPEED per
 // second, optionally running past it and back; update advances the blend
-// with the time step; jumpToGoal applies a goal at once.
+// with the time step; jumpToGoal applies a goal at once. The default and
+// state goals are held apart from the window, and the state goal is the
+// default goal itself (no copy) until the two differ: most windows never
+// blend, and a goal is a fifth of a window.
 //
 // Signals are emitted synchronously; every emit, and the whole of update,
 // layout and blend calls, run while the window holds a reference to itself,
@@ -234,14 +237,16 @@ public:
     void jumpToGoal(const std::wstring &name);
     // Makes the running blend end in `goal` without restarting it.
     void retargetAnimation(const GUIAnimationsGoal &goal);
-    // The first goal of that name, else the default goal.
+    // The first goal of that name, else the default goal (which then gets a
+    // state goal of its own, so that changes to it stay the default's).
     GUIAnimationsGoal &getAnimationGoal(const std::wstring &name);
     bool hasAnimationGoal(const std::wstring &name) const;
     // A copy of the goal the window heads for (the chain's last key), or of
     // the state goal when no blend was set since the last jump.
     GUIAnimationsGoal &getCurrentGoal(GUIAnimationsGoal &out) const;
-    GUIAnimationsGoal &getStateGoal() { return m_stateGoal; }
-    GUIAnimationsGoal &getDefaultGoal() { return m_defaultGoal; }
+    const GUIAnimationsGoal &getStateGoal() const { return m_stateGoal ? *m_stateGoal : getDefaultGoal(); }
+    // A goal with every default until one is read or stored.
+    const GUIAnimationsGoal &getDefaultGoal() const;
     bool isAnimating() const { return m_goalChain && m_goalChain->position < m_goalChain->total; }
     // The live records into the default goal (with animations of its own)
     // and the state goal.
@@ -384,8 +389,12 @@ protected:
     GUITimedFlag m_button;
     FRect m_screenRect;
     std::vector<std::unique_ptr<GUIAnimationsGoal>> m_goals;
-    GUIAnimationsGoal m_defaultGoal;
-    GUIAnimationsGoal m_stateGoal;
+    // Null for a goal with every default.
+    std::unique_ptr<GUIAnimationsGoal> m_defaultGoal;
+    // Null while the state goal is the default goal. Never so while the
+    // default goal has animations: the state goal's are the live records'
+    // own (applyGoalState), the default goal's are copies of their own.
+    std::unique_ptr<GUIAnimationsGoal> m_stateGoal;
     // Made by the first blend: most windows never blend, and a chain holds
     // several goals' worth of segment state.
     std::unique_ptr<GoalChain> m_goalChain;
@@ -412,6 +421,16 @@ protected:
 
     // The goal chain, made (and connected) on first use.
     GoalChain &goalChain();
+    // The default goal to change: made on first use; the state goal gets its
+    // own copy first when it is the default goal.
+    GUIAnimationsGoal &ownDefaultGoal();
+    // The state goal to change, a copy of the default goal's when it was it.
+    GUIAnimationsGoal &ownStateGoal();
+    void setStateGoal(GUIAnimationsGoal &&goal);
+    // The state goal becomes the default goal: the default goal itself
+    // without animations, else a copy whose animations the live records may
+    // share.
+    void stateGoalFromDefault();
 
 private:
     // Size limits, the node as the default goal, named goals, tooltip
@@ -432,6 +451,8 @@ private:
     GUIWindowState liveState() const { return {m_rect, m_options, m_drawOptions}; }
     // The goal the window heads for, without a copy.
     const GUIAnimationsGoal &currentGoal() const;
+    // The first goal of that name, else the default goal.
+    const GUIAnimationsGoal &findAnimationGoal(const std::wstring &name) const;
     // The parent's screen rectangle, or the display's.
     FRect parentRect() const;
     void applySizeLimits(const FRect &parent);

@@ -15,12 +15,71 @@
 
 namespace Vel3D {
 
+namespace {
+
+bool goalHasAnimations(const GUIDrawOptions &options)
+{
+    for (int slot = 0; slot < GUI_ANI_COUNT; ++slot)
+        if (options.getAnimation(static_cast<GUIAnimationSlot>(slot)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+const GUIAnimationsGoal &GUIWindow::getDefaultGoal() const
+{
+    static const GUIAnimationsGoal plain;
+    return m_defaultGoal ? *m_defaultGoal : plain;
+}
+
+GUIAnimationsGoal &GUIWindow::ownStateGoal()
+{
+    if (!m_stateGoal)
+        m_stateGoal = std::make_unique<GUIAnimationsGoal>(getDefaultGoal());
+    return *m_stateGoal;
+}
+
+GUIAnimationsGoal &GUIWindow::ownDefaultGoal()
+{
+    ownStateGoal();
+    if (!m_defaultGoal)
+        m_defaultGoal = std::make_unique<GUIAnimationsGoal>();
+    return *m_defaultGoal;
+}
+
+void GUIWindow::setStateGoal(GUIAnimationsGoal &&goal)
+{
+    if (m_stateGoal)
+        *m_stateGoal = std::move(goal);
+    else
+        m_stateGoal = std::make_unique<GUIAnimationsGoal>(std::move(goal));
+}
+
+void GUIWindow::stateGoalFromDefault()
+{
+    // Without animations a copy would hold the very values of the default
+    // goal: its pictures are shared either way.
+    if (goalHasAnimations(getDefaultGoal().drawOptions))
+        setStateGoal(GUIAnimationsGoal(getDefaultGoal()));
+    else
+        m_stateGoal.reset();
+}
+
+const GUIAnimationsGoal &GUIWindow::findAnimationGoal(const std::wstring &name) const
+{
+    for (const auto &goal : m_goals)
+        if (goal->NAME == name)
+            return *goal;
+    return getDefaultGoal();
+}
+
 GUIAnimationsGoal &GUIWindow::getAnimationGoal(const std::wstring &name)
 {
     for (const auto &goal : m_goals)
         if (goal->NAME == name)
             return *goal;
-    return m_defaultGoal;
+    return ownDefaultGoal();
 }
 
 bool GUIWindow::hasAnimationGoal(const std::wstring &name) const
@@ -30,7 +89,7 @@ bool GUIWindow::hasAnimationGoal(const std::wstring &name) const
 
 const GUIAnimationsGoal &GUIWindow::currentGoal() const
 {
-    return !m_goalChain || m_goalChain->keys.empty() ? m_stateGoal : m_goalChain->keys.back().value;
+    return !m_goalChain || m_goalChain->keys.empty() ? getStateGoal() : m_goalChain->keys.back().value;
 }
 
 GUIAnimationsGoal &GUIWindow::getCurrentGoal(GUIAnimationsGoal &out) const
@@ -54,24 +113,28 @@ void GUIWindow::applyGoalState(const GUIAnimationsGoal &goal)
 
 void GUIWindow::storeDefaultGoal()
 {
-    m_defaultGoal.rect = m_rect;
-    m_defaultGoal.options = m_options;
-    m_defaultGoal.drawOptions = m_drawOptions;
-    m_stateGoal = m_defaultGoal;
-    m_stateGoal.drawOptions.assignShared(m_drawOptions);
+    if (!m_defaultGoal)
+        m_defaultGoal = std::make_unique<GUIAnimationsGoal>();
+    m_defaultGoal->rect = m_rect;
+    m_defaultGoal->options = m_options;
+    m_defaultGoal->drawOptions = m_drawOptions;
+    stateGoalFromDefault();
+    if (m_stateGoal)
+        m_stateGoal->drawOptions.assignShared(m_drawOptions);
 }
 
 void GUIWindow::storeCurrentState()
 {
-    m_stateGoal.rect = m_rect;
-    m_stateGoal.options = m_options;
-    m_stateGoal.drawOptions.assignShared(m_drawOptions);
+    GUIAnimationsGoal &state = ownStateGoal();
+    state.rect = m_rect;
+    state.options = m_options;
+    state.drawOptions.assignShared(m_drawOptions);
 }
 
 void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool force)
 {
     KeepAlive keep(this);
-    GUIAnimationsGoal &goal = getAnimationGoal(name);
+    const GUIAnimationsGoal &goal = findAnimationGoal(name);
     if (!force) {
         const GUIAnimationsGoal &heading = currentGoal();
         if (!heading.NAME.empty() && heading.NAME == goal.NAME)
@@ -85,39 +148,41 @@ void GUIWindow::setAnimationGoal(const std::wstring &name, double speed, bool fo
     GoalChain &chain = goalChain();
     chain.keys.clear();
     chain.computeTotalDuration();
-    chain.addKey(m_stateGoal, 0.0f, true);
+    chain.addKey(getStateGoal(), 0.0f, true);
     chain.addKey(goal, 1.0f, true);
     if (goal.UEBERSCHWING_PERC != 0.0f && goal.UEBERSCHWING_TIME > 0.0f) {
         const float half = goal.UEBERSCHWING_TIME / 2.0f;
-        chain.addKey(GUIAnimationsGoal::makeOvershoot(m_stateGoal, goal, goal.UEBERSCHWING_PERC), half, true);
+        chain.addKey(GUIAnimationsGoal::makeOvershoot(getStateGoal(), goal, goal.UEBERSCHWING_PERC), half, true);
         chain.addKey(goal, half, true);
     }
     wakeUpdate();
     chain.setPosition(0.0f);
     chain.speed = static_cast<float>(rate);
-    signalGoalStarted.emit(*this, goal);
+    // Listeners get the goal to change; the default goal that stands in for
+    // an unknown name stays the default's alone.
+    signalGoalStarted.emit(*this, getAnimationGoal(name));
 }
 
 void GUIWindow::jumpToGoal(const std::wstring &name)
 {
     KeepAlive keep(this);
-    const GUIAnimationsGoal &goal = getAnimationGoal(name);
+    const GUIAnimationsGoal &goal = findAnimationGoal(name);
     if (m_goalChain) {
         m_goalChain->keys.clear();
         m_goalChain->computeTotalDuration();
     }
-    m_stateGoal = GUIAnimationsGoal::blend(m_stateGoal, goal, m_stateGoal, liveState(), 1.0f);
-    applyGoalState(m_stateGoal);
-    signalGoalStarted.emit(*this, m_stateGoal);
-    signalGoalReached.emit(*this, m_stateGoal);
+    setStateGoal(GUIAnimationsGoal::blend(getStateGoal(), goal, getStateGoal(), liveState(), 1.0f));
+    applyGoalState(*m_stateGoal);
+    signalGoalStarted.emit(*this, ownStateGoal());
+    signalGoalReached.emit(*this, ownStateGoal());
 }
 
 void GUIWindow::retargetAnimation(const GUIAnimationsGoal &goal)
 {
     KeepAlive keep(this);
     if (!m_goalChain || m_goalChain->keys.empty()) {
-        m_stateGoal = goal;
-        applyGoalState(m_stateGoal);
+        setStateGoal(GUIAnimationsGoal(goal));
+        applyGoalState(*m_stateGoal);
         return;
     }
     auto &keys = m_goalChain->keys;
@@ -135,8 +200,8 @@ void GUIWindow::onGoalBlend(GoalChain *, const GUIAnimationsGoal &from, const GU
 {
     KeepAlive keep(this);
     const std::int32_t layer = m_drawOptions.EBENE;
-    m_stateGoal = GUIAnimationsGoal::blend(from, to, m_stateGoal, liveState(), t);
-    applyGoalState(m_stateGoal);
+    setStateGoal(GUIAnimationsGoal::blend(from, to, getStateGoal(), liveState(), t));
+    applyGoalState(*m_stateGoal);
     if (m_drawOptions.EBENE != layer)
         signalAnimated.emit();
 }
@@ -149,7 +214,7 @@ void GUIWindow::update(double step)
         GoalChain &chain = *m_goalChain;
         const unsigned result = chain.advance(static_cast<float>(step * chain.speed));
         if ((result & 2u) && chain.keys.size() >= 2 && chain.position >= chain.total && chain.position > 0.0f)
-            signalGoalReached.emit(*this, m_stateGoal);
+            signalGoalReached.emit(*this, ownStateGoal());
     }
     const auto dt = static_cast<float>(step);
     for (const auto &mover : m_movers)

@@ -192,9 +192,9 @@ void GUIWindow::loadParams(const XMLNode &params)
     if (const XMLNode *maxSize = params.getChild(L"MAX_SIZE"))
         m_maxSize = GUICoord::load(*maxSize);
 
-    m_defaultGoal = GUIAnimationsGoal(params, &m_rect, &m_drawOptions, &m_options);
-    m_stateGoal = m_defaultGoal;
-    applyGoalState(m_stateGoal);
+    m_defaultGoal = std::make_unique<GUIAnimationsGoal>(params, &m_rect, &m_drawOptions, &m_options);
+    stateGoalFromDefault();
+    applyGoalState(getStateGoal());
 
     for (const XMLNode *child : params.getChildren()) {
         const std::wstring &key = child->getName();
@@ -202,9 +202,9 @@ void GUIWindow::loadParams(const XMLNode &params)
             checkGUIKeys(*child, GUIAnimationsGoal::keys());
             auto goal = std::make_unique<GUIAnimationsGoal>(*child);
             if (goal->NAME == L"DEFAULT") {
-                m_defaultGoal = *goal;
-                m_stateGoal = m_defaultGoal;
-                applyGoalState(m_stateGoal);
+                *m_defaultGoal = *goal;
+                stateGoalFromDefault();
+                applyGoalState(getStateGoal());
             }
             addAnimationGoal(std::move(goal));
         } else if (key == L"TOOLTIP") {
@@ -273,7 +273,11 @@ void GUIWindow::applyTemplate(GUIWindow *source, std::int32_t mask)
             options.INACTIVE_BLEND = from.INACTIVE_BLEND;
         };
         setTimes(to);
-        setTimes(m_defaultGoal.drawOptions);
+        // Written only when they change, so that the state goal can stay
+        // the default goal.
+        const GUIDrawOptions &own = getDefaultGoal().drawOptions;
+        if (own.ACTIVE_BLEND != from.ACTIVE_BLEND || own.INACTIVE_BLEND != from.INACTIVE_BLEND)
+            setTimes(ownDefaultGoal().drawOptions);
         for (const auto &goal : m_goals)
             setTimes(goal->drawOptions);
     }
@@ -298,8 +302,14 @@ void GUIWindow::applyTemplate(GUIWindow *source, std::int32_t mask)
         m_goals.clear();
         for (const auto &goal : source->m_goals)
             m_goals.push_back(std::make_unique<GUIAnimationsGoal>(*goal));
-        m_defaultGoal = source->m_defaultGoal;
-        m_stateGoal = source->m_stateGoal;
+        m_defaultGoal.reset();
+        if (source->m_defaultGoal)
+            m_defaultGoal = std::make_unique<GUIAnimationsGoal>(*source->m_defaultGoal);
+        m_stateGoal.reset();
+        if (source->m_stateGoal)
+            m_stateGoal = std::make_unique<GUIAnimationsGoal>(*source->m_stateGoal);
+        else
+            stateGoalFromDefault();
     }
 }
 

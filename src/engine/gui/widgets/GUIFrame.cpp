@@ -108,17 +108,21 @@ GUIFrame::GUIFrame(const XMLNode &node) : GUIWindow(node)
                 m_pieces[p]->getDrawOptions().loadTextureNode(*textures);
     }
 
-    for (GUIWindow *piece : m_pieces) {
-        GUIOptions &options = piece->getOptions();
-        options.ACTIVATE_PARENT = true;
-        options.INPUT_IGNORE = GUI_INPUT_IGNORE_SELF;
-        options.MOVE_PARENT = true;
-        piece->storeDefaultGoal();
-        piece->addRef(); // the frame's own hold
-        if (!addChild(piece, true, false))
-            piece->release();
-        for (GUITooltipParam *tooltip : m_tooltips)
-            piece->shareTooltip(tooltip);
+    {
+        // Sorted and laid out once, after the last piece.
+        ChildBatch batch(*this);
+        for (GUIWindow *piece : m_pieces) {
+            GUIOptions &options = piece->getOptions();
+            options.ACTIVATE_PARENT = true;
+            options.INPUT_IGNORE = GUI_INPUT_IGNORE_SELF;
+            options.MOVE_PARENT = true;
+            piece->storeDefaultGoal();
+            piece->addRef(); // the frame's own hold
+            if (!addChild(piece, true, false))
+                piece->release();
+            for (GUITooltipParam *tooltip : m_tooltips)
+                piece->shareTooltip(tooltip);
+        }
     }
     setUserId(m_userId);
 }

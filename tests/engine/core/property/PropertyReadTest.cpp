@@ -225,6 +225,20 @@ TEST(PropertyRead, GettersReadAsThePropertiesDoAndReportTheRest)
     EXPECT_EQ(floats, (std::vector<float>{0.5f, 0.0f})) << "a piece that is not finite reads as 0";
     EXPECT_EQ(log.texts(), (std::vector<std::wstring>{L"v.cfg:1: R: L: \"x\" is no number; read as 0",
                                                       L"v.cfg:1: R: F: \"1e999\" is out of range; not read"}));
+
+    // Runs of spaces before, between and after the pieces make no pieces.
+    XMLNode spaced;
+    ASSERT_TRUE(parseXMLText(spaced, L"<R F=\"  2   -1.5  \" E=\"\" S=\"   \"/>", L"w.cfg"));
+    const struct {
+        const wchar_t *key;
+        std::vector<float> values;
+    } lists[] = {{L"F", {2.0f, -1.5f}}, {L"E", {}}, {L"S", {}}};
+    for (const auto &list : lists) {
+        floats = {7.0f};
+        EXPECT_TRUE(readFloats(spaced, list.key, floats));
+        EXPECT_EQ(floats, list.values) << narrow(list.key);
+    }
+    EXPECT_EQ(log.texts().size(), 2u) << "no warning for the spaces";
 }
 
 TEST(PropertyRead, CheckNamesReportsWhatAFixedSetDoesNotHold)

@@ -120,3 +120,22 @@ TEST_F(GUIAnimationTest, AWindowsAnimationsPlayOnThroughBlendsAndCopies)
     }
     EXPECT_EQ(gone.calls, GUI_ANI_COUNT) << "the window's animations go with it";
 }
+
+TEST_F(GUIAnimationTest, AWindowReadWithAnimationsPlaysItsStateGoalsOwnAndKeepsTheDefaultGoalsStill)
+{
+    WindowPtr window(new GUIWindow(parse(L"<WINDOW NAME=\"W\"><WINDOW_PARAMS><DRAWOPTIONS ANI_NORMAL=\"SPIN\"/>"
+                                         L"</WINDOW_PARAMS></WINDOW>")));
+    const GUIDrawOptions &live = window->getDrawOptions();
+    Texture2DAnimation *normal = live.getAnimation(GUI_ANI_NORMAL);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(window->getStateGoal().drawOptions.getAnimation(GUI_ANI_NORMAL), normal);
+    Texture2DAnimation *kept = window->getDefaultGoal().drawOptions.getAnimation(GUI_ANI_NORMAL);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, normal) << "the default goal keeps a copy of its own";
+    window->update(0.1);
+    EXPECT_DOUBLE_EQ(normal->getPosition(), 1.0);
+    EXPECT_DOUBLE_EQ(kept->getPosition(), 0.0);
+    window->jumpToGoal(L"");
+    EXPECT_EQ(live.getAnimation(GUI_ANI_NORMAL), normal) << "the state's pictures are kept (STATIC)";
+    EXPECT_DOUBLE_EQ(live.getAnimation(GUI_ANI_NORMAL)->getPosition(), 1.0) << "and play on where they stood";
+}

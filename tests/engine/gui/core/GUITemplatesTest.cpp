@@ -190,6 +190,86 @@ TEST_F(GUITemplateTest, PostTemplatesSeeTheWholeTreeAndSetTimesBeforeGoals)
         << "the template's goals replaced the timed ones and keep their own times";
 }
 
+// A loaded window's state goal is its default goal until the two differ;
+// each then changes alone, as two goals always did.
+TEST_F(GUITemplateTest, TheStateGoalStartsAsTheDefaultGoalAndEachChangesAlone)
+{
+    addTemplate(templateFor(L"ALL"));
+    const wchar_t *text = LR"(<WINDOW NAME="W" VORLAGE_POST="T TIMES"><WINDOW_PARAMS>
+      <GUIRECT><POS_TL X_OFF="10" Y_OFF="20"/><SIZE X_OFF="100" Y_OFF="50"/></GUIRECT>
+      <DRAWOPTIONS ALPHA="0.5"/>
+      <ANIMATION_GOAL NAME="AWAY"><GUIRECT><POS_TL X_OFF="210" Y_OFF="20"/><SIZE X_OFF="100" Y_OFF="50"/></GUIRECT>
+        <DRAWOPTIONS ALPHA="0.25"/></ANIMATION_GOAL></WINDOW_PARAMS></WINDOW>)";
+    const FRect loaded(10, 20, 110, 70);
+    {
+        SCOPED_TRACE("loaded: one goal, no copy");
+        WindowPtr w = build(text);
+        EXPECT_EQ(&w->getStateGoal(), &w->getDefaultGoal());
+        EXPECT_DOUBLE_EQ(w->getStateGoal().drawOptions.ALPHA, 0.5);
+    }
+    {
+        SCOPED_TRACE("a post template's times reach the default goal, not the state goal");
+        WindowPtr w = build(text);
+        w->applyPostTemplates();
+        EXPECT_DOUBLE_EQ(w->getDefaultGoal().drawOptions.ACTIVE_BLEND, 0.25);
+        EXPECT_DOUBLE_EQ(w->getStateGoal().drawOptions.ACTIVE_BLEND, 0.0);
+        EXPECT_DOUBLE_EQ(w->getStateGoal().drawOptions.ALPHA, 0.5) << "the rest of the state goal stays";
+    }
+    {
+        SCOPED_TRACE("the default goal changed through a lookup leaves the state goal");
+        WindowPtr w = build(text);
+        w->getAnimationGoal(L"NO_SUCH_GOAL").rect.pos.X_OFF = 500;
+        EXPECT_FLOAT_EQ(w->getDefaultGoal().rect.pos.X_OFF, 500.0f);
+        EXPECT_FLOAT_EQ(w->getStateGoal().rect.pos.X_OFF, 10.0f);
+        w->setAnimationGoal(L"AWAY", 1.0, false);
+        w->update(0.5);
+        EXPECT_EQ(w->getScreenRect(), FRect(110, 20, 210, 70)) << "the blend starts from the state goal";
+    }
+    {
+        SCOPED_TRACE("blends and jumps change the state goal alone");
+        WindowPtr w = build(text);
+        w->setAnimationGoal(L"AWAY", 1.0, false);
+        w->update(0.5);
+        EXPECT_DOUBLE_EQ(w->getStateGoal().drawOptions.ALPHA, 0.375);
+        EXPECT_DOUBLE_EQ(w->getDefaultGoal().drawOptions.ALPHA, 0.5);
+        w->update(0.5);
+        w->jumpToGoal(L"AWAY");
+        EXPECT_EQ(w->getStateGoal().NAME, L"AWAY");
+        EXPECT_EQ(w->getDefaultGoal().NAME, L"");
+        w->setAnimationGoal(L"NO_SUCH_GOAL", 1.0, false);
+        w->update(1.0);
+        EXPECT_EQ(w->getScreenRect(), loaded) << "back to the default goal as loaded";
+        EXPECT_DOUBLE_EQ(w->getDrawOptions().ALPHA, 0.5);
+    }
+    {
+        SCOPED_TRACE("storing the live records");
+        WindowPtr w = build(text);
+        w->getRect().pos.X_OFF = 40;
+        w->getDrawOptions().ALPHA = 0.125;
+        w->storeCurrentState();
+        EXPECT_FLOAT_EQ(w->getStateGoal().rect.pos.X_OFF, 40.0f);
+        EXPECT_DOUBLE_EQ(w->getStateGoal().drawOptions.ALPHA, 0.125);
+        EXPECT_FLOAT_EQ(w->getDefaultGoal().rect.pos.X_OFF, 10.0f);
+        EXPECT_DOUBLE_EQ(w->getDefaultGoal().drawOptions.ALPHA, 0.5);
+        w->storeDefaultGoal();
+        EXPECT_EQ(&w->getStateGoal(), &w->getDefaultGoal()) << "one goal again";
+        EXPECT_FLOAT_EQ(w->getDefaultGoal().rect.pos.X_OFF, 40.0f);
+    }
+    {
+        SCOPED_TRACE("a copy keeps the goals and changes them apart from its source");
+        WindowPtr w = build(text);
+        WindowPtr copy(w->clone());
+        copy->getAnimationGoal(L"NO_SUCH_GOAL").drawOptions.ALPHA = 0.75;
+        copy->setAnimationGoal(L"AWAY", 0.0, false);
+        EXPECT_DOUBLE_EQ(w->getDefaultGoal().drawOptions.ALPHA, 0.5);
+        EXPECT_EQ(w->getStateGoal().NAME, L"");
+        EXPECT_EQ(w->getScreenRect(), loaded);
+        EXPECT_DOUBLE_EQ(copy->getStateGoal().drawOptions.ALPHA, 0.25);
+        copy->jumpToGoal(L"NO_SUCH_GOAL");
+        EXPECT_DOUBLE_EQ(copy->getDrawOptions().ALPHA, 0.75);
+    }
+}
+
 TEST_F(GUITemplateTest, ATemplateWithOptionsCopiesItsTooltipsToTheWindow)
 {
     addTemplate(LR"(<WINDOW NAME="T"><WINDOW_PARAMS><TOOLTIP NAME="TIP" TEXT="x"/></WINDOW_PARAMS></WINDOW>)");
