@@ -64,8 +64,9 @@ bool huffmanTablesFit(const std::uint8_t *bytes, std::size_t size)
 // False for a PNG with a chunk longer than what is left of the file: the
 // decoder grows its data buffer to a chunk's stated length before it reads
 // the chunk, so a hundred-byte file could ask for gigabytes. Anything not a
-// PNG passes.
-bool pngChunksFit(const std::uint8_t *bytes, std::size_t size)
+// PNG passes. The bytes may be the start of a file of `fileSize` bytes: the
+// chunks that begin in them are measured against the whole file.
+bool pngChunksFit(const std::uint8_t *bytes, std::size_t size, std::uint64_t fileSize)
 {
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < 8 || !std::equal(signature, signature + 8, bytes))
@@ -74,7 +75,7 @@ bool pngChunksFit(const std::uint8_t *bytes, std::size_t size)
     while (at + 8 <= size) {
         const std::size_t length = (std::size_t(bytes[at]) << 24) | (std::size_t(bytes[at + 1]) << 16) |
                                    (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
-        if (length > size - at - 8)
+        if (length > fileSize - at - 8)
             return false;
         if (std::equal(bytes + at + 4, bytes + at + 8, reinterpret_cast<const std::uint8_t *>("IEND")))
             break;
@@ -83,13 +84,18 @@ bool pngChunksFit(const std::uint8_t *bytes, std::size_t size)
     return true;
 }
 
-// What every decoder call checks first.
-bool worthDecoding(const void *bytes, std::size_t size)
+// What every decoder call checks first; the bytes are the start of a file
+// of `fileSize` bytes (all of it unless a header alone is read). The
+// decoder sees only the bytes given, so the JPEG tables are checked in them
+// as they stand.
+bool worthDecoding(const void *bytes, std::size_t size, std::uint64_t fileSize)
 {
     const auto *data = static_cast<const std::uint8_t *>(bytes);
-    return bytes && size != 0 && size <= static_cast<std::size_t>(INT_MAX) && huffmanTablesFit(data, size) &&
-           pngChunksFit(data, size);
+    return bytes && size != 0 && size <= static_cast<std::size_t>(INT_MAX) && fileSize >= size &&
+           huffmanTablesFit(data, size) && pngChunksFit(data, size, fileSize);
 }
+
+bool worthDecoding(const void *bytes, std::size_t size) { return worthDecoding(bytes, size, size); }
 
 } // namespace
 
@@ -228,8 +234,13 @@ void dropImagesDecodedAhead() { imagesAhead().drop(); }
 
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
 {
+    return readImageInfoOfStart(bytes, size, size, info);
+}
+
+bool readImageInfoOfStart(const void *bytes, std::size_t size, std::uint64_t fileSize, ImageInfo &info)
+{
     info = ImageInfo{};
-    if (!worthDecoding(bytes, size))
+    if ((size < fileSize && size < kImageHeaderBytes) || !worthDecoding(bytes, size, fileSize))
         return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc *>(bytes), static_cast<int>(size), &w, &h, &channels) ||

@@ -47,6 +47,14 @@ struct ImageInfo {
     bool hasAlpha = false;
 };
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info);
+// The same from the start of a file of `fileSize` bytes, for a reader that
+// needs the header alone: a PNG chunk that runs on past the bytes given is
+// judged by the whole file's size. The bytes are all of the file or at least
+// kImageHeaderBytes of it (fewer: false), which hold the whole header of a
+// BMP or TGA; a PNG or JPEG header that runs on past them makes it false
+// (then read the whole file).
+inline constexpr std::size_t kImageHeaderBytes = 256;
+bool readImageInfoOfStart(const void *bytes, std::size_t size, std::uint64_t fileSize, ImageInfo &info);
 
 // Whether a PNG keeps the alpha channel of an opaque picture. Without it the
 // file is smaller (pictures of the screen, previews), but the texture

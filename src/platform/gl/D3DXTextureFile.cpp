@@ -235,17 +235,23 @@ bool loadFromFile(Direct3DDevice *device, const void *data, std::size_t size, D3
 
 bool D3DXGetImageInfoFromFileInMemory(const void *data, std::size_t size, D3DXIMAGE_INFO *info)
 {
+    return D3DXGetImageInfoFromFileStart(data, size, size, info);
+}
+
+bool D3DXGetImageInfoFromFileStart(const void *data, std::size_t size, std::uint64_t fileSize, D3DXIMAGE_INFO *info)
+{
     if (!data || !info)
         return false;
     if (isDds(data, size)) {
+        // Its header is checked against the surfaces that follow it.
         DdsImage dds;
-        if (!readDdsHeader(data, size, dds))
+        if (size != fileSize || !readDdsHeader(data, size, dds))
             return false;
         *info = infoOf(dds);
         return true;
     }
     ImageInfo header;
-    if (!readImageInfo(data, size, header))
+    if (!readImageInfoOfStart(data, size, fileSize, header))
         return false;
     *info = D3DXIMAGE_INFO{static_cast<std::uint32_t>(header.width),
                            static_cast<std::uint32_t>(header.height),

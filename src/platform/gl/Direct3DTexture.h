@@ -324,6 +324,10 @@ bool D3DXCreateVolumeTexture(Direct3DDevice *device, std::uint32_t width, std::u
 
 // What an image file holds, from its header (PNG, JPG, BMP, TGA, DDS).
 bool D3DXGetImageInfoFromFileInMemory(const void *data, std::size_t size, D3DXIMAGE_INFO *info);
+// The same from the start of a file of `fileSize` bytes (readImageInfoOfStart
+// in platform/base/Image.h); a DDS file needs all its bytes. False when the
+// header does not lie whole in them: then give the whole file.
+bool D3DXGetImageInfoFromFileStart(const void *data, std::size_t size, std::uint64_t fileSize, D3DXIMAGE_INFO *info);
 
 // Textures filled from an image file in memory. A side of 0, D3DX_DEFAULT
 // or D3DX_DEFAULT_NONPOW2 takes the image's; another size scales the image

@@ -424,6 +424,116 @@ TEST(Image, RefusesFromItsHeaderAPictureBeyondThePixelBudget)
         cube->Release();
 }
 
+namespace {
+
+std::vector<std::uint8_t> fixtureFile(const char *name)
+{
+    std::ifstream in(testsupport::sourceDir() / "tests" / "engine" / "graphics" / "data" / name, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A PNG chunk (its check sum left 0: the decoder does not read it).
+void appendPngChunk(std::vector<std::uint8_t> &png, const char *type, const std::vector<std::uint8_t> &data)
+{
+    const std::size_t length = data.size();
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<std::uint8_t>(length >> shift));
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    png.insert(png.end(), 4, 0);
+}
+
+} // namespace
+
+// A reader that needs the header alone reads the start of the file: it
+// learns there what the whole file says, refuses what the whole file
+// refuses, and says no when the header runs on past the start.
+TEST(Image, ReadsTheHeaderFromTheStartOfAFileAsFromTheWholeFile)
+{
+    Image noise;
+    noise.width = 96;
+    noise.height = 64;
+    std::uint32_t seed = 7u;
+    for (int i = 0; i < noise.width * noise.height; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise.pixels.push_back((seed >> 8) | (i % 3 == 0 ? 0x80000000u : 0xFF000000u));
+    }
+    std::vector<std::uint8_t> rgba, rgb;
+    ASSERT_TRUE(encodePng(noise, rgba));
+    for (std::uint32_t &p : noise.pixels)
+        p |= 0xFF000000u;
+    ASSERT_TRUE(encodePng(noise, rgb, PngAlpha::DropWhenOpaque));
+    // The data chunk that follows the header claims 1.7 GB.
+    std::vector<std::uint8_t> greedy = rgb;
+    ASSERT_EQ(std::string(greedy.begin() + 37, greedy.begin() + 41), "IDAT");
+    greedy[33] = 0x66;
+    // A palette picture says whether it has alpha only in a chunk after the
+    // palette; here a long text chunk lies before it.
+    std::vector<std::uint8_t> palette = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    appendPngChunk(palette, "IHDR", {0, 0, 0, 3, 0, 0, 0, 2, 8, 3, 0, 0, 0});
+    appendPngChunk(palette, "PLTE", {0xFF, 0, 0, 0, 0, 0xFF});
+    appendPngChunk(palette, "tEXt", std::vector<std::uint8_t>(600, 'a'));
+    appendPngChunk(palette, "tRNS", {0x80});
+    appendPngChunk(palette, "IDAT", std::vector<std::uint8_t>(40, 0));
+    appendPngChunk(palette, "IEND", {});
+    // JPEG: its frame header after 154 bytes, or after a segment of 600
+    // bytes of metadata more; BMP and TGA with bytes after their pixels.
+    const std::vector<std::uint8_t> jpeg = fixtureFile("quads8x8.jpg");
+    ASSERT_EQ(jpeg.at(0), 0xFF);
+    ASSERT_EQ(jpeg.at(1), 0xD8);
+    std::vector<std::uint8_t> tagged = {0xFF, 0xD8, 0xFF, 0xE1, 0x02, 0x58}; // APP1, 600 bytes with its length
+    tagged.resize(tagged.size() + 600 - 2, 'x');
+    tagged.insert(tagged.end(), jpeg.begin() + 2, jpeg.end());
+    std::vector<std::uint8_t> bmp = fixtureFile("quads8x8.bmp"), tga = fixtureFile("quads8x8.tga");
+    bmp.resize(bmp.size() + 1000, 0);
+    tga.resize(tga.size() + 1000, 0);
+
+    struct Case {
+        const char *label;
+        const std::vector<std::uint8_t> *file;
+        std::size_t start;
+        bool learnt; // else false, as the whole file's reading may not be
+    };
+    const Case cases[] = {
+        {"RGB PNG", &rgb, kImageHeaderBytes, true},
+        {"RGBA PNG", &rgba, kImageHeaderBytes, true},
+        {"RGB PNG, all of it", &rgb, rgb.size(), true},
+        {"fewer bytes than a header may need", &rgb, 100, false},
+        {"a data chunk longer than the file", &greedy, kImageHeaderBytes, false},
+        {"palette PNG whose alpha lies past the start", &palette, kImageHeaderBytes, false},
+        {"palette PNG, all of it", &palette, palette.size(), true},
+        {"JPEG", &jpeg, kImageHeaderBytes, true},
+        {"JPEG whose frame lies past the start", &tagged, kImageHeaderBytes, false},
+        {"JPEG with metadata, all of it", &tagged, tagged.size(), true},
+        {"BMP", &bmp, kImageHeaderBytes, true},
+        {"TGA", &tga, kImageHeaderBytes, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GT(c.file->size(), kImageHeaderBytes);
+        ImageInfo whole, start;
+        const bool wholeRead = readImageInfo(c.file->data(), c.file->size(), whole);
+        EXPECT_EQ(wholeRead, c.file != &greedy);
+        ASSERT_EQ(readImageInfoOfStart(c.file->data(), c.start, c.file->size(), start), c.learnt);
+        if (!c.learnt)
+            continue;
+        EXPECT_EQ(start.width, whole.width);
+        EXPECT_EQ(start.height, whole.height);
+        EXPECT_EQ(start.hasAlpha, whole.hasAlpha);
+    }
+    ImageInfo info;
+    ASSERT_TRUE(readImageInfo(palette.data(), palette.size(), info));
+    EXPECT_TRUE(info.hasAlpha) << "the palette's alpha chunk was reached";
+    EXPECT_FALSE(readImageInfoOfStart(rgb.data(), kImageHeaderBytes + 1, kImageHeaderBytes, info))
+        << "more bytes than the file has";
+
+    D3DXIMAGE_INFO d3dx{};
+    ASSERT_TRUE(D3DXGetImageInfoFromFileStart(rgba.data(), kImageHeaderBytes, rgba.size(), &d3dx));
+    EXPECT_EQ(d3dx.Width, 96u);
+    EXPECT_EQ(d3dx.Format, format::A8R8G8B8);
+    EXPECT_EQ(d3dx.ImageFileFormat, D3DXIFF_PNG);
+}
+
 TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
 {
     const std::uint32_t white = 0xFFFFFFFFu;

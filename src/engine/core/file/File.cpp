@@ -6,6 +6,7 @@
 #include "engine/core/property/XMLNode.h"
 #include "platform/base/PathResolver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Vel3D {
@@ -105,6 +106,14 @@ bool File::readAll(std::vector<std::uint8_t> &bytes) const
         return false;
     }
     return true;
+}
+
+std::size_t File::readStart(std::uint8_t *out, std::size_t count) const
+{
+    const std::size_t size = std::min<std::size_t>(count, getSize());
+    if (size == 0 || !readAt(m_handle, static_cast<std::uint64_t>(m_start), out, size))
+        return 0;
+    return size;
 }
 
 bool File::readInto(FileBuffer &buffer) const { return readAll(buffer.bytes()); }

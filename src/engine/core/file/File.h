@@ -99,6 +99,10 @@ public:
     // The whole content; false (and no bytes) when not open or not all bytes
     // could be read.
     bool readAll(std::vector<std::uint8_t> &bytes) const;
+    // The first bytes of the content, as many as fit in `count` (all of a
+    // shorter file), into `out`; how many were read, 0 when not open, empty
+    // or not all of them could be read.
+    std::size_t readStart(std::uint8_t *out, std::size_t count) const;
     // Replaces the buffer's bytes with the whole content; false as readAll,
     // leaving the buffer empty.
     bool readInto(FileBuffer &buffer) const;

@@ -8,6 +8,7 @@
 #include "platform/gl/TextureFromFile.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace Vel3D {
@@ -16,11 +17,17 @@ namespace {
 
 const TextureSizeLimits kUnlimited(0, 0xFFFFFFFFu, true, true);
 
-// A suspended picture from this size on is mapped, so that only the pages
-// its header needs are read. A smaller one is read whole: that costs less
-// than a mapping's set-up and tear-down (the unmap stops every processor
-// the program's threads ran on to flush its address cache). The cards are
-// a few kilobytes, the catalogue's previews under a hundred.
+// A suspended picture needs its header alone: the first this many bytes of
+// its file are read, which hold the header of a PNG, BMP or TGA picture and
+// of a JPEG without large metadata before its frame (a DDS header is checked
+// against its whole file).
+constexpr std::size_t kHeaderRead = 4096;
+
+// When the header lies further in, a suspended picture from this size on is
+// mapped, so that only the pages its header needs are read. A smaller one is
+// read whole: that costs less than a mapping's set-up and tear-down (the
+// unmap stops every processor the program's threads ran on to flush its
+// address cache).
 constexpr std::uint32_t kMappedFrom = 256 * 1024;
 
 // W (or H): back from the far edge when that was given, else around the
@@ -121,22 +128,29 @@ bool Texture2D::loadFromFile(const std::wstring &fileName, const TextureSizeLimi
 bool Texture2D::loadFile(const File &file, const XMLNode *fileNode, const TextureSizeLimits &limits, bool clearRgb)
 {
     const bool fromNode = fileNode != nullptr;
-    // A texture made suspended needs only the picture's header now: a large
-    // file is mapped, so only the pages read are; the pixels are read when
-    // it resumes.
+    // A texture made suspended needs only the picture's header now, from the
+    // file's first bytes; the pixels are read when it resumes. Only a header
+    // that lies further in (or a damaged one) has the whole file read, a
+    // large one mapped, so only the pages read are.
+    D3DXIMAGE_INFO info;
+    bool headerRead = false;
+    if (m_suspended && file.isOpen()) {
+        std::array<std::uint8_t, kHeaderRead> start;
+        const std::size_t read = file.readStart(start.data(), start.size());
+        headerRead = read != 0 && platform::D3DXGetImageInfoFromFileStart(start.data(), read, file.getSize(), &info);
+    }
     std::vector<std::uint8_t> bytes;
     std::shared_ptr<const platform::MappedFile> mapped =
-        m_suspended && file.getSize() >= kMappedFrom ? file.map() : nullptr;
-    if (!mapped && (!file.isOpen() || !file.readAll(bytes))) {
+        !headerRead && m_suspended && file.getSize() >= kMappedFrom ? file.map() : nullptr;
+    if (!headerRead && !mapped && (!file.isOpen() || !file.readAll(bytes))) {
         if (fromNode && !file.refused())
             warnAt(*fileNode, L"the picture \"" + file.getPath() + L"\" cannot be read");
         m_failed = true;
         return false;
     }
-    D3DXIMAGE_INFO info;
     const std::uint8_t *data = mapped ? mapped->data() : bytes.data();
     const std::size_t size = mapped ? mapped->size() : bytes.size();
-    if (platform::D3DXGetImageInfoFromFileInMemory(data, size, &info)) {
+    if (headerRead || platform::D3DXGetImageInfoFromFileInMemory(data, size, &info)) {
         // Refused from the header: decoding would cost more than any
         // picture of the game may.
         const auto asked = [](std::uint32_t side, std::uint32_t own) {

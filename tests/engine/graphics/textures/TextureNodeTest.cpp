@@ -209,7 +209,8 @@ TEST_F(TextureTest, CutPartsCopyTheirPixelsOntoTheirOwnTexture)
 
 TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
 {
-    // A small file is read whole for its header, a large one mapped.
+    // The header comes from the file's start, small or large; from the whole
+    // file where it lies further in (a JPEG's frame after long metadata).
     testsupport::TempDir dir;
     platform::Image noise;
     noise.width = 400;
@@ -223,15 +224,22 @@ TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
     ASSERT_TRUE(platform::encodePng(noise, bytes));
     ASSERT_GT(bytes.size(), 300u * 1024u) << "large enough to be mapped";
     dir.write("noise.png", std::string(bytes.begin(), bytes.end()));
+    const std::string jpeg = testsupport::readBytes(testsupport::sourceDir() / "tests" / "engine" / "graphics" /
+                                                    "data" / "quads8x8.jpg");
+    dir.write("tagged.jpg", jpeg.substr(0, 2) + "\xFF\xE1\x27\x12" + std::string(10000, 'x') + jpeg.substr(2));
+    platform::Image quads;
+    ASSERT_TRUE(platform::decodeImage(jpeg.data(), jpeg.size(), quads));
     addSearchFolder(dir.path().wstring());
     TextureSettings::get().suspendOnCreate = true;
     struct Case {
         const wchar_t *file;
-        unsigned width, height;
-        std::uint32_t at10x20;
+        unsigned width, height, x, y;
+        std::uint32_t colour;
     };
-    for (const Case &c : {Case{texturetest::kRgba, 100, 60, texturetest::fixtureColor(10, 20)},
-                          Case{L"noise.png", 400, 200, noise.pixels[20 * 400 + 10]}}) {
+    for (const Case &c : {Case{texturetest::kRgba, 100, 60, 10, 20, texturetest::fixtureColor(10, 20)},
+                          Case{L"noise.png", 400, 200, 10, 20, noise.pixels[20 * 400 + 10]},
+                          Case{L"data\\quads8x8.jpg", 8, 8, 6, 1, quads.pixels[1 * 8 + 6]},
+                          Case{L"tagged.jpg", 8, 8, 6, 1, quads.pixels[1 * 8 + 6]}}) {
         SCOPED_TRACE(testing::Message() << std::string(c.file, c.file + std::wcslen(c.file)));
         Texture2D t;
         ASSERT_TRUE(t.isSuspended());
@@ -249,7 +257,7 @@ TEST_F(TextureTest, SuspendedNodeTexturesKnowTheirSizeAndResumeOnFirstUse)
         EXPECT_FALSE(t.isSuspended());
         EXPECT_EQ(t.getLastUse(), TextureSettings::get().textureClock) << "getD3DTexture stamps the last use";
         EXPECT_EQ(t.getD3DTexture(), made) << "made once";
-        EXPECT_EQ(pixelAt(t, 10, 20), c.at10x20);
+        EXPECT_EQ(pixelAt(t, c.x, c.y), c.colour);
     }
 
     // A part of a suspended sheet loaded while suspended knows its size too.
