@@ -43,18 +43,12 @@ void applyForcedSettings(VelEngineParams &params)
     params.textures.tickCount = 0;
 }
 
-// What the main thread allocates anew from its window to its first picture
-// at 1024 x 768 (the back buffer, the splash texture, the compiler's and the
-// driver's data): about 14 MB.
-constexpr std::size_t kHeapTouchedForTheStart = 16u << 20;
-
 std::wstring configPath() { return AppInfo::getInstance().getSavePath() + L"\\config.cfg"; }
 
 int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
 {
     platform::keepLargeBlocksOutOfTheHeap();
     platform::keepFreedHeapUntilRest();
-    platform::touchHeapAhead(kHeapTouchedForTheStart);
     VelLogger_buff &logger = VelLogger_buff::getInstance();
     logger.log(100, VelLogger_buff::Misc, std::wstring_view(), true);
     logger.setPriority(25, VelLogger_buff::AllMask);

@@ -8,23 +8,6 @@
 // heap and leaves a hole there that only a trim gives back. Called once, at
 // the start, before the large blocks come.
 //
-// touchHeapAhead gives the start memory whose pages are already in place.
-// The first write to a fresh page faults, and on a virtual machine that
-// keeps a shadow of the page tables each such fault is dear: 15 to 30
-// microseconds on a busy machine, 20 ms of the main thread for the one
-// 1024 x 768 texture the software rasteriser clears as it makes it. It cuts
-// a block of the given size from the calling thread's heap and has a thread
-// of its own write one byte of each of its pages and free it there: what
-// the calling thread allocates once the block is back, of any size that
-// fits in it (the allocator maps a large block anew only when its heap has
-// no room for it), lands on pages already written: the driver's back buffer
-// and textures made at the start among it. Nothing waits for the writing
-// thread; what comes before the block is back takes fresh pages as before,
-// and releaseFreeMemory hands back what nobody took. Called once at the
-// start, after keepFreedHeapUntilRest (the block must stay in the heap when
-// it is freed). Without effect under the address sanitizer, whose allocator
-// is its own. waitForHeapTouchedAhead returns once the block is back.
-//
 // keepFreedHeapUntilRest lets the heap keep what a frame frees instead of
 // handing it back at the free that leaves it on top. A frame allocates and
 // frees a few MiB (the software rasteriser's scenes, the sprite batches'
@@ -42,13 +25,9 @@
 // of the start and a screen coming to rest, not for every frame.
 #pragma once
 
-#include <cstddef>
-
 namespace platform {
 
 void keepLargeBlocksOutOfTheHeap();
-void touchHeapAhead(std::size_t bytes);
-void waitForHeapTouchedAhead();
 void keepFreedHeapUntilRest();
 void releaseFreeMemory();
 // How many times releaseFreeMemory ran in this process.
