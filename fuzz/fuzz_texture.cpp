@@ -2,9 +2,12 @@
 // with its DXT blocks through libsquish) through the texture loads: the
 // input is the picture file itself, loaded as a file texture, as a texture
 // node that converts it to A8R8G8B8 with a colour key and CLEAR_RGB, and
-// as a cube and a volume texture. No device: textures stay processor copies.
+// as a cube and a volume texture, and made suspended (its header read from
+// the file's first bytes alone) before its pixels are asked for. No device:
+// textures stay processor copies.
 #include "engine/core/file/FilePaths.h"
 #include "engine/core/property/XMLNode.h"
+#include "engine/graphics/textures/TexInitParams.h"
 #include "engine/graphics/textures/Texture2D.h"
 #include "platform/gl/Direct3DTexture.h"
 
@@ -65,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Vel3D::Texture2D file;
     file.loadFromFile(L"/proc/self/fd/" + name);
     exercise(file);
+
+    Vel3D::TextureSettings::get().suspendOnCreate = true;
+    Vel3D::Texture2D suspended;
+    Vel3D::TextureSettings::get().suspendOnCreate = false;
+    suspended.loadFromFile(L"/proc/self/fd/" + name);
+    exercise(suspended);
 
     Vel3D::XMLNode node;
     Vel3D::parseXMLNode(node,
