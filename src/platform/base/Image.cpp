@@ -192,6 +192,20 @@ public:
         return true;
     }
 
+    std::vector<ImageInfo> headers()
+    {
+        std::vector<ImageInfo> out;
+        if (!m_any.load(std::memory_order_acquire))
+            return out;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const DecodedAhead &entry : m_entries) {
+            ImageInfo info;
+            if (readImageInfo(entry.bytes.data(), entry.bytes.size(), info))
+                out.push_back(info);
+        }
+        return out;
+    }
+
     void drop()
     {
         for (std::thread &thread : m_threads)
@@ -231,6 +245,8 @@ bool decodeImage(const void *bytes, std::size_t size, Image &image)
 void decodeImagesAhead(std::vector<std::vector<std::uint8_t>> files) { imagesAhead().start(std::move(files)); }
 
 void dropImagesDecodedAhead() { imagesAhead().drop(); }
+
+std::vector<ImageInfo> headersOfImagesDecodedAhead() { return imagesAhead().headers(); }
 
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info)
 {

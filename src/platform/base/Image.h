@@ -47,6 +47,10 @@ struct ImageInfo {
     bool hasAlpha = false;
 };
 bool readImageInfo(const void *bytes, std::size_t size, ImageInfo &info);
+// The headers of the pictures decoded ahead that nobody took yet, in the
+// order given, read from their bytes (a decode still running is not waited
+// for); a picture whose header is damaged is left out.
+std::vector<ImageInfo> headersOfImagesDecodedAhead();
 // The same from the start of a file of `fileSize` bytes, for a reader that
 // needs the header alone: a PNG chunk that runs on past the bytes given is
 // judged by the whole file's size. The bytes are all of the file or at least

@@ -236,6 +236,16 @@ public:
     bool present();
 
     std::unique_ptr<DeviceTexture> createTexture(int width, int height, const std::uint32_t *argb);
+    // Storage of one level of a 2D texture, made ahead for a picture the
+    // program is about to make a texture of: a driver without a GPU clears
+    // new storage page by page, and made while the program waits for
+    // something else (the start, for the driver's shader compiler) it costs
+    // the first picture nothing. The next texture of that GL format and size
+    // takes it (takeTextureStorageMadeAhead: its name, 0 when none); the
+    // first present deletes what nobody took.
+    void makeTextureStorageAhead(unsigned internalFormat, unsigned format, unsigned type, int width, int height);
+    unsigned takeTextureStorageMadeAhead(unsigned internalFormat, int width, int height);
+    std::size_t texturesStorageMadeAhead() const { return m_storageAhead.size(); }
     // Lets the driver free its shader compiler's own data (Mesa keeps the
     // built-in functions of the shading language, some MB, after the first
     // compile). A later compile builds what it needs again; programs already
@@ -609,6 +619,13 @@ private:
     mutable int m_failingStateReads = 0;
     std::function<void()> m_presentHook;
     std::set<DeviceTexture *> m_textures;     // alive, so the device can orphan them
+    struct StorageAhead {
+        unsigned name = 0;
+        unsigned internalFormat = 0;
+        int width = 0, height = 0;
+    };
+    std::vector<StorageAhead> m_storageAhead; // until taken or the first present
+    void dropTextureStorageMadeAhead(bool current);
     std::set<Direct3DStateBlock *> m_blocks;  // likewise
     std::set<DeviceResource *> m_resources;   // likewise
     std::vector<D3DXSpriteBatch *> m_openSpriteBatches; // between their begin and end

@@ -4,6 +4,7 @@
 #include "platform/gl/internal/ProgramCache.h"
 #include "platform/gl/internal/QuadProgram.h"
 #include "platform/gl/internal/StateGroups.h"
+#include "platform/gl/internal/TextureCreation.h"
 #include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
 
@@ -174,6 +175,7 @@ std::unique_ptr<Direct3DDevice> Direct3DDevice::create(HWND window, const D3DPRE
         return nullptr;
     }
     device->resetRenderTargets();
+    internal::makeStorageForPicturesDecodedAhead(*device);
     setWindowPicture(window, device->backBufferWidth(), device->backBufferHeight());
     std::fprintf(stderr, "device: %s, %s\n", reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
                  reinterpret_cast<const char *>(glGetString(GL_VERSION)));
@@ -194,6 +196,7 @@ Direct3DDevice::~Direct3DDevice()
     // then go with the context.
     const bool current = makeCurrent();
     releaseDrawObjects(current);
+    dropTextureStorageMadeAhead(current);
     for (DeviceTexture *texture : m_textures) {
         if (current)
             glDeleteTextures(1, &texture->m_name);
@@ -207,6 +210,46 @@ Direct3DDevice::~Direct3DDevice()
         setWindowPicture(m_window, 0, 0);
     }
     deleteGlContext(m_context);
+}
+
+void Direct3DDevice::makeTextureStorageAhead(unsigned internalFormat, unsigned format, unsigned type, int width,
+                                             int height)
+{
+    if (width <= 0 || height <= 0 || !makeCurrent())
+        return;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    bindForUpload(name);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &name);
+        return;
+    }
+    m_storageAhead.push_back(StorageAhead{name, internalFormat, width, height});
+}
+
+unsigned Direct3DDevice::takeTextureStorageMadeAhead(unsigned internalFormat, int width, int height)
+{
+    auto it = std::find_if(m_storageAhead.begin(), m_storageAhead.end(), [&](const StorageAhead &ahead) {
+        return ahead.internalFormat == internalFormat && ahead.width == width && ahead.height == height;
+    });
+    if (it == m_storageAhead.end())
+        return 0;
+    const unsigned name = it->name;
+    m_storageAhead.erase(it);
+    return name;
+}
+
+void Direct3DDevice::dropTextureStorageMadeAhead(bool current)
+{
+    for (const StorageAhead &ahead : m_storageAhead) {
+        forgetTexture(ahead.name);
+        if (current)
+            glDeleteTextures(1, &ahead.name);
+    }
+    m_storageAhead.clear();
 }
 
 void Direct3DDevice::releaseShaderCompiler()

@@ -289,6 +289,27 @@ void Direct3DBaseTexture::onDeviceDestroyed()
     m_deviceBytes = 0;
 }
 
+namespace internal {
+
+void makeStorageForPicturesDecodedAhead(Direct3DDevice &device)
+{
+    // What maps memory of its own (the heap keeps smaller blocks, whose
+    // pages are mostly touched already).
+    constexpr std::uint64_t kOwnMapping = 512 * 1024;
+    for (const ImageInfo &picture : headersOfImagesDecodedAhead()) {
+        GlFormat gl;
+        const D3DFORMAT format = picture.hasAlpha ? format::A8R8G8B8 : format::X8R8G8B8;
+        if (std::uint64_t(picture.width) * std::uint64_t(picture.height) * 4 < kOwnMapping ||
+            !withinImageBudget(static_cast<std::uint64_t>(picture.width), static_cast<std::uint64_t>(picture.height)) ||
+            !glFormatOf(format, 0, gl))
+            continue;
+        device.makeTextureStorageAhead(static_cast<unsigned>(gl.internalFormat), gl.format, gl.type, picture.width,
+                                       picture.height);
+    }
+}
+
+} // namespace internal
+
 bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
 {
     GlFormat gl;
@@ -307,19 +328,23 @@ bool Direct3DBaseTexture::createOnDevice(Direct3DDevice &device)
                               ? s3tcFormatOf(m_format)
                               : 0;
     clearGlErrors();
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    const auto w = static_cast<GLsizei>(m_width), h = static_cast<GLsizei>(m_height);
+    GLuint name = target == GL_TEXTURE_2D && !blocks && m_glLevels == 1
+                      ? device.takeTextureStorageMadeAhead(static_cast<unsigned>(gl.internalFormat), w, h)
+                      : 0;
+    const bool madeAhead = name != 0;
+    if (!madeAhead)
+        glGenTextures(1, &name);
     noteTextureContentChanged(name);
     {
         BindScope bind(target, name);
-        const auto w = static_cast<GLsizei>(m_width), h = static_cast<GLsizei>(m_height);
         if (blocks)
             glCompressedTexImage2D(target, 0, blocks, w, h, 0,
                                    static_cast<GLsizei>(levelBytes(m_format, m_width, m_height)), nullptr);
         // Every level is made here, empty: generating them from contents
         // not yet uploaded would cost a driver without a GPU a shader build
         // for nothing.
-        for (std::uint32_t level = 0; level < m_glLevels && !blocks; ++level) {
+        for (std::uint32_t level = 0; level < m_glLevels && !blocks && !madeAhead; ++level) {
             const GLsizei lw = std::max(1, w >> level), lh = std::max(1, h >> level);
             const auto glLevel = static_cast<GLint>(level);
             if (target == GL_TEXTURE_3D) {

@@ -130,6 +130,8 @@ bool Direct3DDevice::present()
         m_shownWindowHeight = h;
     }
     bindRenderTarget();
+    if (!m_storageAhead.empty() && makeCurrent())
+        dropTextureStorageMadeAhead(true);
     ++m_presents;
     ++m_frameSerial;
     // The picture now shown: described by the frame's digest when one was

@@ -165,6 +165,82 @@ TEST_F(DeviceFixture, SpriteDrawsTintedPictureOnItsCorners)
     EXPECT_TRUE(near(px, D3DCOLOR_ARGB(255, 0, 128, 0))) << "green at half alpha over black";
 }
 
+namespace {
+
+// A picture whose every pixel differs from its neighbours, alpha half where
+// it has alpha, as a PNG.
+std::vector<std::uint8_t> gradientPng(int width, int height, bool alpha)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.pixels.push_back((alpha ? 0x80000000u : 0xFF000000u) |
+                                   static_cast<std::uint32_t>(x % 256) << 16 |
+                                   static_cast<std::uint32_t>(y % 256) << 8 | static_cast<std::uint32_t>(x / 256 * 64));
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(encodePng(image, bytes, alpha ? PngAlpha::Keep : PngAlpha::DropWhenOpaque));
+    return bytes;
+}
+
+} // namespace
+
+// The device made while pictures wait decoded ahead makes storage for those
+// whose texture maps memory of its own. A texture of one of them takes it
+// and shows its picture; a texture of another shape or with more levels
+// makes its own; the first present deletes what nobody took.
+TEST_F(DeviceFixture, StorageMadeAheadGoesToTheTextureOfItsPictureOnly)
+{
+    const std::vector<std::uint8_t> wide = gradientPng(512, 256, false), tall = gradientPng(256, 512, true),
+                                    small = gradientPng(64, 64, false);
+    close();
+    decodeImagesAhead({wide, tall, small});
+    open(80, 60, presentParams(80, 60));
+    EXPECT_EQ(device->texturesStorageMadeAhead(), 2u) << "the two of 512 KiB; the small one is the heap's";
+
+    struct Case {
+        const char *what;
+        const std::vector<std::uint8_t> &file;
+        std::uint32_t levels;
+        std::size_t leftAfter;
+    };
+    const Case cases[] = {
+        {"a smaller picture", small, 1, 2},
+        {"the wide picture with its mip chain", wide, 0, 2},
+        {"the wide picture", wide, 1, 1},
+        {"the tall picture, with alpha", tall, 1, 0},
+    };
+    for (const Case &k : cases) {
+        Direct3DTexture *texture = nullptr;
+        D3DXIMAGE_INFO info{};
+        ASSERT_TRUE(D3DXCreateTextureFromFileInMemoryEx(device.get(), k.file.data(), k.file.size(), 0, 0, k.levels, 0,
+                                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, 0, 0,
+                                                        &info, nullptr, &texture))
+            << k.what;
+        EXPECT_EQ(device->texturesStorageMadeAhead(), k.leftAfter) << k.what;
+        const bool alpha = info.Format == D3DFMT_A8R8G8B8;
+        for (const auto &[x, y] : {std::pair{0u, 0u}, {info.Width - 1, info.Height - 1}, {300u % info.Width, 7u}}) {
+            const float at[3] = {(static_cast<float>(x) + 0.5f) / static_cast<float>(info.Width),
+                                 (static_cast<float>(y) + 0.5f) / static_cast<float>(info.Height), 0.0f};
+            D3DCOLOR texel = 0;
+            ASSERT_TRUE(probeTexture(*device, *texture, at, texel)) << k.what;
+            const D3DCOLOR expected =
+                (alpha ? 0x80000000u : 0xFF000000u) | (x % 256) << 16 | (y % 256) << 8 | x / 256 * 64;
+            EXPECT_TRUE(near(texel, expected)) << k.what << " at " << x << ", " << y;
+        }
+        texture->Release();
+    }
+
+    device->makeTextureStorageAhead(0x8058 /* GL_RGBA8 */, 0x1908 /* GL_RGBA */, 0x1401 /* GL_UNSIGNED_BYTE */, 32,
+                                    32);
+    EXPECT_EQ(device->texturesStorageMadeAhead(), 1u);
+    ASSERT_TRUE(device->clear(D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0));
+    ASSERT_TRUE(device->present());
+    EXPECT_EQ(device->texturesStorageMadeAhead(), 0u) << "the first present deletes what nobody took";
+    dropImagesDecodedAhead();
+}
+
 // The start's driver warm-up, in a context of its own as on its thread:
 // its picture comes back from the driver (a draw that never reached the
 // rasteriser would warm nothing), and the device's own context, with the

@@ -62,6 +62,11 @@ bool blocksStayCompressed(D3DFORMAT format, D3DRESOURCETYPE type, std::uint32_t 
 // without S3TC (for tests of that path).
 void allowCompressedBlocks(bool allowed);
 
+// Storage made ahead (Direct3DDevice::makeTextureStorageAhead) for each
+// picture decoded ahead whose texture (one level, the format a file load
+// gives it) maps memory of its own: the textures the start makes first.
+void makeStorageForPicturesDecodedAhead(Direct3DDevice &device);
+
 // A texture made on the device when there is one (a default-pool texture
 // must be; a system-memory one, which the device does not draw from, gets
 // its GL texture when a device first asks for it), its default-pool faces
