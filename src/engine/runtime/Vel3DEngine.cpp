@@ -247,6 +247,7 @@ bool Vel3DEngine::startLoop()
     m_tickAccumulator = m_updateAccumulator = m_renderAccumulator = 0.0;
     m_standingFor = 0.0;
     m_stood = false;
+    m_frameStood = false;
     const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
     m_loopStartPresents = device ? static_cast<long>(device->presentCount()) : -1;
     m_startReleaseDue = false;
@@ -274,6 +275,7 @@ void Vel3DEngine::runPass()
         platform::dispatchMessage(msg);
         // What the message changed is drawn with the next frame.
         m_standingFor = 0.0;
+        m_frameStood = false;
         return;
     }
     if (!m_device->isDeviceReady())
@@ -283,7 +285,7 @@ void Vel3DEngine::runPass()
     m_tickAccumulator += dt;
     m_updateAccumulator += dt;
     m_renderAccumulator += dt;
-    const bool afterRest = m_stood;
+    const bool afterRest = m_stood || m_frameStood;
     if (m_stood) {
         // After a standing sleep one frame takes the whole time (the game's
         // clocks run on the timer's real step), not a burst of catching up.
@@ -304,6 +306,7 @@ void Vel3DEngine::runPass()
             preRender();
             m_renderMeasure->begin();
             m_standingFor = 0.0;
+            m_frameStood = false;
             m_frameAfterRest = afterRest;
             render();
             m_frameAfterRest = false;

@@ -124,13 +124,19 @@ public:
     // slept, so what it starts begins with a frame's step.
     void setStandingFor(double seconds) { m_standingFor = seconds; }
     double getStandingFor() const { return m_standingFor; }
-    // The frame being rendered ends a standing sleep that ran its time: no
-    // input or window message came, so what changed is what the screen said
-    // was due. Such a frame that leaves nothing moving stands from there on:
-    // the frame after it would find the picture it drew.
+    // The frame being rendered ends a standing sleep that ran its time, or
+    // follows a frame that found its picture unchanged (frameStood): no
+    // input or window message came since, so what changed is what the
+    // screen said was due. Such a frame that leaves nothing moving stands
+    // from there on: the frame after it would find the picture it drew.
     bool isFrameAfterRest() const { return m_frameAfterRest; }
     // A loop run by hand (a test's) says it around the frame it renders.
     void setFrameAfterRest(bool afterRest) { m_frameAfterRest = afterRest; }
+    // The frame being rendered found its picture unchanged and drew nothing
+    // (whether or not anything is due before the next frame). The loop
+    // clears it before each render and at each window message.
+    void setFrameStood(bool stood) { m_frameStood = stood; }
+    bool hasFrameStood() const { return m_frameStood; }
     // Whole milliseconds the loop sleeps after a frame that stood that many
     // seconds (0 for one that did not stand).
     double standingWait(double standingFor) const;
@@ -280,6 +286,9 @@ private:
     bool m_stood = false;
     // Set while that frame renders.
     bool m_frameAfterRest = false;
+    // The last frame rendered found its picture unchanged, and no window
+    // message came since.
+    bool m_frameStood = false;
     // The device's presents when the loop started; -1 once the memory
     // after the loop's first frame went back.
     long m_loopStartPresents = -1;

@@ -52,7 +52,9 @@ void SolitaireGame2::render()
         d3d->beginFrameDigest(true);
         drawFrame(d3d);
         if (d3d->endFrameDigest()) {
-            // The loop may sleep until the next thing is due.
+            // The loop may sleep until the next thing is due; the frame
+            // after this one draws only what was due.
+            engine->setFrameStood(true);
             const double standing = standingSeconds();
             engine->setStandingFor(standing);
             noteScreenStanding(standing);
@@ -72,9 +74,9 @@ void SolitaireGame2::render()
             drawFrame(d3d);
         }
         d3d->setFrameClip(nullptr);
-        // What a sleep waited for (the play time's turn) is drawn; when
-        // nothing moves now the loop sleeps again at once, without a frame
-        // that would only find this picture.
+        // What a sleep, or the standing frame before, waited for (the play
+        // time's turn) is drawn; when nothing moves now the loop sleeps
+        // again at once, without a frame that would only find this picture.
         const bool afterRest = engine->isFrameAfterRest();
         const bool marked = engine->getStartUpLog().isStandingWritten();
         const double standing = afterRest || !marked ? standingSeconds() : 0.0;

@@ -45,6 +45,16 @@ Vel3D::GUILabel *labelOf(Vel3D::GUIWindow *window)
     return nullptr;
 }
 
+bool turnsAtTheHalf(const Vel3D::Text &pattern, double whole)
+{
+    const Vel3D::FormatArg low[] = {whole + 0.25, whole + 0.25};
+    const Vel3D::FormatArg high[] = {whole + 0.75, whole + 0.75};
+    std::wstring lowText, highText;
+    pattern.formatArgs(lowText, low);
+    pattern.formatArgs(highText, high);
+    return lowText != highText;
+}
+
 bool fillLabelPattern(const Vel3D::LanguageManager &languages, Vel3D::GUILabel &label,
                       std::initializer_list<Vel3D::FormatArg> args)
 {

@@ -27,6 +27,13 @@ namespace Solitaire {
 // or without such a text.
 const Vel3D::Text *languageText(const Vel3D::LanguageManager &languages, const std::wstring &id);
 
+// Whether the pattern's text can turn where its first number crosses the
+// half unit after `whole` (whole + 0.5): it writes a value a quarter above
+// that whole and one a quarter below the next whole differently, as a
+// pattern that rounds does ("%.0f") and one that cuts to whole units ("%d")
+// does not. The other numbers of the pattern take the same value.
+bool turnsAtTheHalf(const Vel3D::Text &pattern, double whole);
+
 // The goal of a medal window for a result: 1 "NEUTRAL", 2 "BRONZE",
 // 3 "SILBER", 4 and 5 (perfect) "GOLD"; null for any other value.
 const wchar_t *medalGoal(int result);

@@ -4,15 +4,18 @@
 #include "game/app/SolitaireGame2.h"
 
 #include "engine/core/input/DirectInputInterface.h"
+#include "engine/core/text/LanguageManager.h"
 #include "engine/graphics/animations/Texture2DAnimation.h"
 #include "engine/gui/core/GUIShown.h"
 #include "engine/gui/core/GUISystem.h"
 #include "engine/gui/core/GUIWindow.h"
 #include "engine/gui/menus/GUIMenuManagerN.h"
+#include "engine/gui/widgets/GUILabel.h"
 #include "engine/gui/widgets/GUIProgressBar.h"
 #include "engine/gui/widgets/GUITooltip.h"
 #include "engine/runtime/StartUpLog.h"
 #include "engine/runtime/Vel3DEngine.h"
+#include "game/app/GameScreenText.h"
 #include "game/cardtable/model/Karte.h"
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielManager.h"
@@ -102,11 +105,13 @@ constexpr double kEaseRate = 5.0;
 double settledGap(double value) { return 1e-3 + std::fabs(value) * 1e-6; }
 
 // The nearest point at or beyond `x` in the direction of `down` where a label
-// of the value can turn: every whole and half unit (a label rounds or cuts to
-// whole points), and each medal threshold.
-double nextTurn(double x, bool down, std::span<const float> thresholds)
+// of the value can turn: every whole unit, every half unit too unless the
+// label cuts to whole units (`halves` false: a label that rounds turns at the
+// halves), and each medal threshold.
+double nextTurn(double x, bool down, bool halves, std::span<const float> thresholds)
 {
-    double turn = (down ? std::floor(2.0 * x) : std::ceil(2.0 * x)) / 2.0;
+    const double units = halves ? 2.0 : 1.0;
+    double turn = (down ? std::floor(units * x) : std::ceil(units * x)) / units;
     for (const float threshold : thresholds) {
         const double t = threshold;
         if (down ? t <= x && t > turn : t >= x && t < turn)
@@ -119,7 +124,7 @@ double nextTurn(double x, bool down, std::span<const float> thresholds)
 // label (0: the frames run at their full rate). `pull` is what the decay
 // takes from the value a second; `floor` stops the value (the credit stops
 // at nothing), where the pull ends and the gap settles anew.
-double shownDue(double value, double shown, double pull, double floor, std::span<const float> thresholds)
+double shownDue(double value, double shown, double pull, double floor, bool halves, std::span<const float> thresholds)
 {
     const double gap = value - shown;
     const bool pulled = pull > 0.0 && value > floor;
@@ -130,14 +135,27 @@ double shownDue(double value, double shown, double pull, double floor, std::span
         // the two, and the frames reach it at their full rate.
         if (gap == 0.0)
             return kNothingDue;
-        const double turn = nextTurn(shown, gap < 0.0, thresholds);
+        const double turn = nextTurn(shown, gap < 0.0, halves, thresholds);
         return (gap < 0.0 ? turn > value : turn < value) ? 0.0 : kNothingDue;
     }
     // The shown value follows the falling value from above.
     if (!(gap < 0.0))
         return 0.0;
-    const double turn = nextTurn(shown, true, thresholds);
+    const double turn = nextTurn(shown, true, halves, thresholds);
     return std::min((value - floor) / pull, (shown - turn) / (-gap * kEaseRate));
+}
+
+// Whether the label of that text id, or its pattern with a goal, can turn
+// where its first number crosses the half unit after `whole`; a label
+// without a pattern is taken to turn there.
+bool labelTurnsAtTheHalf(const Vel3D::LanguageManager &languages, const std::wstring &textId, double whole)
+{
+    for (const std::wstring &id : {textId, textId + L"_GOAL"}) {
+        const Vel3D::Text *pattern = languageText(languages, id);
+        if (!pattern || turnsAtTheHalf(*pattern, whole))
+            return true;
+    }
+    return false;
 }
 
 // Seconds of play until the medal the game as it stands would earn can
@@ -232,9 +250,15 @@ double SolitaireGame2::standingSeconds()
             const TableScore &score = cardTable->getScoreRecord();
             const SolVariant *variant = SolitaireManager::getInstance().getCurrentVariant();
             const VariantThresholds goals = variant ? variant->thresholds : VariantThresholds{};
+            // The points label fills its pattern with the shown score; the
+            // coins label writes the whole coins, cut.
+            const Vel3D::GUILabel *pointsLabel = hud.pointsLabel ? labelOf(hud.pointsLabel) : nullptr;
+            const bool pointHalves =
+                !pointsLabel || labelTurnsAtTheHalf(engine->getLanguageManager(), pointsLabel->getTextId(),
+                                                    std::floor(static_cast<double>(score.shownTotal())));
             double gameDue = std::min(shownDue(score.total(), score.shownTotal(), pull,
-                                               -std::numeric_limits<double>::infinity(), goals.points),
-                                      shownDue(score.credit, score.shownCredit, pull, 0.0, {}));
+                                               -std::numeric_limits<double>::infinity(), pointHalves, goals.points),
+                                      shownDue(score.credit, score.shownCredit, pull, 0.0, false, {}));
             for (const auto &cue : timers.timedCues)
                 gameDue = std::min(gameDue, static_cast<double>(std::max(cue.first, 0.0f)));
             const Statistik *statistic = SolitaireManager::getInstance().getVariantStatistik();

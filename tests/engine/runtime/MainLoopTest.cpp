@@ -223,11 +223,15 @@ struct StandingFrame : sigslot::has_slots<> {
     Vel3D::Vel3DEngine *engine = nullptr;
     double seconds = 0.0;
     double lastRealStep = 0.0;
+    // The render finds its picture unchanged.
+    bool stood = false;
     // Each render: whether it ended a standing sleep that ran its time.
     std::vector<bool> afterRest;
     void onRender()
     {
         afterRest.push_back(engine->isFrameAfterRest());
+        if (stood)
+            engine->setFrameStood(true);
         engine->setStandingFor(seconds);
     }
     void onUpdate() { lastRealStep = engine->getTimer().getRealDelta(); }
@@ -352,6 +356,39 @@ TEST_F(MainLoop, TheFrameAfterARestThatRanItsTimeIsToldSo)
     EXPECT_TRUE(renderOnce()) << "the frame after the sleep";
     EXPECT_FALSE(renderOnce()) << "moving again";
     EXPECT_FALSE(engine->isFrameAfterRest()) << "between frames";
+}
+
+// A frame that found its picture unchanged, with something due before the
+// next frame, makes the next frame one after a rest too (it draws what was
+// due), unless a window message comes between; a frame that draws does not.
+TEST_F(MainLoop, TheFrameAfterAFrameThatStoodIsToldSoUnlessInputCameBetween)
+{
+    const Uint32 window = newestWindowId();
+    ASSERT_NE(window, 0u);
+    StandingFrame frame;
+    frame.engine = engine;
+    engine->render.connect(&frame, &StandingFrame::onRender);
+    const auto renderOnce = [&] {
+        const std::size_t renders = frame.afterRest.size();
+        for (int pass = 0; pass < 200 && frame.afterRest.size() == renders; ++pass) {
+            clock.advance(1);
+            engine->runPass();
+        }
+        EXPECT_EQ(frame.afterRest.size(), renders + 1);
+        return !frame.afterRest.empty() && frame.afterRest.back();
+    };
+    EXPECT_FALSE(renderOnce()) << "moving";
+    frame.stood = true;
+    EXPECT_FALSE(renderOnce()) << "the frame that finds its picture unchanged";
+    frame.stood = false;
+    EXPECT_TRUE(renderOnce()) << "the frame after it";
+    EXPECT_FALSE(renderOnce()) << "the frame after a drawn one";
+    frame.stood = true;
+    EXPECT_FALSE(renderOnce()) << "unchanged again";
+    frame.stood = false;
+    pushSpace(window);
+    EXPECT_FALSE(renderOnce()) << "a key came between";
+    EXPECT_FALSE(engine->hasFrameStood()) << "a drawn frame";
 }
 
 namespace {

@@ -7,8 +7,8 @@
 // frame equal to the picture on screen is not drawn, one that differs only
 // in known places is drawn there alone into the picture kept from the frame
 // before, and after a standing frame, or a frame that drew what such a sleep
-// waited for with nothing moving after it, the loop sleeps until the
-// screen's next thing is due), presents the same picture wherever the second
+// or standing frame waited for with nothing moving after it, the loop sleeps
+// until the screen's next thing is due), presents the same picture wherever the second
 // run presents, and the second run presents wherever the first run's picture
 // changed.
 #include "game/app/GameFixture.h"
@@ -221,11 +221,13 @@ protected:
             {601, [this] { button(false); }},
         };
         int sleepUntil = 0;
-        // The last frame's sleep was a standing one (longer than a frame).
+        // The last frame's sleep was a standing one (longer than a frame),
+        // or the last frame found its picture unchanged.
         bool rested = false;
         for (int k = 0; k < kFrames; ++k) {
             const auto action = actions.find(k);
-            // A frame that ends such a sleep by its time, no input before it.
+            // A frame that ends such a sleep by its time, or follows such a
+            // frame, no input before it.
             const bool afterRest = rested && k == sleepUntil && action == actions.end();
             if (k < sleepUntil) {
                 if (action == actions.end())
@@ -243,6 +245,7 @@ protected:
             engine->getTimer().update();
             game->update();
             engine->setStandingFor(0.0);
+            engine->setFrameStood(false);
             engine->setFrameAfterRest(afterRest);
             game->render();
             engine->setFrameAfterRest(false);
@@ -251,7 +254,7 @@ protected:
             sleepUntil = k + 1;
             while (standing > 0.0 && frameTime(sleepUntil) < frameTime(k) + standing)
                 ++sleepUntil;
-            rested = sleepUntil > k + 1;
+            rested = sleepUntil > k + 1 || engine->hasFrameStood();
         }
         EXPECT_EQ(activeMenu(), L"AUSWERTUNGMENU") << (onChange ? "on change" : "every frame");
         presentsInPlace = engine->getD3DInterface()->getDevice()->presentsInPlace() - inPlaceBefore;

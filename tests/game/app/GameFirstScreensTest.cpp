@@ -860,13 +860,14 @@ TEST_F(FirstScreens, ADealtTableAtRestWakesForThePlayTime)
 // falling a point a second, eases down through its whole points: the loop
 // sleeps from one turn to the next, not in ever shorter naps towards it.
 // Each turn is drawn, and where nothing moves after it the loop sleeps again
-// at once: the frame at full rate that followed every drawn turn only to find
-// its picture standing (a look that cost as much as the turn) follows at most
-// two of three now (about half in this deal: where the table does not yet
-// say it stands after a turn, the frames run on). A half point the score's
-// label does not show may wake the loop once more. After other games in the same run it wakes a little
-// more often (up to about three standing frames for each drawn one); the
-// naps towards a turn woke it seven times for each.
+// at once, also where the frame before the turn found its picture standing:
+// no frame at full rate follows a drawn turn only to find its picture
+// standing (a look that cost as much as the turn). The score's label cuts to
+// whole points, so its half points wake nothing. A whole point wakes the
+// loop as the shown score lands on it, and the label turns a step later:
+// at most one standing frame a second beside the drawn ones. The naps
+// towards a turn woke it seven times for each drawn turn; the looks after a
+// turn and at the half points, two for each.
 TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
 {
     start();
@@ -918,8 +919,8 @@ TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
     const double seconds = quietMs / 1000.0;
     ASSERT_GT(seconds, 2.0) << "the tip's sparkle left the table at rest";
     EXPECT_GE(drawn, std::floor(seconds)) << "the play time's turns drawn";
-    EXPECT_LE(standing, 3 * drawn + std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
-    EXPECT_LE(3 * lookedAgain, 2 * drawn) << lookedAgain << " standing frames right after a drawn turn, of " << drawn;
+    EXPECT_LE(standing, std::ceil(seconds)) << drawn << " frames drawn in " << seconds << " s";
+    EXPECT_EQ(lookedAgain, 0u) << lookedAgain << " standing frames right after a drawn turn, of " << drawn;
     game->setSkipUnchangedFrames(false);
 }
 

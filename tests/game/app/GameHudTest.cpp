@@ -3,6 +3,8 @@
 // the medal windows show the medal the player plays for.
 #include "game/app/IngameFixture.h"
 
+#include "engine/core/text/LanguageManager.h"
+#include "game/app/GameScreenText.h"
 #include "game/progress/Statistik.h"
 #include "game/progress/catalogue/SolVariant.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -118,3 +120,34 @@ TEST_F(Hud, WithoutARunningGameTheTimeIsLeftAlone)
 }
 
 } // namespace
+
+// A standing table sleeps through the half points that its score label does
+// not show: a pattern that cuts to whole units writes both halves of a unit
+// alike, one that rounds or writes decimals does not. The label's other
+// numbers take the same value (the goal pattern's threshold).
+TEST(HudLabelTurns, APatternTurnsAtTheHalfWhereItRoundsAndNotWhereItCuts)
+{
+    struct Case {
+        const wchar_t *pattern;
+        double whole;
+        bool turns;
+    };
+    const Case cases[] = {
+        {L"%d Punkte", 988.0, false},
+        {L"%d / %d points", 988.0, false},
+        {L"%i %u %x", 41.0, false},
+        {L"%d points", -2.0, false},
+        {L"%.0f s", 988.0, true},
+        {L"%.0f s", -2.0, true},
+        {L"%5.1f", 3.0, true},
+        {L"%g", 3.0, true},
+        {L"%d / %.0f", 10.0, true},
+        {L"%s coins", 7.0, false},
+        {L"no number", 7.0, false},
+    };
+    for (const Case &c : cases) {
+        Vel3D::Text text(L"I_TEST", L"ENG", "");
+        text.addLine(c.pattern);
+        EXPECT_EQ(Solitaire::turnsAtTheHalf(text, c.whole), c.turns) << c.pattern << " after " << c.whole;
+    }
+}
