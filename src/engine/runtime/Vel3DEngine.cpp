@@ -48,11 +48,18 @@ double reduce(double accumulator, double interval)
     return std::max(0.0, std::min(accumulator - interval, accumulator * 0.5));
 }
 
-// Whole milliseconds until the accumulator reaches the interval, rounded up
-// (so a wait never ends just before the step is due); 0 when it has.
+// What an accumulator may lack and still be due: sums of whole
+// milliseconds never come this close to an interval of the rates' but by
+// rounding (an accumulator set to be due a number of milliseconds on).
+constexpr double kDueSlack = 1e-9;
+
+bool stepIsDue(double accumulator, double interval) { return accumulator >= interval - kDueSlack; }
+
+// Whole milliseconds until the accumulator is due, rounded up (so a wait
+// never ends just before the step is due); 0 when it is.
 double millisecondsUntil(double interval, double accumulator)
 {
-    return std::max(0.0, std::ceil((interval - accumulator) * 1000.0));
+    return std::max(0.0, std::ceil((interval - kDueSlack - accumulator) * 1000.0));
 }
 
 // The longest wait of one pass: the loop still looks at the device and the
@@ -295,22 +302,25 @@ void Vel3DEngine::runPass()
         m_renderAccumulator = std::min(m_renderAccumulator, m_renderInterval);
     }
 
-    if (m_tickAccumulator >= m_tickInterval) {
+    if (stepIsDue(m_tickAccumulator, m_tickInterval)) {
         m_tickAccumulator = reduce(m_tickAccumulator, m_tickInterval);
         tick();
-        if (m_updateAccumulator >= m_updateInterval) {
+        if (stepIsDue(m_updateAccumulator, m_updateInterval)) {
             runUpdate();
             m_updateAccumulator = reduce(m_updateAccumulator, m_updateInterval);
         }
-        if (m_renderAccumulator >= m_renderInterval) {
+        if (stepIsDue(m_renderAccumulator, m_renderInterval)) {
             preRender();
             m_renderMeasure->begin();
             m_standingFor = 0.0;
             m_frameStood = false;
             m_frameAfterRest = afterRest;
+            m_nextFrameIn = -1.0;
             render();
             m_frameAfterRest = false;
             m_renderAccumulator = reduce(m_renderAccumulator, m_renderInterval);
+            if (m_nextFrameIn >= 0.0)
+                bringNextFrameForward(m_nextFrameIn);
             m_renderMeasure->end();
             m_renderMeasure->frameEnd(2);
             postRender();
@@ -324,11 +334,16 @@ void Vel3DEngine::runPass()
     // before the next update or render (each comes with a tick, so not
     // before the next tick either): wait for the earlier of the two, or
     // until a window message or input arrives, which ends the wait at once.
-    if (m_tickAccumulator >= m_tickInterval)
+    // The time this pass took (a present may wait for the rasteriser)
+    // counts toward the next step: the loop wakes when it is due, not a
+    // whole wait after the frame ended.
+    if (stepIsDue(m_tickAccumulator, m_tickInterval))
         return;
-    const double step = std::min(millisecondsUntil(m_updateInterval, m_updateAccumulator),
-                                 millisecondsUntil(m_renderInterval, m_renderAccumulator));
-    double ms = std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator), step), kLongestWait);
+    const double spent = m_frameClock.peek();
+    const double step = std::min(millisecondsUntil(m_updateInterval, m_updateAccumulator + spent),
+                                 millisecondsUntil(m_renderInterval, m_renderAccumulator + spent));
+    double ms =
+        std::min(std::max(millisecondsUntil(m_tickInterval, m_tickAccumulator + spent), step), kLongestWait);
     // A standing screen sleeps until its next thing is due, or the sound's.
     const double standing = standingWait(m_standingFor);
     if (standing > ms) {
@@ -358,6 +373,16 @@ void Vel3DEngine::releaseAfterStart()
     // A rest right after has nothing new to give.
     m_presentsAtRelease = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
     m_deviceTexturesAtRelease = platform::textureMemory().deviceTextures;
+}
+
+void Vel3DEngine::bringNextFrameForward(double seconds)
+{
+    // At least one tick of the millisecond clock, so a word of 0 does not
+    // run frames that find the same time.
+    const double lead = std::max(seconds, 0.001);
+    m_tickAccumulator = std::max(m_tickAccumulator, m_tickInterval - lead);
+    m_updateAccumulator = std::max(m_updateAccumulator, m_updateInterval - lead);
+    m_renderAccumulator = std::max(m_renderAccumulator, m_renderInterval - lead);
 }
 
 double Vel3DEngine::standingWait(double standingFor) const

@@ -124,6 +124,13 @@ public:
     // slept, so what it starts begins with a frame's step.
     void setStandingFor(double seconds) { m_standingFor = seconds; }
     double getStandingFor() const { return m_standingFor; }
+    // The frame drew nothing new although something moves: what moves
+    // changes next in that many seconds from the frame's update (a game
+    // that steps its table at a fixed rate of its own, counted from another
+    // start than the loop's frames). The next update and render come then,
+    // at least a millisecond on, when that is sooner than their interval; a
+    // longer time changes nothing. The next render takes the word back.
+    void setNextFrameIn(double seconds) { m_nextFrameIn = seconds; }
     // The frame being rendered ends a standing sleep that ran its time, or
     // follows a frame that found its picture unchanged (frameStood): no
     // input or window message came since, so what changed is what the
@@ -222,6 +229,9 @@ private:
     // One update: the timer, the sound, a display mode change, the update
     // signal, between the pre- and post-update signals.
     void runUpdate();
+    // The accumulators brought on so the next tick, update and render are
+    // due that many seconds after this pass's start (setNextFrameIn).
+    void bringNextFrameForward(double seconds);
     // Notes the first present of the device in the start-up log.
     void noteFirstPresent();
     // Once the loop's first frame is presented the program takes input:
@@ -281,6 +291,8 @@ private:
     double m_updateAccumulator = 0.0;
     double m_renderAccumulator = 0.0;
     double m_standingFor = 0.0;
+    // setNextFrameIn's word of the frame rendering; below 0: none.
+    double m_nextFrameIn = -1.0;
     // The last wait was a standing one: the frame it ends takes the time in
     // one step.
     bool m_stood = false;

@@ -58,6 +58,8 @@ void SolitaireGame2::render()
             const double standing = standingSeconds();
             engine->setStandingFor(standing);
             noteScreenStanding(standing);
+            if (!(standing > 0.0))
+                askForTheNextTableStep();
             return;
         }
         // What changed in known places alone (the clock's second, the
@@ -87,6 +89,20 @@ void SolitaireGame2::render()
         return;
     }
     drawFrame(d3d);
+}
+
+void SolitaireGame2::askForTheNextTableStep()
+{
+    // The table moves in fixed steps counted from its own start, and this
+    // frame's update came before the next was due: the loop's next frame
+    // comes when it is, not a whole frame later.
+    if (!appActive || !isMenuActive(L"INGAMEMENU"))
+        return;
+    const Vel3D::PerfTimer &timer = engine->getTimer();
+    const double speed = timer.getUserTimeFactor();
+    if (timer.isPaused() || !(speed > 0.0) || !(fixedStepAccumulator < fixedStep))
+        return;
+    engine->setNextFrameIn((fixedStep - fixedStepAccumulator) / speed);
 }
 
 void SolitaireGame2::drawFrame(platform::Direct3DDevice *d3d)

@@ -412,6 +412,9 @@ protected:
     // The revealed campaign buildings wobble around their bottom centre.
     void updateCampaignPulses(float realDt);
     void drawCursors(const Vel3D::MouseState &mouse);
+    // A frame that found its picture unchanged while things move: the loop
+    // is told when the table's next fixed step is due.
+    void askForTheNextTableStep();
     // render's steps; a dry frame of the device draws nothing and presents nothing.
     void drawFrame(platform::Direct3DDevice *d3d);
     // The first press after a screen hid its tutorials only shows them.

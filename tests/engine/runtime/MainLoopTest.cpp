@@ -169,6 +169,106 @@ TEST_F(MainLoop, TicksDueRunAtOnceThenTheLoopWaitsForTheRestOfTheFrame)
 
 namespace {
 
+// A frame whose render takes the given milliseconds of the clock (a present
+// that waits for the rasteriser) and may say when its next change is due.
+struct TimedFrame : sigslot::has_slots<> {
+    platform::FakeTickSource *clock = nullptr;
+    Vel3D::Vel3DEngine *engine = nullptr;
+    std::vector<std::uint32_t> costs{0};
+    double nextIn = -1.0;
+    std::vector<std::uint32_t> starts;
+    void onRender()
+    {
+        starts.push_back(clock->ticks());
+        if (nextIn >= 0.0)
+            engine->setNextFrameIn(nextIn);
+        clock->advance(costs[(starts.size() - 1) % costs.size()]);
+    }
+};
+
+} // namespace
+
+TEST_F(MainLoop, TheTimeAFrameTookCountsTowardTheWaitForTheNext)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::uint32_t> costs;
+    };
+    const Case cases[] = {
+        {"a quick frame", {0}},
+        {"frames of 7 ms", {7}},
+        {"frames of 2 and 12 ms in turn", {2, 12}},
+        {"frames of 1, 15 and 4 ms", {1, 15, 4}},
+    };
+    for (const Case &c : cases) {
+        TimedFrame frame;
+        frame.clock = &clock;
+        frame.engine = engine;
+        frame.costs = c.costs;
+        engine->render.connect(&frame, &TimedFrame::onRender);
+        ASSERT_TRUE(engine->startLoop());
+        const std::uint32_t start = clock.ticks();
+        while (clock.ticks() - start < 1000)
+            engine->runPass();
+        engine->render.disconnect(&frame);
+        // Every frame starts on the 1/60 s grid of whole milliseconds, however
+        // long the one before it took.
+        ASSERT_GE(frame.starts.size(), 59u) << c.name;
+        for (std::size_t i = 1; i < frame.starts.size(); ++i) {
+            const std::uint32_t gap = frame.starts[i] - frame.starts[i - 1];
+            EXPECT_TRUE(gap == 16 || gap == 17)
+                << c.name << ": frame " << i << " came " << gap << " ms after the one before";
+        }
+    }
+}
+
+TEST_F(MainLoop, AFrameToldWhenItsNextChangeIsDueBringsTheNextFrameForward)
+{
+    struct Case {
+        const char *name;
+        double nextIn;
+        std::uint32_t wait;
+    };
+    const Case cases[] = {
+        {"no word: a whole frame", -1.0, 17},
+        {"due in 5 ms", 0.005, 5},
+        {"due in 5.2 ms: whole milliseconds, rounded up", 0.0052, 6},
+        // The 17 ms frame left ticks due that run at once, halving, to
+        // 0.46 ms: the next tick comes 2 ms on.
+        {"due at once: with the next tick", 0.0, 2},
+        {"due after the next frame: no change", 0.04, 17},
+    };
+    for (const Case &c : cases) {
+        TimedFrame frame;
+        frame.clock = &clock;
+        frame.engine = engine;
+        frame.nextIn = c.nextIn;
+        engine->render.connect(&frame, &TimedFrame::onRender);
+        ASSERT_TRUE(engine->startLoop());
+        clock.advance(17);
+        const FrameLog before = log;
+        const std::uint64_t slept = clock.slept();
+        for (int pass = 0; pass < 20 && clock.slept() == slept; ++pass)
+            engine->runPass();
+        ASSERT_EQ(log.renders - before.renders, 1) << c.name;
+        EXPECT_EQ(clock.lastWait(), c.wait) << c.name;
+        // The pass after the wait runs the update and the frame; without a
+        // word then, the next comes a whole frame later.
+        frame.nextIn = -1.0;
+        const FrameLog woken = log;
+        const std::uint64_t sleptBefore = clock.slept();
+        engine->runPass();
+        EXPECT_EQ(log.updates - woken.updates, 1) << c.name;
+        EXPECT_EQ(log.renders - woken.renders, 1) << c.name;
+        for (int pass = 0; pass < 20 && clock.slept() == sleptBefore; ++pass)
+            engine->runPass();
+        EXPECT_GE(clock.lastWait(), 15u) << c.name << ": the word is taken back";
+        engine->render.disconnect(&frame);
+    }
+}
+
+namespace {
+
 // The SDL id of the newest window (the engine's).
 Uint32 newestWindowId()
 {

@@ -20,6 +20,7 @@
 #include "game/cardtable/table/Kartenmanager.h"
 #include "game/minigames/MinispielCursor.h"
 #include "game/presentation/VelGlobals.h"
+#include "game/presentation/particles/PartikelManager.h"
 #include "game/presentation/style/SolitaireCamera.h"
 #include "game/presentation/table/PlaySound.h"
 #include "game/progress/catalogue/SolitaireManager.h"
@@ -246,6 +247,65 @@ TEST_F(Frame, WhileTheWindowIsInactiveOnlyTheTextureClockAndMaintenanceGoOn)
 // With the game clock paused the table still eases on real time (the
 // shown credit counts up) and its game time stands; under the page of a
 // found star the table stands altogether.
+// A frame that comes before the table's next fixed step finds its picture
+// unchanged and presents nothing; the loop's next frame then comes with that
+// step, not a whole frame later. Such frames follow a slow one: the loop runs
+// the frames it owes at once, while the table took the time in steps.
+struct SlowPresents : sigslot::has_slots<> {
+    platform::FakeTickSource *clock = nullptr;
+    platform::Direct3DDevice *device = nullptr;
+    std::uint64_t presents = 0;
+    int frame = 0;
+    // The clock's time at each present, and whether a slow present came
+    // since the one before.
+    std::vector<std::pair<std::uint32_t, bool>> shown;
+    bool slowSince = false;
+    void onRender()
+    {
+        if (device->presentCount() != presents) {
+            presents = device->presentCount();
+            shown.emplace_back(clock->ticks(), slowSince);
+            slowSince = false;
+        }
+        // Every ninth frame's present waits 40 ms for the rasteriser.
+        if (++frame % 9 == 0) {
+            clock->advance(40);
+            slowSince = true;
+        }
+    }
+};
+
+TEST_F(Frame, AFrameBeforeTheTablesNextStepBringsTheNextFrameToThatStep)
+{
+    deal(L"1");
+    game->setSkipUnchangedFrames(true);
+    Solitaire::PartikelManager &effects = Solitaire::PartikelManager::getInstance();
+    SlowPresents slow;
+    slow.clock = &clock;
+    slow.device = engine->getD3DInterface()->getDevice();
+    slow.presents = slow.device->presentCount();
+    engine->render.connect(&slow, &SlowPresents::onRender);
+    // Particles live throughout: every step of the table changes the picture.
+    const std::uint32_t start = clock.ticks();
+    std::uint32_t nextEffect = start;
+    while (clock.ticks() - start < 2000) {
+        if (static_cast<std::int32_t>(clock.ticks() - nextEffect) >= 0) {
+            effects.spawnAlongPath(L"TIPP_READY_EMITTER_ERINNERN", D3DXVECTOR2(500, 400), D3DXVECTOR2(500, 400),
+                                   0.25f, 2);
+            nextEffect += 100;
+        }
+        engine->runPass();
+    }
+    engine->render.disconnect(&slow);
+    ASSERT_GT(slow.shown.size(), 60u);
+    // A present comes at most a frame after the one before, but for the
+    // 40 ms a slow one waited.
+    for (std::size_t i = 1; i < slow.shown.size(); ++i) {
+        const std::uint32_t gap = slow.shown[i].first - slow.shown[i - 1].first;
+        EXPECT_LE(gap, slow.shown[i].second ? 57u : 17u) << "present " << i;
+    }
+}
+
 TEST_F(Frame, APausedClockMovesTheTableOnRealTimeButUnderAFoundStarsPage)
 {
     Vel3D::TutorialManager::getInstance().load(

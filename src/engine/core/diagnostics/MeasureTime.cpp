@@ -16,4 +16,9 @@ double MeasureTime::elapsed()
     return m_lastElapsed;
 }
 
+double MeasureTime::peek() const
+{
+    return static_cast<double>(platform::tickDelta(platform::getTickCount(), m_lastCount)) * m_secondsPerCount;
+}
+
 } // namespace Vel3D

@@ -2,7 +2,8 @@
 //
 // elapsed() gives the seconds since the previous call (or since
 // construction) and restarts. Readings are differenced as unsigned 32-bit
-// values, so the counter's wrap costs nothing. No failures.
+// values, so the counter's wrap costs nothing; peek() reads without
+// restarting. No failures.
 #pragma once
 
 #include "engine/core/object/NamedObject.h"
@@ -18,6 +19,9 @@ public:
     explicit MeasureTime(const std::wstring &name);
 
     double elapsed();
+    // The seconds since the previous elapsed() (or construction), without
+    // restarting.
+    double peek() const;
     double getLastElapsed() const { return m_lastElapsed; }
 
 private:
