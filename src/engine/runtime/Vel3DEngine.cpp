@@ -403,14 +403,28 @@ void Vel3DEngine::releaseAtRest()
     // play time's second), has nothing new to give: handing the heap's top
     // back then only makes the next frame fault the same pages in again,
     // and each trim stops every thread to flush its address translations.
+    // Frames drawn in place count by what they drew: a game's table changes
+    // in places alone (a deal, cards flying, a page closing), and such a
+    // run of frames works in a whole frame's memory. A run that drew a
+    // screen's worth of pixels in place between two rests is worth a hand
+    // back; shorter runs (the play time's turn, a sparkle, a button filling
+    // step by step) are forgotten at their rest, not added up.
     // Textures suspended while the screen stands (their clock ran out) have
     // freed their storage, from the heap when it came from there: a screen's
     // picture is worth a hand back, a few small ones are not.
     const platform::Direct3DDevice *device = m_device ? m_device->getDevice() : nullptr;
     const long presents = device ? static_cast<long>(device->presentCount() - device->presentsInPlace()) : 0;
+    const std::uint64_t inPlace = device ? device->pixelsDrawnInPlace() : 0;
+    const std::uint64_t screen =
+        device ? static_cast<std::uint64_t>(device->backBufferWidth()) *
+                     static_cast<std::uint64_t>(device->backBufferHeight())
+               : 0;
     const std::int64_t deviceTextures = platform::textureMemory().deviceTextures;
     m_deviceTexturesAtRelease = std::max(m_deviceTexturesAtRelease, deviceTextures);
-    if (presents == m_presentsAtRelease && m_deviceTexturesAtRelease - deviceTextures < kTexturesFreedWorthAHandBack)
+    const bool drewAScreen = screen > 0 && inPlace - m_pixelsInPlaceAtRelease >= screen;
+    m_pixelsInPlaceAtRelease = inPlace;
+    if (presents == m_presentsAtRelease && !drewAScreen &&
+        m_deviceTexturesAtRelease - deviceTextures < kTexturesFreedWorthAHandBack)
         return;
     m_presentsAtRelease = presents;
     m_deviceTexturesAtRelease = deviceTextures;

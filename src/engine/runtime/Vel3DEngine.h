@@ -309,8 +309,10 @@ private:
     // back yet: the loop's next wait hands it back.
     bool m_startReleaseDue = false;
     // The device's whole presents (not drawn in place) and its textures'
-    // bytes when memory last went back at a rest.
+    // bytes when memory last went back at a rest; the pixels it had drawn in
+    // place at the last rest.
     long m_presentsAtRelease = -1;
+    std::uint64_t m_pixelsInPlaceAtRelease = 0;
     std::int64_t m_deviceTexturesAtRelease = -1;
 };
 

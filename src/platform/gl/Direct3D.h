@@ -486,6 +486,10 @@ public:
     unsigned presentsInPlace() const { return m_presentsInPlace; }
     // Of those, the presents that sent the window only the changed area.
     unsigned presentsOfArea() const { return m_presentsOfArea; }
+    // The back buffer's pixels those presents' frames were drawn in, all
+    // their passes' clips counted: how much such frames drew, where the
+    // count of presents cannot tell a blinking cursor from a deal.
+    std::uint64_t pixelsDrawnInPlace() const { return m_pixelsInPlace; }
 
 private:
     friend class D3DXSpriteBatch;
@@ -613,6 +617,7 @@ private:
     unsigned m_frameSerial = 0;
     unsigned m_presentsInPlace = 0;
     unsigned m_presentsOfArea = 0;
+    std::uint64_t m_pixelsInPlace = 0;
     // The window's drawable size at the last present (0: nothing shown yet).
     int m_shownWindowWidth = 0, m_shownWindowHeight = 0;
     int m_failingResets = 0;

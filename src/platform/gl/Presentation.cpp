@@ -51,6 +51,14 @@ bool windowFramebufferHasAlpha()
     return bits != 0;
 }
 
+// The pixels of a frame clip inside a back buffer of that size.
+std::uint64_t pixelsOfClipInside(const RECT &clip, int width, int height)
+{
+    const std::int64_t w = std::min<std::int64_t>(clip.right, width) - std::max<std::int64_t>(clip.left, 0);
+    const std::int64_t h = std::min<std::int64_t>(clip.bottom, height) - std::max<std::int64_t>(clip.top, 0);
+    return w > 0 && h > 0 ? static_cast<std::uint64_t>(w * h) : 0;
+}
+
 } // namespace
 
 bool Direct3DDevice::createQuadDrawing()
@@ -140,8 +148,13 @@ bool Direct3DDevice::present()
     m_shownDigest = m_digest;
     m_shownDraws.swap(m_frameDraws);
     m_frameDraws.clear();
-    if (m_digestOpen && m_frameInPlace)
+    if (m_digestOpen && m_frameInPlace) {
         ++m_presentsInPlace;
+        const int bw = backBufferWidth(), bh = backBufferHeight();
+        m_pixelsInPlace += pixelsOfClipInside(m_frameClip, bw, bh);
+        for (const RECT &clip : m_passClips)
+            m_pixelsInPlace += pixelsOfClipInside(clip, bw, bh);
+    }
     m_passClips.clear();
     m_digestOpen = false;
     m_shownTextures = textureContentVersion();

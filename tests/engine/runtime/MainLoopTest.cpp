@@ -625,6 +625,87 @@ TEST_F(MainLoop, ATextureGoneWhileTheScreenStandsGoesBackAtTheNextRest)
     engine->render.disconnect(&frame);
 }
 
+namespace {
+
+// Presents a whole frame on its first render, then a frame drawn inside
+// each clip it is given, one a render with no rest between them, and says
+// its screen stands when none is left.
+struct PresentingInPlace : sigslot::has_slots<> {
+    Vel3D::Vel3DEngine *engine = nullptr;
+    std::vector<platform::RECT> clips;
+    int frames = 0;
+    void onRender()
+    {
+        platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+        if (frames++ == 0 || !clips.empty()) {
+            const bool inPlace = frames > 1;
+            device->beginFrameDigest(false);
+            if (inPlace)
+                device->setFrameClip(&clips.front());
+            device->clear(platform::D3DCLEAR_TARGET, platform::D3DCOLOR_ARGB(255, 0, 0, 0), 1.0f, 0);
+            device->present();
+            device->setFrameClip(nullptr);
+            if (inPlace)
+                clips.erase(clips.begin());
+        }
+        engine->setStandingFor(clips.empty() ? 10.0 : 0.0);
+    }
+};
+
+} // namespace
+
+// A run of frames drawn in place hands memory back at its rest once it drew
+// a screen's pixels (a deal drawn in place); shorter runs (a clock's turn,
+// a button filling step by step) do not add up to a hand back.
+TEST_F(MainLoop, ARunOfFramesDrawnInPlaceHandsMemoryBackOnceItDrewAScreen)
+{
+    PresentingInPlace frame;
+    frame.engine = engine;
+    engine->render.connect(&frame, &PresentingInPlace::onRender);
+    const platform::Direct3DDevice *device = engine->getD3DInterface()->getDevice();
+    const int w = device->backBufferWidth(), h = device->backBufferHeight();
+    ASSERT_GT(w, 8);
+    ASSERT_GT(h, 8);
+    const platform::RECT second{w / 2, 0, w / 2 + 8, 8}, quarter{0, 0, w / 2, h / 2},
+        beyond{w / 2, h / 2, w + 500, h + 500}, off{w + 10, 0, 50 * w, 50 * h}, whole{0, 0, w, h};
+    ASSERT_TRUE(engine->startLoop());
+    // The releases of the passes up to and with the next rest.
+    const auto releasesToTheNextRest = [&] {
+        const unsigned before = platform::freeMemoryReleases();
+        for (int pass = 0; pass < 40; ++pass) {
+            const std::uint64_t slept = clock.slept();
+            engine->runPass();
+            if (clock.slept() != slept && frame.clips.empty())
+                return platform::freeMemoryReleases() - before;
+        }
+        ADD_FAILURE() << "no rest";
+        return 0u;
+    };
+    clock.advance(17);
+    EXPECT_EQ(releasesToTheNextRest(), 1u) << "the start's";
+    struct Step {
+        const char *what;
+        std::vector<platform::RECT> clips;
+        unsigned releases;
+    };
+    const Step steps[] = {
+        {"a clock's turn", {second}, 0},
+        {"nothing drawn", {}, 0},
+        {"a run of three quarters of the screen", {quarter, quarter, quarter}, 0},
+        {"one more quarter: the runs do not add up", {quarter}, 0},
+        {"a run of four quarters, counted inside the screen", {second, quarter, quarter, quarter, beyond}, 1},
+        {"nothing new after it", {}, 0},
+        {"a screen drawn in place at once", {whole}, 1},
+        {"a run of clips beside the screen", {off, off, off}, 0},
+        {"the clock's turns", {second}, 0},
+    };
+    for (const Step &step : steps) {
+        frame.clips = step.clips;
+        EXPECT_EQ(releasesToTheNextRest(), step.releases) << step.what;
+    }
+    engine->render.disconnect(&frame);
+}
+
 TEST_F(MainLoop, StallNeverCatchesUp)
 {
     clock.advance(10000);

@@ -925,9 +925,10 @@ TEST_F(FirstScreens, ADealtTableAtRestSleepsFromOneTurnOfItsLabelsToTheNext)
 }
 
 // Memory goes back to the system when the loop comes to rest after a whole
-// frame, not after each turn of the play time drawn in its place: each hand
+// frame, or after frames drawn in place that drew a screen's pixels between
+// them, not after each turn of the play time drawn in its place: each hand
 // back costs the next frame its pages again.
-TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
+TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrameOrAScreenDrawnInPlace)
 {
     start();
     game->setSkipUnchangedFrames(true);
@@ -949,6 +950,7 @@ TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
     // moves the clock on to the next frame due.
     const platform::Direct3DDevice &device = *engine->getD3DInterface()->getDevice();
     const unsigned whole = device.presentCount() - device.presentsInPlace(), inPlace = device.presentsInPlace();
+    const std::uint64_t pixelsInPlace = device.pixelsDrawnInPlace();
     const unsigned releases = platform::freeMemoryReleases();
     for (int pass = 0; pass < 2000; ++pass) {
         // Half way the window asks for its picture again (as when it was
@@ -962,8 +964,12 @@ TEST_F(FirstScreens, ATableAtRestHandsMemoryBackOnlyAfterAWholeFrame)
     const unsigned releasesSince = platform::freeMemoryReleases() - releases;
     EXPECT_GE(wholeSince, 1u);
     EXPECT_GT(device.presentsInPlace() - inPlace, 4 * wholeSince) << "the play time and the tip's sparkle";
+    const std::uint64_t screens = (device.pixelsDrawnInPlace() - pixelsInPlace) /
+                                  (static_cast<std::uint64_t>(device.backBufferWidth()) *
+                                   static_cast<std::uint64_t>(device.backBufferHeight()));
     EXPECT_GE(releasesSince, 1u) << "the table at rest after a whole frame";
-    EXPECT_LE(releasesSince, wholeSince);
+    EXPECT_LE(releasesSince, wholeSince + screens) << screens << " screens' pixels drawn in place";
+    EXPECT_LT(screens, 4u) << "the play time and the sparkle are small places";
     game->setSkipUnchangedFrames(false);
 }
 
