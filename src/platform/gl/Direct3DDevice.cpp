@@ -217,7 +217,9 @@ void Direct3DDevice::makeTextureStorageAhead(unsigned internalFormat, unsigned f
 {
     if (width <= 0 || height <= 0 || !makeCurrent())
         return;
-    while (glGetError() != GL_NO_ERROR) {
+    // Earlier errors are read off a bounded number of times (a lost context
+    // may go on reporting one).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     GLuint name = 0;
     glGenTextures(1, &name);
