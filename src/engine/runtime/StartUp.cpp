@@ -49,7 +49,6 @@ int runProgram(const std::string &commandLine, const StartUpHooks &hooks)
 {
     platform::keepLargeBlocksOutOfTheHeap();
     platform::keepFreedHeapUntilRest();
-    platform::keepEveryThreadInTheMainHeap();
     VelLogger_buff &logger = VelLogger_buff::getInstance();
     logger.log(100, VelLogger_buff::Misc, std::wstring_view(), true);
     logger.setPriority(25, VelLogger_buff::AllMask);

@@ -21,8 +21,6 @@ void keepLargeBlocksOutOfTheHeap() { mallopt(M_MMAP_THRESHOLD, kLargeBlock); }
 
 void keepFreedHeapUntilRest() { mallopt(M_TRIM_THRESHOLD, kKeptFree); }
 
-void keepEveryThreadInTheMainHeap() { mallopt(M_ARENA_MAX, 1); }
-
 void releaseFreeMemory()
 {
     ++releases;

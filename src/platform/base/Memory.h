@@ -17,21 +17,6 @@
 // Spider game with particles), and each growth faulted the pages in again.
 // The screen at rest hands it back all the same (releaseFreeMemory).
 //
-// keepEveryThreadInTheMainHeap makes every thread allocate from the heap
-// of the main thread. Left to itself the allocator gives each thread a heap
-// of its own at its first allocation, up to eight per core, and keeps it
-// when the thread ends, for the next thread: the start left one for each of
-// the software rasteriser's threads, the driver's warm-up compiler, the
-// picture decoder and the file parser, 2.5 MiB resident for 0.4 MB in use
-// at the start menu. A thread's heap gives its free top back only at a free
-// past the size keepFreedHeapUntilRest sets, and releaseFreeMemory never
-// reaches the top of a heap but the main thread's; in the one heap it
-// reaches all. The threads take turns on the heap's lock (their own caches
-// of small blocks spare most of the turns); only the start has several
-// threads allocating at once, and the rasteriser's threads allocate nothing
-// while they draw, so a frame waits for no one. Called once at the start,
-// before any thread allocates: a thread that did so before keeps its heap.
-//
 // releaseFreeMemory hands back to the system what the allocator keeps free
 // after frees (the start's pictures, decode buffers and compiler
 // temporaries), so the resident size of a program that sits idle is what it
@@ -44,7 +29,6 @@ namespace platform {
 
 void keepLargeBlocksOutOfTheHeap();
 void keepFreedHeapUntilRest();
-void keepEveryThreadInTheMainHeap();
 void releaseFreeMemory();
 // How many times releaseFreeMemory ran in this process.
 unsigned freeMemoryReleases();

@@ -4,10 +4,8 @@
 
 #include <malloc.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 // A picture-sized block freed after another one of its size still goes back
@@ -57,53 +55,5 @@ TEST(Memory, FreedHeapStaysUntilTheScreenRests)
     EXPECT_GE(mallinfo2().arena, grown) << "handed back at the free";
     platform::releaseFreeMemory();
     EXPECT_LE(mallinfo2().arena + kBlock * kBlocks / 2, grown) << "kept at rest";
-#endif
-}
-
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-
-// Exits with 0 when 4 MiB that a thread allocated and freed went back to the
-// system at the rest after it, 1 when the process's heaps kept them.
-[[noreturn]] void exitAfterAThreadsBlocksAndARest()
-{
-    platform::keepLargeBlocksOutOfTheHeap();
-    platform::keepFreedHeapUntilRest();
-    platform::keepEveryThreadInTheMainHeap();
-    platform::releaseFreeMemory();
-    constexpr std::size_t kBlock = 64u << 10, kBlocks = 64; // a loader's small blocks
-    const std::size_t before = mallinfo2().arena;
-    std::thread loader([] {
-        std::vector<void *> blocks;
-        for (std::size_t i = 0; i < kBlocks; ++i) {
-            blocks.push_back(std::malloc(kBlock));
-            if (blocks.back())
-                std::memset(blocks.back(), 1, kBlock);
-        }
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-            std::free(*it);
-    });
-    loader.join();
-    platform::releaseFreeMemory();
-    const std::size_t after = mallinfo2().arena;
-    std::fprintf(stderr, "heaps: %zu bytes before the thread, %zu at the rest after it\n", before, after);
-    std::exit(after <= before + kBlock * kBlocks / 4 ? 0 : 1);
-}
-
-} // namespace
-#endif
-
-// What a thread of the start (a decoder, a file parser, the driver's
-// compiler) allocated and freed goes back to the system at rest like the
-// main thread's own.
-TEST(Memory, WhatAThreadFreedGoesBackAtRest)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer has an allocator of its own";
-#else
-    // In a process of its own: a thread that allocated before the call keeps
-    // the heap it was given, whichever test started it.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(exitAfterAThreadsBlocksAndARest(), testing::ExitedWithCode(0), "");
 #endif
 }
