@@ -337,6 +337,19 @@ struct StandingFrame : sigslot::has_slots<> {
     void onUpdate() { lastRealStep = engine->getTimer().getRealDelta(); }
 };
 
+// Runs the loop a millisecond at a time up to the frame's next render; whether
+// that render was told it comes after a rest.
+bool renderNextFrame(Vel3D::Vel3DEngine &engine, platform::FakeTickSource &clock, StandingFrame &frame)
+{
+    const std::size_t renders = frame.afterRest.size();
+    for (int pass = 0; pass < 200 && frame.afterRest.size() == renders; ++pass) {
+        clock.advance(1);
+        engine.runPass();
+    }
+    EXPECT_EQ(frame.afterRest.size(), renders + 1);
+    return !frame.afterRest.empty() && frame.afterRest.back();
+}
+
 } // namespace
 
 TEST_F(MainLoop, AStandingScreenSleepsUntilItsNextThingIsDue)
@@ -439,15 +452,7 @@ TEST_F(MainLoop, TheFrameAfterARestThatRanItsTimeIsToldSo)
     frame.engine = engine;
     frame.seconds = 0.0;
     engine->render.connect(&frame, &StandingFrame::onRender);
-    const auto renderOnce = [&] {
-        const std::size_t renders = frame.afterRest.size();
-        for (int pass = 0; pass < 200 && frame.afterRest.size() == renders; ++pass) {
-            clock.advance(1);
-            engine->runPass();
-        }
-        EXPECT_EQ(frame.afterRest.size(), renders + 1);
-        return !frame.afterRest.empty() && frame.afterRest.back();
-    };
+    const auto renderOnce = [&] { return renderNextFrame(*engine, clock, frame); };
     EXPECT_FALSE(renderOnce()) << "moving";
     EXPECT_FALSE(renderOnce()) << "moving";
     frame.seconds = 0.2;
@@ -468,15 +473,7 @@ TEST_F(MainLoop, TheFrameAfterAFrameThatStoodIsToldSoUnlessInputCameBetween)
     StandingFrame frame;
     frame.engine = engine;
     engine->render.connect(&frame, &StandingFrame::onRender);
-    const auto renderOnce = [&] {
-        const std::size_t renders = frame.afterRest.size();
-        for (int pass = 0; pass < 200 && frame.afterRest.size() == renders; ++pass) {
-            clock.advance(1);
-            engine->runPass();
-        }
-        EXPECT_EQ(frame.afterRest.size(), renders + 1);
-        return !frame.afterRest.empty() && frame.afterRest.back();
-    };
+    const auto renderOnce = [&] { return renderNextFrame(*engine, clock, frame); };
     EXPECT_FALSE(renderOnce()) << "moving";
     frame.stood = true;
     EXPECT_FALSE(renderOnce()) << "the frame that finds its picture unchanged";
