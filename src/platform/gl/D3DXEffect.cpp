@@ -358,6 +358,10 @@ bool D3DXCreateEffect(Direct3DDevice *device, const void *data, UINT length, con
         pool->AddRef();
         m.pool = pool;
     }
+    // The records stay as long as the effect: each list is made to its
+    // size at once, not grown by doubling.
+    m.parameters.reserve(d.parameters.size());
+    m.techniques.reserve(d.techniques.size());
     // Parameters, with the pool's values for shared ones.
     for (const fx::ParameterDecl &decl : d.parameters) {
         ParameterRecord r;
@@ -401,6 +405,7 @@ bool D3DXCreateEffect(Direct3DDevice *device, const void *data, UINT length, con
     for (const fx::TechniqueDecl &t : d.techniques) {
         TechniqueRecord tr;
         tr.name = t.name;
+        tr.passes.reserve(t.passes.size());
         for (const fx::Annotation &a : t.annotations) {
             tr.annotations.push_back(static_cast<std::uint32_t>(m.annotations.size()));
             m.annotations.push_back(a);

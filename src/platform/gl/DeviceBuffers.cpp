@@ -167,7 +167,7 @@ void Direct3DDevice::bindStreamSource(unsigned indexBuffer)
         glGenVertexArrays(1, &m_bufferVertexArray);
     glBindVertexArray(m_bufferVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_streamSource->glName());
-    internal::feedAttributes(m_layout, m_streamStride, m_streamOffset);
+    internal::feedAttributes(m_layout, m_streamStride, m_streamOffset, m_colourInputWhite);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 }
 

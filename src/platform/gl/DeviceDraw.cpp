@@ -87,7 +87,8 @@ constexpr int kLocationCount = 6;
 
 unsigned internal::glPrimitiveMode(D3DPRIMITIVETYPE type) { return primitiveMode(type); }
 
-void internal::feedAttributes(const VertexLayout &layout, std::uint32_t stride, std::uintptr_t baseOffset)
+void internal::feedAttributes(const VertexLayout &layout, std::uint32_t stride, std::uintptr_t baseOffset,
+                              bool &colourIsWhite)
 {
     bool fed[kLocationCount] = {};
     for (const VertexAttribute &a : layout.attributes) {
@@ -105,11 +106,12 @@ void internal::feedAttributes(const VertexLayout &layout, std::uint32_t stride, 
         if (fed[location])
             continue;
         glDisableVertexAttribArray(static_cast<GLuint>(location));
-        // A vertex without a colour is white, as in Direct3D.
-        if (location == kLocationColor)
+        // A vertex without a colour is white, as in Direct3D. The other
+        // constants keep the (0, 0, 0, 1) a context starts with.
+        if (location == kLocationColor && !colourIsWhite) {
             glVertexAttrib4f(static_cast<GLuint>(location), 1.0f, 1.0f, 1.0f, 1.0f);
-        else
-            glVertexAttrib4f(static_cast<GLuint>(location), 0.0f, 0.0f, 0.0f, 1.0f);
+            colourIsWhite = true;
+        }
     }
 }
 
@@ -202,7 +204,7 @@ bool Direct3DDevice::drawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
     glBindBuffer(GL_ARRAY_BUFFER, m_drawBuffer);
     const std::size_t bytes = static_cast<std::size_t>(count - 1) * stride + m_layout.size;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), vertices, GL_STREAM_DRAW);
-    internal::feedAttributes(m_layout, stride, 0);
+    internal::feedAttributes(m_layout, stride, 0, m_colourInputWhite);
     glDrawArrays(primitiveMode(type), 0, static_cast<GLsizei>(count));
     glBindVertexArray(0);
     noteDraw(type, primitiveCount);

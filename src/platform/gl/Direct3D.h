@@ -638,6 +638,7 @@ private:
     unsigned m_program = 0;
     bool m_programClips = false;
     std::uint32_t m_appliedClipMask = 0; // the GL clip distances switched on
+    bool m_colourInputWhite = false;     // the context's constant colour input is white
     DWORD m_fvf = 0;
     VertexLayout m_layout;
     unsigned m_drawVertexArray = 0;

@@ -804,3 +804,63 @@ technique Smallest { pass { VertexShader = VS; PixelShader = Smallest; } }
     cube->Release();
     cubeMade.effect->Release();
 }
+
+TEST_F(D3DXEffectDevice, InputsAVertexLacksReadTheirConstantsWhateverWasDrawnBefore)
+{
+    // The colour stage shows a vertex's colour; the other shows its first
+    // texture coordinate, which no vertex here has: (0, 0, 0, 1).
+    const std::string source = R"(
+vertex Colour { out vec4 v; void main() { gl_Position = fxPixelToClip(fx_Position); v = fx_Color; } }
+vertex Coord { out vec4 v; void main() { gl_Position = fxPixelToClip(fx_Position); v = fx_TexCoord0; } }
+fragment FS { in vec4 v; out vec4 c; void main() { c = v; } }
+technique Colour { pass { VertexShader = Colour; PixelShader = FS; AlphaBlendEnable = FALSE; } }
+technique Coord { pass { VertexShader = Coord; PixelShader = FS; AlphaBlendEnable = FALSE; } }
+)";
+    const D3DCOLOR white = D3DCOLOR_ARGB(255, 255, 255, 255), black = D3DCOLOR_ARGB(255, 0, 0, 0);
+    const D3DCOLOR red = D3DCOLOR_ARGB(255, 255, 0, 0), grey = D3DCOLOR_ARGB(255, 90, 90, 90);
+    struct Step {
+        const char *what;
+        const char *technique;
+        bool coloured; // the vertices carry red
+        D3DCOLOR expected;
+    };
+    // Each device makes its own context: the second must give the colour
+    // its white again, though the first already had.
+    const Step steps[] = {
+        {"no colour, first draw of the device", "Colour", false, white},
+        {"red vertices", "Colour", true, red},
+        {"no colour after red ones", "Colour", false, white},
+        {"no texture coordinate", "Coord", false, black},
+        {"no texture coordinate, vertices with colours", "Coord", true, black},
+        {"no colour after the coordinates", "Colour", false, white},
+    };
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            close();
+            open(80, 60, devicetest::presentParams(80, 60));
+        }
+        Made made = make(source, *device);
+        ASSERT_NE(made.effect, nullptr) << made.step << ": " << made.errors;
+        for (const Step &step : steps) {
+            SCOPED_TRACE(std::string(step.what) + (round ? ", second device" : ""));
+            device->clear(D3DCLEAR_TARGET, grey, 1.0f, 0);
+            ASSERT_TRUE(made.effect->SetTechnique(step.technique));
+            ASSERT_TRUE(made.effect->Begin(nullptr, 0));
+            ASSERT_TRUE(made.effect->BeginPass(0));
+            if (step.coloured) {
+                quad(0, 0, 80, 60, red);
+            } else {
+                struct Bare {
+                    float x, y, z, rhw;
+                };
+                const Bare v[4] = {{0, 0, 0, 1}, {80, 0, 0, 1}, {0, 60, 0, 1}, {80, 60, 0, 1}};
+                ASSERT_TRUE(device->setFVF(D3DFVF_XYZRHW));
+                EXPECT_TRUE(device->drawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Bare)));
+            }
+            made.effect->EndPass();
+            made.effect->End();
+            EXPECT_TRUE(near(pixel(40, 30), step.expected));
+        }
+        made.effect->Release();
+    }
+}
