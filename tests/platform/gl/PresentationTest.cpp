@@ -322,3 +322,47 @@ TEST_F(DeviceFixture, AFrameDrawnInPlaceIsPresentedWholeWhereTheWindowCannotShow
     EXPECT_TRUE(near(at(5, 30), 0xFF000000u)) << "left bar";
     EXPECT_TRUE(near(at(95, 30), 0xFF000000u)) << "right bar";
 }
+
+TEST_F(DeviceFixture, TheFirstSceneClearsTheWindowAheadAndKeepsTheDevicesScissorAndColourMask)
+{
+    makeDrawables();
+    device->setRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    // Scissor and mask reach GL with a draw before the first scene.
+    device->setRenderState(D3DRS_SCISSORTESTENABLE, 1);
+    ASSERT_TRUE(device->setScissorRect(RECT{0, 0, 40, 60}));
+    device->setRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_ALPHA);
+    fill(devicetest::box(0.0f, 0.0f, 1.0f, 1.0f), 0xFF000000u);
+    const auto windowPixel = [] {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        std::uint32_t c = 0;
+        glReadPixels(10, 30, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &c);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        return c | 0xFF000000u;
+    };
+    // Something in the window's buffer, written through that scissor and mask.
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    }
+    ASSERT_TRUE(near(windowPixel(), 0xFF00FF00u));
+
+    ASSERT_EQ(device->presentCount(), 0u);
+    ASSERT_TRUE(device->beginScene());
+    EXPECT_TRUE(near(windowPixel(), 0xFF000000u)) << "the window's buffer cleared as the first scene began";
+    fill(devicetest::box(0.0f, 0.0f, 80.0f, 60.0f), 0xFFFFFFFFu);
+    EXPECT_TRUE(near(pixel(20, 30), 0xFF00FF00u)) << "green alone, inside the scissor";
+    EXPECT_TRUE(near(pixel(60, 30), 0xFF000000u)) << "nothing outside it";
+    EXPECT_TRUE(device->endScene());
+
+    Image shown;
+    ASSERT_TRUE(device->readPresentation(shown));
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 20], 0xFF00FF00u));
+    EXPECT_TRUE(near(shown.pixels[30 * 80 + 60], 0xFF000000u));
+}
