@@ -35,7 +35,8 @@ TEST(GameDrive, CommandLine)
     };
     const Case cases[] = {
         {{"--script", "s.txt", "--profile", "Anna", "--start", "KLONDIKE/KLONDIKE/Klondike_1", "--game", "55",
-          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time", "--desktop", "1920x1080", "--out", "pictures"},
+          "--lang", "GER", "--loading-png", "l.png@0.55", "--real-time", "--desktop", "1920x1080", "--out", "pictures",
+          "--on-change"},
          ""},
         {{}, "no --script"},
         {{"--script"}, "--script needs a value"},
@@ -73,6 +74,7 @@ TEST(GameDrive, CommandLine)
     EXPECT_EQ(options.loadingPng, fs::path("l.png"));
     EXPECT_FLOAT_EQ(options.loadingProgress, 0.55f);
     EXPECT_TRUE(options.realTime);
+    EXPECT_TRUE(options.onChange);
     EXPECT_EQ(options.desktopWidth, 1920);
     EXPECT_EQ(options.desktopHeight, 1080);
     EXPECT_EQ(options.pictureFolder, fs::path("pictures"));
@@ -951,6 +953,56 @@ TEST(GameDrive, KeepsTheLiveParticlesItIsAskedFor)
     EXPECT_GE(most, 200);
     ASSERT_NE(liveAfter(first, fewest, most), std::string::npos) << output;
     EXPECT_LT(most, 50) << "no more started";
+}
+
+// With --on-change the stepped clock draws as the game draws: a table with
+// live particles is presented drawn in place, the same frames and the same
+// pixels in every run (so what drawing them costs can be counted); without
+// it the stepped clock presents nothing while the script only waits.
+TEST(GameDrive, OnTheSteppedClockDrawsAsTheGameDrawsTheSameFramesEveryRun)
+{
+    struct Counts {
+        long presents = -1, inPlace = -1, pixels = -1;
+    };
+    // The counts the cpu word of the given line tells.
+    const auto countsOf = [](const std::string &output, int line) {
+        Counts c;
+        const std::size_t at = output.find("gamedrive: line " + std::to_string(line) + ", ");
+        if (at == std::string::npos)
+            return c;
+        const auto after = [&](const char *label) {
+            const std::size_t found = output.find(label, at);
+            return found == std::string::npos ? -1L : std::atol(output.c_str() + found + std::strlen(label));
+        };
+        c.presents = after(", frames presented ");
+        c.inPlace = after(", drawn in place ");
+        c.pixels = after(", pixels in place ");
+        return c;
+    };
+    const std::string script =
+        "wait-settled\nnext-tutorials\nparticles 100\nwait 1\ncpu\nrecord\nwait 0.5\nreport\ncpu\n";
+    const std::string options = "--profile Anna --start KLONDIKE/KLONDIKE/Klondike_1 --game 55";
+    std::vector<Counts> drawn;
+    for (int round = 0; round < 2; ++round) {
+        DriveRun run("onchange");
+        ASSERT_EQ(run(script, options + " --on-change"), 0) << run.output();
+        const Counts before = countsOf(run.output(), 5), after = countsOf(run.output(), 9);
+        ASSERT_GE(before.pixels, 0) << run.output();
+        ASSERT_GE(after.pixels, 0) << run.output();
+        drawn.push_back({after.presents - before.presents, after.inPlace - before.inPlace,
+                         after.pixels - before.pixels});
+        EXPECT_GE(drawn.back().presents, 20) << "half a second of particles, presented" << run.output();
+        EXPECT_GT(drawn.back().inPlace, 0) << run.output();
+        EXPECT_LT(drawn.back().pixels, drawn.back().inPlace * 1024L * 768L) << "only where they changed";
+        EXPECT_NE(run.output().find("presents per second "), std::string::npos) << run.output();
+        EXPECT_NE(run.output().find("other threads' processor time per present (ms): "), std::string::npos);
+    }
+    EXPECT_EQ(drawn[0].presents, drawn[1].presents);
+    EXPECT_EQ(drawn[0].inPlace, drawn[1].inPlace);
+    EXPECT_EQ(drawn[0].pixels, drawn[1].pixels);
+    DriveRun run("stepped");
+    ASSERT_EQ(run(script, options), 0) << run.output();
+    EXPECT_EQ(countsOf(run.output(), 9).presents, countsOf(run.output(), 5).presents) << run.output();
 }
 
 TEST(GameDrive, AFailingLineStopsTheRunWithItsNumber)

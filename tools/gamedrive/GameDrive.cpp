@@ -73,7 +73,7 @@ struct LoadingCapture {
 std::string usage()
 {
     return "usage: gamedrive --script FILE [--root DIR] [--user DIR] [--lang NAME] [--loading-png FILE@PROGRESS]\n"
-           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time]\n"
+           "                 [--profile NAME] [--start CATEGORY/GAME/VARIANT [--game N]] [--real-time] [--on-change]\n"
            "                 [--desktop WxH] [--out DIR]\n";
 }
 
@@ -84,6 +84,10 @@ bool parseOptions(const std::vector<std::string> &args, Options &out, std::strin
         const std::string &a = args[i];
         if (a == "--real-time") {
             out.realTime = true;
+            continue;
+        }
+        if (a == "--on-change") {
+            out.onChange = true;
             continue;
         }
         if (a != "--script" && a != "--root" && a != "--user" && a != "--lang" && a != "--loading-png" &&
@@ -269,7 +273,7 @@ int run(const Options &given)
         std::uint32_t code = 0;
         {
             DrivenGame game;
-            game.setAsTheProgram(options.realTime);
+            game.setAsTheProgram(options.realTime || options.onChange);
             engine.setFirstFrameAtOnce(options.realTime);
             if (!options.loadingPng.empty() && !loading.taken) {
                 std::cerr << "gamedrive: --loading-png: "

@@ -64,13 +64,17 @@
 //                              and the frames presented on stderr:
 //                              "gamedrive: line N, T ms: processor time
 //                              (ms): P, frames presented F, drawn in place
-//                              I" (I of them drawn only where they changed)
+//                              I, pixels in place X" (I of them drawn only
+//                              where they changed, X pixels in all)
 //   record                     starts timing the frames (see report)
 //   report                     what the frames since record took, on
 //                              stderr: the main thread's processor time of
 //                              each frame's update and render, the time
 //                              between presents (median, 95th percentile,
-//                              most), the fewest and most live particles,
+//                              most), presents per second, the other
+//                              threads' processor time per present (the
+//                              software renderer's rasteriser's), the
+//                              fewest and most live particles,
 //                              and the longest first frame of a screen
 //                              (from its update to its render's end)
 //   particles N                from the next frame on, the tip's ready
@@ -106,6 +110,9 @@
 // 1/60 s), except clock, which needs the stepped clock. Its runs are for
 // measuring the program (tools/measure/measure.sh), not for pictures that
 // must come out the same every time.
+// With --on-change the stepped clock draws as the game draws (only what
+// changed, in place where it can): the same frames every run, for counting
+// what drawing them costs (instructions, the rasteriser's processor time).
 #pragma once
 
 #include <filesystem>
@@ -132,6 +139,8 @@ struct Options {
     std::wstring gameNumber;
     // The engine's own clock, the environment's display and sound device.
     bool realTime = false;
+    // Drawing as the game draws (only what changed) on the stepped clock.
+    bool onChange = false;
     // A scripted desktop's size (0: the display's own).
     int desktopWidth = 0, desktopHeight = 0;
 };

@@ -114,13 +114,15 @@ bool toTicks(const std::string &text, std::uint32_t &out)
     return true;
 }
 
-// The calling thread's processor time so far in milliseconds.
-double threadMs()
+// The processor time so far (ms) of the process or the calling thread.
+double cpuMs(clockid_t clock)
 {
     timespec used{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    clock_gettime(clock, &used);
     return static_cast<double>(used.tv_sec) * 1000.0 + static_cast<double>(used.tv_nsec) / 1e6;
 }
+
+double threadMs() { return cpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // "median M, 95th P, most X" of the values, with two decimals.
 std::string spreadOf(std::vector<double> values)
@@ -891,7 +893,7 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                       << " ms: processor time (ms): " << used.tv_sec * 1000 + used.tv_nsec / 1000000;
             if (const platform::Direct3DDevice *device = D3DInterface::getInstance().getDevice())
                 std::cerr << ", frames presented " << device->presentCount() << ", drawn in place "
-                          << device->presentsInPlace();
+                          << device->presentsInPlace() << ", pixels in place " << device->pixelsDrawnInPlace();
             std::cerr << "\n";
             return Result::Next;
         });
@@ -899,6 +901,9 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
         add(n, [this](std::string &) {
             m_times = FrameTimes();
             m_times.on = true;
+            m_times.started = std::chrono::steady_clock::now();
+            m_times.startProcessMs = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+            m_times.startThreadMs = threadMs();
             return Result::Next;
         });
     } else if (w == "report" && a.empty()) {
@@ -907,10 +912,25 @@ bool ScriptRunner::addLineSteps(const inputscript::Line &line, std::string &erro
                 why = "report without record";
                 return Result::Fail;
             }
+            // The other threads are the driver's rasteriser's (and the
+            // sound's, which cost next to nothing): their time per present
+            // is what a frame's pixels cost.
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_times.started).count();
+            const double others =
+                cpuMs(CLOCK_PROCESS_CPUTIME_ID) - m_times.startProcessMs - (threadMs() - m_times.startThreadMs);
+            const std::size_t presents = m_times.lastPresent ? m_times.presentGapsMs.size() + 1 : 0;
+            std::ostringstream rates;
+            rates.setf(std::ios::fixed);
+            rates.precision(2);
+            rates << "presents per second " << (seconds > 0.0 ? static_cast<double>(presents) / seconds : 0.0)
+                  << "; other threads' processor time per present (ms): "
+                  << (presents > 0 ? others / static_cast<double>(presents) : 0.0);
             std::cerr << "gamedrive: line " << n << ": " << m_times.workMs.size()
                       << " frames; update and render, the main thread's processor time (ms): "
-                      << spreadOf(m_times.workMs) << "; between presents (ms, " << m_times.presentGapsMs.size() + 1
-                      << " presents): " << spreadOf(m_times.presentGapsMs) << "; live particles: fewest "
+                      << spreadOf(m_times.workMs) << "; between presents (ms, " << presents
+                      << " presents): " << spreadOf(m_times.presentGapsMs) << "; " << rates.str()
+                      << "; live particles: fewest "
                       << m_times.fewestParticles << ", most " << m_times.mostParticles
                       << "; longest first frame of a screen (ms): " << m_times.longestFirstMs << " ("
                       << inQuotes(m_times.longestFirstMenu) << ")\n";

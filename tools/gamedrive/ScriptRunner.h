@@ -67,6 +67,10 @@ struct FrameTimes {
     std::size_t fewestParticles = 0, mostParticles = 0;
     double longestFirstMs = 0.0;
     std::wstring longestFirstMenu;
+    // When recording began: the wall clock, the process's and the main
+    // thread's processor time (ms).
+    std::chrono::steady_clock::time_point started;
+    double startProcessMs = 0.0, startThreadMs = 0.0;
 };
 
 class DrivenGame : public Solitaire::SolitaireGame2 {

@@ -58,8 +58,10 @@
 # makes it once the table settled) at 1024 x 768 with at least 200 live
 # particles (the tip's ready effect started again whenever fewer live) and
 # times its frames: the main thread's processor time of update and render
-# per frame, the time between presents (median, 95th percentile, most), the
-# live particles, and the longest first frame of a screen.
+# per frame, the time between presents (median, 95th percentile, most),
+# presents per second, the other threads' processor time per present (the
+# software renderer's rasteriser), the live particles, and the longest first
+# frame of a screen.
 #
 # The machine's load shows in the times: pin the runs to idle cores with
 # taskset (taskset -c 2,3 tools/measure/measure.sh ...) and compare medians.
