@@ -1,10 +1,15 @@
 #include "platform/base/DdsImage.h"
 #include "platform/base/Image.h"
 
+// The declarations only: the library is opened when first needed.
 #include <squish.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -92,6 +97,16 @@ std::uint64_t surfaceBytes(const DdsImage &image, std::uint32_t level)
 {
     const std::uint64_t slice = levelBytes(image.format, side(image.width, level), side(image.height, level));
     return image.kind == DdsKind::Volume ? slice * side(image.depth, level) : slice;
+}
+
+static_assert(std::is_same_v<decltype(SquishCalls::decompress), decltype(&squish::Decompress)>);
+static_assert(std::is_same_v<decltype(SquishCalls::compressMasked), decltype(&squish::CompressMasked)>);
+
+// The packaged library, opened by the first caller; thread-safe.
+const SquishCalls &squishLibrary()
+{
+    static const SquishCalls calls = openSquish("libsquish.so.0");
+    return calls;
 }
 
 int squishFlags(D3DFORMAT f)
@@ -246,6 +261,9 @@ bool decodeBlocks(D3DFORMAT f, const std::uint8_t *blocks, std::size_t size, std
     if (!isBlockCompressed(f) || !blocks || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide ||
         size < levelBytes(f, width, height))
         return false;
+    const SquishCalls &codec = squishLibrary();
+    if (!codec.decompress)
+        return false;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     std::vector<std::uint8_t> rgba(count * 4);
     // Block by block: the library's whole-image calls start worker threads.
@@ -254,7 +272,7 @@ bool decodeBlocks(D3DFORMAT f, const std::uint8_t *blocks, std::size_t size, std
     std::uint8_t pixels[16 * 4];
     for (std::uint32_t by = 0; by < height; by += 4) {
         for (std::uint32_t bx = 0; bx < width; bx += 4, block += blockBytes) {
-            squish::Decompress(pixels, block, squishFlags(f));
+            codec.decompress(pixels, block, squishFlags(f));
             for (std::uint32_t y = by; y < std::min(by + 4, height); ++y)
                 std::memcpy(&rgba[(static_cast<std::size_t>(y) * width + bx) * 4], &pixels[((y - by) * 4) * 4],
                             std::min<std::uint32_t>(4, width - bx) * 4);
@@ -279,6 +297,9 @@ bool encodeBlocks(D3DFORMAT f, const std::uint32_t *argb, std::uint32_t width, s
 {
     blocks.clear();
     if (!isBlockCompressed(f) || !argb || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const SquishCalls &codec = squishLibrary();
+    if (!codec.compressMasked)
         return false;
     const std::size_t count = static_cast<std::size_t>(width) * height;
     const bool premultiply = f == format::DXT2 || f == format::DXT4;
@@ -315,10 +336,31 @@ bool encodeBlocks(D3DFORMAT f, const std::uint32_t *argb, std::uint32_t width, s
                         std::memset(&pixels[(y * 4 + x) * 4], 0, 4);
                     }
                 }
-            squish::CompressMasked(pixels, mask, block, squishFlags(f));
+            codec.compressMasked(pixels, mask, block, squishFlags(f), nullptr);
         }
     }
     return true;
+}
+
+SquishCalls openSquish(const char *file)
+{
+    SquishCalls calls;
+    void *library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "textures: no DXT block codec: %s\n", dlerror());
+        return calls;
+    }
+    // The calls' C++ names as the compiler writes them.
+    calls.decompress = reinterpret_cast<decltype(calls.decompress)>(dlsym(library, "_ZN6squish10DecompressEPhPKvi"));
+    calls.compressMasked =
+        reinterpret_cast<decltype(calls.compressMasked)>(dlsym(library, "_ZN6squish14CompressMaskedEPKhiPviPf"));
+    if (!calls.decompress || !calls.compressMasked) {
+        std::fprintf(stderr, "textures: no DXT block codec: %s lacks libsquish's block calls\n", file);
+        dlclose(library);
+        return {};
+    }
+    std::fprintf(stderr, "textures: DXT block codec from %s\n", file);
+    return calls;
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // DDS files: the DirectDraw surface container of 2D, cube and volume
-// textures with their mip chains, and the DXT block codec (libsquish).
+// textures with their mip chains, and the DXT block codec (libsquish, opened
+// when blocks are first decoded or written).
 //
 // readDds accepts the uncompressed formats A8R8G8B8, X8R8G8B8, R8G8B8,
 // R5G6B5, A1R5G5B5, A4R4G4B4, L8 and A8L8 (recognised by their bit masks)
@@ -54,5 +55,17 @@ bool decodeBlocks(D3DFORMAT format, const std::uint8_t *blocks, std::size_t size
 // The reverse (DXT2 and DXT4 premultiply first).
 bool encodeBlocks(D3DFORMAT format, const std::uint32_t *argb, std::uint32_t width, std::uint32_t height,
                   std::vector<std::uint8_t> &blocks);
+
+// libsquish's two block calls, from a library file opened with dlopen and
+// never closed. decodeBlocks and encodeBlocks open "libsquish.so.0" at their
+// first call, so a program whose DXT textures go to the driver as they are
+// maps neither the library nor the OpenMP runtime it links. A file that
+// cannot be opened or lacks a call gives both calls null (the codec's calls
+// then answer false); one line on stderr names the file either way.
+struct SquishCalls {
+    void (*decompress)(std::uint8_t *rgba, const void *block, int flags) = nullptr;
+    void (*compressMasked)(const std::uint8_t *rgba, int mask, void *block, int flags, float *metric) = nullptr;
+};
+SquishCalls openSquish(const char *file);
 
 } // namespace platform

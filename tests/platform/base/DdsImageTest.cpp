@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -176,4 +178,71 @@ TEST(DdsImage, PremultipliedBlocksComeBackStraight)
         EXPECT_NEAR(static_cast<int>((d >> 8) & 0xFF), 0x60, 16) << f;
         EXPECT_NEAR(static_cast<int>(d >> 24), 0x80, 9) << f;
     }
+}
+
+namespace {
+
+// Whether the process holds a library of that name, without loading it.
+bool holdsLibrary(const char *file)
+{
+    void *library = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        dlclose(library);
+    return library != nullptr;
+}
+
+// Exits 0 when neither libsquish nor its OpenMP runtime is loaded before the
+// first block is written and libsquish is once it has been.
+[[noreturn]] void writeTheFirstBlock()
+{
+    if (holdsLibrary("libsquish.so.0") || holdsLibrary("libgomp.so.1"))
+        std::exit(1);
+    const std::vector<std::uint32_t> grey(16, 0xFF808080u);
+    std::vector<std::uint8_t> blocks;
+    if (!encodeBlocks(format::DXT1, grey.data(), 4, 4, blocks) || !holdsLibrary("libsquish.so.0"))
+        std::exit(2);
+    std::exit(0);
+}
+
+} // namespace
+
+TEST(DxtCodecDeathTest, TheCodecsLibraryIsOpenedByTheFirstBlockNotAtStart)
+{
+    // The child runs this test alone in a new process, so no earlier test has
+    // decoded a block in it.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(writeTheFirstBlock(), testing::ExitedWithCode(0), "DXT block codec from libsquish.so.0");
+}
+
+TEST(DxtCodec, TakesTheCallsOnlyFromALibraryThatHasThem)
+{
+    struct Case {
+        const char *file;
+        bool calls;
+        const char *log;
+    };
+    const Case cases[] = {
+        {"libsquish.so.0", true, "textures: DXT block codec from libsquish.so.0\n"},
+        {"libsquish-not-installed.so.0", false, "textures: no DXT block codec: libsquish-not-installed.so.0: "},
+        {"libm.so.6", false, "textures: no DXT block codec: libm.so.6 lacks libsquish's block calls\n"},
+    };
+    for (const Case &c : cases) {
+        testing::internal::CaptureStderr();
+        const SquishCalls calls = openSquish(c.file);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(calls.decompress != nullptr, c.calls) << c.file;
+        EXPECT_EQ(calls.compressMasked != nullptr, c.calls) << c.file;
+        EXPECT_EQ(log.rfind(c.log, 0), 0u) << c.file << ": " << log;
+    }
+    // The calls taken are libsquish's: a flat block of a colour DXT1 holds
+    // exactly (5, 6 and 5 bits) comes back as it went in.
+    const SquishCalls calls = openSquish("libsquish.so.0");
+    ASSERT_TRUE(calls.decompress && calls.compressMasked);
+    const std::uint8_t pixel[4] = {0x84, 0x82, 0x84, 0xFF};
+    std::uint8_t rgba[64], block[8], back[64];
+    for (int i = 0; i < 64; ++i)
+        rgba[i] = pixel[i % 4];
+    calls.compressMasked(rgba, 0xFFFF, block, 1 /* DXT1 */, nullptr);
+    calls.decompress(back, block, 1);
+    EXPECT_EQ(std::memcmp(rgba, back, sizeof rgba), 0);
 }

@@ -158,8 +158,7 @@ bool DirectInputInterface::init(DInputInitParams *params)
             params->bufferedMouse = false;
     }
 
-    // The controllers wait for the first poll: looking for them starts the
-    // system's controller support, which the first picture need not wait for.
+    // The controllers wait until something wants them (see the header).
     m_controllersPending = true;
     return true;
 }

@@ -20,11 +20,14 @@
 // slots below. Without a host the console counts as hidden and the screen
 // is the settings' window.
 //
-// The game controllers are looked for at the first joystick poll, not by
-// init (starting the system's controller support scans the input devices):
-// every attached controller whose device can be created and set up is
-// kept, one JoystickState each; one that cannot is left out, and a failing
-// enumeration leaves none.
+// The game controllers are looked for at the first joystick poll after
+// something asked for them (wantControllers; an Input that watches joystick
+// sources asks at its poll), not by init: starting the system's controller
+// support scans the input devices and loads the system's device library, a
+// cost a game that reads no controller need not pay. Looked for once after
+// each init: every attached controller whose device can be created and set
+// up is kept, one JoystickState each; one that cannot is left out, and a
+// failing enumeration leaves none.
 //
 // Failure: init answers false when the keyboard or the mouse cannot be
 // created or set up.
@@ -85,6 +88,8 @@ public:
     DirectInputInterface &operator=(const DirectInputInterface &) = delete;
 
     bool init(DInputInitParams *params);
+    // The controllers are looked for at the next joystick poll (see above).
+    void wantControllers() { m_controllersWanted = true; }
     void poll();
     void pollMouse();
     void pollKeyboard();
@@ -147,7 +152,8 @@ private:
     std::vector<Joystick> m_joysticks;
     std::vector<std::wstring> m_joystickNames;
     std::deque<QueuedMessage> m_mouseMessages;
-    bool m_controllersPending = false;
+    bool m_controllersPending = false; // init done, controllers not looked for yet
+    bool m_controllersWanted = false;
     bool m_consoleShown = false;
     bool m_systemCursorShown = true;
 };

@@ -369,7 +369,7 @@ void DirectInputInterface::pollMouse()
 
 void DirectInputInterface::pollJoysticks()
 {
-    if (m_controllersPending)
+    if (m_controllersPending && m_controllersWanted)
         openControllers();
     const std::size_t count = std::min(m_joysticks.size(), m_state.joystickStates.size());
     for (std::size_t i = 0; i < count; ++i) {

@@ -56,6 +56,9 @@ void Input::poll(const int &mask)
         r.groups = m_history.back().activeGroups;
 
     const InputState &s = *m_state;
+    // The interface looks for the controllers only once something reads them.
+    if ((!joystickButtons.empty() || !joystickAxes.empty()) && m_state == &DirectInputInterface::getInputState())
+        DirectInputInterface::getInstance().wantControllers();
     const auto joystick = [&s](int index) -> const JoystickState * {
         return (index >= 0 && static_cast<std::size_t>(index) < s.joystickStates.size())
                    ? &s.joystickStates[static_cast<std::size_t>(index)]

@@ -6,7 +6,10 @@
 // the poll that finds one of its groups active, continues while any stays
 // active and ends at the first poll that finds none; each step fires
 // started, continued or ended. Joystick axes count beyond a dead zone of
-// 0.25 and are rescaled to 0 ... 1 past it (keeping their sign).
+// 0.25 and are rescaled to 0 ... 1 past it (keeping their sign). An Input on
+// the input interface's state that watches joystick sources asks the
+// interface for the controllers at its poll; they are there from the
+// interface's next poll on.
 //
 // The Inputmanager (a function-local singleton; destroyInstance for tests)
 // holds one reference to each binding added to it and releases them when it

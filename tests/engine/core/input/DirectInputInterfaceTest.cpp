@@ -1,5 +1,6 @@
 #include "InputTestFixture.h"
 
+#include "engine/core/input/Inputmanager.h"
 #include "engine/core/property/XMLNode.h"
 #include "platform/input/DirectInputKeys.h"
 
@@ -332,11 +333,15 @@ TEST_F(JoystickPolls, ButtonsAndRestingAxesSignalEveryPoll)
         f.attached = {true, false};
     });
     EXPECT_EQ(fake->enumerations, 0) << "init does not look for controllers";
+    pollAt(1000);
+    EXPECT_EQ(fake->enumerations, 0) << "nor does a poll before anything wants them";
     EXPECT_TRUE(state().joystickStates.empty());
+    DirectInputInterface::getInstance().wantControllers();
     pollAt(1000);
     connectJoysticks();
+    DirectInputInterface::getInstance().wantControllers();
     pollAt(1000);
-    EXPECT_EQ(fake->enumerations, 1) << "the first poll looks for them, once";
+    EXPECT_EQ(fake->enumerations, 1) << "the first poll after they are wanted looks for them, once";
     ASSERT_EQ(state().joystickStates.size(), 2u);
     EXPECT_EQ(state().joystickStates[0].name, L"Pad 0");
     EXPECT_FALSE(state().joystickStates[1].present);
@@ -351,6 +356,41 @@ TEST_F(JoystickPolls, ButtonsAndRestingAxesSignalEveryPoll)
     EXPECT_EQ(log, (Log{"jreleased 4", "axis X+", "axis X"}));
     EXPECT_DOUBLE_EQ(state().joystickStates[0].getAxis(ACHSE_X), 0.003);
     EXPECT_DOUBLE_EQ(state().joystickStates[1].getAxis(ACHSE_Y), 0.0);
+}
+
+TEST_F(JoystickPolls, ABindingOfJoystickSourcesBringsTheControllersToTheNextPoll)
+{
+    start([](fakeinput::FakeDirectInput &f) { f.joystickCount = 1; });
+    InputState ownState;
+    ownState.joystickStates.emplace_back();
+    // On the interface's state: keys only, then a controller's button; on a
+    // state of its own: a controller's button.
+    Input *keys = new Input;
+    keys->keys = {DIK_SPACE};
+    Input *pad = new Input;
+    pad->joystickButtons = {{0, 4}};
+    Input *padOfItsOwn = new Input(&ownState);
+    padOfItsOwn->joystickButtons = {{0, 4}};
+
+    pollAt(1000);
+    keys->poll(INPUT_ALL);
+    padOfItsOwn->poll(INPUT_ALL);
+    pollAt(1010);
+    EXPECT_EQ(fake->enumerations, 0) << "no binding reads a controller of the interface";
+
+    pad->poll(INPUT_ALL);
+    pollAt(1020);
+    EXPECT_EQ(fake->enumerations, 1) << "the poll after the binding's looks for them";
+    if (!fake->joysticks.empty())
+        fake->joysticks[0]->joy.rgbButtons[4] = 0x80;
+    pollAt(1030);
+    pad->poll(INPUT_ALL);
+    EXPECT_TRUE(pad->isActive()) << "the button held on the controller found";
+    EXPECT_EQ(fake->enumerations, 1) << "looked for once";
+
+    keys->release();
+    pad->release();
+    padOfItsOwn->release();
 }
 
 TEST_F(InputInit, FailuresAndRefusals)
@@ -395,6 +435,7 @@ TEST_F(InputInit, FailuresAndRefusals)
         EXPECT_EQ(p.bufferedMouse, c.mouseBuffered) << c.name;
         if (!c.ok)
             continue;
+        input.wantControllers();
         input.poll();
         EXPECT_EQ(input.getJoystickNames().size(), c.controllers) << c.name;
         EXPECT_EQ(DirectInputInterface::getInputState().joystickStates.size(), c.controllers) << c.name;
