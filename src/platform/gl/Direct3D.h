@@ -521,9 +521,6 @@ private:
     // and sent to the window system. False, and the window left to a whole
     // present, where the window system cannot show part of a window.
     bool presentArea(const RECT &clip, int width, int height);
-    // Clears the window's framebuffer once, before anything was presented
-    // (Presentation.cpp), so that the driver makes its storage then.
-    void clearWindowAhead();
     // A pass of a frame drawn in several clips ended (setFrameClip).
     bool endFramePass();
     // The quad program and present's vertex array, made with the context.
@@ -613,7 +610,6 @@ private:
     unsigned m_resolveFrameBuffer = 0;
     std::unique_ptr<internal::QuadProgram> m_quad;
     bool m_quadTried = false; // its build was tried (made at the first present or copy)
-    bool m_windowClearedAhead = false;
     unsigned m_composeVertexArray = 0;
     unsigned m_composeBuffer = 0;
     std::array<unsigned, 2> m_copySamplers{}; // nearest, linear; made on the first copy

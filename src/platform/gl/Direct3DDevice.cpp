@@ -629,8 +629,6 @@ bool Direct3DDevice::beginScene()
     if (m_inScene || !alive())
         return false;
     m_inScene = true;
-    if (m_presents == 0)
-        clearWindowAhead();
     bindRenderTarget();
     return true;
 }

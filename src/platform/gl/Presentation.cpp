@@ -163,31 +163,6 @@ bool Direct3DDevice::present()
     return true;
 }
 
-void Direct3DDevice::clearWindowAhead()
-{
-    // The driver makes the window's storage when the window's framebuffer
-    // is first drawn to, and a driver without a GPU then writes the fresh
-    // pages of the whole window (5 MiB at 1280 x 1024) on its rasteriser
-    // threads. At the first present that came after the frame was drawn,
-    // and the compose waited for it. Cleared as the first frame begins and
-    // sent at once, that work runs beside the frame's own (pictures
-    // uploaded, programs linked, the first draw's code built). Nothing shows
-    // before a present, and a whole present clears the window first.
-    if (m_windowClearedAhead)
-        return;
-    m_windowClearedAhead = true;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glFlush();
-    }
-    markGlTouched(kGroupScissor | kGroupColorMask);
-    bindRenderTarget();
-}
-
 bool Direct3DDevice::presentArea(const RECT &clip, int width, int height)
 {
     const int bw = backBufferWidth(), bh = backBufferHeight();
