@@ -282,6 +282,7 @@ public:
             return false;
         m_pool = D3DPOOL_MANAGED;
         m_copyDropped = true;
+        learnOpaqueTexels(level0);
         return uploadRows(0, level0, 0, m_height);
     }
 };

@@ -471,9 +471,81 @@ bool Direct3DBaseTexture::upload(unsigned face, const std::uint8_t *bytes)
 {
     if (face >= faceCount())
         return false;
-    if (!bytes)
+    if (bytes)
+        m_opaque = kOpaqueUnknown;
+    else
         bytes = m_faces[face].empty() ? nullptr : m_faces[face].data();
     return uploadRows(face, bytes, 0, m_height);
+}
+
+namespace {
+
+// Formats whose texels sample with alpha 1 whatever they hold.
+bool samplesWithoutAlpha(D3DFORMAT f)
+{
+    using namespace format;
+    return f == X8R8G8B8 || f == R8G8B8 || f == R5G6B5 || f == X1R5G5B5 || f == X4R4G4B4 || f == L8 || f == L16;
+}
+
+// Every DXT1 block either in its four-colour mode (first colour above the
+// second) or not using index 3, the transparent one of the three-colour mode.
+bool dxt1BlocksOpaque(const std::uint8_t *blocks, std::size_t size)
+{
+    for (std::size_t b = 0; b + 8 <= size; b += 8) {
+        const std::uint8_t *block = &blocks[b];
+        const unsigned c0 = block[0] + 256u * block[1], c1 = block[2] + 256u * block[3];
+        if (c0 > c1)
+            continue;
+        for (int i = 4; i < 8; ++i) {
+            const unsigned row = block[i];
+            for (unsigned shift = 0; shift < 8; shift += 2)
+                if (((row >> shift) & 3u) == 3u)
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool alphaBytesOpaque(const std::uint8_t *pixels, std::size_t size)
+{
+    for (std::size_t i = 3; i < size; i += 4)
+        if (pixels[i] != 0xFFu)
+            return false;
+    return true;
+}
+
+// Whether level 0 of a 2D texture, `bytes` in the format's layout, holds
+// only texels of alpha 1 (false for formats that are not looked into).
+bool levelOpaque(D3DFORMAT format, std::uint32_t width, std::uint32_t height, const std::uint8_t *bytes,
+                 std::size_t size)
+{
+    if (!bytes || size == 0 || size != levelBytes(format, width, height))
+        return false;
+    if (format == format::A8R8G8B8)
+        return rowPitch(format, width) == static_cast<std::size_t>(width) * 4 && alphaBytesOpaque(bytes, size);
+    if (format == format::DXT1)
+        return dxt1BlocksOpaque(bytes, size);
+    return false;
+}
+
+} // namespace
+
+bool Direct3DBaseTexture::opaqueTexels()
+{
+    if (m_type != D3DRTYPE_TEXTURE || (m_usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+        return false;
+    if (samplesWithoutAlpha(m_format))
+        return true;
+    if (m_opaque == kOpaqueUnknown && !m_copyDropped)
+        m_opaque = levelOpaque(m_format, m_width, m_height, m_faces[0].data(), m_faces[0].size()) ? 1 : 0;
+    return m_opaque == 1;
+}
+
+void Direct3DBaseTexture::learnOpaqueTexels(const std::uint8_t *level0)
+{
+    const bool opaque = m_type == D3DRTYPE_TEXTURE &&
+                        levelOpaque(m_format, m_width, m_height, level0, levelBytes(m_format, m_width, m_height));
+    m_opaque = opaque ? 1 : 0;
 }
 
 namespace {
@@ -519,6 +591,7 @@ bool Direct3DTexture::dropProcessorCopy()
         if (!boundLevelIsCompressed(GL_TEXTURE_2D))
             return false; // decoded on the device: the copy is all that holds the blocks
     }
+    opaqueTexels(); // known while the copy is here to look at
     std::vector<std::uint8_t>().swap(m_faces[0]);
     g_processorCopies -= static_cast<std::int64_t>(m_copyBytes);
     m_copyBytes = 0;
@@ -608,6 +681,8 @@ bool Direct3DTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT *locked, cons
             readLevel0(m_device, m_glName, m_format, m_usage, m_lockBuffer.data());
         base = m_lockBuffer.data();
     }
+    if (!(flags & D3DLOCK_READONLY))
+        m_opaque = kOpaqueUnknown;
     locked->Pitch = static_cast<std::int32_t>(rowPitch(m_format, m_width));
     locked->pBits = base + offset;
     m_locked = true;
@@ -621,6 +696,8 @@ bool Direct3DTexture::UnlockRect(std::uint32_t level)
     if (level != 0 || !m_locked)
         return false;
     m_locked = false;
+    if (!(m_lockFlags & D3DLOCK_READONLY))
+        m_opaque = kOpaqueUnknown; // what was written while locked
     if (!(m_lockFlags & D3DLOCK_READONLY) && m_glName) {
         const std::uint8_t *bytes = keepsPixels() ? m_faces[0].data() : m_lockBuffer.data();
         std::uint32_t first = static_cast<std::uint32_t>(m_lockArea.top);

@@ -142,8 +142,17 @@ public:
     std::vector<std::uint8_t> &levelData(unsigned face = 0)
     {
         restoreProcessorCopy();
+        m_opaque = kOpaqueUnknown; // the caller may write it
         return m_faces[face];
     }
+    // Whether every texel of every level samples with alpha 1, known from
+    // the picture itself: a 2D texture that is not drawn into, of a format
+    // without alpha, or whose processor copy is A8R8G8B8 with all alpha
+    // bytes 255 or DXT1 with no block in its three-colour mode using index
+    // 3 (transparent black); the levels below are means of level 0. False
+    // for anything else (no copy to look at, unless it was seen on its way
+    // to the device). Worked out once per content.
+    bool opaqueTexels();
     bool keepsPixels() const { return m_pool != D3DPOOL_DEFAULT; }
 
     bool processorCopyDropped() const { return m_copyDropped; }
@@ -186,6 +195,9 @@ protected:
     // Reads a copy that was let go back from the device; false when it
     // cannot be (the device went).
     bool restoreProcessorCopy();
+    // What opaqueTexels answers, from level 0 of a 2D texture (`level0` in
+    // the format's layout) that went to the device without a processor copy.
+    void learnOpaqueTexels(const std::uint8_t *level0);
 
     D3DRESOURCETYPE m_type;
     D3DFORMAT m_format;
@@ -199,6 +211,8 @@ protected:
     unsigned m_glName = 0;
     bool m_hadDeviceObject = false;
     bool m_copyDropped = false;
+    static constexpr std::int8_t kOpaqueUnknown = -1;
+    std::int8_t m_opaque = kOpaqueUnknown; // opaqueTexels: unknown, no (0) or yes (1)
     // What this texture adds to the process's counters (textureMemory).
     std::size_t m_copyBytes = 0;
     std::size_t m_deviceBytes = 0;

@@ -1,8 +1,10 @@
 #include "platform/DeviceFixture.h"
 
+#include "platform/base/DdsImage.h"
 #include "platform/base/Image.h"
 #include "platform/gl/Direct3D.h"
 #include "platform/gl/Direct3DTexture.h"
+#include "platform/gl/TextureFromFile.h"
 #include "platform/gl/internal/DriverWarmUp.h"
 #include "platform/window/GlContext.h"
 #include "platform/window/Window.h"
@@ -626,4 +628,104 @@ TEST_F(DeviceFixture, ClosedWindowLeavesADeviceThatCountsAsLost)
     sprite.reset();
     device.reset(); // no GL call without the window; the texture is orphaned
     EXPECT_FALSE(texture->isValid());
+}
+
+// Whether a texture samples with alpha 1 everywhere comes from its own
+// texels: DXT1 blocks in their four-colour mode, or in the three-colour mode
+// without index 3 (transparent black), 32-bit pictures whose alpha bytes are
+// all 255, formats without alpha; never a render target, which is drawn into.
+TEST_F(DeviceFixture, ATextureKnowsFromItsTexelsWhetherItIsOpaque)
+{
+    // One 4 x 4 DXT1 block: colours (little-endian), then the rows' 2-bit
+    // indices, the first three rows all index 0.
+    const auto dxt1 = [](std::uint16_t c0, std::uint16_t c1, std::uint8_t lastRow) {
+        return std::vector<std::uint8_t>{static_cast<std::uint8_t>(c0), static_cast<std::uint8_t>(c0 >> 8),
+                                         static_cast<std::uint8_t>(c1), static_cast<std::uint8_t>(c1 >> 8),
+                                         0, 0, 0, lastRow};
+    };
+    const auto argb = [](std::uint32_t first, std::uint32_t rest) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < 16; ++i) {
+            const std::uint32_t p = i == 0 ? first : rest;
+            for (unsigned shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<std::uint8_t>(p >> shift));
+        }
+        return bytes;
+    };
+    struct Case {
+        const char *what;
+        D3DFORMAT format;
+        DWORD usage;
+        std::vector<std::uint8_t> texels; // empty: left as made
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"DXT1, four colours: index 3 is a colour", format::DXT1, 0, dxt1(0xF800, 0x001F, 0xFF), true},
+        {"DXT1, three colours without index 3", format::DXT1, 0, dxt1(0x001F, 0xF800, 0xAA), true},
+        {"DXT1, three colours using index 3 once", format::DXT1, 0, dxt1(0x001F, 0xF800, 0xAB), false},
+        {"DXT1, equal colours using index 3", format::DXT1, 0, dxt1(0x1234, 0x1234, 0xC0), false},
+        {"A8R8G8B8, every alpha 255", format::A8R8G8B8, 0, argb(0xFF000000u, 0xFF123456u), true},
+        {"A8R8G8B8, one alpha 254", format::A8R8G8B8, 0, argb(0xFE000000u, 0xFF123456u), false},
+        {"A8R8G8B8 as made: alpha 0", format::A8R8G8B8, 0, {}, false},
+        {"X8R8G8B8, whatever its fourth bytes", format::X8R8G8B8, 0, argb(0x00000000u, 0x12345678u), true},
+        {"DXT5, never looked into", format::DXT5, 0, std::vector<std::uint8_t>(16, 0xFF), false},
+        {"X8R8G8B8 render target", format::X8R8G8B8, D3DUSAGE_RENDERTARGET, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Direct3DTexture *t = nullptr;
+        const D3DPOOL pool = c.usage & D3DUSAGE_RENDERTARGET ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+        ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, c.usage, c.format, pool, &t));
+        if (!c.texels.empty()) {
+            D3DLOCKED_RECT locked;
+            ASSERT_TRUE(t->LockRect(0, &locked, nullptr, 0));
+            std::copy(c.texels.begin(), c.texels.end(), static_cast<std::uint8_t *>(locked.pBits));
+            ASSERT_TRUE(t->UnlockRect(0));
+        }
+        EXPECT_EQ(t->opaqueTexels(), c.opaque);
+        t->Release();
+    }
+
+    // The answer follows the texels: one texel made transparent after it was
+    // asked, and back, then the copy let go (the answer stays).
+    Direct3DTexture *t = nullptr;
+    ASSERT_TRUE(D3DXCreateTexture(device.get(), 4, 4, 1, 0, format::A8R8G8B8, D3DPOOL_MANAGED, &t));
+    const auto setFirst = [&](std::uint32_t p) {
+        D3DLOCKED_RECT locked;
+        ASSERT_TRUE(t->LockRect(0, &locked, nullptr, 0));
+        for (int i = 0; i < 16; ++i)
+            static_cast<std::uint32_t *>(locked.pBits)[i] = i == 0 ? p : 0xFF808080u;
+        ASSERT_TRUE(t->UnlockRect(0));
+    };
+    setFirst(0xFF000000u);
+    EXPECT_TRUE(t->opaqueTexels());
+    setFirst(0x80000000u);
+    EXPECT_FALSE(t->opaqueTexels());
+    t->levelData()[3] = 0xFF;
+    EXPECT_TRUE(t->opaqueTexels()) << "written through its processor copy";
+    ASSERT_NE(t->glNameFor(*device), 0u);
+    ASSERT_TRUE(t->dropProcessorCopy());
+    EXPECT_TRUE(t->opaqueTexels());
+    t->Release();
+
+    // A DXT1 file whose blocks go to the device without a processor copy is
+    // seen on its way there.
+    for (const bool transparentTexel : {false, true}) {
+        SCOPED_TRACE(transparentTexel ? "a transparent texel" : "opaque");
+        DdsImage dds;
+        dds.format = format::DXT1;
+        dds.width = 8;
+        dds.height = 4;
+        dds.surfaces = {{dxt1(0xF800, 0x001F, 0xFF)}};
+        const std::vector<std::uint8_t> second = dxt1(0x001F, 0xF800, transparentTexel ? 0x03 : 0x02);
+        dds.surfaces[0][0].insert(dds.surfaces[0][0].end(), second.begin(), second.end());
+        std::vector<std::uint8_t> file;
+        ASSERT_TRUE(writeDds(dds, file));
+        Direct3DTexture *loaded = nullptr;
+        ASSERT_TRUE(createTextureFromFileWithoutCopy(device.get(), file.data(), file.size(), 0, 0, 1, 0, 0,
+                                                     D3DX_DEFAULT, 0, nullptr, &loaded));
+        EXPECT_TRUE(loaded->processorCopyDropped());
+        EXPECT_EQ(loaded->opaqueTexels(), !transparentTexel);
+        loaded->Release();
+    }
 }

@@ -125,6 +125,97 @@ void gatherByTexture(std::vector<SpriteQuad> &list)
     list.swap(gathered);
 }
 
+// Whether, with the device's states as they are, a quad of the sprite effect
+// (texture times the quad's colour) whose alpha is 1 everywhere leaves in
+// every pixel it covers the same colour whatever was there before: blending
+// off or with a destination factor that is 0 at source alpha 1, no alpha
+// test, no depth test or depth write, and no stencil write (a stencil test
+// alone treats every quad at a pixel alike).
+bool opaqueQuadHidesWhatIsUnder(platform::Direct3DDevice &d)
+{
+    using namespace platform;
+    const auto state = [&d](D3DRENDERSTATETYPE s) {
+        DWORD value = 0;
+        d.getRenderState(s, value);
+        return value;
+    };
+    const auto sourceFactor = [](DWORD f) { return f == D3DBLEND_SRCALPHA || f == D3DBLEND_ONE; };
+    const auto destinationFactor = [](DWORD f) { return f == D3DBLEND_INVSRCALPHA || f == D3DBLEND_ZERO; };
+    if (state(D3DRS_ALPHABLENDENABLE)) {
+        if (state(D3DRS_BLENDOP) != D3DBLENDOP_ADD || !sourceFactor(state(D3DRS_SRCBLEND)) ||
+            !destinationFactor(state(D3DRS_DESTBLEND)))
+            return false;
+        if (state(D3DRS_SEPARATEALPHABLENDENABLE) &&
+            (state(D3DRS_BLENDOPALPHA) != D3DBLENDOP_ADD || !sourceFactor(state(D3DRS_SRCBLENDALPHA)) ||
+             !destinationFactor(state(D3DRS_DESTBLENDALPHA))))
+            return false;
+    }
+    if (state(D3DRS_ALPHATESTENABLE))
+        return false;
+    if (state(D3DRS_ZENABLE) && (state(D3DRS_ZWRITEENABLE) || state(D3DRS_ZFUNC) != D3DCMP_ALWAYS))
+        return false;
+    if (state(D3DRS_STENCILENABLE) && state(D3DRS_STENCILWRITEMASK) != 0) {
+        const bool twoSided = state(D3DRS_TWOSIDEDSTENCILMODE) != 0;
+        for (D3DRENDERSTATETYPE op : {D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS, D3DRS_CCW_STENCILFAIL,
+                                      D3DRS_CCW_STENCILZFAIL, D3DRS_CCW_STENCILPASS}) {
+            const bool counterClockwise = op == D3DRS_CCW_STENCILFAIL || op == D3DRS_CCW_STENCILZFAIL ||
+                                          op == D3DRS_CCW_STENCILPASS;
+            if ((twoSided || !counterClockwise) && state(op) != D3DSTENCILOP_KEEP)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A 2D quad that is an upright rectangle of an opaque picture at full
+// alpha: it hides every quad drawn before it inside its rectangle.
+bool coversItsRectangle(const SpriteQuad &quad)
+{
+    const std::array<SpriteVertex, 4> &v = quad.vertices;
+    for (const SpriteVertex &corner : v)
+        if ((corner.color >> 24) != 0xFFu)
+            return false;
+    const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x &&
+                         v[0].x != v[1].x && v[0].y != v[2].y;
+    return upright && quad.texture && quad.texture->opaqueTexels();
+}
+
+// Marks the quads that a later covering quad hides whole (their bounding
+// rectangle inside its rectangle): the picture is the same without them.
+// The covers looked for are the few largest ones met from the back. The
+// count of quads marked.
+std::size_t markHiddenQuads(const std::vector<SpriteQuad> &list, std::vector<bool> &hidden)
+{
+    constexpr std::size_t kCovers = 4;
+    std::array<QuadBounds, kCovers> covers{};
+    std::size_t coverCount = 0, count = 0;
+    const auto area = [](const QuadBounds &b) { return (b.right - b.left) * (b.bottom - b.top); };
+    hidden.assign(list.size(), false);
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const QuadBounds b = boundsOf(list[i]);
+        const auto inside = [&b](const QuadBounds &c) {
+            return b.left >= c.left && b.right <= c.right && b.top >= c.top && b.bottom <= c.bottom;
+        };
+        if (std::any_of(covers.begin(), covers.begin() + static_cast<std::ptrdiff_t>(coverCount), inside)) {
+            hidden[i] = true;
+            ++count;
+            continue;
+        }
+        if (!coversItsRectangle(list[i]))
+            continue;
+        if (coverCount < kCovers) {
+            covers[coverCount++] = b;
+            continue;
+        }
+        QuadBounds *smallest = std::min_element(covers.begin(), covers.end(), [&](const auto &x, const auto &y) {
+            return area(x) < area(y);
+        });
+        if (area(*smallest) < area(b))
+            *smallest = b;
+    }
+    return count;
+}
+
 // The render states a batch opens with, in the order they are set.
 const std::pair<platform::D3DRENDERSTATETYPE, DWORD> kBeginStates[] = {
     {platform::D3DRS_ALPHABLENDENABLE, 1},
@@ -515,6 +606,17 @@ void Sprite::drawList(std::vector<SpriteQuad> &list)
     platform::UINT passes = 0;
     if (!fx->Begin(&passes, 0))
         return;
+    // Quads of the sprite effect's 2D list that a later opaque quad hides
+    // go to the device as empty ones: the draws, the ring and the frame's
+    // digest stay those of the whole list, only the pixels are spared. The
+    // pass's own states count, so it is begun to see them.
+    m_hiddenCount = 0;
+    if (m_drawing2D && passes == 1 && m_currentEffect == m_defaultEffect && fx->BeginPass(0)) {
+        const bool hides = opaqueQuadHidesWhatIsUnder(*device());
+        fx->EndPass();
+        if (hides)
+            m_hiddenCount = markHiddenQuads(list, m_hidden);
+    }
     std::array<platform::Direct3DTexture *, 8> table{};
     int highestSlot = -1;
     const std::size_t n = list.size();
@@ -609,8 +711,11 @@ void Sprite::drawBatch(const std::vector<SpriteQuad> &list, std::size_t first, s
         for (std::size_t q = 0; q < count; ++q) {
             const SpriteQuad &quad = list[first + q];
             const float slot = static_cast<float>(quad.slot);
+            // A hidden quad's corners all on its first: two triangles of no
+            // area, which cover no pixel.
+            const bool hidden = m_hiddenCount != 0 && m_hidden[first + q];
             for (const SpriteVertex &v : quad.vertices) {
-                *out = v;
+                *out = hidden ? quad.vertices[0] : v;
                 out->slot = slot;
                 ++out;
             }

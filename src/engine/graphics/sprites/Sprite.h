@@ -15,8 +15,17 @@
 // texture when asked. Unsorted, a 2D quad joins the last earlier quads of
 // its texture when no quad queued between them overlaps its bounding
 // rectangle, so of two quads that share a pixel the later one still lies on
-// top and the picture is the one drawn quad by quad. The lists stay filled
-// until the next Begin.
+// top and the picture is the one drawn quad by quad. With the default
+// effect (texture times the quad's colour), a 2D quad whose bounding
+// rectangle lies inside a later upright quad of an opaque texture
+// (platform::Direct3DBaseTexture::opaqueTexels) with alpha 255 at every
+// corner goes to the device as an empty quad (all corners on one point)
+// when the pass's states let that later quad write its own colour over
+// whatever lay there: blending off or with a destination factor of 0 at
+// source alpha 1 (INVSRCALPHA or ZERO, for the colour and a separate alpha
+// alike), no alpha test, no depth test or write, no stencil write. The
+// draws, the ring and the frame digest are those of the whole list. The
+// lists stay filled until the next Begin.
 //
 // Drawing a list: a draw call takes the next quads while they fit into the
 // ring and use at most TEX_COUNT different textures (4, or the "TEX_COUNT"
@@ -143,6 +152,8 @@ public:
     void setWritePosition(std::uint32_t quad);
     std::uint32_t getRingQuads() const { return m_ringQuads; }
     int getTexCount() const { return m_texCount; }
+    // The quads of the last 2D list drawn that went as empty ones.
+    std::size_t getHiddenCount() const { return m_hiddenCount; }
     bool hasDeviceObjects() const { return m_vertexBuffer != nullptr; }
 
 private:
@@ -172,6 +183,8 @@ private:
     platform::RECT m_digestBounds{};             // and the pixels it can reach,
     bool m_digestBoundsKnown = false;            // when its quads are 2D ones
     bool m_drawing2D = false;                    // the 2D list is drawn
+    std::vector<bool> m_hidden;                  // its quads hidden by a later one,
+    std::size_t m_hiddenCount = 0;               // and how many
     std::uint32_t m_lockMode = 0;
     unsigned m_ringFrame = 0; // the device's frame serial at the last flush
     int m_texCount = 4;

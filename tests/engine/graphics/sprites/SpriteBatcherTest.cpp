@@ -212,6 +212,115 @@ TEST_F(SpriteBatcher, GatheredQuadsDrawThePictureOfQuadsDrawnOneByOne)
     EXPECT_EQ(differing, 0);
 }
 
+// A quad that a later upright quad of an opaque picture at full alpha hides
+// whole goes out empty, when the states let the later one write its own
+// colour whatever lay under it; the picture is the one drawn quad by quad to
+// the bit, and the draws and the frame digest are those of the whole list.
+TEST_F(SpriteBatcher, AQuadHiddenWholeByALaterOpaqueQuadGoesOutEmpty)
+{
+    using namespace platform;
+    Direct3DTexture *under = solid(4, 4, 0xFFFF0000u), *opaque = solid(4, 4, 0xFF30A050u);
+    Direct3DTexture *oneTexelTranslucent = solid(4, 4, 0xFF30A050u);
+    D3DLOCKED_RECT locked;
+    ASSERT_TRUE(oneTexelTranslucent->LockRect(0, &locked, nullptr, 0));
+    static_cast<std::uint32_t *>(locked.pBits)[5] = 0xFE30A050u;
+    ASSERT_TRUE(oneTexelTranslucent->UnlockRect(0));
+    Direct3DTexture *withoutAlpha = nullptr; // its fourth bytes 0, read as alpha 1
+    ASSERT_TRUE(D3DXCreateTexture(d, 4, 4, 1, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, &withoutAlpha));
+    textures.push_back(withoutAlpha);
+    ASSERT_TRUE(withoutAlpha->LockRect(0, &locked, nullptr, 0));
+    std::fill_n(static_cast<std::uint32_t *>(locked.pBits), 16, 0x0030A050u);
+    ASSERT_TRUE(withoutAlpha->UnlockRect(0));
+
+    using States = std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>>;
+    const States stencilTest = {{D3DRS_STENCILENABLE, 1}, {D3DRS_STENCILFUNC, D3DCMP_EQUAL}, {D3DRS_STENCILREF, 1}};
+    struct Case {
+        const char *what;
+        Direct3DTexture *cover;
+        float x, y, w, h;  // the cover's place; the quad under it lies at 10, 10, 20 x 20
+        D3DCOLOR colour;
+        float turn;        // radians about the cover's top-left corner
+        bool coverFirst;   // the cover queued before the quad
+        DWORD flags;
+        States states;     // set after Begin
+        bool leftOut;
+    };
+    const DWORD blend = D3DXSPRITE_ALPHABLEND;
+    const Case cases[] = {
+        {"covered, blended", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend, {}, true},
+        {"the same rectangle", opaque, 10, 10, 20, 20, 0xFF8080FFu, 0, false, blend, {}, true},
+        {"covered, blending off", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, 0, {}, true},
+        {"covered, a format without alpha", withoutAlpha, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend, {}, true},
+        {"covered under a stencil test that writes nothing", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend,
+         stencilTest, true},
+        {"partly covered: a column sticks out", opaque, 11, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend, {}, false},
+        {"the cover lies under the quad", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, true, blend, {}, false},
+        {"one texel of the cover translucent", oneTexelTranslucent, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend, {},
+         false},
+        {"the cover's colour translucent", opaque, 6, 7, 30, 28, 0xFEFFFFFFu, 0, false, blend, {}, false},
+        {"the cover turned", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0.05f, false, blend, {}, false},
+        {"the stencil written", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend,
+         {{D3DRS_STENCILENABLE, 1}, {D3DRS_STENCILFUNC, D3DCMP_ALWAYS}, {D3DRS_STENCILPASS, D3DSTENCILOP_INCR}},
+         false},
+        {"an alpha test", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend,
+         {{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAFUNC, D3DCMP_GREATER}, {D3DRS_ALPHAREF, 0}}, false},
+        {"alpha blended apart, keeping the destination's", opaque, 6, 7, 30, 28, 0xFFFFFFFFu, 0, false, blend,
+         {{D3DRS_SEPARATEALPHABLENDENABLE, 1}, {D3DRS_SRCBLENDALPHA, D3DBLEND_ONE},
+          {D3DRS_DESTBLENDALPHA, D3DBLEND_ONE}},
+         false},
+    };
+    const auto draw = [&](const Case &c, DWORD extra, Image &out) {
+        d->clear(D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 1);
+        ASSERT_TRUE(batcher->Begin(c.flags | extra, nullptr));
+        for (const auto &[state, value] : c.states)
+            d->setRenderState(state, value);
+        const auto coverQuad = [&] {
+            const D3DXVECTOR2 scale(c.w / 4.0f, c.h / 4.0f), at(c.x, c.y), centre(0.0f, 0.0f);
+            ASSERT_TRUE(batcher->DrawSprite2D(c.cover, nullptr, &scale, &centre, &c.turn, &at, c.colour));
+        };
+        if (c.coverFirst)
+            coverQuad();
+        ASSERT_TRUE(quad(under, 10, 10, 20, 20));
+        if (!c.coverFirst)
+            coverQuad();
+        ASSERT_TRUE(batcher->End());
+        ASSERT_TRUE(d->readBackBuffer(out));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image oneByOne, batched;
+        draw(c, Vel3D::SPRITE_FLUSH_EACH, oneByOne);
+        draw(c, 0, batched);
+        EXPECT_EQ(batcher->getHiddenCount(), c.leftOut ? 1u : 0u);
+        ASSERT_EQ(batched.pixels.size(), oneByOne.pixels.size());
+        EXPECT_TRUE(batched.pixels == oneByOne.pixels) << "the picture of the quads drawn one by one";
+    }
+
+    // The frame digest is that of the whole list: a hidden quad that moves
+    // makes another frame, and the same list again the same frame.
+    const auto frame = [&](float underX) {
+        d->clear(D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        ASSERT_TRUE(batcher->Begin(blend, nullptr));
+        ASSERT_TRUE(quad(under, underX, 10, 20, 20));
+        ASSERT_TRUE(quad(opaque, 6, 7, 30, 28));
+        ASSERT_TRUE(batcher->End());
+    };
+    d->beginFrameDigest(false);
+    d->setTraceEnabled(true);
+    d->clearTrace();
+    frame(10);
+    d->setTraceEnabled(false);
+    EXPECT_EQ(batcher->getHiddenCount(), 1u);
+    EXPECT_EQ(traced(TraceKind::Draw).size(), 2u) << "the hidden quad's draw still goes out";
+    d->present();
+    d->beginFrameDigest(true);
+    frame(10);
+    EXPECT_TRUE(d->endFrameDigest()) << "the same list";
+    d->beginFrameDigest(true);
+    frame(12);
+    EXPECT_FALSE(d->endFrameDigest()) << "the hidden quad moved";
+}
+
 TEST_F(SpriteBatcher, TheRingWrapsWithADiscardAndSkipsFourQuadsAfterEachBatch)
 {
     platform::Direct3DTexture *red = solid(2, 2, 0xFFFF0000u);
