@@ -94,6 +94,12 @@ bool isBlockCompressed(D3DFORMAT f)
     return f == format::DXT1 || f == format::DXT2 || f == format::DXT3 || f == format::DXT4 || f == format::DXT5;
 }
 
+bool samplesWithoutAlpha(D3DFORMAT f)
+{
+    using namespace format;
+    return f == X8R8G8B8 || f == R8G8B8 || f == R5G6B5 || f == X1R5G5B5 || f == X4R4G4B4 || f == L8 || f == L16;
+}
+
 bool isTextureFormat(D3DFORMAT f)
 {
     return isPixelAccessFormat(f) || isBlockCompressed(f) || f == format::A1R5G5B5 || f == format::A8 ||

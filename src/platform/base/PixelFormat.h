@@ -63,6 +63,9 @@ bool isTextureFormat(D3DFORMAT format);
 // One of the formats decodePixel and encodePixel accept.
 bool isPixelAccessFormat(D3DFORMAT format);
 bool isBlockCompressed(D3DFORMAT format);
+// Formats without an alpha channel: their texels sample with alpha 1 whatever
+// they hold (the X and RGB formats, L8 and L16).
+bool samplesWithoutAlpha(D3DFORMAT format);
 // Bytes of one pixel; 0 for block-compressed and unknown formats.
 unsigned bytesPerPixel(D3DFORMAT format);
 // Bytes of one row of pixels (of 4 x 4 blocks for DXT) and the number of such

@@ -480,13 +480,6 @@ bool Direct3DBaseTexture::upload(unsigned face, const std::uint8_t *bytes)
 
 namespace {
 
-// Formats whose texels sample with alpha 1 whatever they hold.
-bool samplesWithoutAlpha(D3DFORMAT f)
-{
-    using namespace format;
-    return f == X8R8G8B8 || f == R8G8B8 || f == R5G6B5 || f == X1R5G5B5 || f == X4R4G4B4 || f == L8 || f == L16;
-}
-
 // Every DXT1 block either in its four-colour mode (first colour above the
 // second) or not using index 3, the transparent one of the three-colour mode.
 bool dxt1BlocksOpaque(const std::uint8_t *blocks, std::size_t size)

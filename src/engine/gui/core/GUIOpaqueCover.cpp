@@ -13,13 +13,6 @@ namespace Vel3D {
 
 namespace {
 
-bool formatWithoutAlpha(platform::D3DFORMAT format)
-{
-    namespace f = platform::format;
-    return format == f::R8G8B8 || format == f::X8R8G8B8 || format == f::R5G6B5 || format == f::X1R5G5B5 ||
-           format == f::X4R4G4B4;
-}
-
 // The drawers that draw with the plain drawer's draw (the other kinds only
 // move its colour or rotation), without rotation now.
 bool unrotatedOwnDrawer(GUIWindow &window)
@@ -83,7 +76,7 @@ bool paintsOpaquely(GUIWindow &window, const FRect &area)
     if ((D3DXCOLOR(1.0f, 1.0f, 1.0f, alpha).toARGB() >> 24) != 0xFFu)
         return false;
     const platform::Direct3DTexture *texture = o.getNormalTexture()->getD3DTexture();
-    return texture && formatWithoutAlpha(texture->format());
+    return texture && platform::samplesWithoutAlpha(texture->format());
 }
 
 bool ownLookHidden(GUIWindow &window)
